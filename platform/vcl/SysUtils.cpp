@@ -1,0 +1,12 @@
+#include "SysUtils.h"
+
+void Abort()
+{
+    throw EAbort("");
+}
+
+TFormatSettings& FormatSettings()
+{
+    static TFormatSettings settings;
+    return settings;
+}

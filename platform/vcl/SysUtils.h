@@ -1,0 +1,213 @@
+// System and SysUtils routines of the class library, with the fixed Japanese
+// locale of this build. Strings are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using Integer = int;
+using Cardinal = unsigned int;
+using Int64 = std::int64_t;
+using Word = std::uint16_t;
+using Byte = std::uint8_t;
+using TDateTime = double;  // days since 1899-12-30, time as the fraction
+
+// ---- Exceptions --------------------------------------------------------
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    ~Exception() override = default;
+    const std::string& Message() const noexcept { return FMessage; }
+    void SetMessage(std::string message) { FMessage = std::move(message); }
+    const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+    std::string FMessage;
+};
+
+#define VCL_EXCEPTION(Name, Base)         \
+    class Name : public Base {            \
+    public:                               \
+        using Base::Base;                 \
+    }
+
+VCL_EXCEPTION(EAbort, Exception);
+VCL_EXCEPTION(EConvertError, Exception);
+VCL_EXCEPTION(EOutOfMemory, Exception);
+VCL_EXCEPTION(EInOutError, Exception);
+VCL_EXCEPTION(EListError, Exception);
+VCL_EXCEPTION(EStringListError, Exception);
+VCL_EXCEPTION(EStreamError, Exception);
+VCL_EXCEPTION(EFileStreamError, EStreamError);
+VCL_EXCEPTION(EFOpenError, EFileStreamError);
+VCL_EXCEPTION(EFCreateError, EFileStreamError);
+VCL_EXCEPTION(EReadError, EStreamError);
+VCL_EXCEPTION(EWriteError, EStreamError);
+VCL_EXCEPTION(EMathError, Exception);
+VCL_EXCEPTION(EZeroDivide, EMathError);
+VCL_EXCEPTION(EInvalidOp, EMathError);
+VCL_EXCEPTION(EOverflow, EMathError);
+VCL_EXCEPTION(ERangeError, Exception);
+VCL_EXCEPTION(EIntOverflow, Exception);
+VCL_EXCEPTION(EInvalidCast, Exception);
+VCL_EXCEPTION(EInvalidOperation, Exception);
+VCL_EXCEPTION(EVariantError, Exception);
+VCL_EXCEPTION(ECodePageError, Exception);  // text that the target code page cannot hold
+
+// Raises EAbort with an empty message: the class library's silent exception.
+[[noreturn]] void Abort();
+
+// ---- Locale --------------------------------------------------------------
+
+struct TFormatSettings {
+    char DecimalSeparator = '.';
+    char ThousandSeparator = ',';
+    char DateSeparator = '/';
+    char TimeSeparator = ':';
+    char ListSeparator = ',';
+    std::string ShortDateFormat = "yyyy/mm/dd";
+    std::string LongDateFormat = "yyyy'年'm'月'd'日'";
+    std::string ShortTimeFormat = "h:mm";
+    std::string LongTimeFormat = "h:mm:ss";
+    std::string TimeAMString = "午前";
+    std::string TimePMString = "午後";
+    std::string CurrencyString = "¥";
+};
+
+// The process-wide settings: the fixed Japanese defaults (tests may change a copy).
+TFormatSettings& FormatSettings();
+
+// ---- Format ---------------------------------------------------------------
+
+// One argument of Format, as the class library's "array of const".
+struct TVarRec {
+    enum Kind { vtInteger, vtInt64, vtExtended, vtString, vtChar, vtBoolean, vtPointer };
+    Kind VType;
+    Int64 VInt64 = 0;
+    long double VExtended = 0;
+    std::string VString;
+    const void* VPointer = nullptr;
+
+    TVarRec(int v) : VType(vtInteger), VInt64(v) {}
+    TVarRec(unsigned v) : VType(vtInt64), VInt64(v) {}
+    TVarRec(long v) : VType(vtInt64), VInt64(v) {}
+    TVarRec(long long v) : VType(vtInt64), VInt64(v) {}
+    TVarRec(unsigned long v) : VType(vtInt64), VInt64(static_cast<Int64>(v)) {}
+    TVarRec(unsigned long long v) : VType(vtInt64), VInt64(static_cast<Int64>(v)) {}
+    TVarRec(double v) : VType(vtExtended), VExtended(v) {}
+    TVarRec(float v) : VType(vtExtended), VExtended(v) {}
+    TVarRec(long double v) : VType(vtExtended), VExtended(v) {}
+    TVarRec(const char* v) : VType(vtString), VString(v ? v : "") {}
+    TVarRec(std::string v) : VType(vtString), VString(std::move(v)) {}
+    TVarRec(char v) : VType(vtChar), VString(1, v) {}
+    TVarRec(bool v) : VType(vtBoolean), VInt64(v) {}
+    TVarRec(const void* v) : VType(vtPointer), VPointer(v) {}
+};
+
+// Format("%d of %s", {3, "x"}): %d %u %s %x %e %f %g %n %m %p with index
+// ("%1:s"), "-" flag, width and precision ("*" takes an argument). An argument of
+// the wrong kind, a missing argument or a bad specifier raise EConvertError.
+std::string Format(const std::string& Fmt, std::initializer_list<TVarRec> Args);
+std::string Format(const std::string& Fmt, const std::vector<TVarRec>& Args);
+
+// ---- Numbers and text -------------------------------------------------------
+
+std::string IntToStr(Int64 Value);
+std::string IntToHex(Int64 Value, int Digits);
+int StrToInt(const std::string& S);                 // EConvertError "'%s' is not a valid integer value"
+int StrToIntDef(const std::string& S, int Default);
+bool TryStrToInt(const std::string& S, int& Value);
+Int64 StrToInt64(const std::string& S);
+Int64 StrToInt64Def(const std::string& S, Int64 Default);
+bool TryStrToInt64(const std::string& S, Int64& Value);
+
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+
+double StrToFloat(const std::string& S);            // EConvertError "'%s' is not a valid floating point value"
+double StrToFloatDef(const std::string& S, double Default);
+bool TryStrToFloat(const std::string& S, double& Value);
+bool TryStrToFloat(const std::string& S, long double& Value);
+std::string FloatToStr(long double Value);          // 15 significant digits, general form
+std::string FloatToStrF(long double Value, TFloatFormat Format, int Precision, int Digits);
+std::string FormatFloat(const std::string& Picture, long double Value);
+bool StrToBool(const std::string& S);
+std::string BoolToStr(bool B, bool UseBoolStrs = false);
+
+int Round(long double X);        // half to even
+Int64 Round64(long double X);
+Int64 Trunc(long double X);
+long double Frac(long double X);
+long double Int(long double X);
+
+std::string Trim(const std::string& S);
+std::string TrimLeft(const std::string& S);
+std::string TrimRight(const std::string& S);
+std::string UpperCase(const std::string& S);        // ASCII letters only
+std::string LowerCase(const std::string& S);
+std::string AnsiUpperCase(const std::string& S);    // also full-width Latin letters
+std::string AnsiLowerCase(const std::string& S);
+int CompareStr(const std::string& S1, const std::string& S2);
+int CompareText(const std::string& S1, const std::string& S2);   // ASCII case folded
+int AnsiCompareStr(const std::string& S1, const std::string& S2);
+int AnsiCompareText(const std::string& S1, const std::string& S2);
+bool SameText(const std::string& S1, const std::string& S2);
+bool AnsiSameText(const std::string& S1, const std::string& S2);
+std::string StringOfChar(char C, int Count);
+std::string QuotedStr(const std::string& S);
+std::string AnsiQuotedStr(const std::string& S, char Quote);
+std::string AnsiDequotedStr(const std::string& S, char Quote);
+std::string StringReplace(const std::string& S, const std::string& OldPattern,
+                          const std::string& NewPattern, bool ReplaceAll, bool IgnoreCase);
+// 1-based positions as the class library counts them; 0 when absent.
+int Pos(const std::string& SubStr, const std::string& S);
+std::string Copy(const std::string& S, int Index, int Count);
+
+// ---- Dates and times ------------------------------------------------------------
+
+TDateTime EncodeDate(Word Year, Word Month, Word Day);   // EConvertError on an invalid date
+bool TryEncodeDate(Word Year, Word Month, Word Day, TDateTime& Date);
+void DecodeDate(TDateTime Date, Word& Year, Word& Month, Word& Day);
+TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec);
+bool TryEncodeTime(Word Hour, Word Min, Word Sec, Word MSec, TDateTime& Time);
+void DecodeTime(TDateTime Time, Word& Hour, Word& Min, Word& Sec, Word& MSec);
+int DayOfWeek(TDateTime Date);                      // 1 = Sunday
+bool IsLeapYear(Word Year);
+int DaysInAMonth(Word Year, Word Month);
+TDateTime IncMonth(TDateTime Date, int NumberOfMonths = 1);
+TDateTime Date();
+TDateTime Time();
+TDateTime Now();
+std::string FormatDateTime(const std::string& Format, TDateTime DateTime);
+std::string DateToStr(TDateTime Date);
+std::string TimeToStr(TDateTime Time);
+std::string DateTimeToStr(TDateTime DateTime);
+TDateTime StrToDate(const std::string& S);          // strict; EConvertError
+TDateTime StrToTime(const std::string& S);
+TDateTime StrToDateTime(const std::string& S);
+bool TryStrToDate(const std::string& S, TDateTime& Value);
+bool TryStrToTime(const std::string& S, TDateTime& Value);
+bool TryStrToDateTime(const std::string& S, TDateTime& Value);
+
+// ---- Files ------------------------------------------------------------------------
+
+constexpr char PathDelim = '/';
+std::string ExtractFilePath(const std::string& FileName);   // with the trailing delimiter
+std::string ExtractFileDir(const std::string& FileName);    // without it
+std::string ExtractFileName(const std::string& FileName);
+std::string ExtractFileExt(const std::string& FileName);    // with the dot
+std::string ChangeFileExt(const std::string& FileName, const std::string& Extension);
+std::string IncludeTrailingPathDelimiter(const std::string& S);
+std::string ExcludeTrailingPathDelimiter(const std::string& S);
+std::string ExpandFileName(const std::string& FileName);
+bool FileExists(const std::string& FileName);
+bool DirectoryExists(const std::string& Directory);
+bool ForceDirectories(const std::string& Dir);
+bool DeleteFile(const std::string& FileName);
+bool RenameFile(const std::string& OldName, const std::string& NewName);
+std::string GetCurrentDir();
+// The folder of the running program, with a trailing delimiter.
+std::string ExecutableDir();
