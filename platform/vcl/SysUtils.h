@@ -15,6 +15,13 @@ using Word = std::uint16_t;
 using Byte = std::uint8_t;
 using TDateTime = double;  // days since 1899-12-30, time as the fraction
 
+// Root of the class library's object hierarchy: list slots, Sender arguments
+// and owner trees hold TObject pointers.
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
 // ---- Exceptions --------------------------------------------------------
 
 class Exception : public std::exception {
