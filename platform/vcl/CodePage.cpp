@@ -1,0 +1,331 @@
+#include "CodePage.h"
+
+#include "SysUtils.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <iconv.h>
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsAscii(std::string_view S) {
+    for (unsigned char c : S)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// An iconv descriptor opened once per thread: opening one costs far more than
+// converting a line.
+class IconvDescriptor {
+public:
+    IconvDescriptor(const char* To, const char* From) : FCd(iconv_open(To, From)) {
+        if (FCd == reinterpret_cast<iconv_t>(-1))
+            throw ECodePageError(std::string("Cannot convert from ") + From + " to " + To +
+                                 ": the system has no such converter");
+    }
+    ~IconvDescriptor() { iconv_close(FCd); }
+    IconvDescriptor(const IconvDescriptor&) = delete;
+    IconvDescriptor& operator=(const IconvDescriptor&) = delete;
+    iconv_t Get() const {
+        iconv(FCd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return FCd;
+    }
+
+private:
+    iconv_t FCd;
+};
+
+iconv_t ToCp932() {
+    thread_local IconvDescriptor cd("CP932", "UTF-8");
+    return cd.Get();
+}
+
+iconv_t FromCp932() {
+    thread_local IconvDescriptor cd("UTF-8", "CP932");
+    return cd.Get();
+}
+
+// Converts In whole. Returns true, or false with ErrorOffset set to the byte
+// of In that iconv refused (errno EILSEQ or EINVAL).
+bool RunIconv(iconv_t Cd, std::string_view In, std::size_t OutGuess, std::string& Out,
+              std::size_t& ErrorOffset) {
+    Out.resize(OutGuess + 16);
+    char* ip = const_cast<char*>(In.data());
+    std::size_t il = In.size();
+    char* op = Out.data();
+    std::size_t ol = Out.size();
+    while (il > 0) {
+        if (iconv(Cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            const std::size_t used = static_cast<std::size_t>(op - Out.data());
+            Out.resize(Out.size() * 2);
+            op = Out.data() + used;
+            ol = Out.size() - used;
+            continue;
+        }
+        ErrorOffset = static_cast<std::size_t>(ip - In.data());
+        return false;
+    }
+    Out.resize(static_cast<std::size_t>(op - Out.data()));
+    return true;
+}
+
+std::string Hex2(unsigned char c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", c);
+    return buf;
+}
+
+[[noreturn]] void RaiseInvalidUtf8(std::string_view S, std::size_t Offset) {
+    throw ECodePageError("Invalid UTF-8 byte " + Hex2(static_cast<unsigned char>(S[Offset])) +
+                         " at offset " + std::to_string(Offset));
+}
+
+// The CP932 form these characters would take reads back as another character.
+char32_t Cp932Substitute(char32_t Ch) {
+    switch (Ch) {
+    case 0x00A2: return 0xFFE0;  // ¢ -> ￠
+    case 0x00A3: return 0xFFE1;  // £ -> ￡
+    case 0x00A5: return 0x005C;  // ¥ -> backslash
+    case 0x00AC: return 0xFFE2;  // ¬ -> ￢
+    case 0x2014: return 0x2015;  // — -> ―
+    case 0x2016: return 0x2225;  // ‖ -> ∥
+    case 0x203E: return 0x007E;  // ‾ -> ~
+    case 0x2212: return 0xFF0D;  // − -> －
+    case 0x301C: return 0xFF5E;  // 〜 -> ～
+    default: return 0;
+    }
+}
+
+// iconv drops the tag characters without a trace.
+bool IsTagChar(char32_t Ch) { return Ch >= 0xE0000 && Ch <= 0xE007F; }
+
+[[noreturn]] void RaiseNotCp932(char32_t Ch) {
+    std::string msg = "Character " + DescribeChar(Ch) + " cannot be stored in code page 932";
+    if (char32_t sub = Cp932Substitute(Ch)) msg += "; use " + DescribeChar(sub);
+    throw ECodePageError(msg);
+}
+
+// Finds the first character that CP932 cannot hold unchanged before iconv sees
+// it; iconv itself refuses the rest. Returns false with Bad set, or raises on
+// invalid UTF-8 when Raise is set.
+bool ScanForCp932(std::string_view S, bool Raise, char32_t& Bad) {
+    std::size_t pos = 0;
+    while (pos < S.size()) {
+        if (static_cast<unsigned char>(S[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        char32_t ch;
+        if (!Utf8Decode(S, pos, ch)) {
+            if (Raise) RaiseInvalidUtf8(S, start);
+            Bad = kReplacement;
+            return false;
+        }
+        if (Cp932Substitute(ch) || IsTagChar(ch)) {
+            Bad = ch;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- UTF-8 characters -------------------------------------------------------
+
+bool Utf8Decode(std::string_view S, std::size_t& Pos, char32_t& Ch) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(S[i]); };
+    const unsigned char b0 = byte(Pos);
+    if (b0 < 0x80) {
+        Ch = b0;
+        ++Pos;
+        return true;
+    }
+    std::size_t len;
+    char32_t cp;
+    char32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) { len = 2; cp = b0 & 0x1F; min = 0x80; }
+    else if (b0 >= 0xE0 && b0 <= 0xEF) { len = 3; cp = b0 & 0x0F; min = 0x800; }
+    else if (b0 >= 0xF0 && b0 <= 0xF4) { len = 4; cp = b0 & 0x07; min = 0x10000; }
+    else { len = 0; cp = 0; min = 0; }
+    bool ok = len != 0 && Pos + len <= S.size();
+    for (std::size_t i = 1; ok && i < len; ++i) {
+        const unsigned char b = byte(Pos + i);
+        if ((b & 0xC0) != 0x80) ok = false;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (!ok) {
+        Ch = kReplacement;
+        ++Pos;
+        return false;
+    }
+    Ch = cp;
+    Pos += len;
+    return true;
+}
+
+void Utf8Append(std::string& Out, char32_t Ch) {
+    if (Ch > 0x10FFFF || (Ch >= 0xD800 && Ch <= 0xDFFF)) Ch = kReplacement;
+    if (Ch < 0x80) {
+        Out += static_cast<char>(Ch);
+    } else if (Ch < 0x800) {
+        Out += static_cast<char>(0xC0 | (Ch >> 6));
+        Out += static_cast<char>(0x80 | (Ch & 0x3F));
+    } else if (Ch < 0x10000) {
+        Out += static_cast<char>(0xE0 | (Ch >> 12));
+        Out += static_cast<char>(0x80 | ((Ch >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Ch & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (Ch >> 18));
+        Out += static_cast<char>(0x80 | ((Ch >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((Ch >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Ch & 0x3F));
+    }
+}
+
+std::size_t Utf8Length(std::string_view S) {
+    std::size_t n = 0;
+    std::size_t pos = 0;
+    char32_t ch;
+    while (pos < S.size()) {
+        if (static_cast<unsigned char>(S[pos]) < 0x80) ++pos;
+        else Utf8Decode(S, pos, ch);
+        ++n;
+    }
+    return n;
+}
+
+bool IsValidUtf8(std::string_view S) {
+    std::size_t pos = 0;
+    char32_t ch;
+    while (pos < S.size()) {
+        if (static_cast<unsigned char>(S[pos]) < 0x80) ++pos;
+        else if (!Utf8Decode(S, pos, ch)) return false;
+    }
+    return true;
+}
+
+std::string DescribeChar(char32_t Ch) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(Ch));
+    std::string s = buf;
+    const bool printable = Ch >= 0x20 && Ch != 0x7F && !(Ch >= 0x80 && Ch < 0xA0) &&
+                           Ch <= 0x10FFFF && !(Ch >= 0xD800 && Ch <= 0xDFFF);
+    if (printable) {
+        s += " \"";
+        Utf8Append(s, Ch);
+        s += '"';
+    }
+    return s;
+}
+
+// ---- CP932 --------------------------------------------------------------------
+
+std::string Utf8ToCp932(std::string_view Utf8) {
+    if (IsAscii(Utf8)) return std::string(Utf8);
+    char32_t bad;
+    if (!ScanForCp932(Utf8, true, bad)) RaiseNotCp932(bad);
+    std::string out;
+    std::size_t at = 0;
+    if (!RunIconv(ToCp932(), Utf8, Utf8.size(), out, at)) {
+        // The text is valid UTF-8 (scanned above), so iconv refused a character.
+        char32_t ch;
+        Utf8Decode(Utf8, at, ch);
+        RaiseNotCp932(ch);
+    }
+    return out;
+}
+
+std::string Cp932ToUtf8(std::string_view Cp932) {
+    if (IsAscii(Cp932)) return std::string(Cp932);
+    std::string out;
+    std::size_t at = 0;
+    if (!RunIconv(FromCp932(), Cp932, Cp932.size() * 3, out, at)) {
+        std::string bytes = Hex2(static_cast<unsigned char>(Cp932[at]));
+        if (at + 1 < Cp932.size()) bytes += " " + Hex2(static_cast<unsigned char>(Cp932[at + 1]));
+        throw ECodePageError("Invalid code page 932 bytes " + bytes + " at offset " +
+                             std::to_string(at));
+    }
+    return out;
+}
+
+bool IsCp932Text(std::string_view Utf8) {
+    if (IsAscii(Utf8)) return true;
+    char32_t bad;
+    if (!ScanForCp932(Utf8, false, bad)) return false;
+    std::string out;
+    std::size_t at = 0;
+    return RunIconv(ToCp932(), Utf8, Utf8.size(), out, at);
+}
+
+// ---- UTF-16 -----------------------------------------------------------------
+
+std::u16string Utf8ToUtf16(std::string_view Utf8) {
+    std::u16string out;
+    out.reserve(Utf8.size());
+    std::size_t pos = 0;
+    char32_t ch;
+    while (pos < Utf8.size()) {
+        Utf8Decode(Utf8, pos, ch);
+        if (ch >= 0x10000) {
+            ch -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (ch >> 10));
+            out += static_cast<char16_t>(0xDC00 + (ch & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(ch);
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view Utf16) {
+    std::string out;
+    out.reserve(Utf16.size());
+    for (std::size_t i = 0; i < Utf16.size(); ++i) {
+        char32_t ch = Utf16[i];
+        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < Utf16.size() && Utf16[i + 1] >= 0xDC00 &&
+            Utf16[i + 1] <= 0xDFFF) {
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (Utf16[i + 1] - 0xDC00);
+            ++i;
+        }
+        Utf8Append(out, ch);  // a lone surrogate becomes U+FFFD there
+    }
+    return out;
+}
+
+// ---- Latin-1 ------------------------------------------------------------------
+
+std::string Latin1ToUtf8(std::string_view Latin1) {
+    std::string out;
+    out.reserve(Latin1.size());
+    for (unsigned char c : Latin1) Utf8Append(out, c);
+    return out;
+}
+
+std::string Utf8ToLatin1(std::string_view Utf8) {
+    std::string out;
+    out.reserve(Utf8.size());
+    std::size_t pos = 0;
+    char32_t ch;
+    while (pos < Utf8.size()) {
+        const std::size_t start = pos;
+        if (!Utf8Decode(Utf8, pos, ch)) RaiseInvalidUtf8(Utf8, start);
+        if (ch > 0xFF)
+            throw ECodePageError("Character " + DescribeChar(ch) + " cannot be stored in Latin-1");
+        out += static_cast<char>(ch);
+    }
+    return out;
+}
+
+bool IsLatin1Text(std::string_view Utf8) {
+    std::size_t pos = 0;
+    char32_t ch;
+    while (pos < Utf8.size())
+        if (!Utf8Decode(Utf8, pos, ch) || ch > 0xFF) return false;
+    return true;
+}

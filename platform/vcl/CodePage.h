@@ -1,0 +1,54 @@
+// Code-page conversions of the text this system exchanges with files:
+// CP932 (the 8-bit Japanese text of settings, lists and exports), UTF-16
+// (workbook and compound-file names) and Latin-1 (compressed workbook strings).
+// std::string is UTF-8 throughout.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// ---- CP932 ----------------------------------------------------------------
+
+// UTF-8 -> CP932 bytes. A character CP932 cannot hold raises ECodePageError
+// naming it ("U+00E9 \"é\""). So do the characters that CP932 would store as a
+// different one (U+301C 〜 -> ～, U+00A5 ¥ -> \, U+2212 − -> －, ...): text is
+// never changed silently. Invalid UTF-8 raises ECodePageError with the offset.
+std::string Utf8ToCp932(std::string_view Utf8);
+
+// CP932 bytes -> UTF-8. An invalid or truncated byte sequence raises
+// ECodePageError with the offset and the bytes.
+std::string Cp932ToUtf8(std::string_view Cp932);
+
+// Whether every character of Utf8 can be stored in CP932 unchanged.
+bool IsCp932Text(std::string_view Utf8);
+
+// ---- UTF-16 ---------------------------------------------------------------
+
+// Never raises: an invalid UTF-8 byte becomes U+FFFD, one per byte.
+std::u16string Utf8ToUtf16(std::string_view Utf8);
+// Never raises: a lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view Utf16);
+
+// ---- Latin-1 --------------------------------------------------------------
+
+std::string Latin1ToUtf8(std::string_view Latin1);
+// A character above U+00FF or invalid UTF-8 raises ECodePageError.
+std::string Utf8ToLatin1(std::string_view Utf8);
+// Whether every character is U+0000..U+00FF (and the text is valid UTF-8).
+bool IsLatin1Text(std::string_view Utf8);
+
+// ---- UTF-8 characters ---------------------------------------------------------
+
+// Decodes the character starting at byte Pos and moves Pos past it. On an
+// invalid sequence (stray byte, overlong form, surrogate, beyond U+10FFFF,
+// truncated) Ch is U+FFFD, Pos moves one byte and the result is false.
+// Pos must be < Utf8.size().
+bool Utf8Decode(std::string_view Utf8, std::size_t& Pos, char32_t& Ch);
+// Appends Ch encoded as UTF-8; surrogates and values beyond U+10FFFF append U+FFFD.
+void Utf8Append(std::string& Out, char32_t Ch);
+// Number of characters; each invalid byte counts as one.
+std::size_t Utf8Length(std::string_view Utf8);
+bool IsValidUtf8(std::string_view Utf8);
+// "U+301C \"〜\"": how error messages name a character.
+std::string DescribeChar(char32_t Ch);
