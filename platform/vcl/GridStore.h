@@ -1,0 +1,88 @@
+// The string grid's cell store and the arithmetic of one grid axis (columns
+// or rows): sizes by index, fixed cells, scrolling and hit testing. Both work
+// without a window so the grid's rules can be tested headless.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SysUtils.h"
+
+VCL_EXCEPTION(EInvalidGridOperation, Exception);
+
+// Largest counts a grid accepts; indexes at or beyond them raise instead of
+// allocating without bound.
+constexpr int MaxGridRows = 1 << 24;
+constexpr int MaxGridCols = 1 << 16;
+
+// Text and object slot of every cell, addressed by column and row and
+// independent of the grid's counts: cells beyond the counts keep their
+// contents. Rows are held as handles, so moving a row costs one handle move
+// per row it passes, whatever the number of columns. Objects are borrowed.
+class TGridCellStore {
+public:
+    const std::string& Text(int ACol, int ARow) const;            // "" when never written
+    TObject* Object(int ACol, int ARow) const;                    // nullptr when never written
+    void SetText(int ACol, int ARow, std::string Value);
+    void SetObject(int ACol, int ARow, TObject* Value);
+
+    // Moves row From to position To; the rows between shift by one.
+    void MoveRow(int FromIndex, int ToIndex);
+    void MoveCol(int FromIndex, int ToIndex);
+    void SwapRows(int A, int B);
+    void SwapCols(int A, int B);
+    void Clear();
+
+    // Rows that have ever been written (a bound, not a count of non-empty rows).
+    int RowExtent() const { return int(FRows.size()); }
+
+private:
+    struct TCell {
+        std::string Text;
+        TObject* Object = nullptr;
+    };
+    using TRow = std::vector<TCell>;
+    const TCell* Find(int ACol, int ARow) const;
+    TCell& Slot(int ACol, int ARow);
+    void EnsureRows(int Count);
+
+    std::vector<std::unique_ptr<TRow>> FRows;   // null handle = a row never written
+};
+
+// Sizes and visibility along one axis. Index i runs over display positions
+// 0..Count-1; sizes follow the count (a new position gets the default size).
+class TGridAxis {
+public:
+    int Count() const { return int(FSizes.size()); }
+    void SetCount(int Value);
+    int Fixed = 0;          // leading fixed cells
+    int First = 0;          // first scrolled cell shown after the fixed ones (LeftCol / TopRow)
+    int LineWidth = 0;      // grid line after each cell, counted when lines are on
+
+    int DefaultSize() const { return FDefaultSize; }
+    // Setting the default makes every position take it, as the class library does.
+    void SetDefaultSize(int Value);
+    int Size(int Index) const;            // the default for an index outside 0..Count-1
+    void SetSize(int Index, int Value);
+    void MoveSize(int FromIndex, int ToIndex);
+
+    // Pixels taken by the fixed cells and their lines.
+    int FixedBoundary() const;
+    // Last scrolled cell that fits whole into ClientExtent from First on (at
+    // least First, even when First itself does not fit).
+    int LastFullVisible(int ClientExtent) const;
+    int VisibleCount(int ClientExtent) const { return LastFullVisible(ClientExtent) - First + 1; }
+    // Largest First that still fills the client area (never below Fixed).
+    int MaxFirst(int ClientExtent) const;
+    // Client position of the cell's start and end (end excludes the line), or
+    // false when the cell is scrolled away or lies past the client area. A
+    // partly shown cell is clipped to ClientExtent.
+    bool CellSpan(int Index, int ClientExtent, int& Start, int& End) const;
+    // Cell under a client position, or -1.
+    int CellAt(int Pos, int ClientExtent) const;
+
+private:
+    std::vector<int> FSizes;
+    int FDefaultSize = 24;
+};
