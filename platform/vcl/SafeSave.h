@@ -1,0 +1,18 @@
+// Replacing a user's file without ever leaving it half-written: the new
+// content goes to a temporary file in the same folder, is flushed to the disk
+// and renamed over the old file. On any failure the temporary file is removed,
+// the old file is left as it was and the error is raised.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class TStream;
+
+// Write fills the stream; whatever it raises is passed on after clean-up.
+// Failures of the file itself raise EFCreateError 'Cannot create file "%s". %s'
+// or EWriteError 'Cannot write file "%s". %s'. An existing file's permissions
+// are kept; a symbolic link is followed and its target replaced.
+void SafeSaveFile(const std::string& FileName, const std::function<void(TStream& Out)>& Write);
+void SafeSaveBytes(const std::string& FileName, std::string_view Bytes);

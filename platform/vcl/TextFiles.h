@@ -1,0 +1,53 @@
+// Line-by-line text files as this system keeps them: CP932 with CR LF line
+// ends. Reading accepts CR LF, CR or LF, and takes the text after a UTF-8
+// byte-order mark as UTF-8. Errors name the file and, for text that cannot be
+// converted, the line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Splits raw file bytes into UTF-8 lines (a final line end adds no empty
+// line). Where names the source in error messages ("rooms.csv").
+std::vector<std::string> DecodeTextLines(std::string_view Bytes, const std::string& Where);
+// CP932 bytes of Lines, each followed by CR LF; ECodePageError names the line.
+std::string EncodeTextLines(const std::vector<std::string>& Lines, const std::string& Where);
+
+// Reads a whole file's bytes; EFOpenError 'Cannot open file "%s". %s' or
+// EReadError when it cannot.
+std::string ReadFileBytes(const std::string& FileName);
+
+class TTextFileReader {
+public:
+    // Reads and converts the whole file at once: EFOpenError, EReadError or
+    // ECodePageError ("name: line 3: ...").
+    explicit TTextFileReader(const std::string& FileName);
+
+    // The next line without its line end; false once every line was read.
+    bool ReadLine(std::string& Line);
+    bool Eof() const { return FNext >= FLines.size(); }
+    // 1-based number of the line ReadLine returned last.
+    int LineNumber() const { return static_cast<int>(FNext); }
+
+private:
+    std::vector<std::string> FLines;
+    std::size_t FNext = 0;
+};
+
+// Collects lines and writes them in one atomic save on Commit. Nothing is
+// written when Commit is not reached.
+class TTextFileWriter {
+public:
+    explicit TTextFileWriter(std::string FileName) : FFileName(std::move(FileName)) {}
+
+    void Write(const std::string& S) { FPending += S; }
+    void WriteLine(const std::string& Line = std::string());
+    // ECodePageError names the line; EFCreateError / EWriteError from the save.
+    void Commit();
+
+private:
+    std::string FFileName;
+    std::vector<std::string> FLines;
+    std::string FPending;
+};
