@@ -3,7 +3,7 @@
 // text on disk is CP932 (see CodePage.h).
 #pragma once
 
-#include "EnumSet.h"
+#include "SysSet.h"
 #include "SysUtils.h"
 
 #include <cstddef>
@@ -42,7 +42,7 @@ enum TComponentStateItem {
     csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
     csFixups, csFreeNotification, csInline, csDesignInstance
 };
-using TComponentState = TEnumSet<TComponentStateItem>;
+using TComponentState = Set<TComponentStateItem, csLoading, csDesignInstance>;
 
 // A component owned by another is freed by its owner (create it with
 // `new TX(Owner)`; the owner's Components list holds it). An unowned component
