@@ -83,6 +83,17 @@ struct TFormatSettings {
     std::string TimeAMString = "午前";
     std::string TimePMString = "午後";
     std::string CurrencyString = "¥";
+    Byte CurrencyFormat = 0;     // "¥1"
+    Byte NegCurrFormat = 1;      // "-¥1"
+    Byte CurrencyDecimals = 0;
+    std::string ShortMonthNames[12] = {"1月", "2月", "3月", "4月", "5月", "6月",
+                                       "7月", "8月", "9月", "10月", "11月", "12月"};
+    std::string LongMonthNames[12] = {"1月", "2月", "3月", "4月", "5月", "6月",
+                                      "7月", "8月", "9月", "10月", "11月", "12月"};
+    std::string ShortDayNames[7] = {"日", "月", "火", "水", "木", "金", "土"};  // from Sunday
+    std::string LongDayNames[7] = {"日曜日", "月曜日", "火曜日", "水曜日",
+                                   "木曜日", "金曜日", "土曜日"};
+    int TwoDigitYearCenturyWindow = 50;  // "24" read as a year lies within 50 years of now
 };
 
 // The process-wide settings: the fixed Japanese defaults (tests may change a copy).
@@ -118,6 +129,12 @@ struct TVarRec {
 // Format("%d of %s", {3, "x"}): %d %u %s %x %e %f %g %n %m %p with index
 // ("%1:s"), "-" flag, width and precision ("*" takes an argument). An argument of
 // the wrong kind, a missing argument or a bad specifier raise EConvertError.
+// Width and %s precision count characters, not bytes. A leading "0" in the width
+// is part of the width (pads with blanks); zero-padding of integers is "%.8d".
+// Precision of %f and %n is decimals: %n defaults to 2, %f to 6 ("%02f" shows
+// 25.2000007629395 as 25.200001); %e and %g take significant digits (default 15).
+// Floats are rounded half away from zero on their 18-digit decimal form, so
+// Format("%.2f", {2.675}) is "2.67": the double nearest 2.675 lies below it.
 std::string Format(const std::string& Fmt, std::initializer_list<TVarRec> Args);
 std::string Format(const std::string& Fmt, const std::vector<TVarRec>& Args);
 
@@ -125,6 +142,8 @@ std::string Format(const std::string& Fmt, const std::vector<TVarRec>& Args);
 
 std::string IntToStr(Int64 Value);
 std::string IntToHex(Int64 Value, int Digits);
+// Leading blanks, a sign, decimal digits or hex after "$" or "0x"; nothing may
+// follow. Decimal values must fit 32 bits; hex may fill them ("$FFFFFFFF" is -1).
 int StrToInt(const std::string& S);                 // EConvertError "'%s' is not a valid integer value"
 int StrToIntDef(const std::string& S, int Default);
 bool TryStrToInt(const std::string& S, int& Value);
@@ -134,23 +153,29 @@ bool TryStrToInt64(const std::string& S, Int64& Value);
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
+// Blanks around, a sign, digits with the locale decimal separator, an optional
+// exponent; no thousands separators.
 double StrToFloat(const std::string& S);            // EConvertError "'%s' is not a valid floating point value"
 double StrToFloatDef(const std::string& S, double Default);
 bool TryStrToFloat(const std::string& S, double& Value);
 bool TryStrToFloat(const std::string& S, long double& Value);
-std::string FloatToStr(long double Value);          // 15 significant digits, general form
+std::string FloatToStr(long double Value);          // 15 significant digits, general form: "1E20"
+// Precision = significant digits (at most 18); Digits = decimals for ffFixed,
+// ffNumber, ffCurrency, minimum exponent digits (0-4) for ffGeneral, ffExponent.
 std::string FloatToStrF(long double Value, TFloatFormat Format, int Precision, int Digits);
+// Pictures: 0 # . , E+00 E-00 'literal' "literal", up to three sections
+// "positive;negative;zero" (an empty section falls back to the first).
 std::string FormatFloat(const std::string& Picture, long double Value);
 bool StrToBool(const std::string& S);
 std::string BoolToStr(bool B, bool UseBoolStrs = false);
 
-int Round(long double X);        // half to even
+int Round(long double X);        // half to even; EIntOverflow beyond int
 Int64 Round64(long double X);
 Int64 Trunc(long double X);
 long double Frac(long double X);
 long double Int(long double X);
 
-std::string Trim(const std::string& S);
+std::string Trim(const std::string& S);             // drops control characters and blanks
 std::string TrimLeft(const std::string& S);
 std::string TrimRight(const std::string& S);
 std::string UpperCase(const std::string& S);        // ASCII letters only
@@ -159,6 +184,8 @@ std::string AnsiUpperCase(const std::string& S);    // also full-width Latin let
 std::string AnsiLowerCase(const std::string& S);
 int CompareStr(const std::string& S1, const std::string& S2);
 int CompareText(const std::string& S1, const std::string& S2);   // ASCII case folded
+// The Ansi comparisons order text by code point (the byte order of UTF-8);
+// AnsiCompareText first folds ASCII and full-width Latin letters to upper case.
 int AnsiCompareStr(const std::string& S1, const std::string& S2);
 int AnsiCompareText(const std::string& S1, const std::string& S2);
 bool SameText(const std::string& S1, const std::string& S2);
@@ -169,7 +196,8 @@ std::string AnsiQuotedStr(const std::string& S, char Quote);
 std::string AnsiDequotedStr(const std::string& S, char Quote);
 std::string StringReplace(const std::string& S, const std::string& OldPattern,
                           const std::string& NewPattern, bool ReplaceAll, bool IgnoreCase);
-// 1-based positions as the class library counts them; 0 when absent.
+// 1-based byte positions in the UTF-8 text, as the class library counts them;
+// Pos gives 0 when absent. Copy clips Index and Count to the string.
 int Pos(const std::string& SubStr, const std::string& S);
 std::string Copy(const std::string& S, int Index, int Count);
 
@@ -192,7 +220,10 @@ std::string FormatDateTime(const std::string& Format, TDateTime DateTime);
 std::string DateToStr(TDateTime Date);
 std::string TimeToStr(TDateTime Time);
 std::string DateTimeToStr(TDateTime DateTime);
-TDateTime StrToDate(const std::string& S);          // strict; EConvertError
+// Strict: "y/m/d" (or "m/d" in the current year) in the order and with the
+// separator of ShortDateFormat; time "h:m[:s[.z]]" with an optional AM/PM string.
+// EConvertError "'%s' is not a valid date" / "time" / "date and time".
+TDateTime StrToDate(const std::string& S);
 TDateTime StrToTime(const std::string& S);
 TDateTime StrToDateTime(const std::string& S);
 bool TryStrToDate(const std::string& S, TDateTime& Value);
@@ -214,7 +245,7 @@ bool FileExists(const std::string& FileName);
 bool DirectoryExists(const std::string& Directory);
 bool ForceDirectories(const std::string& Dir);
 bool DeleteFile(const std::string& FileName);
-bool RenameFile(const std::string& OldName, const std::string& NewName);
+bool RenameFile(const std::string& OldName, const std::string& NewName);  // replaces NewName
 std::string GetCurrentDir();
 // The folder of the running program, with a trailing delimiter.
 std::string ExecutableDir();
