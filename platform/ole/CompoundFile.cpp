@@ -1,0 +1,309 @@
+// Names, storages and streams of a compound file; reading is in
+// CompoundFile_Read.cpp, the layout of a written file in CompoundFile_Write.cpp.
+#include "CompoundFileNode.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using cfb::Cat;
+
+// ---- Names ------------------------------------------------------------------
+
+char16_t CfUpperChar(char16_t C)
+{
+    if (C < 0x61) return C;
+    if (C <= 0x7A) return C - 0x20;                                   // a-z
+    if (C >= 0xE0 && C <= 0xFE && C != 0xF7) return C - 0x20;         // Latin-1
+    if (C == 0xFF) return 0x178;
+    if (C >= 0x100 && C <= 0x17F) {                                   // Latin Extended-A
+        bool OddUpper = (C >= 0x139 && C <= 0x148) || (C >= 0x179 && C <= 0x17E);
+        if (C == 0x131 || C == 0x138 || C == 0x149 || C == 0x17F) return C;
+        if (OddUpper ? (C % 2 == 0) : (C % 2 == 1)) return C - 1;
+        return C;
+    }
+    if (C >= 0x3B1 && C <= 0x3C9 && C != 0x3C2) return C - 0x20;     // Greek
+    if (C >= 0x430 && C <= 0x44F) return C - 0x20;                   // Cyrillic
+    if (C >= 0x450 && C <= 0x45F) return C - 0x50;
+    if (C >= 0xFF41 && C <= 0xFF5A) return C - 0x20;                  // full-width a-z
+    return C;
+}
+
+std::u16string cfb::UpperName(std::u16string_view Name)
+{
+    std::u16string Upper(Name);
+    for (char16_t& C : Upper) C = CfUpperChar(C);
+    return Upper;
+}
+
+int CfCompareNames(std::u16string_view A, std::u16string_view B)
+{
+    if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
+    for (std::size_t I = 0; I < A.size(); ++I) {
+        char16_t X = CfUpperChar(A[I]), Y = CfUpperChar(B[I]);
+        if (X != Y) return X < Y ? -1 : 1;
+    }
+    return 0;
+}
+
+bool CfSameName(std::u16string_view A, std::u16string_view B) { return CfCompareNames(A, B) == 0; }
+
+namespace {
+
+std::string Describe(std::u16string_view Name)
+{
+    // Only for messages: printable ASCII as is, anything else as \uXXXX.
+    std::string Out;
+    for (char16_t C : Name) {
+        if (C >= 0x20 && C < 0x7F) {
+            Out += static_cast<char>(C);
+        } else {
+            char Buf[8];
+            std::snprintf(Buf, sizeof Buf, "\\u%04X", static_cast<unsigned>(C));
+            Out += Buf;
+        }
+    }
+    return Out;
+}
+
+void CheckNewName(std::u16string_view Name)
+{
+    if (Name.empty() || Name.size() > cfb::MaxNameLength)
+        throw ECompoundFileError(
+            Cat("Element name \"", Describe(Name), "\" must have 1 to 31 characters"),
+            STG_E_INVALIDNAME);
+    for (char16_t C : Name)
+        if (C == u'/' || C == u'\\' || C == u':' || C == u'!' || C == 0)
+            throw ECompoundFileError(
+                Cat("Element name \"", Describe(Name), "\" holds a character that names cannot hold"),
+                STG_E_INVALIDNAME);
+}
+
+void CheckWritable(const TCompoundFile& File)
+{
+    if (!File.IsWritable())
+        throw ECompoundFileError("The compound file is open for reading only", STG_E_ACCESSDENIED);
+}
+
+}  // namespace
+
+// ---- Storages -----------------------------------------------------------------
+
+const std::u16string& TCfStorage::Name() const { return FNode->Name; }
+
+std::vector<TCfElementInfo> TCfStorage::Elements() const
+{
+    std::vector<TCfElementInfo> Result;
+    Result.reserve(FNode->Children.size());
+    for (const auto& Child : FNode->Children) {
+        TCfElementInfo Info;
+        Info.Name = Child->Name;
+        Info.Type = Child->Type;
+        if (Child->Type == cfStream) Info.Size = FFile->FWritable ? Child->Data.size() : Child->Size;
+        Result.push_back(std::move(Info));
+    }
+    return Result;
+}
+
+bool TCfStorage::Exists(std::u16string_view Name) const
+{
+    return FNode->Index.count(cfb::UpperName(Name)) != 0;
+}
+
+TCfNode& TCfStorage::Find(std::u16string_view Name, std::uint32_t Type) const
+{
+    auto It = FNode->Index.find(cfb::UpperName(Name));
+    if (It == FNode->Index.end() || It->second->Type != Type)
+        throw ECompoundFileError(Cat(Type == cfStorage ? "Storage" : "Stream", " \"", Describe(Name), "\" not found"),
+                                 STG_E_FILENOTFOUND);
+    return *It->second;
+}
+
+TCfNode& TCfStorage::Add(std::u16string_view Name, std::uint32_t Type) const
+{
+    CheckWritable(*FFile);
+    CheckNewName(Name);
+    std::u16string Key = cfb::UpperName(Name);
+    if (FNode->Index.count(Key))
+        throw ECompoundFileError(Cat("Element \"", Describe(Name), "\" already exists"),
+                                 STG_E_FILEALREADYEXISTS);
+    if (Type == cfStorage && FNode->Depth + 1 >= cfb::MaxDepth)
+        throw ECompoundFileError("Storages are nested too deeply", STG_E_INVALIDFUNCTION);
+    auto Node = std::make_unique<TCfNode>();
+    Node->Name = std::u16string(Name);
+    Node->Type = Type;
+    Node->Depth = FNode->Depth + 1;
+    TCfNode& Ref = *Node;
+    FNode->Children.push_back(std::move(Node));
+    FNode->Index.emplace(std::move(Key), &Ref);
+    return Ref;
+}
+
+TCfStorage TCfStorage::OpenStorage(std::u16string_view Name) const
+{
+    return TCfStorage(*FFile, Find(Name, cfStorage));
+}
+
+std::unique_ptr<TCfStream> TCfStorage::OpenStream(std::u16string_view Name) const
+{
+    return std::unique_ptr<TCfStream>(new TCfStream(*FFile, Find(Name, cfStream)));
+}
+
+TCfStorage TCfStorage::CreateStorage(std::u16string_view Name) const
+{
+    return TCfStorage(*FFile, Add(Name, cfStorage));
+}
+
+std::unique_ptr<TCfStream> TCfStorage::CreateStream(std::u16string_view Name) const
+{
+    return std::unique_ptr<TCfStream>(new TCfStream(*FFile, Add(Name, cfStream)));
+}
+
+// ---- Streams --------------------------------------------------------------------
+
+std::uint64_t TCfStream::Size() const
+{
+    return FFile->FWritable ? FNode->Data.size() : FNode->Size;
+}
+
+void TCfStream::ReadStored(std::uint64_t Pos, std::uint8_t* Out, std::size_t Count) const
+{
+    // The chains were checked when the file was opened: every index here is in range.
+    const unsigned Shift = FFile->FSectorShift;
+    const std::uint64_t Mask = (std::uint64_t{1} << Shift) - 1;
+    const std::uint8_t* Base = FFile->FBytes.data();
+    while (Count > 0) {
+        std::uint64_t FileOffset;
+        std::size_t Run;
+        if (FNode->InMiniStream) {
+            std::uint64_t Off = Pos & 63;
+            std::uint64_t InContainer = (std::uint64_t{FNode->Chain[Pos >> cfb::MiniShift]} << cfb::MiniShift) + Off;
+            std::uint32_t Sector = FFile->FMiniStreamChain[InContainer >> Shift];
+            FileOffset = ((std::uint64_t{Sector} + 1) << Shift) + (InContainer & Mask);
+            Run = static_cast<std::size_t>(std::min<std::uint64_t>(64 - Off, Count));
+        } else {
+            std::uint64_t Off = Pos & Mask;
+            std::uint32_t Sector = FNode->Chain[Pos >> Shift];
+            FileOffset = ((std::uint64_t{Sector} + 1) << Shift) + Off;
+            Run = static_cast<std::size_t>(std::min<std::uint64_t>(Mask + 1 - Off, Count));
+        }
+        std::memcpy(Out, Base + FileOffset, Run);
+        Out += Run;
+        Pos += Run;
+        Count -= Run;
+    }
+}
+
+std::size_t TCfStream::Read(void* Buffer, std::size_t Count)
+{
+    std::uint64_t Total = Size();
+    if (Count == 0 || FPosition >= Total) return 0;
+    std::size_t N = static_cast<std::size_t>(std::min<std::uint64_t>(Count, Total - FPosition));
+    auto* Out = static_cast<std::uint8_t*>(Buffer);
+    if (FFile->FWritable)
+        std::memcpy(Out, FNode->Data.data() + FPosition, N);
+    else
+        ReadStored(FPosition, Out, N);
+    FPosition += N;
+    return N;
+}
+
+std::size_t TCfStream::Write(const void* Buffer, std::size_t Count)
+{
+    CheckWritable(*FFile);
+    if (Count == 0) return 0;
+    std::vector<std::uint8_t>& Data = FNode->Data;
+    std::uint64_t End = FPosition + Count;
+    if (End > 0xFFFFFFFFu)
+        throw ECompoundFileError("A stream cannot grow beyond 4 GB", STG_E_MEDIUMFULL);
+    if (End > Data.size()) {
+        // Grow geometrically so many small writes stay linear.
+        if (End > Data.capacity()) Data.reserve(std::max<std::size_t>(End, Data.capacity() * 2));
+        Data.resize(End);
+    }
+    std::memcpy(Data.data() + FPosition, Buffer, Count);
+    FPosition = End;
+    return Count;
+}
+
+std::uint64_t TCfStream::Seek(std::int64_t Offset, int Origin)
+{
+    std::int64_t Base;
+    switch (Origin) {
+    case soBeginning: Base = 0; break;
+    case soCurrent: Base = static_cast<std::int64_t>(FPosition); break;
+    case soEnd: Base = static_cast<std::int64_t>(Size()); break;
+    default: throw ECompoundFileError(Cat("Invalid seek origin ", Origin), STG_E_INVALIDFUNCTION);
+    }
+    if ((Offset < 0 && Base + Offset < 0) || (Offset > 0 && Base > INT64_MAX - Offset))
+        throw ECompoundFileError("Seek before the start of the stream", STG_E_INVALIDFUNCTION);
+    FPosition = static_cast<std::uint64_t>(Base + Offset);
+    return FPosition;
+}
+
+void TCfStream::SetSize(std::uint64_t NewSize)
+{
+    CheckWritable(*FFile);
+    if (NewSize > 0xFFFFFFFFu)
+        throw ECompoundFileError("A stream cannot grow beyond 4 GB", STG_E_MEDIUMFULL);
+    FNode->Data.resize(static_cast<std::size_t>(NewSize));
+}
+
+// ---- The file ---------------------------------------------------------------------
+
+TCompoundFile::TCompoundFile() : FRoot(std::make_unique<TCfNode>())
+{
+    FRoot->Name = u"Root Entry";
+    FRoot->Type = cfb::RootType;
+}
+
+TCompoundFile::~TCompoundFile() = default;
+
+TCfStorage TCompoundFile::Root() { return TCfStorage(*this, *FRoot); }
+
+std::unique_ptr<TCompoundFile> TCompoundFile::Create()
+{
+    std::unique_ptr<TCompoundFile> File(new TCompoundFile());
+    File->FWritable = true;
+    return File;
+}
+
+std::unique_ptr<TCompoundFile> TCompoundFile::OpenBytes(std::vector<std::uint8_t> Bytes)
+{
+    std::unique_ptr<TCompoundFile> File(new TCompoundFile());
+    File->FBytes = std::move(Bytes);
+    File->Parse();
+    return File;
+}
+
+std::unique_ptr<TCompoundFile> TCompoundFile::OpenFile(const std::string& FileName)
+{
+    auto Fail = [&](int Error) -> ECompoundFileError {
+        HRESULT Code = Error == ENOENT ? STG_E_FILENOTFOUND
+                       : (Error == EACCES || Error == EPERM) ? STG_E_ACCESSDENIED
+                                                              : STG_E_READFAULT;
+        return ECompoundFileError(Cat("Can't open file \"", FileName, "\": ", std::strerror(Error)), Code);
+    };
+    int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) throw Fail(errno);
+    std::vector<std::uint8_t> Bytes;
+    struct stat St;
+    if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) Bytes.reserve(static_cast<std::size_t>(St.st_size));
+    std::uint8_t Buf[65536];
+    for (;;) {
+        ssize_t N = ::read(Fd, Buf, sizeof Buf);
+        if (N < 0 && errno == EINTR) continue;
+        if (N < 0) {
+            int Error = errno;
+            ::close(Fd);
+            throw Fail(Error);
+        }
+        if (N == 0) break;
+        Bytes.insert(Bytes.end(), Buf, Buf + N);
+    }
+    ::close(Fd);
+    return OpenBytes(std::move(Bytes));
+}
