@@ -1,0 +1,166 @@
+// Free text routines the table component and its companions share: searches,
+// CSV / stream-text / clipboard conversions, number and date recognition, URL
+// and HTML helpers, the wide-text codec for 8-bit cells, and the condition and
+// wildcard matcher of filters and searches. All stateless; the locale's
+// separators are read at call time.
+//
+// Text is UTF-8. Positions are 1-based byte positions (0 means not found), the
+// same as Pos and Copy count, so a caller can cut text with them; an ASCII
+// delimiter never occurs inside a multi-byte character. Where a routine speaks
+// of characters (password masks, "?" in patterns, compare lengths) it counts
+// UTF-8 characters. Single characters passed as `char` are ASCII.
+#pragma once
+
+#include <string>
+
+#include "SysUtils.h"
+#include "Types.h"
+#include "Windows.h"
+
+class TStrings;
+using TColor = int;
+
+enum TAutoType { atNumeric, atFloat, atString, atDate, atTime, atScientific };
+enum TTextType { ttText, ttHTML, ttRTF, ttFormula, ttURL, ttUnicode };
+
+// ---- Searching and tokens ---------------------------------------------------------
+
+int CharPos(char C, const std::string& S);
+// As CharPos; Pos is set only when C is found. Returns the position or 0.
+int VarCharPos(char C, const std::string& S, int& Pos);
+// As VarCharPos, comparing the upper-case form of each character of S with C
+// (C is given in upper case).
+int VarCharPosNC(char C, const std::string& S, int& Pos);
+// Pos := position of Sub in S (0 when absent); returns Pos.
+int VarPos(const std::string& Sub, const std::string& S, int& Pos);
+// Position of Sub in the upper-case form of S (Sub is given in upper case).
+int FIPos(const std::string& Sub, const std::string& S);
+// Position of the first C that is not doubled (CSV quotes): runs of an even
+// length are skipped, an odd run gives the position of its last C, and a run
+// that ends S gives the last position whatever its length. Pos gets the same.
+int SinglePos(char C, const std::string& S, int& Pos);
+// How many SinglePos hits follow one another in S.
+int NumSingleChar(char C, const std::string& S);
+int NumChar(char C, const std::string& S);
+int NumCharInStr(char C, const std::string& S);
+// The first character of S that is one of Set and not inside double quotes;
+// Pos its position. Character 0 and Pos -1 when none.
+char FirstChar(const std::string& Set, const std::string& S, int& Pos);
+// The text before the first Delim, removed from S together with the Delim.
+// Empty, with S unchanged, when S holds no Delim.
+std::string GetToken(std::string& S, const std::string& Delim);
+// Line := text before the first CR; that text, the CR and a following LF leave
+// S (all of S when Keep is false). Without a CR, Line := S and S is emptied.
+void GetNextLine(std::string& S, bool Keep, std::string& Line);
+int LinesInText(const std::string& S, bool Multiline);
+int Max(int A, int B);
+int Min(int A, int B);
+// V unchanged when Lo = Hi; else raised to Lo (when Lo >= 1), then lowered to
+// Hi (when Hi >= 1).
+int CheckLimits(int V, int Lo, int Hi);
+// Bounds included. Rect holds column (Left, Right) and row (Top, Bottom) indexes.
+bool IsInGridRect(const TRect& Rect, int Col, int Row);
+// Every item of List joined with no separator.
+std::string StringListToText(const TStrings& List);
+// "R<row>C<col>" (any case) -> Point = (col, row); false when it is not one.
+bool NameToCell(const std::string& Name, TPoint& Point);
+// "[Left:Top][Right:Bottom]".
+std::string RectString(const TRect& Rect);
+
+// ---- CSV, stream-text and line-break conversions -------------------------------------
+
+// S with every double quote doubled.
+std::string CSVQuotes(const std::string& S);
+// S with each doubled C made single and each single C removed.
+std::string DoubleToSingleChar(char C, const std::string& S);
+// Each CR LF becomes character 11, then S is put between double quotes.
+void LineFeedsToCSV(std::string& S);
+// Each CR LF becomes character 11.
+void LineFeedsToCSVNQ(std::string& S);
+// Each character 11 becomes CR LF.
+void CSVToLineFeeds(std::string& S);
+// Each CR becomes "~"; LFs are removed.
+void LineFeedsToJava(std::string& S);
+// Each "~" becomes CR LF; a lone "^" becomes empty.
+void JavaToLineFeeds(std::string& S);
+// When S holds a CR: CR -> character 9, LF -> character 8.
+void LfToFile(std::string& S);
+// When S holds character 8: 9 -> CR, 8 -> LF. Unless Multiline, only the text
+// before the first CR is kept.
+void FileToLf(std::string& S, bool Multiline);
+// Each backslash-n pair becomes a CR.
+void CLFToLF(std::string& S);
+// Each CR becomes backslash-n; LFs are removed.
+void LFToCLF(std::string& S);
+// Every CR removed: line breaks become bare LF.
+void CRToLF(std::string& S);
+void LineFeedsToXLS(std::string& S);
+// When S holds a CR, each CR becomes "<br>" (LFs stay).
+void HTMLLineBreaks(std::string& S);
+// The original converted between its ANSI and OEM code pages, both 932 in
+// this build's setting, so the text stays as it is.
+void StringToOem(std::string& S);
+void OemToString(std::string& S);
+// Every character of S replaced by C.
+void StringToPassword(std::string& S, char C);
+// Names in name case: "mcdonald-smith" -> "McDonald-Smith", "louis ii" -> "Louis II".
+void ShiftCase(std::string& S);
+// When the locale's decimal separator is ",", the first "," becomes ".".
+void FixDecimalSeparator(std::string& S);
+
+// ---- Numbers, dates and types ---------------------------------------------------------------
+
+bool CheckNum(char C);
+bool CheckSignedNum(char C);
+// Integer, float, scientific or string by the locale's separators. Text
+// without any digit is atString.
+TAutoType IsType(const std::string& S);
+// A plain number text: "(1,234.50)" -> "-1234.50".
+std::string RemoveSeps(const std::string& S);
+// Month/day/year and day/month/year with "/", "." or "-". A year below 26 is
+// 20xx, below 100 19xx, otherwise as written. 0 (the zero date) on failure.
+TDateTime StrToShortdateUS(const std::string& S);
+TDateTime StrToShortDateEU(const std::string& S);
+// S holds the date separator after its first character, and again after that.
+bool IsDateStr(const std::string& S);
+// The next date of a series: only Days set adds days; only Years or only
+// Months moves the calendar (the day clamped to the month's length, time kept);
+// any other combination adds Delta.
+TDateTime GetNextDate(TDateTime Date, int Years, int Months, int Days, TDateTime Delta);
+TTextType TextType(const std::string& S, bool Html);
+bool IsURL(const std::string& S);
+// Removes everything up to and including the first "://", else "mailto:".
+void StripURLProtocol(std::string& S);
+// "RRGGBB" in upper-case hex, red from the colour's lowest byte.
+std::string HTMLColor(TColor Color);
+
+// Wide text in an 8-bit cell: "|\" followed by each UTF-16 unit, high byte first.
+std::string EncodeWideStr(const std::u16string& WS);
+// The reverse; text without the "|\" prefix is plain UTF-8 and converted as such.
+std::u16string DecodeWideStr(const std::string& S);
+// 1-based position in UTF-16 units; 0 when absent or either is empty.
+int StrPosWide(const std::u16string& Sub, const std::u16string& S);
+
+// ---- Condition and wildcard matching -----------------------------------------------------------
+
+// A compound mask: terms joined by "&" (and), ";", "^", "|" (or), with groups
+// in parentheses, each term matched by MatchStr.
+bool MatchStrEx(const std::string& Mask, const std::string& Text, bool CaseSensitive);
+// Matches, both upper-cased first unless CaseSensitive.
+bool MatchStr(const std::string& Mask, const std::string& Text, bool CaseSensitive);
+// One condition: ">x", ">=x", "<x", "<=x" (dates, numbers, else text), "!"
+// negation, or a wildcard pattern with "*", "?", "\" escapes and quotes.
+bool Matches(const std::string& Mask, const std::string& Text);
+
+// ---- Clipboard ------------------------------------------------------------------------------------
+
+// Wraps HTML text as an "HTML Format" clipboard fragment; offsets in UTF-8 bytes.
+void MakeFragment(std::string& S);
+
+// ---- Layered windows --------------------------------------------------------------------------------
+
+// This platform has no layered-window routines: both report failure.
+bool DynaLink_UpdateLayeredWindow(HWND Wnd, void* DstDC, const TPoint* DstPt, const TSize* Size,
+                                  void* SrcDC, const TPoint* SrcPt, DWORD Key, const void* Blend,
+                                  DWORD Flags);
+bool DynaLink_SetLayeredWindowAttributes(HWND Wnd, DWORD Key, Byte Alpha, DWORD Flags);

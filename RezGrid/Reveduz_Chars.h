@@ -1,0 +1,20 @@
+// Character helpers shared by the Reveduz sources.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reveduz {
+
+// Byte offset where character number N (0-based) starts; S.size() past the end.
+std::size_t ByteOfChar(std::string_view S, std::size_t N);
+
+// The characters of S as byte spans; an invalid byte is a character of its own.
+std::vector<std::string_view> SplitChars(std::string_view S);
+
+// Every occurrence of From replaced by To.
+void ReplaceAll(std::string& S, std::string_view From, std::string_view To);
+
+}  // namespace reveduz
