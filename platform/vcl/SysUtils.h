@@ -162,6 +162,8 @@ bool TryStrToFloat(const std::string& S, long double& Value);
 std::string FloatToStr(long double Value);          // 15 significant digits, general form: "1E20"
 // Precision = significant digits (at most 18); Digits = decimals for ffFixed,
 // ffNumber, ffCurrency, minimum exponent digits (0-4) for ffGeneral, ffExponent.
+// ffGeneral is fixed unless the integer part needs more than Precision digits
+// or the value is below 0.00001; its exponent has no "+" ("1E20").
 std::string FloatToStrF(long double Value, TFloatFormat Format, int Precision, int Digits);
 // Pictures: 0 # . , E+00 E-00 'literal' "literal", up to three sections
 // "positive;negative;zero" (an empty section falls back to the first).
@@ -216,6 +218,10 @@ TDateTime IncMonth(TDateTime Date, int NumberOfMonths = 1);
 TDateTime Date();
 TDateTime Time();
 TDateTime Now();
+// Tokens, any letter case: yy yyyy m mm mmm mmmm d dd ddd dddd ddddd dddddd
+// h hh n nn s ss z zzz t tt c am/pm a/p ampm, "/" and ":" as the locale's
+// separators, 'text' and "text" literal. m or mm right after an hour is the
+// minute; an AM/PM token anywhere puts the hours on the 12-hour clock.
 std::string FormatDateTime(const std::string& Format, TDateTime DateTime);
 std::string DateToStr(TDateTime Date);
 std::string TimeToStr(TDateTime Time);

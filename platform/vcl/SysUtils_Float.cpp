@@ -245,6 +245,59 @@ std::vector<std::string> PictureSections(const std::string& Picture)
     return sections;
 }
 
+// One piece of a picture section. Once the exponent is seen the rest is text.
+struct PictureToken {
+    enum Kind { Text, Zero, Hash, Point, Comma, Exponent } Kind;
+    std::string Value;      // Text: the characters; Exponent: "E" or "e"
+    bool Plus = false;      // Exponent: "E+" shows the sign of positive exponents
+    int Digits = 0;         // Exponent: minimum exponent digits
+};
+
+std::vector<PictureToken> Tokenize(const std::string& Section)
+{
+    std::vector<PictureToken> tokens;
+    auto text = [&](const std::string& t) {
+        if (tokens.empty() || tokens.back().Kind != PictureToken::Text)
+            tokens.push_back({PictureToken::Text, std::string()});
+        tokens.back().Value += t;
+    };
+    bool point = false, exponent = false;
+    for (std::size_t i = 0; i < Section.size(); ++i) {
+        const char c = Section[i];
+        if (c == '"' || c == '\'') {
+            const std::size_t close = Section.find(c, i + 1);
+            const std::size_t end = close == std::string::npos ? Section.size() : close;
+            text(Section.substr(i + 1, end - i - 1));
+            i = end;
+        } else if (exponent) {
+            text(std::string(1, c));
+        } else if (c == '0' || c == '#') {
+            tokens.push_back({c == '0' ? PictureToken::Zero : PictureToken::Hash, std::string()});
+        } else if (c == '.' && !point) {
+            point = true;
+            tokens.push_back({PictureToken::Point, std::string()});
+        } else if (c == ',') {
+            tokens.push_back({PictureToken::Comma, std::string()});
+        } else if ((c == 'E' || c == 'e') && i + 1 < Section.size() &&
+                   (Section[i + 1] == '+' || Section[i + 1] == '-')) {
+            PictureToken token{PictureToken::Exponent, std::string(1, c)};
+            token.Plus = Section[i + 1] == '+';
+            i += 2;
+            while (i < Section.size() && Section[i] == '0') {
+                ++token.Digits;
+                ++i;
+            }
+            --i;
+            token.Digits = std::min(token.Digits, 4);
+            tokens.push_back(token);
+            exponent = true;
+        } else {
+            text(std::string(1, c));
+        }
+    }
+    return tokens;
+}
+
 struct PictureShape {
     int IntPlaceholders = 0;   // 0 and # before the point
     int IntMinimum = 0;        // placeholders from the first 0 before the point
@@ -252,49 +305,38 @@ struct PictureShape {
     int DecMaximum = 0;        // up to the last 0 or # after the point
     bool Thousands = false;
     bool Scientific = false;
-    int ExpDigits = 0;
 };
 
-PictureShape ReadShape(const std::string& Section)
+PictureShape ReadShape(const std::vector<PictureToken>& Tokens)
 {
     PictureShape shape;
     bool point = false;
     int firstZero = -1;
-    char quote = 0;
-    for (std::size_t i = 0; i < Section.size(); ++i) {
-        const char c = Section[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '0' || c == '#') {
+    for (const PictureToken& token : Tokens) {
+        switch (token.Kind) {
+        case PictureToken::Zero:
+        case PictureToken::Hash:
             if (point) {
                 ++shape.DecMaximum;
-                if (c == '0')
+                if (token.Kind == PictureToken::Zero)
                     shape.DecMinimum = shape.DecMaximum;
             } else {
-                if (c == '0' && firstZero < 0)
+                if (token.Kind == PictureToken::Zero && firstZero < 0)
                     firstZero = shape.IntPlaceholders;
                 ++shape.IntPlaceholders;
             }
-        } else if (c == '.') {
+            break;
+        case PictureToken::Point:
             point = true;
-        } else if (c == ',') {
+            break;
+        case PictureToken::Comma:
             shape.Thousands = true;
-        } else if ((c == 'E' || c == 'e') && i + 1 < Section.size() &&
-                   (Section[i + 1] == '+' || Section[i + 1] == '-')) {
+            break;
+        case PictureToken::Exponent:
             shape.Scientific = true;
-            i += 2;
-            while (i < Section.size() && Section[i] == '0') {
-                ++shape.ExpDigits;
-                ++i;
-            }
-            --i;
-            point = true;  // placeholders after the exponent are not digits
-            shape.ExpDigits = std::min(shape.ExpDigits, 4);
+            break;
+        case PictureToken::Text:
+            break;
         }
     }
     if (firstZero >= 0)
@@ -302,8 +344,8 @@ PictureShape ReadShape(const std::string& Section)
     return shape;
 }
 
-std::string FormatSection(const std::string& Section, const TFloatRec& Rounded, const PictureShape& shape,
-                          bool ShowMinus)
+std::string FormatSection(const std::vector<PictureToken>& Tokens, const TFloatRec& Rounded,
+                          const PictureShape& shape, bool ShowMinus)
 {
     const TFormatSettings& fs = FormatSettings();
     std::string intDigits, fracDigits;
@@ -327,6 +369,7 @@ std::string FormatSection(const std::string& Section, const TFloatRec& Rounded, 
     std::string out = ShowMinus ? "-" : "";
     const int L = static_cast<int>(intDigits.size());
     const int P = shape.IntPlaceholders;
+    bool intDone = false;
     auto emitInt = [&](int from, int to) {  // digits [from, to) of intDigits
         for (int i = from; i < to; ++i) {
             out += intDigits[i];
@@ -335,21 +378,21 @@ std::string FormatSection(const std::string& Section, const TFloatRec& Rounded, 
                 out += fs.ThousandSeparator;
         }
     };
+    // Without integer placeholders the integer digits go before the point or exponent.
+    auto emitAllInt = [&]() {
+        if (P == 0 && !intDone)
+            emitInt(0, L);
+        intDone = true;
+    };
     int intSeen = 0, fracSeen = 0;
-    bool point = false, exponentDone = false;
-    char quote = 0;
-    for (std::size_t i = 0; i < Section.size(); ++i) {
-        const char c = Section[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            else
-                out += c;
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            quote = c;
-        } else if ((c == '0' || c == '#') && !exponentDone) {
+    bool point = false;
+    for (const PictureToken& token : Tokens) {
+        switch (token.Kind) {
+        case PictureToken::Text:
+            out += token.Value;
+            break;
+        case PictureToken::Zero:
+        case PictureToken::Hash:
             if (!point) {
                 if (intSeen == 0 && L > P)
                     emitInt(0, L - P);
@@ -362,32 +405,25 @@ std::string FormatSection(const std::string& Section, const TFloatRec& Rounded, 
                     out += fracDigits[fracSeen];
                 ++fracSeen;
             }
-        } else if (c == '.' && !point && !exponentDone) {
-            if (P == 0)
-                emitInt(0, L);
+            break;
+        case PictureToken::Point:
+            emitAllInt();
             point = true;
             if (!fracDigits.empty())
                 out += fs.DecimalSeparator;
-        } else if (c == ',' && !exponentDone) {
-            // the separator is placed by the digits
-        } else if ((c == 'E' || c == 'e') && shape.Scientific && !exponentDone && i + 1 < Section.size() &&
-                   (Section[i + 1] == '+' || Section[i + 1] == '-')) {
-            if (!point && P == 0)
-                emitInt(0, L);
-            std::string text = ExponentText(exponent, shape.ExpDigits, Section[i + 1] == '+');
-            text[0] = c;
+            break;
+        case PictureToken::Comma:
+            break;  // the separators are placed by the digits
+        case PictureToken::Exponent: {
+            emitAllInt();
+            std::string text = ExponentText(exponent, token.Digits, token.Plus);
+            text[0] = token.Value[0];
             out += text;
-            i += 2;
-            while (i < Section.size() && Section[i] == '0')
-                ++i;
-            --i;
-            exponentDone = true;
-        } else {
-            out += c;
+            break;
+        }
         }
     }
-    if (P == 0 && !point && !exponentDone)
-        emitInt(0, L);
+    emitAllInt();
     return out;
 }
 
@@ -403,8 +439,8 @@ std::string FormatFloat(const std::string& Picture, long double Value)
         chosen = 1;
     else if (Value == 0 && sections.size() > 2 && !sections[2].empty())
         chosen = 2;
-    const std::string& section = sections[chosen];
-    const PictureShape shape = ReadShape(section);
+    const std::vector<PictureToken> tokens = Tokenize(sections[chosen]);
+    const PictureShape shape = ReadShape(tokens);
     TFloatRec rounded;
     if (shape.Scientific)
         rounded = FloatToDecimal(Value, std::max(1, std::max(1, shape.IntMinimum) + shape.DecMaximum), 9999);
@@ -412,5 +448,5 @@ std::string FormatFloat(const std::string& Picture, long double Value)
         rounded = FloatToDecimal(Value, 15, shape.DecMaximum);
     // A negative value that rounds to zero shows no sign.
     const bool minus = chosen == 0 && rounded.Negative && !rounded.Digits.empty();
-    return FormatSection(section, rounded, shape, minus);
+    return FormatSection(tokens, rounded, shape, minus);
 }
