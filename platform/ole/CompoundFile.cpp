@@ -102,7 +102,7 @@ std::vector<TCfElementInfo> TCfStorage::Elements() const
         TCfElementInfo Info;
         Info.Name = Child->Name;
         Info.Type = Child->Type;
-        if (Child->Type == cfStream) Info.Size = FFile->FWritable ? Child->Data.size() : Child->Size;
+        if (Child->Type == cfStream) Info.Size = FFile->FWritable ? Child->Data.Size() : Child->Size;
         Result.push_back(std::move(Info));
     }
     return Result;
@@ -162,11 +162,82 @@ std::unique_ptr<TCfStream> TCfStorage::CreateStream(std::u16string_view Name) co
     return std::unique_ptr<TCfStream>(new TCfStream(*FFile, Add(Name, cfStream)));
 }
 
+// ---- Bytes of a stream written ---------------------------------------------------
+
+void TCfData::Reach(std::uint64_t End)
+{
+    std::size_t Need = static_cast<std::size_t>((End + PieceSize - 1) >> PieceShift);
+    while (FPieces.size() < Need) {
+        FPieces.emplace_back();
+        if (FPieces.size() > 1) FPieces.back().reserve(PieceSize);
+    }
+    for (std::size_t I = 0; I < Need; ++I) {
+        std::uint64_t PieceEnd = std::min<std::uint64_t>(End - (std::uint64_t{I} << PieceShift), PieceSize);
+        if (FPieces[I].size() < PieceEnd) FPieces[I].resize(static_cast<std::size_t>(PieceEnd));
+    }
+}
+
+void TCfData::Resize(std::uint64_t NewSize)
+{
+    if (NewSize > FSize) {
+        Reach(NewSize);
+        // Bytes left beyond an earlier, larger size must read as zeros again.
+        for (std::uint64_t Pos = FSize; Pos < NewSize;) {
+            std::vector<std::uint8_t>& Piece = FPieces[Pos >> PieceShift];
+            std::size_t Off = static_cast<std::size_t>(Pos & (PieceSize - 1));
+            std::size_t Run = static_cast<std::size_t>(std::min<std::uint64_t>(Piece.size() - Off, NewSize - Pos));
+            std::memset(Piece.data() + Off, 0, Run);
+            Pos += Run;
+        }
+    } else {
+        std::size_t Keep = static_cast<std::size_t>((NewSize + PieceSize - 1) >> PieceShift);
+        FPieces.resize(Keep);
+    }
+    FSize = NewSize;
+}
+
+void TCfData::Write(std::uint64_t Pos, const std::uint8_t* Data, std::size_t Count)
+{
+    if (Pos > FSize) Resize(Pos);
+    if (Pos + Count > FSize) Reach(Pos + Count);
+    while (Count > 0) {
+        std::vector<std::uint8_t>& Piece = FPieces[Pos >> PieceShift];
+        std::size_t Off = static_cast<std::size_t>(Pos & (PieceSize - 1));
+        std::size_t Run = std::min(PieceSize - Off, Count);
+        std::memcpy(Piece.data() + Off, Data, Run);
+        Data += Run;
+        Pos += Run;
+        Count -= Run;
+    }
+    FSize = std::max(FSize, Pos);
+}
+
+void TCfData::Read(std::uint64_t Pos, std::uint8_t* Out, std::size_t Count) const
+{
+    while (Count > 0) {
+        const std::vector<std::uint8_t>& Piece = FPieces[Pos >> PieceShift];
+        std::size_t Off = static_cast<std::size_t>(Pos & (PieceSize - 1));
+        std::size_t Run = std::min(PieceSize - Off, Count);
+        std::memcpy(Out, Piece.data() + Off, Run);
+        Out += Run;
+        Pos += Run;
+        Count -= Run;
+    }
+}
+
+void TCfData::Emit(const std::function<void(const std::uint8_t*, std::size_t)>& Sink) const
+{
+    for (std::uint64_t Pos = 0; Pos < FSize; Pos += PieceSize) {
+        const std::vector<std::uint8_t>& Piece = FPieces[Pos >> PieceShift];
+        Sink(Piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(PieceSize, FSize - Pos)));
+    }
+}
+
 // ---- Streams --------------------------------------------------------------------
 
 std::uint64_t TCfStream::Size() const
 {
-    return FFile->FWritable ? FNode->Data.size() : FNode->Size;
+    return FFile->FWritable ? FNode->Data.Size() : FNode->Size;
 }
 
 void TCfStream::ReadStored(std::uint64_t Pos, std::uint8_t* Out, std::size_t Count) const
@@ -204,7 +275,7 @@ std::size_t TCfStream::Read(void* Buffer, std::size_t Count)
     std::size_t N = static_cast<std::size_t>(std::min<std::uint64_t>(Count, Total - FPosition));
     auto* Out = static_cast<std::uint8_t*>(Buffer);
     if (FFile->FWritable)
-        std::memcpy(Out, FNode->Data.data() + FPosition, N);
+        FNode->Data.Read(FPosition, Out, N);
     else
         ReadStored(FPosition, Out, N);
     FPosition += N;
@@ -215,16 +286,10 @@ std::size_t TCfStream::Write(const void* Buffer, std::size_t Count)
 {
     CheckWritable(*FFile);
     if (Count == 0) return 0;
-    std::vector<std::uint8_t>& Data = FNode->Data;
     std::uint64_t End = FPosition + Count;
     if (End > 0xFFFFFFFFu)
         throw ECompoundFileError("A stream cannot grow beyond 4 GB", STG_E_MEDIUMFULL);
-    if (End > Data.size()) {
-        // Grow geometrically so many small writes stay linear.
-        if (End > Data.capacity()) Data.reserve(std::max<std::size_t>(End, Data.capacity() * 2));
-        Data.resize(End);
-    }
-    std::memcpy(Data.data() + FPosition, Buffer, Count);
+    FNode->Data.Write(FPosition, static_cast<const std::uint8_t*>(Buffer), Count);
     FPosition = End;
     return Count;
 }
@@ -249,7 +314,7 @@ void TCfStream::SetSize(std::uint64_t NewSize)
     CheckWritable(*FFile);
     if (NewSize > 0xFFFFFFFFu)
         throw ECompoundFileError("A stream cannot grow beyond 4 GB", STG_E_MEDIUMFULL);
-    FNode->Data.resize(static_cast<std::size_t>(NewSize));
+    FNode->Data.Resize(NewSize);
 }
 
 // ---- The file ---------------------------------------------------------------------
@@ -291,7 +356,7 @@ std::unique_ptr<TCompoundFile> TCompoundFile::OpenFile(const std::string& FileNa
     if (Fd < 0) throw Fail(errno);
     std::vector<std::uint8_t> Bytes;
     struct stat St;
-    if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) Bytes.reserve(static_cast<std::size_t>(St.st_size));
+    if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) Bytes.reserve(static_cast<std::size_t>(St.st_size) + 4096);  // room for padding the last sector
     std::uint8_t Buf[65536];
     for (;;) {
         ssize_t N = ::read(Fd, Buf, sizeof Buf);

@@ -12,6 +12,7 @@
 #include "ComObj.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,6 +132,11 @@ private:
     friend class TCfStream;
     TCompoundFile();
     void Parse();
+    // Hands the bytes of the saved file to Sink, in order, after telling
+    // Announce their total.
+    void Emit(const std::function<void(const std::uint8_t*, std::size_t)>& Sink,
+              const std::function<void(std::uint64_t)>& Announce = {}) const;
+    void CopyContent(const TCfNode& Node, std::uint64_t Pos, std::uint8_t* Out, std::size_t Count) const;
 
     bool FWritable = false;
     int FMajorVersion = 3;

@@ -60,6 +60,30 @@ std::string Cat(const T&... Pieces)
 
 }  // namespace cfb
 
+// The bytes of a stream being written, in pieces of 1 MB so that a growing
+// stream is never copied; the first piece grows as needed, so small streams
+// stay small.
+class TCfData {
+public:
+    std::uint64_t Size() const { return FSize; }
+    // Growing fills with zeros.
+    void Resize(std::uint64_t NewSize);
+    // Writes at Pos, growing when it ends beyond the size.
+    void Write(std::uint64_t Pos, const std::uint8_t* Data, std::size_t Count);
+    // Reads inside the size.
+    void Read(std::uint64_t Pos, std::uint8_t* Out, std::size_t Count) const;
+    // Hands every byte to Sink in order, piece by piece.
+    void Emit(const std::function<void(const std::uint8_t*, std::size_t)>& Sink) const;
+
+private:
+    static constexpr unsigned PieceShift = 20;
+    static constexpr std::size_t PieceSize = std::size_t{1} << PieceShift;
+    void Reach(std::uint64_t End);  // makes room up to End without filling it
+
+    std::vector<std::vector<std::uint8_t>> FPieces;
+    std::uint64_t FSize = 0;
+};
+
 struct TCfNode {
     std::u16string Name;
     std::uint32_t Type = cfStream;  // TCfElementType, or the root's 5
@@ -75,5 +99,5 @@ struct TCfNode {
     std::vector<std::uint32_t> Chain;
 
     // A stream written: its bytes.
-    std::vector<std::uint8_t> Data;
+    TCfData Data;
 };

@@ -46,6 +46,7 @@ public:
 
     void CheckSector(std::uint32_t S, const char* What) const
     {
+        if (S > MaxRegSect) Corrupt(Cat(What, " names ", SectorText(S), " where a sector belongs"));
         if (S >= FSectorCount)
             Corrupt(Cat(What, " points to ", SectorText(S), ", past the end of the file (", FSectorCount, " sectors)"));
     }

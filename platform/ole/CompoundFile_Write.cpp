@@ -4,6 +4,7 @@
 #include "CompoundFileNode.h"
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,7 +54,7 @@ private:
         std::uint32_t First = static_cast<std::uint32_t>(FEntries.size());
         for (TCfNode* Node : Sorted) {
             TDirEntry E{Node};
-            if (Node->Type == cfStream) E.Size = FWritten ? Node->Data.size() : Node->Size;
+            if (Node->Type == cfStream) E.Size = FWritten ? Node->Data.Size() : Node->Size;
             FEntries.push_back(E);
         }
         std::vector<int> Depth(Sorted.size());
@@ -99,7 +100,8 @@ void WriteAll(int Fd, const std::uint8_t* Data, std::size_t Size)
 
 }  // namespace
 
-std::vector<std::uint8_t> TCompoundFile::SaveToBytes() const
+void TCompoundFile::Emit(const std::function<void(const std::uint8_t*, std::size_t)>& Sink,
+                         const std::function<void(std::uint64_t)>& Announce) const
 {
     TLayout Layout(*FRoot, FWritable);
     std::vector<TDirEntry>& Entries = Layout.FEntries;
@@ -129,8 +131,12 @@ std::vector<std::uint8_t> TCompoundFile::SaveToBytes() const
     }
     const std::uint64_t Total = FatSectors + DifatSectors + DataSectors;
     if (Total > MaxRegSect) throw ECompoundFileError("The compound file would be too large", STG_E_MEDIUMFULL);
+    if (Announce) Announce((Total + 1) * SectorSize);
 
-    std::vector<std::uint8_t> Out((Total + 1) * SectorSize, 0);
+    // Everything before the large streams is built here; the large streams
+    // follow it straight from their own bytes.
+    const std::uint64_t PrefixSectors = FatSectors + DifatSectors + DirSectors + MiniFatSectors + MiniStreamSectors;
+    std::vector<std::uint8_t> Out((PrefixSectors + 1) * SectorSize, 0);
     auto SectorAt = [&](std::uint64_t S) { return Out.data() + (S + 1) * SectorSize; };
     std::vector<std::uint32_t> Fat(FatSectors * PerSector, FreeSect);
     auto Chain = [&](std::uint64_t First, std::uint64_t Count) {
@@ -154,29 +160,23 @@ std::vector<std::uint8_t> TCompoundFile::SaveToBytes() const
     // Stream contents and their chains.
     std::vector<std::uint32_t> MiniFat(MiniFatSectors * PerSector, FreeSect);
     std::uint64_t NextMini = 0;
+    std::vector<const TDirEntry*> Large;
     for (std::size_t I = 1; I < Entries.size(); ++I) {
         TDirEntry& E = Entries[I];
         if (E.Node->Type != cfStream || E.Size == 0) continue;
-        std::uint8_t* Target;
         if (E.Size < MiniCutoff) {
             std::uint64_t Count = DivUp(E.Size, 64);
             E.Start = static_cast<std::uint32_t>(NextMini);
             for (std::uint64_t K = 0; K < Count; ++K)
                 MiniFat[NextMini + K] = K + 1 < Count ? static_cast<std::uint32_t>(NextMini + K + 1) : EndOfChain;
-            Target = SectorAt(FirstMiniStream) + NextMini * 64;
+            CopyContent(*E.Node, 0, SectorAt(FirstMiniStream) + NextMini * 64, E.Size);
             NextMini += Count;
         } else {
             std::uint64_t Count = DivUp(E.Size, SectorSize);
             E.Start = static_cast<std::uint32_t>(Next);
             Chain(Next, Count);
-            Target = SectorAt(Next);
+            Large.push_back(&E);
             Next += Count;
-        }
-        if (FWritable) {
-            std::memcpy(Target, E.Node->Data.data(), E.Size);
-        } else {
-            TCfStream Source(const_cast<TCompoundFile&>(*this), *E.Node);
-            Source.ReadStored(0, Target, E.Size);
         }
     }
     if (MiniSectors > 0) {
@@ -235,6 +235,40 @@ std::vector<std::uint8_t> TCompoundFile::SaveToBytes() const
             PutU32(P + 4 * K, FatIndex < FatSectors ? static_cast<std::uint32_t>(FatIndex) : FreeSect);
         PutU32(P + 4 * (PerSector - 1), D + 1 < DifatSectors ? static_cast<std::uint32_t>(FirstDifat + D + 1) : EndOfChain);
     }
+    Sink(Out.data(), Out.size());
+    Out = {};
+
+    std::vector<std::uint8_t> Piece;
+    for (const TDirEntry* E : Large) {
+        if (FWritable) {
+            E->Node->Data.Emit(Sink);
+        } else {
+            Piece.resize(std::min<std::uint64_t>(E->Size, 1 << 20));
+            for (std::uint64_t Pos = 0; Pos < E->Size;) {
+                std::size_t Run = static_cast<std::size_t>(std::min<std::uint64_t>(Piece.size(), E->Size - Pos));
+                CopyContent(*E->Node, Pos, Piece.data(), Run);
+                Sink(Piece.data(), Run);
+                Pos += Run;
+            }
+        }
+        static const std::uint8_t Zeros[SectorSize] = {};
+        if (std::size_t Tail = E->Size % SectorSize) Sink(Zeros, SectorSize - Tail);
+    }
+}
+
+void TCompoundFile::CopyContent(const TCfNode& Node, std::uint64_t Pos, std::uint8_t* Out, std::size_t Count) const
+{
+    if (FWritable)
+        Node.Data.Read(Pos, Out, Count);
+    else
+        TCfStream(const_cast<TCompoundFile&>(*this), const_cast<TCfNode&>(Node)).ReadStored(Pos, Out, Count);
+}
+
+std::vector<std::uint8_t> TCompoundFile::SaveToBytes() const
+{
+    std::vector<std::uint8_t> Out;
+    Emit([&](const std::uint8_t* Data, std::size_t Count) { Out.insert(Out.end(), Data, Data + Count); },
+         [&](std::uint64_t Size) { Out.reserve(static_cast<std::size_t>(Size)); });
     return Out;
 }
 
@@ -244,7 +278,6 @@ void TCompoundFile::SaveToFile(const std::string& FileName, bool Overwrite) cons
     bool Exists = ::stat(FileName.c_str(), &Old) == 0;
     if (Exists && !Overwrite)
         throw ECompoundFileError(Cat("The file \"", FileName, "\" already exists"), STG_E_FILEALREADYEXISTS);
-    std::vector<std::uint8_t> Bytes = SaveToBytes();
 
     // A temporary file beside the target, renamed over it once written whole.
     std::string Temp = FileName + ".XXXXXX";
@@ -266,7 +299,7 @@ void TCompoundFile::SaveToFile(const std::string& FileName, bool Overwrite) cons
             Mode &= ~Mask;
         }
         if (::fchmod(Fd, Mode) != 0) throw errno;
-        WriteAll(Fd, Bytes.data(), Bytes.size());
+        Emit([&](const std::uint8_t* Data, std::size_t Count) { WriteAll(Fd, Data, Count); });
         if (::fsync(Fd) != 0) throw errno;
         int Fd2 = Fd;
         Fd = -1;
