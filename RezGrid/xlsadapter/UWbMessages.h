@@ -76,3 +76,57 @@ struct THyperLink {
     std::string Target;
     std::string ScreenTip;
 };
+
+// ---- Text, numbers and dates --------------------------------------------------
+
+// Column letters of a 1-based column: 1 "A", 26 "Z", 27 "AA", 256 "IV"; "" below 1.
+std::string EncodeColumn(Integer Col);
+
+// The full path of FileName, tried as given and then with ".xls" appended,
+// relative to the current folder; ErrCantFindFile when neither exists.
+std::string SearchPathStr(const std::string& FileName);
+
+// A number with "." as the decimal separator whatever the locale says; the whole
+// text (blanks around it allowed) must convert.
+bool TryStrToFloatInvariant(const std::string& S, double& Value);
+
+// The engine renders every locale with the user's own settings: these keep
+// their place in the flow but change nothing.
+void GetLocaleFormatSettings(Integer LocaleId, TFormatSettings& Settings);
+void EnsureAMPM(TFormatSettings& Settings);
+// The engine's one shared settings record (the process-wide one).
+TFormatSettings& GetDefaultLocaleFormatSettings();
+
+// Upper case of letters beyond ASCII too (Latin-1, Latin Extended-A, Greek,
+// Cyrillic, full-width Latin); the byte length never changes.
+std::string WideUpperCase98(const std::string& S);
+
+// First 1-based byte position at or after Start where Part occurs in S; -1 when
+// none (also for an empty Part).
+Integer PosEx(const std::string& Part, const std::string& S, Integer Start = 1);
+
+// Replaces OldPattern (compared in upper case) by NewPattern outside double
+// quotes; everything else is copied as it stands.
+std::string StringReplaceSkipQuotes(const std::string& S, const std::string& OldPattern,
+                                    const std::string& NewPattern);
+
+// Drops the locale's thousand separators when they all stand at thousands places
+// of the integer part; any other text comes back unchanged.
+std::string RemoveThousandSeparators(const std::string& S);
+
+// Reads a date ("y/m/d" in the order of the date format, with "/", "-" or "."),
+// a time ("h:mm" or "h:mm:ss", with AM/PM or 午前/午後 before or after), or a date
+// followed by a time. Format receives the date format, the time format, or both
+// joined by a blank, for what the text held. Empty DateFormat / TimeFormat take
+// the locale's short formats.
+bool WbTryStrToDateTime(const std::string& S, TDateTime& Value, std::string& Format, bool& HasDate,
+                        bool& HasTime, const std::string& DateFormat = "",
+                        const std::string& TimeFormat = "");
+
+std::string TryFormatDateTime(const std::string& Fmt, TDateTime Value);
+// As TryFormatDateTime; a 1904-system serial is moved to the 1900 system first.
+// Renders with the process-wide settings, which every engine copy equals.
+std::string TryFormatDateTime1904(const std::string& Fmt, TDateTime Value, bool Dates1904);
+
+TXlsCellRange OffsetRange(const TXlsCellRange& Range, Integer Rows, Integer Cols);
+void InitializeNamedRange(TXlsNamedRange& Range);

@@ -1,5 +1,6 @@
 #include "XlsMessages.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -82,8 +83,13 @@ void CheckRange(std::size_t Size, Int64 Pos, Int64 Count) {
         throw EExcelException(ErrExcelInvalid);
 }
 
-void RaiseTooMany(Int64 Value, Int64 Max) {
-    throw EExcelException(ErrTooManyEntries, {Value, Max});
+// Result of adding Offset to a counter that holds at most Capacity; a result
+// out of 0..Max, or more than the field can hold, raises.
+Int64 CheckedCount(Int64 Value, Int64 Offset, Int64 Max, Int64 Capacity) {
+    const Int64 Limit = std::min(Max, Capacity);
+    const Int64 Result = Value + Offset;
+    if (Result < 0 || Result > Limit) throw EExcelException(ErrTooManyEntries, {Result, Limit});
+    return Result;
 }
 
 }  // namespace
@@ -93,9 +99,9 @@ const std::string& XlsMessageText(TXlsMessageId Id) {
     return MessageTexts[Id];
 }
 
-std::string XlsFormatMessage(TXlsMessageId Id, std::initializer_list<TVarRec> Args) {
+std::string XlsFormatMessage(TXlsMessageId Id, const std::vector<TVarRec>& Args) {
     const std::string& Text = XlsMessageText(Id);
-    if (Args.size() == 0) return Text;
+    if (Args.empty()) return Text;
     return Format(Text, Args);
 }
 
@@ -125,16 +131,12 @@ void SetLongWord(std::span<Byte> Data, Int64 Pos, std::uint32_t Value) {
 }
 
 void IncWord(std::span<Byte> Data, Int64 Pos, Int64 Offset, Int64 Max) {
-    const Int64 Result = static_cast<Int64>(GetWord(Data, Pos)) + Offset;
-    if (Result < 0 || Result > Max) RaiseTooMany(Result, Max);
-    SetWord(Data, Pos, static_cast<Word>(Result));
+    SetWord(Data, Pos, static_cast<Word>(CheckedCount(GetWord(Data, Pos), Offset, Max, 0xFFFF)));
 }
 
 void IncByte(std::span<Byte> Data, Int64 Pos, Int64 Offset, Int64 Max) {
     CheckRange(Data.size(), Pos, 1);
-    const Int64 Result = static_cast<Int64>(Data[Pos]) + Offset;
-    if (Result < 0 || Result > Max) RaiseTooMany(Result, Max);
-    Data[Pos] = static_cast<Byte>(Result);
+    Data[Pos] = static_cast<Byte>(CheckedCount(Data[Pos], Offset, Max, 0xFF));
 }
 
 void IncLongWord(std::span<Byte> Data, Int64 Pos, Int64 Offset) {
@@ -142,16 +144,14 @@ void IncLongWord(std::span<Byte> Data, Int64 Pos, Int64 Offset) {
 }
 
 void IncMax(Word& W, Int64 Offset, Int64 Max) {
-    const Int64 Result = static_cast<Int64>(W) + Offset;
-    if (Result < 0 || Result > Max) RaiseTooMany(Result, Max);
-    W = static_cast<Word>(Result);
+    W = static_cast<Word>(CheckedCount(W, Offset, Max, 0xFFFF));
 }
 
 void IncMaxMin(Word& W, Int64 Offset, Int64 Max, Int64 Min) {
     Int64 Result = static_cast<Int64>(W) + Offset;
     if (Result > Max) Result = Max;
     if (Result < Min) Result = Min;
-    W = static_cast<Word>(Result);
+    W = static_cast<Word>(std::clamp<Int64>(Result, 0, 0xFFFF));
 }
 
 namespace {

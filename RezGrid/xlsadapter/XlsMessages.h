@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "SysUtils.h"
 
@@ -88,13 +88,13 @@ enum TXlsMessageId : int {
 const std::string& XlsMessageText(TXlsMessageId Id);
 
 // The message filled with Format; the arguments follow the placeholders in order.
-std::string XlsFormatMessage(TXlsMessageId Id, std::initializer_list<TVarRec> Args = {});
+std::string XlsFormatMessage(TXlsMessageId Id, const std::vector<TVarRec>& Args = {});
 
 // Every engine error. MessageId() tells which message it carries; Message() is
 // the filled text a user sees.
 class EExcelException : public Exception {
 public:
-    explicit EExcelException(TXlsMessageId Id, std::initializer_list<TVarRec> Args = {})
+    explicit EExcelException(TXlsMessageId Id, const std::vector<TVarRec>& Args = {})
         : Exception(XlsFormatMessage(Id, Args)), FMessageId(Id) {}
     TXlsMessageId MessageId() const noexcept { return FMessageId; }
 
@@ -144,13 +144,14 @@ std::uint32_t GetLongWord(std::span<const Byte> Data, Int64 Pos);
 void SetWord(std::span<Byte> Data, Int64 Pos, Word Value);
 void SetLongWord(std::span<Byte> Data, Int64 Pos, std::uint32_t Value);
 
-// Add Offset to the counter stored there; a result below 0 or above Max raises
-// ErrTooManyEntries and leaves the data as it was.
+// Add Offset to the counter stored there; a result below 0, above Max or beyond
+// what the field holds raises ErrTooManyEntries and leaves the data as it was.
 void IncWord(std::span<Byte> Data, Int64 Pos, Int64 Offset, Int64 Max);
 void IncByte(std::span<Byte> Data, Int64 Pos, Int64 Offset, Int64 Max);
 // Wraps at 32 bits without a check.
 void IncLongWord(std::span<Byte> Data, Int64 Pos, Int64 Offset);
-// W += Offset; a sum above Max or below 0 raises ErrTooManyEntries, W unchanged.
+// W += Offset; a sum above Max (or 65535) or below 0 raises ErrTooManyEntries,
+// W unchanged.
 void IncMax(Word& W, Int64 Offset, Int64 Max);
 // W += Offset, clamped to Min..Max.
 void IncMaxMin(Word& W, Int64 Offset, Int64 Max, Int64 Min);
