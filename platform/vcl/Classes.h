@@ -15,6 +15,8 @@ class TStream;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+VCL_EXCEPTION(EComponentError, Exception);
+
 // The class name of an object as the class library reports it ("TStringList"),
 // "nil" for a null pointer.
 std::string ClassNameOf(const TObject* Obj);
@@ -301,6 +303,7 @@ public:
     void Delete(int Index) override;
     void Clear() override;
     void Exchange(int Index1, int Index2) override;
+    void Move(int CurIndex, int NewIndex) override;      // EStringListError when Sorted
     int IndexOf(const std::string& S) const override;  // binary search when Sorted
 
     // Binary search of a sorted list: true with Index at the first equal item,

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+// The lines of Text, split at CR LF, CR or LF; a final line end adds no empty
+// line. The views point into Text.
+std::vector<std::string_view> SplitTextLines(std::string_view Text);
+
 // Splits raw file bytes into UTF-8 lines (a final line end adds no empty
 // line). Where names the source in error messages ("rooms.csv").
 std::vector<std::string> DecodeTextLines(std::string_view Bytes, const std::string& Where);

@@ -1,0 +1,101 @@
+#include "SafeSave.h"
+
+#include "Classes.h"
+#include "SysUtils.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Reason(int Err) { return std::strerror(Err); }
+
+[[noreturn]] void RaiseWrite(const std::string& FileName, int Err) {
+    throw EWriteError("Cannot write file \"" + FileName + "\". " + Reason(Err));
+}
+
+// The file a save replaces: the target of a symbolic link, so that the link
+// survives the rename.
+std::string ResolveTarget(const std::string& FileName) {
+    struct stat st;
+    if (lstat(FileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(FileName.c_str(), nullptr)) {
+            std::string s = real;
+            std::free(real);
+            return s;
+        }
+    }
+    return FileName;
+}
+
+// Creates a fresh temporary file beside Target; returns its descriptor.
+int CreateTemp(const std::string& Target, std::string& TempName) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        TempName = Target + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        const int fd = open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST)
+            throw EFCreateError("Cannot create file \"" + Target + "\". " + Reason(errno));
+    }
+    throw EFCreateError("Cannot create file \"" + Target + "\". " + Reason(EEXIST));
+}
+
+void WriteAll(int Fd, std::string_view Bytes, const std::string& Target) {
+    const char* p = Bytes.data();
+    std::size_t left = Bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(Fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            RaiseWrite(Target, errno);
+        }
+        if (n == 0) RaiseWrite(Target, EIO);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+void SyncFolder(const std::string& Target) {
+    const std::string dir = ExtractFileDir(Target);
+    const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // the rename stands; only its durability is less certain
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+void SafeSaveBytes(const std::string& FileName, std::string_view Bytes) {
+    const std::string target = ResolveTarget(FileName);
+    std::string temp;
+    int fd = CreateTemp(target, temp);
+    try {
+        struct stat st;
+        if (stat(target.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
+        WriteAll(fd, Bytes, target);
+        if (fsync(fd) != 0) RaiseWrite(target, errno);
+        const int rc = close(fd);
+        fd = -1;
+        if (rc != 0) RaiseWrite(target, errno);
+        if (std::rename(temp.c_str(), target.c_str()) != 0) RaiseWrite(target, errno);
+    } catch (...) {
+        if (fd >= 0) close(fd);
+        unlink(temp.c_str());
+        throw;
+    }
+    SyncFolder(target);
+}
+
+void SafeSaveFile(const std::string& FileName, const std::function<void(TStream& Out)>& Write) {
+    TMemoryStream content;
+    Write(content);
+    SafeSaveBytes(FileName, std::string_view(static_cast<const char*>(content.Memory()),
+                                             static_cast<std::size_t>(content.Size())));
+}
