@@ -264,7 +264,8 @@ void TStrings::SetText(const std::string& Value) {
 }
 
 void TStrings::BeginUpdate() {
-    if (FUpdateCount++ == 0) SetUpdateState(true);
+    if (FUpdateCount == 0) SetUpdateState(true);  // reported before the bracket opens
+    ++FUpdateCount;
 }
 
 void TStrings::EndUpdate() {
