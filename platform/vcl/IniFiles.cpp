@@ -1,0 +1,307 @@
+#include "IniFiles.h"
+
+#include "Classes.h"
+#include "SafeSave.h"
+#include "TextFiles.h"
+
+namespace {
+
+bool IsQuote(char C)
+{
+    return C == '"' || C == '\'';
+}
+
+bool HasOuterQuotes(const std::string& S)
+{
+    return S.size() >= 2 && IsQuote(S.front()) && S.front() == S.back();
+}
+
+std::string ValueAsRead(const std::string& Raw)
+{
+    std::string v = Trim(Raw);
+    return HasOuterQuotes(v) ? v.substr(1, v.size() - 2) : v;
+}
+
+// The text to write so that reading gives Value back unchanged.
+std::string ValueAsWritten(const std::string& Value)
+{
+    if (Value.empty() || (Trim(Value) == Value && !HasOuterQuotes(Value)))
+        return Value;
+    return '"' + Value + '"';
+}
+
+bool HasLineBreak(const std::string& S)
+{
+    return S.find_first_of("\r\n") != std::string::npos;
+}
+
+[[noreturn]] void Refuse(const std::string& FileName, const std::string& What)
+{
+    throw EIniFileException(Format("%s: %s", {FileName, What}));
+}
+
+}  // namespace
+
+TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName)
+{
+    FSections.emplace_back();  // the lines before the first section
+    if (!FileExists(FileName))
+        return;
+    for (std::string& text : DecodeTextLines(ReadFileBytes(FileName), FileName)) {
+        const std::string t = TrimLeft(text);
+        const std::size_t close = t.find(']');
+        if (!t.empty() && t[0] == '[' && close != std::string::npos) {
+            TSection s;
+            s.HasHeader = true;
+            s.Name = Trim(t.substr(1, close - 1));
+            s.Header = std::move(text);
+            FSections.push_back(std::move(s));
+            continue;
+        }
+        TLine line;
+        const std::size_t eq = t.find('=');
+        if (!t.empty() && t[0] != ';' && eq != std::string::npos) {
+            line.Key = Trim(t.substr(0, eq));
+            line.Value = ValueAsRead(t.substr(eq + 1));
+            line.IsKey = !line.Key.empty();
+        }
+        line.Text = std::move(text);
+        FSections.back().Lines.push_back(std::move(line));
+    }
+}
+
+const TIniFile::TSection* TIniFile::FindSection(const std::string& Section) const
+{
+    const std::string name = Trim(Section);
+    for (const TSection& s : FSections)
+        if (s.HasHeader && AnsiSameText(s.Name, name))
+            return &s;
+    return nullptr;
+}
+
+const TIniFile::TLine* TIniFile::FindKey(const std::string& Section, const std::string& Ident) const
+{
+    const TSection* s = FindSection(Section);
+    if (!s)
+        return nullptr;
+    const std::string key = Trim(Ident);
+    for (const TLine& line : s->Lines)
+        if (line.IsKey && AnsiSameText(line.Key, key))
+            return &line;
+    return nullptr;
+}
+
+bool TIniFile::SectionExists(const std::string& Section) const
+{
+    const TSection* s = FindSection(Section);
+    if (s)
+        for (const TLine& line : s->Lines)
+            if (line.IsKey)
+                return true;
+    return false;
+}
+
+bool TIniFile::ValueExists(const std::string& Section, const std::string& Ident) const
+{
+    return FindKey(Section, Ident) != nullptr;
+}
+
+std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
+                                 const std::string& Default) const
+{
+    const TLine* line = FindKey(Section, Ident);
+    return line ? line->Value : Default;
+}
+
+int TIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const
+{
+    std::string s = ReadString(Section, Ident, "");
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+        s.replace(0, 2, 1, '$');
+    return StrToIntDef(s, Default);
+}
+
+bool TIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool Default) const
+{
+    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+}
+
+double TIniFile::ReadFloat(const std::string& Section, const std::string& Ident, double Default) const
+{
+    double v;
+    return TryStrToFloat(ReadString(Section, Ident, ""), v) ? v : Default;
+}
+
+TDateTime TIniFile::ReadDate(const std::string& Section, const std::string& Ident, TDateTime Default) const
+{
+    TDateTime v;
+    return TryStrToDate(ReadString(Section, Ident, ""), v) ? v : Default;
+}
+
+TDateTime TIniFile::ReadDateTime(const std::string& Section, const std::string& Ident,
+                                 TDateTime Default) const
+{
+    TDateTime v;
+    return TryStrToDateTime(ReadString(Section, Ident, ""), v) ? v : Default;
+}
+
+template <class F>
+void TIniFile::Modify(F Change)
+{
+    std::vector<TSection> next = FSections;
+    if (!Change(next))
+        return;
+    Save(next);
+    FSections = std::move(next);
+}
+
+void TIniFile::Save(const std::vector<TSection>& Sections) const
+{
+    std::vector<std::string> lines;
+    for (const TSection& s : Sections) {
+        if (s.HasHeader)
+            lines.push_back(s.Header);
+        for (const TLine& line : s.Lines)
+            lines.push_back(line.Text);
+    }
+    // A character CP932 cannot hold is reported as itself, before any file is touched.
+    const std::string bytes = EncodeTextLines(lines, FFileName);
+    try {
+        SafeSaveBytes(FFileName, bytes);
+    } catch (const Exception&) {
+        throw EIniFileException(Format("%s に書き込めません", {FFileName}));
+    }
+}
+
+void TIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value)
+{
+    const std::string section = Trim(Section);
+    const std::string key = Trim(Ident);
+    if (section.empty() || HasLineBreak(section) || section.find(']') != std::string::npos)
+        Refuse(FFileName, Format("invalid section name \"%s\"", {Section}));
+    if (key.empty() || HasLineBreak(key) || key.find('=') != std::string::npos || key[0] == '[' || key[0] == ';')
+        Refuse(FFileName, Format("invalid key name \"%s\"", {Ident}));
+    if (HasLineBreak(Value))
+        Refuse(FFileName, Format("the value of [%s] %s holds a line break", {section, key}));
+    const std::string written = ValueAsWritten(Value);
+
+    Modify([&](std::vector<TSection>& sections) {
+        TSection* target = nullptr;
+        for (TSection& s : sections)
+            if (s.HasHeader && AnsiSameText(s.Name, section)) {
+                target = &s;
+                break;
+            }
+        if (!target) {
+            TSection s;
+            s.HasHeader = true;
+            s.Name = section;
+            s.Header = "[" + section + "]";
+            sections.push_back(std::move(s));
+            target = &sections.back();
+        }
+        std::size_t insertAt = 0;  // after the section's last key, else right after its header
+        for (std::size_t i = 0; i < target->Lines.size(); ++i) {
+            TLine& line = target->Lines[i];
+            if (!line.IsKey)
+                continue;
+            if (AnsiSameText(line.Key, key)) {
+                line.Text = line.Key + "=" + written;
+                line.Value = Value;
+                return true;
+            }
+            insertAt = i + 1;
+        }
+        TLine line;
+        line.Text = key + "=" + written;
+        line.IsKey = true;
+        line.Key = key;
+        line.Value = Value;
+        target->Lines.insert(target->Lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(line));
+        return true;
+    });
+}
+
+void TIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value)
+{
+    WriteString(Section, Ident, IntToStr(Value));
+}
+
+void TIniFile::WriteBool(const std::string& Section, const std::string& Ident, bool Value)
+{
+    WriteString(Section, Ident, Value ? "1" : "0");
+}
+
+void TIniFile::WriteFloat(const std::string& Section, const std::string& Ident, double Value)
+{
+    WriteString(Section, Ident, FloatToStr(Value));
+}
+
+void TIniFile::ReadSection(const std::string& Section, TStrings* Strings) const
+{
+    Strings->BeginUpdate();
+    Strings->Clear();
+    if (const TSection* s = FindSection(Section))
+        for (const TLine& line : s->Lines)
+            if (line.IsKey)
+                Strings->Add(line.Key);
+    Strings->EndUpdate();
+}
+
+void TIniFile::ReadSections(TStrings* Strings) const
+{
+    Strings->BeginUpdate();
+    Strings->Clear();
+    for (const TSection& s : FSections)
+        if (s.HasHeader)
+            Strings->Add(s.Name);
+    Strings->EndUpdate();
+}
+
+void TIniFile::ReadSectionValues(const std::string& Section, TStrings* Strings) const
+{
+    Strings->BeginUpdate();
+    Strings->Clear();
+    if (const TSection* s = FindSection(Section))
+        for (const TLine& line : s->Lines)
+            if (line.IsKey)
+                Strings->Add(line.Key + "=" + line.Value);
+    Strings->EndUpdate();
+}
+
+void TIniFile::EraseSection(const std::string& Section)
+{
+    const std::string name = Trim(Section);
+    Modify([&](std::vector<TSection>& sections) {
+        for (auto s = sections.begin(); s != sections.end(); ++s)
+            if (s->HasHeader && AnsiSameText(s->Name, name)) {
+                sections.erase(s);
+                return true;
+            }
+        return false;
+    });
+}
+
+void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident)
+{
+    const std::string section = Trim(Section);
+    const std::string key = Trim(Ident);
+    Modify([&](std::vector<TSection>& sections) {
+        for (TSection& s : sections) {
+            if (!s.HasHeader || !AnsiSameText(s.Name, section))
+                continue;
+            for (auto line = s.Lines.begin(); line != s.Lines.end(); ++line)
+                if (line->IsKey && AnsiSameText(line->Key, key)) {
+                    s.Lines.erase(line);
+                    return true;
+                }
+            return false;
+        }
+        return false;
+    });
+}
+
+void TIniFile::UpdateFile()
+{
+    Save(FSections);
+}

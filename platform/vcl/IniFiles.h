@@ -1,0 +1,85 @@
+// The class library's INI file: sections of "key=value" lines with the
+// platform's profile rules. The file is CP932 with CR LF line ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SysUtils.h"
+
+class TStrings;
+
+VCL_EXCEPTION(EIniFileException, Exception);
+
+// Section and key names match without regard to letter case (ASCII and
+// full-width Latin); names are trimmed. Values read are trimmed and lose one
+// pair of surrounding quotes; a value that would not read back as written
+// (outer blanks, outer quotes) is written inside double quotes.
+// The file is read once, when the object is made; each write, erase and
+// delete saves the whole file atomically, keeping the order of sections and
+// keys, comments and blank lines. A save that fails raises EIniFileException
+// "<path> に書き込めません", leaves the file and this object as they were.
+class TIniFile : public TObject {
+public:
+    // A missing file reads as empty. A file that cannot be read or converted
+    // raises (EFOpenError, EReadError, ECodePageError naming the line).
+    explicit TIniFile(const std::string& FileName);
+
+    const std::string& FileName() const { return FFileName; }
+
+    // True when the section holds at least one key, as the class library tests it.
+    bool SectionExists(const std::string& Section) const;
+    bool ValueExists(const std::string& Section, const std::string& Ident) const;
+
+    std::string ReadString(const std::string& Section, const std::string& Ident,
+                           const std::string& Default) const;
+    // Decimal or hexadecimal ("$1F", "0x1F"); anything else gives Default.
+    int ReadInteger(const std::string& Section, const std::string& Ident, int Default) const;
+    // Any non-zero integer is true.
+    bool ReadBool(const std::string& Section, const std::string& Ident, bool Default) const;
+    double ReadFloat(const std::string& Section, const std::string& Ident, double Default) const;
+    TDateTime ReadDate(const std::string& Section, const std::string& Ident, TDateTime Default) const;
+    TDateTime ReadDateTime(const std::string& Section, const std::string& Ident, TDateTime Default) const;
+
+    // A value with a line break, or a name the file could not hold (empty, with
+    // a line break, "=" in a key, "]" in a section) raises EIniFileException.
+    void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
+    void WriteInteger(const std::string& Section, const std::string& Ident, int Value);
+    void WriteBool(const std::string& Section, const std::string& Ident, bool Value);  // "1" / "0"
+    void WriteFloat(const std::string& Section, const std::string& Ident, double Value);
+
+    // Fill Strings (cleared first) in file order: the section's keys, every
+    // section name, or the section's "key=value" pairs.
+    void ReadSection(const std::string& Section, TStrings* Strings) const;
+    void ReadSections(TStrings* Strings) const;
+    void ReadSectionValues(const std::string& Section, TStrings* Strings) const;
+
+    void EraseSection(const std::string& Section);
+    void DeleteKey(const std::string& Section, const std::string& Ident);
+    // Writes the file as this object holds it.
+    void UpdateFile();
+
+private:
+    struct TLine {
+        std::string Text;    // as it stands in the file
+        bool IsKey = false;
+        std::string Key;     // trimmed
+        std::string Value;   // trimmed, unquoted
+    };
+    struct TSection {
+        bool HasHeader = false;  // only the lines before the first header lack one
+        std::string Name;
+        std::string Header;
+        std::vector<TLine> Lines;
+    };
+
+    const TSection* FindSection(const std::string& Section) const;
+    const TLine* FindKey(const std::string& Section, const std::string& Ident) const;
+    // Applies Change to a copy, saves it and keeps it only when the save worked.
+    template <class F>
+    void Modify(F Change);
+    void Save(const std::vector<TSection>& Sections) const;
+
+    std::string FFileName;
+    std::vector<TSection> FSections;
+};
