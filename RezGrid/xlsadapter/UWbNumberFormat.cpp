@@ -403,48 +403,51 @@ std::string FormatText(const std::string& Text, const std::string& Fmt, TXlsForm
     return Out;
 }
 
-std::string PlainText(const TXlsFormatInput& Value) {
-    switch (Value.Kind) {
-    case TXlsFormatInput::fiNumber: return FloatToStr(Value.Num);
-    case TXlsFormatInput::fiDate: return DateTimeToStr(Value.Num);
-    case TXlsFormatInput::fiBoolean: return Value.BoolValue ? TxtTrue : TxtFalse;
-    case TXlsFormatInput::fiText: return Value.TextValue;
-    case TXlsFormatInput::fiEmpty: break;
+// The value's text without a format; values that have none give "".
+std::string PlainText(const Variant& Value) {
+    try {
+        return VarToStr(Value);
+    } catch (const EVariantError&) {
+        return "";
     }
-    return "";
 }
 
 }  // namespace
 
-std::string XlsFormatInput1904(const TXlsFormatInput& Value, const std::string& Format, bool Dates1904,
+std::string XlsFormatValue1904(const Variant& Value, const std::string& Format, bool Dates1904,
                                TXlsFormatColor& Color, bool& HasDate, bool& HasTime) {
     HasDate = false;
     HasTime = false;
     if (Format.empty()) return PlainText(Value);
-    switch (Value.Kind) {
-    case TXlsFormatInput::fiBoolean: return Value.BoolValue ? TxtTrue : TxtFalse;
-    case TXlsFormatInput::fiText: return FormatText(Value.TextValue, Format, Color);
-    case TXlsFormatInput::fiNumber:
-    case TXlsFormatInput::fiDate:
-        return FormatNumber(Value.Num, Value.Kind == TXlsFormatInput::fiDate, Format, Dates1904, Color,
-                            HasDate, HasTime);
-    case TXlsFormatInput::fiEmpty: break;
+    switch (VarType(Value)) {
+    case varBoolean: return Value.AsBoolean() ? TxtTrue : TxtFalse;
+    case varString:
+    case varOleStr: return FormatText(Value.AsString(), Format, Color);
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varByte:
+        return FormatNumber(Value.AsDouble(), false, Format, Dates1904, Color, HasDate, HasTime);
+    case varDate:
+        return FormatNumber(Value.AsDateTime(), true, Format, Dates1904, Color, HasDate, HasTime);
+    default: return PlainText(Value);
     }
-    return PlainText(Value);
 }
 
-std::string XlsFormatValue1904(const TXlsFormatInput& Value, const std::string& Format, bool Dates1904,
+std::string XlsFormatValue1904(const Variant& Value, const std::string& Format, bool Dates1904,
                                TXlsFormatColor& Color) {
     bool HasDate = false, HasTime = false;
-    return XlsFormatInput1904(Value, Format, Dates1904, Color, HasDate, HasTime);
+    return XlsFormatValue1904(Value, Format, Dates1904, Color, HasDate, HasTime);
 }
 
-std::string XlsFormatValue(const TXlsFormatInput& Value, const std::string& Format, TXlsFormatColor& Color) {
+std::string XlsFormatValue(const Variant& Value, const std::string& Format, TXlsFormatColor& Color) {
     return XlsFormatValue1904(Value, Format, false, Color);
 }
 
 bool HasXlsDateTime(const std::string& Format, bool& HasDate, bool& HasTime) {
     TXlsFormatColor Color = 0;
-    XlsFormatInput1904(TXlsFormatInput::OfNumber(10), Format, false, Color, HasDate, HasTime);
+    XlsFormatValue1904(Variant(10), Format, false, Color, HasDate, HasTime);
     return HasDate || HasTime;
 }

@@ -8,12 +8,13 @@ constexpr TXlsFormatColor Untouched = 0x123456;
 constexpr TXlsFormatColor Red = 0x0000FF;
 constexpr TXlsFormatColor Blue = 0xFF0000;
 
-using In = TXlsFormatInput;
+Variant Num(double V) { return Variant(V); }
+Variant Date(double V) { return VarFromDateTime(V); }
 const std::string Hashes(19, '#');
 
 struct FormatCase {
     const char* Format;
-    In Value;
+    Variant Value;
     bool Dates1904;
     std::string Text;
     TXlsFormatColor Color;
@@ -23,62 +24,67 @@ struct FormatCase {
 
 const FormatCase Cases[] = {
     // numbers
-    {"0.00", In::OfNumber(1.5), false, "1.50", Untouched, false, false},
-    {"#,##0", In::OfNumber(1234567), false, "1,234,567", Untouched, false, false},
-    {"0%", In::OfNumber(0.25), false, "25%", Untouched, false, false},
-    {"0.0%", In::OfNumber(-0.125), false, "-12.5%", Untouched, false, false},
-    {"0.00E+00", In::OfNumber(12345), false, "1.23E+04", Untouched, false, false},
+    {"0.00", Num(1.5), false, "1.50", Untouched, false, false},
+    {"#,##0", Num(1234567), false, "1,234,567", Untouched, false, false},
+    {"0%", Num(0.25), false, "25%", Untouched, false, false},
+    {"0.0%", Num(-0.125), false, "-12.5%", Untouched, false, false},
+    {"0.00E+00", Num(12345), false, "1.23E+04", Untouched, false, false},
     // sections
-    {"0;0", In::OfNumber(-5), false, "5", Untouched, false, false},
-    {"0;-0", In::OfNumber(-5), false, "-5", Untouched, false, false},
-    {"0;-0", In::OfNumber(0), false, "0", Untouched, false, false},
-    {"0;0;0.0", In::OfNumber(0), false, "0.0", Untouched, false, false},
-    {"0;-0;0.0;@", In::OfNumber(0), false, "0.0", Untouched, false, false},
-    {"0;;", In::OfNumber(-3), false, "", Untouched, false, false},
-    {"#,##0_);(#,##0)", In::OfNumber(1234), false, "1,234 ", Untouched, false, false},
-    {"#,##0_);(#,##0)", In::OfNumber(-1234), false, "(1,234)", Untouched, false, false},
+    {"0;0", Num(-5), false, "5", Untouched, false, false},
+    {"0;-0", Num(-5), false, "-5", Untouched, false, false},
+    {"0;-0", Num(0), false, "0", Untouched, false, false},
+    {"0;0;0.0", Num(0), false, "0.0", Untouched, false, false},
+    {"0;-0;0.0;@", Num(0), false, "0.0", Untouched, false, false},
+    {"0;;", Num(-3), false, "", Untouched, false, false},
+    {"#,##0_);(#,##0)", Num(1234), false, "1,234 ", Untouched, false, false},
+    {"#,##0_);(#,##0)", Num(-1234), false, "(1,234)", Untouched, false, false},
     // conditions
-    {"[>100]\"big\";0", In::OfNumber(150), false, "big", Untouched, false, false},
-    {"[>100]\"big\";0", In::OfNumber(-5), false, "-5", Untouched, false, false},
-    {"[<0]0;0", In::OfNumber(-5), false, "5", Untouched, false, false},
-    {"[=0]\"zero\";0.0", In::OfNumber(0), false, "zero", Untouched, false, false},
-    {"[=0]\"zero\";0.0", In::OfNumber(2), false, "2.0", Untouched, false, false},
-    {"[>5]0", In::OfNumber(3), false, Hashes, Untouched, false, false},
+    {"[>100]\"big\";0", Num(150), false, "big", Untouched, false, false},
+    {"[>100]\"big\";0", Num(-5), false, "-5", Untouched, false, false},
+    {"[<0]0;0", Num(-5), false, "5", Untouched, false, false},
+    {"[=0]\"zero\";0.0", Num(0), false, "zero", Untouched, false, false},
+    {"[=0]\"zero\";0.0", Num(2), false, "2.0", Untouched, false, false},
+    {"[>5]0", Num(3), false, Hashes, Untouched, false, false},
     // colours
-    {"[Red]0", In::OfNumber(7), false, "7", Red, false, false},
-    {"[red]0", In::OfNumber(7), false, "7", Untouched, false, false},
-    {"[Blue]0;[Red]-0", In::OfNumber(-3), false, "-3", Red, false, false},
-    {"[Blue]0;[Red]-0", In::OfNumber(3), false, "3", Blue, false, false},
+    {"[Red]0", Num(7), false, "7", Red, false, false},
+    {"[red]0", Num(7), false, "7", Untouched, false, false},
+    {"[Blue]0;[Red]-0", Num(-3), false, "-3", Red, false, false},
+    {"[Blue]0;[Red]-0", Num(3), false, "3", Blue, false, false},
     // literals and currency
-    {"0\" m3/h\"", In::OfNumber(12), false, "12 m3/h", Untouched, false, false},
-    {"\\(0\\)", In::OfNumber(4), false, "(4)", Untouched, false, false},
-    {"[$¥-411]#,##0", In::OfNumber(1234), false, "¥1,234", Untouched, false, false},
-    {"$#,##0", In::OfNumber(1234), false, "$1,234", Untouched, false, false},
+    {"0\" m3/h\"", Num(12), false, "12 m3/h", Untouched, false, false},
+    {"\\(0\\)", Num(4), false, "(4)", Untouched, false, false},
+    {"[$¥-411]#,##0", Num(1234), false, "¥1,234", Untouched, false, false},
+    {"$#,##0", Num(1234), false, "$1,234", Untouched, false, false},
     // dates and times
-    {"yyyy/mm/dd", In::OfDate(37623), false, "2003/01/02", Untouched, true, false},
-    {"yyyy/mm/dd", In::OfDate(0), true, "1904/01/01", Untouched, true, false},
-    {"m/d/yyyy", In::OfNumber(37623), false, "1/2/2003", Untouched, true, false},
-    {"h:mm", In::OfDate(10.5 / 24), false, "10:30", Untouched, false, true},
-    {"h:mm AM/PM", In::OfDate(13.25 / 24), false, "1:15 午後", Untouched, true, true},
-    {"yyyy/mm/dd h:mm", In::OfDate(37623 + 10.5 / 24), false, "2003/01/02 10:30", Untouched, true, true},
-    {"h\" hours \"mm", In::OfDate(10.5 / 24), false, "10 hours 30", Untouched, false, true},
-    {"mm:ss", In::OfDate(125.0 / 86400), false, "02:05", Untouched, false, true},
-    {"yyyy/mm/dd", In::OfDate(-1), false, Hashes, Untouched, false, false},
-    {"[$-F800]dddd, mmmm dd, yyyy", In::OfDate(37623), false, "2003年1月2日", Untouched, true, false},
-    {"[$-F400]h:mm:ss AM/PM", In::OfDate(0.5), false, "12:00:00", Untouched, false, true},
+    {"yyyy/mm/dd", Date(37623), false, "2003/01/02", Untouched, true, false},
+    {"yyyy/mm/dd", Date(0), true, "1904/01/01", Untouched, true, false},
+    {"m/d/yyyy", Num(37623), false, "1/2/2003", Untouched, true, false},
+    {"h:mm", Date(10.5 / 24), false, "10:30", Untouched, false, true},
+    {"h:mm AM/PM", Date(13.25 / 24), false, "1:15 午後", Untouched, true, true},
+    {"yyyy/mm/dd h:mm", Date(37623 + 10.5 / 24), false, "2003/01/02 10:30", Untouched, true, true},
+    {"h\" hours \"mm", Date(10.5 / 24), false, "10 hours 30", Untouched, false, true},
+    {"mm:ss", Date(125.0 / 86400), false, "02:05", Untouched, false, true},
+    {"yyyy/mm/dd", Date(-1), false, Hashes, Untouched, false, false},
+    {"[$-F800]dddd, mmmm dd, yyyy", Date(37623), false, "2003年1月2日", Untouched, true, false},
+    {"[$-F400]h:mm:ss AM/PM", Date(0.5), false, "12:00:00", Untouched, false, true},
     // fallbacks to plain text
-    {"# ?/?", In::OfNumber(0.5), false, "0.5", Untouched, false, false},
-    {"0;# ?/?", In::OfNumber(-0.5), false, "0.5", Untouched, false, false},
-    {"General", In::OfNumber(1.5), false, "1.5", Untouched, false, false},
-    {"", In::OfNumber(1.5), false, "1.5", Untouched, false, false},
-    {"", In::OfBoolean(false), false, "FALSE", Untouched, false, false},
+    {"# ?/?", Num(0.5), false, "0.5", Untouched, false, false},
+    {"0;# ?/?", Num(-0.5), false, "0.5", Untouched, false, false},
+    {"General", Num(1.5), false, "1.5", Untouched, false, false},
+    {"", Num(1.5), false, "1.5", Untouched, false, false},
+    {"", Variant(false), false, "False", Untouched, false, false},
+    {"0.0", Variant(), false, "", Untouched, false, false},
+    {"0.0", Null(), false, "", Untouched, false, false},
+    {"0.0", VarAsError(7), false, "", Untouched, false, false},
+    {"0.0", Variant(Currency::FromDouble(2.25)), false, "2.3", Untouched, false, false},
+    {"0.0", Variant(short(-4)), false, "-4.0", Untouched, false, false},
     // Booleans and text
-    {"0.00", In::OfBoolean(true), false, "TRUE", Untouched, false, false},
-    {"[Red]General", In::OfText("abc"), false, "abc", Red, false, false},
-    {"[Red]0", In::OfText("abc"), false, "abc", Untouched, false, false},
-    {"\"<\"@\">\"", In::OfText("abc"), false, "<abc>", Untouched, false, false},
-    {"0;-0;0;[Red]\"text: \"@", In::OfText("abc"), false, "text: abc", Red, false, false},
-    {"0;-0;0;@ ?", In::OfText("abc"), false, "abc", Untouched, false, false},
+    {"0.00", Variant(true), false, "TRUE", Untouched, false, false},
+    {"[Red]General", Variant("abc"), false, "abc", Red, false, false},
+    {"[Red]0", Variant("abc"), false, "abc", Untouched, false, false},
+    {"\"<\"@\">\"", Variant("abc"), false, "<abc>", Untouched, false, false},
+    {"0;-0;0;[Red]\"text: \"@", Variant("abc"), false, "text: abc", Red, false, false},
+    {"0;-0;0;@ ?", Variant("abc"), false, "abc", Untouched, false, false},
 };
 
 TEST(NumberFormat, FormatsValuesAsTheSpreadsheetShowsThem) {
@@ -86,7 +92,7 @@ TEST(NumberFormat, FormatsValuesAsTheSpreadsheetShowsThem) {
         SCOPED_TRACE(std::string("format ") + C.Format + " -> " + C.Text);
         TXlsFormatColor Color = Untouched;
         bool HasDate = !C.HasDate, HasTime = !C.HasTime;
-        EXPECT_EQ(XlsFormatInput1904(C.Value, C.Format, C.Dates1904, Color, HasDate, HasTime), C.Text);
+        EXPECT_EQ(XlsFormatValue1904(C.Value, C.Format, C.Dates1904, Color, HasDate, HasTime), C.Text);
         EXPECT_EQ(Color, C.Color);
         EXPECT_EQ(HasDate, C.HasDate);
         EXPECT_EQ(HasTime, C.HasTime);
@@ -115,8 +121,8 @@ TEST(NumberFormat, OddFormatsNeverCrash) {
                          "\xE3\x81", "AM/P", "yyyy\\", "[$-FFFFFFFFFF]0"};
     for (const char* F : Odd) {
         TXlsFormatColor Color = Untouched;
-        EXPECT_NO_THROW(XlsFormatValue(In::OfNumber(-1.25), F, Color)) << F;
-        EXPECT_NO_THROW(XlsFormatValue(In::OfText("t"), F, Color)) << F;
+        EXPECT_NO_THROW(XlsFormatValue(Num(-1.25), F, Color)) << F;
+        EXPECT_NO_THROW(XlsFormatValue(Variant("t"), F, Color)) << F;
     }
 }
 
