@@ -2,7 +2,7 @@
 
 #include "Classes.h"
 #include "CodePage.h"
-#include "Reveduz_Chars.h"
+#include "Reveduz_Internal.h"
 
 using namespace reveduz;
 
@@ -31,6 +31,14 @@ std::vector<std::string_view> SplitChars(std::string_view S)
         chars.push_back(S.substr(start, pos - start));
     }
     return chars;
+}
+
+bool SplitThreeNumbers(const std::string& S, char Sep, int (&Parts)[3])
+{
+    std::size_t p1 = S.find(Sep);
+    std::size_t p2 = p1 == std::string::npos ? p1 : S.find(Sep, p1 + 1);
+    return p2 != std::string::npos && TryStrToInt(S.substr(0, p1), Parts[0]) &&
+           TryStrToInt(S.substr(p1 + 1, p2 - p1 - 1), Parts[1]) && TryStrToInt(S.substr(p2 + 1), Parts[2]);
 }
 
 void ReplaceAll(std::string& S, std::string_view From, std::string_view To)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Reveduz.h"
-#include "Reveduz_Chars.h"
+#include "Reveduz_Internal.h"
 
 using namespace reveduz;
 
@@ -36,13 +36,8 @@ bool TryLocaleDate(const std::string& S, TDateTime& Date)
     const std::size_t d = order.find('D'), m = order.find('M'), y = order.find('Y');
     if (d == npos || m == npos || y == npos)
         return false;
-    std::size_t p1 = S.find(sep);
-    std::size_t p2 = p1 == npos ? npos : S.find(sep, p1 + 1);
-    if (p2 == npos)
-        return false;
     int parts[3];
-    if (!TryStrToInt(S.substr(0, p1), parts[0]) || !TryStrToInt(S.substr(p1 + 1, p2 - p1 - 1), parts[1]) ||
-        !TryStrToInt(S.substr(p2 + 1), parts[2]))
+    if (!SplitThreeNumbers(S, sep, parts))
         return false;
     // The rank of each field's first letter in the format gives its part.
     auto rank = [&](std::size_t at) { return (at > d) + (at > m) + (at > y); };

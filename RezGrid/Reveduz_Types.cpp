@@ -1,6 +1,9 @@
 // Number, date and text-kind recognition, URLs, colours and the wide-text codec.
 #include "CodePage.h"
 #include "Reveduz.h"
+#include "Reveduz_Internal.h"
+
+using namespace reveduz;
 
 namespace {
 
@@ -18,18 +21,12 @@ TDateTime ShortDate(const std::string& S, bool MonthFirst)
             sep = c;
             break;
         }
-    if (!sep)
+    int parts[3];
+    if (!sep || !SplitThreeNumbers(S, sep, parts))
         return 0;
-    std::size_t p1 = S.find(sep);
-    std::size_t p2 = S.find(sep, p1 + 1);
-    if (p2 == std::string::npos)
-        return 0;
-    int a, b, year;
-    if (!TryStrToInt(S.substr(0, p1), a) || !TryStrToInt(S.substr(p1 + 1, p2 - p1 - 1), b) ||
-        !TryStrToInt(S.substr(p2 + 1), year))
-        return 0;
-    int month = MonthFirst ? a : b;
-    int day = MonthFirst ? b : a;
+    int month = MonthFirst ? parts[0] : parts[1];
+    int day = MonthFirst ? parts[1] : parts[0];
+    int year = parts[2];
     // Two-digit years pivot at 26; a full year stands as written.
     if (year >= 0 && year < 26)
         year += 2000;

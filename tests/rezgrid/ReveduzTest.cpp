@@ -523,6 +523,18 @@ TEST(ReveduzMatch, Comparisons)
         EXPECT_EQ(Matches(c.mask, c.text), c.match) << c.mask << " / " << c.text;
 }
 
+TEST(ReveduzMatch, DatesFollowTheLocaleOrder)
+{
+    LocaleGuard guard;
+    FormatSettings().DateSeparator = '.';
+    FormatSettings().ShortDateFormat = "dd.mm.yyyy";
+    EXPECT_TRUE(Matches(">31.01.2024", "01.02.2024"));
+    EXPECT_FALSE(Matches(">01.02.2024", "31.01.2024"));
+    EXPECT_TRUE(Matches("<=1.2.2024", "01.02.2024"));
+    // A day of 32 is no date: the texts are compared instead.
+    EXPECT_TRUE(Matches(">32.01.2024", "4.02.2024"));
+}
+
 TEST(ReveduzMatch, MatchStrAndCompoundMasks)
 {
     EXPECT_TRUE(MatchStr("a*", "ABC", false));

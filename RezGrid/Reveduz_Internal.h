@@ -1,4 +1,4 @@
-// Character helpers shared by the Reveduz sources.
+// Helpers shared by the Reveduz sources.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,9 @@ std::size_t ByteOfChar(std::string_view S, std::size_t N);
 
 // The characters of S as byte spans; an invalid byte is a character of its own.
 std::vector<std::string_view> SplitChars(std::string_view S);
+
+// Three integers separated by Sep ("12/31/99"); false when S is not that.
+bool SplitThreeNumbers(const std::string& S, char Sep, int (&Parts)[3]);
 
 // Every occurrence of From replaced by To.
 void ReplaceAll(std::string& S, std::string_view From, std::string_view To);
