@@ -22,7 +22,8 @@
 // file), STG_E_DOCFILECORRUPT (damaged structure), STG_E_FILENOTFOUND (no such
 // element or file), STG_E_FILEALREADYEXISTS, STG_E_ACCESSDENIED (writing a file
 // opened for reading), STG_E_INVALIDNAME, STG_E_INVALIDFUNCTION (bad seek),
-// STG_E_WRITEFAULT / STG_E_READFAULT (disk errors).
+// STG_E_MEDIUMFULL (beyond the format's sizes), STG_E_READFAULT (a file that
+// cannot be read).
 class ECompoundFileError : public EOleSysError {
 public:
     using EOleSysError::EOleSysError;
@@ -124,7 +125,8 @@ public:
     // The whole file in version 3 layout.
     std::vector<std::uint8_t> SaveToBytes() const;
     // Replaces FileName atomically: the old file stays as it was unless the new
-    // one was written whole. Without Overwrite an existing file is an error.
+    // one was written whole. Without Overwrite an existing file is an error
+    // (STG_E_FILEALREADYEXISTS); disk failures raise EFCreateError / EWriteError.
     void SaveToFile(const std::string& FileName, bool Overwrite) const;
 
 private:

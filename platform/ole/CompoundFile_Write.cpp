@@ -3,13 +3,11 @@
 // in consecutive sectors.
 #include "CompoundFileNode.h"
 
+#include "SafeSave.h"
+
 #include <algorithm>
 #include <functional>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace cfb;
 
@@ -86,17 +84,6 @@ private:
 
     bool FWritten;
 };
-
-void WriteAll(int Fd, const std::uint8_t* Data, std::size_t Size)
-{
-    while (Size > 0) {
-        ssize_t N = ::write(Fd, Data, std::min<std::size_t>(Size, 1 << 20));
-        if (N < 0 && errno == EINTR) continue;
-        if (N <= 0) throw errno;
-        Data += N;
-        Size -= static_cast<std::size_t>(N);
-    }
-}
 
 }  // namespace
 
@@ -274,40 +261,8 @@ std::vector<std::uint8_t> TCompoundFile::SaveToBytes() const
 
 void TCompoundFile::SaveToFile(const std::string& FileName, bool Overwrite) const
 {
-    struct stat Old;
-    bool Exists = ::stat(FileName.c_str(), &Old) == 0;
-    if (Exists && !Overwrite)
+    if (!Overwrite && FileExists(FileName))
         throw ECompoundFileError(Cat("The file \"", FileName, "\" already exists"), STG_E_FILEALREADYEXISTS);
-
-    // A temporary file beside the target, renamed over it once written whole.
-    std::string Temp = FileName + ".XXXXXX";
-    int Fd = ::mkstemp(Temp.data());
-    auto Fail = [&](int Error) {
-        return ECompoundFileError(Cat("Can't write file \"", FileName, "\": ", std::strerror(Error)),
-                                  Error == ENOSPC ? STG_E_MEDIUMFULL
-                                  : (Error == EACCES || Error == EPERM || Error == EROFS) ? STG_E_ACCESSDENIED
-                                                                                           : STG_E_WRITEFAULT);
-    };
-    if (Fd < 0) throw Fail(errno);
-    try {
-        mode_t Mode = 0666;
-        if (Exists) {
-            Mode = Old.st_mode & 07777;
-        } else {
-            mode_t Mask = ::umask(0);
-            ::umask(Mask);
-            Mode &= ~Mask;
-        }
-        if (::fchmod(Fd, Mode) != 0) throw errno;
-        Emit([&](const std::uint8_t* Data, std::size_t Count) { WriteAll(Fd, Data, Count); });
-        if (::fsync(Fd) != 0) throw errno;
-        int Fd2 = Fd;
-        Fd = -1;
-        if (::close(Fd2) != 0) throw errno;
-        if (::rename(Temp.c_str(), FileName.c_str()) != 0) throw errno;
-    } catch (int Error) {
-        if (Fd >= 0) ::close(Fd);
-        ::unlink(Temp.c_str());
-        throw Fail(Error);
-    }
+    std::vector<std::uint8_t> Bytes = SaveToBytes();
+    SafeSaveBytes(FileName, std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
 }

@@ -327,13 +327,13 @@ TEST(CompoundFileSave, ReplacesTheTargetOnlyWhenWrittenWhole)
     rlimit Small = Saved;
     Small.rlim_cur = 64 * 1024;
     ::setrlimit(RLIMIT_FSIZE, &Small);
-    EXPECT_THROW(Second->SaveToFile(Target, true), ECompoundFileError);
+    EXPECT_THROW(Second->SaveToFile(Target, true), EWriteError);
     ::setrlimit(RLIMIT_FSIZE, &Saved);
     EXPECT_EQ(ReadFile(Target), Old);
 
     // A target that is a folder: refused, and no temporary file is left behind.
     std::filesystem::create_directory(Dir.File("folder.xls"));
-    EXPECT_THROW(Second->SaveToFile(Dir.File("folder.xls"), true), ECompoundFileError);
+    EXPECT_THROW(Second->SaveToFile(Dir.File("folder.xls"), true), Exception);
 
     Second->SaveToFile(Target, true);
     ExpectSameView(Expected, OurView(*TCompoundFile::OpenFile(Target)), "replaced");

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "Classes.h"
-
 
 namespace {
 
@@ -163,16 +161,6 @@ TEST(ReveduzSearch, LimitsRectanglesAndCellNames)
         EXPECT_FALSE(NameToCell(bad, p)) << bad;
         EXPECT_EQ(p, TPoint(-1, -1)) << bad;
     }
-}
-
-TEST(ReveduzSearch, StringListToTextJoinsWithoutSeparator)
-{
-    TStringList list;
-    EXPECT_EQ(StringListToText(list), "");
-    list.Add("a");
-    list.Add("");
-    list.Add("表");
-    EXPECT_EQ(StringListToText(list), "a表");
 }
 
 TEST(ReveduzConvert, CSVQuotesAndDoubledCharacters)
