@@ -1,0 +1,527 @@
+#include "Uxlssst.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "CodePage.h"
+#include "Uxlsstrings.h"
+
+namespace {
+
+constexpr Integer RecordBufferSize = 4 + MaxRecordDataSize;  // header + data
+constexpr Word SSTId = 0x00FC;
+constexpr Word ExtSSTId = 0x00FF;
+
+std::uint32_t ReadLong(const Byte* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+Word ReadWord(const Byte* p)
+{
+    return static_cast<Word>(p[0] | (p[1] << 8));
+}
+
+void PutWord(Byte* p, Word v)
+{
+    p[0] = static_cast<Byte>(v);
+    p[1] = static_cast<Byte>(v >> 8);
+}
+
+void PutLong(Byte* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; i++) p[i] = static_cast<Byte>(v >> (8 * i));
+}
+
+// The pieces of an on-disk string with a 2-byte count.
+struct TStringView {
+    Word Count;
+    Byte Options;
+    Word RunCount;
+    std::uint32_t FarEastSize;
+    const Byte* Chars;
+    const Byte* Runs;
+    const Byte* FarEast;
+
+    explicit TStringView(const Byte* s)
+    {
+        Count = ReadWord(s);
+        Options = s[2];
+        const Byte* p = s + 3;
+        RunCount = (Options & 8) ? ReadWord(p) : 0;
+        if (Options & 8) p += 2;
+        FarEastSize = (Options & 4) ? ReadLong(p) : 0;
+        if (Options & 4) p += 4;
+        Chars = p;
+        Runs = Chars + Count * CharSize();
+        FarEast = Runs + RunCount * 4;
+    }
+    Integer CharSize() const { return (Options & 1) ? 2 : 1; }
+    char16_t Char(Integer i) const
+    {
+        return CharSize() == 2 ? static_cast<char16_t>(ReadWord(Chars + 2 * i)) : Chars[i];
+    }
+};
+
+// Writes records through a fixed buffer, as the SST needs: strings are cut at
+// record boundaries with their own rules.
+class TSSTWriter {
+public:
+    explicit TSSTWriter(TStream* Stream) : FStream(Stream), FRecordStart(Stream ? Stream->Position() : 0)
+    {
+        PutWord(FBuf, SSTId);
+    }
+
+    Integer Room() const { return RecordBufferSize - FPos; }
+    Integer Pos() const { return FPos; }
+    Int64 StreamPos() const { return FRecordStart + FPos; }
+    Integer Written() const { return FWritten; }
+    Byte* At(Integer Pos) { return FBuf + Pos; }
+    void SetPos(Integer Pos) { FPos = Pos; }
+
+    void Put(const Byte* Bytes, Integer Count)
+    {
+        std::memcpy(FBuf + FPos, Bytes, Count);
+        FPos += Count;
+    }
+    void PutByte(Byte B) { FBuf[FPos++] = B; }
+
+    // Ends the current record and starts a CONTINUE record.
+    void CloseRecord()
+    {
+        Flush();
+        PutWord(FBuf, 0x003C);
+        FBuf[4] = 0;
+        FBuf[5] = 0;
+        FPos = 4;
+    }
+
+    void Finish() { Flush(); }
+
+private:
+    void Flush()
+    {
+        PutWord(FBuf + 2, static_cast<Word>(FPos - 4));
+        if (FStream && FStream->Write(FBuf, FPos) != FPos) throw EExcelException(ErrCantWrite);
+        FRecordStart += FPos;
+        FWritten += FPos;
+    }
+
+    TStream* FStream;
+    Int64 FRecordStart;
+    Byte FBuf[RecordBufferSize] = {};
+    Integer FPos = 4;
+    Integer FWritten = 0;
+};
+
+// Copies runs or far-east bytes in pieces that are whole multiples of 4.
+void WriteBlocks(TSSTWriter& W, const Byte* Bytes, Integer Count)
+{
+    while (Count > 0) {
+        Integer piece = std::min(Count, W.Room() / 4 * 4);
+        if (piece == 0) {
+            W.CloseRecord();
+            continue;
+        }
+        W.Put(Bytes, piece);
+        Bytes += piece;
+        Count -= piece;
+        if (Count > 0) W.CloseRecord();
+    }
+}
+
+}  // namespace
+
+// ---- TSST -----------------------------------------------------------------------------
+
+TSST::TSST() : FLookup(64, THashEntry{this}, TEqualEntry{this}) {}
+
+TSST::~TSST() = default;
+
+size_t TSST::THashEntry::operator()(Integer Offset) const
+{
+    const Byte* s = Owner->FPool.data() + Offset + EntryString;
+    const Integer n = Owner->EntrySize(Offset) - EntryString;
+    // FNV-1a over the string's bytes.
+    size_t h = 1469598103934665603ull;
+    for (Integer i = 0; i < n; i++) h = (h ^ s[i]) * 1099511628211ull;
+    return h;
+}
+
+bool TSST::TEqualEntry::operator()(Integer A, Integer B) const
+{
+    const Integer size = Owner->EntrySize(A);
+    return size == Owner->EntrySize(B) &&
+           std::memcmp(Owner->FPool.data() + A + EntryString, Owner->FPool.data() + B + EntryString,
+                       size - EntryString) == 0;
+}
+
+Integer TSST::EntrySize(Integer Offset) const
+{
+    const TStringView v(FPool.data() + Offset + EntryString);
+    Integer size = EntryString + 3 + v.Count * v.CharSize();
+    if (v.Options & 8) size += 2 + v.RunCount * 4;
+    if (v.Options & 4) size += 4 + static_cast<Integer>(v.FarEastSize);
+    return size;
+}
+
+bool TSST::Less(Integer A, Integer B) const
+{
+    const Integer sa = EntrySize(A), sb = EntrySize(B);
+    if (sa != sb) return sa < sb;
+    return std::memcmp(FPool.data() + A + EntryString, FPool.data() + B + EntryString, sa - EntryString) < 0;
+}
+
+Integer TSST::Items(Integer Index) const
+{
+    if (Index < 0 || Index >= Count()) throw EExcelException(ErrExcelInvalid);
+    return FList[Index];
+}
+
+const Byte* TSST::GetEntry(Integer Offset) const
+{
+    return FPool.data() + Offset;
+}
+
+Byte* TSST::Entry(Integer Offset)
+{
+    return FPool.data() + Offset;
+}
+
+Integer TSST::AppendEntry(const std::vector<Byte>& StringBytes)
+{
+    const auto offset = static_cast<Integer>(FPool.size());
+    if (FPool.size() + EntryString + StringBytes.size() > static_cast<size_t>(INT32_MAX))
+        throw EExcelException(ErrTooManyEntries, {static_cast<int>(FList.size()), static_cast<int>(FList.size())});
+    FPool.resize(FPool.size() + EntryString, 0);
+    FPool.insert(FPool.end(), StringBytes.begin(), StringBytes.end());
+    return offset;
+}
+
+Integer TSST::AddString(const WideString& Value, const std::vector<TRTFRun>& Runs)
+{
+    if (Value.size() > 0xFFFF || Runs.size() > 0xFFFF) throw EExcelException(ErrInvalidStringRecord);
+    const bool wide = IsWide(Value);
+    std::vector<Byte> bytes;
+    bytes.reserve(5 + Value.size() * (wide ? 2 : 1) + Runs.size() * 4);
+    bytes.push_back(static_cast<Byte>(Value.size()));
+    bytes.push_back(static_cast<Byte>(Value.size() >> 8));
+    bytes.push_back(static_cast<Byte>((wide ? 1 : 0) | (Runs.empty() ? 0 : 8)));
+    if (!Runs.empty()) {
+        bytes.push_back(static_cast<Byte>(Runs.size()));
+        bytes.push_back(static_cast<Byte>(Runs.size() >> 8));
+    }
+    for (char16_t c : Value) {
+        bytes.push_back(static_cast<Byte>(c));
+        if (wide) bytes.push_back(static_cast<Byte>(c >> 8));
+    }
+    for (const TRTFRun& r : Runs) {
+        bytes.push_back(static_cast<Byte>(r.FirstChar));
+        bytes.push_back(static_cast<Byte>(r.FirstChar >> 8));
+        bytes.push_back(static_cast<Byte>(r.FontIndex));
+        bytes.push_back(static_cast<Byte>(r.FontIndex >> 8));
+    }
+
+    const Integer offset = AppendEntry(bytes);
+    auto found = FLookup.find(offset);
+    if (found != FLookup.end()) {
+        FPool.resize(offset);  // the new bytes go back to the pool
+        AddRef(*found);
+        return *found;
+    }
+    FLookup.insert(offset);
+    FList.push_back(offset);
+    PutWord(Entry(offset) + EntryRefs, 1);
+    return offset;
+}
+
+void TSST::AddRef(Integer Offset)
+{
+    Byte* e = Entry(Offset);
+    const Word refs = ReadWord(e + EntryRefs);
+    if (refs == 0xFFFF) throw EExcelException(ErrTooManyEntries, {static_cast<int>(refs) + 1, 0xFFFF});
+    PutWord(e + EntryRefs, static_cast<Word>(refs + 1));
+}
+
+void TSST::Release(Integer Offset)
+{
+    Byte* e = Entry(Offset);
+    const Word refs = ReadWord(e + EntryRefs);
+    if (refs > 0) PutWord(e + EntryRefs, static_cast<Word>(refs - 1));
+}
+
+Word TSST::Refs(Integer Offset) const
+{
+    return ReadWord(GetEntry(Offset) + EntryRefs);
+}
+
+std::uint32_t TSST::SavedIndex(Integer Offset) const
+{
+    return ReadLong(GetEntry(Offset) + EntryIndex);
+}
+
+WideString TSST::GetValue(Integer Offset) const
+{
+    const TStringView v(GetEntry(Offset) + EntryString);
+    WideString s(v.Count, u'\0');
+    for (Integer i = 0; i < v.Count; i++) s[i] = v.Char(i);
+    return s;
+}
+
+std::vector<TRTFRun> TSST::GetRuns(Integer Offset) const
+{
+    const TStringView v(GetEntry(Offset) + EntryString);
+    std::vector<TRTFRun> runs(v.RunCount);
+    for (Integer i = 0; i < v.RunCount; i++) {
+        runs[i].FirstChar = ReadWord(v.Runs + 4 * i);
+        runs[i].FontIndex = ReadWord(v.Runs + 4 * i + 2);
+    }
+    return runs;
+}
+
+void TSST::Load(const TSSTRecord& SSTRecord)
+{
+    const TBaseRecord* rec = &SSTRecord;
+    Integer pos = 8;
+    for (std::uint32_t i = 0; i < SSTRecord.Count(); i++) {
+        // Each string takes at least 3 bytes, so a damaged count ends with
+        // "Error reading record" long before memory runs out.
+        const TExcelString s(2, rec, pos);
+        const Integer offset = AppendEntry(s.ToBytes());
+        FLookup.insert(offset);  // an equal string earlier in the file keeps the lookup
+        FList.push_back(offset);
+    }
+}
+
+void TSST::Sort()
+{
+    std::sort(FList.begin(), FList.end(), [this](Integer a, Integer b) { return Less(a, b); });
+}
+
+void TSST::FixRefs()
+{
+    auto unused = [this](Integer offset) { return Refs(offset) == 0; };
+    for (Integer offset : FList)
+        if (unused(offset)) {
+            auto it = FLookup.find(offset);
+            if (it != FLookup.end() && *it == offset) FLookup.erase(it);
+        }
+    FList.erase(std::remove_if(FList.begin(), FList.end(), unused), FList.end());
+}
+
+Integer TSST::Write(TStream* Stream)
+{
+    TSSTWriter w(Stream);
+    std::uint32_t totalRefs = 0;
+    for (size_t i = 0; i < FList.size(); i++) {
+        const Word refs = Refs(FList[i]);
+        if (refs == 0) throw Exception("Refs should be >0");
+        if (Stream) PutLong(Entry(FList[i]) + EntryIndex, static_cast<std::uint32_t>(i));
+        totalRefs += refs;
+    }
+    PutLong(w.At(4), totalRefs);
+    PutLong(w.At(8), static_cast<std::uint32_t>(FList.size()));
+    w.SetPos(12);
+
+    for (Integer offset : FList) {
+        const Byte* e = GetEntry(offset);
+        const TStringView v(e + EntryString);
+        if (w.Room() < 32) w.CloseRecord();
+        if (Stream) {
+            PutLong(Entry(offset) + EntryStreamPos, static_cast<std::uint32_t>(w.StreamPos()));
+            PutWord(Entry(offset) + EntryRecordPos, static_cast<Word>(w.Pos()));
+            e = GetEntry(offset);
+        }
+        const Byte* s = e + EntryString;
+        w.Put(s, 2);
+        Integer optPos = w.Pos();
+        w.PutByte(v.Options);
+        if (v.Options & 8) w.Put(s + 3, 2);
+        if (v.Options & 4) w.Put(s + 3 + ((v.Options & 8) ? 2 : 0), 4);
+
+        Integer done = 0;
+        while (done < v.Count) {
+            const Integer left = v.Count - done;
+            const Integer fit8 = std::min(left, w.Room());
+            const Integer fit16 = std::min(left, w.Room() / 2);
+            Integer k = fit8;
+            if (v.CharSize() == 2)
+                for (Integer i = 0; i < fit8; i++)
+                    if (v.Char(done + i) > 0xFF) {
+                        k = i;
+                        break;
+                    }
+            if (k < fit16) {
+                *w.At(optPos) |= 1;
+                for (Integer i = 0; i < fit16; i++) {
+                    const char16_t c = v.Char(done + i);
+                    w.PutByte(static_cast<Byte>(c));
+                    w.PutByte(static_cast<Byte>(c >> 8));
+                }
+                done += fit16;
+            } else {
+                *w.At(optPos) &= ~1;
+                for (Integer i = 0; i < k; i++) w.PutByte(static_cast<Byte>(v.Char(done + i)));
+                done += k;
+            }
+            if (done < v.Count) {
+                w.CloseRecord();
+                optPos = w.Pos();
+                w.SetPos(optPos + 1);
+            }
+        }
+        WriteBlocks(w, v.Runs, v.RunCount * 4);
+        WriteBlocks(w, v.FarEast, static_cast<Integer>(v.FarEastSize));
+    }
+    w.Finish();
+    return w.Written();
+}
+
+void TSST::SaveToStream(TStream& Stream)
+{
+    Write(&Stream);
+    WriteExtSST(Stream);
+}
+
+Integer TSST::SSTRecordSize() const
+{
+    // The writer changes entries only when it has a stream.
+    return const_cast<TSST*>(this)->Write(nullptr);
+}
+
+namespace {
+
+Integer StringsPerBucket(Integer Count)
+{
+    return std::max(8, Count / 128 + 1);
+}
+
+Integer Buckets(Integer Count)
+{
+    return Count == 0 ? 0 : (Count - 1) / StringsPerBucket(Count) + 1;
+}
+
+}  // namespace
+
+Integer TSST::ExtSSTRecordSize() const
+{
+    return Buckets(Count()) * 8 + 6;
+}
+
+Integer TSST::TotalSize() const
+{
+    return SSTRecordSize() + ExtSSTRecordSize();
+}
+
+void TSST::WriteExtSST(TStream& Stream) const
+{
+    const Integer perBucket = StringsPerBucket(Count());
+    const Integer buckets = Buckets(Count());
+    std::vector<Byte> rec(6 + buckets * 8, 0);
+    PutWord(rec.data(), ExtSSTId);
+    PutWord(rec.data() + 2, static_cast<Word>(buckets * 8 + 2));
+    PutWord(rec.data() + 4, static_cast<Word>(perBucket));
+    for (Integer b = 0; b < buckets; b++) {
+        const Byte* e = GetEntry(FList[b * perBucket]);
+        Byte* p = rec.data() + 6 + b * 8;
+        PutLong(p, ReadLong(e + EntryStreamPos));
+        PutWord(p + 4, ReadWord(e + EntryRecordPos));
+    }
+    if (Stream.Write(rec.data(), static_cast<Int64>(rec.size())) != static_cast<Int64>(rec.size()))
+        throw EExcelException(ErrCantWrite);
+}
+
+// ---- Text cells -------------------------------------------------------------------------
+
+TLabelSSTRecord::TLabelSSTRecord(Word aId, TRecordData aData) : TRecordOf(aId, std::move(aData))
+{
+    if (Data.size() < 10) throw EExcelException(ErrWrongExcelRecord, {static_cast<int>(Id)});
+}
+
+TLabelSSTRecord::TLabelSSTRecord(Word Row, Word Col, Word XF, TSST* aSST)
+    : TRecordOf(0x00FD, TRecordData(10, 0)), FSST(aSST)
+{
+    SetRow(Row);
+    SetColumn(Col);
+    SetXF(XF);
+}
+
+TLabelSSTRecord::~TLabelSSTRecord()
+{
+    if (FSST && FPoolOffset >= 0) FSST->Release(FPoolOffset);
+}
+
+void TLabelSSTRecord::Take(Integer Offset)
+{
+    if (FSST && FPoolOffset >= 0) FSST->Release(FPoolOffset);
+    FPoolOffset = Offset;
+}
+
+void TLabelSSTRecord::AttachToSST(TSST* aSST)
+{
+    const std::uint32_t index = GetLongWord(Data, 6);
+    if (!aSST || index >= static_cast<std::uint32_t>(aSST->Count())) throw EExcelException(ErrExcelInvalid);
+    const Integer offset = aSST->Items(static_cast<Integer>(index));
+    aSST->AddRef(offset);
+    if (FSST && FPoolOffset >= 0) FSST->Release(FPoolOffset);
+    FSST = aSST;
+    FPoolOffset = offset;
+}
+
+WideString TLabelSSTRecord::GetAsString() const
+{
+    if (!FSST || FPoolOffset < 0) return WideString();
+    return FSST->GetValue(FPoolOffset);
+}
+
+void TLabelSSTRecord::SetAsString(const WideString& Value)
+{
+    if (!FSST) throw EExcelException(ErrInternal);
+    Take(FSST->AddString(Value));
+}
+
+Variant TLabelSSTRecord::GetValue() const
+{
+    return Variant(Utf16ToUtf8(GetAsString()));
+}
+
+void TLabelSSTRecord::SetValue(const Variant& Value)
+{
+    SetAsString(Utf8ToUtf16(VarToStr(Value)));
+}
+
+TRichString TLabelSSTRecord::GetAsRichString() const
+{
+    if (!FSST || FPoolOffset < 0) return {};
+    return {FSST->GetValue(FPoolOffset), FSST->GetRuns(FPoolOffset)};
+}
+
+void TLabelSSTRecord::SetAsRichString(const TRichString& Value)
+{
+    if (!FSST) throw EExcelException(ErrInternal);
+    Take(FSST->AddString(Value.Value, Value.RTFRuns));
+}
+
+std::unique_ptr<TBaseRecord> TLabelSSTRecord::DoCopyTo() const
+{
+    auto copy = std::make_unique<TLabelSSTRecord>(Id, Data);
+    if (FSST && FPoolOffset >= 0) {
+        FSST->AddRef(FPoolOffset);
+        copy->FSST = FSST;
+        copy->FPoolOffset = FPoolOffset;
+    }
+    return copy;
+}
+
+void TLabelSSTRecord::SaveToStream(TStream& Stream, bool Flag)
+{
+    if (FSST && FPoolOffset >= 0) SetLongWord(Data, 6, FSST->SavedIndex(FPoolOffset));
+    TRecordOf::SaveToStream(Stream, Flag);
+}
+
+WideString TLabelRecord::GetAsString() const
+{
+    const TBaseRecord* rec = this;
+    Integer pos = 6;
+    return TExcelString(2, rec, pos).GetValue();
+}

@@ -1,0 +1,124 @@
+// The workbook's shared-string table and the text cells that point into it.
+// Strings live once in a byte pool with a reference count each; cells keep
+// the pool offset of their string.
+#pragma once
+
+#include <unordered_set>
+#include <vector>
+
+#include "UWbMessages.h"
+#include "Uxlscellrecords.h"
+#include "Uxlsotherrecords.h"
+
+// A text with its rich-text runs.
+struct TRichString {
+    WideString Value;
+    std::vector<TRTFRun> RTFRuns;
+};
+
+class TSST : public TObject {
+public:
+    TSST();
+    ~TSST() override;
+    TSST(const TSST&) = delete;
+    TSST& operator=(const TSST&) = delete;
+
+    // Layout of a pool entry; the on-disk string (2-byte count) starts at EntryString.
+    static constexpr Integer EntryRefs = 0;       // 16-bit reference count
+    static constexpr Integer EntryStreamPos = 2;  // 32-bit stream position when last saved
+    static constexpr Integer EntryRecordPos = 6;  // 16-bit offset in its SST/CONTINUE record
+    static constexpr Integer EntryIndex = 8;      // 32-bit index in the saved table
+    static constexpr Integer EntryString = 12;
+
+    Integer Count() const { return static_cast<Integer>(FList.size()); }
+    // Pool offset of the string at list position Index.
+    Integer Items(Integer Index) const;
+    const Byte* GetEntry(Integer Offset) const;
+
+    // Adds one reference to the text with these runs and returns the pool
+    // offset of its entry; an equal entry is shared, not stored again.
+    Integer AddString(const WideString& Value, const std::vector<TRTFRun>& Runs = {});
+    void AddRef(Integer Offset);
+    void Release(Integer Offset);
+    Word Refs(Integer Offset) const;
+    // Index of the string in the table as last saved (or as loaded).
+    std::uint32_t SavedIndex(Integer Offset) const;
+    WideString GetValue(Integer Offset) const;
+    std::vector<TRTFRun> GetRuns(Integer Offset) const;
+
+    // Appends the strings of an SST record (with its CONTINUE records) in file order.
+    void Load(const TSSTRecord& SSTRecord);
+    // Puts the strings in the table's order: shorter entries first, then bytewise.
+    void Sort();
+    // Drops the strings no cell refers to any more.
+    void FixRefs();
+
+    // SST with its CONTINUE records, then EXTSST. Numbers the strings and notes
+    // where each was written.
+    void SaveToStream(TStream& Stream);
+    void WriteExtSST(TStream& Stream) const;
+    Integer SSTRecordSize() const;
+    Integer ExtSSTRecordSize() const;
+    Integer TotalSize() const;
+
+private:
+    struct THashEntry {
+        const TSST* Owner;
+        size_t operator()(Integer Offset) const;
+    };
+    struct TEqualEntry {
+        const TSST* Owner;
+        bool operator()(Integer A, Integer B) const;
+    };
+
+    Integer EntrySize(Integer Offset) const;  // bytes from the entry's start
+    Byte* Entry(Integer Offset);
+    Integer Write(TStream* Stream);            // the SST writer; returns the bytes it writes
+    Integer AppendEntry(const std::vector<Byte>& StringBytes);
+    bool Less(Integer A, Integer B) const;
+
+    std::vector<Byte> FPool;
+    std::vector<Integer> FList;  // entry offsets in table order once sorted
+    std::unordered_set<Integer, THashEntry, TEqualEntry> FLookup;
+};
+
+// A text cell whose text is an entry of the shared-string table.
+class TLabelSSTRecord : public TRecordOf<TLabelSSTRecord, TCellRecord> {
+public:
+    // From the file: the string is found by AttachToSST.
+    TLabelSSTRecord(Word aId, TRecordData aData);
+    // A new cell without text yet.
+    TLabelSSTRecord(Word Row, Word Col, Word XF, TSST* aSST);
+    ~TLabelSSTRecord() override;
+
+    // Takes the table's string at the index the record holds; an index beyond
+    // the table is a damaged file.
+    void AttachToSST(TSST* aSST);
+    TSST* SST() const { return FSST; }
+    Integer PoolOffset() const { return FPoolOffset; }
+
+    // The text as a (UTF-8) string Variant; a new value is taken as text.
+    Variant GetValue() const override;
+    void SetValue(const Variant& Value) override;
+    WideString GetAsString() const;
+    void SetAsString(const WideString& Value);
+    TRichString GetAsRichString() const;
+    void SetAsRichString(const TRichString& Value);
+
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
+    // Writes the string's index in the table as last saved.
+    void SaveToStream(TStream& Stream, bool Flag) override;
+
+private:
+    void Take(Integer Offset);
+
+    TSST* FSST = nullptr;  // borrowed; the workbook's table outlives its cells
+    Integer FPoolOffset = -1;
+};
+
+// The older text cell that holds its text itself; kept as read.
+class TLabelRecord : public TRecordOf<TLabelRecord, TCellRecord> {
+public:
+    using TRecordOf::TRecordOf;
+    WideString GetAsString() const;
+};

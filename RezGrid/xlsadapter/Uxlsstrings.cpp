@@ -1,0 +1,138 @@
+#include "Uxlsstrings.h"
+
+#include <algorithm>
+
+TExcelString::TExcelString(Byte aStrLenLength, const TBaseRecord*& Record, Integer& Pos)
+    : FStrLenLength(aStrLenLength)
+{
+    if (aStrLenLength != 1 && aStrLenLength != 2) throw EExcelException(ErrInvalidStrLenLength);
+    Byte raw[4] = {0, 0, 0, 0};
+    ReadMem(Record, Pos, aStrLenLength, raw);
+    FStrLen = aStrLenLength == 1 ? raw[0] : GetWord(raw, 0);
+    ReadMem(Record, Pos, 1, &FOptionFlags);
+    Word runCount = 0;
+    if (FOptionFlags & 8) {
+        ReadMem(Record, Pos, 2, raw);
+        runCount = GetWord(raw, 0);
+    }
+    std::uint32_t farEastSize = 0;
+    if (FOptionFlags & 4) {
+        ReadMem(Record, Pos, 4, raw);
+        farEastSize = GetLongWord(raw, 0);
+    }
+
+    Byte actual = FOptionFlags;
+    Integer destPos = 0;
+    std::string shortData;
+    WideString wideData;
+    ReadStr(Record, Pos, shortData, wideData, FOptionFlags, actual, destPos, FStrLen);
+    shortData.resize(FStrLen);
+    wideData.resize(FStrLen);
+    if (FOptionFlags & 1) FWideData = std::move(wideData);
+    else FShortData = std::move(shortData);
+
+    // Sizes come from the file: check them against what the chain still holds
+    // before allocating.
+    Integer left = Record->DataSize() - Pos;
+    for (const TBaseRecord* r = Record->Continue(); r; r = r->Continue()) left += r->DataSize();
+    if (static_cast<Int64>(runCount) * 4 + farEastSize > static_cast<Int64>(left))
+        throw EExcelException(ErrReadingRecord);
+    FRuns.resize(static_cast<size_t>(runCount) * 4);
+    ReadMem(Record, Pos, static_cast<Integer>(FRuns.size()), FRuns.data());
+    FFarEastData.resize(farEastSize);
+    ReadMem(Record, Pos, static_cast<Integer>(farEastSize), FFarEastData.data());
+}
+
+TExcelString::TExcelString(Byte aStrLenLength, const WideString& Value, bool ForceWide)
+    : FStrLenLength(aStrLenLength)
+{
+    if (aStrLenLength != 1 && aStrLenLength != 2) throw EExcelException(ErrInvalidStrLenLength);
+    const size_t maxLen = aStrLenLength == 1 ? 0xFF : 0xFFFF;
+    if (Value.size() > maxLen) throw EExcelException(ErrInvalidStringRecord);
+    FStrLen = static_cast<Word>(Value.size());
+    if (ForceWide || IsWide(Value)) {
+        FOptionFlags = 1;
+        FWideData = Value;
+    } else {
+        FShortData = WideStringToStringNoCodePage(Value);
+    }
+}
+
+Integer TExcelString::TotalSize() const
+{
+    Integer size = FStrLenLength + 1 + FStrLen * GetCharSize();
+    if (HasRichText()) size += 2 + static_cast<Integer>(FRuns.size());
+    if (HasFarInfo()) size += 4 + static_cast<Integer>(FFarEastData.size());
+    return size;
+}
+
+void TExcelString::CopyToPtr(Byte* Dest, Integer Offset, bool IncludeLength) const
+{
+    if (FStrLenLength != 1 && FStrLenLength != 2) throw EExcelException(ErrInvalidStrLenLength);
+    Byte* p = Dest + Offset;
+    if (IncludeLength) {
+        if (FStrLenLength == 1) *p++ = static_cast<Byte>(FStrLen);
+        else {
+            p[0] = static_cast<Byte>(FStrLen);
+            p[1] = static_cast<Byte>(FStrLen >> 8);
+            p += 2;
+        }
+    }
+    *p++ = FOptionFlags;
+    if (HasRichText()) {
+        const Word runs = RunCount();
+        *p++ = static_cast<Byte>(runs);
+        *p++ = static_cast<Byte>(runs >> 8);
+    }
+    if (HasFarInfo()) {
+        const auto size = static_cast<std::uint32_t>(FFarEastData.size());
+        for (int i = 0; i < 4; i++) *p++ = static_cast<Byte>(size >> (8 * i));
+    }
+    if (FOptionFlags & 1) {
+        for (char16_t c : FWideData) {
+            *p++ = static_cast<Byte>(c);
+            *p++ = static_cast<Byte>(c >> 8);
+        }
+    } else {
+        p = std::copy(FShortData.begin(), FShortData.end(), p);
+    }
+    if (HasRichText()) p = std::copy(FRuns.begin(), FRuns.end(), p);
+    if (HasFarInfo()) std::copy(FFarEastData.begin(), FFarEastData.end(), p);
+}
+
+std::vector<Byte> TExcelString::ToBytes(bool IncludeLength) const
+{
+    std::vector<Byte> bytes(TotalSize() - (IncludeLength ? 0 : FStrLenLength));
+    CopyToPtr(bytes.data(), 0, IncludeLength);
+    return bytes;
+}
+
+void TExcelString::SaveToStream(TStream& Stream, bool IncludeLength) const
+{
+    const std::vector<Byte> bytes = ToBytes(IncludeLength);
+    if (Stream.Write(bytes.data(), static_cast<Integer>(bytes.size())) != static_cast<Integer>(bytes.size()))
+        throw EExcelException(ErrCantWrite);
+}
+
+WideString TExcelString::GetValue() const
+{
+    if (FOptionFlags & 1) return FWideData;
+    return StringToWideStringNoCodePage(FShortData);
+}
+
+Integer TExcelString::Compare(const TExcelString& Other) const
+{
+    if (FStrLenLength != Other.FStrLenLength) return FStrLenLength < Other.FStrLenLength ? -1 : 1;
+    if (FOptionFlags != Other.FOptionFlags) return FOptionFlags < Other.FOptionFlags ? -1 : 1;
+    if (FOptionFlags & 1) {
+        if (FWideData.size() != Other.FWideData.size())
+            return FWideData.size() < Other.FWideData.size() ? -1 : 1;
+        const int c = FWideData.compare(Other.FWideData);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    // Unsigned bytes, as the file holds them.
+    const auto order = std::lexicographical_compare_three_way(
+        FShortData.begin(), FShortData.end(), Other.FShortData.begin(), Other.FShortData.end(),
+        [](char a, char b) { return static_cast<Byte>(a) <=> static_cast<Byte>(b); });
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}

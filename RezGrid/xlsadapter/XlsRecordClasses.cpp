@@ -1,0 +1,48 @@
+// The record classes of the engine by record id. Ids without a class are
+// kept as plain records and written back unchanged.
+#include "Uxlsbaserecords.h"
+#include "Uxlsotherrecords.h"
+#include "Uxlssst.h"
+
+void RegisterEngineRecordClasses()
+{
+    RegisterRecordClass<TEOFRecord>(0x000A);
+    RegisterRecordClass<TPrecisionRecord>(0x000E);
+    RegisterRecordClass<TRefModeRecord>(0x000F);
+    RegisterRecordClass<TPageHeaderRecord>(0x0014);
+    RegisterRecordClass<TPageFooterRecord>(0x0015);
+    RegisterRecordClass<T1904Record>(0x0022);
+    for (Word id : {0x0026, 0x0027, 0x0028, 0x0029}) RegisterRecordClass<TMarginRecord>(id);
+    RegisterRecordClass<TPrintGridLinesRecord>(0x002B);
+    RegisterRecordClass<TContinueRecord>(0x003C);
+    RegisterRecordClass<TWindow1Record>(0x003D);
+    RegisterRecordClass<TPaneRecord>(0x0041);
+    RegisterRecordClass<TPlsRecord>(0x004D);
+    RegisterRecordClass<TDefColWidthRecord>(0x0055);
+    RegisterRecordClass<TObjRecord>(0x005D);
+    RegisterRecordClass<TGutsRecord>(0x0080);
+    RegisterRecordClass<TWsBoolRecord>(0x0081);
+    RegisterRecordClass<TBoundSheetRecord>(0x0085);
+    RegisterRecordClass<TStandardWidthRecord>(0x0099);
+    RegisterRecordClass<TSCLRecord>(0x00A0);
+    RegisterRecordClass<TSetupRecord>(0x00A1);
+    RegisterRecordClass<TObProjRecord>(0x00D3);
+    RegisterRecordClass<TBookBoolRecord>(0x00DA);
+    RegisterRecordClass<TCellMergingRecord>(0x00E5);
+    RegisterRecordClass<TSSTRecord>(0x00FC);
+    RegisterRecordClass<TLabelSSTRecord>(0x00FD);
+    RegisterRecordClass<TDValRecord>(0x01B2);
+    RegisterRecordClass<TTXORecord>(0x01B6);
+    RegisterRecordClass<TCodeNameRecord>(0x01BA);
+    RegisterRecordClass<TDimensionsRecord>(0x0200);
+    RegisterRecordClass<TLabelRecord>(0x0204);
+    RegisterRecordClass<TStringRecord>(0x0207);
+    RegisterRecordClass<TDefRowHeightRecord>(0x0225);
+    RegisterRecordClass<TWindow2Record>(0x023E);
+    RegisterRecordClass<TBOFRecord>(0x0809);
+
+    // Read and left out of the saved stream: indexes and caches that the
+    // engine rebuilds or that no reader needs.
+    for (Word id : {0x0059, 0x005A, 0x00D7, 0x00ED, 0x00FF, 0x01C1, 0x020B, 0x1060})
+        RegisterRecordClass<TIgnoreRecord>(id);
+}

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "Uxlssst.h"
+
+namespace {
+
+using Bytes = std::vector<Byte>;
+
+struct TRecordBytes {
+    Word Id;
+    Bytes Data;
+};
+
+// Splits a written stream into its records.
+std::vector<TRecordBytes> Records(const TMemoryStream& S)
+{
+    const auto* p = static_cast<const Byte*>(S.Memory());
+    std::vector<TRecordBytes> out;
+    Int64 pos = 0;
+    while (pos + 4 <= S.Size()) {
+        const Word id = static_cast<Word>(p[pos] | (p[pos + 1] << 8));
+        const Word size = static_cast<Word>(p[pos + 2] | (p[pos + 3] << 8));
+        out.push_back({id, Bytes(p + pos + 4, p + pos + 4 + size)});
+        pos += 4 + size;
+    }
+    EXPECT_EQ(pos, S.Size());
+    return out;
+}
+
+// Loads a written SST back into a new table through the record factory.
+std::vector<WideString> ReadBack(const TMemoryStream& Written)
+{
+    TMemoryStream in;
+    in.WriteBuffer(Written.Memory(), Written.Size());
+    in.SetPosition(0);
+    Byte raw[4];
+    in.ReadBuffer(raw, 4);
+    auto rec = LoadRecord(in, TRecordHeader{GetWord(raw, 0), GetWord(raw, 2)});
+    auto* sst = dynamic_cast<TSSTRecord*>(rec.get());
+    EXPECT_NE(sst, nullptr);
+    TSST table;
+    table.Load(*sst);
+    std::vector<WideString> texts;
+    for (Integer i = 0; i < table.Count(); i++) texts.push_back(table.GetValue(table.Items(i)));
+    return texts;
+}
+
+}  // namespace
+
+TEST(SharedStrings, EqualTextsShareOneEntry)
+{
+    TSST sst;
+    const Integer a = sst.AddString(u"abc");
+    const Integer b = sst.AddString(u"abc");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(sst.Count(), 1);
+    EXPECT_EQ(sst.Refs(a), 2);
+    const Integer rich = sst.AddString(u"abc", {{0, 5}});
+    EXPECT_NE(rich, a);
+    EXPECT_EQ(sst.Count(), 2);
+    EXPECT_EQ(sst.GetRuns(rich).size(), 1u);
+    EXPECT_EQ(sst.GetValue(rich), u"abc");
+
+    // Adding an existing text again does not grow the pool.
+    const Integer before = sst.SSTRecordSize();
+    sst.AddString(u"abc");
+    EXPECT_EQ(sst.SSTRecordSize(), before);
+    EXPECT_EQ(sst.Refs(a), 3);
+}
+
+TEST(SharedStrings, EmptyTableSizes)
+{
+    TSST sst;
+    TMemoryStream out;
+    sst.SaveToStream(out);
+    const auto recs = Records(out);
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0].Id, 0x00FC);
+    EXPECT_EQ(recs[0].Data, Bytes(8, 0));
+    EXPECT_EQ(recs[1].Id, 0x00FF);
+    EXPECT_EQ(recs[1].Data, (Bytes{8, 0}));
+    EXPECT_EQ(sst.TotalSize(), out.Size());
+}
+
+TEST(SharedStrings, ThousandStringsMakeBucketsOfEight)
+{
+    TSST sst;
+    for (int i = 0; i < 1000; i++) {
+        const std::string s = "text " + std::to_string(i);
+        sst.AddString(WideString(s.begin(), s.end()));
+    }
+    sst.Sort();
+    TMemoryStream out;
+    sst.SaveToStream(out);
+    EXPECT_EQ(sst.TotalSize(), out.Size());
+    const auto recs = Records(out);
+    const TRecordBytes& ext = recs.back();
+    ASSERT_EQ(ext.Id, 0x00FF);
+    EXPECT_EQ(GetWord(ext.Data, 0), 8);
+    EXPECT_EQ(ext.Data.size(), 2u + 125 * 8);
+    EXPECT_EQ(sst.ExtSSTRecordSize(), 125 * 8 + 6);
+
+    // Each bucket points at its first string: stream position and offset in its record.
+    const auto* base = static_cast<const Byte*>(out.Memory());
+    for (int b = 0; b < 125; b += 31) {
+        const Integer offset = sst.Items(b * 8);
+        const std::uint32_t pos = GetLongWord(ext.Data, 2 + b * 8);
+        EXPECT_EQ(GetWord(std::span<const Byte>(base + pos, 2), 0), sst.GetValue(offset).size());
+        EXPECT_EQ(sst.SavedIndex(offset), static_cast<std::uint32_t>(b * 8));
+    }
+}
+
+TEST(SharedStrings, LongWideStringIsSplitWithOptionBytes)
+{
+    TSST sst;
+    sst.AddString(WideString(10000, u'風'));
+    TMemoryStream out;
+    sst.SaveToStream(out);
+    const auto recs = Records(out);
+    ASSERT_GE(recs.size(), 4u);
+    EXPECT_EQ(recs[0].Id, 0x00FC);
+    EXPECT_EQ(recs[0].Data.size(), 8223u);  // counts, header and 4,106 characters
+    EXPECT_EQ(recs[1].Id, 0x003C);
+    EXPECT_EQ(recs[1].Data[0], 0x01);
+    EXPECT_EQ(recs[1].Data.size(), 1u + 4111 * 2);
+    EXPECT_EQ(recs[2].Data[0], 0x01);
+    EXPECT_EQ(recs[2].Data.size(), 1u + (10000 - 4106 - 4111) * 2);
+    EXPECT_EQ(ReadBack(out), std::vector<WideString>{WideString(10000, u'風')});
+}
+
+TEST(SharedStrings, SixteenBitPartsThatFitInEightBitsAreWrittenNarrow)
+{
+    TSST sst;
+    // A 16-bit string: the first 9,000 characters are Latin-1, the rest are not.
+    WideString text(9000, u'e');
+    text += WideString(100, u'表');
+    sst.AddString(text);
+    TMemoryStream out;
+    sst.SaveToStream(out);
+    const auto recs = Records(out);
+    // The first part is written 8-bit: the string's own option byte says so.
+    EXPECT_EQ(recs[0].Data[10] & 1, 0);
+    EXPECT_EQ(recs[0].Data.size(), 8224u);
+    EXPECT_EQ(recs[1].Id, 0x003C);
+    EXPECT_EQ(ReadBack(out), std::vector<WideString>{text});
+}
+
+TEST(SharedStrings, StringHeadersNeverSplit)
+{
+    TSST sst;
+    // In list order: a string that leaves 20 bytes of the first record, then
+    // one that would have to start there.
+    sst.AddString(WideString(8193, u'a'));
+    sst.AddString(u"hello");
+    TMemoryStream out;
+    sst.SaveToStream(out);
+    const auto recs = Records(out);
+    ASSERT_EQ(recs.size(), 3u);
+    EXPECT_EQ(recs[0].Data.size(), 8u + 3 + 8193);
+    EXPECT_EQ(recs[1].Id, 0x003C);
+    EXPECT_EQ(recs[1].Data, (Bytes{5, 0, 0, 'h', 'e', 'l', 'l', 'o'}));
+    EXPECT_EQ(ReadBack(out), (std::vector<WideString>{WideString(8193, u'a'), u"hello"}));
+}
+
+TEST(SharedStrings, UnreferencedStringsAreDroppedAndCellsRenumbered)
+{
+    TSST sst;
+    TLabelSSTRecord a(0, 0, 15, &sst), b(1, 0, 15, &sst), c(2, 0, 15, &sst);
+    a.SetValue(Variant("alpha"));
+    b.SetAsString(u"beta");
+    c.SetAsString(u"gamma");
+    {
+        TLabelSSTRecord gone(3, 0, 15, &sst);
+        gone.SetAsString(u"aaa");  // shortest: first in table order
+    }
+    b.SetAsString(u"gamma");  // "beta" loses its last reference
+    sst.Sort();
+    sst.FixRefs();
+    EXPECT_EQ(sst.Count(), 2);
+
+    TMemoryStream out;
+    sst.SaveToStream(out);
+    const std::vector<WideString> texts = ReadBack(out);
+    ASSERT_EQ(texts.size(), 2u);
+
+    TMemoryStream cells;
+    a.SaveToStream(cells, false);
+    b.SaveToStream(cells, false);
+    const auto recs = Records(cells);
+    EXPECT_EQ(texts[GetLongWord(recs[0].Data, 6)], u"alpha");
+    EXPECT_EQ(texts[GetLongWord(recs[1].Data, 6)], u"gamma");
+}
+
+TEST(SharedStrings, SavingAnUnreferencedStringIsRefused)
+{
+    TSST sst;
+    {
+        TLabelSSTRecord cell(0, 0, 15, &sst);
+        cell.SetAsString(u"x");
+    }
+    TMemoryStream out;
+    EXPECT_THROW(sst.SaveToStream(out), Exception);
+    sst.FixRefs();
+    EXPECT_NO_THROW(sst.SaveToStream(out));
+}
+
+TEST(SharedStrings, LoadAttachAndCopyCells)
+{
+    // SST of two strings: "one" and a wide "二".
+    Bytes data = {2, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 'o', 'n', 'e', 1, 0, 1, 0x8C, 0x4E};
+    TSSTRecord rec(0x00FC, data);
+    TSST sst;
+    sst.Load(rec);
+    ASSERT_EQ(sst.Count(), 2);
+
+    TLabelSSTRecord cell(0x00FD, Bytes{0, 0, 1, 0, 15, 0, 1, 0, 0, 0});
+    cell.AttachToSST(&sst);
+    EXPECT_EQ(cell.GetAsString(), u"二");
+    EXPECT_EQ(VarToStr(cell.GetValue()), "二");
+    EXPECT_EQ(sst.Refs(cell.PoolOffset()), 1);
+    {
+        auto copy = cell.DoCopyTo();
+        EXPECT_EQ(sst.Refs(cell.PoolOffset()), 2);
+        EXPECT_EQ(static_cast<TLabelSSTRecord&>(*copy).GetAsString(), u"二");
+    }
+    EXPECT_EQ(sst.Refs(cell.PoolOffset()), 1);
+
+    TLabelSSTRecord outside(0x00FD, Bytes{0, 0, 1, 0, 15, 0, 2, 0, 0, 0});
+    try {
+        outside.AttachToSST(&sst);
+        FAIL();
+    } catch (const EExcelException& e) {
+        EXPECT_EQ(e.MessageId(), ErrExcelInvalid);
+    }
+
+    // A count larger than the strings present ends in a clean error.
+    Bytes lying = data;
+    SetLongWord(lying, 4, 0x7FFFFFFF);
+    TSSTRecord bad(0x00FC, lying);
+    TSST other;
+    EXPECT_THROW(other.Load(bad), EExcelException);
+}
+
+TEST(SharedStrings, InlineLabelRecords)
+{
+    TLabelRecord label(0x0204, Bytes{0, 0, 0, 0, 15, 0, 2, 0, 0, 'o', 'k'});
+    EXPECT_EQ(label.GetAsString(), u"ok");
+}
