@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SysUtils.h"
+#include "Variants.h"
 #include "XlsMessages.h"
 
 // Fixed words of the interface.
@@ -15,6 +16,13 @@ inline constexpr const char* XlsEngineVersion = "2.6.26";
 
 // ---- Value types of the workbook interface ------------------------------------
 // Rows and columns are 1-based here unless a type says otherwise.
+
+// A cell's value (empty, number, Boolean, string, date as number, or an error
+// text such as "#N/A") with its format; XF -1 means no format is given.
+struct TXlsCellValue {
+    Variant Value;
+    Integer XF = -1;
+};
 
 struct TXlsCellRange {
     Integer Left = 0;    // first column
