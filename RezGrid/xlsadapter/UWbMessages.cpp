@@ -53,8 +53,8 @@ char32_t UpperChar(char32_t C) {
     if ((C >= 0xE0 && C <= 0xFE && C != 0xF7)) return C - 32;           // Latin-1
     if (C >= 0x100 && C <= 0x17F) {                                      // Latin Extended-A
         if (C == 0x131 || C == 0x138 || C == 0x149 || C == 0x17F) return C;
-        const bool OddIsLower = (C >= 0x139 && C <= 0x148) || (C >= 0x179 && C <= 0x17E);
-        if (OddIsLower) return (C % 2 == 0) ? C - 1 : C;
+        const bool EvenIsLower = (C >= 0x139 && C <= 0x148) || (C >= 0x179 && C <= 0x17E);
+        if (EvenIsLower) return (C % 2 == 0) ? C - 1 : C;
         return (C % 2 == 1) ? C - 1 : C;
     }
     if (C >= 0x3B1 && C <= 0x3C9 && C != 0x3C2) return C - 32;          // Greek

@@ -65,6 +65,17 @@ void PlaceOnAxis(Integer Pos, long double Ofs, long double Size, Integer Limit, 
     if (First < 1) First = 1;
 }
 
+// One axis of CalcImgDimentions: the offset into the first cell and the extent
+// from there to the offset in the last cell.
+template <class SizeOf>
+void MeasureAxis(Integer First, Integer FirstOfs, Integer Last, Integer LastOfs, long double Fraction,
+                 SizeOf CellSize, long double& Ofs, long double& Size) {
+    Size = 0;
+    for (Integer P = First; P < Last; ++P) Size += CellSize(P);
+    Ofs = CellSize(First) * FirstOfs / Fraction;
+    Size += CellSize(Last) * LastOfs / Fraction - Ofs;
+}
+
 }  // namespace
 
 Integer MatchNearestColor(const TExcelFile& Workbook, Integer Color) {
@@ -100,19 +111,10 @@ void CalcImgCells(const TExcelFile* Workbook, Integer Row, Integer Col, Integer 
 
 void CalcImgDimentions(const TExcelFile& Workbook, const TClientAnchor& Anchor, long double& XOfs,
                        long double& YOfs, long double& Width, long double& Height) {
-    const long double FirstW = ColWidth(Workbook, Anchor.Col1);
-    const long double LastW = ColWidth(Workbook, Anchor.Col2);
-    Width = 0;
-    for (Integer C = Anchor.Col1; C < Anchor.Col2; ++C) Width += ColWidth(Workbook, C);
-    Width += LastW * Anchor.Dx2 / 1024 - FirstW * Anchor.Dx1 / 1024;
-    XOfs = FirstW * Anchor.Dx1 / 1024;
-
-    const long double FirstH = RowHeight(Workbook, Anchor.Row1);
-    const long double LastH = RowHeight(Workbook, Anchor.Row2);
-    Height = 0;
-    for (Integer R = Anchor.Row1; R < Anchor.Row2; ++R) Height += RowHeight(Workbook, R);
-    Height += LastH * Anchor.Dy2 / 255 - FirstH * Anchor.Dy1 / 255;
-    YOfs = FirstH * Anchor.Dy1 / 255;
+    MeasureAxis(Anchor.Col1, Anchor.Dx1, Anchor.Col2, Anchor.Dx2, 1024,
+                [&](Integer C) { return ColWidth(Workbook, C); }, XOfs, Width);
+    MeasureAxis(Anchor.Row1, Anchor.Dy1, Anchor.Row2, Anchor.Dy2, 255,
+                [&](Integer R) { return RowHeight(Workbook, R); }, YOfs, Height);
 }
 
 void CalcImgDimentions(const TExcelFile& Workbook, const TClientAnchor& Anchor, long double& Width,
