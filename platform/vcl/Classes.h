@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -341,7 +342,8 @@ private:
     void FreeObject(TObject* AObject);
     void SortWith(const std::function<int(int, int)>& Compare);
 
-    std::vector<TStringItem> FList;
+    // Items live behind pointers so that inserting and deleting move handles.
+    std::vector<std::unique_ptr<TStringItem>> FList;
     bool FSorted = false;
     TDuplicates FDuplicates = dupIgnore;
     bool FCaseSensitive = false;

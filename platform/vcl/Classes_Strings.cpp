@@ -313,7 +313,7 @@ TStringList::~TStringList() {
     OnChange = nullptr;
     OnChanging = nullptr;
     if (FOwnsObjects)
-        for (TStringItem& item : FList) delete std::exchange(item.FObject, nullptr);
+        for (auto& item : FList) delete std::exchange(item->FObject, nullptr);
 }
 
 void TStringList::Changed() {
@@ -335,26 +335,26 @@ void TStringList::FreeObject(TObject* AObject) {
 
 std::string TStringList::Strings(int Index) const {
     CheckIndex(Index, Count());
-    return FList[static_cast<std::size_t>(Index)].FString;
+    return FList[static_cast<std::size_t>(Index)]->FString;
 }
 
 void TStringList::SetStrings(int Index, const std::string& S) {
     if (FSorted) Error("Operation not allowed on sorted list", 0);
     CheckIndex(Index, Count());
     Changing();
-    FList[static_cast<std::size_t>(Index)].FString = S;
+    FList[static_cast<std::size_t>(Index)]->FString = S;
     Changed();
 }
 
 TObject* TStringList::Objects(int Index) const {
     CheckIndex(Index, Count());
-    return FList[static_cast<std::size_t>(Index)].FObject;
+    return FList[static_cast<std::size_t>(Index)]->FObject;
 }
 
 void TStringList::SetObjects(int Index, TObject* AObject) {
     CheckIndex(Index, Count());
     Changing();
-    TObject* old = std::exchange(FList[static_cast<std::size_t>(Index)].FObject, AObject);
+    TObject* old = std::exchange(FList[static_cast<std::size_t>(Index)]->FObject, AObject);
     if (old != AObject) FreeObject(old);
     Changed();
 }
@@ -372,8 +372,8 @@ int TStringList::AddObject(const std::string& S, TObject* AObject) {
                 // After the equal ones: items added alike keep their order.
                 index = static_cast<int>(
                     std::upper_bound(FList.begin(), FList.end(), S,
-                                     [this](const std::string& s, const TStringItem& item) {
-                                         return CompareStrings(s, item.FString) < 0;
+                                     [this](const std::string& s, const std::unique_ptr<TStringItem>& item) {
+                                         return CompareStrings(s, item->FString) < 0;
                                      }) -
                     FList.begin());
                 break;
@@ -394,14 +394,14 @@ void TStringList::InsertObject(int Index, const std::string& S, TObject* AObject
 
 void TStringList::InsertItem(int Index, const std::string& S, TObject* AObject) {
     Changing();
-    FList.insert(FList.begin() + Index, TStringItem{S, AObject});
+    FList.insert(FList.begin() + Index, std::make_unique<TStringItem>(TStringItem{S, AObject}));
     Changed();
 }
 
 void TStringList::Delete(int Index) {
     CheckIndex(Index, Count());
     Changing();
-    TObject* obj = FList[static_cast<std::size_t>(Index)].FObject;
+    TObject* obj = FList[static_cast<std::size_t>(Index)]->FObject;
     FList.erase(FList.begin() + Index);
     FreeObject(obj);
     Changed();
@@ -410,9 +410,9 @@ void TStringList::Delete(int Index) {
 void TStringList::Clear() {
     if (FList.empty()) return;
     Changing();
-    std::vector<TStringItem> old;
+    std::vector<std::unique_ptr<TStringItem>> old;
     old.swap(FList);
-    for (TStringItem& item : old) FreeObject(item.FObject);
+    for (auto& item : old) FreeObject(item->FObject);
     Changed();
 }
 
@@ -442,18 +442,22 @@ void TStringList::Move(int CurIndex, int NewIndex) {
 }
 
 int TStringList::IndexOf(const std::string& S) const {
-    if (!FSorted) return TStrings::IndexOf(S);
+    if (!FSorted) {
+        for (std::size_t i = 0; i < FList.size(); ++i)
+            if (CompareStrings(FList[i]->FString, S) == 0) return static_cast<int>(i);
+        return -1;
+    }
     int index;
     return Find(S, index) ? index : -1;
 }
 
 bool TStringList::Find(const std::string& S, int& Index) const {
     const auto it = std::lower_bound(FList.begin(), FList.end(), S,
-                                     [this](const TStringItem& item, const std::string& s) {
-                                         return CompareStrings(item.FString, s) < 0;
+                                     [this](const std::unique_ptr<TStringItem>& item, const std::string& s) {
+                                         return CompareStrings(item->FString, s) < 0;
                                      });
     Index = static_cast<int>(it - FList.begin());
-    return it != FList.end() && CompareStrings(it->FString, S) == 0;
+    return it != FList.end() && CompareStrings((*it)->FString, S) == 0;
 }
 
 void TStringList::SortWith(const std::function<int(int, int)>& Compare) {
@@ -462,7 +466,7 @@ void TStringList::SortWith(const std::function<int(int, int)>& Compare) {
     std::vector<int> order(FList.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Compare(a, b) < 0; });
-    std::vector<TStringItem> sorted;
+    std::vector<std::unique_ptr<TStringItem>> sorted;
     sorted.reserve(FList.size());
     for (int i : order) sorted.push_back(std::move(FList[static_cast<std::size_t>(i)]));
     FList.swap(sorted);
@@ -470,8 +474,8 @@ void TStringList::SortWith(const std::function<int(int, int)>& Compare) {
 
 void TStringList::Sort() {
     CustomSort([](TStringList* List, int a, int b) {
-        return List->CompareStrings(List->FList[static_cast<std::size_t>(a)].FString,
-                                    List->FList[static_cast<std::size_t>(b)].FString);
+        return List->CompareStrings(List->FList[static_cast<std::size_t>(a)]->FString,
+                                    List->FList[static_cast<std::size_t>(b)]->FString);
     });
 }
 
