@@ -341,3 +341,34 @@ TEST(CompoundFileSave, ReplacesTheTargetOnlyWhenWrittenWhole)
     for ([[maybe_unused]] auto& E : std::filesystem::directory_iterator(Dir.Path())) ++Entries;
     EXPECT_EQ(Entries, 2) << "only book.xls and folder.xls remain";
 }
+
+TEST(CompoundFileRead, CorpusFilesMatchOlefileOrFailCleanly)
+{
+    std::filesystem::path Corpus(WENDOLAX_CORPUS_DIR);
+    if (!std::filesystem::is_directory(Corpus)) GTEST_SKIP() << "no corpus at " << Corpus;
+    // The damaged ones; every other file must read as olefile reads it.
+    const std::map<std::string, HRESULT> Refused = {
+        {"biff4_no_format_no_window2.xls", STG_E_INVALIDHEADER},  // a bare BIFF4 stream
+        {"corrupted_error.xls", STG_E_DOCFILECORRUPT},            // the mini stream's chain runs into Workbook
+    };
+    int Compared = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(Corpus)) {
+        if (Entry.path().extension() != ".xls") continue;
+        std::string Path = Entry.path().string();
+        SCOPED_TRACE(Path);
+        auto It = Refused.find(Entry.path().filename().string());
+        if (It == Refused.end()) {
+            auto File = TCompoundFile::OpenFile(Path);
+            ExpectSameView(OlefileView(Path), OurView(*File), Path);
+            ++Compared;
+            continue;
+        }
+        try {
+            TCompoundFile::OpenFile(Path);
+            ADD_FAILURE() << "accepted";
+        } catch (const ECompoundFileError& E) {
+            EXPECT_EQ(E.ErrorCode(), It->second) << E.Message();
+        }
+    }
+    EXPECT_GT(Compared, 0);
+}
