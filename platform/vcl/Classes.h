@@ -285,7 +285,8 @@ class TStringList;
 using TStringListSortCompare = std::function<int(TStringList* List, int Index1, int Index2)>;
 
 // The string list. Object slots are borrowed pointers unless OwnsObjects, in
-// which case Delete, Clear, SetObjects and destruction free them.
+// which case Delete, Clear, SetObjects and destruction free them, and so does
+// an AddObject whose item a sorted list refuses as a duplicate.
 class TStringList : public TStrings {
 public:
     TStringList() = default;

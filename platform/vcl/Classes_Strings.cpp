@@ -365,9 +365,14 @@ int TStringList::AddObject(const std::string& S, TObject* AObject) {
     int index = Count();
     if (FSorted) {
         if (Find(S, index)) {
+            // An owning list took the object with the call: one it drops is freed.
             switch (FDuplicates) {
-            case dupIgnore: return index;
-            case dupError: Error("String list does not allow duplicates", 0);
+            case dupIgnore:
+                if (AObject != FList[static_cast<std::size_t>(index)]->FObject) FreeObject(AObject);
+                return index;
+            case dupError:
+                FreeObject(AObject);
+                Error("String list does not allow duplicates", 0);
             case dupAccept:
                 // After the equal ones: items added alike keep their order.
                 index = static_cast<int>(

@@ -248,6 +248,22 @@ TEST(StringList, ObjectsBorrowedUnlessOwned) {
     EXPECT_EQ(freed, 6);
 }
 
+TEST(StringList, OwningSortedListFreesRefusedObjects) {
+    int freed = 0;
+    {
+        TStringList list(true);
+        list.SetSorted(true);
+        list.AddObject("a", new Counted(freed));
+        EXPECT_EQ(list.AddObject("A", new Counted(freed)), 0);  // ignored duplicate
+        EXPECT_EQ(freed, 1);
+        list.SetDuplicates(dupError);
+        EXPECT_THROW(list.AddObject("a", new Counted(freed)), EStringListError);
+        EXPECT_EQ(freed, 2);
+        EXPECT_EQ(list.Count(), 1);
+    }
+    EXPECT_EQ(freed, 3);
+}
+
 TEST(StringList, ChangeEventsFollowUpdateBrackets) {
     TStringList list;
     int changes = 0, changing = 0;
