@@ -35,6 +35,39 @@ Int64 Available(Int64 Position, Int64 Size, Int64 Count) {
 
 constexpr Int64 kCopyChunk = 64 * 1024;
 
+// The byte-container streams (memory and string) share these; Bytes is a
+// std::vector<char> or std::string, which grow geometrically on resize.
+template <class Bytes>
+void ResizeBytes(Bytes& Data, Int64& Position, Int64 NewSize) {
+    if (NewSize < 0) throw EStreamError("Invalid stream size " + std::to_string(NewSize));
+    try {
+        Data.resize(static_cast<std::size_t>(NewSize));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory");
+    } catch (const std::length_error&) {
+        throw EOutOfMemory("Out of memory");
+    }
+    Position = std::min(Position, NewSize);
+}
+
+template <class Bytes>
+Int64 ReadBytes(const Bytes& Data, Int64& Position, void* Buffer, Int64 Count) {
+    const Int64 n = Available(Position, static_cast<Int64>(Data.size()), Count);
+    if (n > 0) std::memcpy(Buffer, Data.data() + Position, static_cast<std::size_t>(n));
+    Position += n;
+    return n;
+}
+
+template <class Bytes>
+Int64 WriteBytes(Bytes& Data, Int64& Position, const void* Buffer, Int64 Count) {
+    if (Count <= 0) return 0;
+    if (Count > INT64_MAX - Position) throw EOutOfMemory("Out of memory");
+    if (Position + Count > static_cast<Int64>(Data.size())) ResizeBytes(Data, Position, Position + Count);
+    std::memcpy(Data.data() + Position, Buffer, static_cast<std::size_t>(Count));
+    Position += Count;
+    return Count;
+}
+
 }  // namespace
 
 // ---- TStream ------------------------------------------------------------------
@@ -86,31 +119,11 @@ Int64 TStream::CopyFrom(TStream* Source, Int64 Count) {
 // ---- TMemoryStream --------------------------------------------------------------
 
 Int64 TMemoryStream::Read(void* Buffer, Int64 Count) {
-    const Int64 n = Available(FPosition, Size(), Count);
-    if (n > 0) std::memcpy(Buffer, FData.data() + FPosition, static_cast<std::size_t>(n));
-    FPosition += n;
-    return n;
+    return ReadBytes(FData, FPosition, Buffer, Count);
 }
 
 Int64 TMemoryStream::Write(const void* Buffer, Int64 Count) {
-    if (Count <= 0) return 0;
-    if (Count > INT64_MAX - FPosition) throw EOutOfMemory("Out of memory");
-    const Int64 end = FPosition + Count;
-    if (end > Size()) {
-        // Grow geometrically: a stream written piece by piece stays linear.
-        if (static_cast<std::size_t>(end) > FData.capacity())
-            try {
-                FData.reserve(std::max<std::size_t>(static_cast<std::size_t>(end), FData.capacity() * 2));
-            } catch (const std::bad_alloc&) {
-                throw EOutOfMemory("Out of memory");
-            } catch (const std::length_error&) {
-                throw EOutOfMemory("Out of memory");
-            }
-        SetSize(end);
-    }
-    std::memcpy(FData.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
-    FPosition = end;
-    return Count;
+    return WriteBytes(FData, FPosition, Buffer, Count);
 }
 
 Int64 TMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin) {
@@ -118,17 +131,7 @@ Int64 TMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin) {
     return FPosition;
 }
 
-void TMemoryStream::SetSize(Int64 NewSize) {
-    if (NewSize < 0) throw EStreamError("Invalid stream size " + std::to_string(NewSize));
-    try {
-        FData.resize(static_cast<std::size_t>(NewSize));
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory("Out of memory");
-    } catch (const std::length_error&) {
-        throw EOutOfMemory("Out of memory");
-    }
-    FPosition = std::min(FPosition, NewSize);
-}
+void TMemoryStream::SetSize(Int64 NewSize) { ResizeBytes(FData, FPosition, NewSize); }
 
 void TMemoryStream::Clear() {
     FData.clear();
@@ -248,19 +251,11 @@ void TFileStream::Flush() {
 // ---- TStringStream --------------------------------------------------------------
 
 Int64 TStringStream::Read(void* Buffer, Int64 Count) {
-    const Int64 n = Available(FPosition, Size(), Count);
-    if (n > 0) std::memcpy(Buffer, FDataString.data() + FPosition, static_cast<std::size_t>(n));
-    FPosition += n;
-    return n;
+    return ReadBytes(FDataString, FPosition, Buffer, Count);
 }
 
 Int64 TStringStream::Write(const void* Buffer, Int64 Count) {
-    if (Count <= 0) return 0;
-    if (Count > INT64_MAX - FPosition) throw EOutOfMemory("Out of memory");
-    if (FPosition + Count > Size()) SetSize(FPosition + Count);
-    std::memcpy(FDataString.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
-    FPosition += Count;
-    return Count;
+    return WriteBytes(FDataString, FPosition, Buffer, Count);
 }
 
 Int64 TStringStream::Seek(Int64 Offset, TSeekOrigin Origin) {
@@ -268,17 +263,7 @@ Int64 TStringStream::Seek(Int64 Offset, TSeekOrigin Origin) {
     return FPosition;
 }
 
-void TStringStream::SetSize(Int64 NewSize) {
-    if (NewSize < 0) throw EStreamError("Invalid stream size " + std::to_string(NewSize));
-    try {
-        FDataString.resize(static_cast<std::size_t>(NewSize));
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory("Out of memory");
-    } catch (const std::length_error&) {
-        throw EOutOfMemory("Out of memory");
-    }
-    FPosition = std::min(FPosition, NewSize);
-}
+void TStringStream::SetSize(Int64 NewSize) { ResizeBytes(FDataString, FPosition, NewSize); }
 
 std::string TStringStream::ReadString(Int64 Count) {
     const Int64 n = Available(FPosition, Size(), Count);

@@ -33,6 +33,12 @@ std::vector<std::string> LinesOf(const TStrings& S) {
     return lines;
 }
 
+void ReplaceLines(TStrings& S, const std::vector<std::string>& Lines) {
+    TUpdateGuard guard(S);
+    S.Clear();
+    for (const std::string& line : Lines) S.Add(line);
+}
+
 }  // namespace
 
 // ---- TStrings -------------------------------------------------------------------
@@ -275,10 +281,7 @@ void TStrings::EndUpdate() {
 void TStrings::SetUpdateState(bool) {}
 
 void TStrings::LoadFromFile(const std::string& FileName) {
-    const std::vector<std::string> lines = DecodeTextLines(ReadFileBytes(FileName), FileName);
-    TUpdateGuard guard(*this);
-    Clear();
-    for (const std::string& line : lines) Add(line);
+    ReplaceLines(*this, DecodeTextLines(ReadFileBytes(FileName), FileName));
 }
 
 void TStrings::SaveToFile(const std::string& FileName) const {
@@ -286,20 +289,10 @@ void TStrings::SaveToFile(const std::string& FileName) const {
 }
 
 void TStrings::LoadFromStream(TStream* Stream) {
+    TStringStream rest;
     const Int64 size = Stream->Size() - Stream->Position();
-    std::string bytes;
-    if (size > 0) {
-        try {
-            bytes.resize(static_cast<std::size_t>(size));
-        } catch (const std::exception&) {
-            throw EOutOfMemory("Out of memory");
-        }
-        Stream->ReadBuffer(bytes.data(), size);
-    }
-    const std::vector<std::string> lines = DecodeTextLines(bytes, "text");
-    TUpdateGuard guard(*this);
-    Clear();
-    for (const std::string& line : lines) Add(line);
+    if (size > 0) rest.CopyFrom(Stream, size);
+    ReplaceLines(*this, DecodeTextLines(rest.DataString(), "text"));
 }
 
 void TStrings::SaveToStream(TStream* Stream) const {
