@@ -43,6 +43,33 @@ TEST(StringList, CommaTextWritesAndReadsBack) {
     }
 }
 
+// Any list survives its own delimited form, whatever characters it holds.
+TEST(StringList, DelimitedTextRoundTripsRandomLists) {
+    const char alphabet[] = {'a', 'Z', ' ', '\t', ',', ';', '"', '\'', '\r', '\n', '\x01', '\xE3', '\x81', '\x82'};
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        Items items(next(5));
+        for (auto& item : items)
+            for (unsigned len = next(6); len > 0; --len) item += alphabet[next(sizeof alphabet)];
+        TStringList list;
+        Fill(list, items);
+        const char delim = round % 2 ? ',' : ';';
+        list.SetDelimiter(delim);
+        list.SetQuoteChar(round % 3 ? '"' : '\'');
+        TStringList back;
+        back.SetDelimiter(delim);
+        back.SetQuoteChar(list.QuoteChar());
+        back.SetDelimitedText(list.DelimitedText());
+        ASSERT_EQ(ItemsOf(back), items) << list.DelimitedText();
+        back.SetCommaText(list.CommaText());
+        ASSERT_EQ(ItemsOf(back), items) << list.CommaText();
+    }
+}
+
 TEST(StringList, CommaTextReading) {
     struct Case { std::string text; Items items; };
     const Case cases[] = {
