@@ -1,0 +1,425 @@
+// Text: the font engine, the fake measurer, and DrawText's layout.
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "Graphics_Qt.h"
+
+// ---- Font engine -------------------------------------------------------------------------
+
+void EnsureGuiApplication()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!QGuiApplication::instance()) {
+            // Measuring and drawing text needs no display.
+            static int argc = 3;
+            static char arg0[] = "wendolax", arg1[] = "-platform", arg2[] = "offscreen";
+            static char* argv[] = {arg0, arg1, arg2, nullptr};
+            new QGuiApplication(argc, argv);
+        }
+        const QStringList families = QFontDatabase::families();
+        if (!families.contains("IPAGothic") || !families.contains("IPAPGothic")) {
+            const char* const files[] = {
+                "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf",
+                "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+            };
+            for (const char* f : files)
+                if (QFile::exists(f))
+                    QFontDatabase::addApplicationFont(f);
+        }
+    });
+}
+
+namespace {
+
+QString ToQString(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
+
+QFont BaseFont(const TFont& Font)
+{
+    QFont f(QString::fromStdString(SubstituteFontName(Font.Name())));
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setBold(Font.Style().Contains(fsBold));
+    f.setItalic(Font.Style().Contains(fsItalic));
+    f.setUnderline(Font.Style().Contains(fsUnderline));
+    f.setStrikeOut(Font.Style().Contains(fsStrikeOut));
+    f.setKerning(false);
+    return f;
+}
+
+}  // namespace
+
+QFont ToQFont(const TFont& Font)
+{
+    EnsureGuiApplication();
+    QFont f = BaseFont(Font);
+    int h = Font.Height();
+    if (h < 0) {
+        f.setPixelSize(-h);
+    } else if (h > 0) {
+        // A positive height is the whole cell: scale the em size to fit it.
+        f.setPixelSize(100);
+        QFontMetricsF m(f);
+        double cell = m.ascent() + m.descent();
+        f.setPixelSize(std::max(1, static_cast<int>(h * 100.0 / (cell > 0 ? cell : 100.0))));
+    } else {
+        f.setPixelSize(12);
+    }
+    return f;
+}
+
+namespace {
+
+class TQtMeasurer : public TTextMeasurer {
+public:
+    int TextWidth(const TFont& Font, const std::string& Text) override
+    {
+        return Metrics(Font).horizontalAdvance(ToQString(Text));
+    }
+    int LineHeight(const TFont& Font) override
+    {
+        const QFontMetrics& m = Metrics(Font);
+        return m.ascent() + m.descent();
+    }
+    int Ascent(const TFont& Font) override { return Metrics(Font).ascent(); }
+
+private:
+    const QFontMetrics& Metrics(const TFont& Font)
+    {
+        std::lock_guard lock(FMutex);
+        std::string key = Font.Name() + '\x1f' + std::to_string(Font.Height()) + '\x1f' +
+                          std::to_string(Font.Style().ToBits());
+        auto it = FCache.find(key);
+        if (it == FCache.end())
+            it = FCache.emplace(key, std::make_unique<QFontMetrics>(ToQFont(Font))).first;
+        return *it->second;
+    }
+    std::mutex FMutex;
+    std::map<std::string, std::unique_ptr<QFontMetrics>> FCache;
+};
+
+class TFakeMeasurer : public TTextMeasurer {
+public:
+    int TextWidth(const TFont& Font, const std::string& Text) override
+    {
+        int em = EmOf(Font);
+        int half = std::max(1, em / 2);
+        int w = 0;
+        for (unsigned char c : Text) {
+            if (c < 0x80)
+                w += half;
+            else if ((c & 0xC0) == 0xC0)  // lead byte: one wide character
+                w += em;
+        }
+        return w;
+    }
+    int LineHeight(const TFont& Font) override { return EmOf(Font); }
+    int Ascent(const TFont& Font) override { return EmOf(Font) * 4 / 5; }
+
+private:
+    static int EmOf(const TFont& Font) { return std::max(1, std::abs(Font.Height())); }
+};
+
+}  // namespace
+
+TTextMeasurer& FontTextMeasurer()
+{
+    static TQtMeasurer m;
+    return m;
+}
+
+TTextMeasurer& FakeTextMeasurer()
+{
+    static TFakeMeasurer m;
+    return m;
+}
+
+TSize TCanvas::TextExtent(const std::string& Text)
+{
+    TTextMeasurer& m = Measurer();
+    return {m.TextWidth(*Font(), Text), m.LineHeight(*Font())};
+}
+
+// ---- DrawText layout ------------------------------------------------------------------------
+
+namespace {
+
+size_t Utf8Next(const std::string& S, size_t I)
+{
+    ++I;
+    while (I < S.size() && (static_cast<unsigned char>(S[I]) & 0xC0) == 0x80)
+        ++I;
+    return I;
+}
+
+size_t Utf8Count(const std::string& S)
+{
+    size_t n = 0;
+    for (unsigned char c : S)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+// Strips the "&" markers of mnemonic prefixes ("&&" is one "&").
+std::string StripPrefixes(const std::string& S)
+{
+    std::string r;
+    r.reserve(S.size());
+    for (size_t i = 0; i < S.size(); ++i) {
+        if (S[i] == '&') {
+            if (i + 1 < S.size() && S[i + 1] == '&')
+                ++i;
+            else
+                continue;
+        }
+        r += S[i];
+    }
+    return r;
+}
+
+struct TLayout {
+    TTextMeasurer& M;
+    const TFont& Font;
+    bool ExpandTabs;
+    int TabWidth;
+
+    // Width with tabs advanced to the next tab stop.
+    int Width(const std::string& S) const
+    {
+        if (!ExpandTabs || S.find('\t') == std::string::npos)
+            return M.TextWidth(Font, S);
+        int x = 0;
+        size_t start = 0;
+        for (;;) {
+            size_t tab = S.find('\t', start);
+            x += M.TextWidth(Font, S.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos)
+                return x;
+            x = TabWidth > 0 ? (x / TabWidth + 1) * TabWidth : x;
+            start = tab + 1;
+        }
+    }
+};
+
+bool IsWide(const std::string& S, size_t I) { return static_cast<unsigned char>(S[I]) >= 0x80; }
+
+std::string TrimTrailingBlanks(std::string S)
+{
+    while (!S.empty() && S.back() == ' ')
+        S.pop_back();
+    return S;
+}
+
+// Breaks one paragraph into lines no wider than Limit: after blanks, beside
+// wide (Japanese) characters, and inside a word that alone is too wide.
+void WrapParagraph(const TLayout& L, const std::string& P, int Limit, std::vector<std::string>& Lines)
+{
+    constexpr size_t npos = std::string::npos;
+    size_t start = 0;
+    for (;;) {
+        size_t i = start, fitEnd = start, breakEnd = npos, breakNext = npos;
+        bool overflow = false;
+        while (i < P.size()) {
+            size_t next = Utf8Next(P, i);
+            if (i > start && L.Width(P.substr(start, next - start)) > Limit) {
+                overflow = true;
+                break;
+            }
+            fitEnd = next;
+            if (P[i] == ' ') {
+                breakEnd = i;
+                breakNext = next;
+            } else if (next < P.size() && P[next] != ' ' && (IsWide(P, i) || IsWide(P, next))) {
+                breakEnd = next;
+                breakNext = next;
+            }
+            i = next;
+        }
+        if (!overflow) {
+            Lines.push_back(TrimTrailingBlanks(P.substr(start)));
+            return;
+        }
+        size_t end, nextStart;
+        if (P[i] == ' ') {
+            end = nextStart = i;
+        } else if (breakEnd != npos) {
+            end = breakEnd;
+            nextStart = breakNext;
+        } else {
+            end = nextStart = fitEnd;
+        }
+        Lines.push_back(TrimTrailingBlanks(P.substr(start, end - start)));
+        start = nextStart;
+        while (start < P.size() && P[start] == ' ')
+            ++start;
+        if (start >= P.size())
+            return;
+    }
+}
+
+// S cut so that S + "..." fits in Limit (Forced: even when S itself fits).
+std::string WithEllipsis(const TLayout& L, const std::string& S, int Limit, bool Forced)
+{
+    if (!Forced && L.Width(S) <= Limit)
+        return S;
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < S.size(); i = Utf8Next(S, i))
+        starts.push_back(i);
+    size_t n = starts.size();
+    for (;;) {
+        std::string cut = S.substr(0, n < starts.size() ? starts[n] : S.size());
+        if (n == 0 || L.Width(cut + "...") <= Limit)
+            return cut + "...";
+        --n;
+    }
+}
+
+std::vector<std::string> SplitParagraphs(const std::string& S)
+{
+    std::vector<std::string> r(1);
+    for (size_t i = 0; i < S.size(); ++i) {
+        if (S[i] == '\r' || S[i] == '\n') {
+            if (S[i] == '\r' && i + 1 < S.size() && S[i + 1] == '\n')
+                ++i;
+            r.emplace_back();
+        } else {
+            r.back() += S[i];
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+int TCanvas::DrawText(const std::string& Text, TRect& Rect, unsigned Format)
+{
+    return DrawTextEx(Text, Rect, Format, nullptr);
+}
+
+int TCanvas::DrawTextEx(const std::string& Text, TRect& Rect, unsigned Format, DRAWTEXTPARAMS* Params)
+{
+    TTextMeasurer& m = Measurer();
+    const TFont& font = *Font();
+    const int leftMargin = Params ? Params->iLeftMargin : 0;
+    const int rightMargin = Params ? Params->iRightMargin : 0;
+    const int tabLength = Params && Params->iTabLength > 0 ? Params->iTabLength : 8;
+    TLayout L{m, font, (Format & DT_EXPANDTABS) != 0, tabLength * std::max(1, m.TextWidth(font, "x"))};
+    if (Params)
+        Params->uiLengthDrawn = static_cast<unsigned>(Utf8Count(Text));
+
+    if (Text.empty()) {
+        if (Format & DT_CALCRECT) {
+            Rect.Right = Rect.Left;
+            Rect.Bottom = Rect.Top;
+        }
+        return 0;
+    }
+    const std::string text = (Format & DT_NOPREFIX) ? Text : StripPrefixes(Text);
+    const int left = Rect.Left + leftMargin;
+    const int avail = Rect.Right - rightMargin - left;
+    const int lineH = m.LineHeight(font);
+    const bool single = (Format & DT_SINGLELINE) != 0;
+
+    std::vector<std::string> lines;
+    if (single) {
+        std::string t;
+        for (char c : text)
+            if (c != '\r' && c != '\n')
+                t += c;
+        lines.push_back(t);
+    } else {
+        for (const std::string& p : SplitParagraphs(text)) {
+            if ((Format & DT_WORDBREAK) && !p.empty())
+                WrapParagraph(L, p, avail, lines);
+            else
+                lines.push_back(p);
+        }
+    }
+    const int total = static_cast<int>(lines.size()) * lineH;
+
+    if (Format & DT_CALCRECT) {
+        int widest = 0;
+        for (const auto& l : lines)
+            widest = std::max(widest, L.Width(l));
+        Rect.Right = Rect.Left + leftMargin + widest + rightMargin;
+        Rect.Bottom = Rect.Top + total;
+        return total;
+    }
+
+    const bool ellipsis = (Format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) != 0;
+    if (ellipsis && !single && (Format & DT_WORDBREAK) && total > Rect.Height() && lineH > 0) {
+        // The last line that fits says that more text follows.
+        size_t keep = static_cast<size_t>(std::max(1, Rect.Height() / lineH));
+        if (keep < lines.size()) {
+            lines.resize(keep);
+            lines.back() = WithEllipsis(L, lines.back(), avail, true);
+        }
+    }
+    if (ellipsis)
+        for (auto& l : lines)
+            l = WithEllipsis(L, l, avail, false);
+
+    int y = Rect.Top;
+    if (single) {
+        if (Format & DT_VCENTER)
+            y = Rect.Top + (Rect.Height() - lineH) / 2;
+        else if (Format & DT_BOTTOM)
+            y = Rect.Bottom - lineH;
+    }
+    const bool opaque = Brush()->Style() == bsSolid;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int ly = y + static_cast<int>(i) * lineH;
+        if ((Format & DT_EDITCONTROL) && !(Format & DT_NOCLIP) && i > 0 && ly + lineH > Rect.Bottom)
+            break;
+        const std::string& line = lines[i];
+        int w = L.Width(line);
+        int x = left;
+        if (Format & DT_CENTER)
+            x = left + (avail - w) / 2;
+        else if (Format & DT_RIGHT)
+            x = Rect.Right - rightMargin - w;
+        if (opaque) {
+            TRect box(x, ly, x + w, ly + lineH);
+            if (!(Format & DT_NOCLIP))
+                IntersectRect(box, box, Rect);
+            if (!IsRectEmpty(box))
+                FillRect(box);
+        }
+        if (!L.ExpandTabs || line.find('\t') == std::string::npos) {
+            DrawTextLine(x, ly, line, Rect, Format);
+            continue;
+        }
+        int pos = 0;
+        size_t start = 0;
+        for (;;) {
+            size_t tab = line.find('\t', start);
+            std::string seg = line.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+            DrawTextLine(x + pos, ly, seg, Rect, Format);
+            if (tab == std::string::npos)
+                break;
+            pos += m.TextWidth(font, seg);
+            pos = L.TabWidth > 0 ? (pos / L.TabWidth + 1) * L.TabWidth : pos;
+            start = tab + 1;
+        }
+    }
+    if (single && (Format & (DT_VCENTER | DT_BOTTOM)))
+        return y - Rect.Top + total;
+    return total;
+}
+
+int DrawText(TCanvas* Canvas, const std::string& Text, TRect& Rect, unsigned Format)
+{
+    return Canvas->DrawText(Text, Rect, Format);
+}
+
+int DrawTextEx(TCanvas* Canvas, const std::string& Text, TRect& Rect, unsigned Format, DRAWTEXTPARAMS* Params)
+{
+    return Canvas->DrawTextEx(Text, Rect, Format, Params);
+}

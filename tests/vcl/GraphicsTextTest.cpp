@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "Graphics.h"
+
+// The recording canvas measures with the fake measurer: a 12-pixel font has
+// ASCII characters 6 pixels wide, other characters 12, and lines 12 high.
+namespace {
+
+struct TLaidOut {
+    int Height;
+    TRect Rect;
+    std::vector<std::string> Lines;
+};
+
+TLaidOut Layout(const std::string& Text, TRect R, unsigned Flags, DRAWTEXTPARAMS* Params = nullptr)
+{
+    TRecordingCanvas c;
+    c.Font()->SetHeight(-12);
+    c.Brush()->SetStyle(bsClear);
+    int h = Params ? c.DrawTextEx(Text, R, Flags, Params) : c.DrawText(Text, R, Flags);
+    std::vector<std::string> lines;
+    for (const auto& l : c.Log())
+        if (l.rfind("  line(", 0) == 0)
+            lines.push_back(l.substr(2));
+    return {h, R, lines};
+}
+
+}  // namespace
+
+TEST(DrawText, CalcRectMeasuresAndWraps)
+{
+    struct Case {
+        const char* Text;
+        int Width;
+        unsigned Flags;
+        int Height;
+        int Right;
+    };
+    const Case cases[] = {
+        {"abcd", 100, DT_SINGLELINE, 12, 24},
+        {"aaa bbb ccc", 50, DT_WORDBREAK, 24, 42},          // "aaa bbb" / "ccc"
+        {"aaa bbb ccc", 200, DT_WORDBREAK, 12, 66},
+        {"あいうえお", 30, DT_WORDBREAK, 36, 24},           // two wide characters a line
+        {"abcdefghij", 30, DT_WORDBREAK, 24, 30},           // a word wider than the box is cut
+        {"a\r\nbb\ncc c", 100, 0, 36, 24},
+        {"a\r\nb", 100, DT_SINGLELINE, 12, 12},
+        {"a\tb", 100, DT_EXPANDTABS | DT_SINGLELINE, 12, 54}, // tab stops every 8 "x" widths
+        {"&File", 100, DT_SINGLELINE, 12, 24},               // the prefix marker is not drawn
+        {"&File", 100, DT_SINGLELINE | DT_NOPREFIX, 12, 30},
+        {"a&&b", 100, DT_SINGLELINE, 12, 18},
+        {"", 100, DT_WORDBREAK, 0, 0},
+    };
+    for (const Case& k : cases) {
+        TLaidOut r = Layout(k.Text, Rect(0, 0, k.Width, 100), k.Flags | DT_CALCRECT);
+        EXPECT_EQ(r.Height, k.Height) << k.Text;
+        EXPECT_EQ(r.Rect.Right, k.Right) << k.Text;
+        EXPECT_EQ(r.Rect.Bottom, k.Height) << k.Text;
+        EXPECT_TRUE(r.Lines.empty()) << "CALCRECT draws nothing";
+    }
+    DRAWTEXTPARAMS p;
+    p.iLeftMargin = 5;
+    p.iRightMargin = 3;
+    TLaidOut m = Layout("ab", Rect(10, 10, 100, 100), DT_CALCRECT | DT_SINGLELINE, &p);
+    EXPECT_EQ(m.Rect, Rect(10, 10, 10 + 5 + 12 + 3, 22));
+    EXPECT_EQ(p.uiLengthDrawn, 2u);
+}
+
+TEST(DrawText, AlignmentAndReturnValue)
+{
+    struct Case {
+        unsigned Flags;
+        const char* Line;
+        int Height;
+    };
+    const Case cases[] = {
+        {DT_SINGLELINE, "line(0,0,\"ab\")", 12},
+        {DT_SINGLELINE | DT_CENTER, "line(44,0,\"ab\")", 12},
+        {DT_SINGLELINE | DT_RIGHT, "line(88,0,\"ab\")", 12},
+        {DT_SINGLELINE | DT_VCENTER, "line(0,14,\"ab\")", 26},   // offset to the bottom of the text
+        {DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, "line(88,28,\"ab\")", 40},
+        {DT_VCENTER, "line(0,0,\"ab\")", 12},                    // vertical alignment needs one line
+    };
+    for (const Case& k : cases) {
+        TLaidOut r = Layout("ab", Rect(0, 0, 100, 40), k.Flags);
+        ASSERT_EQ(r.Lines.size(), 1u);
+        EXPECT_EQ(r.Lines[0], k.Line) << k.Flags;
+        EXPECT_EQ(r.Height, k.Height) << k.Flags;
+    }
+}
+
+TEST(DrawText, EndEllipsis)
+{
+    TLaidOut one = Layout("abcdefghij", Rect(0, 0, 40, 20), DT_SINGLELINE | DT_END_ELLIPSIS);
+    ASSERT_EQ(one.Lines.size(), 1u);
+    EXPECT_EQ(one.Lines[0], "line(0,0,\"abc...\")");
+    TLaidOut fits = Layout("abc", Rect(0, 0, 40, 20), DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_EQ(fits.Lines[0], "line(0,0,\"abc\")");
+    // Wrapped text that runs out of room says so on its last visible line.
+    TLaidOut wrapped = Layout("aaa bbb ccc ddd", Rect(0, 0, 30, 24), DT_WORDBREAK | DT_END_ELLIPSIS);
+    ASSERT_EQ(wrapped.Lines.size(), 2u);
+    EXPECT_EQ(wrapped.Lines[0], "line(0,0,\"aaa\")");
+    EXPECT_EQ(wrapped.Lines[1], "line(0,12,\"bb...\")");
+    // An edit control shows no partly visible last line.
+    TLaidOut edit = Layout("a\nb\nc", Rect(0, 0, 30, 30), DT_EDITCONTROL);
+    EXPECT_EQ(edit.Lines.size(), 2u);
+    TLaidOut plain = Layout("a\nb\nc", Rect(0, 0, 30, 30), 0);
+    EXPECT_EQ(plain.Lines.size(), 3u);
+}
+
+namespace {
+
+// Bounding box of the pixels that are not white.
+TRect Ink(const TCanvas& C)
+{
+    TRect r(C.Size().cx, C.Size().cy, -1, -1);
+    for (int y = 0; y < C.Size().cy; ++y)
+        for (int x = 0; x < C.Size().cx; ++x)
+            if (C.Pixels(x, y) != clWhite) {
+                r.Left = std::min(r.Left, x);
+                r.Top = std::min(r.Top, y);
+                r.Right = std::max(r.Right, x + 1);
+                r.Bottom = std::max(r.Bottom, y + 1);
+            }
+    return r;
+}
+
+}  // namespace
+
+TEST(DrawText, RealFontAlignsInPixels)
+{
+    struct Case {
+        unsigned Flags;
+        int MinLeft, MaxLeft, MinRight, MaxRight;
+    };
+    const Case cases[] = {
+        {DT_LEFT, 0, 3, 0, 200},
+        {DT_RIGHT, 0, 200, 196, 200},
+        {DT_CENTER, 0, 200, 0, 200},
+    };
+    for (const Case& k : cases) {
+        TBitmapCanvas c(200, 40);
+        c.Font()->SetName("ＭＳ Ｐゴシック");
+        c.Font()->SetSize(12);
+        c.Font()->SetColor(clBlack);
+        c.Brush()->SetStyle(bsClear);
+        TRect r = Rect(0, 0, 200, 40);
+        int h = c.DrawText("WMW換気", r, k.Flags | DT_SINGLELINE | DT_VCENTER);
+        TRect ink = Ink(c);
+        ASSERT_FALSE(IsRectEmpty(ink)) << "no glyphs drawn";
+        EXPECT_GE(ink.Left, k.MinLeft);
+        EXPECT_LE(ink.Left, k.MaxLeft);
+        EXPECT_GE(ink.Right, k.MinRight);
+        EXPECT_LE(ink.Right, k.MaxRight);
+        EXPECT_NEAR((ink.Top + ink.Bottom) / 2, 20, 4);
+        EXPECT_GT(h, 20);
+        if (k.Flags == DT_CENTER) {
+            EXPECT_NEAR((ink.Left + ink.Right) / 2, 100, 3);
+        }
+        // The width the font engine measures is the width drawn.
+        EXPECT_NEAR(ink.Right - ink.Left, c.TextWidth("WMW換気"), 3);
+    }
+
+    // Text is clipped to its rectangle unless DT_NOCLIP.
+    TBitmapCanvas c(200, 40);
+    c.Brush()->SetStyle(bsClear);
+    TRect r = Rect(0, 0, 20, 40);
+    c.DrawText("WWWWWWWWWW", r, DT_SINGLELINE);
+    EXPECT_LE(Ink(c).Right, 20);
+    // An opaque brush fills the text's cell.
+    TBitmapCanvas o(100, 20);
+    o.Brush()->SetColor(clYellow);
+    o.TextOut(0, 0, "ab");
+    EXPECT_EQ(o.Pixels(0, 0), clYellow);
+    EXPECT_EQ(o.PenPos(), Point(o.TextWidth("ab"), 0));
+}
+
+TEST(Canvas, FontEngineMeasuresWithSubstitutedFont)
+{
+    TBitmapCanvas c(10, 10);
+    c.Font()->SetSize(9);
+    int narrow = c.TextWidth("i");
+    int wide = c.TextWidth("換");
+    EXPECT_GT(wide, narrow);
+    EXPECT_EQ(c.TextWidth("換換"), 2 * wide);
+    EXPECT_GE(c.TextHeight("A"), 12);
+    c.Font()->SetSize(18);
+    EXPECT_GT(c.TextWidth("換"), wide);
+}
