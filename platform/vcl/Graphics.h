@@ -251,6 +251,9 @@ constexpr TCopyMode cmSrcPaint = 0x00EE0086;
 constexpr TCopyMode cmWhiteness = 0x00FF0062;
 
 constexpr unsigned LAYOUT_RTL = 0x00000001;
+// Background modes: how text cells and the gaps of styled lines are filled.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
 
 // DrawTextEx's extra parameters.
 struct DRAWTEXTPARAMS {
@@ -288,6 +291,14 @@ public:
 
     // Size of the surface in pixels.
     virtual TSize Size() const = 0;
+
+    // Background mode and colour. They follow the brush (a solid brush:
+    // OPAQUE in its colour, else TRANSPARENT) until set, and again after the
+    // brush changes. Both setters return the previous value.
+    int BkMode() const;
+    virtual int SetBkMode(int Mode);
+    TColor BkColor() const;
+    virtual TColor SetBkColor(TColor Color);
 
     // Shapes.
     virtual void FillRect(const TRect& Rect) = 0;        // brush, pen mode ignored
@@ -367,6 +378,13 @@ private:
     TPoint FPenPos;
     TCopyMode FCopyMode = cmSrcCopy;
     unsigned FLayout = 0;
+    // Explicit background settings and the brush they were made under.
+    void FixBackground(int Mode, TColor Color);
+    bool FBkSet = false;
+    int FBkMode = OPAQUE;
+    TColor FBkColor = clWhite;
+    TColor FBkBrushColor = clWhite;
+    TBrushStyle FBkBrushStyle = bsSolid;
 };
 
 // A canvas on 32-bit pixels: either its own surface or a bitmap's.
@@ -468,6 +486,8 @@ public:
     void ExcludeClipRect(const TRect& Rect) override;
     void ResetClip() override;
     void SetLayout(unsigned Value) override;
+    int SetBkMode(int Mode) override;
+    TColor SetBkColor(TColor Color) override;
     TTextMeasurer& Measurer() override { return FMeasurer ? *FMeasurer : FakeTextMeasurer(); }
     void SetMeasurer(TTextMeasurer* Value) { FMeasurer = Value; }
 
@@ -494,6 +514,8 @@ int DrawText(TCanvas* Canvas, const std::string& Text, TRect& Rect, unsigned For
 int DrawTextEx(TCanvas* Canvas, const std::string& Text, TRect& Rect, unsigned Format, DRAWTEXTPARAMS* Params);
 bool DrawEdge(TCanvas* Canvas, TRect& Rect, unsigned Edge, unsigned Flags);
 bool DrawFrameControl(TCanvas* Canvas, const TRect& Rect, unsigned Type, unsigned State);
+int SetBkMode(TCanvas* Canvas, int Mode);
+TColor SetBkColor(TCanvas* Canvas, TColor Color);
 
 // ---- Pictures ------------------------------------------------------------------------------
 

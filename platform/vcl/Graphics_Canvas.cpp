@@ -25,6 +25,46 @@ void TCanvas::Draw(int X, int Y, const TGraphic* Graphic)
         StretchDraw(Bounds(X, Y, Graphic->Width(), Graphic->Height()), Graphic);
 }
 
+int TCanvas::BkMode() const
+{
+    if (FBkSet && FBkBrushStyle == FBrush->Style() && FBkBrushColor == FBrush->Color())
+        return FBkMode;
+    return FBrush->Style() == bsSolid ? OPAQUE : TRANSPARENT;
+}
+
+TColor TCanvas::BkColor() const
+{
+    if (FBkSet && FBkBrushStyle == FBrush->Style() && FBkBrushColor == FBrush->Color())
+        return FBkColor;
+    return FBrush->Color();
+}
+
+int TCanvas::SetBkMode(int Mode)
+{
+    int old = BkMode();
+    FixBackground(Mode, BkColor());
+    return old;
+}
+
+TColor TCanvas::SetBkColor(TColor Color)
+{
+    TColor old = BkColor();
+    FixBackground(BkMode(), Color);
+    return old;
+}
+
+void TCanvas::FixBackground(int Mode, TColor Color)
+{
+    FBkMode = Mode;
+    FBkColor = Color;
+    FBkSet = true;
+    FBkBrushStyle = FBrush->Style();
+    FBkBrushColor = FBrush->Color();
+}
+
+int SetBkMode(TCanvas* Canvas, int Mode) { return Canvas->SetBkMode(Mode); }
+TColor SetBkColor(TCanvas* Canvas, TColor Color) { return Canvas->SetBkColor(Color); }
+
 void TCanvas::Changing()
 {
     if (OnChanging)
@@ -247,14 +287,14 @@ struct TMap {
 TMap MapOf(const TCanvas& C) { return {(C.Layout() & LAYOUT_RTL) != 0, C.Size().cx}; }
 
 // A line in device coordinates from (X1, Y1) towards (X2, Y2), end excluded.
-void DeviceLine(TBitmapCanvas::TImpl& I, int X1, int Y1, int X2, int Y2, const TPen& Pen, const TBrush& Brush)
+void DeviceLine(TBitmapCanvas::TImpl& I, int X1, int Y1, int X2, int Y2, const TPen& Pen, const TCanvas& C)
 {
     if (Pen.Style() == psClear || Pen.Mode() == pmNop)
         return;
     const QRgb pen = ToQRgb(Pen.Color());
     const std::vector<int> pattern = DashPattern(Pen.Style());
-    const bool opaqueGaps = Brush.Style() == bsSolid;
-    const QRgb gap = ToQRgb(Brush.Color());
+    const bool opaqueGaps = C.BkMode() == OPAQUE;
+    const QRgb gap = ToQRgb(C.BkColor());
     int dx = std::abs(X2 - X1), dy = -std::abs(Y2 - Y1);
     int sx = X1 < X2 ? 1 : -1, sy = Y1 < Y2 ? 1 : -1;
     int err = dx + dy;
@@ -374,10 +414,10 @@ void TBitmapCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
     if (outline && !IsRectEmpty(r)) {
         FImpl->StylePos = 0;
         if (w == 1 && r.Width() > 1 && r.Height() > 1) {
-            DeviceLine(*FImpl, r.Left, r.Top, r.Right - 1, r.Top, pen, *Brush());
-            DeviceLine(*FImpl, r.Right - 1, r.Top, r.Right - 1, r.Bottom - 1, pen, *Brush());
-            DeviceLine(*FImpl, r.Right - 1, r.Bottom - 1, r.Left, r.Bottom - 1, pen, *Brush());
-            DeviceLine(*FImpl, r.Left, r.Bottom - 1, r.Left, r.Top, pen, *Brush());
+            DeviceLine(*FImpl, r.Left, r.Top, r.Right - 1, r.Top, pen, *this);
+            DeviceLine(*FImpl, r.Right - 1, r.Top, r.Right - 1, r.Bottom - 1, pen, *this);
+            DeviceLine(*FImpl, r.Right - 1, r.Bottom - 1, r.Left, r.Bottom - 1, pen, *this);
+            DeviceLine(*FImpl, r.Left, r.Bottom - 1, r.Left, r.Top, pen, *this);
         } else {
             // A frame w pixels thick inside the rectangle.
             TBrush penBrush;
@@ -398,7 +438,7 @@ void TBitmapCanvas::LineTo(int X, int Y)
     TMap m = MapOf(*this);
     TPoint from = PenPos();
     if (Pen()->Width() <= 1) {
-        DeviceLine(*FImpl, m.X(from.X), from.Y, m.X(X), Y, *Pen(), *Brush());
+        DeviceLine(*FImpl, m.X(from.X), from.Y, m.X(X), Y, *Pen(), *this);
     } else {
         Paint(*this, true, Pen()->Mode(), [&](QPainter& p) {
             p.setPen(QtPen(*Pen()));
@@ -628,8 +668,11 @@ void TBitmapCanvas::TextOut(int X, int Y, const std::string& Text)
 {
     Changing();
     TSize ext = TextExtent(Text);
-    if (Brush()->Style() == bsSolid && Font()->Orientation() == 0)
-        FillDevice(*FImpl, ToQRect(MapOf(*this).Rect(Bounds(X, Y, ext.cx, ext.cy))), *Brush(), pmCopy);
+    if (BkMode() == OPAQUE && Font()->Orientation() == 0) {
+        TBrush bk;
+        bk.SetColor(BkColor());
+        FillDevice(*FImpl, ToQRect(MapOf(*this).Rect(Bounds(X, Y, ext.cx, ext.cy))), bk, pmCopy);
+    }
     PaintGlyphs(*this, X, Y, Text, nullptr);
     TCanvas::MoveTo(X + ext.cx, Y);
     Changed();

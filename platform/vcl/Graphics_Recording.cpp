@@ -253,3 +253,15 @@ void TRecordingCanvas::SetLayout(unsigned Value)
     TCanvas::SetLayout(Value);
     Add(std::string("SetLayout(") + Hex(Value) + ")");
 }
+
+int TRecordingCanvas::SetBkMode(int Mode)
+{
+    Add(Format("SetBkMode(%d)", {Mode}));
+    return TCanvas::SetBkMode(Mode);
+}
+
+TColor TRecordingCanvas::SetBkColor(TColor Color)
+{
+    Add("SetBkColor(" + ColorToString(Color) + ")");
+    return TCanvas::SetBkColor(Color);
+}

@@ -373,7 +373,7 @@ int TCanvas::DrawTextEx(const std::string& Text, TRect& Rect, unsigned Format, D
         else if (Format & DT_BOTTOM)
             y = Rect.Bottom - lineH;
     }
-    const bool opaque = Brush()->Style() == bsSolid;
+    const bool opaque = BkMode() == OPAQUE;
     for (size_t i = 0; i < lines.size(); ++i) {
         int ly = y + static_cast<int>(i) * lineH;
         if ((Format & DT_EDITCONTROL) && !(Format & DT_NOCLIP) && i > 0 && ly + lineH > Rect.Bottom)
@@ -389,8 +389,14 @@ int TCanvas::DrawTextEx(const std::string& Text, TRect& Rect, unsigned Format, D
             TRect box(x, ly, x + w, ly + lineH);
             if (!(Format & DT_NOCLIP))
                 IntersectRect(box, box, Rect);
-            if (!IsRectEmpty(box))
+            if (!IsRectEmpty(box)) {
+                TBrush saved;
+                saved.Assign(*Brush());
+                Brush()->SetColor(BkColor());
+                Brush()->SetStyle(bsSolid);
                 FillRect(box);
+                Brush()->Assign(saved);
+            }
         }
         if (!L.ExpandTabs || line.find('\t') == std::string::npos) {
             DrawTextLine(x, ly, line, Rect, Format);

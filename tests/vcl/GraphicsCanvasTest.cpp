@@ -426,3 +426,51 @@ TEST(Frames, FrameControlsShowTheirState)
         }
     }
 }
+
+TEST(BitmapCanvas, BackgroundModeFollowsTheBrushUntilSet)
+{
+    TBitmapCanvas c(12, 3);
+    c.Brush()->SetColor(clRed);
+    EXPECT_EQ(c.BkMode(), OPAQUE);
+    EXPECT_EQ(c.BkColor(), clRed);
+    // A transparent background leaves the gaps of a dotted line alone
+    // while the brush stays solid for fills.
+    EXPECT_EQ(SetBkMode(&c, TRANSPARENT), OPAQUE);
+    c.Pen()->SetStyle(psDot);
+    c.MoveTo(0, 0);
+    c.LineTo(6, 0);
+    EXPECT_EQ(c.Pixels(4, 0), clWhite);
+    EXPECT_EQ(SetBkColor(&c, clBlue), clRed);
+    EXPECT_EQ(c.BkMode(), TRANSPARENT);
+    SetBkMode(&c, OPAQUE);
+    c.MoveTo(0, 1);
+    c.LineTo(6, 1);
+    EXPECT_EQ(c.Pixels(4, 1), clBlue);
+    // Choosing another brush realises it again: solid means opaque in its colour.
+    c.Brush()->SetColor(clLime);
+    EXPECT_EQ(c.BkMode(), OPAQUE);
+    EXPECT_EQ(c.BkColor(), clLime);
+    c.Brush()->SetStyle(bsClear);
+    EXPECT_EQ(c.BkMode(), TRANSPARENT);
+}
+
+TEST(BitmapCanvas, RotatedTextRunsUpwards)
+{
+    TBitmapCanvas c(60, 120);
+    c.Brush()->SetStyle(bsClear);
+    c.Font()->SetSize(12);
+    c.Font()->SetOrientation(900);
+    c.TextOut(20, 110, "WWWW");
+    int minX = 60, maxX = -1, minY = 120, maxY = -1;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (c.Pixels(x, y) != clWhite) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    ASSERT_GE(maxX, 0);
+    EXPECT_GT(maxY - minY, 2 * (maxX - minX));  // taller than wide
+    EXPECT_LE(maxY, 110);                       // from the start point upwards
+}
