@@ -165,7 +165,6 @@ private:
     friend Variant VarAsError(int);
     friend Variant VarAsType(const Variant&, TVarType);
     friend Variant VarArrayCreate(const std::vector<int>&, TVarType);
-    friend const TVarArrayData& VarArrayData(const Variant&);
 
     explicit Variant(Storage S) : FValue(std::move(S)) {}
     IDispatch* Object() const;
@@ -218,6 +217,8 @@ bool operator<(const Variant& A, const Variant& B);
 // Bounds come in pairs, low and high per dimension: {1, Rows, 1, Cols}.
 // Elements start as the element type's zero (empty for varVariant).
 Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType);
+// The array's bounds and elements, borrowed; EVariantError when V is no array.
+const TVarArrayData& VarArrayData(const Variant& V);
 int VarArrayDimCount(const Variant& V);
 int VarArrayLowBound(const Variant& V, int Dim);   // Dim from 1
 int VarArrayHighBound(const Variant& V, int Dim);

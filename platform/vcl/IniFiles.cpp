@@ -70,13 +70,19 @@ TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName)
     }
 }
 
-const TIniFile::TSection* TIniFile::FindSection(const std::string& Section) const
+int TIniFile::SectionIndex(const std::vector<TSection>& Sections, const std::string& Section)
 {
     const std::string name = Trim(Section);
-    for (const TSection& s : FSections)
-        if (s.HasHeader && AnsiSameText(s.Name, name))
-            return &s;
-    return nullptr;
+    for (std::size_t i = 0; i < Sections.size(); ++i)
+        if (Sections[i].HasHeader && AnsiSameText(Sections[i].Name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+const TIniFile::TSection* TIniFile::FindSection(const std::string& Section) const
+{
+    const int i = SectionIndex(FSections, Section);
+    return i < 0 ? nullptr : &FSections[static_cast<std::size_t>(i)];
 }
 
 const TIniFile::TLine* TIniFile::FindKey(const std::string& Section, const std::string& Ident) const
@@ -186,20 +192,16 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
     const std::string written = ValueAsWritten(Value);
 
     Modify([&](std::vector<TSection>& sections) {
-        TSection* target = nullptr;
-        for (TSection& s : sections)
-            if (s.HasHeader && AnsiSameText(s.Name, section)) {
-                target = &s;
-                break;
-            }
-        if (!target) {
+        int index = SectionIndex(sections, section);
+        if (index < 0) {
             TSection s;
             s.HasHeader = true;
             s.Name = section;
             s.Header = "[" + section + "]";
             sections.push_back(std::move(s));
-            target = &sections.back();
+            index = static_cast<int>(sections.size()) - 1;
         }
+        TSection* target = &sections[static_cast<std::size_t>(index)];
         std::size_t insertAt = 0;  // after the section's last key, else right after its header
         for (std::size_t i = 0; i < target->Lines.size(); ++i) {
             TLine& line = target->Lines[i];
@@ -237,15 +239,20 @@ void TIniFile::WriteFloat(const std::string& Section, const std::string& Ident, 
     WriteString(Section, Ident, FloatToStr(Value));
 }
 
-void TIniFile::ReadSection(const std::string& Section, TStrings* Strings) const
+void TIniFile::ListKeys(const std::string& Section, TStrings* Strings, bool WithValues) const
 {
     Strings->BeginUpdate();
     Strings->Clear();
     if (const TSection* s = FindSection(Section))
         for (const TLine& line : s->Lines)
             if (line.IsKey)
-                Strings->Add(line.Key);
+                Strings->Add(WithValues ? line.Key + "=" + line.Value : line.Key);
     Strings->EndUpdate();
+}
+
+void TIniFile::ReadSection(const std::string& Section, TStrings* Strings) const
+{
+    ListKeys(Section, Strings, false);
 }
 
 void TIniFile::ReadSections(TStrings* Strings) const
@@ -260,43 +267,32 @@ void TIniFile::ReadSections(TStrings* Strings) const
 
 void TIniFile::ReadSectionValues(const std::string& Section, TStrings* Strings) const
 {
-    Strings->BeginUpdate();
-    Strings->Clear();
-    if (const TSection* s = FindSection(Section))
-        for (const TLine& line : s->Lines)
-            if (line.IsKey)
-                Strings->Add(line.Key + "=" + line.Value);
-    Strings->EndUpdate();
+    ListKeys(Section, Strings, true);
 }
 
 void TIniFile::EraseSection(const std::string& Section)
 {
-    const std::string name = Trim(Section);
     Modify([&](std::vector<TSection>& sections) {
-        for (auto s = sections.begin(); s != sections.end(); ++s)
-            if (s->HasHeader && AnsiSameText(s->Name, name)) {
-                sections.erase(s);
-                return true;
-            }
-        return false;
+        const int i = SectionIndex(sections, Section);
+        if (i >= 0)
+            sections.erase(sections.begin() + i);
+        return i >= 0;
     });
 }
 
 void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident)
 {
-    const std::string section = Trim(Section);
     const std::string key = Trim(Ident);
     Modify([&](std::vector<TSection>& sections) {
-        for (TSection& s : sections) {
-            if (!s.HasHeader || !AnsiSameText(s.Name, section))
-                continue;
-            for (auto line = s.Lines.begin(); line != s.Lines.end(); ++line)
-                if (line->IsKey && AnsiSameText(line->Key, key)) {
-                    s.Lines.erase(line);
-                    return true;
-                }
+        const int i = SectionIndex(sections, Section);
+        if (i < 0)
             return false;
-        }
+        std::vector<TLine>& lines = sections[static_cast<std::size_t>(i)].Lines;
+        for (auto line = lines.begin(); line != lines.end(); ++line)
+            if (line->IsKey && AnsiSameText(line->Key, key)) {
+                lines.erase(line);
+                return true;
+            }
         return false;
     });
 }

@@ -73,12 +73,15 @@ private:
         std::vector<TLine> Lines;
     };
 
+    // Index of the first section of that name (trimmed, any letter case), -1 when absent.
+    static int SectionIndex(const std::vector<TSection>& Sections, const std::string& Section);
     const TSection* FindSection(const std::string& Section) const;
     const TLine* FindKey(const std::string& Section, const std::string& Ident) const;
     // Applies Change to a copy, saves it and keeps it only when the save worked.
     template <class F>
     void Modify(F Change);
     void Save(const std::vector<TSection>& Sections) const;
+    void ListKeys(const std::string& Section, TStrings* Strings, bool WithValues) const;
 
     std::string FFileName;
     std::vector<TSection> FSections;

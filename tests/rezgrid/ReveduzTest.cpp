@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "Classes.h"
+
 
 namespace {
 
@@ -161,6 +163,16 @@ TEST(ReveduzSearch, LimitsRectanglesAndCellNames)
         EXPECT_FALSE(NameToCell(bad, p)) << bad;
         EXPECT_EQ(p, TPoint(-1, -1)) << bad;
     }
+}
+
+TEST(ReveduzSearch, StringListToTextJoinsWithoutSeparator)
+{
+    TStringList list;
+    EXPECT_EQ(StringListToText(list), "");
+    list.Add("a");
+    list.Add("");
+    list.Add("表");
+    EXPECT_EQ(StringListToText(list), "a表");
 }
 
 TEST(ReveduzConvert, CSVQuotesAndDoubledCharacters)

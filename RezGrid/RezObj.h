@@ -1,0 +1,82 @@
+// Small containers the table keeps beside its cells: integer lists with a
+// change notification (column order, selections, sort cross references,
+// modified rows), the multi-column sort order and a line reader and writer
+// for text files.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Classes.h"
+
+using TImageChangeEvent = std::function<void(TObject* Sender, int Acol, int Arow)>;
+
+// Integers kept in the pointer slots of a TList, in insertion order. Add,
+// Delete and SetInteger report to OnChange with the cell given at creation;
+// Insert does not.
+class TIntList : public TList {
+public:
+    TIntList(int Acol, int Arow);
+
+    int Acol() const { return FAcol; }
+    int Arow() const { return FArow; }
+
+    int Add(int Value);
+    void Insert(int Index, int Value);
+    void Delete(int Index);
+    int GetInteger(int Index) const;
+    void SetInteger(int Index, int Value);
+    bool HasValue(int Value) const;
+    // Deletes the first item equal to Value, if any.
+    void DeleteValue(int Value);
+    // The items as "3,1,2".
+    std::string GetStrValue() const;
+    // Replaces the items by the comma text's; an item that is no integer
+    // raises EConvertError and leaves the list as it was.
+    void SetStrValue(const std::string& Value);
+
+    TImageChangeEvent OnChange;
+
+private:
+    void Changed();
+
+    int FAcol;
+    int FArow;
+};
+
+// Sort order: each entry holds a column in bits 0-30 and the direction in
+// bit 31 (set = descending).
+class TSortIndexList : public TIntList {
+public:
+    TSortIndexList() : TIntList(0, 0) {}
+
+    void AddIndex(int Column, bool Ascending);
+    // Index of the first entry for Column, -1 when none.
+    int FindIndex(int Column) const;
+    int GetSortColumns(int Index) const;
+    void SetSortColumns(int Index, int Column);  // keeps the direction
+    bool GetSortDirections(int Index) const;     // true = ascending
+    void SetSortDirections(int Index, bool Ascending);
+    // Flips the direction of the first entry for Column; nothing when absent.
+    void ToggleIndex(int Column);
+};
+
+// A string list read and written line by line. Whole files are loaded and
+// saved with the string list's own LoadFromFile / SaveToFile.
+class TFileStringList : public TStringList {
+public:
+    // Back to the first line; the pending line is dropped.
+    void Reset();
+    // True when every line has been read.
+    bool GetEOF() const { return FCursor >= Count(); }
+    // S := the next line. Past the end raises EStringListError: test GetEOF first.
+    void ReadLn(std::string& S);
+    // Appends S to the pending line.
+    void Write(const std::string& S);
+    // Adds the pending line followed by S as one line.
+    void WriteLn(const std::string& S);
+
+private:
+    int FCursor = 0;
+    std::string FPending;
+};
