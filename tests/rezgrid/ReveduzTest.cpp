@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "Classes.h"
@@ -565,6 +566,23 @@ TEST(ReveduzMatch, DeepGroupsDoNotExhaustTheStack)
     std::string mask(100000, '(');
     mask += "A*";
     EXPECT_NO_THROW(MatchStrEx(mask, "ABC", true));
+}
+
+TEST(ReveduzMatch, ArbitraryMasksNeverFail)
+{
+    // Masks are typed by users: any mix of operators, quotes, escapes and stray bytes.
+    const std::string alphabet = "&|;^()<>=!*?\\\" a5/.,-\xE3\x81\xFF";
+    std::mt19937 rng(12345);
+    for (int i = 0; i < 20000; ++i) {
+        std::string mask, text;
+        for (int n = rng() % 12; n > 0; --n)
+            mask += alphabet[rng() % alphabet.size()];
+        for (int n = rng() % 6; n > 0; --n)
+            text += alphabet[rng() % alphabet.size()];
+        ASSERT_NO_THROW(MatchStrEx(mask, text, i % 2 == 0)) << mask << " / " << text;
+        ASSERT_NO_THROW(IsType(text));
+        ASSERT_NO_THROW(RemoveSeps(mask));
+    }
 }
 
 TEST(ReveduzClipboard, MakeFragmentOffsets)
