@@ -13,6 +13,9 @@
 
 void EnsureGuiApplication()
 {
+    // A non-GUI application object cannot load fonts: say so instead of aborting in Qt.
+    if (QCoreApplication::instance() && !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw EInvalidOperation("Text needs the GUI application object, but a non-GUI one exists");
     static std::once_flag once;
     std::call_once(once, [] {
         if (!QGuiApplication::instance()) {

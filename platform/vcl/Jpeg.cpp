@@ -241,8 +241,6 @@ TJPEGImage::TJPEGImage(const TJPEGImage& Source) : TJPEGImage()
     FData = Source.FData;
     FImage->Image = Source.FImage->Image.copy();
     FDecoded = Source.FDecoded;
-    FWidth = Source.FWidth;
-    FHeight = Source.FHeight;
     FQuality = Source.FQuality;
     FGrayscale = Source.FGrayscale;
     FProgressive = Source.FProgressive;
@@ -270,16 +268,12 @@ void TJPEGImage::Assign(const TGraphic& Source)
             FData = std::move(copy.FData);
             FImage = std::move(copy.FImage);
             FDecoded = copy.FDecoded;
-            FWidth = copy.FWidth;
-            FHeight = copy.FHeight;
         }
     } else {
         const TImageData* d = Source.ImageData();
         FData.clear();
         FImage->Image = d ? d->Image.copy() : QImage();
         FDecoded = true;
-        FWidth = FImage->Image.width();
-        FHeight = FImage->Image.height();
     }
     Changed();
 }
@@ -314,35 +308,20 @@ void TJPEGImage::SetCompressionQuality(TJPEGQualityRange Value)
     FQuality = std::clamp(Value, 1, 100);
 }
 
-void TJPEGImage::SetGrayscale(bool Value)
+template <class T>
+void TJPEGImage::SetDecodeOption(T& Field, T Value)
 {
-    if (Value == FGrayscale)
+    if (Value == Field)
         return;
-    FGrayscale = Value;
+    Field = Value;
     if (!FData.empty())
-        FDecoded = false;
+        FDecoded = false;  // decoded again from the kept bytes with the new option
     Changed();
 }
 
-void TJPEGImage::SetPerformance(TJPEGPerformance Value)
-{
-    if (Value == FPerformance)
-        return;
-    FPerformance = Value;
-    if (!FData.empty())
-        FDecoded = false;
-    Changed();
-}
-
-void TJPEGImage::SetScale(TJPEGScale Value)
-{
-    if (Value == FScale)
-        return;
-    FScale = Value;
-    if (!FData.empty())
-        FDecoded = false;
-    Changed();
-}
+void TJPEGImage::SetGrayscale(bool Value) { SetDecodeOption(FGrayscale, Value); }
+void TJPEGImage::SetPerformance(TJPEGPerformance Value) { SetDecodeOption(FPerformance, Value); }
+void TJPEGImage::SetScale(TJPEGScale Value) { SetDecodeOption(FScale, Value); }
 
 void TJPEGImage::SetSmoothing(bool Value) { FSmoothing = Value; }
 

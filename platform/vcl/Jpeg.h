@@ -53,11 +53,11 @@ public:
 
 private:
     void Decode() const;
+    template <class T>
+    void SetDecodeOption(T& Field, T Value);
     std::vector<std::uint8_t> FData;          // compressed form; empty when only pixels exist
     mutable std::unique_ptr<TImageData> FImage;
     mutable bool FDecoded = false;
-    int FWidth = 0;
-    int FHeight = 0;
     TJPEGQualityRange FQuality = 90;
     bool FGrayscale = false;
     bool FProgressive = false;
