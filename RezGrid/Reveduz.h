@@ -13,12 +13,10 @@
 
 #include <string>
 
+#include "Graphics.h"
 #include "SysUtils.h"
 #include "Types.h"
 #include "Windows.h"
-
-class TStrings;
-using TColor = int;
 
 enum TAutoType { atNumeric, atFloat, atString, atDate, atTime, atScientific };
 enum TTextType { ttText, ttHTML, ttRTF, ttFormula, ttURL, ttUnicode };

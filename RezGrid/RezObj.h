@@ -1,13 +1,16 @@
 // Small containers the table keeps beside its cells: integer lists with a
 // change notification (column order, selections, sort cross references,
-// modified rows), the multi-column sort order and a line reader and writer
-// for text files.
+// modified rows), the multi-column sort order, a line reader and writer
+// for text files and a picture kept as a file name.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "Classes.h"
+#include "Types.h"
+
+class TCanvas;
 
 using TImageChangeEvent = std::function<void(TObject* Sender, int Acol, int Arow)>;
 
@@ -79,4 +82,26 @@ public:
 private:
     int FCursor = 0;
     std::string FPending;
+};
+
+// A picture referenced by its file: only the name and size are kept, and the
+// file is read again for every drawing (memory over speed).
+class TFilePicture : public TPersistent {
+public:
+    const std::string& FileName() const { return FFileName; }
+    // Reads the file for its size; loading errors (EFOpenError,
+    // EInvalidGraphic) propagate and leave the picture as it was. An empty
+    // name clears it.
+    void SetFileName(const std::string& Value);
+    int Width() const { return FWidth; }   // pixels
+    int Height() const { return FHeight; }
+    // Draws the file stretched into Rect; nothing when there is no file name.
+    void DrawPicture(TCanvas* Canvas, const TRect& Rect) const;
+    // Copies FileName, Width and Height of another TFilePicture.
+    void Assign(TPersistent* Source) override;
+
+private:
+    std::string FFileName;
+    int FWidth = 0;
+    int FHeight = 0;
 };

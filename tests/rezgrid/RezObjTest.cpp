@@ -1,5 +1,7 @@
 #include "RezObj.h"
 
+#include "Graphics.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -152,7 +154,7 @@ TEST(TFileStringList, WritesAndReadsLineByLine)
     EXPECT_EQ(list.Strings(3), "d");  // the pending text went with Reset
 }
 
-class TFileStringListFile : public ::testing::Test {
+class TempDir : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -176,7 +178,7 @@ protected:
     std::filesystem::path FDir;
 };
 
-TEST_F(TFileStringListFile, SavesCrLfInCp932AndReadsAnyLineEnd)
+TEST_F(TempDir, FileStringListSavesCrLfInCp932AndReadsAnyLineEnd)
 {
     TFileStringList out;
     out.Write("名前");
@@ -205,6 +207,76 @@ TEST_F(TFileStringListFile, SavesCrLfInCp932AndReadsAnyLineEnd)
     ASSERT_FALSE(back.GetEOF());
     back.ReadLn(s);
     EXPECT_EQ(s, "名前,○");
+}
+
+// A solid W x H bitmap file of one colour.
+void WriteBitmap(const std::string& path, int w, int h, TColor color)
+{
+    TBitmap bmp(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bmp.SetPixel(x, y, color);
+    bmp.SaveToFile(path);
+}
+
+TEST_F(TempDir, FilePictureKeepsNameAndSizeAndRereadsForEachDrawing)
+{
+    const std::string file = Path("red.bmp");
+    WriteBitmap(file, 3, 2, clRed);
+
+    TFilePicture picture;
+    picture.SetFileName(file);
+    EXPECT_EQ(picture.FileName(), file);
+    EXPECT_EQ(picture.Width(), 3);
+    EXPECT_EQ(picture.Height(), 2);
+
+    TBitmap target(10, 10);
+    picture.DrawPicture(target.Canvas(), TRect(2, 2, 8, 8));
+    EXPECT_EQ(target.Pixel(2, 2), clRed);
+    EXPECT_EQ(target.Pixel(7, 7), clRed);  // stretched over the whole rectangle
+    EXPECT_EQ(target.Pixel(8, 8), clWhite);
+    EXPECT_EQ(target.Pixel(1, 5), clWhite);
+
+    // Nothing is cached: the next drawing shows what the file holds now.
+    WriteBitmap(file, 3, 2, clBlue);
+    picture.DrawPicture(target.Canvas(), TRect(0, 0, 2, 2));
+    EXPECT_EQ(target.Pixel(0, 0), clBlue);
+
+    TFilePicture copy;
+    copy.Assign(&picture);
+    EXPECT_EQ(copy.FileName(), file);
+    EXPECT_EQ(copy.Width(), 3);
+    EXPECT_EQ(copy.Height(), 2);
+    TStringList other;
+    EXPECT_THROW(copy.Assign(&other), EConvertError);
+}
+
+TEST_F(TempDir, FilePictureLoadErrorsLeaveItUnchanged)
+{
+    const std::string file = Path("ok.bmp");
+    WriteBitmap(file, 4, 5, clRed);
+    TFilePicture picture;
+    picture.SetFileName(file);
+
+    EXPECT_THROW(picture.SetFileName(Path("missing.bmp")), EFOpenError);
+    {
+        std::ofstream junk(Path("junk.bmp"), std::ios::binary);
+        junk << "BM not really a bitmap";
+    }
+    EXPECT_THROW(picture.SetFileName(Path("junk.bmp")), EInvalidGraphic);
+    EXPECT_EQ(picture.FileName(), file);
+    EXPECT_EQ(picture.Width(), 4);
+
+    // A drawing whose file has gone reports it.
+    std::filesystem::remove(file);
+    TBitmap target(4, 4);
+    EXPECT_THROW(picture.DrawPicture(target.Canvas(), TRect(0, 0, 4, 4)), EFOpenError);
+
+    picture.SetFileName("");
+    EXPECT_EQ(picture.Width(), 0);
+    EXPECT_EQ(picture.Height(), 0);
+    picture.DrawPicture(target.Canvas(), TRect(0, 0, 4, 4));  // no file: nothing drawn
+    EXPECT_EQ(target.Pixel(0, 0), clWhite);
 }
 
 }  // namespace
