@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 
 #include "Graphics_Qt.h"
@@ -83,21 +84,38 @@ class TQtMeasurer : public TTextMeasurer {
 public:
     int TextWidth(const TFont& Font, const std::string& Text) override
     {
-        return Metrics(Font).horizontalAdvance(ToQString(Text));
+        std::lock_guard lock(FMutex);
+        // Tables repaint the same texts over and over: remember their widths.
+        std::string key = FontKey(Font) + '\x1e' + Text;
+        auto hit = FWidths.find(key);
+        if (hit != FWidths.end())
+            return hit->second;
+        if (FWidths.size() >= 8192)
+            FWidths.clear();
+        int w = Metrics(Font).horizontalAdvance(ToQString(Text));
+        FWidths.emplace(std::move(key), w);
+        return w;
     }
     int LineHeight(const TFont& Font) override
     {
+        std::lock_guard lock(FMutex);
         const QFontMetrics& m = Metrics(Font);
         return m.ascent() + m.descent();
     }
-    int Ascent(const TFont& Font) override { return Metrics(Font).ascent(); }
-
-private:
-    const QFontMetrics& Metrics(const TFont& Font)
+    int Ascent(const TFont& Font) override
     {
         std::lock_guard lock(FMutex);
-        std::string key = Font.Name() + '\x1f' + std::to_string(Font.Height()) + '\x1f' +
-                          std::to_string(Font.Style().ToBits());
+        return Metrics(Font).ascent();
+    }
+
+private:
+    static std::string FontKey(const TFont& Font)
+    {
+        return Font.Name() + '\x1f' + std::to_string(Font.Height()) + '\x1f' + std::to_string(Font.Style().ToBits());
+    }
+    const QFontMetrics& Metrics(const TFont& Font)
+    {
+        std::string key = FontKey(Font);
         auto it = FCache.find(key);
         if (it == FCache.end())
             it = FCache.emplace(key, std::make_unique<QFontMetrics>(ToQFont(Font))).first;
@@ -105,6 +123,7 @@ private:
     }
     std::mutex FMutex;
     std::map<std::string, std::unique_ptr<QFontMetrics>> FCache;
+    std::unordered_map<std::string, int> FWidths;
 };
 
 class TFakeMeasurer : public TTextMeasurer {
@@ -222,48 +241,53 @@ std::string TrimTrailingBlanks(std::string S)
 
 // Breaks one paragraph into lines no wider than Limit: after blanks, beside
 // wide (Japanese) characters, and inside a word that alone is too wide.
+// Widths grow with the text, so the longest fitting part is found by
+// doubling and halving rather than by measuring every prefix.
 void WrapParagraph(const TLayout& L, const std::string& P, int Limit, std::vector<std::string>& Lines)
 {
-    constexpr size_t npos = std::string::npos;
-    size_t start = 0;
-    for (;;) {
-        size_t i = start, fitEnd = start, breakEnd = npos, breakNext = npos;
-        bool overflow = false;
-        while (i < P.size()) {
-            size_t next = Utf8Next(P, i);
-            if (i > start && L.Width(P.substr(start, next - start)) > Limit) {
-                overflow = true;
-                break;
-            }
-            fitEnd = next;
-            if (P[i] == ' ') {
-                breakEnd = i;
-                breakNext = next;
-            } else if (next < P.size() && P[next] != ' ' && (IsWide(P, i) || IsWide(P, next))) {
-                breakEnd = next;
-                breakNext = next;
-            }
-            i = next;
-        }
-        if (!overflow) {
-            Lines.push_back(TrimTrailingBlanks(P.substr(start)));
+    std::vector<size_t> at;  // character boundaries, the end included
+    for (size_t i = 0; i < P.size(); i = Utf8Next(P, i))
+        at.push_back(i);
+    const size_t n = at.size();
+    at.push_back(P.size());
+    auto fits = [&](size_t From, size_t To) { return L.Width(P.substr(at[From], at[To] - at[From])) <= Limit; };
+    auto wide = [&](size_t K) { return K < n && IsWide(P, at[K]); };
+
+    size_t first = 0;
+    while (first < n) {
+        if (fits(first, n)) {
+            Lines.push_back(TrimTrailingBlanks(P.substr(at[first])));
             return;
         }
-        size_t end, nextStart;
-        if (P[i] == ' ') {
-            end = nextStart = i;
-        } else if (breakEnd != npos) {
-            end = breakEnd;
-            nextStart = breakNext;
-        } else {
-            end = nextStart = fitEnd;
+        // Largest j with characters first..j-1 fitting; one character at least.
+        size_t good = first + 1, step = 1;
+        while (good + step <= n && fits(first, good + step)) {
+            good += step;
+            step *= 2;
         }
-        Lines.push_back(TrimTrailingBlanks(P.substr(start, end - start)));
-        start = nextStart;
-        while (start < P.size() && P[start] == ' ')
-            ++start;
-        if (start >= P.size())
-            return;
+        for (size_t hi = std::min(n, good + step); hi - good > 1;) {
+            size_t mid = good + (hi - good) / 2;
+            (fits(first, mid) ? good : hi) = mid;
+        }
+        const size_t j = good;
+        size_t end = j, next = j;
+        if (P[at[j]] != ' ') {
+            for (size_t k = j; k > first; --k) {
+                if (P[at[k - 1]] == ' ' && k - 1 > first) {
+                    end = k - 1;
+                    next = k;
+                    break;
+                }
+                if (k < n && P[at[k]] != ' ' && (wide(k - 1) || wide(k))) {
+                    end = next = k;
+                    break;
+                }
+            }
+        }
+        Lines.push_back(TrimTrailingBlanks(P.substr(at[first], at[end] - at[first])));
+        first = next;
+        while (first < n && P[at[first]] == ' ')
+            ++first;
     }
 }
 
