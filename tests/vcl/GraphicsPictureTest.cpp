@@ -231,6 +231,20 @@ TEST(Picture, BadInputRaisesInvalidGraphic)
         }
     ASSERT_GT(sof, 0u);
 
+    // A PNG declaring 40000 x 40000 pixels, its header checksum mended so
+    // that only the size is wrong.
+    auto hugePng = [&] {
+        std::vector<std::uint8_t> d = patch(png, 16, {0x00, 0x00, 0x9C, 0x40, 0x00, 0x00, 0x9C, 0x40});
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (size_t i = 12; i < 12 + 4 + 13; ++i) {
+            crc ^= d[i];
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        crc ^= 0xFFFFFFFFu;
+        return patch(d, 29, {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8), std::uint8_t(crc)});
+    };
+
     struct Case {
         const char* Name;
         std::vector<std::uint8_t> Data;
@@ -251,6 +265,7 @@ TEST(Picture, BadInputRaisesInvalidGraphic)
         {"jpeg bad marker", patch(jpg, sof - 5, {0x00}), "JPEG"},
         {"truncated png", cut(png, 60), "PNG"},
         {"png garbage", patch(png, 16, {0x7F, 0xFF, 0xFF, 0xFF}), "PNG"},
+        {"png huge size", hugePng(), "too large"},
         {"unknown", {'h', 'e', 'l', 'l', 'o'}, "Unknown picture format"},
         {"empty", {}, "Unknown picture format"},
         {"truncated icon", cut(ReadFixture("square.ico"), 30), "Icon"},

@@ -174,6 +174,29 @@ TEST(DrawText, RealFontAlignsInPixels)
     EXPECT_EQ(o.PenPos(), Point(o.TextWidth("ab"), 0));
 }
 
+TEST(Canvas, TextRectFillsAndClipsToItsRectangle)
+{
+    TBitmapCanvas c(100, 30);
+    c.Brush()->SetColor(clYellow);
+    c.Font()->SetSize(14);
+    c.TextRect(Rect(10, 5, 30, 25), 12, 6, "WWWWWWWW");
+    EXPECT_EQ(c.Pixels(10, 5), clYellow);
+    EXPECT_EQ(c.Pixels(29, 24), clYellow);
+    TRect ink(100, 30, -1, -1);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (c.Pixels(x, y) != clWhite && c.Pixels(x, y) != clYellow) {
+                ink.Left = std::min(ink.Left, x);
+                ink.Right = std::max(ink.Right, x + 1);
+            }
+    EXPECT_GE(ink.Left, 12);
+    EXPECT_LE(ink.Right, 30);
+
+    TRecordingCanvas r;
+    r.TextRect(Rect(1, 2, 3, 4), 5, 6, "x");
+    EXPECT_EQ(r.LogOf("TextRect").size(), 1u);
+}
+
 TEST(Canvas, FontEngineMeasuresWithSubstitutedFont)
 {
     TBitmapCanvas c(10, 10);
