@@ -2,6 +2,9 @@
 // kept as plain records and written back unchanged.
 #include "Uxlsbaserecords.h"
 #include "Uxlsotherrecords.h"
+#include "UXlsColInfo.h"
+#include "Uxlsbaserecordlists.h"
+#include "Uxlscellrecords.h"
 #include "Uxlssst.h"
 
 void RegisterEngineRecordClasses()
@@ -18,6 +21,7 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TWindow1Record>(0x003D);
     RegisterRecordClass<TPaneRecord>(0x0041);
     RegisterRecordClass<TPlsRecord>(0x004D);
+    RegisterRecordClass<TColInfoRecord>(0x007D);
     RegisterRecordClass<TDefColWidthRecord>(0x0055);
     RegisterRecordClass<TObjRecord>(0x005D);
     RegisterRecordClass<TGutsRecord>(0x0080);
@@ -26,6 +30,8 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TStandardWidthRecord>(0x0099);
     RegisterRecordClass<TSCLRecord>(0x00A0);
     RegisterRecordClass<TSetupRecord>(0x00A1);
+    RegisterRecordClass<TMulRKRecord>(0x00BD);
+    RegisterRecordClass<TMulBlankRecord>(0x00BE);
     RegisterRecordClass<TObProjRecord>(0x00D3);
     RegisterRecordClass<TBookBoolRecord>(0x00DA);
     RegisterRecordClass<TCellMergingRecord>(0x00E5);
@@ -35,10 +41,15 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TTXORecord>(0x01B6);
     RegisterRecordClass<TCodeNameRecord>(0x01BA);
     RegisterRecordClass<TDimensionsRecord>(0x0200);
+    RegisterRecordClass<TBlankRecord>(0x0201);
+    RegisterRecordClass<TNumberRecord>(0x0203);
     RegisterRecordClass<TLabelRecord>(0x0204);
+    RegisterRecordClass<TBoolErrRecord>(0x0205);
     RegisterRecordClass<TStringRecord>(0x0207);
+    RegisterRecordClass<TRowRecord>(0x0208);
     RegisterRecordClass<TDefRowHeightRecord>(0x0225);
     RegisterRecordClass<TWindow2Record>(0x023E);
+    RegisterRecordClass<TRKRecord>(0x027E);
     RegisterRecordClass<TBOFRecord>(0x0809);
 
     // Read and left out of the saved stream: indexes and caches that the

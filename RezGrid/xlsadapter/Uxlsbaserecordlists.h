@@ -1,0 +1,163 @@
+// Owning lists of records with a running total of their saved size, the
+// per-row record lists of a sheet, the ROW record and the list of ROW records
+// indexed by row, and the sheet list of the workbook globals.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "UWbMessages.h"
+#include "Uxlsbaserecords.h"
+#include "Uxlscellrecords.h"
+
+class TBoundSheetRecord;
+class TGutsRecord;
+
+namespace xlr {
+inline constexpr Word DIMENSIONS = 0x0200;
+inline constexpr Word ROW = 0x0208;
+}  // namespace xlr
+
+// Rows and columns of a record-model range count from 0, bounds included.
+inline constexpr TXlsCellRange WholeSheetRange{0, 0, 255, 65535};
+
+class TBaseRecordList : public TObject {
+public:
+    TBaseRecordList() = default;
+    TBaseRecordList(const TBaseRecordList&) = delete;
+    TBaseRecordList& operator=(const TBaseRecordList&) = delete;
+
+    Integer Count() const { return static_cast<Integer>(FList.size()); }
+    // The record at Index; lists indexed by row may hold empty entries (null).
+    TBaseRecord* Items(Integer Index) const;
+    Integer Add(std::unique_ptr<TBaseRecord> Record);
+    void Insert(Integer Index, std::unique_ptr<TBaseRecord> Record);
+    void Delete(Integer Index);
+    std::unique_ptr<TBaseRecord> Extract(Integer Index);  // the list forgets it
+    // Frees the entry at Index and puts Record (or nothing) in its place.
+    void SetItem(Integer Index, std::unique_ptr<TBaseRecord> Record);
+    // Pads with empty entries or frees the entries beyond NewCount.
+    void SetCount(Integer NewCount);
+    // Count empty entries at Index (at most the end), or removes Count entries from Index.
+    void InsertEmpty(Integer Index, Integer Count_);
+    void DeleteRange(Integer Index, Integer Count_);
+    void Clear();
+
+    // A record inside the list changed its size by Delta bytes.
+    void AdaptSize(Int64 Delta) { FTotalSize += Delta; }
+    // Bytes SaveToStream writes.
+    virtual Int64 GetTotalSize() const { return FTotalSize; }
+    virtual void SaveToStream(TStream& Stream, bool Flag);
+    // Appends copies (same classes) of the records of Source.
+    void CopyFrom(const TBaseRecordList& Source);
+
+protected:
+    std::vector<std::unique_ptr<TBaseRecord>> FList;
+
+private:
+    static Int64 SizeOf(const TBaseRecord* Record) { return Record ? Record->TotalSize() : 0; }
+    Int64 FTotalSize = 0;
+};
+
+// The records of one row, kept sorted by column on demand.
+class TBaseRowColRecordList : public TBaseRecordList {
+public:
+    TBaseRowColRecord* Items(Integer Index) const
+    {
+        return static_cast<TBaseRowColRecord*>(TBaseRecordList::Items(Index));
+    }
+    Integer Add(std::unique_ptr<TBaseRowColRecord> Record);
+    void Insert(Integer Index, std::unique_ptr<TBaseRowColRecord> Record);
+
+    // Index of the record of column Col, or where it would be inserted.
+    bool Find(Integer Col, Integer& Index);
+    void Sort();
+
+    // Only the records whose row and column lie inside Range.
+    virtual void SaveRangeToStream(TStream& Stream, const TXlsCellRange& Range, bool Flag);
+    virtual Int64 TotalRangeSize(const TXlsCellRange& Range);
+
+    void ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount,
+                                  const TSheetInfo& SheetInfo);
+    void ArrangeCopyRowsAndCols(Integer RowOffset, Integer ColOffset);
+
+protected:
+    bool FSorted = true;
+};
+
+// The cells of one row; runs of RK and BLANK cells are joined when written.
+class TCellRecordList : public TBaseRowColRecordList {
+public:
+    TCellRecord* Items(Integer Index) const { return static_cast<TCellRecord*>(TBaseRecordList::Items(Index)); }
+
+    // Writes (when Stream is given) and sizes the cells inside Range.
+    Int64 SaveAndCalcRange(TStream* Stream, const TXlsCellRange& Range, bool Flag);
+    void SaveRangeToStream(TStream& Stream, const TXlsCellRange& Range, bool Flag) override;
+    Int64 TotalRangeSize(const TXlsCellRange& Range) override;
+    void SaveToStream(TStream& Stream, bool Flag) override;
+    Int64 GetTotalSize() const override;
+};
+
+// ROW: height, column bounds, options and format of one row.
+class TRowRecord : public TRecordOf<TRowRecord, TBaseRowColRecord> {
+public:
+    // From the file: 16 data bytes; the word at offset 8 is cleared.
+    TRowRecord(Word aId, TRecordData aData);
+    // A new row: columns 0 and 0, height 255, options 0x0100, XF 15.
+    explicit TRowRecord(Word Row);
+
+    Word GetHeight() const;
+    void SetHeight(Word Value);
+    Word GetMinCol() const;
+    void SetMinCol(Word Value);
+    Word GetMaxCol() const;  // last column + 1
+    void SetMaxCol(Word Value);
+    void ManualHeight();
+    void AutoHeight();
+    bool IsAutoHeight() const;
+    void Hide(bool Value);
+    bool IsHidden() const;
+    Word GetXF() const;  // 15 unless the row is formatted
+    void SetXF(Word Value);
+    bool IsFormatted() const;
+    bool IsModified() const;
+    Word GetOptions() const;
+    void SetOptions(Word Value);
+    Word GetRowOutlineLevel() const;
+    void SetRowOutlineLevel(Word Value);
+
+    // Written with its column bounds narrowed to MinCol..MaxCol.
+    void SaveRangeToStream(TStream& Stream, Integer MinCol, Integer MaxCol);
+};
+
+// Entry i is the ROW record of row i, or empty.
+class TRowRecordList : public TBaseRowColRecordList {
+public:
+    // An entry that is empty raises "Missing ROW Record for row %d".
+    TRowRecord* GetItems(Integer Row) const;
+    // Stores the record at its row; a second one for the row raises.
+    void AddRecord(std::unique_ptr<TRowRecord> Record);
+    bool HasRow(Integer Row) const;
+    void AddRow(Integer Row);  // a default record when the row has none
+    Integer RowHeight(Integer Row) const;  // 0 without a record
+    void SetRowHeight(Integer Row, Integer Height);
+    void AutoRowHeight(Integer Row, bool Value);
+    bool IsAutoRowHeight(Integer Row) const;
+    // Removes rows Row..Row+Count-1 and moves the following rows up.
+    void DeleteRows(Integer Row, Integer Count);
+    Int64 TotalRangeSize(const TXlsCellRange& Range) override;
+    void CalcGuts(TGutsRecord& Guts) const;
+};
+
+class TBoundSheetRecordList : public TBaseRecordList {
+public:
+    TBoundSheetRecord* Items(Integer Index) const;
+    WideString GetSheetName(Integer Index) const;
+    // Renames; the list's size follows the record's new size.
+    void SetSheetName(Integer Index, const WideString& Name);
+    TXlsSheetVisible GetSheetVisible(Integer Index) const;
+    void SetSheetVisible(Integer Index, TXlsSheetVisible Value);
+};
+
+// Rows 0..65535 and columns 0..255, or "Invalid Row (%d)" / "Invalid Column (%d)".
+void CheckRowCol(Integer Row, Integer Col);

@@ -1,0 +1,173 @@
+// The cell store of one worksheet: a list indexed by row whose entries are the
+// row's cell records sorted by column, beside the ROW records. Reads and
+// writes values and formats, keeps the ROW records' column bounds, inserts,
+// copies and deletes rows and columns, and writes the cell block (DIMENSIONS,
+// then ROW and cell records in blocks of 32 rows). Also the list of range
+// entries (merged cells and the like) of a sheet.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "UWbMessages.h"
+#include "UXlsColInfo.h"
+#include "Uxlsbaserecordlists.h"
+#include "Uxlssst.h"
+
+class TRangeEntry;
+
+// Base of the row-indexed lists: entry i holds the records of row i (null
+// for a row without any).
+class TBaseRowColList : public TObject {
+public:
+    Integer Count() const { return static_cast<Integer>(FRows.size()); }
+    // The records of Row; null for an empty row or one beyond the list.
+    TCellRecordList* Items(Integer Row) const;
+    // Adds the record to its row's list, padding with empty rows.
+    void AddRecord(std::unique_ptr<TCellRecord> Record, Integer Row);
+    void Clear() { FRows.clear(); }
+
+protected:
+    TCellRecordList& RowList(Integer Row);  // made when missing
+    std::vector<std::unique_ptr<TCellRecordList>> FRows;
+};
+
+// Height of a cell's text in twips and width in 1/256 of a character. This
+// system does not lay text out: rows measure 255 and columns 0.
+class THeightCalc {
+public:
+    virtual ~THeightCalc() = default;
+    virtual Integer CalcCellHeight(Integer XF, const Variant& Value) const;
+};
+
+class TColWidthCalc {
+public:
+    virtual ~TColWidthCalc() = default;
+    virtual Integer CalcCellWidth(Integer XF, const Variant& Value) const;
+};
+
+class TCellList : public TBaseRowColList {
+public:
+    // All borrowed: the workbook's strings, the sheet's ROW records and column information.
+    TCellList(TSST* aSST, TRowRecordList* aRowList, TColInfoList* aColInfoList);
+
+    TSST* SST() const { return FSST; }
+    TCellRecord* FindCell(Integer Row, Integer Col) const;
+
+    Variant GetValue(Integer Row, Integer Col) const;
+    // XF -1 and the empty value for a missing cell; Runs for rich text cells.
+    void GetValueX2(Integer Row, Integer Col, TXlsCellValue& Value, bool& IsFormula,
+                    std::vector<TRTFRun>& Runs) const;
+    void SetValue(Integer Row, Integer Col, const TXlsCellValue& Value);
+    // Replaces the cell by a record for the value's kind. Values that are none
+    // of empty, number, text, Boolean, error or date raise before anything
+    // changes.
+    void SetValueX2(Integer Row, Integer Col, const TXlsCellValue& Value, const std::vector<TRTFRun>& Runs);
+    void SetFormat(Integer Row, Integer Col, Integer XF);
+    // The XF a new cell takes: the row's, else the column's, else 15.
+    Integer DefaultXF(Integer Row, Integer Col) const;
+
+    // Formula text is not modelled yet: a formula cell raises, other cells
+    // give the empty text; writing a formula raises.
+    std::string GetFormula(Integer Row, Integer Col) const;
+    void SetFormula(Integer Row, Integer Col, const std::string& Formula);
+    void AssignFormulaX(Integer Row, Integer Col, const std::string& Formula, const Variant& Value);
+
+    // Heights of rows set to automatic height (all rows when Forced); an
+    // Adjustment other than 1 (and not negative) scales them.
+    void RecalcRowHeights(Integer FirstRow, Integer LastRow, bool Forced, bool KeepAutoFit,
+                          double Adjustment, const THeightCalc& Calc = THeightCalc());
+    void RecalcColWidths(Integer FirstCol, Integer LastCol, bool IgnoreStrings, double Adjustment,
+                         const TColWidthCalc& Calc = TColWidthCalc());
+    void AutofitColumn(Integer Col, bool IgnoreStrings, double Adjustment, const TColWidthCalc& Calc);
+
+private:
+    friend class TCells;
+    // Fixes the ROW record's column bounds after the row lost a cell.
+    void RowLostCell(Integer Row);
+    // Drops empty trailing rows, stopping at KeepRow (or -1).
+    void TrimEnd(Integer KeepRow);
+
+    TSST* FSST;
+    TRowRecordList* FRowList;
+    TColInfoList* FColInfoList;
+};
+
+// The cells and ROW records of one worksheet.
+class TCells : public TObject {
+public:
+    // Borrowed: the workbook's strings and the sheet's column information.
+    TCells(TSST* aSST, TColInfoList* aColInfoList);
+
+    TCellList& CellList() { return FCellList; }
+    const TCellList& CellList() const { return FCellList; }
+    TRowRecordList& RowList() { return FRowList; }
+    const TRowRecordList& RowList() const { return FRowList; }
+
+    void AddCell(std::unique_ptr<TCellRecord> Cell, Integer Row);
+    // Splits a MULRK or MULBLANK into single cells.
+    void AddMultipleCells(TMultipleValueRecord& Record);
+    void AddRow(std::unique_ptr<TRowRecord> Row);
+    void Clear();
+    void CopyFrom(const TCells& Source);
+
+    // Structural changes check every bound first: a refusal leaves the sheet as it was.
+    void DeleteRows(Integer Row, Integer Count);
+    void DeleteCols(Integer Col, Integer Count);
+    // Moves the rows at or below DestRow down by the block's size times Count,
+    // then copies rows FirstRow..LastRow Count times to DestRow on.
+    void InsertAndCopyRows(Integer FirstRow, Integer LastRow, Integer DestRow, Integer Count,
+                           const TSheetInfo& SheetInfo, bool OnlyFormulas);
+    void InsertAndCopyCols(Integer FirstCol, Integer LastCol, Integer DestCol, Integer Count,
+                           const TSheetInfo& SheetInfo, bool OnlyFormulas);
+    // Passes a change of another sheet to every record (formulas that refer to it).
+    void ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount,
+                                  const TSheetInfo& SheetInfo);
+    // Each ROW record's column bounds from its cells (0 and 0 for none).
+    void ArrangeCols();
+
+    // The range the cell block covers (0-based, bounds included).
+    void CalcUsedRange(TXlsCellRange& Range);
+    void WriteDimensions(TStream& Stream, const TXlsCellRange& Range);
+    // Every row with cells gets a ROW record.
+    void FixRows();
+    void SaveToStream(TStream& Stream, bool Flag);
+    void SaveRangeToStream(TStream& Stream, const TXlsCellRange& Range, bool Flag);
+    Int64 TotalSize();
+    Int64 TotalRangeSize(const TXlsCellRange& Range);
+    static constexpr Integer DimensionsSize() { return 18; }
+
+private:
+    void ArrangeRowCols(Integer Row);
+    Integer RowCount() const { return std::max(FRowList.Count(), FCellList.Count()); }
+
+    TRowRecordList FRowList;
+    TCellList FCellList;
+};
+
+// The range entries of a sheet (merged cells and the like), each changed,
+// saved and sized in turn.
+class TRangeList : public TObject {
+public:
+    TRangeList();
+    ~TRangeList() override;
+    Integer Count() const { return static_cast<Integer>(FList.size()); }
+    TRangeEntry* Items(Integer Index) const;
+    void Add(std::unique_ptr<TRangeEntry> Entry);
+    void Delete(Integer Index);
+    void Clear();
+    void CopyFrom(const TRangeList& Source);
+
+    void SaveToStream(TStream& Stream);
+    void SaveRangeToStream(TStream& Stream, const TXlsCellRange& Range);
+    Int64 TotalSize() const;
+    Int64 TotalRangeSize(const TXlsCellRange& Range) const;
+    void ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount,
+                                  const TSheetInfo& SheetInfo);
+    void InsertAndCopyRowsOrCols(Integer First, Integer Last, Integer Dest, Integer Count, bool IsColumns,
+                                 const TSheetInfo& SheetInfo);
+    void DeleteRowsOrCols(Integer Start, Integer Count, bool IsColumns, const TSheetInfo& SheetInfo);
+
+private:
+    std::vector<std::unique_ptr<TRangeEntry>> FList;
+};
