@@ -402,8 +402,14 @@ void TBitmapCanvas::FrameRect(const TRect& Rect)
 void TBitmapCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
 {
     Changing();
-    TRect r = MapOf(*this).Rect(TRect(X1, Y1, X2, Y2));
     const TPen& pen = *Pen();
+    TRect logical = Normalized(TRect(X1, Y1, X2, Y2));
+    if (pen.Style() == psClear) {
+        // Without a pen the window system fills one pixel less to the right and below.
+        --logical.Right;
+        --logical.Bottom;
+    }
+    TRect r = MapOf(*this).Rect(logical);
     const bool outline = pen.Style() != psClear && pen.Mode() != pmNop;
     const int w = outline ? std::max(1, pen.Width()) : 0;
     // Interior in the brush, combined by the pen mode as the window system does.

@@ -111,6 +111,15 @@ TEST(BitmapCanvas, FillRectAndRectangleExcludeRightAndBottomEdges)
     EXPECT_EQ(CountColor(r, clBlack), 5 * 2 + 2 * 2);
     EXPECT_EQ(CountColor(r, clLime), 3 * 2);
 
+    // Without a pen the filled area is one pixel smaller to the right and below.
+    TBitmapCanvas n(10, 10);
+    n.Pen()->SetStyle(psClear);
+    n.Brush()->SetColor(clLime);
+    n.Rectangle(1, 1, 6, 5);
+    EXPECT_EQ(CountColor(n, clLime), 4 * 3);
+    EXPECT_EQ(n.Pixels(4, 3), clLime);
+    EXPECT_EQ(n.Pixels(5, 3), clWhite);
+
     // A clear brush leaves the inside alone; FrameRect draws one pixel in the brush.
     TBitmapCanvas f(10, 10);
     f.Brush()->SetColor(clBlue);
