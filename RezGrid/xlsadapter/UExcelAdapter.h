@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "Graphics.h"
 #include "SysUtils.h"
 #include "UWbMessages.h"
 #include "Uwbformats.h"
@@ -28,7 +29,7 @@ public:
 
     // ---- formats and palette
     virtual Integer GetCellFormat(Integer Row, Integer Col) const = 0;  // XF index from 0
-    virtual Integer GetColorPalette(Integer Index) const = 0;           // entries 1..56, RGB
+    virtual TColor GetColorPalette(Integer Index) const = 0;            // entries 1..56
     virtual TWbFormat GetFormatList(Integer Index) const = 0;
 
     // ---- workbook options

@@ -9,11 +9,11 @@ namespace {
 
 const std::string NoRoom(19, '#');  // shown when no section applies
 
-constexpr TXlsFormatColor Rgb(int R, int G, int B) { return R | (G << 8) | (B << 16); }
+constexpr TColor Rgb(int R, int G, int B) { return R | (G << 8) | (B << 16); }
 
 struct TNamedColor {
     const char* Name;
-    TXlsFormatColor Color;
+    TColor Color;
 };
 const TNamedColor NamedColors[] = {
     {"Black", Rgb(0, 0, 0)},       {"Cyan", Rgb(0, 255, 255)},   {"Blue", Rgb(0, 0, 255)},
@@ -114,7 +114,7 @@ TSections SplitSections(const std::string& Fmt, double V) {
 
 class TSectionRenderer {
 public:
-    TSectionRenderer(double Value, bool DropSign, bool Dates1904, TXlsFormatColor& Color, bool& HasDate,
+    TSectionRenderer(double Value, bool DropSign, bool Dates1904, TColor& Color, bool& HasDate,
                      bool& HasTime)
         : FValue(Value), FDropSign(DropSign), FDates1904(Dates1904), FColor(Color), FHasDate(HasDate),
           FHasTime(HasTime) {}
@@ -134,7 +134,7 @@ public:
     }
 
     // "[Red]" at Pos sets Color and moves past it; other names change nothing.
-    static bool ReadLeadingColor(const std::string& S, std::size_t& Pos, TXlsFormatColor& Color) {
+    static bool ReadLeadingColor(const std::string& S, std::size_t& Pos, TColor& Color) {
         if (Pos >= S.size() || S[Pos] != '[') return false;
         const std::size_t Close = S.find(']', Pos);
         if (Close == std::string::npos) return false;
@@ -327,7 +327,7 @@ private:
     double FValue;
     bool FDropSign;
     bool FDates1904;
-    TXlsFormatColor& FColor;
+    TColor& FColor;
     bool& FHasDate;
     bool& FHasTime;
     bool FHourMark = false;  // an "h" was seen: the next "m" run counts minutes
@@ -336,7 +336,7 @@ private:
 };
 
 std::string FormatNumber(double V, bool IsDate, const std::string& Fmt, bool Dates1904,
-                         TXlsFormatColor& Color, bool& HasDate, bool& HasTime) {
+                         TColor& Color, bool& HasDate, bool& HasTime) {
     const TSections Sec = SplitSections(Fmt, V);
     const int N = static_cast<int>(Sec.Texts.size());
     auto HasCond = [&](int i) { return i < N && Sec.Conds[i].HasCondition; };
@@ -371,13 +371,13 @@ std::string FormatNumber(double V, bool IsDate, const std::string& Fmt, bool Dat
     return R.Render(Section);
 }
 
-std::string FormatText(const std::string& Text, const std::string& Fmt, TXlsFormatColor& Color) {
+std::string FormatText(const std::string& Text, const std::string& Fmt, TColor& Color) {
     const TSections Sec = SplitSections(Fmt, 0);
     const std::size_t N = Sec.Texts.size();
     if (N < 4 && Sec.Texts[0].find('@') == std::string::npos) {
         const std::string& First = Sec.Texts[0];
         std::size_t Pos = 0;
-        TXlsFormatColor Named = Color;
+        TColor Named = Color;
         if (TSectionRenderer::ReadLeadingColor(First, Pos, Named)) {
             const std::string Rest = UpperCase(First.substr(Pos));
             if (Rest.empty() || Rest == "GENERAL") Color = Named;
@@ -415,7 +415,7 @@ std::string PlainText(const Variant& Value) {
 }  // namespace
 
 std::string XlsFormatValue1904(const Variant& Value, const std::string& Format, bool Dates1904,
-                               TXlsFormatColor& Color, bool& HasDate, bool& HasTime) {
+                               TColor& Color, bool& HasDate, bool& HasTime) {
     HasDate = false;
     HasTime = false;
     if (Format.empty()) return PlainText(Value);
@@ -437,17 +437,17 @@ std::string XlsFormatValue1904(const Variant& Value, const std::string& Format, 
 }
 
 std::string XlsFormatValue1904(const Variant& Value, const std::string& Format, bool Dates1904,
-                               TXlsFormatColor& Color) {
+                               TColor& Color) {
     bool HasDate = false, HasTime = false;
     return XlsFormatValue1904(Value, Format, Dates1904, Color, HasDate, HasTime);
 }
 
-std::string XlsFormatValue(const Variant& Value, const std::string& Format, TXlsFormatColor& Color) {
+std::string XlsFormatValue(const Variant& Value, const std::string& Format, TColor& Color) {
     return XlsFormatValue1904(Value, Format, false, Color);
 }
 
 bool HasXlsDateTime(const std::string& Format, bool& HasDate, bool& HasTime) {
-    TXlsFormatColor Color = 0;
+    TColor Color = 0;
     XlsFormatValue1904(Variant(10), Format, false, Color, HasDate, HasTime);
     return HasDate || HasTime;
 }

@@ -6,20 +6,18 @@
 
 #include <string>
 
+#include "Graphics.h"
 #include "SysUtils.h"
 #include "Variants.h"
-
-// Colours are RGB in the class library's order: red in the low byte.
-using TXlsFormatColor = Integer;
 
 // The full formatter. Color keeps its value unless the chosen section names a
 // colour. HasDate / HasTime tell what the format showed.
 std::string XlsFormatValue1904(const Variant& Value, const std::string& Format, bool Dates1904,
-                               TXlsFormatColor& Color, bool& HasDate, bool& HasTime);
+                               TColor& Color, bool& HasDate, bool& HasTime);
 std::string XlsFormatValue1904(const Variant& Value, const std::string& Format, bool Dates1904,
-                               TXlsFormatColor& Color);
+                               TColor& Color);
 // In the 1900 date system.
-std::string XlsFormatValue(const Variant& Value, const std::string& Format, TXlsFormatColor& Color);
+std::string XlsFormatValue(const Variant& Value, const std::string& Format, TColor& Color);
 
 // Whether the format shows a date or a time, found by formatting the number 10.
 bool HasXlsDateTime(const std::string& Format, bool& HasDate, bool& HasTime);

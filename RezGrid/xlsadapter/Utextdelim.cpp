@@ -50,7 +50,7 @@ void SaveRangeAsTextDelim(TStream& OutStream, TExcelFile& Workbook, char Delimit
             auto Found = FormatOfXF.find(XF);
             if (Found == FormatOfXF.end())
                 Found = FormatOfXF.emplace(XF, Workbook.GetFormatList(XF).Format).first;
-            TXlsFormatColor Color = 0;
+            TColor Color = 0;
             const std::string Text =
                 XlsFormatValue1904(Workbook.GetCellValue(Row, Col), Found->second, Dates1904, Color);
             if (NeedsQuotes(Text, Delim))

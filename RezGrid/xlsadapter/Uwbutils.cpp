@@ -78,12 +78,12 @@ void MeasureAxis(Integer First, Integer FirstOfs, Integer Last, Integer LastOfs,
 
 }  // namespace
 
-Integer MatchNearestColor(const TExcelFile& Workbook, Integer Color) {
+Integer MatchNearestColor(const TExcelFile& Workbook, TColor Color) {
     auto Channel = [](Integer C, int Shift) { return static_cast<Int64>((C >> Shift) & 0xFF); };
     Integer Best = 1;
     Int64 BestDistance = -1;
     for (Integer i = 1; i <= 55; ++i) {
-        const Integer Entry = static_cast<Integer>(Workbook.GetColorPalette(i));
+        const TColor Entry = Workbook.GetColorPalette(i);
         Int64 D = 0;
         for (int Shift : {0, 8, 16}) {
             const Int64 Diff = Channel(Entry, Shift) - Channel(Color, Shift);

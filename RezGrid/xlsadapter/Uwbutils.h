@@ -1,14 +1,15 @@
 // Picture placement arithmetic and palette matching over an open workbook.
 #pragma once
 
+#include "Graphics.h"
 #include "SysUtils.h"
 #include "UWbMessages.h"
 
 class TExcelFile;
 
-// Palette index 1..55 of the colour nearest to Color (RGB, red in the low byte);
+// Palette index 1..55 of the colour nearest to Color;
 // entry 56 is never chosen.
-Integer MatchNearestColor(const TExcelFile& Workbook, Integer Color);
+Integer MatchNearestColor(const TExcelFile& Workbook, TColor Color);
 
 // Places a picture of Height x Width pixels whose top-left corner lies dh pixels
 // below the top of Row and dw right of the left of Col (both 1-based), as cell

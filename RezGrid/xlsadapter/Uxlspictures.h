@@ -1,10 +1,13 @@
-// Pictures as the workbook stores them: the placeable metafile header and its
-// checksum.
+// Pictures as the workbook stores them: picture streams made into pictures,
+// the placeable metafile header and the fill-pattern bitmaps.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "Graphics.h"
 #include "SysUtils.h"
+#include "UWbMessages.h"
 
 // The 22-byte placeable metafile header.
 struct TMetafileHeader {
@@ -21,3 +24,12 @@ struct TMetafileHeader {
 
 // Exclusive or of the header's ten 16-bit words before the checksum.
 Word ComputeAldusChecksum(const TMetafileHeader& Header);
+
+// Loads a JPEG or bitmap picture stream into Picture; Handled is false (and
+// Picture untouched) for other kinds. Bad picture data raises EInvalidGraphic
+// and leaves Picture as it was.
+void SaveImgStreamToGraphic(TStream& Stream, TXlsImgTypes ImgType, TPicture& Picture, bool& Handled);
+
+// The 8 x 8 bitmap of cell fill pattern 1..19 in Fg and Bg; other patterns
+// give it undrawn.
+std::unique_ptr<TBitmap> CreateBmpPattern(Integer Pattern, TColor ColorFg, TColor ColorBg);

@@ -21,7 +21,7 @@ public:
     std::map<Integer, Integer> RowHeights;         // twips; rows listed here are not empty
     Integer DefaultColWidth = 2560;                // 70 pixels
     Integer DefaultRowHeight = 300;                // 20 pixels
-    std::vector<Integer> Palette = std::vector<Integer>(56, 0);
+    std::vector<TColor> Palette = std::vector<TColor>(56, 0);
     bool Dates1904 = false;
 
     // Adds a number format and returns its XF.
@@ -53,7 +53,7 @@ public:
         const auto It = CellXF.find({Row, Col});
         return It == CellXF.end() ? 0 : It->second;
     }
-    Integer GetColorPalette(Integer Index) const override { return Palette.at(Index - 1); }
+    TColor GetColorPalette(Integer Index) const override { return Palette.at(Index - 1); }
     TWbFormat GetFormatList(Integer Index) const override { return Formats.at(Index); }
     bool GetOptions1904Dates() const override { return Dates1904; }
     void SetCellString(Integer Row, Integer Col, const std::string& Text, const std::string&,

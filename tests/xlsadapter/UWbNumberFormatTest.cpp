@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr TXlsFormatColor Untouched = 0x123456;
-constexpr TXlsFormatColor Red = 0x0000FF;
-constexpr TXlsFormatColor Blue = 0xFF0000;
+constexpr TColor Untouched = 0x123456;
+constexpr TColor Red = 0x0000FF;
+constexpr TColor Blue = 0xFF0000;
 
 Variant Num(double V) { return Variant(V); }
 Variant Date(double V) { return VarFromDateTime(V); }
@@ -17,7 +17,7 @@ struct FormatCase {
     Variant Value;
     bool Dates1904;
     std::string Text;
-    TXlsFormatColor Color;
+    TColor Color;
     bool HasDate;
     bool HasTime;
 };
@@ -90,7 +90,7 @@ const FormatCase Cases[] = {
 TEST(NumberFormat, FormatsValuesAsTheSpreadsheetShowsThem) {
     for (const FormatCase& C : Cases) {
         SCOPED_TRACE(std::string("format ") + C.Format + " -> " + C.Text);
-        TXlsFormatColor Color = Untouched;
+        TColor Color = Untouched;
         bool HasDate = !C.HasDate, HasTime = !C.HasTime;
         EXPECT_EQ(XlsFormatValue1904(C.Value, C.Format, C.Dates1904, Color, HasDate, HasTime), C.Text);
         EXPECT_EQ(Color, C.Color);
@@ -120,7 +120,7 @@ TEST(NumberFormat, OddFormatsNeverCrash) {
     const char* Odd[] = {"[", "[$", "[$-", "\"open", "\\", "_", "*", "[Red", ";;;;;;", "0;[<", "[<>x]0",
                          "\xE3\x81", "AM/P", "yyyy\\", "[$-FFFFFFFFFF]0"};
     for (const char* F : Odd) {
-        TXlsFormatColor Color = Untouched;
+        TColor Color = Untouched;
         EXPECT_NO_THROW(XlsFormatValue(Num(-1.25), F, Color)) << F;
         EXPECT_NO_THROW(XlsFormatValue(Variant("t"), F, Color)) << F;
     }
