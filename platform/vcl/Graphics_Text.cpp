@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <mutex>
 
+#include "CodePage.h"
 #include "Graphics_Qt.h"
 
 // ---- Font engine -------------------------------------------------------------------------
@@ -133,11 +134,10 @@ public:
         int em = EmOf(Font);
         int half = std::max(1, em / 2);
         int w = 0;
-        for (unsigned char c : Text) {
-            if (c < 0x80)
-                w += half;
-            else if ((c & 0xC0) == 0xC0)  // lead byte: one wide character
-                w += em;
+        for (size_t i = 0; i < Text.size();) {
+            char32_t c;
+            Utf8Decode(Text, i, c);
+            w += c < 0x80 ? half : em;
         }
         return w;
     }
@@ -174,19 +174,9 @@ namespace {
 
 size_t Utf8Next(const std::string& S, size_t I)
 {
-    ++I;
-    while (I < S.size() && (static_cast<unsigned char>(S[I]) & 0xC0) == 0x80)
-        ++I;
+    char32_t c;
+    Utf8Decode(S, I, c);
     return I;
-}
-
-size_t Utf8Count(const std::string& S)
-{
-    size_t n = 0;
-    for (unsigned char c : S)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
 }
 
 // Strips the "&" markers of mnemonic prefixes ("&&" is one "&").
@@ -339,7 +329,7 @@ int TCanvas::DrawTextEx(const std::string& Text, TRect& Rect, unsigned Format, D
     const int tabLength = Params && Params->iTabLength > 0 ? Params->iTabLength : 8;
     TLayout L{m, font, (Format & DT_EXPANDTABS) != 0, tabLength * std::max(1, m.TextWidth(font, "x"))};
     if (Params)
-        Params->uiLengthDrawn = static_cast<unsigned>(Utf8Count(Text));
+        Params->uiLengthDrawn = static_cast<unsigned>(Utf8Length(Text));
 
     if (Text.empty()) {
         if (Format & DT_CALCRECT) {
