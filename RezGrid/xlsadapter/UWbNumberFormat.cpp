@@ -1,6 +1,7 @@
 #include "UWbNumberFormat.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "UWbMessages.h"
