@@ -3,6 +3,7 @@
 #include "Uxlsbaserecords.h"
 #include "Uxlsotherrecords.h"
 #include "UXlsColInfo.h"
+#include "UXlsPageBreaks.h"
 #include "Uxlsbaserecordlists.h"
 #include "Uxlscellrecords.h"
 #include "Uxlssst.h"
@@ -14,6 +15,8 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TRefModeRecord>(0x000F);
     RegisterRecordClass<TPageHeaderRecord>(0x0014);
     RegisterRecordClass<TPageFooterRecord>(0x0015);
+    RegisterRecordClass<TVPageBreakRecord>(0x001A);
+    RegisterRecordClass<THPageBreakRecord>(0x001B);
     RegisterRecordClass<T1904Record>(0x0022);
     for (Word id : {0x0026, 0x0027, 0x0028, 0x0029}) RegisterRecordClass<TMarginRecord>(id);
     RegisterRecordClass<TPrintGridLinesRecord>(0x002B);
