@@ -235,6 +235,8 @@ constexpr int SIZE_MINIMIZED = 1;
 constexpr int SIZE_MAXIMIZED = 2;
 constexpr int SC_CLOSE = 0xF060;
 constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CYHSCROLL = 3;
 constexpr int SPI_GETWHEELSCROLLLINES = 0x0068;
 
@@ -352,3 +354,27 @@ constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+// ---- Routines (served by the headless message loop in Controls.cpp) ----------------
+// Queues the message for Wnd; Application->ProcessMessages delivers it. False
+// for a handle that names no window.
+bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+// Delivers the message to Wnd's window procedure at once; 0 for an unknown handle.
+LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+// The same name gives the same id (0xC000..0xFFFF) for the life of the process.
+// Names compare case-insensitively; an empty name gives 0.
+UINT RegisterWindowMessage(const std::string& Name);
+// Starts or restarts timer IDEvent of Wnd; WM_TIMER with that id arrives every
+// Elapse milliseconds of the message clock. Returns IDEvent, or 0 when Wnd is unknown.
+std::uintptr_t SetTimer(HWND Wnd, std::uintptr_t IDEvent, UINT Elapse, void* TimerFunc = nullptr);
+bool KillTimer(HWND Wnd, std::uintptr_t IDEvent);
+// Milliseconds on the message clock (a virtual clock: see TMessageClock).
+DWORD GetTickCount();
+// High bit set (negative result) while the key is down, per the keyboard state
+// that the window host or a test sets.
+short GetKeyState(int VirtKey);
+bool IsWindow(HWND Wnd);
+bool IsWindowVisible(HWND Wnd);
+HWND GetFocus();
+int GetSystemMetrics(int Index);   // scroll-bar sizes 17, screen 1920 x 1080
+

@@ -1,0 +1,1361 @@
+#include "Controls.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <map>
+#include <unordered_map>
+
+namespace {
+
+struct TTimer {
+    HWND Wnd;
+    std::uintptr_t ID;
+    DWORD Elapse;
+    DWORD Due;
+    std::uint64_t Order;   // ties fire in the order the timers were set
+};
+
+struct TPosted {
+    HWND Wnd;
+    TMessage Message;
+};
+
+// Everything the headless window system keeps: handles, focus, capture,
+// keyboard, the posted-message queue, timers and the clock.
+struct TWindowSystem {
+    std::unordered_map<HWND, TWinControl*> Windows;
+    std::uintptr_t NextHandle = 0x10000;
+    HWND Focus = nullptr;
+    TControl* Capture = nullptr;
+    std::array<bool, 256> KeysDown{};
+    std::deque<TPosted> Posted;
+    std::vector<TTimer> Timers;
+    std::uint64_t TimerOrder = 0;
+    DWORD Clock = 0;
+    std::map<std::string, UINT> Registered;
+    TWindowPeerFactory PeerFactory;
+    TControlCanvasFactory CanvasFactory;
+    std::function<void(TObject*)> ExceptionHandler;
+};
+
+TWindowSystem& System()
+{
+    static TWindowSystem system;
+    return system;
+}
+
+// A message from the loop: an escaping exception goes to the application.
+void DeliverFromLoop(HWND Wnd, TMessage& Message)
+{
+    TWinControl* control = FindControl(Wnd);
+    if (!control)
+        return;
+    if (!System().ExceptionHandler) {
+        control->WindowProc(Message);
+        return;
+    }
+    try {
+        control->WindowProc(Message);
+    } catch (...) {
+        System().ExceptionHandler(control);
+    }
+}
+
+std::string RectText(const TRect& R)
+{
+    return std::to_string(R.Left) + "," + std::to_string(R.Top) + "," + std::to_string(R.Right) + "," +
+           std::to_string(R.Bottom);
+}
+
+constexpr int ScrollBarSize = 17;
+
+}  // namespace
+
+// ---- Window-system routines ------------------------------------------------------------
+
+TWinControl* FindControl(HWND Handle)
+{
+    auto it = System().Windows.find(Handle);
+    return it == System().Windows.end() ? nullptr : it->second;
+}
+
+bool IsWindow(HWND Wnd)
+{
+    return FindControl(Wnd) != nullptr;
+}
+
+bool IsWindowVisible(HWND Wnd)
+{
+    TWinControl* c = FindControl(Wnd);
+    return c && c->Showing();
+}
+
+HWND GetFocus()
+{
+    return System().Focus;
+}
+
+int GetSystemMetrics(int Index)
+{
+    switch (Index) {
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+        return ScrollBarSize;
+    case SM_CXSCREEN:
+        return 1920;
+    case SM_CYSCREEN:
+        return 1080;
+    default:
+        return 0;
+    }
+}
+
+bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    if (!IsWindow(Wnd))
+        return false;
+    System().Posted.push_back({Wnd, TMessage{Msg, WParam, LParam, 0}});
+    return true;
+}
+
+LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    TWinControl* control = FindControl(Wnd);
+    return control ? control->Perform(Msg, WParam, LParam) : 0;
+}
+
+UINT RegisterWindowMessage(const std::string& Name)
+{
+    if (Name.empty())
+        return 0;
+    auto& registered = System().Registered;
+    const std::string key = AnsiUpperCase(Name);
+    auto it = registered.find(key);
+    if (it != registered.end())
+        return it->second;
+    const UINT id = 0xC000 + UINT(registered.size());
+    if (id > 0xFFFF)
+        return 0;
+    registered.emplace(key, id);
+    return id;
+}
+
+std::uintptr_t SetTimer(HWND Wnd, std::uintptr_t IDEvent, UINT Elapse, void*)
+{
+    TWinControl* control = FindControl(Wnd);
+    if (!control || !control->Peer())
+        return 0;
+    control->Peer()->SetTimer(IDEvent, Elapse);
+    return IDEvent;
+}
+
+bool KillTimer(HWND Wnd, std::uintptr_t IDEvent)
+{
+    TWinControl* control = FindControl(Wnd);
+    if (!control || !control->Peer())
+        return false;
+    control->Peer()->KillTimer(IDEvent);
+    return true;
+}
+
+DWORD GetTickCount()
+{
+    return System().Clock;
+}
+
+short GetKeyState(int VirtKey)
+{
+    if (VirtKey < 0 || VirtKey > 255)
+        return 0;
+    return System().KeysDown[VirtKey] ? short(0x8000) : 0;
+}
+
+void SetKeyPressed(int VirtKey, bool Down)
+{
+    if (VirtKey >= 0 && VirtKey <= 255)
+        System().KeysDown[VirtKey] = Down;
+}
+
+TShiftState KeysToShiftState(int Keys)
+{
+    TShiftState s;
+    if (Keys & MK_SHIFT)
+        s << ssShift;
+    if (Keys & MK_CONTROL)
+        s << ssCtrl;
+    if (Keys & MK_LBUTTON)
+        s << ssLeft;
+    if (Keys & MK_RBUTTON)
+        s << ssRight;
+    if (Keys & MK_MBUTTON)
+        s << ssMiddle;
+    if (GetKeyState(VK_MENU) < 0)
+        s << ssAlt;
+    return s;
+}
+
+TShiftState KeyDataToShiftState(int KeyData)
+{
+    TShiftState s;
+    if (GetKeyState(VK_SHIFT) < 0)
+        s << ssShift;
+    if (GetKeyState(VK_CONTROL) < 0)
+        s << ssCtrl;
+    if (KeyData & 0x20000000)
+        s << ssAlt;
+    return s;
+}
+
+TWindowPeerFactory SetWindowPeerFactory(TWindowPeerFactory Factory)
+{
+    std::swap(System().PeerFactory, Factory);
+    return Factory;
+}
+
+TControlCanvasFactory SetControlCanvasFactory(TControlCanvasFactory Factory)
+{
+    std::swap(System().CanvasFactory, Factory);
+    return Factory;
+}
+
+void SetMessageLoopExceptionHandler(std::function<void(TObject*)> Handler)
+{
+    System().ExceptionHandler = std::move(Handler);
+}
+
+TControl* GetCaptureControl()
+{
+    return System().Capture;
+}
+
+void DeliverPostedMessages()
+{
+    // A handler that posts again on every delivery would keep the loop busy
+    // forever; past this many deliveries the rest waits for the next call.
+    constexpr int MaxDeliveries = 1000000;
+    auto& posted = System().Posted;
+    for (int n = 0; !posted.empty() && n < MaxDeliveries; ++n) {
+        TPosted p = posted.front();
+        posted.pop_front();
+        DeliverFromLoop(p.Wnd, p.Message);
+    }
+}
+
+// ---- Message clock ----------------------------------------------------------------------
+
+DWORD TMessageClock::Now()
+{
+    return System().Clock;
+}
+
+void TMessageClock::Advance(DWORD Milliseconds)
+{
+    auto& sys = System();
+    const std::uint64_t target = std::uint64_t(sys.Clock) + Milliseconds;
+    DeliverPostedMessages();
+    for (;;) {
+        auto next = std::min_element(sys.Timers.begin(), sys.Timers.end(), [](const TTimer& a, const TTimer& b) {
+            return a.Due != b.Due ? a.Due < b.Due : a.Order < b.Order;
+        });
+        if (next == sys.Timers.end() || next->Due > target)
+            break;
+        sys.Clock = next->Due;
+        next->Due += std::max<DWORD>(next->Elapse, 1);
+        const HWND wnd = next->Wnd;
+        TMessage message{WM_TIMER, next->ID, 0, 0};
+        DeliverFromLoop(wnd, message);
+        DeliverPostedMessages();
+    }
+    sys.Clock = DWORD(target);
+}
+
+// ---- Peers ---------------------------------------------------------------------------------
+
+TNullWindowPeer::~TNullWindowPeer()
+{
+    const HWND wnd = FControl->WindowHandle();
+    auto& timers = System().Timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [wnd](const TTimer& t) { return t.Wnd == wnd; }),
+                 timers.end());
+}
+
+void TNullWindowPeer::ShowScrollBar(int Bar, bool Show)
+{
+    if (Bar == SB_HORZ || Bar == SB_BOTH)
+        FHorz = Show;
+    if (Bar == SB_VERT || Bar == SB_BOTH)
+        FVert = Show;
+}
+
+void TNullWindowPeer::SetTimer(std::uintptr_t IDEvent, unsigned Elapse)
+{
+    KillTimer(IDEvent);
+    auto& sys = System();
+    sys.Timers.push_back({FControl->WindowHandle(), IDEvent, Elapse, sys.Clock + std::max(Elapse, 1u), sys.TimerOrder++});
+}
+
+void TNullWindowPeer::KillTimer(std::uintptr_t IDEvent)
+{
+    const HWND wnd = FControl->WindowHandle();
+    auto& timers = System().Timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const TTimer& t) { return t.Wnd == wnd && t.ID == IDEvent; }),
+                 timers.end());
+}
+
+void TRecordingWindowPeer::InvalidateRect(const TRect& Rect, bool Erase)
+{
+    Log.push_back("InvalidateRect " + RectText(Rect) + (Erase ? " erase" : ""));
+}
+
+void TRecordingWindowPeer::Update()
+{
+    Log.push_back("Update");
+}
+
+void TRecordingWindowPeer::SetRedraw(bool Redraw)
+{
+    Log.push_back(std::string("SetRedraw ") + (Redraw ? "1" : "0"));
+}
+
+void TRecordingWindowPeer::ShowScrollBar(int Bar, bool Show)
+{
+    TNullWindowPeer::ShowScrollBar(Bar, Show);
+    Log.push_back("ShowScrollBar " + std::to_string(Bar) + " " + (Show ? "1" : "0"));
+}
+
+void TRecordingWindowPeer::EnableScrollBar(int Bar, int Arrows)
+{
+    Log.push_back("EnableScrollBar " + std::to_string(Bar) + " " + std::to_string(Arrows));
+}
+
+void TRecordingWindowPeer::SetScrollRange(int Bar, int Min, int Max)
+{
+    Log.push_back("SetScrollRange " + std::to_string(Bar) + " " + std::to_string(Min) + " " + std::to_string(Max));
+}
+
+void TRecordingWindowPeer::SetScrollPos(int Bar, int Pos)
+{
+    Log.push_back("SetScrollPos " + std::to_string(Bar) + " " + std::to_string(Pos));
+}
+
+void TRecordingWindowPeer::SetBounds(const TRect& Bounds)
+{
+    Log.push_back("SetBounds " + RectText(Bounds));
+}
+
+void TRecordingWindowPeer::SetVisible(bool Visible)
+{
+    Log.push_back(std::string("SetVisible ") + (Visible ? "1" : "0"));
+}
+
+void TRecordingWindowPeer::SetFocus()
+{
+    Log.push_back("SetFocus");
+}
+
+void TRecordingWindowPeer::SetCursor(TCursor Cursor)
+{
+    Log.push_back("SetCursor " + std::to_string(Cursor));
+}
+
+void TRecordingWindowPeer::SetTimer(std::uintptr_t IDEvent, unsigned Elapse)
+{
+    TNullWindowPeer::SetTimer(IDEvent, Elapse);
+    Log.push_back("SetTimer " + std::to_string(IDEvent) + " " + std::to_string(Elapse));
+}
+
+void TRecordingWindowPeer::KillTimer(std::uintptr_t IDEvent)
+{
+    TNullWindowPeer::KillTimer(IDEvent);
+    Log.push_back("KillTimer " + std::to_string(IDEvent));
+}
+
+std::vector<std::string> TRecordingWindowPeer::LogOf(const std::string& Operation) const
+{
+    std::vector<std::string> out;
+    for (const std::string& line : Log)
+        if (line.compare(0, Operation.size(), Operation) == 0 &&
+            (line.size() == Operation.size() || line[Operation.size()] == ' '))
+            out.push_back(line);
+    return out;
+}
+
+// ---- TControl ----------------------------------------------------------------------------------
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
+{
+    WindowProc = [this](TMessage& Message) { WndProc(Message); };
+    FFont->OnChange = [this](TObject*) { FontChanged(); };
+}
+
+TControl::~TControl()
+{
+    if (System().Capture == this)
+        System().Capture = nullptr;
+    if (FParent)
+        FParent->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* AParent)
+{
+    if (AParent == FParent)
+        return;
+    if (AParent == this)
+        throw EInvalidOperation("A control cannot have itself as its parent");
+    if (FParent)
+        FParent->RemoveControl(this);
+    if (AParent)
+        AParent->InsertControl(this);
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    AWidth = std::max(AWidth, 0);
+    AHeight = std::max(AHeight, 0);
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
+        return;
+    const bool resized = AWidth != FWidth || AHeight != FHeight;
+    if (FParent && Visible())
+        FParent->InvalidateRect(BoundsRect(), true);   // the old place shows the parent again
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    BoundsChanged();
+    if (resized) {
+        if (auto* win = dynamic_cast<TWinControl*>(this))
+            win->Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(unsigned(win->ClientWidth()), unsigned(win->ClientHeight())));
+        else if (!ComponentState().Contains(csLoading))
+            Resize();
+    }
+    if (FAlign != alNone && FParent && !FParent->FAligning)
+        FParent->Realign();
+    Invalidate();
+}
+
+TRect TControl::ClientRect() const
+{
+    return Rect(0, 0, FWidth, FHeight);
+}
+
+void TControl::SetClientWidth(int Value)
+{
+    SetWidth(FWidth - ClientWidth() + Value);
+}
+
+void TControl::SetClientHeight(int Value)
+{
+    SetHeight(FHeight - ClientHeight() + Value);
+}
+
+TPoint TControl::ClientOrigin() const
+{
+    if (!FParent)
+        return Point(FLeft, FTop);
+    const TPoint p = FParent->ClientOrigin();
+    return Point(p.X + FLeft, p.Y + FTop);
+}
+
+TPoint TControl::ClientToScreen(const TPoint& P) const
+{
+    const TPoint o = ClientOrigin();
+    return Point(P.X + o.X, P.Y + o.Y);
+}
+
+TPoint TControl::ScreenToClient(const TPoint& P) const
+{
+    const TPoint o = ClientOrigin();
+    return Point(P.X - o.X, P.Y - o.Y);
+}
+
+void TControl::SetVisible(bool Value)
+{
+    if (FVisible == Value)
+        return;
+    FVisible = Value;
+    Perform(CM_VISIBLECHANGED, Value);
+    if (FParent) {
+        FParent->InvalidateRect(BoundsRect(), true);
+        if (FAlign != alNone)
+            FParent->Realign();
+    }
+}
+
+bool TControl::Showing() const
+{
+    for (const TControl* c = this; c; c = c->FParent)
+        if (!c->FVisible)
+            return false;
+    return true;
+}
+
+void TControl::SetEnabled(bool Value)
+{
+    if (FEnabled == Value)
+        return;
+    FEnabled = Value;
+    Perform(CM_ENABLEDCHANGED);
+    Invalidate();
+}
+
+void TControl::SetColor(TColor Value)
+{
+    FParentColor = false;
+    if (FColor == Value)
+        return;
+    FColor = Value;
+    Perform(CM_COLORCHANGED);
+    Invalidate();
+    if (auto* win = dynamic_cast<TWinControl*>(this))
+        for (TControl* child : win->FControls)
+            child->Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetParentColor(bool Value)
+{
+    FParentColor = Value;
+    if (Value && FParent) {
+        SetColor(FParent->Color());
+        FParentColor = true;
+    }
+}
+
+void TControl::FontChanged()
+{
+    if (!FUpdatingFont)
+        FParentFont = false;
+    Perform(CM_FONTCHANGED);
+    Invalidate();
+    if (auto* win = dynamic_cast<TWinControl*>(this))
+        for (TControl* child : win->FControls)
+            child->Perform(CM_PARENTFONTCHANGED);
+}
+
+void TControl::AdoptParentFont()
+{
+    if (!FParent)
+        return;
+    FUpdatingFont = true;
+    try {
+        FFont->Assign(*FParent->Font());
+    } catch (...) {
+        FUpdatingFont = false;
+        throw;
+    }
+    FUpdatingFont = false;
+}
+
+void TControl::SetParentFont(bool Value)
+{
+    FParentFont = Value;
+    if (Value)
+        AdoptParentFont();
+}
+
+void TControl::SetCtl3D(bool Value)
+{
+    if (FCtl3D == Value)
+        return;
+    FCtl3D = Value;
+    Perform(CM_CTL3DCHANGED);
+}
+
+void TControl::SetCursor(TCursor Value)
+{
+    if (FCursor == Value)
+        return;
+    FCursor = Value;
+    Perform(CM_CURSORCHANGED);
+}
+
+void TControl::SetShowHint(bool Value)
+{
+    if (FShowHint == Value)
+        return;
+    FShowHint = Value;
+    Perform(CM_SHOWHINTCHANGED);
+}
+
+void TControl::SetAlign(TAlign Value)
+{
+    if (FAlign == Value)
+        return;
+    FAlign = Value;
+    if (FParent)
+        FParent->Realign();
+}
+
+void TControl::SetText(const std::string& Value)
+{
+    if (FText == Value)
+        return;
+    FText = Value;
+    Perform(CM_TEXTCHANGED);
+}
+
+bool TControl::MouseCapture() const
+{
+    return System().Capture == this;
+}
+
+void TControl::SetMouseCapture(bool Value)
+{
+    if (Value)
+        System().Capture = this;
+    else if (System().Capture == this)
+        System().Capture = nullptr;
+}
+
+void TControl::InvalidateControl(bool IsVisible, bool IsOpaque)
+{
+    if (IsVisible && FParent)
+        FParent->InvalidateRect(BoundsRect(), !IsOpaque);
+}
+
+void TControl::Invalidate()
+{
+    InvalidateControl(Visible(), FControlStyle.Contains(csOpaque));
+}
+
+void TControl::Update()
+{
+    if (FParent)
+        FParent->Update();
+}
+
+void TControl::Repaint()
+{
+    Invalidate();
+    Update();
+}
+
+void TControl::BringToFront()
+{
+    if (!FParent)
+        return;
+    auto& list = FParent->FControls;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it != list.end())
+        std::rotate(it, it + 1, list.end());
+    Invalidate();
+}
+
+LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    TMessage message{Msg, WParam, LParam, 0};
+    if (WindowProc)
+        WindowProc(message);
+    else
+        WndProc(message);
+    return message.Result;
+}
+
+void TControl::WndProc(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (Message.Msg == WM_LBUTTONDBLCLK && !FControlStyle.Contains(csDoubleClicks))
+            Message.Msg = WM_LBUTTONDOWN;
+        FControlState << csLButtonDown;
+        break;
+    case WM_LBUTTONUP:
+        FControlState >> csLButtonDown;
+        break;
+    default:
+        break;
+    }
+    Dispatch(Message);
+}
+
+void TControl::DispatchMouse(TMessage& Message, TMouseButton Button, TShiftState Extra, bool Down)
+{
+    const TWMMouse m(Message);
+    if (Down) {
+        if (Message.Msg != WM_MOUSEMOVE && FControlStyle.Contains(csCaptureMouse))
+            SetMouseCapture(true);
+        if (!FControlStyle.Contains(csNoStdEvents))
+            MouseDown(Button, KeysToShiftState(m.Keys) + Extra, m.XPos, m.YPos);
+    } else {
+        if (FControlStyle.Contains(csCaptureMouse))
+            SetMouseCapture(false);
+        if (!FControlStyle.Contains(csNoStdEvents))
+            MouseUp(Button, KeysToShiftState(m.Keys), m.XPos, m.YPos);
+    }
+}
+
+void TControl::Dispatch(TMessage& Message)
+{
+    const TWMMouse m(Message);
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+        if (FControlStyle.Contains(csClickEvents))
+            FControlState << csClicked;
+        DispatchMouse(Message, mbLeft, {}, true);
+        break;
+    case WM_LBUTTONDBLCLK:
+        if (FControlStyle.Contains(csClickEvents))
+            DblClick();
+        DispatchMouse(Message, mbLeft, {ssDouble}, true);
+        break;
+    case WM_LBUTTONUP: {
+        const bool clicked = FControlState.Contains(csClicked);
+        FControlState >> csClicked;
+        if (clicked && PtInRect(ClientRect(), Point(m.XPos, m.YPos)))
+            Click();
+        DispatchMouse(Message, mbLeft, {}, false);
+        break;
+    }
+    case WM_RBUTTONDOWN:
+        DispatchMouse(Message, mbRight, {}, true);
+        break;
+    case WM_RBUTTONDBLCLK:
+        DispatchMouse(Message, mbRight, {ssDouble}, true);
+        break;
+    case WM_RBUTTONUP:
+        DispatchMouse(Message, mbRight, {}, false);
+        break;
+    case WM_MBUTTONDOWN:
+        DispatchMouse(Message, mbMiddle, {}, true);
+        break;
+    case WM_MBUTTONDBLCLK:
+        DispatchMouse(Message, mbMiddle, {ssDouble}, true);
+        break;
+    case WM_MBUTTONUP:
+        DispatchMouse(Message, mbMiddle, {}, false);
+        break;
+    case WM_MOUSEMOVE:
+        if (!FControlStyle.Contains(csNoStdEvents))
+            MouseMove(KeysToShiftState(m.Keys), m.XPos, m.YPos);
+        break;
+    case WM_MOUSEWHEEL:
+    case CM_MOUSEWHEEL: {
+        const TWMMouseWheel w(Message);
+        Message.Result = DoMouseWheel(KeysToShiftState(w.Keys), w.WheelDelta, Point(w.XPos, w.YPos)) ? 1 : 0;
+        break;
+    }
+    case WM_CANCELMODE:
+    case CM_CANCELMODE:
+        SetMouseCapture(false);
+        FControlState >> csClicked;
+        break;
+    case CM_PARENTFONTCHANGED:
+        if (FParentFont)
+            AdoptParentFont();
+        break;
+    case CM_PARENTCOLORCHANGED:
+        if (FParentColor && FParent) {
+            SetColor(FParent->Color());
+            FParentColor = true;
+        }
+        break;
+    default:
+        DefaultHandler(Message);
+        break;
+    }
+}
+
+void TControl::DefaultHandler(TMessage&) {}
+
+void TControl::Loaded()
+{
+    TComponent::Loaded();
+    if (FParentFont)
+        AdoptParentFont();
+    if (FParentColor && FParent) {
+        SetColor(FParent->Color());
+        FParentColor = true;
+    }
+}
+
+void TControl::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, Button, Shift, X, Y);
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
+{
+    bool handled = false;
+    if (OnMouseWheel)
+        OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+    if (handled)
+        return true;
+    // Partial notches add up until they make a whole one.
+    FWheelAccumulator += WheelDelta;
+    while (std::abs(FWheelAccumulator) >= WHEEL_DELTA) {
+        const bool down = FWheelAccumulator < 0;
+        FWheelAccumulator = std::abs(FWheelAccumulator) - WHEEL_DELTA;
+        if (down) {
+            FWheelAccumulator = -FWheelAccumulator;
+            handled = DoMouseWheelDown(Shift, MousePos);
+        } else {
+            handled = DoMouseWheelUp(Shift, MousePos);
+        }
+    }
+    return handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos)
+{
+    bool handled = false;
+    if (OnMouseWheelDown)
+        OnMouseWheelDown(this, Shift, MousePos, handled);
+    return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos)
+{
+    bool handled = false;
+    if (OnMouseWheelUp)
+        OnMouseWheelUp(this, Shift, MousePos, handled);
+    return handled;
+}
+
+void TControl::Resize()
+{
+    if (OnResize)
+        OnResize(this);
+}
+
+void TControl::ChangeScale(int M, int D)
+{
+    if (M == D || D == 0)
+        return;
+    auto scale = [&](int v) { return int((std::int64_t(v) * M) / D); };
+    SetBounds(scale(FLeft), scale(FTop), scale(FWidth), scale(FHeight));
+    if (!FParentFont)
+        FFont->SetSize(scale(FFont->Size()));
+}
+
+// ---- TWinControl ---------------------------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl()
+{
+    DestroyHandle();
+    // Children are freed by their owner; they only lose their parent here.
+    for (TControl* child : FControls)
+        child->FParent = nullptr;
+    FControls.clear();
+}
+
+TControl* TWinControl::Controls(int Index) const
+{
+    if (Index < 0 || Index >= ControlCount())
+        throw EListError(Format("List index out of bounds (%d)", {Index}));
+    return FControls[Index];
+}
+
+void TWinControl::InsertControl(TControl* AControl)
+{
+    FControls.push_back(AControl);
+    AControl->FParent = this;
+    if (AControl->FParentFont)
+        AControl->AdoptParentFont();
+    if (AControl->FParentColor) {
+        AControl->SetColor(Color());
+        AControl->FParentColor = true;
+    }
+    auto* win = dynamic_cast<TWinControl*>(AControl);
+    if (win && HandleAllocated() && win->Visible())
+        win->CreateHandle();
+    if (AControl->Align() != alNone)
+        Realign();
+    AControl->Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* AControl)
+{
+    auto it = std::find(FControls.begin(), FControls.end(), AControl);
+    if (it == FControls.end())
+        return;
+    if (auto* win = dynamic_cast<TWinControl*>(AControl))
+        win->DestroyHandle();
+    InvalidateRect(AControl->BoundsRect(), true);
+    FControls.erase(it);
+    AControl->FParent = nullptr;
+    if (AControl->Align() != alNone)
+        Realign();
+}
+
+HWND TWinControl::Handle()
+{
+    if (!FHandle)
+        CreateHandle();
+    return FHandle;
+}
+
+void TWinControl::CreateHandle()
+{
+    if (FHandle)
+        return;
+    if (!FParent && !IsTopLevelWindow())
+        throw EInvalidOperation(Format("Control '%s' has no parent window", {Name()}));
+    if (FParent) {
+        FParent->HandleNeeded();   // creates ours too when we are visible
+        if (FHandle)
+            return;
+    }
+    CreateWnd();
+    for (TControl* child : std::vector<TControl*>(FControls)) {
+        auto* win = dynamic_cast<TWinControl*>(child);
+        if (win && win->Visible())
+            win->CreateHandle();
+    }
+}
+
+void TWinControl::CreateWnd()
+{
+    auto& sys = System();
+    FHandle = reinterpret_cast<HWND>(sys.NextHandle++);
+    sys.Windows[FHandle] = this;
+    FPeer = sys.PeerFactory ? sys.PeerFactory(this) : std::make_unique<TNullWindowPeer>(this);
+    FPeer->SetBounds(BoundsRect());
+}
+
+void TWinControl::DestroyHandle()
+{
+    if (!FHandle)
+        return;
+    for (TControl* child : FControls)
+        if (auto* win = dynamic_cast<TWinControl*>(child))
+            win->DestroyHandle();
+    DestroyWnd();
+}
+
+void TWinControl::DestroyWnd()
+{
+    auto& sys = System();
+    if (sys.Focus == FHandle)
+        sys.Focus = nullptr;
+    if (sys.Capture == this)
+        sys.Capture = nullptr;
+    const HWND h = FHandle;
+    sys.Posted.erase(std::remove_if(sys.Posted.begin(), sys.Posted.end(), [h](const TPosted& p) { return p.Wnd == h; }),
+                     sys.Posted.end());
+    FPeer.reset();
+    sys.Windows.erase(FHandle);
+    FHandle = nullptr;
+    FHorzScrollBar = FVertScrollBar = false;
+}
+
+int TWinControl::BorderWidth() const
+{
+    return FBorderStyle == bsSingle ? (Ctl3D() ? 2 : 1) : 0;
+}
+
+TRect TWinControl::ClientRect() const
+{
+    TSize size;
+    if (FPeer && FPeer->ClientSize(size))
+        return Rect(0, 0, size.cx, size.cy);
+    const int b = BorderWidth();
+    const int w = FWidth - 2 * b - (FVertScrollBar ? ScrollBarSize : 0);
+    const int h = FHeight - 2 * b - (FHorzScrollBar ? ScrollBarSize : 0);
+    return Rect(0, 0, std::max(w, 0), std::max(h, 0));
+}
+
+TPoint TWinControl::ClientOrigin() const
+{
+    const TPoint p = TControl::ClientOrigin();
+    const int b = BorderWidth();
+    return Point(p.X + b, p.Y + b);
+}
+
+void TWinControl::SetBorderStyle(TBorderStyle Value)
+{
+    if (FBorderStyle == Value)
+        return;
+    const TRect before = ClientRect();
+    FBorderStyle = Value;
+    Perform(CM_BORDERCHANGED);
+    if (ClientRect() != before)
+        Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(unsigned(ClientWidth()), unsigned(ClientHeight())));
+    Invalidate();
+}
+
+void TWinControl::SetTabStop(bool Value)
+{
+    if (FTabStop == Value)
+        return;
+    FTabStop = Value;
+    Perform(CM_TABSTOPCHANGED);
+}
+
+void TWinControl::ShowScrollBar(int Bar, bool Show)
+{
+    if (!FPeer)
+        return;
+    const TRect before = ClientRect();
+    if (Bar == SB_HORZ || Bar == SB_BOTH)
+        FHorzScrollBar = Show;
+    if (Bar == SB_VERT || Bar == SB_BOTH)
+        FVertScrollBar = Show;
+    FPeer->ShowScrollBar(Bar, Show);
+    if (ClientRect() != before)
+        Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(unsigned(ClientWidth()), unsigned(ClientHeight())));
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TWinControl* c = this; c; c = c->FParent) {
+        if (c->IsTopLevelWindow())
+            return true;
+        if (!c->Visible() || !c->Enabled())
+            return false;
+    }
+    return false;
+}
+
+bool TWinControl::Focused() const
+{
+    return FHandle && System().Focus == FHandle;
+}
+
+void TWinControl::SetFocus()
+{
+    if (!CanFocus())
+        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    const HWND mine = Handle();
+    auto& sys = System();
+    const HWND old = sys.Focus;
+    if (old == mine)
+        return;
+    TWinControl* previous = FindControl(old);
+    sys.Focus = mine;
+    if (previous)
+        previous->Perform(WM_KILLFOCUS, WPARAM(mine));
+    Perform(WM_SETFOCUS, WPARAM(old));
+    if (previous)
+        previous->Perform(CM_EXIT);
+    Perform(CM_ENTER);
+    if (FPeer)
+        FPeer->SetFocus();
+}
+
+void TWinControl::Invalidate()
+{
+    InvalidateRect(ClientRect(), !FControlStyle.Contains(csOpaque));
+}
+
+void TWinControl::InvalidateRect(const TRect& Rect, bool Erase)
+{
+    if (FPeer)
+        FPeer->InvalidateRect(Rect, Erase);
+}
+
+void TWinControl::Update()
+{
+    if (FPeer)
+        FPeer->Update();
+}
+
+void TWinControl::Repaint()
+{
+    Invalidate();
+    Update();
+}
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TWinControl::BoundsChanged()
+{
+    if (FPeer)
+        FPeer->SetBounds(BoundsRect());
+}
+
+void TWinControl::SetVisible(bool Value)
+{
+    if (Visible() == Value)
+        return;
+    TControl::SetVisible(Value);
+    if (Value && !FHandle && FParent && FParent->HandleAllocated())
+        CreateHandle();
+    if (FPeer)
+        FPeer->SetVisible(Value);
+    if (!Value && Focused())
+        System().Focus = nullptr;
+}
+
+void TWinControl::Realign()
+{
+    if (FAligning)
+        return;
+    TRect rect = ClientRect();
+    AlignControls(nullptr, rect);
+}
+
+void TWinControl::AlignControls(TControl*, TRect& Rect)
+{
+    FAligning = true;
+    try {
+        for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
+            for (TControl* c : FControls) {
+                if (c->Align() != align || !c->Visible())
+                    continue;
+                const int w = c->Width();
+                const int h = c->Height();
+                switch (align) {
+                case alTop:
+                    c->SetBounds(Rect.Left, Rect.Top, Rect.Width(), h);
+                    Rect.Top += h;
+                    break;
+                case alBottom:
+                    c->SetBounds(Rect.Left, Rect.Bottom - h, Rect.Width(), h);
+                    Rect.Bottom -= h;
+                    break;
+                case alLeft:
+                    c->SetBounds(Rect.Left, Rect.Top, w, Rect.Height());
+                    Rect.Left += w;
+                    break;
+                case alRight:
+                    c->SetBounds(Rect.Right - w, Rect.Top, w, Rect.Height());
+                    Rect.Right -= w;
+                    break;
+                default:
+                    c->SetBounds(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+                    break;
+                }
+            }
+        }
+    } catch (...) {
+        FAligning = false;
+        throw;
+    }
+    FAligning = false;
+}
+
+void TWinControl::PaintControls()
+{
+    for (TControl* c : FControls)
+        if (c->Visible() && !dynamic_cast<TWinControl*>(c))
+            c->PaintOnParent();
+}
+
+void TWinControl::ChangeScale(int M, int D)
+{
+    TControl::ChangeScale(M, D);
+    for (TControl* c : std::vector<TControl*>(FControls))
+        c->ChangeScale(M, D);
+}
+
+void TWinControl::WndProc(TMessage& Message)
+{
+    TControl::WndProc(Message);
+}
+
+void TWinControl::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        TWMKey key(Message);
+        const bool done = DoKeyDown(key);
+        key.WriteTo(Message);
+        if (!done)
+            DefaultHandler(Message);
+        break;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        TWMKey key(Message);
+        const bool done = DoKeyUp(key);
+        key.WriteTo(Message);
+        if (!done)
+            DefaultHandler(Message);
+        break;
+    }
+    case WM_CHAR:
+    case WM_SYSCHAR: {
+        TWMKey key(Message);
+        const bool done = DoKeyPress(key);
+        key.WriteTo(Message);
+        if (!done)
+            DefaultHandler(Message);
+        break;
+    }
+    case WM_SIZE:
+        Realign();
+        if (!ComponentState().Contains(csLoading))
+            Resize();
+        break;
+    case CM_ENTER:
+        DoEnter();
+        break;
+    case CM_EXIT:
+        DoExit();
+        break;
+    case WM_PAINT:
+        PaintControls();
+        break;
+    default:
+        TControl::Dispatch(Message);
+        break;
+    }
+}
+
+void TWinControl::DefaultHandler(TMessage& Message)
+{
+    TControl::DefaultHandler(Message);
+}
+
+bool TWinControl::DoKeyDown(TWMKey& Message)
+{
+    if (FControlStyle.Contains(csNoStdEvents))
+        return false;
+    Word key = Message.CharCode;
+    KeyDown(key, KeyDataToShiftState(Message.KeyData));
+    Message.CharCode = key;
+    return key == 0;
+}
+
+bool TWinControl::DoKeyUp(TWMKey& Message)
+{
+    if (FControlStyle.Contains(csNoStdEvents))
+        return false;
+    Word key = Message.CharCode;
+    KeyUp(key, KeyDataToShiftState(Message.KeyData));
+    Message.CharCode = key;
+    return key == 0;
+}
+
+bool TWinControl::DoKeyPress(TWMKey& Message)
+{
+    if (FControlStyle.Contains(csNoStdEvents))
+        return false;
+    wchar_t ch = wchar_t(Message.CharCode);
+    KeyPress(ch);
+    Message.CharCode = std::uint16_t(ch);
+    return ch == 0;
+}
+
+void TWinControl::KeyDown(Word& Key, TShiftState Shift)
+{
+    if (OnKeyDown)
+        OnKeyDown(this, Key, Shift);
+}
+
+void TWinControl::KeyUp(Word& Key, TShiftState Shift)
+{
+    if (OnKeyUp)
+        OnKeyUp(this, Key, Shift);
+}
+
+void TWinControl::KeyPress(wchar_t& Key)
+{
+    if (OnKeyPress)
+        OnKeyPress(this, Key);
+}
+
+void TWinControl::DoEnter()
+{
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TWinControl::DoExit()
+{
+    if (OnExit)
+        OnExit(this);
+}
+
+// ---- TCustomControl / TGraphicControl ------------------------------------------------------
+
+namespace {
+std::unique_ptr<TCanvas> NewControlCanvas(TControl* Control)
+{
+    if (System().CanvasFactory)
+        return System().CanvasFactory(Control);
+    return std::make_unique<TBitmapCanvas>(std::max(Control->Width(), 1), std::max(Control->Height(), 1));
+}
+}  // namespace
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+TCustomControl::~TCustomControl() = default;
+
+TCanvas* TCustomControl::Canvas()
+{
+    if (Peer())
+        if (TCanvas* c = Peer()->Canvas())
+            return c;
+    if (!FCanvas)
+        FCanvas = NewControlCanvas(this);
+    return FCanvas.get();
+}
+
+void TCustomControl::SetCanvas(std::unique_ptr<TCanvas> Value)
+{
+    FCanvas = std::move(Value);
+}
+
+void TCustomControl::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == WM_PAINT) {
+        Paint();
+        PaintControls();
+        return;
+    }
+    TWinControl::Dispatch(Message);
+}
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
+TCanvas* TGraphicControl::Canvas()
+{
+    if (!FCanvas)
+        FCanvas = NewControlCanvas(this);
+    return FCanvas.get();
+}
+
+void TGraphicControl::SetCanvas(std::unique_ptr<TCanvas> Value)
+{
+    FCanvas = std::move(Value);
+}
+
+void TGraphicControl::PaintOnParent()
+{
+    Perform(WM_PAINT);
+}
+
+void TGraphicControl::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == WM_PAINT) {
+        Paint();
+        return;
+    }
+    TControl::Dispatch(Message);
+}

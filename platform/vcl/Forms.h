@@ -1,0 +1,162 @@
+// Forms unit of the class library: forms, the Application and Screen
+// objects, and message boxes as a replaceable service.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+
+// ---- Message boxes ------------------------------------------------------------------
+
+enum TMessageBoxKind {
+    mkMessageBox,       // Application->MessageBox: caller's caption, buttons and icon
+    mkMessageDialog     // ShowMessage: the plain message dialog, the application title as caption
+};
+
+struct TMessageBoxRequest {
+    TMessageBoxKind Kind = mkMessageBox;
+    HWND Owner = nullptr;
+    std::string Text;
+    std::string Caption;
+    UINT Flags = MB_OK;   // MB_* buttons, icon and default button
+};
+
+// Shows message boxes. A window host puts up real ones; the scripted service
+// stands in for tests and headless runs.
+class TMessageBoxService {
+public:
+    virtual ~TMessageBoxService() = default;
+    // Returns the button pressed: IDOK, IDCANCEL, IDYES, IDNO...
+    virtual int Show(const TMessageBoxRequest& Request) = 0;
+};
+
+// Records every box and answers each with the next scripted answer, or with
+// the box's default button when none is left.
+class TScriptedMessageBoxes : public TMessageBoxService {
+public:
+    struct TShown {
+        TMessageBoxRequest Request;
+        int Answer = 0;
+    };
+
+    int Show(const TMessageBoxRequest& Request) override;
+    void Script(int Answer) { FAnswers.push_back(Answer); }
+    void Reset();
+
+    std::vector<TShown> Shown;
+
+private:
+    std::deque<int> FAnswers;
+};
+
+// The answer a box of these MB_* flags gives when its default button is pressed.
+int DefaultMessageBoxAnswer(UINT Flags);
+
+// Installs Service (borrowed; nullptr restores the built-in scripted one) and
+// returns the previous one.
+TMessageBoxService* SetMessageBoxService(TMessageBoxService* Service);
+TMessageBoxService& MessageBoxService();
+
+// ---- Forms ------------------------------------------------------------------------------
+
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    bool IsTopLevelWindow() const override { return true; }
+    // The control that has (or gets, once the form is active) the focus.
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* Control);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    TWinControl* FActiveControl = nullptr;
+};
+
+class TForm : public TCustomForm {
+public:
+    using TCustomForm::TCustomForm;
+};
+
+// The form a control sits on, or nullptr.
+TCustomForm* GetParentForm(TControl* Control);
+
+// ---- Application and Screen --------------------------------------------------------------
+
+using TExceptionEvent = std::function<void(TObject* Sender, Exception* E)>;
+
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& Value) { FTitle = Value; }
+    // The application's own hidden window: the owner of its message boxes.
+    HWND Handle();
+    TCustomForm* MainForm() const { return FMainForm; }
+    void SetMainForm(TCustomForm* Form) { FMainForm = Form; }
+
+    // Creates a form owned by the application; the first becomes the main form.
+    template <class TFormClass>
+    void CreateForm(TFormClass*& Reference)
+    {
+        Reference = new TFormClass(this);
+        if (!FMainForm)
+            FMainForm = Reference;
+    }
+
+    // Delivers the posted messages, and those posted meanwhile.
+    void ProcessMessages();
+    // The standard exception display for the exception being handled (call
+    // from a catch block): OnException when assigned, else ShowException.
+    // EAbort is silent.
+    void HandleException(TObject* Sender);
+    // A stop box with the message, a full stop added unless it ends in one
+    // (or another character up to '.'), and the title as caption.
+    void ShowException(const Exception& E);
+    int MessageBox(const std::string& Text, const std::string& Caption, UINT Flags = MB_OK);
+    void Terminate() { FTerminated = true; }
+    bool Terminated() const { return FTerminated; }
+
+    TExceptionEvent OnException;
+
+private:
+    std::string FTitle;
+    TCustomForm* FMainForm = nullptr;
+    std::unique_ptr<TWinControl> FWindow;
+    bool FTerminated = false;
+};
+
+class TScreen : public TComponent {
+public:
+    explicit TScreen(TComponent* AOwner);
+
+    // The cursor shown over every window of the application; crDefault lets
+    // each control show its own.
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+    int Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+    int Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+    int PixelsPerInch() const { return 96; }
+    // The focused control and its form, or nullptr.
+    TWinControl* ActiveControl() const;
+    TCustomForm* ActiveForm() const;
+
+    // A host shows the cursor; tests watch it.
+    std::function<void(TCursor)> OnCursorChange;
+
+private:
+    TCursor FCursor = crDefault;
+};
+
+// The process's application and screen objects; they live until the process ends.
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// The plain message dialog with the application title as caption.
+void ShowMessage(const std::string& Msg);

@@ -1,0 +1,113 @@
+#include "Forms.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// Routes message boxes to a script for one test.
+struct ScriptedBoxes {
+    TScriptedMessageBoxes boxes;
+    TMessageBoxService* previous = SetMessageBoxService(&boxes);
+    std::string title = Application->Title();
+    ~ScriptedBoxes()
+    {
+        SetMessageBoxService(previous);
+        Application->SetTitle(title);
+    }
+};
+}  // namespace
+
+TEST(MessageBoxes, RecordTheRequestAndAnswerFromTheScript)
+{
+    ScriptedBoxes s;
+    s.boxes.Script(IDNO);
+    EXPECT_EQ(Application->MessageBox("保存しますか？", "確認", MB_YESNO | MB_ICONQUESTION), IDNO);
+    // Without a scripted answer the default button answers.
+    struct Case {
+        UINT flags;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNO, IDYES},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_RETRYCANCEL | MB_DEFBUTTON3, IDRETRY},   // no third button: the first
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Application->MessageBox("x", "y", c.flags), c.answer) << c.flags;
+    ASSERT_EQ(s.boxes.Shown.size(), 6u);
+    const TMessageBoxRequest& first = s.boxes.Shown[0].Request;
+    EXPECT_EQ(first.Kind, mkMessageBox);
+    EXPECT_EQ(first.Text, "保存しますか？");
+    EXPECT_EQ(first.Caption, "確認");
+    EXPECT_EQ(first.Flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(first.Owner, Application->Handle());
+    EXPECT_NE(first.Owner, nullptr);
+}
+
+TEST(MessageBoxes, ShowMessageIsThePlainDialogUnderTheTitle)
+{
+    ScriptedBoxes s;
+    Application->SetTitle("ウェンドラ簡易設計見積システム");
+    ShowMessage("すでに起動されています。");
+    ASSERT_EQ(s.boxes.Shown.size(), 1u);
+    EXPECT_EQ(s.boxes.Shown[0].Request.Kind, mkMessageDialog);
+    EXPECT_EQ(s.boxes.Shown[0].Request.Caption, "ウェンドラ簡易設計見積システム");
+    EXPECT_EQ(s.boxes.Shown[0].Request.Text, "すでに起動されています。");
+}
+
+TEST(Application, HandleExceptionShowsTheMessageOnceWithAFullStop)
+{
+    ScriptedBoxes s;
+    Application->SetTitle("T");
+    struct Case {
+        std::string message;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Invalid row accessed", "Invalid row accessed."},
+        {"Done.", "Done."},
+        {"(x)", "(x)"},                         // ends below '.': left alone
+        {"風量計算エラー", "風量計算エラー."},
+    };
+    for (const Case& c : cases) {
+        try {
+            throw Exception(c.message);
+        } catch (...) {
+            Application->HandleException(nullptr);
+        }
+    }
+    try {
+        Abort();
+    } catch (...) {
+        Application->HandleException(nullptr);   // silent
+    }
+    ASSERT_EQ(s.boxes.Shown.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.boxes.Shown[i].Request.Text, cases[i].shown);
+        EXPECT_EQ(s.boxes.Shown[i].Request.Flags, MB_OK | MB_ICONSTOP);
+        EXPECT_EQ(s.boxes.Shown[i].Request.Caption, "T");
+    }
+    std::string seen;
+    Application->OnException = [&](TObject*, Exception* e) { seen = e->Message(); };
+    try {
+        throw std::runtime_error("low level");
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+    Application->OnException = nullptr;
+    EXPECT_EQ(seen, "low level");
+    EXPECT_EQ(s.boxes.Shown.size(), 4u);
+}
+
+TEST(Screen, CursorChangesAreAnnounced)
+{
+    std::vector<TCursor> seen;
+    Screen->OnCursorChange = [&](TCursor c) { seen.push_back(c); };
+    Screen->SetCursor(crHourGlass);
+    Screen->SetCursor(crHourGlass);
+    Screen->SetCursor(crDefault);
+    Screen->OnCursorChange = nullptr;
+    EXPECT_EQ(seen, (std::vector<TCursor>{crHourGlass, crDefault}));
+    EXPECT_EQ(Screen->PixelsPerInch(), 96);
+}
