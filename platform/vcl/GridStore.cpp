@@ -39,8 +39,8 @@ TGridCellStore::TCell& TGridCellStore::Slot(int ACol, int ARow)
     EnsureRows(ARow + 1);
     auto& handle = FRows[ARow];
     if (!handle)
-        handle = std::make_unique<TRow>();
-    if (ACol >= int(handle->size()))
+        handle = std::make_unique<TRow>(std::max(ACol + 1, FRowHint));
+    else if (ACol >= int(handle->size()))
         handle->resize(ACol + 1);
     return (*handle)[ACol];
 }
@@ -194,12 +194,13 @@ int TGridAxis::LastFullVisible(int ClientExtent) const
     return last;
 }
 
-int TGridAxis::MaxFirst(int ClientExtent) const
+int TGridAxis::MaxFirst(int ClientExtent, int Last) const
 {
     const int fixedBoundary = FixedBoundary();
-    int result = Count() - 1;
+    Last = std::min(Last, Count() - 1);
+    int result = Last;
     int room = ClientExtent + LineWidth;
-    for (int i = Count() - 1; i >= Fixed; --i) {
+    for (int i = Last; i >= Fixed; --i) {
         room -= FSizes[i] + LineWidth;
         if (room < fixedBoundary)
             break;

@@ -3,6 +3,7 @@
 // without a window so the grid's rules can be tested headless.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
 
     // Rows that have ever been written (a bound, not a count of non-empty rows).
     int RowExtent() const { return int(FRows.size()); }
+    // Cells a new row gets at once (the grid's column count), so that filling
+    // a row allocates once.
+    void SetRowCapacityHint(int Cells) { FRowHint = std::clamp(Cells, 1, MaxGridCols); }
 
 private:
     struct TCell {
@@ -47,7 +51,10 @@ private:
     TCell& Slot(int ACol, int ARow);
     void EnsureRows(int Count);
 
-    std::vector<std::unique_ptr<TRow>> FRows;   // null handle = a row never written
+    // A row is a handle to its cells: moving one moves one pointer. A null
+    // handle is a row never written.
+    std::vector<std::unique_ptr<TRow>> FRows;
+    int FRowHint = 1;
 };
 
 // Sizes and visibility along one axis. Index i runs over display positions
@@ -73,8 +80,10 @@ public:
     // least First, even when First itself does not fit).
     int LastFullVisible(int ClientExtent) const;
     int VisibleCount(int ClientExtent) const { return LastFullVisible(ClientExtent) - First + 1; }
-    // Largest First that still fills the client area (never below Fixed).
-    int MaxFirst(int ClientExtent) const;
+    // Largest First that still fills the client area (never below Fixed);
+    // with Last, the first that shows cell Last whole at the end.
+    int MaxFirst(int ClientExtent) const { return MaxFirst(ClientExtent, Count() - 1); }
+    int MaxFirst(int ClientExtent, int Last) const;
     // Client position of the cell's start and end (end excludes the line), or
     // false when the cell is scrolled away or lies past the client area. A
     // partly shown cell is clipped to ClientExtent.
