@@ -162,3 +162,81 @@ bool DynaLink_UpdateLayeredWindow(HWND Wnd, void* DstDC, const TPoint* DstPt, co
                                   void* SrcDC, const TPoint* SrcPt, DWORD Key, const void* Blend,
                                   DWORD Flags);
 bool DynaLink_SetLayeredWindowAttributes(HWND Wnd, DWORD Key, Byte Alpha, DWORD Flags);
+
+// ---- Drawing ---------------------------------------------------------------------------------------
+// Routines shared by the table's painter, its printing and its buttons. They
+// draw with the canvas's pen, brush and font and leave them set as they drew.
+// Colours pass through ColorToRGB before any arithmetic, so system colours
+// work; clNone means no colour.
+
+class TCanvas;
+class TBitmap;
+
+// Steps bands (at least one) from FromColor to ToColor, left to right when
+// Horizontal, else top to bottom; each band one pixel longer than its step so
+// that neighbours overlap. ToColor clNone fills R with FromColor.
+void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, const TRect& R, bool Horizontal);
+// With Fill and Color set: two halves (Color -> ColorTo, then MirrorColor ->
+// MirrorColorTo, split across the height when Direction, else the width) when
+// MirrorColor is set; else one gradient, vertical when Direction; else solid.
+// Then a frame in BorderColor, or only its left and right edge with SideLinesOnly.
+void DrawVistaGradient(TCanvas* Canvas, const TRect& R, TColor Color, TColor ColorTo, TColor MirrorColor,
+                       TColor MirrorColorTo, bool Direction, TColor BorderColor, bool SideLinesOnly, bool Fill);
+// The colour at Pos of a gradient from FromColor at Start to ToColor at End
+// (FromColor when ToColor is clNone or End = Start); channels kept in 0..255.
+TColor GradientAt(TColor FromColor, TColor ToColor, int Start, int End, int Pos);
+// Red, green and blue each halved.
+TColor DarkenColor(TColor Color);
+// Bitmap into R with the pixels of its top-left pixel's colour in BackColor.
+void DrawBitmapTransp(TCanvas* Canvas, const TBitmap* Bitmap, TColor BackColor, const TRect& R);
+// The same with the program's bitmap resource ResourceName (EResNotFound when absent).
+void DrawBitmapResourceTransp(TCanvas* Canvas, TColor BackColor, const TRect& R, const std::string& ResourceName);
+// A combo box's drop-down button: the theme's part while themes are active,
+// else the scroll-bar frame control with the combo glyph (flat when Flat).
+void DrawComboButton(TCanvas* Canvas, HWND Handle, const TRect& R, bool Down, bool Flat);
+// Up and down spin buttons in the upper and lower half of R.
+void DrawSpinButtons(TCanvas* Canvas, HWND Handle, const TRect& R, bool Down, bool Flat);
+// A filled triangle (X - 3, Y), (X + 3, Y), (X, Y + 3).
+void DrawTriangle(TCanvas* Canvas, int X, int Y, TColor Color);
+// A bar from the middle of R (shrunk by 2): right in PosColor for Value >= 0,
+// left in NegColor below; Range is the value of a full half. With ShowValue
+// the value is written in the middle.
+void DrawRangeIndicator(TCanvas* Canvas, const TRect& R, int Value, TColor PosColor, TColor NegColor,
+                        bool ShowValue, int Range);
+// The percentage that Position stands for between Min and Max, 0..100.
+int ProgressPercentage(double Position, int Min, int Max);
+// A horizontal progress bar in R shrunk by the margins: the completed part in
+// Color with text in TextColor, the rest in ColorTo (clNone: left as it is)
+// with text in TextColorTo, a frame in BorderColor unless clNone. The text is
+// Fmt applied to Position ("d" or "u" in Fmt: the rounded Position) or the
+// percentage and "%". FlipText turns the text's vertical offset the other way.
+void DrawProgressLin(TCanvas* Canvas, const TRect& R, TColor Color, TColor TextColor, TColor ColorTo,
+                     TColor TextColorTo, double Position, int Min, int Max, int MarginX, int MarginY,
+                     const std::string& Fmt, TColor BorderColor, bool FlipText);
+// A pie of Value percent (clamped to 0..100) clockwise from 12 o'clock in a
+// grey circle in R, the sector filled with Color.
+void DrawProgressPie(TCanvas* Canvas, const TRect& R, TColor Color, int Value, bool ShowValue);
+enum TGaugeOrientation { goHorizontal, goVertical };
+
+// The look of a gauge, as the table's progress appearance gives it.
+struct TGaugeSettings {
+    TGaugeOrientation Orientation = goHorizontal;
+    TColor Color = 0xFFFFFF;        // background
+    TColor BorderColor = 0;
+    bool ShowBorder = false;
+    TColor Level0Color = 65280, Level0ColorTo = 14811105;
+    TColor Level1Color = 65535, Level1ColorTo = 13303807;
+    TColor Level2Color = 5483007, Level2ColorTo = 11064319;
+    TColor Level3Color = 255, Level3ColorTo = 13290239;
+    int Level1Perc = 70;            // thresholds in percent
+    int Level2Perc = 90;
+    bool Stacked = false;
+    bool ShowGradient = true;
+    bool CompletionSmooth = true;
+    bool ShowPercentage = true;
+    int Steps = 11;                 // blocks when not smooth
+    TColor FontColor = 0xFF0000;
+};
+
+// A level bar of Position percent in R.
+void DrawGauge(TCanvas* Canvas, const TRect& R, int Position, const TGaugeSettings& Settings);
