@@ -41,21 +41,6 @@ bool SplitThreeNumbers(const std::string& S, char Sep, int (&Parts)[3])
            TryStrToInt(S.substr(p1 + 1, p2 - p1 - 1), Parts[1]) && TryStrToInt(S.substr(p2 + 1), Parts[2]);
 }
 
-void ReplaceAll(std::string& S, std::string_view From, std::string_view To)
-{
-    if (From.empty() || S.find(From) == std::string::npos)
-        return;
-    std::string out;
-    out.reserve(S.size());
-    std::size_t start = 0;
-    for (std::size_t p; (p = S.find(From, start)) != std::string::npos; start = p + From.size()) {
-        out.append(S, start, p - start);
-        out.append(To);
-    }
-    out.append(S, start, std::string::npos);
-    S.swap(out);
-}
-
 }  // namespace reveduz
 
 namespace {
@@ -68,6 +53,22 @@ char UpCaseAscii(char C)
 char LowCaseAscii(char C)
 {
     return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+}
+
+void ReplaceAll(std::string& S, const std::string& From, const std::string& To)
+{
+    S = StringReplace(S, From, To, true, false);
+}
+
+// Each From1 becomes To1 and each From2 To2, in one pass.
+void SwapPair(std::string& S, char From1, char To1, char From2, char To2)
+{
+    for (char& ch : S) {
+        if (ch == From1)
+            ch = To1;
+        else if (ch == From2)
+            ch = To2;
+    }
 }
 
 bool IsAsciiLetter(char C)
@@ -323,26 +324,14 @@ void JavaToLineFeeds(std::string& S)
 
 void LfToFile(std::string& S)
 {
-    if (S.find('\r') == std::string::npos)
-        return;
-    for (char& ch : S) {
-        if (ch == '\r')
-            ch = '\x09';
-        else if (ch == '\n')
-            ch = '\x08';
-    }
+    if (S.find('\r') != std::string::npos)
+        SwapPair(S, '\r', '\x09', '\n', '\x08');
 }
 
 void FileToLf(std::string& S, bool Multiline)
 {
-    if (S.find('\x08') != std::string::npos) {
-        for (char& ch : S) {
-            if (ch == '\x09')
-                ch = '\r';
-            else if (ch == '\x08')
-                ch = '\n';
-        }
-    }
+    if (S.find('\x08') != std::string::npos)
+        SwapPair(S, '\x09', '\r', '\x08', '\n');
     if (!Multiline) {
         std::size_t p = S.find('\r');
         if (p != std::string::npos)

@@ -17,7 +17,4 @@ std::vector<std::string_view> SplitChars(std::string_view S);
 // Three integers separated by Sep ("12/31/99"); false when S is not that.
 bool SplitThreeNumbers(const std::string& S, char Sep, int (&Parts)[3]);
 
-// Every occurrence of From replaced by To.
-void ReplaceAll(std::string& S, std::string_view From, std::string_view To);
-
 }  // namespace reveduz
