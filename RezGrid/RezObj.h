@@ -1,7 +1,8 @@
 // Small containers the table keeps beside its cells: integer lists with a
 // change notification (column order, selections, sort cross references,
 // modified rows), the multi-column sort order, a line reader and writer
-// for text files and a picture kept as a file name.
+// for text files, the list of controls placed in cells and a picture kept as
+// a file name.
 #pragma once
 
 #include <functional>
@@ -9,8 +10,10 @@
 
 #include "Classes.h"
 #include "Types.h"
+#include "Windows.h"
 
 class TCanvas;
+class TControl;
 
 using TImageChangeEvent = std::function<void(TObject* Sender, int Acol, int Arow)>;
 
@@ -82,6 +85,32 @@ public:
 private:
     int FCursor = 0;
     std::string FPending;
+};
+
+// A control placed in cell (X, Y). The control is borrowed: its owner frees it.
+class TControlItem : public TObject {
+public:
+    TControlItem(int AX, int AY, TControl* AControl) : X(AX), Y(AY), Control(AControl) {}
+
+    int X;
+    int Y;
+    TControl* Control;
+};
+
+// Owns its TControlItems, never their controls.
+class TControlList : public TList {
+public:
+    TControlList() = default;
+    ~TControlList() override;
+
+    void AddControl(int Col, int Row, TControl* Control);
+    // Index of the first item at (Col, Row), -1 when none.
+    int ControlIndex(int Col, int Row) const;
+    TControlItem* GetControl(int Index) const;
+    // True when an item's control is a windowed control with window handle Handle.
+    bool HasHandle(HWND Handle) const;
+    // Frees the item at Index (not its control) and removes it.
+    void RemoveControl(int Index);
 };
 
 // A picture referenced by its file: only the name and size are kept, and the
