@@ -6,7 +6,9 @@
 #include "UXlsPageBreaks.h"
 #include "Uxlsbaserecordlists.h"
 #include "Uxlscellrecords.h"
+#include "Uxlspalette.h"
 #include "Uxlssst.h"
+#include "Uxlsxf.h"
 
 void RegisterEngineRecordClasses()
 {
@@ -20,6 +22,7 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<T1904Record>(0x0022);
     for (Word id : {0x0026, 0x0027, 0x0028, 0x0029}) RegisterRecordClass<TMarginRecord>(id);
     RegisterRecordClass<TPrintGridLinesRecord>(0x002B);
+    RegisterRecordClass<TFontRecord>(0x0031);
     RegisterRecordClass<TContinueRecord>(0x003C);
     RegisterRecordClass<TWindow1Record>(0x003D);
     RegisterRecordClass<TPaneRecord>(0x0041);
@@ -30,6 +33,7 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TGutsRecord>(0x0080);
     RegisterRecordClass<TWsBoolRecord>(0x0081);
     RegisterRecordClass<TBoundSheetRecord>(0x0085);
+    RegisterRecordClass<TPaletteRecord>(0x0092);
     RegisterRecordClass<TStandardWidthRecord>(0x0099);
     RegisterRecordClass<TSCLRecord>(0x00A0);
     RegisterRecordClass<TSetupRecord>(0x00A1);
@@ -37,6 +41,7 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TMulBlankRecord>(0x00BE);
     RegisterRecordClass<TObProjRecord>(0x00D3);
     RegisterRecordClass<TBookBoolRecord>(0x00DA);
+    RegisterRecordClass<TXFRecord>(0x00E0);
     RegisterRecordClass<TCellMergingRecord>(0x00E5);
     RegisterRecordClass<TSSTRecord>(0x00FC);
     RegisterRecordClass<TLabelSSTRecord>(0x00FD);
@@ -53,6 +58,8 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TDefRowHeightRecord>(0x0225);
     RegisterRecordClass<TWindow2Record>(0x023E);
     RegisterRecordClass<TRKRecord>(0x027E);
+    RegisterRecordClass<TStyleRecord>(0x0293);
+    RegisterRecordClass<TFormatRecord>(0x041E);
     RegisterRecordClass<TBOFRecord>(0x0809);
 
     // Read and left out of the saved stream: indexes and caches that the
