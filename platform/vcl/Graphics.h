@@ -127,6 +127,15 @@ public:
 
 protected:
     virtual void Changed();
+    // Field := Value, telling OnChange only when the value differs.
+    template <class T>
+    void Change(T& Field, const T& Value)
+    {
+        if (!(Field == Value)) {
+            Field = Value;
+            Changed();
+        }
+    }
 };
 
 class TFont : public TGraphicsObject {

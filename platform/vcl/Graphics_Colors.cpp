@@ -189,63 +189,25 @@ void TFont::Assign(const TFont& Source)
 
 void TFont::SetName(const std::string& Value)
 {
-    if (!Value.empty() && Value != FName) {
-        FName = Value;
-        Changed();
-    }
+    if (!Value.empty())
+        Change(FName, Value);
 }
 
 int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
 
 void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
 
-void TFont::SetHeight(int Value)
-{
-    if (Value != FHeight) {
-        FHeight = Value;
-        Changed();
-    }
-}
+void TFont::SetHeight(int Value) { Change(FHeight, Value); }
 
-void TFont::SetColor(TColor Value)
-{
-    if (Value != FColor) {
-        FColor = Value;
-        Changed();
-    }
-}
+void TFont::SetColor(TColor Value) { Change(FColor, Value); }
 
-void TFont::SetStyle(TFontStyles Value)
-{
-    if (!(Value == FStyle)) {
-        FStyle = Value;
-        Changed();
-    }
-}
+void TFont::SetStyle(TFontStyles Value) { Change(FStyle, Value); }
 
-void TFont::SetCharset(TFontCharset Value)
-{
-    if (Value != FCharset) {
-        FCharset = Value;
-        Changed();
-    }
-}
+void TFont::SetCharset(TFontCharset Value) { Change(FCharset, Value); }
 
-void TFont::SetPitch(TFontPitch Value)
-{
-    if (Value != FPitch) {
-        FPitch = Value;
-        Changed();
-    }
-}
+void TFont::SetPitch(TFontPitch Value) { Change(FPitch, Value); }
 
-void TFont::SetOrientation(int Value)
-{
-    if (Value != FOrientation) {
-        FOrientation = Value;
-        Changed();
-    }
-}
+void TFont::SetOrientation(int Value) { Change(FOrientation, Value); }
 
 void TPen::Assign(TPersistent* Source)
 {
@@ -264,37 +226,17 @@ void TPen::Assign(const TPen& Source)
     Changed();
 }
 
-void TPen::SetColor(TColor Value)
-{
-    if (Value != FColor) {
-        FColor = Value;
-        Changed();
-    }
-}
+void TPen::SetColor(TColor Value) { Change(FColor, Value); }
 
 void TPen::SetWidth(int Value)
 {
-    if (Value >= 0 && Value != FWidth) {
-        FWidth = Value;
-        Changed();
-    }
+    if (Value >= 0)
+        Change(FWidth, Value);
 }
 
-void TPen::SetStyle(TPenStyle Value)
-{
-    if (Value != FStyle) {
-        FStyle = Value;
-        Changed();
-    }
-}
+void TPen::SetStyle(TPenStyle Value) { Change(FStyle, Value); }
 
-void TPen::SetMode(TPenMode Value)
-{
-    if (Value != FMode) {
-        FMode = Value;
-        Changed();
-    }
-}
+void TPen::SetMode(TPenMode Value) { Change(FMode, Value); }
 
 void TBrush::Assign(TPersistent* Source)
 {
@@ -322,10 +264,4 @@ void TBrush::SetColor(TColor Value)
     }
 }
 
-void TBrush::SetStyle(TBrushStyle Value)
-{
-    if (Value != FStyle) {
-        FStyle = Value;
-        Changed();
-    }
-}
+void TBrush::SetStyle(TBrushStyle Value) { Change(FStyle, Value); }
