@@ -29,16 +29,21 @@ std::unique_ptr<TBenchGrid> FilledGrid(int Cols, int Rows)
     return grid;
 }
 
+std::size_t ReadAll(const TStringGrid& Grid)
+{
+    std::size_t total = 0;
+    for (int r = 0; r < Grid.RowCount(); ++r)
+        for (int c = 0; c < Grid.ColCount(); ++c)
+            total += Grid.Cells(c, r).size();
+    return total;
+}
+
 void BM_FillAndReadMillionCells(benchmark::State& state)
 {
     const int cols = 10, rows = 100000;
     for (auto _ : state) {
         auto grid = FilledGrid(cols, rows);
-        std::size_t total = 0;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
-                total += grid->Cells(c, r).size();
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(ReadAll(*grid));
     }
     state.SetItemsProcessed(state.iterations() * cols * rows);
 }
@@ -54,11 +59,7 @@ void BM_RewriteAndReadMillionCells(benchmark::State& state)
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
                 grid->SetCells(c, r, std::to_string(r + c));
-        std::size_t total = 0;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
-                total += grid->Cells(c, r).size();
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(ReadAll(*grid));
     }
     state.SetItemsProcessed(state.iterations() * cols * rows);
 }

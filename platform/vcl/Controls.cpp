@@ -1024,6 +1024,12 @@ void TWinControl::ShowScrollBar(int Bar, bool Show)
         Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(unsigned(ClientWidth()), unsigned(ClientHeight())));
 }
 
+void TWinControl::EnableScrollBar(int Bar, int Arrows)
+{
+    if (FPeer)
+        FPeer->EnableScrollBar(Bar, Arrows);
+}
+
 bool TWinControl::CanFocus() const
 {
     for (const TWinControl* c = this; c; c = c->FParent) {
@@ -1179,27 +1185,13 @@ void TWinControl::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        TWMKey key(Message);
-        const bool done = DoKeyDown(key);
-        key.WriteTo(Message);
-        if (!done)
-            DefaultHandler(Message);
-        break;
-    }
+    case WM_SYSKEYDOWN:
     case WM_KEYUP:
-    case WM_SYSKEYUP: {
-        TWMKey key(Message);
-        const bool done = DoKeyUp(key);
-        key.WriteTo(Message);
-        if (!done)
-            DefaultHandler(Message);
-        break;
-    }
+    case WM_SYSKEYUP:
     case WM_CHAR:
     case WM_SYSCHAR: {
         TWMKey key(Message);
-        const bool done = DoKeyPress(key);
+        const bool done = DoKey(key);
         key.WriteTo(Message);
         if (!done)
             DefaultHandler(Message);
@@ -1227,37 +1219,30 @@ void TWinControl::Dispatch(TMessage& Message)
 
 void TWinControl::DefaultHandler(TMessage& Message)
 {
+    // What the window itself does with a message no handler took.
+    if (Message.Msg == WM_SETREDRAW && FPeer)
+        FPeer->SetRedraw(Message.WParam != 0);
     TControl::DefaultHandler(Message);
 }
 
-bool TWinControl::DoKeyDown(TWMKey& Message)
+// The key events; true when a handler took the key (cleared it).
+bool TWinControl::DoKey(TWMKey& Message)
 {
     if (FControlStyle.Contains(csNoStdEvents))
         return false;
+    if (Message.Msg == WM_CHAR || Message.Msg == WM_SYSCHAR) {
+        wchar_t ch = wchar_t(Message.CharCode);
+        KeyPress(ch);
+        Message.CharCode = std::uint16_t(ch);
+        return ch == 0;
+    }
     Word key = Message.CharCode;
-    KeyDown(key, KeyDataToShiftState(Message.KeyData));
+    if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN)
+        KeyDown(key, KeyDataToShiftState(Message.KeyData));
+    else
+        KeyUp(key, KeyDataToShiftState(Message.KeyData));
     Message.CharCode = key;
     return key == 0;
-}
-
-bool TWinControl::DoKeyUp(TWMKey& Message)
-{
-    if (FControlStyle.Contains(csNoStdEvents))
-        return false;
-    Word key = Message.CharCode;
-    KeyUp(key, KeyDataToShiftState(Message.KeyData));
-    Message.CharCode = key;
-    return key == 0;
-}
-
-bool TWinControl::DoKeyPress(TWMKey& Message)
-{
-    if (FControlStyle.Contains(csNoStdEvents))
-        return false;
-    wchar_t ch = wchar_t(Message.CharCode);
-    KeyPress(ch);
-    Message.CharCode = std::uint16_t(ch);
-    return ch == 0;
 }
 
 void TWinControl::KeyDown(Word& Key, TShiftState Shift)

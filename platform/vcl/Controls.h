@@ -416,6 +416,8 @@ public:
     bool HorzScrollBarVisible() const { return FHorzScrollBar; }
     bool VertScrollBarVisible() const { return FVertScrollBar; }
     void ShowScrollBar(int Bar, bool Show);
+    // ESB_* arrows of a shown bar (nothing without a window).
+    void EnableScrollBar(int Bar, int Arrows);
 
     void WndProc(TMessage& Message) override;
     void Dispatch(TMessage& Message) override;
@@ -451,9 +453,7 @@ protected:
     int BorderWidth() const;
 
 private:
-    bool DoKeyDown(TWMKey& Message);
-    bool DoKeyUp(TWMKey& Message);
-    bool DoKeyPress(TWMKey& Message);
+    bool DoKey(TWMKey& Message);
 
     std::vector<TControl*> FControls;   // borrowed: the owner frees them
     HWND FHandle = nullptr;

@@ -45,6 +45,18 @@ TGridCellStore::TCell& TGridCellStore::Slot(int ACol, int ARow)
     return (*handle)[ACol];
 }
 
+template <class F>
+void TGridCellStore::ForRowsReaching(int First, int Reach, F Action)
+{
+    for (auto& handle : FRows) {
+        if (!handle || int(handle->size()) <= First)
+            continue;
+        if (int(handle->size()) < Reach)
+            handle->resize(Reach);
+        Action(*handle);
+    }
+}
+
 void TGridCellStore::EnsureRows(int Count)
 {
     if (Count > int(FRows.size()))
@@ -100,14 +112,8 @@ void TGridCellStore::MoveCol(int FromIndex, int ToIndex)
     CheckCell(ToIndex, 0);
     if (FromIndex == ToIndex)
         return;
-    const int reach = std::max(FromIndex, ToIndex) + 1;
-    for (auto& handle : FRows) {
-        if (!handle || int(handle->size()) <= std::min(FromIndex, ToIndex))
-            continue;
-        if (int(handle->size()) < reach)
-            handle->resize(reach);
-        MoveElement(*handle, FromIndex, ToIndex);
-    }
+    ForRowsReaching(std::min(FromIndex, ToIndex), std::max(FromIndex, ToIndex) + 1,
+                    [&](TRow& row) { MoveElement(row, FromIndex, ToIndex); });
 }
 
 void TGridCellStore::SwapRows(int A, int B)
@@ -126,14 +132,7 @@ void TGridCellStore::SwapCols(int A, int B)
     CheckCell(B, 0);
     if (A == B)
         return;
-    const int reach = std::max(A, B) + 1;
-    for (auto& handle : FRows) {
-        if (!handle || int(handle->size()) <= std::min(A, B))
-            continue;
-        if (int(handle->size()) < reach)
-            handle->resize(reach);
-        std::swap((*handle)[A], (*handle)[B]);
-    }
+    ForRowsReaching(std::min(A, B), std::max(A, B) + 1, [&](TRow& row) { std::swap(row[A], row[B]); });
 }
 
 void TGridCellStore::Clear()

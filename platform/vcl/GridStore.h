@@ -50,6 +50,10 @@ private:
     const TCell* Find(int ACol, int ARow) const;
     TCell& Slot(int ACol, int ARow);
     void EnsureRows(int Count);
+    // Calls Action on every written row that holds a cell at or after First,
+    // grown to Reach cells first.
+    template <class F>
+    void ForRowsReaching(int First, int Reach, F Action);
 
     // A row is a handle to its cells: moving one moves one pointer. A null
     // handle is a row never written.

@@ -77,6 +77,7 @@ public:
     void SelectAll() { FAllSelected = true; }
     void Deselect() { FAllSelected = false; }
     bool AllSelected() const { return FAllSelected; }
+    // Characters the editor takes; 0 = no limit.
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int Value) { FMaxLength = Value; }
     const std::string& EditMask() const { return FEditMask; }

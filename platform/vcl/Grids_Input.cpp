@@ -701,7 +701,10 @@ void TInplaceEdit::KeyPress(wchar_t& Key)
             text += char(0x80 | ((c >> 6) & 0x3F));
             text += char(0x80 | (c & 0x3F));
         }
-        if (FMaxLength > 0 && int(text.size()) > FMaxLength && !FAllSelected)
+        const auto characters = std::count_if(text.begin(), text.end(), [](char b) {
+            return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+        });
+        if (FMaxLength > 0 && characters > FMaxLength)
             return;
     }
     FAllSelected = false;

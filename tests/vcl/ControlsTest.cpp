@@ -150,6 +150,11 @@ TEST(Peers, InvalidationsReachThePeerOnlyOnceAWindowExists)
     EXPECT_EQ(f.Peer().LogOf("InvalidateRect"),
               (std::vector<std::string>{"InvalidateRect 0,0,100,50 erase", "InvalidateRect 0,0,100,50 erase"}));
     EXPECT_EQ(f.Peer().LogOf("Update").size(), 1u);
+    f.probe->Perform(WM_SETREDRAW, 0);   // an update bracket switches the window's drawing off and on
+    f.probe->Perform(WM_SETREDRAW, 1);
+    f.probe->EnableScrollBar(SB_VERT, ESB_DISABLE_BOTH);
+    EXPECT_EQ(f.Peer().LogOf("SetRedraw"), (std::vector<std::string>{"SetRedraw 0", "SetRedraw 1"}));
+    EXPECT_EQ(f.Peer().LogOf("EnableScrollBar"), std::vector<std::string>{"EnableScrollBar 1 3"});
     f.probe->DestroyHandle();
     f.probe->Invalidate();
     EXPECT_EQ(f.probe->Peer(), nullptr);

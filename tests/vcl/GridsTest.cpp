@@ -19,6 +19,10 @@ public:
     using TCustomGrid::MoveColumn;
     using TCustomGrid::MoveRow;
     using TCustomGrid::FGridState;
+    int Limit = 0;
+
+protected:
+    int GetEditLimit() override { return Limit; }
 };
 
 // A grid on a form whose windows record what they are asked. The grid is
@@ -358,6 +362,21 @@ TEST(StringGrid, EditorTakesTypingAndGivesItToTheCell)
     g->InplaceEditor()->Perform(WM_CHAR, 'x');
     EXPECT_EQ(g->Cells(1, 1), "nwx");
     EXPECT_EQ(edits, (std::vector<std::string>{"1,1=n", "1,1=nw", "1,1=nw", "1,1=nwx"}));
+}
+
+TEST(StringGrid, EditLimitCountsCharacters)
+{
+    Fixture f;
+    TTestGrid* g = f.grid;
+    g->Limit = 3;
+    g->SetOptions(g->Options() + TGridOptions{goEditing});
+    f.Focus();
+    for (wchar_t ch : std::wstring(L"換気設計"))
+        g->Perform(WM_CHAR, WPARAM(ch));
+    Application->ProcessMessages();
+    EXPECT_EQ(g->Cells(1, 1), "換気設");
+    g->InplaceEditor()->Perform(WM_CHAR, 8);   // Backspace removes a whole character
+    EXPECT_EQ(g->Cells(1, 1), "換気");
 }
 
 TEST(StringGrid, MouseSelectsSizesAndMoves)
