@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "Uxlsbaserecordlists.h"
 #include "Uxlsstrings.h"
 
 // ---- TBaseRecord -------------------------------------------------------------------
@@ -110,6 +111,28 @@ bool TBaseRecord::AcceptsStringRecord() const
 void TIgnoreRecord::SaveToStream(TStream&, bool) {}
 
 Integer TIgnoreRecord::TotalSize() const
+{
+    return 0;
+}
+
+TSubListRecord::TSubListRecord(TBaseRecordList& SubList) : TBaseRecord(0, TRecordData()), FSubList(&SubList) {}
+
+std::unique_ptr<TBaseRecord> TSubListRecord::DoCopyTo() const
+{
+    return std::make_unique<TSubListRecord>(*FSubList);
+}
+
+void TSubListRecord::SaveToStream(TStream& Stream, bool Flag)
+{
+    FSubList->SaveToStream(Stream, Flag);
+}
+
+Integer TSubListRecord::TotalSize() const
+{
+    return 0;
+}
+
+Integer TSubListRecord::TotalSizeNoHeaders() const
 {
     return 0;
 }

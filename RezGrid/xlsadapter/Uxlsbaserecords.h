@@ -12,6 +12,7 @@
 #include "XlsMessages.h"
 
 class TBaseRecord;
+class TBaseRecordList;
 class TContinueRecord;
 
 using TRecordData = std::vector<Byte>;
@@ -104,6 +105,22 @@ public:
     using TRecordOf::TRecordOf;
     void SaveToStream(TStream& Stream, bool Flag) override;
     Integer TotalSize() const override;
+};
+
+// Stands in a record list for a whole other list (the globals' fonts, formats
+// and XFs): saving writes that list in its place. Its own size is 0, since the
+// owner counts the list itself.
+class TSubListRecord : public TBaseRecord {
+public:
+    explicit TSubListRecord(TBaseRecordList& SubList);  // borrowed; must outlive the record
+    std::unique_ptr<TBaseRecord> DoCopyTo() const override;  // stands for the same list
+    void SaveToStream(TStream& Stream, bool Flag) override;
+    Integer TotalSize() const override;
+    Integer TotalSizeNoHeaders() const override;
+    TBaseRecordList& SubList() const { return *FSubList; }
+
+private:
+    TBaseRecordList* FSubList;
 };
 
 // Records that start with a row and a column word.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "Uxlsbaserecordlists.h"
 #include "Uxlsbaserecords.h"
 #include "Uxlscellrecords.h"
 #include "Uxlsotherrecords.h"
@@ -340,4 +341,28 @@ TEST(RecordModel, NewExcelStrings)
     EXPECT_LT(TExcelString(2, u"a\xE9").Compare(TExcelString(2, u"b")), 0);
     EXPECT_GT(TExcelString(2, u"\xE9").Compare(TExcelString(2, u"z")), 0) << "bytes compare unsigned";
     EXPECT_EQ(TExcelString(2, u"same").Compare(TExcelString(2, u"same")), 0);
+}
+
+TEST(RecordModel, SubListRecordWritesItsListInPlace)
+{
+    TBaseRecordList fonts;
+    fonts.Add(std::make_unique<TBaseRecord>(0x0031, Filled(20, 1)));
+    fonts.Add(std::make_unique<TBaseRecord>(0x0031, Filled(20, 2)));
+
+    TBaseRecordList globals;
+    globals.Add(std::make_unique<TBaseRecord>(0x0809, Filled(16, 0)));
+    globals.Add(std::make_unique<TSubListRecord>(fonts));
+    globals.Add(std::make_unique<TBaseRecord>(0x000A, Bytes{}));
+    // The place-holder adds nothing: the owner counts the sub-list itself.
+    EXPECT_EQ(globals.GetTotalSize(), 20 + 4);
+
+    TMemoryStream out;
+    globals.SaveToStream(out, false);
+    Bytes expected;
+    AddRecord(expected, 0x0809, Filled(16, 0));
+    AddRecord(expected, 0x0031, Filled(20, 1));
+    AddRecord(expected, 0x0031, Filled(20, 2));
+    AddRecord(expected, 0x000A, {});
+    EXPECT_EQ(Contents(out), expected);
+    EXPECT_EQ(out.Size(), globals.GetTotalSize() + fonts.GetTotalSize());
 }
