@@ -1,0 +1,297 @@
+#include "UExcelRecords.h"
+
+#include <set>
+
+#include "CodePage.h"
+
+// ---- TSheetList ----------------------------------------------------------------------
+
+TSheet* TSheetList::Items(Integer Index) const
+{
+    if (Index < 0 || Index >= Count()) throw EExcelException(ErrInvalidSheetNo, {Index, 0, Count() - 1});
+    return FList[Index].get();
+}
+
+void TSheetList::Add(std::unique_ptr<TSheet> Sheet)
+{
+    FList.push_back(std::move(Sheet));
+}
+
+void TSheetList::Insert(Integer Index, std::unique_ptr<TSheet> Sheet)
+{
+    FList.insert(FList.begin() + Index, std::move(Sheet));
+}
+
+void TSheetList::DeleteSheets(Integer SheetIndex, Integer SheetCount)
+{
+    const Integer n = std::min(SheetCount, Count() - SheetIndex);
+    if (SheetIndex < 0 || n <= 0) return;
+    for (Integer i = SheetIndex; i < SheetIndex + n; i++) FList[i]->Clear();
+    FList.erase(FList.begin() + SheetIndex, FList.begin() + SheetIndex + n);
+}
+
+void TSheetList::SaveToStream(TStream& Stream, bool Flag)
+{
+    for (auto& sheet : FList) sheet->SaveToStream(Stream, Flag);
+}
+
+// ---- TWorkbook ---------------------------------------------------------------------------
+
+TWorkbook::TWorkbook() : FGlobals(std::make_unique<TWorkbookGlobals>()) {}
+
+TWorkbook::~TWorkbook()
+{
+    FSheets.Clear();  // before the strings their cells point into
+}
+
+void TWorkbook::LoadFromStream(TStream& Stream)
+{
+    FSheets.Clear();
+    FGlobals->Clear();
+    Stream.Seek(0, soBeginning);
+    bool globalsLoaded = false;
+    for (;;) {
+        Byte raw[4];
+        if (Stream.Read(raw, 4) < 4) break;
+        const TRecordHeader header{GetWord(raw, 0), GetWord(raw, 2)};
+        if (header.Id == 0) break;
+        // BOF records of the older formats (BIFF2 to BIFF4) carry other ids.
+        if (!globalsLoaded && (header.Id == 0x0009 || header.Id == 0x0209 || header.Id == 0x0409))
+            throw EExcelException(ErrInvalidVersion);
+        auto r = LoadRecord(Stream, header);
+        if (auto bof = TakeAs<TBOFRecord>(r)) {
+            const Word type = bof->GetBOFType();
+            if (type == xlb_Globals) {
+                if (globalsLoaded) throw EExcelException(ErrExcelInvalid);
+                FGlobals->LoadFromStream(Stream, std::move(bof), nullptr);
+                globalsLoaded = true;
+            } else {
+                // Sheets keep pointers into the globals' strings: the globals come first.
+                if (!globalsLoaded) throw EExcelException(ErrExcelInvalid);
+                std::unique_ptr<TSheet> sheet;
+                if (type == xlb_Worksheet)
+                    sheet = std::make_unique<TWorkSheet>(FGlobals.get());
+                else if (type == xlb_Chart)
+                    sheet = std::make_unique<TWbChart>(FGlobals.get());
+                else
+                    sheet = std::make_unique<TWbUnsupportedSheet>(FGlobals.get());
+                TSheet* s = sheet.get();
+                FSheets.Add(std::move(sheet));
+                s->LoadFromStream(Stream, std::move(bof), &FGlobals->SST());
+            }
+        } else if (r->Id != xlr::EOF_) {
+            throw EExcelException(ErrExcelInvalid);
+        }
+        if (FGlobals->GetSheetCount() > 0 && FSheets.Count() >= FGlobals->GetSheetCount()) break;
+    }
+    // A stream that ends before every listed sheet is read is damaged, not a smaller workbook.
+    if (!globalsLoaded || FSheets.Count() != FGlobals->GetSheetCount()) throw EExcelException(ErrExcelInvalid);
+    FGlobals->SST().Sort();
+}
+
+void TWorkbook::PrepareSave()
+{
+    FGlobals->SST().FixRefs();
+    const Integer count = FGlobals->GetSheetCount();
+    if (count != FSheets.Count()) throw EExcelException(ErrExcelInvalid);
+    Int64 offset = FGlobals->TotalSize();
+    for (Integer i = 0; i < count; i++) {
+        FGlobals->SheetSetOffset(i, static_cast<std::uint32_t>(offset));
+        offset += FSheets.Items(i)->TotalSize();
+    }
+
+    Integer firstVisible = -1;
+    for (Integer i = count - 1; i >= 0; i--) {
+        if (FGlobals->GetSheetVisible(i) != sv_Visible) {
+            if (FSheets.Items(i)->GetSelected()) throw EExcelException(ErrHiddenSheetSelected);
+        } else {
+            firstVisible = i;
+        }
+    }
+    if (firstVisible < 0) throw EExcelException(ErrNoSheetVisible);
+    FGlobals->SetFirstSheetVisible(firstVisible);
+}
+
+void TWorkbook::SaveToStream(TStream& Stream, bool Flag)
+{
+    FixCodeNames();
+    PrepareSave();
+    FGlobals->SaveToStream(Stream, Flag);
+    FSheets.SaveToStream(Stream, Flag);
+}
+
+void TWorkbook::SaveRangeToStream(TStream& Stream, Integer SheetIndex, bool Flag, const TXlsCellRange& Range)
+{
+    CheckSheetIndex(SheetIndex, 0, FSheets.Count() - 1);
+    FixCodeNames();
+    FGlobals->SST().FixRefs();
+    FGlobals->SheetSetOffset(SheetIndex, static_cast<std::uint32_t>(FGlobals->TotalRangeSize(SheetIndex, Range)));
+    FGlobals->SaveRangeToStream(Stream, SheetIndex, Flag, Range);
+    FSheets.Items(SheetIndex)->SaveRangeToStream(Stream, SheetIndex, Flag, Range);
+}
+
+namespace {
+
+WideString Upper(const WideString& S)
+{
+    return Utf8ToUtf16(WideUpperCase98(Utf16ToUtf8(S)));
+}
+
+}  // namespace
+
+void TWorkbook::FixCodeNames()
+{
+    if (!FGlobals->HasMacro()) return;
+    std::set<WideString> used;
+    used.insert(Upper(FGlobals->CodeName()));
+    for (Integer i = 0; i < FSheets.Count(); i++) {
+        const WideString cn = FSheets.Items(i)->GetCodeName();
+        if (!cn.empty()) used.insert(Upper(cn));
+    }
+    for (Integer i = 0; i < FSheets.Count() && i < FGlobals->GetSheetCount(); i++) {
+        TSheet* sheet = FSheets.Items(i);
+        if (!sheet->GetCodeName().empty()) continue;
+        const WideString name = FGlobals->GetSheetName(i);
+        size_t stemLen = name.size();
+        while (stemLen > 0 && name[stemLen - 1] >= u'0' && name[stemLen - 1] <= u'9') stemLen--;
+        const WideString stem = name.substr(0, stemLen);
+        WideString suffix = name.substr(stemLen);
+        Int64 n = 0;
+        for (char16_t c : suffix) n = std::min<Int64>(n * 10 + (c - u'0'), Int64(1) << 40);
+        while (used.count(Upper(stem + suffix))) {
+            n++;
+            const std::string digits = std::to_string(n);
+            suffix = WideString(digits.begin(), digits.end());
+        }
+        sheet->SetCodeName(stem + suffix);
+        used.insert(Upper(stem + suffix));
+    }
+}
+
+void TWorkbook::CheckSheetIndex(Integer Index, Integer Min, Integer Max) const
+{
+    if (Index < Min || Index > Max) throw EExcelException(ErrInvalidSheetNo, {Index, Min, Max});
+}
+
+Integer TWorkbook::GetActiveSheet() const
+{
+    return FGlobals->GetActiveSheet();
+}
+
+void TWorkbook::SetActiveSheet(Integer Index)
+{
+    for (Integer i = 0; i < FSheets.Count(); i++) FSheets.Items(i)->SetSelected(false);
+    FGlobals->SetActiveSheet(Index);
+    if (Index >= 0 && Index < FSheets.Count()) FSheets.Items(Index)->SetSelected(true);
+}
+
+bool TWorkbook::IsWorksheet(Integer Index) const
+{
+    return dynamic_cast<TWorkSheet*>(FSheets.Items(Index)) != nullptr;
+}
+
+TWorkSheet* TWorkbook::GetWorkSheets(Integer Index) const
+{
+    auto* ws = dynamic_cast<TWorkSheet*>(FSheets.Items(Index));
+    if (!ws) throw EExcelException(ErrInvalidSheetNo, {Index, 0, FSheets.Count() - 1});
+    return ws;
+}
+
+void TWorkbook::InsertSheets(Integer CopyFrom, Integer BeforeSheet, Integer SheetCount)
+{
+    const Integer count = FSheets.Count();
+    if (CopyFrom >= count) throw EExcelException(ErrInvalidSheetNo, {CopyFrom, -1, count - 1});
+    CheckSheetIndex(BeforeSheet, 0, count);
+    if (SheetCount <= 0) return;
+    const Integer active = GetActiveSheet();
+
+    const Word options = CopyFrom >= 0 ? FGlobals->GetSheetOptionFlags(CopyFrom) : 0;
+    FGlobals->InsertSheets(CopyFrom, BeforeSheet, options, Utf8ToUtf16(BaseSheetName), SheetCount);
+    for (Integer i = 0; i < SheetCount; i++) {
+        if (CopyFrom < 0) {
+            FSheets.Insert(BeforeSheet, std::make_unique<TWorkSheet>(FGlobals.get(), &FGlobals->SST()));
+            continue;
+        }
+        // Copies go in at BeforeSheet, which moves a source standing after it.
+        const Integer source = CopyFrom + (BeforeSheet <= CopyFrom ? i : 0);
+        auto copy = TSheet::CopyTo(FSheets.Items(source));
+        TSheet* c = copy.get();
+        FSheets.Insert(BeforeSheet, std::move(copy));
+        TSheetInfo info;
+        info.InsSheet = SheetCount + BeforeSheet - 1 - i;
+        info.FormulaSheet = CopyFrom;
+        c->ArrangeCopySheet(info);
+    }
+    // The sheet that was active stays active.
+    if (active >= BeforeSheet && active < count) FGlobals->SetActiveSheet(active + SheetCount);
+}
+
+void TWorkbook::DeleteSheets(Integer SheetIndex, Integer SheetCount)
+{
+    const Integer count = FSheets.Count();
+    CheckSheetIndex(SheetIndex, 0, count - 1);
+    const Integer n = std::min(SheetCount, count - SheetIndex);
+    if (n <= 0) return;
+    const Integer active = GetActiveSheet();
+    FGlobals->DeleteSheets(SheetIndex, n);
+    FSheets.DeleteSheets(SheetIndex, n);
+    // WINDOW1 must not name a sheet that is gone.
+    if (active >= SheetIndex + n)
+        FGlobals->SetActiveSheet(active - n);
+    else if (active >= SheetIndex && FSheets.Count() > 0)
+        SetActiveSheet(std::min(SheetIndex, FSheets.Count() - 1));
+}
+
+void TWorkbook::InsertAndCopyRowsAndCols(Integer SheetNo, Integer FirstRow, Integer LastRow, Integer DestRow,
+                                         Integer RowCount, Integer FirstCol, Integer LastCol, Integer DestCol,
+                                         Integer ColCount, bool OnlyFormulas)
+{
+    auto badBlock = [](Integer First, Integer Last, Integer Dest, Integer Count, Integer Max) {
+        return First < 0 || Last < First || Last > Max || Dest < 0 || (Dest > First && Dest <= Last) ||
+               Int64(Last - First + 1) * Count + Dest > Max;
+    };
+    if (badBlock(FirstRow, LastRow, DestRow, RowCount, 65535) || badBlock(FirstCol, LastCol, DestCol, ColCount, 255))
+        throw EExcelException(ErrBadCopyRows);
+    CheckSheetIndex(SheetNo, 0, FSheets.Count() - 1);
+
+    TSheetInfo info;
+    info.InsSheet = SheetNo;
+    info.FormulaSheet = SheetNo;
+    FSheets.Items(SheetNo)->InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, RowCount, FirstCol, LastCol,
+                                                     DestCol, ColCount, info, OnlyFormulas);
+    for (Integer i = 0; i < FSheets.Count(); i++) {
+        if (i == SheetNo) continue;
+        info.FormulaSheet = i;
+        FSheets.Items(i)->ArrangeInsertRowsAndCols(DestRow, (LastRow - FirstRow + 1) * RowCount, DestCol,
+                                                   (LastCol - FirstCol + 1) * ColCount, info);
+    }
+}
+
+void TWorkbook::DeleteRowsAndCols(Integer SheetNo, Word Row, Word RowCount, Word Col, Word ColCount)
+{
+    CheckSheetIndex(SheetNo, 0, FSheets.Count() - 1);
+    TSheetInfo info;
+    info.InsSheet = SheetNo;
+    info.FormulaSheet = SheetNo;
+    FSheets.Items(SheetNo)->DeleteRowsAndCols(Row, RowCount, Col, ColCount, info);
+    for (Integer i = 0; i < FSheets.Count(); i++) {
+        if (i == SheetNo) continue;
+        info.FormulaSheet = i;
+        FSheets.Items(i)->ArrangeInsertRowsAndCols(Row, -Integer(RowCount), Col, -Integer(ColCount), info);
+    }
+}
+
+void TWorkbook::InsertHPageBreak(Integer SheetIndex, Word Row)
+{
+    FSheets.Items(SheetIndex)->InsertHPageBreak(Row);
+}
+
+void TWorkbook::InsertVPageBreak(Integer SheetIndex, Word Col)
+{
+    FSheets.Items(SheetIndex)->InsertVPageBreak(Col);
+}
+
+void TWorkbook::RestoreObjectCoords(Integer SheetIndex)
+{
+    FSheets.Items(SheetIndex)->RestoreObjectCoords();
+}

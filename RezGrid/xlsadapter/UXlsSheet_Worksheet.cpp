@@ -1,0 +1,632 @@
+// The worksheet section: loading into its structures, the fixed save order,
+// copying, row and column changes, and the column, row and merge operations.
+#include <algorithm>
+
+#include "UXlsSheet.h"
+
+namespace {
+
+// Conditional formats (and other range records no class models yet) kept as
+// read, in their place among the merged cells.
+class TKeptRangeRecords : public TRangeEntry {
+public:
+    std::unique_ptr<TRangeEntry> DoCopyTo() const override
+    {
+        auto copy = std::make_unique<TKeptRangeRecords>();
+        copy->FRecords.CopyFrom(FRecords);
+        return copy;
+    }
+    void LoadFromStream(std::unique_ptr<TBaseRecord> First) override { FRecords.Add(std::move(First)); }
+    void SaveToStream(TStream& Stream) override { FRecords.SaveToStream(Stream, false); }
+    void SaveRangeToStream(TStream& Stream, const TXlsCellRange&) override { SaveToStream(Stream); }
+    Int64 TotalSize() const override { return FRecords.GetTotalSize(); }
+    Int64 TotalRangeSize(const TXlsCellRange&) const override { return TotalSize(); }
+    void ArrangeInsertRowsAndCols(Integer, Integer, Integer, Integer, const TSheetInfo&) override {}
+
+private:
+    TBaseRecordList FRecords;
+};
+
+template <class T>
+std::unique_ptr<T> CopyRecord(const T* Record)
+{
+    auto copy = TBaseRecord::CopyTo(Record);
+    return std::unique_ptr<T>(static_cast<T*>(copy.release()));
+}
+
+bool IsFormulaCompanion(Word Id)
+{
+    return Id == xlr::SHRFMLA || Id == xlr::STRING || Id == xlr::ARRAY || Id == xlr::TABLE;
+}
+
+}  // namespace
+
+TWorkSheet::TWorkSheet(TWorkbookGlobals* aGlobals)
+    : TSheet(aGlobals), FSST(aGlobals ? &aGlobals->SST() : nullptr),
+      FCells(std::make_unique<TCells>(FSST, &FColInfoList))
+{
+    FSheetRecords = &FSheetRecords1;
+}
+
+TWorkSheet::TWorkSheet(TWorkbookGlobals* aGlobals, TSST* SST) : TWorkSheet(aGlobals)
+{
+    FSST = SST;
+    LoadTemplate();
+}
+
+TWorkSheet::~TWorkSheet() = default;
+
+void TWorkSheet::LoadTemplate()
+{
+    const auto bytes = EmptyWorksheetTemplate();
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+    s.SetPosition(4);
+    TRecordData bof(16);
+    s.ReadBuffer(bof.data(), 16);
+    LoadFromStream(s, std::make_unique<TBOFRecord>(xlr::BOF, std::move(bof)), FSST);
+}
+
+void TWorkSheet::Clear()
+{
+    TSheet::Clear();
+    FSheetRecords1.Clear();
+    FSheetRecords2.Clear();
+    FHPageBreaks.Clear();
+    FVPageBreaks.Clear();
+    FDrawing.Clear();
+    FCells->Clear();
+    FFormulas.Clear();
+    FNotes.Clear();
+    FRanges.Clear();
+    FColInfoList.Clear();
+    FHLinks.Clear();
+    FSheetRecords = &FSheetRecords1;
+    FDimensions = TDimensionsRec();
+    FDefRowHeight = 255;
+    FDefColWidth = 10 * DefColWidthAdapt;
+    FGutsChanged = false;
+}
+
+void TWorkSheet::ClearValues()
+{
+    Clear();
+    LoadTemplate();
+}
+
+void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> First, TSST* SST)
+{
+    Clear();
+    FSST = SST;
+    FCells = std::make_unique<TCells>(SST, &FColInfoList);
+    FHasFormula = false;
+    FStandardWidthTaken = false;
+    FDefColWidthChars = 8;
+    FLastWasObj = false;
+    TBaseRecordList* current = &FSheetRecords1;
+    while (!FEOF) {
+        auto r = ReadSectionRecord(Stream);
+        // A chart embedded in a drawing object follows its OBJ record.
+        if (FLastWasObj && dynamic_cast<TBOFRecord*>(r.get()))
+            LoadEmbeddedSection(Stream, std::move(r), SST);
+        else
+            Place(std::move(r), SST, current);
+    }
+    FCells->FixRows();
+    FBOF = std::move(First);
+}
+
+void TWorkSheet::LoadEmbeddedSection(TStream& Stream, std::unique_ptr<TBaseRecord> First, TSST* SST)
+{
+    FDrawing.Add(std::move(First));
+    for (Integer depth = 1; depth > 0;) {
+        auto r = ReadSectionRecord(Stream);
+        if (dynamic_cast<TBOFRecord*>(r.get())) depth++;
+        if (r->Id == xlr::EOF_) depth--;
+        if (auto* label = dynamic_cast<TLabelSSTRecord*>(r.get())) label->AttachToSST(SST);
+        if (!dynamic_cast<TIgnoreRecord*>(r.get())) FDrawing.Add(std::move(r));
+    }
+    FLastWasObj = false;
+}
+
+void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordList*& Current)
+{
+    const Word id = R->Id;
+    FLastWasObj = id == xlr::OBJ;
+    if (id == xlr::WINDOW2) {
+        Current = &FSheetRecords2;
+    }
+    CacheRecord(R.get());
+    if (id == xlr::FORMULA) FHasFormula = true;
+    if (auto* d = dynamic_cast<TDefColWidthRecord*>(R.get())) {
+        FDefColWidthChars = d->Width();
+        if (!(FStandardWidthTaken && FDefColWidthChars == 8)) FDefColWidth = FDefColWidthChars * DefColWidthAdapt;
+    } else if (auto* sw = dynamic_cast<TStandardWidthRecord*>(R.get())) {
+        if (FDefColWidthChars == 8) {
+            FDefColWidth = sw->Width();
+            FStandardWidthTaken = true;
+        }
+    } else if (auto* rh = dynamic_cast<TDefRowHeightRecord*>(R.get())) {
+        FDefRowHeight = rh->Height();
+    } else if (auto* label = dynamic_cast<TLabelSSTRecord*>(R.get())) {
+        label->AttachToSST(SST);
+    }
+
+    if (dynamic_cast<TBOFRecord*>(R.get())) throw EExcelException(ErrExcelInvalid);
+    if (id == xlr::MSODRAWING || id == xlr::OBJ || id == xlr::TXO) {
+        FDrawing.Add(std::move(R));
+        return;
+    }
+    if (dynamic_cast<TIgnoreRecord*>(R.get())) return;
+    if (auto* dim = dynamic_cast<TDimensionsRecord*>(R.get())) {
+        FDimensions = dim->Dim();
+        return;
+    }
+    if (id == xlr::NOTE) {
+        FNotes.Add(std::move(R));
+        return;
+    }
+    if (auto col = TakeAs<TColInfoRecord>(R)) return FColInfoList.AddRecord(std::move(col));
+    if (auto row = TakeAs<TRowRecord>(R)) return FCells->AddRow(std::move(row));
+    if (auto* cell = dynamic_cast<TCellRecord*>(R.get())) {
+        const Integer rowNo = cell->GetRow();
+        return FCells->AddCell(TakeAs<TCellRecord>(R), rowNo);
+    }
+    if (auto* mul = dynamic_cast<TMultipleValueRecord*>(R.get())) return FCells->AddMultipleCells(*mul);
+    if (id == xlr::CFHEADER || id == xlr::CF) {
+        auto* last = FRanges.Count() ? dynamic_cast<TKeptRangeRecords*>(FRanges.Items(FRanges.Count() - 1)) : nullptr;
+        if (id == xlr::CFHEADER || !last) {
+            auto entry = std::make_unique<TKeptRangeRecords>();
+            last = entry.get();
+            FRanges.Add(std::move(entry));
+        }
+        return last->LoadFromStream(std::move(R));
+    }
+    if (dynamic_cast<TCellMergingRecord*>(R.get())) {
+        auto merged = std::make_unique<TMergedCells>();
+        merged->LoadFromStream(std::move(R));
+        return FRanges.Add(std::move(merged));
+    }
+    if (id == xlr::HLINK || id == xlr::HLINKTOOLTIP) {
+        FHLinks.Add(std::move(R));
+        return;
+    }
+    if (id == xlr::HORIZONTALPAGEBREAKS || id == xlr::VERTICALPAGEBREAKS) {
+        (id == xlr::HORIZONTALPAGEBREAKS ? FHPageBreaks : FVPageBreaks).Add(std::move(R));
+        return;
+    }
+    if (IsFormulaCompanion(id)) {
+        if (!FHasFormula) throw EExcelException(ErrExcelInvalid);
+        // The formula is kept as read, so its text result must stay beside it.
+        if (id == xlr::STRING && dynamic_cast<TStringRecord*>(R.get()))
+            R = std::make_unique<TBaseRecord>(id, std::move(R->Data));
+        FFormulas.Add(std::move(R));
+        return;
+    }
+    if (auto eof = TakeAs<TEOFRecord>(R)) {
+        FEOF = std::move(eof);
+        return;
+    }
+    if (auto cn = TakeAs<TCodeNameRecord>(R)) {
+        FCodeName = std::move(cn);
+        return;
+    }
+    if (id == xlr::FORMULA) {
+        FFormulas.Add(std::move(R));
+        return;
+    }
+    Current->Add(std::move(R));
+}
+
+void TWorkSheet::SaveToStream(TStream& Stream, bool Flag)
+{
+    CheckLoaded();
+    if (FGuts && FGutsChanged) {
+        FCells->RowList().CalcGuts(*FGuts);
+        FColInfoList.CalcGuts(*FGuts);
+        FGutsChanged = false;
+    }
+    FBOF->SaveToStream(Stream, Flag);
+    FSheetRecords1.SaveToStream(Stream, Flag);
+    FHPageBreaks.SaveToStream(Stream, Flag);
+    FVPageBreaks.SaveToStream(Stream, Flag);
+    FColInfoList.SaveToStream(Stream);
+    FCells->SaveToStream(Stream, Flag);
+    FFormulas.SaveToStream(Stream, Flag);
+    FDrawing.SaveToStream(Stream, Flag);
+    FNotes.SaveToStream(Stream, Flag);
+    FSheetRecords2.SaveToStream(Stream, Flag);
+    FRanges.SaveToStream(Stream);
+    FHLinks.SaveToStream(Stream, Flag);
+    SaveTail(Stream, Flag);
+}
+
+Int64 TWorkSheet::TotalSize()
+{
+    return TSheet::TotalSize() + FSheetRecords1.GetTotalSize() + FHPageBreaks.GetTotalSize() +
+           FVPageBreaks.GetTotalSize() + FColInfoList.TotalSize() + FCells->TotalSize() + FFormulas.GetTotalSize() +
+           FDrawing.GetTotalSize() + FNotes.GetTotalSize() + FSheetRecords2.GetTotalSize() + FRanges.TotalSize() +
+           FHLinks.GetTotalSize();
+}
+
+// Drawings, notes, hyperlinks and formulas kept as read cannot be cut to a
+// range; the range copy leaves them out.
+void TWorkSheet::SaveRangeToStream(TStream& Stream, Integer, bool Flag, const TXlsCellRange& Range)
+{
+    CheckLoaded();
+    FBOF->SaveToStream(Stream, Flag);
+    FSheetRecords1.SaveToStream(Stream, Flag);
+    FColInfoList.SaveRangeToStream(Stream, Range);
+    FCells->SaveRangeToStream(Stream, Range, Flag);
+    FSheetRecords2.SaveToStream(Stream, Flag);
+    FRanges.SaveRangeToStream(Stream, Range);
+    SaveTail(Stream, Flag);
+}
+
+Int64 TWorkSheet::TotalRangeSize(Integer, const TXlsCellRange& Range)
+{
+    return TSheet::TotalSize() + FSheetRecords1.GetTotalSize() + FColInfoList.TotalRangeSize(Range) +
+           FCells->TotalRangeSize(Range) + FSheetRecords2.GetTotalSize() + FRanges.TotalRangeSize(Range);
+}
+
+std::unique_ptr<TSheet> TWorkSheet::NewSheet(TWorkbookGlobals* aGlobals) const
+{
+    return std::make_unique<TWorkSheet>(aGlobals);
+}
+
+// Drawings and the notes that hang on them are not copied: kept as read, a
+// second copy would repeat their drawing and object ids.
+std::unique_ptr<TSheet> TWorkSheet::DoCopyTo() const
+{
+    auto base = TSheet::DoCopyTo();
+    auto& copy = static_cast<TWorkSheet&>(*base);
+    copy.FSST = FSST;
+    copy.FCells = std::make_unique<TCells>(FSST, &copy.FColInfoList);
+    copy.FSheetRecords1.CopyFrom(FSheetRecords1);
+    copy.FSheetRecords2.CopyFrom(FSheetRecords2);
+    copy.FHPageBreaks.CopyFrom(FHPageBreaks);
+    copy.FVPageBreaks.CopyFrom(FVPageBreaks);
+    copy.FColInfoList.CopyFrom(FColInfoList);
+    copy.FCells->CopyFrom(*FCells);
+    copy.FFormulas.CopyFrom(FFormulas);
+    copy.FRanges.CopyFrom(FRanges);
+    copy.FHLinks.CopyFrom(FHLinks);
+    copy.FDefRowHeight = FDefRowHeight;
+    copy.FDefColWidth = FDefColWidth;
+    copy.FixCachePointers();
+    return base;
+}
+
+void TWorkSheet::FixCachePointers()
+{
+    ForgetCachedRecords();
+    CacheAll(FSheetRecords1);
+    CacheAll(FSheetRecords2);
+}
+
+void TWorkSheet::SetPageHeaderFooter(TPageHeaderFooterRecord* Record, const WideString& Text)
+{
+    if (!Record) return;
+    for (TBaseRecordList* list : {&FSheetRecords1, &FSheetRecords2})
+        for (Integer i = 0; i < list->Count(); i++)
+            if (list->Items(i) == Record) return SetHeaderFooterIn(*list, Record, Text);
+}
+
+void TWorkSheet::AddZoomRecord()
+{
+    if (FZoom || FSheetRecords2.Count() <= 1) return;
+    auto scl = std::make_unique<TSCLRecord>(100);
+    FZoom = scl.get();
+    FSheetRecords2.Insert(1, std::move(scl));
+}
+
+void TWorkSheet::AddOrRemovePane(bool Add)
+{
+    if (Add) {
+        if (FPane || FSheetRecords2.Count() < 2) return;
+        auto pane = std::make_unique<TPaneRecord>(Word(0x0041), TRecordData(10, 0));
+        FPane = pane.get();
+        FSheetRecords2.Insert(1, std::move(pane));
+        return;
+    }
+    for (Integer i = 0; i < FSheetRecords2.Count(); i++)
+        if (FSheetRecords2.Items(i) == FPane) {
+            FSheetRecords2.Delete(i);
+            break;
+        }
+    FPane = nullptr;
+}
+
+void TWorkSheet::InsertAndCopyRowsAndCols(Integer FirstRow, Integer LastRow, Integer DestRow, Integer RowCount,
+                                          Integer FirstCol, Integer LastCol, Integer DestCol, Integer ColCount,
+                                          const TSheetInfo& SheetInfo, bool OnlyFormulas)
+{
+    if (RowCount > 0) {
+        FCells->InsertAndCopyRows(FirstRow, LastRow, DestRow, RowCount, SheetInfo, OnlyFormulas);
+        FRanges.InsertAndCopyRowsOrCols(FirstRow, LastRow, DestRow, RowCount, false, SheetInfo);
+    }
+    if (ColCount > 0) {
+        FCells->InsertAndCopyCols(FirstCol, LastCol, DestCol, ColCount, SheetInfo, OnlyFormulas);
+        FRanges.InsertAndCopyRowsOrCols(FirstCol, LastCol, DestCol, ColCount, true, SheetInfo);
+    }
+}
+
+void TWorkSheet::DeleteRowsAndCols(Integer Row, Integer RowCount, Integer Col, Integer ColCount,
+                                   const TSheetInfo& SheetInfo)
+{
+    if (RowCount != 0) {
+        FCells->DeleteRows(Row, RowCount);
+        FRanges.DeleteRowsOrCols(Row, RowCount, false, SheetInfo);
+    }
+    if (ColCount != 0) {
+        FCells->DeleteCols(Col, ColCount);
+        FRanges.DeleteRowsOrCols(Col, ColCount, true, SheetInfo);
+    }
+}
+
+void TWorkSheet::ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount,
+                                          const TSheetInfo& SheetInfo)
+{
+    FCells->ArrangeInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, SheetInfo);
+}
+
+// ---- Columns and rows ------------------------------------------------------------------
+
+TColInfo* TWorkSheet::ColInfo(Integer Col)
+{
+    Integer index;
+    return FColInfoList.Find(Col, index) ? FColInfoList.Items(index) : nullptr;
+}
+
+TColInfo* TWorkSheet::EnsureColInfo(Integer Col)
+{
+    CheckRowCol(0, Col);
+    Integer index;
+    if (FColInfoList.Find(Col, index)) return FColInfoList.Items(index);
+    FColInfoList.Insert(index, std::make_unique<TColInfo>(static_cast<Word>(Col),
+                                                          static_cast<Word>(FDefColWidth), 15, 0));
+    return FColInfoList.Items(index);
+}
+
+Integer TWorkSheet::GetColWidth(Integer Col, bool HiddenIsZero)
+{
+    const TColInfo* c = ColInfo(Col);
+    if (!c) return FDefColWidth;
+    if (HiddenIsZero && (c->Options & 1)) return 0;
+    return c->Width;
+}
+
+void TWorkSheet::SetColWidth(Integer Col, Word Width)
+{
+    EnsureColInfo(Col)->Width = Width;
+}
+
+Integer TWorkSheet::GetRowHeight(Integer Row, bool HiddenIsZero) const
+{
+    const TRowRecordList& rows = FCells->RowList();
+    if (!rows.HasRow(Row)) return FDefRowHeight;
+    const TRowRecord* r = rows.GetItems(Row);
+    if (HiddenIsZero && r->IsHidden()) return 0;
+    return r->GetHeight();
+}
+
+void TWorkSheet::SetRowHeight(Integer Row, Integer Height)
+{
+    CheckRowCol(Row, 0);
+    FCells->RowList().SetRowHeight(Row, Height);
+}
+
+bool TWorkSheet::GetColHidden(Integer Col)
+{
+    const TColInfo* c = ColInfo(Col);
+    return c && (c->Options & 1);
+}
+
+void TWorkSheet::SetColHidden(Integer Col, bool Value)
+{
+    if (Value) {
+        EnsureColInfo(Col)->Options |= 1;
+        return;
+    }
+    TColInfo* c = ColInfo(Col);
+    if (!c) return;
+    c->Options &= ~1;
+    if (c->Width == 0) c->Width = static_cast<Word>(FDefColWidth);
+}
+
+bool TWorkSheet::GetRowHidden(Integer Row) const
+{
+    return FCells->RowList().HasRow(Row) && FCells->RowList().GetItems(Row)->IsHidden();
+}
+
+void TWorkSheet::SetRowHidden(Integer Row, bool Value)
+{
+    CheckRowCol(Row, 0);
+    FCells->RowList().AddRow(Row);
+    FCells->RowList().GetItems(Row)->Hide(Value);
+}
+
+Integer TWorkSheet::GetColFormat(Integer Col)
+{
+    const TColInfo* c = ColInfo(Col);
+    return c ? c->XF : -1;
+}
+
+void TWorkSheet::SetColFormat(Integer Col, Integer XF)
+{
+    EnsureColInfo(Col)->XF = static_cast<Word>(XF);
+    TCellList& cells = FCells->CellList();
+    for (Integer r = 0; r < cells.Count(); r++)
+        if (TCellRecordList* row = cells.Items(r)) {
+            Integer index;
+            if (row->Find(Col, index)) row->Items(index)->SetXF(static_cast<Word>(XF));
+        }
+}
+
+Integer TWorkSheet::GetRowFormat(Integer Row) const
+{
+    const TRowRecordList& rows = FCells->RowList();
+    if (!rows.HasRow(Row) || !rows.GetItems(Row)->IsFormatted()) return -1;
+    return rows.GetItems(Row)->GetXF();
+}
+
+void TWorkSheet::SetRowFormat(Integer Row, Integer XF)
+{
+    CheckRowCol(Row, 0);
+    FCells->RowList().AddRow(Row);
+    FCells->RowList().GetItems(Row)->SetXF(static_cast<Word>(XF));
+    if (TCellRecordList* row = FCells->CellList().Items(Row))
+        for (Integer i = 0; i < row->Count(); i++) row->Items(i)->SetXF(static_cast<Word>(XF));
+}
+
+void TWorkSheet::EnsureGuts()
+{
+    FGutsChanged = true;
+    if (FGuts) return;
+    Integer at = FSheetRecords1.Count();
+    for (Integer i = 0; i < FSheetRecords1.Count(); i++)
+        if (FSheetRecords1.Items(i)->Id == xlr::DEFAULTROWHEIGHT) {
+            at = i;
+            break;
+        }
+    auto guts = std::make_unique<TGutsRecord>(Word(0x0080), TRecordData(8, 0));
+    FGuts = guts.get();
+    FSheetRecords1.Insert(at, std::move(guts));
+}
+
+Integer TWorkSheet::GetColOutlineLevel(Integer Col)
+{
+    const TColInfo* c = ColInfo(Col);
+    return c ? c->GetColOutlineLevel() : 0;
+}
+
+void TWorkSheet::SetColOulineLevel(Integer Col, Integer Level)
+{
+    TColInfo* c = EnsureColInfo(Col);
+    EnsureGuts();
+    c->SetColOutlineLevel(Level);
+}
+
+Integer TWorkSheet::GetRowOutlineLevel(Integer Row) const
+{
+    const TRowRecordList& rows = FCells->RowList();
+    return rows.HasRow(Row) ? rows.GetItems(Row)->GetOptions() & 7 : 0;
+}
+
+void TWorkSheet::SetRowOulineLevel(Integer Row, Integer Level)
+{
+    CheckRowCol(Row, 0);
+    EnsureGuts();
+    FCells->RowList().AddRow(Row);
+    FCells->RowList().GetItems(Row)->SetRowOutlineLevel(static_cast<Word>(Level));
+}
+
+// ---- Merged cells -----------------------------------------------------------------------
+
+TXlsCellRange TWorkSheet::CellMergedBounds(Integer Row, Integer Col) const
+{
+    TXlsCellRange range;
+    for (Integer i = 0; i < FRanges.Count(); i++)
+        if (auto* m = dynamic_cast<TMergedCells*>(FRanges.Items(i)))
+            if (m->CheckCell(Row, Col, range)) return range;
+    return TXlsCellRange{Col, Row, Col, Row};
+}
+
+Integer TWorkSheet::CellMergedListCount() const
+{
+    Integer n = 0;
+    for (Integer i = 0; i < FRanges.Count(); i++)
+        if (auto* m = dynamic_cast<TMergedCells*>(FRanges.Items(i))) n += m->MergedCount();
+    return n;
+}
+
+TXlsCellRange TWorkSheet::CellMergedList(Integer Index) const
+{
+    if (Index < 0) return TXlsCellRange();
+    for (Integer i = 0; i < FRanges.Count(); i++)
+        if (auto* m = dynamic_cast<TMergedCells*>(FRanges.Items(i))) {
+            if (Index < m->MergedCount()) return m->MergedCell(Index);
+            Index -= m->MergedCount();
+        }
+    return TXlsCellRange();
+}
+
+void TWorkSheet::MergeCells(Integer R1, Integer C1, Integer R2, Integer C2)
+{
+    Integer fr = std::min(R1, R2), lr = std::max(R1, R2), fc = std::min(C1, C2), lc = std::max(C1, C2);
+    TMergedCells* last = nullptr;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Integer i = 0; i < FRanges.Count(); i++)
+            if (auto* m = dynamic_cast<TMergedCells*>(FRanges.Items(i))) {
+                const Integer before[] = {fr, fc, lc, lr};
+                m->PreMerge(fr, fc, lc, lr);
+                const Integer after[] = {fr, fc, lc, lr};
+                changed = changed || !std::equal(std::begin(before), std::end(before), after);
+                last = m;
+            }
+    }
+    if (!last) {
+        auto entry = std::make_unique<TMergedCells>();
+        last = entry.get();
+        FRanges.Add(std::move(entry));
+    }
+    last->MergeCells(fr, fc, lc, lr);
+}
+
+void TWorkSheet::UnMergeCells(Integer R1, Integer C1, Integer R2, Integer C2)
+{
+    const Integer fr = std::min(R1, R2), lr = std::max(R1, R2), fc = std::min(C1, C2), lc = std::max(C1, C2);
+    for (Integer i = 0; i < FRanges.Count(); i++)
+        if (auto* m = dynamic_cast<TMergedCells*>(FRanges.Items(i))) m->UnMergeCells(fr, fc, lc, lr);
+}
+
+// ---- Panes --------------------------------------------------------------------------------
+
+void TWorkSheet::FreezePanes(Integer Row, Integer Col)
+{
+    const bool frozen = Row > 0 || Col > 0;
+    if (FWindow2) {
+        FWindow2->SetIsFrozen(frozen);
+        FWindow2->SetIsFrozenButNoSplit(frozen);
+    }
+    AddOrRemovePane(frozen);
+    if (!FPane) return;
+    FPane->Set_RowSplit(static_cast<Word>(Row));
+    if (FPane->Get_FirstVisibleRow() < std::max(Row, 1)) FPane->Set_FirstVisibleRow(static_cast<Word>(std::max(Row, 1)));
+    FPane->Set_ColSplit(static_cast<Word>(Col));
+    if (FPane->Get_FirstVisibleCol() < std::max(Col, 1)) FPane->Set_FirstVisibleCol(static_cast<Word>(std::max(Col, 1)));
+    FPane->EnsureSelectedVisible();
+}
+
+void TWorkSheet::GetFrozenPanes(Integer& Row, Integer& Col) const
+{
+    Row = Col = 0;
+    if (!FPane || !FWindow2 || !FWindow2->GetIsFrozen()) return;
+    Row = FPane->Get_RowSplit();
+    Col = FPane->Get_ColSplit();
+}
+
+void TWorkSheet::SplitWindow(Integer ColSplit, Integer RowSplit)
+{
+    const bool split = ColSplit >= 1 || RowSplit >= 1;
+    if (FWindow2) {
+        FWindow2->SetIsFrozen(false);
+        FWindow2->SetIsFrozenButNoSplit(false);
+    }
+    AddOrRemovePane(split);
+    if (!FPane) return;
+    FPane->Set_RowSplit(static_cast<Word>(RowSplit));
+    FPane->Set_ColSplit(static_cast<Word>(ColSplit));
+    if (FPane->Get_FirstVisibleRow() < 1) FPane->Set_FirstVisibleRow(1);
+    if (FPane->Get_FirstVisibleCol() < 1) FPane->Set_FirstVisibleCol(1);
+    FPane->EnsureSelectedVisible();
+}
+
+void TWorkSheet::GetSplitWindow(Integer& ColSplit, Integer& RowSplit) const
+{
+    ColSplit = RowSplit = 0;
+    if (!FPane || (FWindow2 && FWindow2->GetIsFrozen())) return;
+    ColSplit = FPane->Get_ColSplit();
+    RowSplit = FPane->Get_RowSplit();
+}

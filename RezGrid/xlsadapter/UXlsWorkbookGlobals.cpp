@@ -1,0 +1,371 @@
+#include "UXlsWorkbookGlobals.h"
+
+
+// ---- TBoundSheetList -----------------------------------------------------------
+
+void TBoundSheetList::Add(std::unique_ptr<TBoundSheetRecord> Record)
+{
+    FSheetNames.Add(Record->GetSheetName());
+    FBoundSheets.Add(std::move(Record));
+}
+
+void TBoundSheetList::InsertSheet(Integer BeforeSheet, Word OptionFlags, const WideString& Name)
+{
+    const WideString full = FSheetNames.AddUniqueName(Name);
+    FBoundSheets.Insert(BeforeSheet, std::make_unique<TBoundSheetRecord>(OptionFlags, full));
+}
+
+void TBoundSheetList::DeleteSheet(Integer Index)
+{
+    FSheetNames.DeleteSheet(FBoundSheets.GetSheetName(Index));
+    FBoundSheets.Delete(Index);
+}
+
+void TBoundSheetList::Rename(Integer Index, const WideString& NewName)
+{
+    FSheetNames.Rename(FBoundSheets.GetSheetName(Index), NewName);
+    FBoundSheets.SetSheetName(Index, NewName);
+}
+
+void TBoundSheetList::Clear()
+{
+    FSheetNames = TSheetNameList();
+    FBoundSheets.Clear();
+}
+
+void TBoundSheetList::SaveToStream(TStream& Stream)
+{
+    FBoundSheets.SaveToStream(Stream, false);
+}
+
+void TBoundSheetList::SaveRangeToStream(TStream& Stream, Integer SheetIndex)
+{
+    FBoundSheets.Items(SheetIndex)->SaveToStream(Stream, false);
+}
+
+Int64 TBoundSheetList::TotalRangeSize(Integer SheetIndex) const
+{
+    return FBoundSheets.Items(SheetIndex)->TotalSize();
+}
+
+// ---- TWorkbookGlobals ------------------------------------------------------------
+
+TWorkbookGlobals::TWorkbookGlobals() : FSST(std::make_unique<TSST>()) {}
+
+TWorkbookGlobals::~TWorkbookGlobals()
+{
+    // Cells of the sheets may still point into the strings; they go first.
+    Clear();
+}
+
+void TWorkbookGlobals::Clear()
+{
+    TBaseSection::Clear();
+    FReferences.Clear();
+    FBoundSheets.Clear();
+    FOtherRecords.Clear();
+    FNames.Clear();
+    FDrawingGroup.Clear();
+    FWindow1 = nullptr;
+    F1904 = nullptr;
+    FBookBool = nullptr;
+    FPrecision = nullptr;
+    FPalette = nullptr;
+    FPaletteInsertPos = 0;
+    FHasMacro = false;
+    FCodeName.clear();
+    FSST = std::make_unique<TSST>();
+}
+
+void TWorkbookGlobals::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> First, TSST*)
+{
+    Clear();
+    FBOF = std::move(First);
+    while (!FEOF) Place(ReadSectionRecord(Stream));
+}
+
+void TWorkbookGlobals::Place(std::unique_ptr<TBaseRecord> R)
+{
+    const Word id = R->Id;
+    if (id == xlr::OBPROJ) FHasMacro = true;
+    if (auto* cn = dynamic_cast<TCodeNameRecord*>(R.get())) FCodeName = cn->GetSheetName();
+
+    if (dynamic_cast<TBOFRecord*>(R.get())) throw EExcelException(ErrExcelInvalid);
+    if (dynamic_cast<TIgnoreRecord*>(R.get())) return;
+    if (auto bs = TakeAs<TBoundSheetRecord>(R)) return FBoundSheets.Add(std::move(bs));
+    if (id == xlr::NAME) {
+        FNames.Add(std::move(R));
+        return;
+    }
+    if (auto eof = TakeAs<TEOFRecord>(R)) {
+        FEOF = std::move(eof);
+        return;
+    }
+    if (auto* sst = dynamic_cast<TSSTRecord*>(R.get())) return FSST->Load(*sst);
+    if (id == xlr::SUPBOOK || id == xlr::EXTERNNAME || id == xlr::EXTERNNAME2 || id == xlr::EXTERNSHEET) {
+        FReferences.Add(std::move(R));
+        return;
+    }
+    if (id == xlr::MSODRAWINGGROUP) {
+        FDrawingGroup.Add(std::move(R));
+        return;
+    }
+
+    TBaseRecord* kept = R.get();
+    if (auto* w = dynamic_cast<TWindow1Record*>(kept)) FWindow1 = w;
+    if (auto* d = dynamic_cast<T1904Record*>(kept)) F1904 = d;
+    if (auto* b = dynamic_cast<TBookBoolRecord*>(kept)) FBookBool = b;
+    if (auto* p = dynamic_cast<TPrecisionRecord*>(kept)) FPrecision = p;
+    if (id == xlr::PALETTE) FPalette = kept;
+    FOtherRecords.Add(std::move(R));
+    // A new palette goes after the format block, not inside it.
+    if (id == xlr::XF || id == xlr::STYLE) FPaletteInsertPos = FOtherRecords.Count();
+}
+
+void TWorkbookGlobals::SaveToStream(TStream& Stream, bool Flag)
+{
+    CheckLoaded();
+    FBOF->SaveToStream(Stream, Flag);
+    FOtherRecords.SaveToStream(Stream, Flag);
+    FBoundSheets.SaveToStream(Stream);
+    FReferences.SaveToStream(Stream, Flag);
+    FNames.SaveToStream(Stream, Flag);
+    FDrawingGroup.SaveToStream(Stream, Flag);
+    FSST->SaveToStream(Stream);
+    FEOF->SaveToStream(Stream, Flag);
+}
+
+Int64 TWorkbookGlobals::TotalSize()
+{
+    return TBaseSection::TotalSize() + FOtherRecords.GetTotalSize() + FBoundSheets.TotalSize() +
+           FReferences.GetTotalSize() + FNames.GetTotalSize() + FDrawingGroup.GetTotalSize() + FSST->TotalSize();
+}
+
+void TWorkbookGlobals::SaveRangeToStream(TStream& Stream, Integer SheetIndex, bool Flag, const TXlsCellRange&)
+{
+    CheckLoaded();
+    if (SheetIndex < 0 || SheetIndex >= GetSheetCount())
+        throw EExcelException(ErrInvalidSheetNo, {SheetIndex, 0, GetSheetCount() - 1});
+    FBOF->SaveToStream(Stream, Flag);
+    FOtherRecords.SaveToStream(Stream, Flag);
+    FBoundSheets.SaveRangeToStream(Stream, SheetIndex);
+    FReferences.SaveToStream(Stream, Flag);
+    FNames.SaveToStream(Stream, Flag);
+    FSST->SaveToStream(Stream);
+    FEOF->SaveToStream(Stream, Flag);
+}
+
+Int64 TWorkbookGlobals::TotalRangeSize(Integer SheetIndex, const TXlsCellRange&)
+{
+    if (SheetIndex < 0 || SheetIndex >= GetSheetCount())
+        throw EExcelException(ErrInvalidSheetNo, {SheetIndex, 0, GetSheetCount() - 1});
+    return TBaseSection::TotalSize() + FOtherRecords.GetTotalSize() + FBoundSheets.TotalRangeSize(SheetIndex) +
+           FReferences.GetTotalSize() + FNames.GetTotalSize() + FSST->TotalSize();
+}
+
+// ---- Sheet entries ---------------------------------------------------------------
+
+WideString TWorkbookGlobals::GetSheetName(Integer Index) const
+{
+    return FBoundSheets.BoundSheets().GetSheetName(Index);
+}
+
+void TWorkbookGlobals::SetSheetName(Integer Index, const WideString& Name)
+{
+    FBoundSheets.Rename(Index, TSheetNameList::MakeValidSheetName(Name));
+}
+
+TXlsSheetVisible TWorkbookGlobals::GetSheetVisible(Integer Index) const
+{
+    return FBoundSheets.BoundSheets().GetSheetVisible(Index);
+}
+
+void TWorkbookGlobals::SetSheetVisible(Integer Index, TXlsSheetVisible Value)
+{
+    FBoundSheets.BoundSheets().SetSheetVisible(Index, Value);
+}
+
+Word TWorkbookGlobals::GetSheetOptionFlags(Integer Index) const
+{
+    return FBoundSheets.BoundSheets().Items(Index)->GetOptionFlags();
+}
+
+void TWorkbookGlobals::SheetSetOffset(Integer Index, std::uint32_t Offset)
+{
+    FBoundSheets.BoundSheets().Items(Index)->SetOffset(Offset);
+}
+
+Integer TWorkbookGlobals::GetActiveSheet() const
+{
+    return FWindow1 ? FWindow1->GetActiveSheet() : 0;
+}
+
+void TWorkbookGlobals::SetActiveSheet(Integer Index)
+{
+    if (FWindow1) FWindow1->SetActiveSheet(static_cast<Word>(Index));
+}
+
+void TWorkbookGlobals::SetFirstSheetVisible(Integer Index)
+{
+    if (FWindow1) SetWord(FWindow1->Data, 12, static_cast<Word>(Index));
+}
+
+bool TWorkbookGlobals::GetIs1904() const
+{
+    return F1904 && F1904->GetIs1904();
+}
+
+void TWorkbookGlobals::SetIs1904(bool Value)
+{
+    if (F1904) F1904->SetIs1904(Value);
+}
+
+bool TWorkbookGlobals::GetPrecisionAsDisplayed() const
+{
+    return FPrecision && FPrecision->GetPrecisionAsDisplayed();
+}
+
+void TWorkbookGlobals::SetPrecisionAsDisplayed(bool Value)
+{
+    if (FPrecision) FPrecision->SetPrecisionAsDisplayed(Value);
+}
+
+bool TWorkbookGlobals::GetSaveExternalLinkValues() const
+{
+    return FBookBool && FBookBool->GetSaveExternalLinkValues();
+}
+
+void TWorkbookGlobals::SetSaveExternalLinkValues(bool Value)
+{
+    if (FBookBool) FBookBool->SetSaveExternalLinkValues(Value);
+}
+
+void TWorkbookGlobals::InsertSheets(Integer, Integer BeforeSheet, Word OptionFlags, const WideString& Name,
+                                    Integer SheetCount)
+{
+    for (Integer i = 0; i < SheetCount; i++) FBoundSheets.InsertSheet(BeforeSheet, OptionFlags, Name);
+    ShiftSheetReferences(BeforeSheet, SheetCount);
+}
+
+void TWorkbookGlobals::DeleteSheets(Integer SheetIndex, Integer SheetCount)
+{
+    if (FHasMacro) throw EExcelException(ErrCantDeleteSheetWithMacros);
+    for (Integer i = 0; i < SheetCount; i++) FBoundSheets.DeleteSheet(SheetIndex);
+    ShiftSheetReferences(SheetIndex, -SheetCount);
+}
+
+namespace {
+
+// The SUPBOOK that stands for this workbook's own sheets: sheet count, then 01 04.
+bool IsInternalSupBook(const TBaseRecord& R)
+{
+    return R.Id == xlr::SUPBOOK && R.DataSize() == 4 && R.Data[2] == 0x01 && R.Data[3] == 0x04;
+}
+
+// A sheet number of a kept reference after Delta sheets were inserted (Delta > 0)
+// or deleted (Delta < 0) at From; -1 when the sheet itself was deleted.
+Integer MovedSheet(Integer Sheet, Integer From, Integer Delta)
+{
+    if (Sheet < From) return Sheet;
+    if (Delta < 0 && Sheet < From - Delta) return -1;
+    return Sheet + Delta;
+}
+
+}  // namespace
+
+// Keeps the kept NAME and EXTERNSHEET records pointing at the same sheets
+// after sheets were inserted or deleted.
+void TWorkbookGlobals::ShiftSheetReferences(Integer FromSheet, Integer Delta)
+{
+    if (Delta == 0) return;
+    Integer supBook = 0;
+    Integer internal = -1;
+    for (Integer i = 0; i < FReferences.Count(); i++) {
+        TBaseRecord* r = FReferences.Items(i);
+        if (r->Id == xlr::SUPBOOK) {
+            if (IsInternalSupBook(*r)) {
+                internal = supBook;
+                SetWord(r->Data, 0, static_cast<Word>(GetSheetCount()));
+            }
+            supBook++;
+        } else if (r->Id == xlr::EXTERNSHEET && internal >= 0 && r->DataSize() >= 2) {
+            const Integer n = std::min<Integer>(GetWord(r->Data, 0), (r->DataSize() - 2) / 6);
+            for (Integer k = 0; k < n; k++) {
+                const Integer pos = 2 + 6 * k;
+                if (GetWord(r->Data, pos) != internal) continue;
+                const Word first = GetWord(r->Data, pos + 2);
+                const Word last = GetWord(r->Data, pos + 4);
+                if (first >= 0xFFFE) continue;  // workbook-level and deleted references
+                Integer f = MovedSheet(first, FromSheet, Delta);
+                Integer l = MovedSheet(last, FromSheet, Delta);
+                if (Delta < 0) {
+                    // A range of sheets shrinks to the sheets left; all gone is a broken reference.
+                    if (f < 0) f = FromSheet;
+                    if (l < 0) l = FromSheet - 1;
+                    if (f > l) f = l = 0xFFFF;
+                }
+                SetWord(r->Data, pos + 2, static_cast<Word>(f));
+                SetWord(r->Data, pos + 4, static_cast<Word>(l));
+            }
+        }
+    }
+    // Names local to a sheet carry its number + 1; those of deleted sheets go.
+    for (Integer i = FNames.Count() - 1; i >= 0; i--) {
+        TBaseRecord* r = FNames.Items(i);
+        if (r->DataSize() < 10) continue;
+        const Word itab = GetWord(r->Data, 8);
+        if (itab == 0) continue;
+        const Integer moved = MovedSheet(itab - 1, FromSheet, Delta);
+        if (moved < 0)
+            FNames.Delete(i);
+        else
+            SetWord(r->Data, 8, static_cast<Word>(moved + 1));
+    }
+}
+
+// ---- Names -------------------------------------------------------------------------
+
+bool TWorkbookGlobals::IsValidRangeName(const WideString& Name, Integer& OptionFlags)
+{
+    const size_t n = Name.size();
+    if (n == 0 || n > 254) return false;
+    if (Name == u"R" || Name == u"r") return false;
+    if (n == 1 && Name[0] <= 0x000C) {
+        OptionFlags |= 0x20;
+        return true;
+    }
+    for (char16_t c : Name) {
+        const bool bad = c <= 0x002F || (c >= u':' && c <= u'>') || c == 0x0040 || c == u'{' || c == u'/' ||
+                         c == u'}' || c == u'[' || c == u']' || c == u'~' || c == 0x00A0 ||
+                         (c >= 0x007F && c <= 0x00BF && c != 0x00B5);
+        if (bad) return false;
+    }
+    auto isLetter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    auto allDigitsFrom = [&](size_t from) {
+        for (size_t i = from; i < n; i++)
+            if (!isDigit(Name[i])) return false;
+        return true;
+    };
+    if (Name[0] < u'A') return false;
+    if (!isLetter(Name[0])) return true;
+    if (n == 1) return true;
+    // A cell reference such as A1 or IV65536 cannot name a range.
+    if (isLetter(Name[1])) return n == 2 || !allDigitsFrom(2);
+    return !allDigitsFrom(1);
+}
+
+void TWorkbookGlobals::CheckInternalNames(Integer OptionFlags)
+{
+    if (OptionFlags & 0x20) DeleteCountry();
+}
+
+void TWorkbookGlobals::DeleteCountry()
+{
+    for (Integer i = FOtherRecords.Count() - 1; i >= 0; i--)
+        if (FOtherRecords.Items(i)->Id == xlr::COUNTRY) {
+            if (i < FPaletteInsertPos) FPaletteInsertPos--;
+            FOtherRecords.Delete(i);
+            return;
+        }
+}

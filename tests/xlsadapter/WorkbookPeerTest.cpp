@@ -1,0 +1,171 @@
+// Real workbooks (written by LibreOffice and xlwt, and the corpus) load and
+// save through the workbook stream so that other readers see the same book:
+// xlrd reads the same values, types, formats, merges, sheet names and
+// visibility, and LibreOffice converts both to the same CSV.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CodePage.h"
+#include "UExcelRecords.h"
+#include "WOLE2Stream.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void LoadFile(TWorkbook& Book, const std::string& File)
+{
+    TOle2Storage storage(File, Ole2_Read, false, nullptr);
+    TOle2Stream stream(&storage, Utf8ToUtf16(WorkbookStrS));
+    Book.LoadFromStream(stream);
+}
+
+void SaveFile(TWorkbook& Book, const std::string& File)
+{
+    TOle2Storage storage(File, Ole2_Write, true, nullptr);
+    {
+        TOle2Stream stream(&storage, Utf8ToUtf16(WorkbookStrS));
+        Book.SaveToStream(stream, false);
+    }
+    storage.Close();
+}
+
+// Runs the peer comparison script; its output, and the exit code in Code.
+std::string Peer(const std::string& Args, int& Code)
+{
+    const std::string cmd = std::string("/usr/bin/python3 ") + WENDOLAX_TEST_DATA +
+                            "/../xlsadapter/workbook_peer_compare.py " + Args + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        Code = -1;
+        return "cannot run python3";
+    }
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+std::string Quote(const std::string& S)
+{
+    return "'" + S + "'";
+}
+
+class TTempDir {
+public:
+    TTempDir()
+    {
+        char tmpl[] = "/tmp/wbpeerXXXXXX";
+        FPath = mkdtemp(tmpl);
+    }
+    ~TTempDir() { fs::remove_all(FPath); }
+    std::string operator/(const std::string& Name) const { return (fs::path(FPath) / Name).string(); }
+
+private:
+    std::string FPath;
+};
+
+bool HasLibreOffice()
+{
+    return std::system("command -v soffice >/dev/null 2>&1") == 0;
+}
+
+const char* const Fixtures[] = {"lo_book.xls", "xlwt_book.xls"};
+
+std::string Fixture(const char* Name)
+{
+    return std::string(WENDOLAX_TEST_DATA) + "/workbook/" + Name;
+}
+
+}  // namespace
+
+TEST(WorkbookPeers, OpenAndSaveChangesNothingReadersSee)
+{
+    TTempDir dir;
+    for (const char* name : Fixtures) {
+        TWorkbook book;
+        LoadFile(book, Fixture(name));
+        const std::string out = dir / name;
+        SaveFile(book, out);
+        int code = 0;
+        std::string msg = Peer("xlrd " + Quote(Fixture(name)) + " " + Quote(out), code);
+        EXPECT_EQ(code, 0) << name << ": " << msg;
+        if (!HasLibreOffice()) continue;
+        msg = Peer("csv " + Quote(Fixture(name)) + " " + Quote(out), code);
+        EXPECT_EQ(code, 0) << name << ": " << msg;
+    }
+}
+
+TEST(WorkbookPeers, SheetChangesShowInXlrd)
+{
+    TTempDir dir;
+    TWorkbook book;
+    LoadFile(book, Fixture("xlwt_book.xls"));
+    // Data, Merged, Hidden (hidden), 空白
+    book.InsertSheets(1, 0, 1);             // a copy of Merged in front
+    book.InsertSheets(-1, 5, 1);            // a new sheet at the end
+    book.DeleteSheets(4, 1);                // 空白
+    book.Globals().SetSheetName(0, u"コピー");
+    book.Globals().SetSheetVisible(1, sv_Hidden);
+    book.SetActiveSheet(2);
+    book.Globals().SetSheetVisible(3, sv_Visible);
+    const std::string out = dir / "changed.xls";
+    SaveFile(book, out);
+    int code = 0;
+    const std::string dump = Peer("dump " + Quote(out), code);
+    ASSERT_EQ(code, 0) << dump;
+    EXPECT_EQ(dump,
+              "コピー|0|9|4|2\n"
+              "Data|1|44|3|0\n"
+              "Merged|0|9|4|2\n"
+              "Hidden|0|1|1|0\n"
+              "Sheet1|0|0|0|0\n");
+}
+
+TEST(WorkbookPeers, CorpusWorkbooksLoadAndSaveOrFailClearly)
+{
+    const fs::path corpus = WENDOLAX_CORPUS_DIR;
+    if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    // Files that are no BIFF8 workbook or are damaged; every other one must load.
+    const std::set<std::string> refused = {"corrupted_error.xls", "biff4_no_format_no_window2.xls"};
+    TTempDir dir;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.path().extension() != ".xls") continue;
+        const std::string name = entry.path().filename().string();
+        TWorkbook book;
+        try {
+            LoadFile(book, entry.path().string());
+        } catch (const Exception& e) {
+            EXPECT_TRUE(refused.count(name)) << name << ": " << e.what();
+            EXPECT_FALSE(std::string(e.what()).empty()) << name;
+            continue;
+        }
+        EXPECT_FALSE(refused.count(name)) << name << " was not refused";
+        const std::string out = dir / name;
+        SaveFile(book, out);
+        int code = 0;
+        const std::string msg = Peer("xlrd " + Quote(entry.path().string()) + " " + Quote(out), code);
+        EXPECT_EQ(code, 0) << name << ": " << msg;
+    }
+
+    // A BIFF4 stream (no compound file around it) is refused for its version.
+    const std::string biff4 = (corpus / "biff4_no_format_no_window2.xls").string();
+    if (fs::exists(biff4)) {
+        TMemoryStream m;
+        m.LoadFromFile(biff4);
+        TWorkbook book;
+        try {
+            book.LoadFromStream(m);
+            ADD_FAILURE() << "BIFF4 stream loaded";
+        } catch (const EExcelException& e) {
+            EXPECT_EQ(e.MessageId(), ErrInvalidVersion);
+        }
+    }
+}

@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""Compares two workbooks as other programs read them.
+
+  workbook_peer_compare.py xlrd BEFORE AFTER     values, types, formats, merges, sheet names and visibility
+  workbook_peer_compare.py csv BEFORE AFTER      every sheet converted to CSV by LibreOffice
+  workbook_peer_compare.py dump FILE             one line per sheet: name, visibility, rows, columns, merges
+
+Prints the differences and exits with 1 when there are any, 2 when a reader fails.
+"""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import xlrd
+
+
+def xlrd_view(path):
+    book = xlrd.open_workbook(path, formatting_info=True)
+    view = []
+    for sheet in book.sheets():
+        cells = []
+        for r in range(sheet.nrows):
+            for c in range(sheet.ncols):
+                cell = sheet.cell(r, c)
+                xf = book.xf_list[cell.xf_index]
+                fmt = book.format_map[xf.format_key].format_str
+                font = book.font_list[xf.font_index]
+                cells.append((r, c, cell.ctype, repr(cell.value), fmt, font.bold, font.name))
+        view.append({
+            "name": sheet.name,
+            "visibility": sheet.visibility,
+            "size": (sheet.nrows, sheet.ncols),
+            "merged": sorted(sheet.merged_cells),
+            "cells": cells,
+            "colwidths": sorted((k, v.width, v.hidden) for k, v in sheet.colinfo_map.items()),
+            "rowheights": sorted((k, v.height, v.hidden) for k, v in sheet.rowinfo_map.items()),
+        })
+    return view
+
+
+def compare_xlrd(a, b):
+    try:
+        va = xlrd_view(a)
+    except Exception as e:
+        # A book xlrd cannot read must stay unreadable in the same way.
+        try:
+            xlrd_view(b)
+        except Exception as f:
+            return [] if str(e) == str(f) else ["xlrd fails differently: %s / %s" % (e, f)]
+        return ["xlrd reads the saved book but not the original (%s)" % e]
+    vb = xlrd_view(b)
+    diffs = []
+    if len(va) != len(vb):
+        diffs.append("sheet count %d != %d" % (len(va), len(vb)))
+    for sa, sb in zip(va, vb):
+        for key in sa:
+            if sa[key] != sb[key]:
+                extra = ""
+                if key == "cells":
+                    only = sorted(set(sa[key]) ^ set(sb[key]))[:6]
+                    extra = " e.g. %r" % only
+                diffs.append("sheet %r: %s differs%s" % (sa["name"], key, extra))
+    return diffs
+
+
+def csv_files(a, b, tmp):
+    """Both books converted in one LibreOffice run: {tag: {sheet: bytes}}."""
+    env = dict(os.environ, HOME=os.path.join(tmp, "home"))
+    inputs = []
+    for tag, path in (("a", a), ("b", b)):
+        dest = os.path.join(tmp, tag + ".xls")
+        shutil.copy(path, dest)
+        inputs.append(dest)
+    out = os.path.join(tmp, "csv")
+    subprocess.run(["soffice", "--headless", "--norestore", "--convert-to",
+                    'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1',
+                    "--outdir", out] + inputs, check=True, env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=240)
+    result = {"a": {}, "b": {}}
+    for f in sorted(glob.glob(os.path.join(out, "*.csv"))):
+        tag, sheet = os.path.basename(f).split("-", 1)
+        with open(f, "rb") as h:
+            result[tag][sheet] = h.read()
+    return result["a"], result["b"]
+
+
+def compare_csv(a, b):
+    with tempfile.TemporaryDirectory() as tmp:
+        ca, cb = csv_files(a, b, tmp)
+    diffs = []
+    if not ca:
+        diffs.append("LibreOffice wrote no CSV for %s" % a)
+    if sorted(ca) != sorted(cb):
+        diffs.append("CSV sheets %r != %r" % (sorted(ca), sorted(cb)))
+    for k in ca:
+        if k in cb and ca[k] != cb[k]:
+            diffs.append("CSV of sheet %s differs" % k)
+    return diffs
+
+
+def dump(path):
+    for s in xlrd_view(path):
+        print("%s|%d|%d|%d|%d" % (s["name"], s["visibility"], s["size"][0], s["size"][1], len(s["merged"])))
+
+
+def main():
+    mode = sys.argv[1]
+    try:
+        if mode == "dump":
+            dump(sys.argv[2])
+            return 0
+        diffs = (compare_xlrd if mode == "xlrd" else compare_csv)(sys.argv[2], sys.argv[3])
+    except Exception as e:  # a reader that fails is a difference the caller must see
+        print("reader failed: %s" % e)
+        return 2
+    for d in diffs:
+        print(d)
+    return 1 if diffs else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
