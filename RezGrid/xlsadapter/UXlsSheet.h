@@ -23,6 +23,7 @@ inline constexpr Word BOTTOMMARGIN = 0x0029;
 inline constexpr Word VERTICALPAGEBREAKS = 0x001A;
 inline constexpr Word HORIZONTALPAGEBREAKS = 0x001B;
 inline constexpr Word OBJ = 0x005D;
+inline constexpr Word IMDATA = 0x007F;  // a picture of an older writer, behind its OBJ
 inline constexpr Word VCENTER = 0x0084;
 inline constexpr Word MSODRAWING = 0x00EC;
 inline constexpr Word CFHEADER = 0x01B0;

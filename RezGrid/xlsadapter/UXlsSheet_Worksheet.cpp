@@ -153,7 +153,7 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
     }
 
     if (dynamic_cast<TBOFRecord*>(R.get())) throw EExcelException(ErrExcelInvalid);
-    if (id == xlr::MSODRAWING || id == xlr::OBJ || id == xlr::TXO) {
+    if (id == xlr::MSODRAWING || id == xlr::OBJ || id == xlr::TXO || id == xlr::IMDATA) {
         FDrawing.Add(std::move(R));
         return;
     }
