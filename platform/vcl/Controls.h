@@ -438,7 +438,8 @@ protected:
     virtual void CreateHandle();
     void ChangeScale(int M, int D) override;
     void BoundsChanged() override;
-    // Handles the control does not want a window for yet.
+    // Adding a child gives it a window when this control has one; removing
+    // it takes the window away. Children are borrowed: owners free them.
     virtual void InsertControl(TControl* AControl);
     virtual void RemoveControl(TControl* AControl);
     virtual void AlignControls(TControl* AControl, TRect& Rect);
