@@ -8,6 +8,7 @@
 
 #include "Classes.h"
 #include "Uxlsbaserecordlists.h"
+#include "UXlsFormula.h"
 #include "Uxlscellrecords.h"
 
 namespace {
@@ -235,4 +236,83 @@ TEST(MultipleValueRecords, FullRowAndRangeEdge)
     ASSERT_NE(mul, nullptr);
     for (Word c = 0; c < 256; c++) EXPECT_EQ(mul->ExtractOneRecord()->GetValue().AsDouble(), c);
     EXPECT_TRUE(mul->Eof());
+}
+
+TEST(FormulaCells, CachedResultsAreKeptAndWrittenBack)
+{
+    struct Case {
+        Bytes Result;  // bytes 6..13
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {{1, 0, 1, 0, 0, 0, 0xFF, 0xFF}, "True"},
+        {{2, 0, 7, 0, 0, 0, 0xFF, 0xFF}, "#DIV/0!"},
+        {{2, 0, 99, 0, 0, 0, 0xFF, 0xFF}, ""},
+        {{0, 0, 0, 0, 0, 0, 0x04, 0x40}, "2.5"},
+    };
+    for (const Case& c : cases) {
+        Bytes data(27, 0);
+        std::copy(c.Result.begin(), c.Result.end(), data.begin() + 6);
+        TFormulaRecord f(0x0006, data);
+        EXPECT_EQ(VarToStr(f.GetValue()), c.Shown);
+        EXPECT_EQ(GetWord(f.Data, 14) & 2, 2);  // calculated on open
+    }
+
+    // A text result: the STRING record that followed is written after it again.
+    Bytes data(27, 0);
+    data[12] = data[13] = 0xFF;
+    TFormulaRecord text(0x0006, data);
+    text.SetFormulaValue(Variant("abc"));
+    TMemoryStream s;
+    text.SaveToStream(s, false);
+    EXPECT_EQ(text.TotalSize(), s.Size());
+    const auto* p = static_cast<const Byte*>(s.Memory());
+    const auto headers = Headers(Bytes(p, p + s.Size()));
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[1], (std::pair<Word, Word>{0x0207, 6}));
+
+    // Saving with the cache cleared, and copies, keep no stale result.
+    TMemoryStream cleared;
+    text.SaveToStream(cleared, true);
+    EXPECT_EQ(cleared.Size(), 4 + 27);
+    EXPECT_TRUE(VarIsEmpty(text.GetValue()));
+    EXPECT_EQ(text.Data[6], 2);
+    Bytes number(27, 0);
+    number[13] = 0x40;
+    auto copy = TBaseRecord::CopyTo(std::make_unique<TFormulaRecord>(0x0006, number).get());
+    EXPECT_TRUE(VarIsEmpty(static_cast<TFormulaRecord&>(*copy).GetValue()));
+}
+
+TEST(FormulaCells, LiveInTheCellStoreWithTheirCompanions)
+{
+    // FORMULA + ARRAY as a file holds them, loaded through the factory.
+    Bytes in;
+    auto add = [&](Word Id, Bytes Data) {
+        Bytes h(4);
+        SetWord(h, 0, Id);
+        SetWord(h, 2, static_cast<Word>(Data.size()));
+        in.insert(in.end(), h.begin(), h.end());
+        in.insert(in.end(), Data.begin(), Data.end());
+    };
+    Bytes f(27, 0);
+    SetWord(f, 0, 1);
+    SetWord(f, 2, 2);
+    SetWord(f, 4, 15);
+    f[14] = 2;
+    add(0x0006, f);
+    add(0x0221, Bytes(14, 3));
+    TMemoryStream s;
+    s.WriteBuffer(in.data(), static_cast<Int64>(in.size()));
+    s.SetPosition(4);
+    auto rec = LoadRecord(s, TRecordHeader{0x0006, 27});
+    auto* formula = dynamic_cast<TFormulaRecord*>(rec.get());
+    ASSERT_NE(formula, nullptr);
+    ASSERT_NE(formula->ArrayRecord(), nullptr);
+    rec.release();
+
+    TCellRecordList row;
+    row.Add(std::unique_ptr<TCellRecord>(formula));
+    row.Add(std::make_unique<TRKRecord>(1, 3, 15));
+    EXPECT_EQ(Saved(row).size(), in.size() + 14);  // formula, its ARRAY, then the RK
+    EXPECT_EQ(Headers(Saved(row))[1].first, 0x0221);
 }
