@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "UXlsColInfo.h"
+#include "UXlsPageBreaks.h"
 #include "UXlsRangeRecords.h"
 #include "UXlsSections.h"
 #include "UXlsWorkbookGlobals.h"
@@ -20,8 +21,6 @@ inline constexpr Word LEFTMARGIN = 0x0026;
 inline constexpr Word RIGHTMARGIN = 0x0027;
 inline constexpr Word TOPMARGIN = 0x0028;
 inline constexpr Word BOTTOMMARGIN = 0x0029;
-inline constexpr Word VERTICALPAGEBREAKS = 0x001A;
-inline constexpr Word HORIZONTALPAGEBREAKS = 0x001B;
 inline constexpr Word OBJ = 0x005D;
 inline constexpr Word IMDATA = 0x007F;  // a picture of an older writer, behind its OBJ
 inline constexpr Word VCENTER = 0x0084;
@@ -213,6 +212,13 @@ public:
                            const TSheetInfo& SheetInfo) override;
     void ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount,
                                   const TSheetInfo& SheetInfo) override;
+    // Manual page breaks before a row or a column (0-based).
+    bool HasHPageBreak(Integer Row);
+    bool HasVPageBreak(Integer Col);
+    void InsertHPageBreak(Word Row) override;
+    void InsertVPageBreak(Word Col) override;
+    void DeleteHPageBreak(Word Row) override;
+    void DeleteVPageBreak(Word Col) override;
 
     TCells& Cells() { return *FCells; }
     TColInfoList& ColInfoList() { return FColInfoList; }
@@ -265,8 +271,8 @@ private:
     TSST* FSST = nullptr;  // borrowed: the workbook's shared strings
     TBaseRecordList FSheetRecords1;
     TBaseRecordList FSheetRecords2;
-    TBaseRecordList FHPageBreaks;
-    TBaseRecordList FVPageBreaks;
+    THPageBreakList FHPageBreaks;
+    TVPageBreakList FVPageBreaks;
     TBaseRecordList FDrawing;   // MSODRAWING, OBJ, TXO and embedded charts as read
     TColInfoList FColInfoList;
     std::unique_ptr<TCells> FCells;

@@ -191,10 +191,8 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
         FHLinks.Add(std::move(R));
         return;
     }
-    if (id == xlr::HORIZONTALPAGEBREAKS || id == xlr::VERTICALPAGEBREAKS) {
-        (id == xlr::HORIZONTALPAGEBREAKS ? FHPageBreaks : FVPageBreaks).Add(std::move(R));
-        return;
-    }
+    if (dynamic_cast<THPageBreakRecord*>(R.get())) return FHPageBreaks.AddRecord(TakeAs<TPageBreakRecord>(R));
+    if (dynamic_cast<TVPageBreakRecord*>(R.get())) return FVPageBreaks.AddRecord(TakeAs<TPageBreakRecord>(R));
     if (IsFormulaCompanion(id)) {
         if (!FHasFormula) throw EExcelException(ErrExcelInvalid);
         // The formula is kept as read, so its text result must stay beside it.
@@ -228,8 +226,8 @@ void TWorkSheet::SaveToStream(TStream& Stream, bool Flag)
     }
     FBOF->SaveToStream(Stream, Flag);
     FSheetRecords1.SaveToStream(Stream, Flag);
-    FHPageBreaks.SaveToStream(Stream, Flag);
-    FVPageBreaks.SaveToStream(Stream, Flag);
+    FHPageBreaks.SaveToStream(Stream);
+    FVPageBreaks.SaveToStream(Stream);
     FColInfoList.SaveToStream(Stream);
     FCells->SaveToStream(Stream, Flag);
     FFormulas.SaveToStream(Stream, Flag);
@@ -243,8 +241,8 @@ void TWorkSheet::SaveToStream(TStream& Stream, bool Flag)
 
 Int64 TWorkSheet::TotalSize()
 {
-    return TSheet::TotalSize() + FSheetRecords1.GetTotalSize() + FHPageBreaks.GetTotalSize() +
-           FVPageBreaks.GetTotalSize() + FColInfoList.TotalSize() + FCells->TotalSize() + FFormulas.GetTotalSize() +
+    return TSheet::TotalSize() + FSheetRecords1.GetTotalSize() + FHPageBreaks.TotalSize() +
+           FVPageBreaks.TotalSize() + FColInfoList.TotalSize() + FCells->TotalSize() + FFormulas.GetTotalSize() +
            FDrawing.GetTotalSize() + FNotes.GetTotalSize() + FSheetRecords2.GetTotalSize() + FRanges.TotalSize() +
            FHLinks.GetTotalSize();
 }
@@ -256,6 +254,8 @@ void TWorkSheet::SaveRangeToStream(TStream& Stream, Integer, bool Flag, const TX
     CheckLoaded();
     FBOF->SaveToStream(Stream, Flag);
     FSheetRecords1.SaveToStream(Stream, Flag);
+    FHPageBreaks.SaveRangeToStream(Stream, Range);
+    FVPageBreaks.SaveRangeToStream(Stream, Range);
     FColInfoList.SaveRangeToStream(Stream, Range);
     FCells->SaveRangeToStream(Stream, Range, Flag);
     FSheetRecords2.SaveToStream(Stream, Flag);
@@ -265,7 +265,8 @@ void TWorkSheet::SaveRangeToStream(TStream& Stream, Integer, bool Flag, const TX
 
 Int64 TWorkSheet::TotalRangeSize(Integer, const TXlsCellRange& Range)
 {
-    return TSheet::TotalSize() + FSheetRecords1.GetTotalSize() + FColInfoList.TotalRangeSize(Range) +
+    return TSheet::TotalSize() + FSheetRecords1.GetTotalSize() + FHPageBreaks.TotalRangeSize(Range) +
+           FVPageBreaks.TotalRangeSize(Range) + FColInfoList.TotalRangeSize(Range) +
            FCells->TotalRangeSize(Range) + FSheetRecords2.GetTotalSize() + FRanges.TotalRangeSize(Range);
 }
 
@@ -344,10 +345,12 @@ void TWorkSheet::InsertAndCopyRowsAndCols(Integer FirstRow, Integer LastRow, Int
     if (RowCount > 0) {
         FCells->InsertAndCopyRows(FirstRow, LastRow, DestRow, RowCount, SheetInfo, OnlyFormulas);
         FRanges.InsertAndCopyRowsOrCols(FirstRow, LastRow, DestRow, RowCount, false, SheetInfo);
+        FHPageBreaks.InsertRows(DestRow, (LastRow - FirstRow + 1) * RowCount);
     }
     if (ColCount > 0) {
         FCells->InsertAndCopyCols(FirstCol, LastCol, DestCol, ColCount, SheetInfo, OnlyFormulas);
         FRanges.InsertAndCopyRowsOrCols(FirstCol, LastCol, DestCol, ColCount, true, SheetInfo);
+        FVPageBreaks.InsertCols(DestCol, (LastCol - FirstCol + 1) * ColCount);
     }
 }
 
@@ -357,10 +360,12 @@ void TWorkSheet::DeleteRowsAndCols(Integer Row, Integer RowCount, Integer Col, I
     if (RowCount != 0) {
         FCells->DeleteRows(Row, RowCount);
         FRanges.DeleteRowsOrCols(Row, RowCount, false, SheetInfo);
+        FHPageBreaks.DeleteRows(Row, RowCount);
     }
     if (ColCount != 0) {
         FCells->DeleteCols(Col, ColCount);
         FRanges.DeleteRowsOrCols(Col, ColCount, true, SheetInfo);
+        FVPageBreaks.DeleteCols(Col, ColCount);
     }
 }
 
@@ -368,6 +373,36 @@ void TWorkSheet::ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Inte
                                           const TSheetInfo& SheetInfo)
 {
     FCells->ArrangeInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, SheetInfo);
+}
+
+bool TWorkSheet::HasHPageBreak(Integer Row)
+{
+    return FHPageBreaks.HasPageBreak(Row);
+}
+
+bool TWorkSheet::HasVPageBreak(Integer Col)
+{
+    return FVPageBreaks.HasPageBreak(Col);
+}
+
+void TWorkSheet::InsertHPageBreak(Word Row)
+{
+    FHPageBreaks.AddBreak(Row);
+}
+
+void TWorkSheet::InsertVPageBreak(Word Col)
+{
+    FVPageBreaks.AddBreak(Col);
+}
+
+void TWorkSheet::DeleteHPageBreak(Word Row)
+{
+    FHPageBreaks.DeleteBreak(Row);
+}
+
+void TWorkSheet::DeleteVPageBreak(Word Col)
+{
+    FVPageBreaks.DeleteBreak(Col);
 }
 
 // ---- Columns and rows ------------------------------------------------------------------

@@ -66,6 +66,9 @@ void TWorkbookGlobals::Clear()
     FOtherRecords.Clear();
     FNames.Clear();
     FDrawingGroup.Clear();
+    FXF.Clear();
+    FFonts.Clear();
+    FFormats.Clear();
     FWindow1 = nullptr;
     F1904 = nullptr;
     FBookBool = nullptr;
@@ -110,16 +113,29 @@ void TWorkbookGlobals::Place(std::unique_ptr<TBaseRecord> R)
         FDrawingGroup.Add(std::move(R));
         return;
     }
+    if (dynamic_cast<TXFRecord*>(R.get())) {
+        PlaceTyped(FXF, std::move(R));
+        FPaletteInsertPos = FOtherRecords.Count();
+        return;
+    }
+    if (dynamic_cast<TFontRecord*>(R.get())) return PlaceTyped(FFonts, std::move(R));
+    if (dynamic_cast<TFormatRecord*>(R.get())) return PlaceTyped(FFormats, std::move(R));
 
     TBaseRecord* kept = R.get();
     if (auto* w = dynamic_cast<TWindow1Record*>(kept)) FWindow1 = w;
     if (auto* d = dynamic_cast<T1904Record*>(kept)) F1904 = d;
     if (auto* b = dynamic_cast<TBookBoolRecord*>(kept)) FBookBool = b;
     if (auto* p = dynamic_cast<TPrecisionRecord*>(kept)) FPrecision = p;
-    if (id == xlr::PALETTE) FPalette = kept;
+    if (auto* pal = dynamic_cast<TPaletteRecord*>(kept)) FPalette = pal;
     FOtherRecords.Add(std::move(R));
     // A new palette goes after the format block, not inside it.
-    if (id == xlr::XF || id == xlr::STYLE) FPaletteInsertPos = FOtherRecords.Count();
+    if (dynamic_cast<TStyleRecord*>(kept)) FPaletteInsertPos = FOtherRecords.Count();
+}
+
+void TWorkbookGlobals::PlaceTyped(TBaseRecordList& List, std::unique_ptr<TBaseRecord> Record)
+{
+    if (List.Count() == 0) FOtherRecords.Add(std::make_unique<TSubListRecord>(List));
+    List.Add(std::move(Record));
 }
 
 void TWorkbookGlobals::SaveToStream(TStream& Stream, bool Flag)
@@ -137,7 +153,8 @@ void TWorkbookGlobals::SaveToStream(TStream& Stream, bool Flag)
 
 Int64 TWorkbookGlobals::TotalSize()
 {
-    return TBaseSection::TotalSize() + FOtherRecords.GetTotalSize() + FBoundSheets.TotalSize() +
+    return TBaseSection::TotalSize() + FOtherRecords.GetTotalSize() + FXF.GetTotalSize() + FFonts.GetTotalSize() +
+           FFormats.GetTotalSize() + FBoundSheets.TotalSize() +
            FReferences.GetTotalSize() + FNames.GetTotalSize() + FDrawingGroup.GetTotalSize() + FSST->TotalSize();
 }
 
@@ -159,7 +176,8 @@ Int64 TWorkbookGlobals::TotalRangeSize(Integer SheetIndex, const TXlsCellRange&)
 {
     if (SheetIndex < 0 || SheetIndex >= GetSheetCount())
         throw EExcelException(ErrInvalidSheetNo, {SheetIndex, 0, GetSheetCount() - 1});
-    return TBaseSection::TotalSize() + FOtherRecords.GetTotalSize() + FBoundSheets.TotalRangeSize(SheetIndex) +
+    return TBaseSection::TotalSize() + FOtherRecords.GetTotalSize() + FXF.GetTotalSize() + FFonts.GetTotalSize() +
+           FFormats.GetTotalSize() + FBoundSheets.TotalRangeSize(SheetIndex) +
            FReferences.GetTotalSize() + FNames.GetTotalSize() + FSST->TotalSize();
 }
 
@@ -238,6 +256,22 @@ bool TWorkbookGlobals::GetSaveExternalLinkValues() const
 void TWorkbookGlobals::SetSaveExternalLinkValues(bool Value)
 {
     if (FBookBool) FBookBool->SetSaveExternalLinkValues(Value);
+}
+
+std::uint32_t TWorkbookGlobals::GetColorPalette(Integer Index) const
+{
+    return FPalette ? FPalette->GetColor(Index) : StandardPalette(Index);
+}
+
+void TWorkbookGlobals::SetColorPalette(Integer Index, std::uint32_t Color)
+{
+    if (!FPalette) {
+        StandardPalette(Index);  // refuses a bad index before the record is made
+        auto palette = std::make_unique<TPaletteRecord>();
+        FPalette = palette.get();
+        FOtherRecords.Insert(std::min(FPaletteInsertPos, FOtherRecords.Count()), std::move(palette));
+    }
+    FPalette->SetColor(Index, Color);
 }
 
 void TWorkbookGlobals::InsertSheets(Integer, Integer BeforeSheet, Word OptionFlags, const WideString& Name,

@@ -8,22 +8,19 @@
 #include "USheetNameList.h"
 #include "UXlsSections.h"
 #include "Uxlsbaserecordlists.h"
+#include "Uxlspalette.h"
 #include "Uxlssst.h"
+#include "Uxlsxf.h"
 
 namespace xlr {
 inline constexpr Word EXTERNSHEET = 0x0017;
 inline constexpr Word NAME = 0x0018;
 inline constexpr Word EXTERNNAME = 0x0023;
 inline constexpr Word EXTERNNAME2 = 0x0223;
-inline constexpr Word XF = 0x00E0;
-inline constexpr Word FONT = 0x0031;
-inline constexpr Word FORMAT = 0x041E;
 inline constexpr Word COUNTRY = 0x008C;
-inline constexpr Word PALETTE = 0x0092;
 inline constexpr Word OBPROJ = 0x00D3;
 inline constexpr Word MSODRAWINGGROUP = 0x00EB;
 inline constexpr Word SUPBOOK = 0x01AE;
-inline constexpr Word STYLE = 0x0293;
 }  // namespace xlr
 
 // The BOUNDSHEET records in sheet order, with the index of their names that
@@ -72,6 +69,9 @@ public:
     TBaseRecordList& References() { return FReferences; }
     TBaseRecordList& Names() { return FNames; }
     TBaseRecordList& DrawingGroup() { return FDrawingGroup; }
+    TXFRecordList& XF() { return FXF; }
+    TFontRecordList& Fonts() { return FFonts; }
+    TFormatRecordList& Formats() { return FFormats; }
 
     // Sheets count from 0.
     Integer GetSheetCount() const { return FBoundSheets.Count(); }
@@ -94,9 +94,13 @@ public:
     bool GetSaveExternalLinkValues() const;
     void SetSaveExternalLinkValues(bool Value);
 
-    // Where a new PALETTE record goes: right after the last XF or STYLE record.
+    // Palette colour Index (0..55) as 0x00BBGGRR: the file's, else the standard one.
+    std::uint32_t GetColorPalette(Integer Index) const;
+    // A workbook without PALETTE gets one (the standard colours) right after
+    // its last XF or STYLE record.
+    void SetColorPalette(Integer Index, std::uint32_t Color);
     Integer PaletteInsertPos() const { return FPaletteInsertPos; }
-    TBaseRecord* Palette() const { return FPalette; }
+    TPaletteRecord* Palette() const { return FPalette; }
 
     bool HasMacro() const { return FHasMacro; }
     const WideString& CodeName() const { return FCodeName; }
@@ -116,6 +120,9 @@ public:
 
 private:
     void Place(std::unique_ptr<TBaseRecord> Record);
+    // Puts a FONT, FORMAT or XF record in its list; the first one leaves a
+    // place-holder among the other records.
+    void PlaceTyped(TBaseRecordList& List, std::unique_ptr<TBaseRecord> Record);
     void ShiftSheetReferences(Integer FromSheet, Integer Delta);
 
     std::unique_ptr<TSST> FSST;
@@ -128,7 +135,10 @@ private:
     T1904Record* F1904 = nullptr;
     TBookBoolRecord* FBookBool = nullptr;
     TPrecisionRecord* FPrecision = nullptr;
-    TBaseRecord* FPalette = nullptr;
+    TXFRecordList FXF;
+    TFontRecordList FFonts;
+    TFormatRecordList FFormats;
+    TPaletteRecord* FPalette = nullptr;
     Integer FPaletteInsertPos = 0;
     bool FHasMacro = false;
     WideString FCodeName;

@@ -436,8 +436,20 @@ TEST(WorkbookGlobals, RecordsAreWrittenInTheFixedOrder)
     const std::vector<Word> expected = {0x0809, 0x003D, 0x0031, 0x00E0, 0x0293, 0x008C, 0x0085, 0x01AE,
                                         0x0017, 0x0018, 0x00FC, 0x00FF, 0x000A};
     EXPECT_EQ(globals, expected);
-    // A new palette would stand after the last STYLE record, not before it.
-    EXPECT_EQ(book.Globals().PaletteInsertPos(), 4);
+    EXPECT_EQ(book.Globals().Fonts().Count(), 1);
+    EXPECT_EQ(book.Globals().XF().Count(), 1);
+
+    // A new palette stands after the last STYLE record, not before it.
+    EXPECT_EQ(book.Globals().GetColorPalette(8), StandardPalette(8));
+    book.Globals().SetColorPalette(8, 0x123456);
+    EXPECT_EQ(book.Globals().GetColorPalette(8), 0x123456u);
+    EXPECT_EQ(book.Globals().GetColorPalette(9), StandardPalette(9));
+    const auto ids = Ids(Save(book));
+    const std::vector<Word> head(ids.begin(), ids.begin() + 7);
+    EXPECT_EQ(head, (std::vector<Word>{0x0809, 0x003D, 0x0031, 0x00E0, 0x0293, 0x0092, 0x008C}));
+    TWorkbook again;
+    Load(again, Save(book));
+    EXPECT_EQ(again.Globals().GetColorPalette(8), 0x123456u);
 }
 
 TEST(WorkbookGlobals, SheetInsertionAndDeletionKeepNameAndReferenceSheetsConsistent)
@@ -738,6 +750,30 @@ TEST(WorkSheet, RowInsertionMovesCellsAndMerges)
     book.DeleteRowsAndCols(0, 0, 2, 0, 0);
     EXPECT_EQ(ws->Cells().CellList().GetValue(4, 0).AsDouble(), 2.0);
     EXPECT_EQ(RaisedBy([&] { book.DeleteRowsAndCols(2, 0, 1, 0, 0); }), ErrInvalidSheetNo);
+}
+
+TEST(WorkSheet, PageBreaksAreKeptSortedAndMoveWithRows)
+{
+    TWorkbook book;
+    Load(book, Workbook({{"A"}}));
+    TWorkSheet* ws = book.GetWorkSheets(0);
+    for (Word row : {5, 3, 5}) book.InsertHPageBreak(0, row);
+    book.InsertVPageBreak(0, 2);
+    Bytes hpb;
+    for (auto& r : Records(Save(book)))
+        if (r.Id == 0x001B) hpb = r.Data;
+    EXPECT_EQ(hpb, (Bytes{2, 0, 3, 0, 0, 0, 0xFF, 0, 5, 0, 0, 0, 0xFF, 0}));
+
+    book.InsertAndCopyRowsAndCols(0, 1, 1, 1, 2, 0, 0, 0, 0, false);
+    EXPECT_TRUE(ws->HasHPageBreak(7));
+    EXPECT_TRUE(ws->HasHPageBreak(5));
+    EXPECT_FALSE(ws->HasHPageBreak(3));
+    ws->DeleteHPageBreak(7);
+    TWorkbook again;
+    Load(again, Save(book));
+    EXPECT_TRUE(again.GetWorkSheets(0)->HasHPageBreak(5));
+    EXPECT_FALSE(again.GetWorkSheets(0)->HasHPageBreak(7));
+    EXPECT_TRUE(again.GetWorkSheets(0)->HasVPageBreak(2));
 }
 
 // ---- Charts and unsupported sheets -------------------------------------------------------
