@@ -14,7 +14,7 @@ std::unique_ptr<TBaseRecord> TShrFmlaRecord::DoCopyTo() const
 
 TFormulaRecord::TFormulaRecord(Word aId, TRecordData aData) : TRecordOf(aId, std::move(aData))
 {
-    RequireSize(22);
+    RequireSize(20);
     if (Data[12] == 0xFF && Data[13] == 0xFF) {
         switch (Data[6]) {
         case 0: FFormulaValue = Variant(std::string()); break;

@@ -3,7 +3,6 @@
 #include "Uxlsbaserecords.h"
 #include "Uxlsotherrecords.h"
 #include "UXlsColInfo.h"
-#include "UXlsFormula.h"
 #include "UXlsPageBreaks.h"
 #include "Uxlsbaserecordlists.h"
 #include "Uxlscellrecords.h"
@@ -13,7 +12,6 @@
 
 void RegisterEngineRecordClasses()
 {
-    RegisterRecordClass<TFormulaRecord>(0x0006);
     RegisterRecordClass<TEOFRecord>(0x000A);
     RegisterRecordClass<TPrecisionRecord>(0x000E);
     RegisterRecordClass<TRefModeRecord>(0x000F);
@@ -57,14 +55,11 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TBoolErrRecord>(0x0205);
     RegisterRecordClass<TStringRecord>(0x0207);
     RegisterRecordClass<TRowRecord>(0x0208);
-    RegisterRecordClass<TArrayRecord>(0x0221);
     RegisterRecordClass<TDefRowHeightRecord>(0x0225);
-    RegisterRecordClass<TTableRecord>(0x0236);
     RegisterRecordClass<TWindow2Record>(0x023E);
     RegisterRecordClass<TRKRecord>(0x027E);
     RegisterRecordClass<TStyleRecord>(0x0293);
     RegisterRecordClass<TFormatRecord>(0x041E);
-    RegisterRecordClass<TShrFmlaRecord>(0x04BC);
     RegisterRecordClass<TBOFRecord>(0x0809);
 
     // Read and left out of the saved stream: indexes and caches that the

@@ -285,7 +285,7 @@ TEST(FormulaCells, CachedResultsAreKeptAndWrittenBack)
 
 TEST(FormulaCells, LiveInTheCellStoreWithTheirCompanions)
 {
-    // FORMULA + ARRAY as a file holds them, loaded through the factory.
+    // FORMULA + ARRAY as a file holds them.
     Bytes in;
     auto add = [&](Word Id, Bytes Data) {
         Bytes h(4);
@@ -301,14 +301,10 @@ TEST(FormulaCells, LiveInTheCellStoreWithTheirCompanions)
     f[14] = 2;
     add(0x0006, f);
     add(0x0221, Bytes(14, 3));
-    TMemoryStream s;
-    s.WriteBuffer(in.data(), static_cast<Int64>(in.size()));
-    s.SetPosition(4);
-    auto rec = LoadRecord(s, TRecordHeader{0x0006, 27});
-    auto* formula = dynamic_cast<TFormulaRecord*>(rec.get());
-    ASSERT_NE(formula, nullptr);
+    auto* formula = new TFormulaRecord(0x0006, f);
+    std::unique_ptr<TBaseRecord> array = std::make_unique<TArrayRecord>(0x0221, Bytes(14, 3));
+    ASSERT_TRUE(formula->AttachFollowing(array));
     ASSERT_NE(formula->ArrayRecord(), nullptr);
-    rec.release();
 
     TCellRecordList row;
     row.Add(std::unique_ptr<TCellRecord>(formula));

@@ -170,17 +170,14 @@ TEST(RecordFactory, CompanionRecordsInTheWrongPlaceAreRefused)
         auto s = StreamOf(in);
         EXPECT_THROW(LoadAll(*s), EExcelException) << std::hex << companion;
     }
-    // After a formula a TABLE belongs to it and is written in its place again;
-    // the formula is marked to be calculated on open (option bit 1).
+    // After a formula a TABLE is kept in its place even without a class to own it.
     Bytes in;
     AddRecord(in, 0x0006, Filled(26, 0));
     AddRecord(in, 0x0236, Filled(16, 5));
     auto s = StreamOf(in);
     auto records = LoadAll(*s);
-    EXPECT_EQ(records.size(), 1u);
-    Bytes expected = in;
-    expected[4 + 14] |= 0x02;
-    EXPECT_EQ(SaveAll(records), expected);
+    EXPECT_EQ(records.size(), 2u);
+    EXPECT_EQ(SaveAll(records), in);
 }
 
 TEST(RecordFactory, DamagedStreams)
