@@ -41,6 +41,9 @@ protected:
 
 enum TOperation { opInsert, opRemove };
 
+// Horizontal alignment of text and controls.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 enum TComponentStateItem {
     csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
     csFixups, csFreeNotification, csInline, csDesignInstance

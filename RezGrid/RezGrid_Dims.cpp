@@ -1,0 +1,276 @@
+// TRezUzevirOraz: row and column counts, fixed cells, sizes and the
+// properties whose setters repaint or re-lay the table.
+#include "RezGrid.h"
+
+#include <algorithm>
+
+#include "Windows.h"
+
+namespace {
+
+// Flat scroll-bar properties and styles.
+constexpr int WSB_PROP_CYHSCROLL = 4;
+constexpr int WSB_PROP_CXVSCROLL = 8;
+constexpr int WSB_PROP_VBKGCOLOR = 64;
+constexpr int WSB_PROP_HBKGCOLOR = 128;
+constexpr int WSB_PROP_VSTYLE = 256;
+constexpr int WSB_PROP_HSTYLE = 512;
+
+}  // namespace
+
+// ---- Counts ---------------------------------------------------------------------------------
+
+// Lowering the count neither clears nor frees anything: rows beyond it keep
+// their texts and records and show again when it rises.
+void TRezUzevirOraz::SetRowCountEx(int Value) {
+    const int Old = TBaseGrid::RowCount();
+    if (Old == TBaseGrid::FixedRows() && FFixedRowAlways) UnHideSelection();
+    TBaseGrid::SetRowCount(Value);
+    if (Value > FRestoreFixedRows && FFixedRowAlways) TBaseGrid::SetFixedRows(FRestoreFixedRows);
+    FMaxRowCount = std::max(FMaxRowCount, Value);
+    FLastRowCount = Value;
+    UpdateFooter();
+    UpdateVScroller();
+    UpdateHScroller();
+    UpdateScrollBars(false);
+
+    if (FFloatingFooter->Visible() && Value != Old && Old > 0 && Value > 0) {
+        // The footer row stays the last row.
+        const int From = Old - 1, To = Value - 1;
+        for (int c = 0; c < ColCount(); ++c) {
+            SetGridCell(c, To, GetGridCell(c, From));
+            PutSlot(c, To, GetGridObject(c, From), true);
+        }
+        FMovingCells = true;
+        ClearRows(From, 1);
+        FMovingCells = false;
+        CalcFooter(-1);
+    }
+}
+
+void TRezUzevirOraz::SetColCountEx(int Value) {
+    TBaseGrid::SetColCount(Value);
+    if (Value > FRestoreFixedCols && FFixedColAlways) TBaseGrid::SetFixedCols(FRestoreFixedCols);
+    FMaxColCount = std::max(FMaxColCount, Value);
+    UpdateFooter();
+    SetBounds(Left(), Top(), Width(), Height());
+    UpdateVScroller();
+    UpdateHScroller();
+    UpdateScrollBars(false);
+}
+
+int TRezUzevirOraz::GetFixedRowsEx() const {
+    const int Value = TBaseGrid::FixedRows();
+    return Value == 0 && FFixedRowAlways ? 1 : Value;
+}
+
+void TRezUzevirOraz::SetFixedRowsEx(int Value) {
+    if (FFixedRowAlways && Value >= RowCount())
+        TBaseGrid::SetFixedRows(RowCount() - 1);
+    else
+        TBaseGrid::SetFixedRows(Value);
+    if (!ComponentState().Contains(csLoading)) FRestoreFixedRows = Value;
+}
+
+int TRezUzevirOraz::GetFixedColsEx() const {
+    const int Value = TBaseGrid::FixedCols();
+    return Value == 0 && FFixedColAlways ? 1 : Value;
+}
+
+void TRezUzevirOraz::SetFixedColsEx(int Value) {
+    TBaseGrid::SetFixedCols(Value);
+    if (!ComponentState().Contains(csLoading)) FRestoreFixedCols = Value;
+}
+
+void TRezUzevirOraz::SetFixedColWidth(int Value) {
+    if (ComponentState().Contains(csLoading) || Value == DefaultColWidth()) return;
+    for (int c = 0; c < TBaseGrid::FixedCols(); ++c) SetColWidths(c, Value);
+}
+
+void TRezUzevirOraz::SetFixedRowHeight(int Value) {
+    FFixedRowHeight = Value;
+    if (ComponentState().Contains(csLoading)) return;
+    if (Value != TBaseGrid::DefaultRowHeight()) {
+        for (int r = 0; r < TBaseGrid::FixedRows(); ++r) SetRowHeights(r, Value);
+    } else {
+        SetDefRowHeightEx(Value);
+    }
+}
+
+void TRezUzevirOraz::SetDefRowHeightEx(int Value) {
+    TBaseGrid::SetDefaultRowHeight(Value);
+    if (ComponentState().Contains(csDesigning)) FFixedRowHeight = Value;
+    FFloatingFooter->SetHeight(Value);
+}
+
+void TRezUzevirOraz::SetFixedFooters(int Value) {
+    FFixedFooters = Value;
+    Invalidate();
+}
+
+void TRezUzevirOraz::SetFixedRightCols(int Value) {
+    FFixedRightCols = Value;
+    Invalidate();
+}
+
+// ---- Look and behaviour setters ---------------------------------------------------------------
+
+void TRezUzevirOraz::SetWordWrapEx(bool Value) {
+    FCellWordWrap = Value;
+    FWordWrap = Value;
+    if (FUpdateCount == 0) Invalidate();
+}
+
+void TRezUzevirOraz::SetVAlignment(TVAlignment Value) {
+    FVAlignment = Value;
+    FVAlign = Value == vtaCenter ? DT_VCENTER : Value == vtaBottom ? DT_BOTTOM : DT_TOP;
+    if (FUpdateCount == 0) Invalidate();
+}
+
+namespace {
+
+// Stores a changed value and repaints.
+template <typename T>
+bool StoreChanged(T& Field, const T& Value) {
+    if (Field == Value) return false;
+    Field = Value;
+    return true;
+}
+
+}  // namespace
+
+void TRezUzevirOraz::SetShowSelection(bool Value) {
+    if (StoreChanged(FShowSelection, Value)) Invalidate();
+}
+
+void TRezUzevirOraz::SetFlat(bool Value) {
+    if (StoreChanged(FFlat, Value) && !ComponentState().Contains(csLoading)) Invalidate();
+}
+
+void TRezUzevirOraz::SetSelectionColor(TColor Value) {
+    if (StoreChanged(FSelectionColor, Value)) Invalidate();
+}
+
+void TRezUzevirOraz::SetSelectionColorTo(TColor Value) {
+    if (StoreChanged(FSelectionColorTo, Value)) Invalidate();
+}
+
+void TRezUzevirOraz::SetSelectionMirrorColor(TColor Value) {
+    if (StoreChanged(FSelectionMirrorColor, Value)) Invalidate();
+}
+
+void TRezUzevirOraz::SetSelectionMirrorColorTo(TColor Value) {
+    if (StoreChanged(FSelectionMirrorColorTo, Value)) Invalidate();
+}
+
+void TRezUzevirOraz::SetSelectionTextColor(TColor Value) {
+    if (StoreChanged(FSelectionTextColor, Value)) Invalidate();
+}
+
+void TRezUzevirOraz::SetSelectionRectangle(bool Value) {
+    if (StoreChanged(FSelectionRectangle, Value)) Invalidate();
+}
+
+void TRezUzevirOraz::SetSelectionResizer(bool Value) {
+    if (StoreChanged(FSelectionResizer, Value)) Invalidate();
+}
+
+void TRezUzevirOraz::SetMaxEditLength(int Value) {
+    FMaxEditLength = Value;
+    if (TInplaceEdit* Editor = GetInplaceEditor()) Editor->SetMaxLength(Value);
+}
+
+void TRezUzevirOraz::SetAutoSize(bool Value) {
+    FAutoSize = Value;
+    if (Value) AutoSizeColumns(false, 10);
+}
+
+void TRezUzevirOraz::SetSelectionEx(const TGridRect& Value) {
+    TBaseGrid::SetSelection(Value);
+    if (FActiveCellShow) {
+        RepaintRow(0);
+        InvalidateCol(0);
+    }
+}
+
+void TRezUzevirOraz::SetScrollBarAlways(TScrollBarAlways Value) {
+    FScrollBarAlways = Value;
+    UpdateScrollBars(true);
+}
+
+void TRezUzevirOraz::SetScrollType(TScrollType Value) {
+    FScrollType = Value;
+    static constexpr int FlatStyle[] = {0, 2, 1};
+    FlatSetScrollProp(WSB_PROP_HSTYLE, FlatStyle[Value], true);
+    FlatSetScrollProp(WSB_PROP_VSTYLE, FlatStyle[Value], true);
+}
+
+void TRezUzevirOraz::SetScrollColor(TColor Value) {
+    FScrollColor = Value;
+    if (Value == clNone) return;
+    FlatSetScrollProp(WSB_PROP_HBKGCOLOR, Value, true);
+    FlatSetScrollProp(WSB_PROP_VBKGCOLOR, Value, true);
+}
+
+void TRezUzevirOraz::SetScrollWidth(int Value) {
+    FScrollWidth = Value;
+    FlatSetScrollProp(WSB_PROP_CYHSCROLL, Value, true);
+    FlatSetScrollProp(WSB_PROP_CXVSCROLL, Value, true);
+}
+
+void TRezUzevirOraz::SetLook(TGridLook Value) {
+    if (FLook == Value) return;
+    FLook = Value;
+    if (Value != glVista) {
+        // The control look keeps the pair the other way round; its setters
+        // pass colours on to the table, so the table's own come last.
+        FControlLook->SetFixedGradientFrom(clBtnFace);
+        FControlLook->SetFixedGradientTo(clWhite);
+        FControlLook->SetFixedGradientMirrorFrom(clNone);
+        FControlLook->SetFixedGradientMirrorTo(clNone);
+        FLookGradFrom = clWhite;
+        FLookGradTo = clBtnFace;
+        FLookGradMirrorFrom = clNone;
+        FLookGradMirrorTo = clNone;
+        SetGridFixedLineColor(clGray);
+    } else {
+        SetStyle(10);
+    }
+    Invalidate();
+    if (!ComponentState().Contains(csLoading)) UpdateFooter();
+}
+
+void TRezUzevirOraz::SetURLColor(TColor Value) {
+    FURLColor = Value;
+    if (FURLShow) Invalidate();
+}
+
+void TRezUzevirOraz::SetURLShow(bool Value) {
+    FURLShow = Value;
+    Invalidate();
+}
+
+void TRezUzevirOraz::SetURLFull(bool Value) {
+    FURLFull = Value;
+    if (FURLShow) Invalidate();
+}
+
+void TRezUzevirOraz::SetLookGradFrom(TColor Value) {
+    FLookGradFrom = Value;
+    Invalidate();
+}
+
+void TRezUzevirOraz::SetLookGradTo(TColor Value) {
+    FLookGradTo = Value;
+    Invalidate();
+}
+
+void TRezUzevirOraz::SetLookGradMirrorFrom(TColor Value) {
+    FLookGradMirrorFrom = Value;
+    Invalidate();
+}
+
+void TRezUzevirOraz::SetLookGradMirrorTo(TColor Value) {
+    FLookGradMirrorTo = Value;
+    Invalidate();
+}

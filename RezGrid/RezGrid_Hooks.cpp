@@ -1,0 +1,101 @@
+// Operations that later parts of the table supply, with the least behaviour
+// the data model can rely on until then. A part that lands moves its
+// operations out of this file into its own.
+#include "RezGrid.h"
+
+// ---- Display ---------------------------------------------------------------------------------
+
+void TRezUzevirOraz::DrawCellGraphic(TCanvas*, int, int, const TRect&) {}
+void TRezUzevirOraz::FlatSetScrollProp(int, int, bool) {}
+void TRezUzevirOraz::FocusCell(int ACol, int ARow) { TCustomGrid::FocusCell(ACol, ARow, true); }
+TAlignment TRezUzevirOraz::GetCellAlignment(int, int) { return taLeftJustify; }
+
+TSize TRezUzevirOraz::GetCellTextSize(int ACol, int ARow, bool) {
+    return Canvas()->TextExtent(GetCellEx(ACol, ARow));
+}
+
+bool TRezUzevirOraz::GetColSelect(int) { return false; }
+
+bool TRezUzevirOraz::GetRowSelect(int ARow) {
+    if (ARow < 0 || ARow >= RowCount() + NumHiddenRows()) throw EZozUruvIrado("Invalid row accessed");
+    const TGridRect S = Selection();
+    return ARow >= S.Top && ARow <= S.Bottom;
+}
+
+void TRezUzevirOraz::SetRowSelect(int ARow, bool) {
+    if (ARow < 0 || ARow >= RowCount() + NumHiddenRows()) throw EZozUruvIrado("Invalid row accessed");
+}
+
+bool TRezUzevirOraz::GetControlValue(const std::string&, const std::string&, std::string&) { return false; }
+bool TRezUzevirOraz::SetControlValue(std::string&, const std::string&, const std::string&) { return false; }
+std::string TRezUzevirOraz::GetFormattedCell(int ACol, int ARow) { return GetCellEx(ACol, ARow); }
+void TRezUzevirOraz::NCPaintProc() {}
+void TRezUzevirOraz::SetStyle(int) {}
+void TRezUzevirOraz::ThemeAdapt() {}
+void TRezUzevirOraz::UpdateAutoColSize(int, int&) {}
+void TRezUzevirOraz::UpdateColHeaders() {}
+void TRezUzevirOraz::UpdateVScroller() {}
+void TRezUzevirOraz::UpdateHScroller() {}
+void TRezUzevirOraz::UnHideSelection() {}
+
+// ---- Editing ---------------------------------------------------------------------------------
+
+void TRezUzevirOraz::BalloonInit() {}
+void TRezUzevirOraz::BalloonDone() {}
+void TRezUzevirOraz::CellControlsUpdate() {}
+TInplaceEdit* TRezUzevirOraz::GetInplaceEditor() { return InplaceEditor(); }
+void TRezUzevirOraz::ShowInplaceEdit() {}
+void TRezUzevirOraz::HideInplaceEdit() {}
+unsigned TRezUzevirOraz::GetVersionNr() { return 0; }
+void TRezUzevirOraz::GridResize(TObject*) {}
+
+void TRezUzevirOraz::InitOrigColSizes() {
+    OrigColSizes()->Clear();
+    for (int c = 0; c < ColCount(); ++c) OrigColSizes()->Add(ColWidths(c));
+    FOrigWidth = ClientWidth();
+}
+
+// ---- Features --------------------------------------------------------------------------------
+
+void TRezUzevirOraz::AddNode(int, int) {}
+void TRezUzevirOraz::BuildPages() {}
+void TRezUzevirOraz::ExpandAll() {}
+void TRezUzevirOraz::RemoveAllNodes() {}
+bool TRezUzevirOraz::IsNode(int) { return false; }
+bool TRezUzevirOraz::IsSummary(int) { return false; }
+int TRezUzevirOraz::GetNodeSpan(int) { return -1; }
+int TRezUzevirOraz::GetSubNodeCount(int) { return 0; }
+int TRezUzevirOraz::GetParentRow(int) { return -1; }
+int TRezUzevirOraz::GetNodeLevel(int) { return -1; }
+void TRezUzevirOraz::InsertNormalRow(int) {}
+void TRezUzevirOraz::InsertChildRow(int, int) {}
+void TRezUzevirOraz::RemoveNormalRow(int) {}
+void TRezUzevirOraz::RemoveChildRow(int) {}
+void TRezUzevirOraz::SaveColSizes() {}
+void TRezUzevirOraz::LoadColSizes() {}
+void TRezUzevirOraz::StretchColumn(int) {}
+void TRezUzevirOraz::UpdateFooter() {}
+void TRezUzevirOraz::RegisterDropTarget() {}
+void TRezUzevirOraz::RevokeDropTarget() {}
+void TRezUzevirOraz::SetDropRTF(bool) {}
+
+// ---- Data model parts still to come ------------------------------------------------------------
+
+void TRezUzevirOraz::CalcFooter(int) {}
+
+// Texts emptied and records freed; works on the store whatever the counts.
+void TRezUzevirOraz::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
+    for (int c = ACol1; c <= ACol2; ++c)
+        for (int r = ARow1; r <= ARow2; ++r) SetGridCell(c, r, "");
+    ClearPropRect(ACol1, ARow1, ACol2, ARow2);
+}
+
+void TRezUzevirOraz::ClearRows(int RowIndex, int RCount) {
+    ClearRect(0, RowIndex, std::max(ColCount(), FMaxColCount) - 1, RowIndex + RCount - 1);
+}
+
+int TRezUzevirOraz::NumHiddenColumns() { return 0; }
+int TRezUzevirOraz::NumHiddenRows() { return 0; }
+void TRezUzevirOraz::AutoSizeColumns(bool, int) {}
+void TRezUzevirOraz::ColHeaderChanged(TObject*) {}
+void TRezUzevirOraz::RowHeaderChanged(TObject*) {}

@@ -1,0 +1,289 @@
+// TRezUzevirOraz: creation, streaming in, copying, window life and
+// destruction.
+#include "RezGrid.h"
+
+#include "Forms.h"
+#include "Windows.h"
+
+// ---- Small owned objects ---------------------------------------------------------------
+
+TGridItem::TGridItem(TCollection* Collection)
+    : TCollectionItem(Collection), FItems(std::make_unique<TStringList>()) {}
+
+TGridItem::~TGridItem() = default;
+
+void TFloatingFooter::Assign(TPersistent* Source) {
+    auto* S = dynamic_cast<TFloatingFooter*>(Source);
+    if (!S) return;
+    FFooterStyle = S->FFooterStyle;
+    FCalculateHiddenRows = S->FCalculateHiddenRows;
+    FEnableCalculation = S->FEnableCalculation;
+    FHeight = S->FHeight;
+    SetVisible(S->FVisible);
+}
+
+void TFloatingFooter::Update() {
+    FOwner->FFooterLastRow = FVisible && FFooterStyle == fsFixedLastRow;
+    FOwner->Invalidate();
+}
+
+void TFloatingFooter::SetVisible(bool Value) {
+    FVisible = Value;
+    Update();
+}
+
+void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
+    FFooterStyle = Value;
+    Update();
+}
+
+// ---- Construction --------------------------------------------------------------------------
+
+TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
+    TControlStyle Style = ControlStyle();
+    Style << csAcceptsControls;
+    SetControlStyle(Style);
+
+    FFloatingFooter = std::make_unique<TFloatingFooter>(this);
+    FPrintSettings = std::make_unique<TPrintSettings>(this);
+    FHTMLSettings = std::make_unique<THTMLSettings>();
+    FSortSettings = std::make_unique<TSortSettings>(this);
+    FDragDropSettings = std::make_unique<TDragDropSettings>(this);
+    FDragScrollOptions = std::make_unique<TDragScrollOptions>();
+    FControlLook = std::make_unique<TControlLook>(this);
+    FNavigation = std::make_unique<TNavigation>();
+    FColumnSize = std::make_unique<TColumnSize>(this);
+    FCellNode = std::make_unique<TCellNode>(this);
+    FBands = std::make_unique<TBands>(this);
+    FSizeWhileTyping = std::make_unique<TSizeWhileTyping>();
+    FMouseActions = std::make_unique<TMouseActions>(this);
+    FGrouping = std::make_unique<TGrouping>();
+    FColumnHeaders = std::make_unique<TStringList>();
+    FColumnHeaders->OnChange = [this](TObject* Sender) { ColHeaderChanged(Sender); };
+    FActiveCellFont = std::make_unique<TFont>();
+    FActiveCellFont->SetStyle(TFontStyles{fsBold});
+    FFixedFont = std::make_unique<TFont>();
+    FFixedFont->SetName("Tahoma");
+    FFixedFont->SetStyle(TFontStyles{fsBold});
+    FRowHeaders = std::make_unique<TStringList>();
+    FRowHeaders->OnChange = [this](TObject* Sender) { RowHeaderChanged(Sender); };
+    FLookupItems = std::make_unique<TStringList>();
+    FSortXRef = std::make_unique<TIntList>(0, 0);
+    FSortList = std::make_unique<TIntList>(0, 0);
+    FMergedColumns = std::make_unique<TIntList>(0, 0);
+    FSelectedCells = std::make_unique<TIntList>(0, 0);
+    FSelectedRowList = std::make_unique<TIntList>(0, 0);
+    FModifiedRows = std::make_unique<TIntList>(0, 0);
+    FSortIndexes = std::make_unique<TSortIndexList>();
+    FOrigColSizes = std::make_unique<TIntList>(0, 0);
+    FColumnOrder = std::make_unique<TIntList>(0, 0);
+    FIgnoredColumns = std::make_unique<TIntList>(0, 0);
+    FBackGround = std::make_unique<TBackGround>(this);
+    FProgressAppearance = std::make_unique<TGridProgressAppearance>();
+    FProgressAppearance->OnChange = [this](TObject*) { Repaint(); };
+    FBalloon = std::make_unique<TBalloonSettings>();
+    FShowModified = std::make_unique<TShowModified>();
+
+    SetRowCountEx(10);
+    SetBounds(Left(), Top(), 400, 250);
+    FHiddenRowList = std::make_unique<TCollection>(CollectionItemClassOf<TGridItem>());
+    FFilter = std::make_unique<TFilter>(this);
+    FShowSelection = true;
+    FScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+
+    if (auto* Form = dynamic_cast<TCustomForm*>(AOwner); Form && !ComponentState().Contains(csDesigning)) {
+        FFormOnResize = Form->OnResize;
+        Form->OnResize = [this](TObject* Sender) { GridResize(Sender); };
+        FFormResizeHooked = true;
+    }
+
+    FVisibleCol.fill(true);
+    SetDefRowHeightEx(22);
+    FFixedRowHeight = 22;
+    FRestoreDefaultRowHeight = 22;
+    FTopLeft = TPoint(LeftCol(), TopRow());
+}
+
+TRezUzevirOraz::~TRezUzevirOraz() {
+    Destroying();
+    if (FFormResizeHooked)
+        if (auto* Form = dynamic_cast<TCustomForm*>(Owner())) Form->OnResize = FFormOnResize;
+    BalloonDone();
+    if (FColumnSize->Save()) SaveColSizes();
+
+    if (HasNodes()) ExpandAll();
+    if (NumHiddenRows() == 0 && !HasNodes() && FHasCellProps) {
+        // Rows and columns beyond the counts may still hold records.
+        const int Cols = std::max(ColCount(), FMaxColCount);
+        const int Rows = std::max(RowCount(), FMaxRowCount);
+        ClearRect(0, 0, Cols - 1, Rows - 1);
+    }
+    // The form's handler and the notifiers must not see a half-freed table.
+    FNotifiers.clear();
+}
+
+// ---- Streaming in and copying -------------------------------------------------------------
+
+void TRezUzevirOraz::Loaded() {
+    TBaseGrid::Loaded();
+    FOldCursor = Cursor();
+    ColHeaderChanged(FColumnHeaders.get());
+    RowHeaderChanged(FRowHeaders.get());
+    if (FLook == glDUZ) {
+        FLookGradFrom = clSilver;
+        FLookGradTo = clWhite;
+        FLookGradMirrorFrom = clNone;
+        FLookGradMirrorTo = clNone;
+    }
+    if (FColumnSize->Save()) LoadColSizes();
+    FRestoreFixedRows = TBaseGrid::FixedRows();
+    FRestoreFixedCols = TBaseGrid::FixedCols();
+    FRestoreDefaultRowHeight = TBaseGrid::DefaultRowHeight();
+    FMaxRowCount = RowCount();
+    TGridOptions O = Options();
+    if (O.Contains(goAlwaysShowEditor)) {
+        O >> goAlwaysShowEditor;
+        SetOptions(O);
+        FNavigation->SetAlwaysEdit(true);
+    }
+    if (!ComponentState().Contains(csDesigning) && !FIsThemed && FControlLook->ControlStyle() == csTheme)
+        FControlLook->SetControlStyle(csClassic);
+    if (FBalloon->Enable()) BalloonInit();
+    UpdateScrollBars(true);
+    if (FAutoThemeAdapt) ThemeAdapt();
+    InitOrigColSizes();
+}
+
+void TRezUzevirOraz::Assign(TPersistent* Source) {
+    auto* S = dynamic_cast<TRezUzevirOraz*>(Source);
+    if (!S) return;
+    SetFont(S->Font());
+    FActiveCellColor = S->FActiveCellColor;
+    FActiveCellColorTo = S->FActiveCellColorTo;
+    FActiveCellFont->Assign(*S->FActiveCellFont);
+    FActiveCellShow = S->FActiveCellShow;
+    SetActiveRowShow(S->ActiveRowShow());
+    SetAlign(S->Align());
+    FAnchorHint = S->FAnchorHint;
+    FAutoNumAlign = S->FAutoNumAlign;
+    FAutoSize = S->FAutoSize;
+    FAutoThemeAdapt = S->FAutoThemeAdapt;
+    FMouseActions->Assign(S->FMouseActions.get());
+    FNavigation->Assign(S->FNavigation.get());
+    FGrouping->Assign(S->FGrouping.get());
+    FPrintSettings->Assign(S->FPrintSettings.get());
+    FFilter->Assign(S->FFilter.get());
+    FHTMLSettings->Assign(S->FHTMLSettings.get());
+    FBands->Assign(S->FBands.get());
+    FCellNode->Assign(S->FCellNode.get());
+    FSortSettings->Assign(S->FSortSettings.get());
+    FDragScrollOptions->Assign(S->FDragScrollOptions.get());
+    FDragDropSettings->Assign(S->FDragDropSettings.get());
+    FProgressAppearance->Assign(S->FProgressAppearance.get());
+    FFixedRowAlways = S->FFixedRowAlways;
+
+    SetColCountEx(S->ColCount());
+    SetRowCountEx(S->RowCount());
+    SetFixedRowsEx(S->TBaseGrid::FixedRows());
+    SetFixedColsEx(S->TBaseGrid::FixedCols());
+    SetDefaultColWidth(S->DefaultColWidth());
+    SetDefRowHeightEx(S->DefaultRowHeight());
+    SetFixedRowHeight(S->FixedRowHeight());
+    SetFixedColWidth(S->FixedColWidth());
+    SetOptions(S->Options());
+    for (int c = 0; c < S->ColCount(); ++c) SetColWidths(c, S->ColWidths(c));
+    FColumnHeaders->Assign(S->FColumnHeaders.get());
+    for (int r = 0; r < S->RowCount(); ++r) SetRowHeights(r, S->RowHeights(r));
+    FScrollProportional = S->FScrollProportional;
+    FScrollSynch = S->FScrollSynch;
+    SetScrollWidth(S->FScrollWidth);
+    FScrollHints = S->FScrollHints;
+    SetScrollBarAlways(S->FScrollBarAlways);
+    SetScrollBars(S->ScrollBars());
+    SetScrollColor(S->FScrollColor);
+    SetScrollType(S->FScrollType);
+    AssignCells(Source);
+}
+
+// Cells of every row and column, merged blocks with them; the records stay
+// each table's own.
+void TRezUzevirOraz::AssignCells(TPersistent* Source) {
+    auto* S = dynamic_cast<TRezUzevirOraz*>(Source);
+    if (!S) return;
+    BeginUpdate();
+    for (int r = 0; r < S->RowCount(); ++r)
+        for (int c = 0; c < S->ColCount(); ++c) {
+            SetGridCell(c, r, S->GetGridCell(c, r));
+            if (TCellProperties* P = S->Props(c, r)) GetCellProperties(c, r)->Assign(P);
+        }
+    EndUpdate();
+    CellsLoaded();
+}
+
+// ---- Window and size -----------------------------------------------------------------------
+
+TCustomForm* TRezUzevirOraz::GetParentForm(TControl* Control) { return ::GetParentForm(Control); }
+
+void TRezUzevirOraz::CreateWnd() {
+    TBaseGrid::CreateWnd();
+    if (ComponentState().Contains(csDestroying) || !Parent()) return;
+    if (FColumnSize->Save()) LoadColSizes();
+    if (TWindowPeer* P = Peer()) P->SetTimer(111, 500);
+}
+
+void TRezUzevirOraz::DestroyWnd() { TBaseGrid::DestroyWnd(); }
+
+void TRezUzevirOraz::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (FIntegralHeight && FUpdateCount == 0 && TBaseGrid::DefaultRowHeight() >= 1) {
+        // Whole default rows in the client area.
+        const int DRH = TBaseGrid::DefaultRowHeight();
+        const int S = VisibleColCount() + TBaseGrid::FixedCols() < ColCount() ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+        const int B = BorderStyle() == bsSingle ? 2 : 0;
+        const int H = AHeight - S - B;
+        AHeight = H - (H % DRH) + S + 2 * B;
+    }
+    TBaseGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
+    NCPaintProc();
+}
+
+void TRezUzevirOraz::Invalidate() {
+    if (FSkipInvalidate) {
+        FSkipInvalidate = false;
+        return;
+    }
+    TBaseGrid::Invalidate();
+}
+
+void TRezUzevirOraz::Resize() {
+    TBaseGrid::Resize();
+    const TBackGroundDisplay D = FBackGround->Display();
+    if ((D == bdGradientHorz || D == bdGradientVert) && FBackGround->ColorTo() != clNone) Invalidate();
+    UpdateScrollBars(false);
+    CellControlsUpdate();
+}
+
+void TRezUzevirOraz::UpdateScrollBars(bool Force) {
+    const bool RowsFit = VisibleRowCount() + TBaseGrid::FixedRows() >= RowCount();
+    const bool ColsFit = VisibleColCount() + TBaseGrid::FixedCols() >= ColCount();
+    TWindowPeer* P = Peer();
+    if (FScrollBarAlways == saNone) {
+        if (!Force) return;
+        if (RowsFit) ShowScrollBar(SB_VERT, false);
+        if (ColsFit) ShowScrollBar(SB_HORZ, false);
+        return;
+    }
+    const bool KeepVert = FScrollBarAlways == saVert || FScrollBarAlways == saBoth;
+    const bool KeepHorz = FScrollBarAlways == saHorz || FScrollBarAlways == saBoth;
+    if (RowsFit) {
+        ShowScrollBar(SB_VERT, KeepVert);
+        if (P) P->EnableScrollBar(SB_VERT, ESB_DISABLE_BOTH);
+    } else if (P) {
+        P->EnableScrollBar(SB_VERT, ESB_ENABLE_BOTH);
+    }
+    if (ColsFit) {
+        ShowScrollBar(SB_HORZ, KeepHorz);
+        if (P) P->EnableScrollBar(SB_HORZ, ESB_DISABLE_BOTH);
+    } else if (P) {
+        P->EnableScrollBar(SB_HORZ, ESB_ENABLE_BOTH);
+    }
+}

@@ -1,0 +1,311 @@
+// The cell store of the table: merge encoding, text through base cells,
+// display events, records and their ownership, painting of merged blocks
+// and the arrow keys around them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "RezGrid.h"
+#include "Reveduz.h"
+
+namespace {
+
+std::unique_ptr<TRezUzevirOraz> NewGrid(int Cols = 5, int Rows = 10) {
+    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
+    G->SetColCount(Cols);
+    G->SetRowCount(Rows);
+    return G;
+}
+
+struct MergeFields {
+    int SpanX, SpanY;
+    bool Base;
+};
+
+MergeFields Fields(TRezUzevirOraz& G, int C, int R) {
+    TCellProperties* P = G.GetCellProperties(C, R);
+    return {P->CellSpanX(), P->CellSpanY(), P->IsBaseCell()};
+}
+
+}  // namespace
+
+TEST(BaseGridMerge, EncodingAndTextGoThroughTheBaseCell) {
+    auto G = NewGrid();
+    G->SetCells(1, 1, "base");
+    G->SetCells(3, 2, "hidden");
+    G->MergeCells(1, 1, 3, 2);
+
+    struct Case {
+        int C, R;
+        MergeFields Want;
+    };
+    const Case cases[] = {
+        {1, 1, {2, 1, true}}, {2, 1, {1, 0, false}}, {3, 1, {2, 0, false}},
+        {1, 2, {0, 1, false}}, {3, 2, {2, 1, false}},
+    };
+    for (const Case& c : cases) {
+        const MergeFields F = Fields(*G, c.C, c.R);
+        EXPECT_EQ(F.SpanX, c.Want.SpanX) << c.C << "," << c.R;
+        EXPECT_EQ(F.SpanY, c.Want.SpanY) << c.C << "," << c.R;
+        EXPECT_EQ(F.Base, c.Want.Base) << c.C << "," << c.R;
+        EXPECT_EQ(G->BaseCell(c.C, c.R).X, 1);
+        EXPECT_EQ(G->BaseCell(c.C, c.R).Y, 1);
+        EXPECT_EQ(G->CellSpan(c.C, c.R).X, 2);
+        EXPECT_EQ(G->CellSpan(c.C, c.R).Y, 1);
+    }
+    EXPECT_EQ(G->Cells(3, 2), "base");
+    G->SetCells(2, 2, "new");
+    EXPECT_EQ(G->GetGridCell(1, 1), "new");
+    EXPECT_EQ(G->GetGridCell(3, 2), "hidden");   // kept in the store
+    EXPECT_EQ(G->CellExt(2, 2).X, 1);
+    EXPECT_EQ(G->CellExt(2, 2).Y, 0);
+
+    // Splitting from any cell unmerges the block; kept texts show again.
+    G->SplitCells(3, 2);
+    EXPECT_FALSE(G->IsMergedCell(1, 1));
+    EXPECT_EQ(G->Cells(3, 2), "hidden");
+    EXPECT_EQ(G->Cells(1, 1), "new");
+}
+
+TEST(BaseGridMerge, OneByOneIsNotMergedAndUnrecordedCellsAreTheirOwnBase) {
+    auto G = NewGrid();
+    G->MergeCells(2, 2, 1, 1);
+    EXPECT_FALSE(G->IsMergedCell(2, 2));
+    EXPECT_TRUE(G->IsBaseCell(2, 2));
+    EXPECT_FALSE(G->HasCellProperties(3, 3));
+    EXPECT_TRUE(G->IsBaseCell(3, 3));
+    EXPECT_EQ(G->CellSpan(3, 3).X, 0);
+    EXPECT_FALSE(G->ColSpanIdentical(1, 2));
+}
+
+TEST(BaseGridMerge, MergingOverPartOfAnOlderBlockSplitsItFirst) {
+    auto G = NewGrid(8, 10);
+    G->MergeCells(1, 1, 3, 3);
+    G->MergeCells(2, 2, 3, 3);
+    // Cells of the old block outside the new one are plain cells again.
+    for (TPoint P : {TPoint(1, 1), TPoint(2, 1), TPoint(3, 1), TPoint(1, 2), TPoint(1, 3)}) {
+        EXPECT_FALSE(G->IsMergedCell(P.X, P.Y)) << P.X << "," << P.Y;
+        EXPECT_EQ(G->BaseCell(P.X, P.Y).X, P.X);
+        EXPECT_EQ(G->BaseCell(P.X, P.Y).Y, P.Y);
+    }
+    for (int c = 2; c <= 4; ++c)
+        for (int r = 2; r <= 4; ++r) {
+            EXPECT_EQ(G->BaseCell(c, r).X, 2);
+            EXPECT_EQ(G->BaseCell(c, r).Y, 2);
+        }
+}
+
+TEST(BaseGridMerge, RowAndColumnSpanQueries) {
+    auto G = NewGrid(6, 10);
+    G->MergeCells(1, 2, 1, 3);   // rows 2..4 in column 1
+    G->MergeCells(3, 2, 1, 2);   // rows 2..3 in column 3
+    EXPECT_EQ(G->MinRowSpan(2), 1);
+    EXPECT_EQ(G->MaxRowSpan(2), 2);
+    EXPECT_EQ(G->MinRowSpan(7), G->RowCount());
+    EXPECT_EQ(G->MaxRowSpan(7), 0);
+    EXPECT_TRUE(G->RowSpanIdentical(2, 3));
+    EXPECT_FALSE(G->RowSpanIdentical(6, 7));
+
+    G->MergeCells(2, 6, 2, 1);
+    G->MergeCells(2, 7, 2, 1);
+    EXPECT_TRUE(G->ColSpanIdentical(2, 3));
+}
+
+TEST(BaseGridText, DisplayEventsOnlyBelowTheLastRowCount) {
+    auto G = NewGrid(5, 10);
+    int Calls = 0;
+    G->OnGetDisplText = [&](TObject*, int, int ARow, std::string& Value) {
+        ++Calls;
+        Value += "@" + std::to_string(ARow);
+    };
+    G->SetCells(1, 3, "a");
+    EXPECT_EQ(G->Cells(1, 3), "a@3");
+    G->SetGridCell(1, 12, "beyond");
+    EXPECT_EQ(G->Cells(1, 12), "beyond");
+    G->SetRowCount(4);
+    G->SetGridCell(1, 5, "parked");
+    EXPECT_EQ(G->Cells(1, 5), "parked");
+    EXPECT_EQ(Calls, 1);
+    // A merged cell asks with its base cell's position.
+    G->MergeCells(1, 2, 1, 2);
+    EXPECT_EQ(G->Cells(1, 3), "@2");
+}
+
+TEST(BaseGridText, WideDisplayEventSeesDecodedText) {
+    auto G = NewGrid();
+    G->OnGetDisplWideText = [](TObject*, int, int, std::u16string& Value) { Value += u"\u00e9"; };
+    G->SetCells(1, 1, "x");
+    EXPECT_EQ(DecodeWideStr(G->Cells(1, 1)), u"x\u00e9");
+}
+
+TEST(BaseGridRecords, ObjectsKeepAnEmptyCellEmpty) {
+    auto G = NewGrid();
+    TObject Obj;
+    G->SetObjectEx(2, 2, &Obj);
+    EXPECT_EQ(G->GetObjectEx(2, 2), &Obj);
+    EXPECT_EQ(G->GetGridCell(2, 2), "");
+    G->SetCells(2, 3, "t");
+    G->SetGraphicObjectEx(2, 3, &Obj);
+    EXPECT_EQ(G->GetGridCell(2, 3), "t");
+    EXPECT_EQ(G->GetGraphicObjectEx(2, 3), &Obj);
+    G->SetGraphicObjectEx(2, 3, nullptr);   // not ours to free
+}
+
+TEST(BaseGridRecords, NewRecordTakesTheCellsCurrentLook) {
+    auto G = NewGrid();
+    G->SetWordWrap(false);
+    G->Font()->SetName("Tahoma");
+    TCellProperties* P = G->GetCellProperties(1, 1);
+    EXPECT_FALSE(P->WordWrap());
+    EXPECT_EQ(P->FontName(), "Tahoma");
+    EXPECT_EQ(P->CellSpanX(), -1);
+    EXPECT_EQ(P->OwnerCol(), 1);
+    EXPECT_EQ(P->OwnerRow(), 1);
+    EXPECT_EQ(G->GetCellProperties(1, 1), P);
+}
+
+TEST(BaseGridRecords, SharedRecordSurvivesFreeingOneSlot) {
+    auto G = NewGrid();
+    G->GetCellProperties(1, 2)->SetFontSize(17);
+    G->SetCells(1, 2, "row2");
+    G->CopyRows(3, 2);
+    ASSERT_EQ(G->GetGridObject(1, 3), G->GetGridObject(1, 2));
+    EXPECT_EQ(G->Cells(1, 3), "row2");
+    G->ClearPropRow(2);
+    EXPECT_FALSE(G->HasCellProperties(1, 2));
+    ASSERT_TRUE(G->HasCellProperties(1, 3));
+    EXPECT_EQ(G->GetCellProperties(1, 3)->FontSize(), 17);
+    // The last slot frees it; the grid's destruction then frees nothing twice.
+    G->ClearPropCell(1, 3);
+    EXPECT_FALSE(G->HasCellProperties(1, 3));
+}
+
+TEST(BaseGridRecords, NilKeepsTheMovedRecordAndEmptiesTheText) {
+    auto G = NewGrid();
+    G->MergeCells(1, 1, 2, 1);
+    G->SetCells(1, 1, "m");
+    TObject* Rec = G->GetGridObject(2, 1);
+    G->NilCell(2, 1);   // through the merge: the base text empties
+    EXPECT_EQ(G->GetGridCell(1, 1), "");
+    EXPECT_EQ(G->GetGridObject(2, 1), nullptr);
+    G->SetGridObject(2, 4, Rec);   // moved, still alive
+    EXPECT_FALSE(G->IsBaseCell(2, 4));
+    G->NilRow(4);
+    EXPECT_EQ(G->GetGridObject(2, 4), nullptr);
+}
+
+TEST(BaseGridRecords, SetCellPropertiesReplacesAndClearingWithoutRecordsIsHarmless) {
+    auto G = NewGrid();
+    G->ClearPropRect(0, 0, 4, 9);
+    G->GetCellProperties(1, 1)->SetReadOnly(true);
+    auto* Mine = new TCellProperties(G.get(), 1, 1);
+    G->SetCellProperties(1, 1, Mine);
+    EXPECT_EQ(G->GetCellProperties(1, 1), Mine);
+    EXPECT_FALSE(Mine->ReadOnly());
+    G->SetCellProperties(1, 1, nullptr);
+    EXPECT_FALSE(G->HasCellProperties(1, 1));
+}
+
+TEST(BaseGridRecords, AssignCopiesTheListedFieldsOnly) {
+    auto G = NewGrid();
+    TCellProperties A(G.get(), 1, 1), B(G.get(), 2, 2);
+    A.SetBrushColor(clRed);
+    A.SetBrushColorTo(clBlue);
+    A.SetCellSpanX(3);
+    A.SetFontName("IPAGothic");
+    A.SetGradientDirection(GradientHorizontal);
+    B.Assign(&A);
+    EXPECT_EQ(B.BrushColor(), clRed);
+    EXPECT_EQ(B.CellSpanX(), 3);
+    EXPECT_EQ(B.FontName(), "IPAGothic");
+    EXPECT_EQ(B.OwnerCol(), 1);
+    EXPECT_EQ(B.BrushColorTo(), clNone);
+    EXPECT_EQ(B.GradientDirection(), GradientVertical);
+}
+
+// ---- Painting -----------------------------------------------------------------------------
+
+namespace {
+
+int CountText(const TRecordingCanvas& C, const std::string& Text) {
+    const std::string Prefix = "DrawText(\"" + Text + "\",";
+    return int(std::count_if(C.Log().begin(), C.Log().end(),
+                             [&](const std::string& L) { return L.rfind(Prefix, 0) == 0; }));
+}
+
+}  // namespace
+
+TEST(BaseGridPaint, EachMergedBlockIsDrawnOncePerPaint) {
+    auto G = NewGrid(6, 6);
+    auto Canvas = std::make_unique<TRecordingCanvas>(400, 250);
+    TRecordingCanvas* C = Canvas.get();
+    G->SetCanvas(std::move(Canvas));
+    G->SetCells(1, 1, "M");
+    G->SetCells(4, 4, "P");
+    G->MergeCells(1, 1, 3, 2);
+
+    const int Pass = G->PaintPass();
+    G->Perform(WM_PAINT);
+    EXPECT_EQ(CountText(*C, "M"), 1);
+    EXPECT_EQ(CountText(*C, "P"), 1);
+    EXPECT_EQ(G->PaintPass(), Pass + 1);
+    // The block is drawn over its whole rectangle.
+    const TRect R = G->CellRect(2, 2);
+    EXPECT_EQ(R.Right - R.Left, 3 * G->ColWidths(1));
+    EXPECT_EQ(R.Bottom - R.Top, 2 * G->RowHeights(1));
+
+    C->ClearLog();
+    G->Perform(WM_PAINT);
+    EXPECT_EQ(CountText(*C, "M"), 1);
+}
+
+TEST(BaseGridPaint, FooterRowIsLeftToTheFooter) {
+    auto G = NewGrid(3, 4);
+    auto Canvas = std::make_unique<TRecordingCanvas>(400, 250);
+    TRecordingCanvas* C = Canvas.get();
+    G->SetCanvas(std::move(Canvas));
+    G->SetCells(1, 3, "F");
+    G->Perform(WM_PAINT);
+    EXPECT_EQ(CountText(*C, "F"), 1);
+    C->ClearLog();
+    G->FloatingFooter()->SetVisible(true);
+    G->Perform(WM_PAINT);
+    EXPECT_EQ(CountText(*C, "F"), 0);
+}
+
+// ---- Keys around merged blocks ----------------------------------------------------------
+
+TEST(BaseGridKeys, ArrowsAroundMergedBlocks) {
+    struct Case {
+        const char* Name;
+        int Col, Row;
+        Word Key;
+        int WantCol, WantRow;
+    };
+    // Columns 2..4 of row 2 are one block, rows 4..6 of column 6 another, and
+    // columns 1..3 of row 8 a block that starts at the first normal column.
+    const Case cases[] = {
+        {"right from the base leaves the block", 2, 2, VK_RIGHT, 5, 2},
+        {"right from inside leaves the block", 3, 2, VK_RIGHT, 5, 2},
+        {"left into the block lands on its base", 5, 2, VK_LEFT, 2, 2},
+        {"left from the base", 2, 2, VK_LEFT, 1, 2},
+        {"left from inside lands just before", 4, 2, VK_LEFT, 1, 2},
+        {"left from inside stops at the first normal column", 3, 8, VK_LEFT, 1, 8},
+        {"down from inside leaves the block", 6, 5, VK_DOWN, 6, 7},
+        {"up from inside lands just before", 6, 6, VK_UP, 6, 3},
+        {"up into the block lands on its base", 6, 7, VK_UP, 6, 4},
+        {"plain cell", 1, 5, VK_RIGHT, 2, 5},
+    };
+    for (const Case& c : cases) {
+        auto G = NewGrid(8, 10);
+        G->MergeCells(2, 2, 3, 1);
+        G->MergeCells(6, 4, 1, 3);
+        G->MergeCells(1, 8, 3, 1);
+        G->SetCol(c.Col);
+        G->SetRow(c.Row);
+        G->Perform(WM_KEYDOWN, c.Key, 0);
+        EXPECT_EQ(G->Col(), c.WantCol) << c.Name;
+        EXPECT_EQ(G->Row(), c.WantRow) << c.Name;
+    }
+}

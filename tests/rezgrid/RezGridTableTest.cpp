@@ -1,0 +1,302 @@
+// The table's life cycle and dimensions: defaults of a new table, row and
+// column counts with kept contents, fixed rows, the footer row, integral
+// height, copying from another table and the update bracket.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "RezGrid.h"
+#include "Zezedozo.h"
+
+namespace {
+
+std::unique_ptr<TRezUzevirOraz> NewGrid() { return std::make_unique<TRezUzevirOraz>(nullptr); }
+
+}  // namespace
+
+TEST(RezGridLife, NewTableDefaults) {
+    auto G = NewGrid();
+    struct Case {
+        const char* Name;
+        long long Got, Want;
+    };
+    const Case cases[] = {
+        {"ColCount", G->ColCount(), 5},
+        {"RowCount", G->RowCount(), 10},
+        {"FixedCols", G->FixedCols(), 1},
+        {"FixedRows", G->FixedRows(), 1},
+        {"DefaultRowHeight", G->DefaultRowHeight(), 22},
+        {"row height", G->RowHeights(3), 22},
+        {"FixedRowHeight", G->FixedRowHeight(), 22},
+        {"FixedColWidth", G->FixedColWidth(), 64},
+        {"Width", G->Width(), 400},
+        {"Height", G->Height(), 250},
+        {"FixedFooters", G->FixedFooters(), 0},
+        {"FixedRightCols", G->FixedRightCols(), 0},
+        {"ShowSelection", G->ShowSelection(), 1},
+        {"SelectionColor", G->SelectionColor(), 0xEACAB6},
+        {"SelectionColorTo", G->SelectionColorTo(), clNone},
+        {"SelectionTextColor", G->SelectionTextColor(), clBlack},
+        {"ActiveCellColor", G->ActiveCellColor(), 0x808080},
+        {"ActiveRowColor", G->ActiveRowColor(), clInfoBk},
+        {"HintColor", G->HintColor(), clInfoBk},
+        {"URLColor", G->URLColor(), 0xFF0000},
+        {"Look", G->Look(), glXP},
+        {"ScrollBarAlways", G->ScrollBarAlways(), saNone},
+        {"ScrollWidth", G->ScrollWidth(), 17},
+        {"ScrollColor", G->ScrollColor(), clNone},
+        {"IntelliZoom", G->IntelliZoom(), 1},
+        {"EnableHTML", G->EnableHTML(), 1},
+        {"WordWrap", G->WordWrap(), 1},
+        {"VAlignment", G->VAlignment(), vtaTop},
+        {"DefaultEditor", G->DefaultEditor(), edNormal},
+        {"IntegralHeight", G->IntegralHeight(), 0},
+        {"IntelliPan", G->IntelliPan(), ipVertical},
+        {"GridLineColor", G->GridLineColor(), clSilver},
+        {"GridFixedLineColor", G->GridFixedLineColor(), clGray},
+        {"GridLineWidth", G->GridLineWidth(), 1},
+        {"XYOffset.X", G->XYOffset().X, 2},
+        {"XYOffset.Y", G->XYOffset().Y, 2},
+        {"LookGradFrom", G->LookGradFrom(), clWhite},
+        {"LookGradTo", G->LookGradTo(), clBtnFace},
+        {"FixedFont bold", G->FixedFont()->Style().Contains(fsBold), 1},
+        {"CalculateHiddenRows", G->FloatingFooter()->CalculateHiddenRows(), 1},
+        {"SaveFixedCells", G->SaveFixedCells(), 1},
+        {"QuoteEmptyCells", G->QuoteEmptyCells(), 1},
+        {"visible column 512", G->VisibleCol(512), 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.Got, c.Want) << c.Name;
+    EXPECT_EQ(G->FloatFormat(), "%.2f");
+    EXPECT_EQ(G->CheckTrue(), "Y");
+    EXPECT_EQ(G->CheckFalse(), "N");
+    EXPECT_EQ(G->FixedFont()->Name(), "Tahoma");
+    EXPECT_EQ(G->HTMLCharSet(), "ISO-8859-1");
+}
+
+TEST(RezGridDims, LoweringAndRaisingRowCountKeepsRows) {
+    auto G = NewGrid();
+    G->SetCells(1, 8, "kept");
+    G->GetCellProperties(2, 8)->SetFontSize(13);
+    G->SetRowCount(15);
+    G->SetRowCount(4);
+    EXPECT_EQ(G->GetGridCell(1, 8), "kept");
+    G->SetRowCount(10);
+    EXPECT_EQ(G->Cells(1, 8), "kept");
+    EXPECT_EQ(G->GetCellProperties(2, 8)->FontSize(), 13);
+    EXPECT_EQ(G->MaxRowCount(), 15);
+}
+
+TEST(RezGridDims, ParkedRecordsAreFreedWithTheTable) {
+    // Records beyond the counts belong to the table too; building and
+    // destroying must neither leak nor free twice (checked by sanitizers).
+    auto G = NewGrid();
+    G->MergeCells(1, 12, 2, 2);
+    G->GetCellProperties(7, 3);
+    G->SetRowCount(5);
+    G->SetColCount(3);
+    G.reset();
+    SUCCEED();
+}
+
+TEST(RezGridDims, FixedRowAlwaysKeepsOneReportedFixedRow) {
+    auto G = NewGrid();
+    G->SetFixedRowAlways(true);
+    G->SetRowCount(1);
+    EXPECT_EQ(G->TBaseGrid::FixedRows(), 0);
+    EXPECT_EQ(G->FixedRows(), 1);
+    G->SetRowCount(6);
+    EXPECT_EQ(G->TBaseGrid::FixedRows(), 1);
+
+    // Without the flag a fixed count that was clamped stays clamped.
+    auto H = NewGrid();
+    H->SetRowCount(1);
+    H->SetRowCount(6);
+    EXPECT_EQ(H->FixedRows(), 0);
+}
+
+TEST(RezGridDims, FixedRowsAtOrAboveTheCountWithFixedRowAlways) {
+    auto G = NewGrid();
+    G->SetFixedRowAlways(true);
+    G->SetFixedRows(10);
+    EXPECT_EQ(G->TBaseGrid::FixedRows(), 9);
+}
+
+TEST(RezGridDims, FooterRowFollowsTheRowCount) {
+    auto G = NewGrid();
+    G->FloatingFooter()->SetVisible(true);
+    G->SetCells(1, 9, "Total");
+    G->GetCellProperties(1, 9)->SetCalcType(acSUM);
+    G->SetRowCount(12);
+    EXPECT_EQ(G->Cells(1, 11), "Total");
+    EXPECT_EQ(G->GetCellProperties(1, 11)->CalcType(), acSUM);
+    EXPECT_EQ(G->GetGridCell(1, 9), "");
+    EXPECT_FALSE(G->HasCellProperties(1, 9));
+    G->SetRowCount(5);
+    EXPECT_EQ(G->Cells(1, 4), "Total");
+    EXPECT_EQ(G->GetGridCell(1, 11), "");
+
+    // Hidden footer: rows simply keep their places.
+    G->FloatingFooter()->SetVisible(false);
+    G->SetRowCount(7);
+    EXPECT_EQ(G->Cells(1, 4), "Total");
+}
+
+TEST(RezGridDims, IntegralHeightHoldsWholeRows) {
+    struct Case {
+        TBorderStyle Border;
+        int Height, Want;
+    };
+    const Case cases[] = {
+        {bsSingle, 100, 92},
+        {bsNone, 100, 88},
+        {bsSingle, 92, 92},
+    };
+    for (const Case& c : cases) {
+        auto G = NewGrid();
+        G->SetBorderStyle(c.Border);
+        G->SetIntegralHeight(true);
+        G->SetHeight(c.Height);
+        EXPECT_EQ(G->Height(), c.Want) << c.Height;
+    }
+    auto G = NewGrid();
+    G->SetHeight(100);
+    EXPECT_EQ(G->Height(), 100);
+}
+
+TEST(RezGridDims, FixedSizes) {
+    auto G = NewGrid();
+    G->SetFixedCols(2);
+    G->SetFixedColWidth(30);
+    EXPECT_EQ(G->ColWidths(0), 30);
+    EXPECT_EQ(G->ColWidths(1), 30);
+    EXPECT_EQ(G->ColWidths(2), 64);
+    G->SetFixedRowHeight(40);
+    EXPECT_EQ(G->RowHeights(0), 40);
+    EXPECT_EQ(G->RowHeights(1), 22);
+    G->SetVAlignment(vtaBottom);
+    EXPECT_EQ(G->VAlign(), 8u);
+}
+
+TEST(RezGridLife, AssignReproducesDimensionsSizesHeadersAndCells) {
+    auto S = NewGrid();
+    S->SetColCount(6);
+    S->SetRowCount(8);
+    S->SetFixedRows(3);
+    S->SetColWidths(2, 90);
+    S->SetRowHeights(5, 33);
+    S->ColumnHeaders()->SetCommaText("a,b,c");
+    S->SetCells(2, 5, "cell");
+    S->MergeCells(1, 0, 2, 1);
+    S->SortSettings()->SetShow(true);
+    S->SetFixedRowAlways(true);
+
+    auto T = NewGrid();
+    T->Assign(S.get());
+    EXPECT_EQ(T->ColCount(), 6);
+    EXPECT_EQ(T->RowCount(), 8);
+    EXPECT_EQ(T->FixedRows(), 3);
+    EXPECT_EQ(T->FixedCols(), 1);
+    EXPECT_EQ(T->ColWidths(2), 90);
+    EXPECT_EQ(T->RowHeights(5), 33);
+    EXPECT_EQ(T->ColumnHeaders()->CommaText(), "a,b,c");
+    EXPECT_EQ(T->Cells(2, 5), "cell");
+    EXPECT_EQ(T->BaseCell(2, 0).X, 1);
+    EXPECT_TRUE(T->SortSettings()->Show());
+    EXPECT_TRUE(T->FixedRowAlways());
+    EXPECT_NE(T->SortSettings(), S->SortSettings());
+}
+
+// ---- Services the data model relies on -----------------------------------------------
+
+TEST(RezGridServices, UpdateBracketNestsAndRedrawsOnce) {
+    auto G = NewGrid();
+    G->BeginUpdate();
+    G->BeginUpdate();
+    EXPECT_EQ(G->UpdateCount(), 2);
+    G->EndUpdate();
+    G->EndUpdate();
+    G->EndUpdate();
+    EXPECT_EQ(G->UpdateCount(), 0);
+
+    // With a window: redrawing goes off once and on once.
+    auto Old = SetWindowPeerFactory(
+        [](TWinControl* C) -> std::unique_ptr<TWindowPeer> { return std::make_unique<TRecordingWindowPeer>(C); });
+    TForm Form(nullptr);
+    auto* W = new TRezUzevirOraz(&Form);
+    W->SetParent(&Form);
+    W->HandleNeeded();
+    auto* Peer = dynamic_cast<TRecordingWindowPeer*>(W->Peer());
+    ASSERT_NE(Peer, nullptr);
+    Peer->Log.clear();
+    W->BeginUpdate();
+    W->BeginUpdate();
+    W->SetCells(1, 1, "x");
+    W->EndUpdate();
+    EXPECT_EQ(Peer->LogOf("SetRedraw").size(), 1u);
+    W->EndUpdate();
+    const auto Redraw = Peer->LogOf("SetRedraw");
+    ASSERT_EQ(Redraw.size(), 2u);
+    EXPECT_EQ(Redraw[0], "SetRedraw 0");
+    EXPECT_EQ(Redraw[1], "SetRedraw 1");
+    SetWindowPeerFactory(Old);
+}
+
+TEST(RezGridServices, CellsChangedReachesEventAndNotifiers) {
+    struct Recorder : TGridChangeNotifier {
+        std::vector<TRect> Seen;
+        void CellsChanged(const TRect& R) override { Seen.push_back(R); }
+    };
+    auto G = NewGrid();
+    Recorder A, B;
+    G->RegisterNotifier(&A);
+    G->RegisterNotifier(&B);
+    G->RegisterNotifier(&A);
+    int Events = 0;
+    G->OnCellsChanged = [&](TObject* Sender, const TRect&) {
+        EXPECT_EQ(Sender, G.get());
+        ++Events;
+    };
+    G->CellsChanged(TRect(0, 1, 4, 9));
+    G->UnRegisterNotifier(&B);
+    G->CellsChanged(TRect(1, 1, 1, 1));
+    EXPECT_EQ(Events, 2);
+    ASSERT_EQ(A.Seen.size(), 2u);
+    EXPECT_EQ(A.Seen[0].Bottom, 9);
+    EXPECT_EQ(B.Seen.size(), 1u);
+}
+
+TEST(RezGridServices, DatesTimesAndTextMeasures) {
+    auto G = NewGrid();
+    G->SetDates(1, 1, 0);
+    EXPECT_EQ(G->Cells(1, 1), "");
+    G->SetDates(1, 1, EncodeDate(2024, 3, 5));
+    EXPECT_EQ(G->Cells(1, 1), "2024/03/05");
+    G->SetShowNullDates(true);
+    G->SetDates(1, 2, 0);
+    EXPECT_EQ(G->Cells(1, 2), DateToStr(0));
+    G->SetTimes(2, 1, EncodeTime(13, 5, 9, 0));
+    EXPECT_EQ(G->Cells(2, 1), "13:05:09");
+
+    G->SetCells(3, 1, "あいう");
+    G->SetCells(3, 2, "ab\r\nabcd\r\nc");
+    EXPECT_EQ(G->MaxCharsInCol(3), 4);
+    EXPECT_EQ(G->MaxCharsInCol(4), 0);
+    EXPECT_EQ(G->MaxLinesInRow(2), 3);
+    EXPECT_EQ(G->MaxLinesInRow(5), 1);
+}
+
+TEST(RezGridServices, HTMLStrip) {
+    struct Case {
+        const char* In;
+        const char* Want;
+    };
+    const Case cases[] = {
+        {"a<B>b</B><BR>c", "ab\r\nc"},
+        {"x<br>y<hr>z", "x\r\ny\r\nz"},
+        {"1 < 2 and more", "1 < 2 and more"},
+        {"a > b <i>c", "a > b <i>c"},
+        {"&amp;<u>x</u>", "&amp;x"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HTMLStrip(c.In), c.Want) << c.In;
+}
