@@ -28,6 +28,11 @@ enum TFooterStyle { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
 using TCellsChangedEvent = std::function<void(TObject* Sender, const TRect& R)>;
 using TCalcFooterEvent = std::function<void(TObject* Sender, int FooterCol, std::string& FooterValue)>;
 
+// The most significant 32 bits of a file's version (major in the high 16
+// bits, minor in the low 16), or -1 when the file has none. Here only the
+// common-controls library has one: version 6.0.
+int GetFileVersion(const std::string& FileName);
+
 // Number of column visibility entries the table keeps.
 constexpr int MaxVisibleCols = 513;
 
@@ -436,6 +441,7 @@ protected:
     int FMaxColCount = 0;
     bool FMovingCells = false;
     bool FSkipInvalidate = false;
+    bool FResizing = false;
     int FGroupColumn = -1;
     TPoint FHoverCell{-1, -1};
     int FOrigWidth = 0;

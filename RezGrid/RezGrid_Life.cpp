@@ -5,6 +5,10 @@
 #include "Forms.h"
 #include "Windows.h"
 
+int GetFileVersion(const std::string& FileName) {
+    return SameText(ExtractFileName(FileName), "COMCTL32.DLL") ? 6 << 16 : -1;
+}
+
 // ---- Small owned objects ---------------------------------------------------------------
 
 TGridItem::TGridItem(TCollection* Collection)
@@ -97,6 +101,7 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
         FFormResizeHooked = true;
     }
 
+    FIsComCtl6 = ((GetFileVersion("COMCTL32.DLL") >> 16) & 0xFF) > 5;
     FVisibleCol.fill(true);
     SetDefRowHeightEx(22);
     FFixedRowHeight = 22;
@@ -255,6 +260,13 @@ void TRezUzevirOraz::Invalidate() {
 }
 
 void TRezUzevirOraz::Resize() {
+    // Showing a scroll bar resizes the client area, which comes back here.
+    if (FResizing) return;
+    struct TGuard {
+        bool& Flag;
+        explicit TGuard(bool& F) : Flag(F) { Flag = true; }
+        ~TGuard() { Flag = false; }
+    } Guard(FResizing);
     TBaseGrid::Resize();
     const TBackGroundDisplay D = FBackGround->Display();
     if ((D == bdGradientHorz || D == bdGradientVert) && FBackGround->ColorTo() != clNone) Invalidate();
@@ -266,22 +278,27 @@ void TRezUzevirOraz::UpdateScrollBars(bool Force) {
     const bool RowsFit = VisibleRowCount() + TBaseGrid::FixedRows() >= RowCount();
     const bool ColsFit = VisibleColCount() + TBaseGrid::FixedCols() >= ColCount();
     TWindowPeer* P = Peer();
+    // Showing or hiding a bar resizes the client area, which comes back here.
+    auto Show = [this](int Bar, bool Value) {
+        const bool Shown = Bar == SB_VERT ? VertScrollBarVisible() : HorzScrollBarVisible();
+        if (Shown != Value) ShowScrollBar(Bar, Value);
+    };
     if (FScrollBarAlways == saNone) {
         if (!Force) return;
-        if (RowsFit) ShowScrollBar(SB_VERT, false);
-        if (ColsFit) ShowScrollBar(SB_HORZ, false);
+        if (RowsFit) Show(SB_VERT, false);
+        if (ColsFit) Show(SB_HORZ, false);
         return;
     }
     const bool KeepVert = FScrollBarAlways == saVert || FScrollBarAlways == saBoth;
     const bool KeepHorz = FScrollBarAlways == saHorz || FScrollBarAlways == saBoth;
     if (RowsFit) {
-        ShowScrollBar(SB_VERT, KeepVert);
+        Show(SB_VERT, KeepVert);
         if (P) P->EnableScrollBar(SB_VERT, ESB_DISABLE_BOTH);
     } else if (P) {
         P->EnableScrollBar(SB_VERT, ESB_ENABLE_BOTH);
     }
     if (ColsFit) {
-        ShowScrollBar(SB_HORZ, KeepHorz);
+        Show(SB_HORZ, KeepHorz);
         if (P) P->EnableScrollBar(SB_HORZ, ESB_DISABLE_BOTH);
     } else if (P) {
         P->EnableScrollBar(SB_HORZ, ESB_ENABLE_BOTH);

@@ -73,6 +73,13 @@ TEST(RezGridLife, NewTableDefaults) {
     EXPECT_EQ(G->HTMLCharSet(), "ISO-8859-1");
 }
 
+TEST(RezGridLife, FileVersionOfTheCommonControlsOnly) {
+    EXPECT_EQ(GetFileVersion("COMCTL32.DLL"), 0x00060000);
+    EXPECT_EQ(GetFileVersion("/opt/win/comctl32.dll"), 0x00060000);
+    EXPECT_EQ(GetFileVersion("missing.dll"), -1);
+    EXPECT_EQ(GetFileVersion(""), -1);
+}
+
 TEST(RezGridDims, LoweringAndRaisingRowCountKeepsRows) {
     auto G = NewGrid();
     G->SetCells(1, 8, "kept");
@@ -144,15 +151,18 @@ TEST(RezGridDims, FooterRowFollowsTheRowCount) {
 TEST(RezGridDims, IntegralHeightHoldsWholeRows) {
     struct Case {
         TBorderStyle Border;
-        int Height, Want;
+        int Cols, Height, Want;
     };
     const Case cases[] = {
-        {bsSingle, 100, 92},
-        {bsNone, 100, 88},
-        {bsSingle, 92, 92},
+        {bsSingle, 5, 100, 92},
+        {bsNone, 5, 100, 88},
+        {bsSingle, 5, 92, 92},
+        // Columns beyond the width: the horizontal bar's 17 pixels stay outside.
+        {bsSingle, 10, 100, 87},
     };
     for (const Case& c : cases) {
         auto G = NewGrid();
+        G->SetColCount(c.Cols);
         G->SetBorderStyle(c.Border);
         G->SetIntegralHeight(true);
         G->SetHeight(c.Height);
@@ -238,6 +248,24 @@ TEST(RezGridServices, UpdateBracketNestsAndRedrawsOnce) {
     ASSERT_EQ(Redraw.size(), 2u);
     EXPECT_EQ(Redraw[0], "SetRedraw 0");
     EXPECT_EQ(Redraw[1], "SetRedraw 1");
+    SetWindowPeerFactory(Old);
+}
+
+TEST(RezGridServices, ScrollBarAlwaysDisablesTheBarOfADimensionThatFits) {
+    auto Old = SetWindowPeerFactory(
+        [](TWinControl* C) -> std::unique_ptr<TWindowPeer> { return std::make_unique<TRecordingWindowPeer>(C); });
+    TForm Form(nullptr);
+    auto* W = new TRezUzevirOraz(&Form);
+    W->SetParent(&Form);
+    W->SetRowCount(3);
+    W->HandleNeeded();
+    auto* Peer = dynamic_cast<TRecordingWindowPeer*>(W->Peer());
+    ASSERT_NE(Peer, nullptr);
+    Peer->Log.clear();
+    W->SetScrollBarAlways(saVert);
+    const auto Enable = Peer->LogOf("EnableScrollBar");
+    ASSERT_FALSE(Enable.empty());
+    EXPECT_EQ(Enable.front(), "EnableScrollBar " + std::to_string(SB_VERT) + " " + std::to_string(ESB_DISABLE_BOTH));
     SetWindowPeerFactory(Old);
 }
 
