@@ -228,6 +228,14 @@ TEST(BaseGridRecords, AssignCopiesTheListedFieldsOnly) {
 
 namespace {
 
+// Gives the grid a recording canvas; the grid owns it.
+TRecordingCanvas* Record(TRezUzevirOraz& G) {
+    auto Canvas = std::make_unique<TRecordingCanvas>(400, 250);
+    TRecordingCanvas* C = Canvas.get();
+    G.SetCanvas(std::move(Canvas));
+    return C;
+}
+
 int CountText(const TRecordingCanvas& C, const std::string& Text) {
     const std::string Prefix = "DrawText(\"" + Text + "\",";
     return int(std::count_if(C.Log().begin(), C.Log().end(),
@@ -238,9 +246,7 @@ int CountText(const TRecordingCanvas& C, const std::string& Text) {
 
 TEST(BaseGridPaint, EachMergedBlockIsDrawnOncePerPaint) {
     auto G = NewGrid(6, 6);
-    auto Canvas = std::make_unique<TRecordingCanvas>(400, 250);
-    TRecordingCanvas* C = Canvas.get();
-    G->SetCanvas(std::move(Canvas));
+    TRecordingCanvas* C = Record(*G);
     G->SetCells(1, 1, "M");
     G->SetCells(4, 4, "P");
     G->MergeCells(1, 1, 3, 2);
@@ -262,9 +268,7 @@ TEST(BaseGridPaint, EachMergedBlockIsDrawnOncePerPaint) {
 
 TEST(BaseGridPaint, FooterRowIsLeftToTheFooter) {
     auto G = NewGrid(3, 4);
-    auto Canvas = std::make_unique<TRecordingCanvas>(400, 250);
-    TRecordingCanvas* C = Canvas.get();
-    G->SetCanvas(std::move(Canvas));
+    TRecordingCanvas* C = Record(*G);
     G->SetCells(1, 3, "F");
     G->Perform(WM_PAINT);
     EXPECT_EQ(CountText(*C, "F"), 1);

@@ -218,7 +218,39 @@ TEST(RezGridLife, AssignReproducesDimensionsSizesHeadersAndCells) {
 
 // ---- Services the data model relies on -----------------------------------------------
 
-TEST(RezGridServices, UpdateBracketNestsAndRedrawsOnce) {
+namespace {
+
+// A table on a form with a window whose requests are recorded.
+class WindowedTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FOld = SetWindowPeerFactory(
+            [](TWinControl* C) -> std::unique_ptr<TWindowPeer> { return std::make_unique<TRecordingWindowPeer>(C); });
+        Form = std::make_unique<TForm>(nullptr);
+        W = new TRezUzevirOraz(Form.get());
+        W->SetParent(Form.get());
+    }
+    void TearDown() override {
+        Form.reset();
+        SetWindowPeerFactory(FOld);
+    }
+    TRecordingWindowPeer* Window() {
+        W->HandleNeeded();
+        auto* Peer = dynamic_cast<TRecordingWindowPeer*>(W->Peer());
+        Peer->Log.clear();
+        return Peer;
+    }
+
+    std::unique_ptr<TForm> Form;
+    TRezUzevirOraz* W = nullptr;   // owned by the form
+
+private:
+    TWindowPeerFactory FOld;
+};
+
+}  // namespace
+
+TEST(RezGridServices, UpdateBracketNests) {
     auto G = NewGrid();
     G->BeginUpdate();
     G->BeginUpdate();
@@ -227,17 +259,10 @@ TEST(RezGridServices, UpdateBracketNestsAndRedrawsOnce) {
     G->EndUpdate();
     G->EndUpdate();
     EXPECT_EQ(G->UpdateCount(), 0);
+}
 
-    // With a window: redrawing goes off once and on once.
-    auto Old = SetWindowPeerFactory(
-        [](TWinControl* C) -> std::unique_ptr<TWindowPeer> { return std::make_unique<TRecordingWindowPeer>(C); });
-    TForm Form(nullptr);
-    auto* W = new TRezUzevirOraz(&Form);
-    W->SetParent(&Form);
-    W->HandleNeeded();
-    auto* Peer = dynamic_cast<TRecordingWindowPeer*>(W->Peer());
-    ASSERT_NE(Peer, nullptr);
-    Peer->Log.clear();
+TEST_F(WindowedTable, UpdateBracketSwitchesRedrawingOffAndOnOnce) {
+    TRecordingWindowPeer* Peer = Window();
     W->BeginUpdate();
     W->BeginUpdate();
     W->SetCells(1, 1, "x");
@@ -248,25 +273,15 @@ TEST(RezGridServices, UpdateBracketNestsAndRedrawsOnce) {
     ASSERT_EQ(Redraw.size(), 2u);
     EXPECT_EQ(Redraw[0], "SetRedraw 0");
     EXPECT_EQ(Redraw[1], "SetRedraw 1");
-    SetWindowPeerFactory(Old);
 }
 
-TEST(RezGridServices, ScrollBarAlwaysDisablesTheBarOfADimensionThatFits) {
-    auto Old = SetWindowPeerFactory(
-        [](TWinControl* C) -> std::unique_ptr<TWindowPeer> { return std::make_unique<TRecordingWindowPeer>(C); });
-    TForm Form(nullptr);
-    auto* W = new TRezUzevirOraz(&Form);
-    W->SetParent(&Form);
+TEST_F(WindowedTable, ScrollBarAlwaysDisablesTheBarOfADimensionThatFits) {
     W->SetRowCount(3);
-    W->HandleNeeded();
-    auto* Peer = dynamic_cast<TRecordingWindowPeer*>(W->Peer());
-    ASSERT_NE(Peer, nullptr);
-    Peer->Log.clear();
+    TRecordingWindowPeer* Peer = Window();
     W->SetScrollBarAlways(saVert);
     const auto Enable = Peer->LogOf("EnableScrollBar");
     ASSERT_FALSE(Enable.empty());
     EXPECT_EQ(Enable.front(), "EnableScrollBar " + std::to_string(SB_VERT) + " " + std::to_string(ESB_DISABLE_BOTH));
-    SetWindowPeerFactory(Old);
 }
 
 TEST(RezGridServices, CellsChangedReachesEventAndNotifiers) {
