@@ -196,7 +196,8 @@ public:
     TObject* GetGraphicObjectEx(int ACol, int ARow) const;
     void SetGraphicObjectEx(int ACol, int ARow, TObject* Obj);
     static TObject* GetCPGraphicObject(const TCellProperties* Props);
-    // The raw object slot. Writes keep the grid's count of slots per record.
+    // The raw object slot. Writes keep the grid's count of slots per record;
+    // a record stored here becomes the grid's.
     TObject* GetGridObject(int ACol, int ARow) const;
     void SetGridObject(int ACol, int ARow, TObject* Obj);
 

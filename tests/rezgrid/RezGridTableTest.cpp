@@ -73,6 +73,24 @@ TEST(RezGridLife, NewTableDefaults) {
     EXPECT_EQ(G->HTMLCharSet(), "ISO-8859-1");
 }
 
+TEST(RezGridLife, LoadedTakesOverTheStreamedSettings) {
+    auto G = NewGrid();
+    G->Loading();
+    TGridOptions O = G->Options();
+    O << goAlwaysShowEditor;
+    G->SetOptions(O);
+    G->SetLook(glDUZ);
+    G->SetRowCount(30);
+    G->SetRowCount(12);
+    G->Loaded();
+    EXPECT_FALSE(G->Options().Contains(goAlwaysShowEditor));
+    EXPECT_TRUE(G->Navigation()->AlwaysEdit());
+    EXPECT_EQ(G->LookGradFrom(), clSilver);
+    EXPECT_EQ(G->LookGradTo(), clWhite);
+    EXPECT_EQ(G->MaxRowCount(), 12);
+    EXPECT_EQ(G->OrigColSizes()->Count(), G->ColCount());
+}
+
 TEST(RezGridLife, FileVersionOfTheCommonControlsOnly) {
     EXPECT_EQ(GetFileVersion("COMCTL32.DLL"), 0x00060000);
     EXPECT_EQ(GetFileVersion("/opt/win/comctl32.dll"), 0x00060000);
