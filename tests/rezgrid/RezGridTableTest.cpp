@@ -293,6 +293,28 @@ TEST_F(WindowedTable, UpdateBracketSwitchesRedrawingOffAndOnOnce) {
     EXPECT_EQ(Redraw[1], "SetRedraw 1");
 }
 
+TEST_F(WindowedTable, WindowStartsTheTableTimer) {
+    W->HandleNeeded();
+    auto* Peer = dynamic_cast<TRecordingWindowPeer*>(W->Peer());
+    ASSERT_NE(Peer, nullptr);
+    const auto Timers = Peer->LogOf("SetTimer");
+    ASSERT_EQ(Timers.size(), 1u);
+    EXPECT_NE(Timers[0].find("111"), std::string::npos);
+    EXPECT_NE(Timers[0].find("500"), std::string::npos);
+}
+
+TEST(RezGridLife, OwnerFormResizeHandlerIsTakenAndGivenBack) {
+    TForm Form(nullptr);
+    int FormOwn = 0;
+    Form.OnResize = [&](TObject*) { ++FormOwn; };
+    auto* G = new TRezUzevirOraz(&Form);
+    Form.OnResize(&Form);
+    EXPECT_EQ(FormOwn, 0);   // the table's size-with-form handler runs instead
+    delete G;
+    Form.OnResize(&Form);
+    EXPECT_EQ(FormOwn, 1);
+}
+
 TEST_F(WindowedTable, ScrollBarAlwaysDisablesTheBarOfADimensionThatFits) {
     W->SetRowCount(3);
     TRecordingWindowPeer* Peer = Window();
