@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Reveduz.h"
 #include "Windows.h"
 
 // ---- Geometry ---------------------------------------------------------------------------
@@ -171,9 +172,14 @@ void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState 
         ABrush.SetColor(FActiveRowColor);
     C->SetBrush(&ABrush);
     C->SetFont(&AFont);
-    // Gradient cells are filled by the drawing utilities' gradient routines
-    // once those exist; the start colour stands for the whole cell until then.
-    C->FillRect(R);
+    if (ColorTo == clNone)
+        C->FillRect(R);
+    else if (MirrorColorTo == clNone)
+        DrawGradient(C, ABrush.Color(), ColorTo, 64, R, GD == GradientHorizontal);
+    else
+        DrawVistaGradient(C, R, ABrush.Color(), ColorTo, MirrorColor, MirrorColorTo, GD == GradientVertical, clNone,
+                          false, true);
+    C->SetBrush(&ABrush);
 
     const TGridOptions O = Options();
     const int LW = Fixed ? 1 : FGridLineWidth;

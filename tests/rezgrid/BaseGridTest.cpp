@@ -266,6 +266,32 @@ TEST(BaseGridPaint, EachMergedBlockIsDrawnOncePerPaint) {
     EXPECT_EQ(CountText(*C, "M"), 1);
 }
 
+TEST(BaseGridPaint, GradientCellsAreFilledInBands) {
+    // The display's visual properties give cell (2, 2) a gradient.
+    class TGradientGrid : public TRezUzevirOraz {
+    public:
+        using TRezUzevirOraz::TRezUzevirOraz;
+        void GetVisualProperties(int ACol, int ARow, TGridDrawState&, bool, bool, bool, TBrush* ABrush,
+                                 TColor& AColorTo, TColor&, TColor&, TFont*, TAlignment&, TVAlignment&, bool&,
+                                 TCellGradientDirection&) override {
+            if (ACol == 2 && ARow == 2) {
+                ABrush->SetColor(clRed);
+                AColorTo = clBlue;
+            }
+        }
+    };
+    TGradientGrid G(nullptr);
+    TRecordingCanvas* C = Record(G);
+    G.Perform(WM_PAINT);
+    // Bands are drawn as rectangles; plain cells are a single fill.
+    const TRect R = G.CellRect(2, 2);
+    int Bands = 0;
+    for (const std::string& L : C->Log())
+        if (L.rfind("Rectangle(" + std::to_string(R.Left) + ",", 0) == 0) ++Bands;
+    EXPECT_GT(Bands, 10);
+    EXPECT_EQ(int(C->LogOf("Rectangle").size()), Bands);
+}
+
 TEST(BaseGridPaint, FooterRowIsLeftToTheFooter) {
     auto G = NewGrid(3, 4);
     TRecordingCanvas* C = Record(*G);
