@@ -180,8 +180,11 @@ protected:
 };
 
 // A worksheet. Records that no class models yet are kept as read in the place
-// their kind takes in the saved stream: formulas with the cells, drawings,
-// notes, conditional formats and hyperlinks in their own slots.
+// their kind takes in the saved stream: drawings,
+// notes, conditional formats and hyperlinks in their own slots, shared
+// formulas after the cells.
+class TFormulaRecord;
+
 class TWorkSheet : public TSheet {
 public:
     explicit TWorkSheet(TWorkbookGlobals* aGlobals);
@@ -276,14 +279,14 @@ private:
     TBaseRecordList FDrawing;   // MSODRAWING, OBJ, TXO and embedded charts as read
     TColInfoList FColInfoList;
     std::unique_ptr<TCells> FCells;
-    TBaseRecordList FFormulas;  // formula records with their companions, after the cells
+    TBaseRecordList FFormulas;  // shared formulas as read, after the cells
     TBaseRecordList FNotes;
     TRangeList FRanges;
     TBaseRecordList FHLinks;
     Integer FDefRowHeight = 255;
     Integer FDefColWidth = 10 * DefColWidthAdapt;
     // Loading state.
-    bool FHasFormula = false;
+    TFormulaRecord* FLastFormula = nullptr;  // in the cells
     bool FStandardWidthTaken = false;
     Integer FDefColWidthChars = 8;
     bool FLastWasObj = false;

@@ -2,6 +2,8 @@
 // copying, row and column changes, and the column, row and merge operations.
 #include <algorithm>
 
+#include "CodePage.h"
+#include "UXlsFormula.h"
 #include "UXlsSheet.h"
 
 namespace {
@@ -99,7 +101,7 @@ void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> Fir
     Clear();
     FSST = SST;
     FCells = std::make_unique<TCells>(SST, &FColInfoList);
-    FHasFormula = false;
+    FLastFormula = nullptr;
     FStandardWidthTaken = false;
     FDefColWidthChars = 8;
     FLastWasObj = false;
@@ -137,7 +139,6 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
         Current = &FSheetRecords2;
     }
     CacheRecord(R.get());
-    if (id == xlr::FORMULA) FHasFormula = true;
     if (auto* d = dynamic_cast<TDefColWidthRecord*>(R.get())) {
         FDefColWidthChars = d->Width();
         if (!(FStandardWidthTaken && FDefColWidthChars == 8)) FDefColWidth = FDefColWidthChars * DefColWidthAdapt;
@@ -169,6 +170,7 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
     if (auto col = TakeAs<TColInfoRecord>(R)) return FColInfoList.AddRecord(std::move(col));
     if (auto row = TakeAs<TRowRecord>(R)) return FCells->AddRow(std::move(row));
     if (auto* cell = dynamic_cast<TCellRecord*>(R.get())) {
+        if (auto* f = dynamic_cast<TFormulaRecord*>(cell)) FLastFormula = f;
         const Integer rowNo = cell->GetRow();
         return FCells->AddCell(TakeAs<TCellRecord>(R), rowNo);
     }
@@ -194,10 +196,14 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
     if (dynamic_cast<THPageBreakRecord*>(R.get())) return FHPageBreaks.AddRecord(TakeAs<TPageBreakRecord>(R));
     if (dynamic_cast<TVPageBreakRecord*>(R.get())) return FVPageBreaks.AddRecord(TakeAs<TPageBreakRecord>(R));
     if (IsFormulaCompanion(id)) {
-        if (!FHasFormula) throw EExcelException(ErrExcelInvalid);
-        // The formula is kept as read, so its text result must stay beside it.
-        if (id == xlr::STRING && dynamic_cast<TStringRecord*>(R.get()))
-            R = std::make_unique<TBaseRecord>(id, std::move(R->Data));
+        if (!FLastFormula) throw EExcelException(ErrExcelInvalid);
+        if (auto* text = dynamic_cast<TStringRecord*>(R.get()))
+            return FLastFormula->SetFormulaValue(Variant(Utf16ToUtf8(text->Value())));
+        if (auto array = TakeAs<TArrayRecord>(R)) return FLastFormula->SetArrayRecord(std::move(array));
+        if (auto table = TakeAs<TTableRecord>(R)) return FLastFormula->SetTableRecord(std::move(table));
+        // Shared formulas are kept as read until formulas are expanded from them.
+        if (auto* shared = dynamic_cast<TShrFmlaRecord*>(R.get()))
+            shared->Key = FLastFormula->GetRow() + FLastFormula->GetColumn() * 65536u;
         FFormulas.Add(std::move(R));
         return;
     }
@@ -207,10 +213,6 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
     }
     if (auto cn = TakeAs<TCodeNameRecord>(R)) {
         FCodeName = std::move(cn);
-        return;
-    }
-    if (id == xlr::FORMULA) {
-        FFormulas.Add(std::move(R));
         return;
     }
     Current->Add(std::move(R));

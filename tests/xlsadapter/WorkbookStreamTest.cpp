@@ -609,8 +609,8 @@ TEST(WorkSheet, FormulaCompanionsNeedAFormula)
         const Bytes s = SheetWith({{id, Bytes(16, 0)}});
         EXPECT_EQ(RaisedBy([&] { LoadSheet(g, s); }), ErrExcelInvalid) << id;
     }
-    // Formulas kept as read stay with their text results.
-    Bytes formula(20, 0);
+    // Formulas keep their text results.
+    Bytes formula(22, 0);
     formula[6] = 0;  // string result follows
     formula[12] = 0xFF;
     formula[13] = 0xFF;
