@@ -1,6 +1,7 @@
 // The worksheet section: loading into its structures, the fixed save order,
 // copying, row and column changes, and the column, row and merge operations.
 #include <algorithm>
+#include <typeinfo>
 
 #include "CodePage.h"
 #include "UXlsFormula.h"
@@ -39,6 +40,27 @@ std::unique_ptr<T> CopyRecord(const T* Record)
 bool IsFormulaCompanion(Word Id)
 {
     return Id == xlr::SHRFMLA || Id == xlr::STRING || Id == xlr::ARRAY || Id == xlr::TABLE;
+}
+
+template <class T>
+std::unique_ptr<TBaseRecord> Retyped(std::unique_ptr<TBaseRecord> R)
+{
+    auto typed = std::make_unique<T>(R->Id, std::move(R->Data));
+    if (R->Continue()) typed->AddContinue(R->DetachContinue());
+    return typed;
+}
+
+// The factory reads formula records as plain records; in a worksheet they are cells.
+std::unique_ptr<TBaseRecord> AsFormulaClass(std::unique_ptr<TBaseRecord> R)
+{
+    if (typeid(*R) != typeid(TBaseRecord)) return R;
+    switch (R->Id) {
+    case xlr::FORMULA: return Retyped<TFormulaRecord>(std::move(R));
+    case xlr::ARRAY: return Retyped<TArrayRecord>(std::move(R));
+    case xlr::TABLE: return Retyped<TTableRecord>(std::move(R));
+    case xlr::SHRFMLA: return Retyped<TShrFmlaRecord>(std::move(R));
+    default: return R;
+    }
 }
 
 }  // namespace
@@ -133,6 +155,7 @@ void TWorkSheet::LoadEmbeddedSection(TStream& Stream, std::unique_ptr<TBaseRecor
 
 void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordList*& Current)
 {
+    R = AsFormulaClass(std::move(R));
     const Word id = R->Id;
     FLastWasObj = id == xlr::OBJ;
     if (id == xlr::WINDOW2) {
