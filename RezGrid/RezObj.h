@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Classes.h"
+#include "Controls.h"
 #include "Types.h"
 #include "Windows.h"
 
@@ -133,4 +134,203 @@ private:
     std::string FFileName;
     int FWidth = 0;
     int FHeight = 0;
+};
+
+// ---- Arrow and popup windows, grid buttons ------------------------------------------------------
+
+enum TArrowDirection { arrUp, arrDown, arrLeft, arrRight };
+
+// The arrow shown beside a column or row while it is dragged to a new place:
+// a lime popup window shaped as an arrow. Its parent is its owner.
+class TArrowWindow : public TCustomControl {
+public:
+    TArrowWindow(TComponent* AOwner, TArrowDirection Direction);
+
+    TArrowDirection Direction() const { return FDirection; }
+    // The arrow's outline in window pixels.
+    static std::vector<TPoint> ArrowPolygon(TArrowDirection Direction);
+
+    // A popup window needs no parent window.
+    bool IsTopLevelWindow() const override { return true; }
+
+protected:
+    void CreateWnd() override;
+    void Paint() override;
+
+private:
+    TArrowDirection FDirection;
+};
+
+// A borderless top-most popup showing a caption over a gradient.
+class TPopupButton : public TCustomControl {
+public:
+    explicit TPopupButton(TComponent* AOwner);
+
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool Value);
+    TColor GradFrom() const { return FGradFrom; }
+    void SetGradFrom(TColor Value);
+    TColor GradTo() const { return FGradTo; }
+    void SetGradTo(TColor Value);
+    TColor GradMirrorFrom() const { return FGradMirrorFrom; }
+    void SetGradMirrorFrom(TColor Value);
+    TColor GradMirrorTo() const { return FGradMirrorTo; }
+    void SetGradMirrorTo(TColor Value);
+
+    bool IsTopLevelWindow() const override { return true; }
+
+protected:
+    void CreateWnd() override;
+    void Paint() override;
+
+private:
+    bool FFlat = true;
+    TColor FGradFrom = clNone;
+    TColor FGradTo = clNone;
+    TColor FGradMirrorFrom = clNone;
+    TColor FGradMirrorTo = clNone;
+};
+
+// True from Windows XP on (version 5.1 or later).
+bool IsWinXP();
+// 1 "NormalColor", 2 "HomeStead", 3 "Metallic"; 0 for any other scheme,
+// before XP or without an active theme.
+int GetXPColorScheme();
+
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TRezGridButtonStyle { tasButton, tasCheck };
+enum TRezGridButtonState { rbsUp, rbsDown, rbsExclusive };
+
+// A graphic push button with glyphs, gradient looks and group behaviour:
+// buttons of one parent with the same GroupIndex hold at most one down.
+class TRezGridButton : public TGraphicControl {
+public:
+    explicit TRezGridButton(TComponent* AOwner);
+
+    bool AllowAllUp() const { return FAllowAllUp; }
+    void SetAllowAllUp(bool Value);
+    bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
+    void SetAutoThemeAdapt(bool Value);
+    bool AutoXPStyle() const { return FAutoXPStyle; }
+    void SetAutoXPStyle(bool Value) { FAutoXPStyle = Value; }
+    int GroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(int Value);
+    bool Down() const { return FDown; }
+    void SetDown(bool Value);
+    TRezGridButtonStyle Style() const { return FStyle; }
+    void SetStyle(TRezGridButtonStyle Value);
+    bool DropDownButton() const { return FDropDownButton; }
+    void SetDropDownButton(bool Value);
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool Value);
+    bool Rounded() const { return FRounded; }
+    void SetRounded(bool Value);
+    bool Shaded() const { return FShaded; }
+    void SetShaded(bool Value);
+    bool ShowCaption() const { return FShowCaption; }
+    void SetShowCaption(bool Value);
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout Value);
+    int Margin() const { return FMargin; }
+    void SetMargin(int Value);
+    int Spacing() const { return FSpacing; }
+    void SetSpacing(int Value);
+
+    TColor BorderColor() const { return FBorderColor; }
+    void SetBorderColor(TColor Value);
+    TColor BorderDownColor() const { return FBorderDownColor; }
+    void SetBorderDownColor(TColor Value);
+    TColor BorderHotColor() const { return FBorderHotColor; }
+    void SetBorderHotColor(TColor Value);
+    TColor ColorTo() const { return FColorTo; }
+    void SetColorTo(TColor Value);
+    TColor ColorDown() const { return FColorDown; }
+    void SetColorDown(TColor Value);
+    TColor ColorDownTo() const { return FColorDownTo; }
+    void SetColorDownTo(TColor Value);
+    TColor ColorHot() const { return FColorHot; }
+    void SetColorHot(TColor Value);
+    TColor ColorHotTo() const { return FColorHotTo; }
+    void SetColorHotTo(TColor Value);
+    TColor ColorChecked() const { return FColorChecked; }
+    void SetColorChecked(TColor Value);
+    TColor ColorCheckedTo() const { return FColorCheckedTo; }
+    void SetColorCheckedTo(TColor Value);
+
+    // Glyphs of the states; owned by the button, copied on assignment.
+    TBitmap* Glyph() const { return FGlyph.get(); }
+    void SetGlyph(const TBitmap* Value);
+    TBitmap* GlyphHot() const { return FGlyphHot.get(); }
+    void SetGlyphHot(const TBitmap* Value);
+    TBitmap* GlyphDown() const { return FGlyphDown.get(); }
+    void SetGlyphDown(const TBitmap* Value);
+    TBitmap* GlyphDisabled() const { return FGlyphDisabled.get(); }
+    void SetGlyphDisabled(const TBitmap* Value);
+
+    // A preset of colours, Rounded and Flat (0..6).
+    void SetLook(int Look);
+    // The look that matches the platform's XP colour scheme.
+    void ThemeAdapt();
+    using TGraphicControl::Click;
+
+    // The state the button is painted in, and whether the mouse is over it.
+    TRezGridButtonState State() const { return FState; }
+    bool MouseInControl() const { return FMouseInControl; }
+    // Where Paint puts the glyph and the caption within Client.
+    void CalcButtonLayout(const TRect& Client, TPoint& GlyphPos, TRect& TextBounds);
+
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnDropDown;
+
+protected:
+    void Paint() override;
+    void Dispatch(TMessage& Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+    void DrawButton(TCanvas* Canvas, const TRect& R);
+    void DrawButtonGlyph(TCanvas* Canvas, const TPoint& Pos);
+    void DrawButtonText(TCanvas* Canvas, const TRect& Bounds);
+    // Tells the siblings of the group that this button is down.
+    void UpdateExclusive();
+
+private:
+    void ButtonPressed(TMessage& Message);
+    void LookChanged();
+    const TBitmap* CurrentGlyph() const;
+
+    bool FAllowAllUp = false;
+    bool FAutoThemeAdapt = false;
+    bool FAutoXPStyle = false;
+    int FGroupIndex = 0;
+    bool FDown = false;
+    TRezGridButtonStyle FStyle = tasButton;
+    bool FDropDownButton = false;
+    bool FFlat = true;
+    bool FRounded = false;
+    bool FShaded = true;
+    bool FShowCaption = true;
+    TButtonLayout FLayout = blGlyphLeft;
+    int FMargin = -1;
+    int FSpacing = 4;
+    TColor FBorderColor = clNone;
+    TColor FBorderDownColor = clNone;
+    TColor FBorderHotColor = clNone;
+    TColor FColorTo = clNone;
+    TColor FColorDown = clNone;
+    TColor FColorDownTo = clNone;
+    TColor FColorHot = clNone;
+    TColor FColorHotTo = clNone;
+    TColor FColorChecked = 8421504;
+    TColor FColorCheckedTo = clNone;
+    std::unique_ptr<TBitmap> FGlyph;
+    std::unique_ptr<TBitmap> FGlyphHot;
+    std::unique_ptr<TBitmap> FGlyphDown;
+    std::unique_ptr<TBitmap> FGlyphDisabled;
+
+    TRezGridButtonState FState = rbsUp;
+    bool FMouseInControl = false;
+    bool FDragging = false;
 };

@@ -372,6 +372,19 @@ void TRecordingWindowPeer::KillTimer(std::uintptr_t IDEvent)
     Log.push_back("KillTimer " + std::to_string(IDEvent));
 }
 
+void TRecordingWindowPeer::SetWindowRgn(const std::vector<TPoint>& Polygon)
+{
+    std::string line = "SetWindowRgn";
+    for (const TPoint& p : Polygon)
+        line += " (" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
+    Log.push_back(line);
+}
+
+void TRecordingWindowPeer::SetTopMost()
+{
+    Log.push_back("SetTopMost");
+}
+
 std::vector<std::string> TRecordingWindowPeer::LogOf(const std::string& Operation) const
 {
     std::vector<std::string> out;

@@ -127,6 +127,12 @@ public:
     virtual void KillTimer(std::uintptr_t IDEvent) = 0;
     // The surface a windowed custom control paints on; nullptr = the control's own.
     virtual TCanvas* Canvas() = 0;
+    // The window's shape: a polygon filled by the winding rule, in window
+    // pixels; an empty one gives back the whole rectangle.
+    virtual void SetWindowRgn(const std::vector<TPoint>& Polygon) { (void)Polygon; }
+    // Places the window above every window that is not top-most itself,
+    // keeping its position and size.
+    virtual void SetTopMost() {}
 };
 
 // Peer of a headless window: scroll-bar state kept, timers on the message clock.
@@ -178,6 +184,8 @@ public:
     void SetCursor(TCursor Cursor) override;
     void SetTimer(std::uintptr_t IDEvent, unsigned Elapse) override;
     void KillTimer(std::uintptr_t IDEvent) override;
+    void SetWindowRgn(const std::vector<TPoint>& Polygon) override;   // "SetWindowRgn (5,0) (10,5) ..."
+    void SetTopMost() override;
 
     std::vector<std::string> Log;
     // Lines of the log that start with Operation.
