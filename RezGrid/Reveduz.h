@@ -171,6 +171,7 @@ bool DynaLink_SetLayeredWindowAttributes(HWND Wnd, DWORD Key, Byte Alpha, DWORD 
 
 class TCanvas;
 class TBitmap;
+class TWinControl;
 
 // Steps bands (at least one) from FromColor to ToColor, left to right when
 // Horizontal, else top to bottom; each band one pixel longer than its step so
@@ -216,6 +217,11 @@ void DrawProgressLin(TCanvas* Canvas, const TRect& R, TColor Color, TColor TextC
 // A pie of Value percent (clamped to 0..100) clockwise from 12 o'clock in a
 // grey circle in R, the sector filled with Color.
 void DrawProgressPie(TCanvas* Canvas, const TRect& R, TColor Color, int Value, bool ShowValue);
+// A red zigzag under the characters ErrPos .. ErrPos + ErrLen - 1 (from 0) of
+// Text on one line from R's left edge, in Parent's font, YOffset pixels below R's top.
+void DrawErrorLines(TWinControl* Parent, TCanvas* Canvas, const std::string& Text, const TRect& R, int ErrPos,
+                    int ErrLen, int YOffset);
+
 enum TGaugeOrientation { goHorizontal, goVertical };
 
 // The look of a gauge, as the table's progress appearance gives it.

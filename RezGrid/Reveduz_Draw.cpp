@@ -3,8 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "Controls.h"
 #include "Graphics.h"
 #include "Reveduz.h"
+#include "Reveduz_Internal.h"
 #include "UxTheme.h"
 
 namespace {
@@ -409,4 +411,38 @@ void DrawGauge(TCanvas* Canvas, const TRect& R, int Position, const TGaugeSettin
         Canvas->Font()->SetColor(Settings.FontColor);
         CentredText(Canvas, IntToStr(perc) + "%", R);
     }
+}
+
+void DrawErrorLines(TWinControl* Parent, TCanvas* Canvas, const std::string& Text, const TRect& R, int ErrPos,
+                    int ErrLen, int YOffset)
+{
+    if (ErrPos < 0 || ErrLen <= 0)
+        return;
+    const std::size_t from = reveduz::ByteOfChar(Text, std::size_t(ErrPos));
+    if (from >= Text.size())
+        return;
+    const std::size_t to = reveduz::ByteOfChar(Text, std::size_t(ErrPos) + std::size_t(ErrLen));
+    // Measured as the edit control lays the line out: in the parent's font.
+    TFont font;
+    font.Assign(*Canvas->Font());
+    if (Parent)
+        Canvas->Font()->Assign(*Parent->Font());
+    const int x1 = R.Left + Canvas->TextWidth(Text.substr(0, from));
+    const int x2 = R.Left + Canvas->TextWidth(Text.substr(0, to));
+    Canvas->Font()->Assign(font);
+
+    TPen pen;
+    pen.Assign(*Canvas->Pen());
+    Canvas->Pen()->SetColor(clRed);
+    Canvas->Pen()->SetWidth(2);
+    Canvas->Pen()->SetStyle(psSolid);
+    const int y = R.Top + YOffset;
+    Canvas->MoveTo(x1, y + 2);
+    bool up = true;
+    for (int x = x1; x < x2;) {
+        x = std::min(x + 3, x2);
+        Canvas->LineTo(x, up ? y : y + 2);
+        up = !up;
+    }
+    Canvas->SetPen(&pen);
 }

@@ -5,6 +5,7 @@
 #include "Reveduz.h"
 #include "RezObj.h"
 #include "UxTheme.h"
+#include "Zezedozo.h"
 
 // ---- TArrowWindow -----------------------------------------------------------------------------
 
@@ -105,8 +106,10 @@ void TPopupButton::Paint()
     DrawVistaGradient(c, r, FGradFrom, FGradTo, FGradMirrorFrom, FGradMirrorTo, true, clNone, false, true);
     c->Font()->Assign(*Font());
     c->Brush()->SetStyle(bsClear);
+    // Markup is shown as its text: this build has no mini-HTML renderer yet.
+    const std::string caption = TextType(Caption(), true) == ttHTML ? HTMLStrip(Caption()) : Caption();
     TRect text = r;
-    c->DrawText(Caption(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    c->DrawText(caption, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 // ---- Platform look -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Forms.h"
 #include "Graphics.h"
 #include "Reveduz.h"
 #include "UxTheme.h"
@@ -423,6 +424,48 @@ TEST(DrawGauge, BlocksWhenNotSmoothAndBorder)
     EXPECT_EQ(c.Pixels(10, 5), clWhite);  // the gap after the first block
     EXPECT_EQ(c.Pixels(11, 5), s.Level0Color);
     EXPECT_EQ(c.Pixels(55, 5), clWhite);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawErrorLines, ZigzagUnderTheMarkedCharacters)
+{
+    // The fake measurer makes each ASCII character 5 pixels wide at height 10.
+    TForm parent(nullptr);
+    parent.Font()->SetHeight(-10);
+    TBitmapCanvas c(80, 30, clWhite);
+    c.SetMeasurer(&FakeTextMeasurer());
+    c.Font()->SetHeight(-40);
+    auto redColumns = [&] {
+        std::vector<int> xs;
+        for (int x = 0; x < 80; ++x)
+            for (int y = 0; y < 30; ++y)
+                if (c.Pixels(x, y) == clRed) {
+                    xs.push_back(x);
+                    break;
+                }
+        return xs;
+    };
+    DrawErrorLines(&parent, &c, "abcdef", Rect(4, 2, 70, 20), 2, 2, 12);
+    const auto xs = redColumns();
+    ASSERT_FALSE(xs.empty());
+    EXPECT_GE(xs.front(), 13);  // from the third character at 4 + 10
+    EXPECT_LE(xs.front(), 14);
+    EXPECT_LE(xs.back(), 25);   // to the end of the fourth at 4 + 20
+    EXPECT_GE(xs.back(), 22);
+    for (int y = 0; y < 13; ++y)
+        EXPECT_NE(c.Pixels(18, y), clRed) << y;  // below the line, not on it
+    EXPECT_EQ(c.Font()->Height(), -40);           // the canvas font is kept
+    EXPECT_EQ(c.Pen()->Color(), clBlack);
+
+    TBitmapCanvas none(80, 30, clWhite);
+    for (auto [pos, len] : {std::pair{6, 2}, std::pair{2, 0}, std::pair{-1, 3}})
+        DrawErrorLines(&parent, &none, "abcdef", Rect(4, 2, 70, 20), pos, len, 12);
+    for (int x = 0; x < 80; ++x)
+        for (int y = 0; y < 30; ++y)
+            ASSERT_EQ(none.Pixels(x, y), clWhite);
 }
 
 }  // namespace

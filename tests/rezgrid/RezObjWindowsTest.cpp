@@ -103,6 +103,24 @@ TEST(PopupButton, TopMostDisabledAndPaintsItsGradient)
     EXPECT_EQ(popup->Canvas()->Pixels(2, client.Bottom - 2), clBlue);
 }
 
+TEST(PopupButton, CaptionCentredAndMarkupShownAsText)
+{
+    Fixture f;
+    auto* popup = new TPopupButton(f.form.get());
+    popup->SetBounds(0, 0, 60, 20);
+    auto recording = std::make_unique<TRecordingCanvas>(60, 20);
+    TRecordingCanvas* log = recording.get();
+    popup->SetCanvas(std::move(recording));
+    for (auto [caption, shown] : {std::pair{"Name", "Name"}, std::pair{"<b>Sort</b> up", "Sort up"}}) {
+        log->ClearLog();
+        popup->SetCaption(caption);
+        popup->Perform(WM_PAINT);
+        const auto lines = log->LogOf("DrawText");
+        ASSERT_EQ(lines.size(), 1u) << caption;
+        EXPECT_NE(lines[0].find(std::string("\"") + shown + "\""), std::string::npos) << lines[0];
+    }
+}
+
 TEST(PlatformLook, WindowsXPTestAndColourScheme)
 {
     struct Case {
