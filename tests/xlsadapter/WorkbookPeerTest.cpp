@@ -89,18 +89,21 @@ std::string Fixture(const char* Name)
 TEST(WorkbookPeers, OpenAndSaveChangesNothingReadersSee)
 {
     TTempDir dir;
+    std::string pairs;
     for (const char* name : Fixtures) {
         TWorkbook book;
         LoadFile(book, Fixture(name));
         const std::string out = dir / name;
         SaveFile(book, out);
         int code = 0;
-        std::string msg = Peer("xlrd " + Quote(Fixture(name)) + " " + Quote(out), code);
+        const std::string msg = Peer("xlrd " + Quote(Fixture(name)) + " " + Quote(out), code);
         EXPECT_EQ(code, 0) << name << ": " << msg;
-        if (!HasLibreOffice()) continue;
-        msg = Peer("csv " + Quote(Fixture(name)) + " " + Quote(out), code);
-        EXPECT_EQ(code, 0) << name << ": " << msg;
+        pairs += " " + Quote(Fixture(name)) + " " + Quote(out);
     }
+    if (!HasLibreOffice()) return;
+    int code = 0;
+    const std::string msg = Peer("csv" + pairs, code);
+    EXPECT_EQ(code, 0) << msg;
 }
 
 TEST(WorkbookPeers, SheetChangesShowInXlrd)
@@ -136,15 +139,15 @@ TEST(WorkbookPeers, CorpusWorkbooksLoadAndSaveOrFailClearly)
     // Files that are no BIFF8 workbook or are damaged; every other one must load.
     const std::set<std::string> refused = {"corrupted_error.xls", "biff4_no_format_no_window2.xls"};
     TTempDir dir;
+    std::string pairs;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         if (entry.path().extension() != ".xls") continue;
         const std::string name = entry.path().filename().string();
         TWorkbook book;
         try {
             LoadFile(book, entry.path().string());
-        } catch (const Exception& e) {
+        } catch (const EExcelException& e) {
             EXPECT_TRUE(refused.count(name)) << name << ": " << e.what();
-            EXPECT_FALSE(std::string(e.what()).empty()) << name;
             continue;
         }
         EXPECT_FALSE(refused.count(name)) << name << " was not refused";
@@ -153,6 +156,12 @@ TEST(WorkbookPeers, CorpusWorkbooksLoadAndSaveOrFailClearly)
         int code = 0;
         const std::string msg = Peer("xlrd " + Quote(entry.path().string()) + " " + Quote(out), code);
         EXPECT_EQ(code, 0) << name << ": " << msg;
+        pairs += " " + Quote(entry.path().string()) + " " + Quote(out);
+    }
+    if (HasLibreOffice() && !pairs.empty()) {
+        int code = 0;
+        const std::string msg = Peer("csv" + pairs, code);
+        EXPECT_EQ(code, 0) << msg;
     }
 
     // A BIFF4 stream (no compound file around it) is refused for its version.

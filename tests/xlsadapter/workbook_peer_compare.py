@@ -2,7 +2,7 @@
 """Compares two workbooks as other programs read them.
 
   workbook_peer_compare.py xlrd BEFORE AFTER     values, types, formats, merges, sheet names and visibility
-  workbook_peer_compare.py csv BEFORE AFTER      every sheet converted to CSV by LibreOffice
+  workbook_peer_compare.py csv BEFORE AFTER ...  every sheet converted to CSV by LibreOffice (pairs)
   workbook_peer_compare.py dump FILE             one line per sheet: name, visibility, rows, columns, merges
 
 Prints the differences and exits with 1 when there are any, 2 when a reader fails.
@@ -66,38 +66,42 @@ def compare_xlrd(a, b):
     return diffs
 
 
-def csv_files(a, b, tmp):
-    """Both books converted in one LibreOffice run: {tag: {sheet: bytes}}."""
+def csv_files(pairs, tmp):
+    """Every book of the (before, after) pairs converted in one LibreOffice run:
+    a list of ({sheet: bytes}, {sheet: bytes})."""
     env = dict(os.environ, HOME=os.path.join(tmp, "home"))
     inputs = []
-    for tag, path in (("a", a), ("b", b)):
-        dest = os.path.join(tmp, tag + ".xls")
-        shutil.copy(path, dest)
-        inputs.append(dest)
+    for i, pair in enumerate(pairs):
+        for tag, path in zip("ab", pair):
+            dest = os.path.join(tmp, "%s%d.xls" % (tag, i))
+            shutil.copy(path, dest)
+            inputs.append(dest)
     out = os.path.join(tmp, "csv")
     subprocess.run(["soffice", "--headless", "--norestore", "--convert-to",
                     'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1',
                     "--outdir", out] + inputs, check=True, env=env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=240)
-    result = {"a": {}, "b": {}}
+                   stderr=subprocess.DEVNULL, timeout=600)
+    result = [({}, {}) for _ in pairs]
     for f in sorted(glob.glob(os.path.join(out, "*.csv"))):
-        tag, sheet = os.path.basename(f).split("-", 1)
+        book, sheet = os.path.basename(f).split("-", 1)
         with open(f, "rb") as h:
-            result[tag][sheet] = h.read()
-    return result["a"], result["b"]
+            result[int(book[1:])]["ab".index(book[0])][sheet] = h.read()
+    return result
 
 
-def compare_csv(a, b):
+def compare_csv(*paths):
+    pairs = list(zip(paths[0::2], paths[1::2]))
     with tempfile.TemporaryDirectory() as tmp:
-        ca, cb = csv_files(a, b, tmp)
+        converted = csv_files(pairs, tmp)
     diffs = []
-    if not ca:
-        diffs.append("LibreOffice wrote no CSV for %s" % a)
-    if sorted(ca) != sorted(cb):
-        diffs.append("CSV sheets %r != %r" % (sorted(ca), sorted(cb)))
-    for k in ca:
-        if k in cb and ca[k] != cb[k]:
-            diffs.append("CSV of sheet %s differs" % k)
+    for (a, _), (ca, cb) in zip(pairs, converted):
+        if not ca:
+            diffs.append("LibreOffice wrote no CSV for %s" % a)
+        if sorted(ca) != sorted(cb):
+            diffs.append("%s: CSV sheets %r != %r" % (a, sorted(ca), sorted(cb)))
+        for k in ca:
+            if k in cb and ca[k] != cb[k]:
+                diffs.append("%s: CSV of sheet %s differs" % (a, k))
     return diffs
 
 
@@ -112,7 +116,7 @@ def main():
         if mode == "dump":
             dump(sys.argv[2])
             return 0
-        diffs = (compare_xlrd if mode == "xlrd" else compare_csv)(sys.argv[2], sys.argv[3])
+        diffs = (compare_xlrd if mode == "xlrd" else compare_csv)(*sys.argv[2:])
     except Exception as e:  # a reader that fails is a difference the caller must see
         print("reader failed: %s" % e)
         return 2
