@@ -30,13 +30,6 @@ private:
     TBaseRecordList FRecords;
 };
 
-template <class T>
-std::unique_ptr<T> CopyRecord(const T* Record)
-{
-    auto copy = TBaseRecord::CopyTo(Record);
-    return std::unique_ptr<T>(static_cast<T*>(copy.release()));
-}
-
 bool IsFormulaCompanion(Word Id)
 {
     return Id == xlr::SHRFMLA || Id == xlr::STRING || Id == xlr::ARRAY || Id == xlr::TABLE;
