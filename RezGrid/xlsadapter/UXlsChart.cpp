@@ -14,25 +14,21 @@ void TWbChart::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> First
     FBOF = std::move(First);
 }
 
-// A nested block ends at its END; the chart itself ends at its EOF.
+// Nested BEGIN/END blocks are counted, not recursed into, so that a deep
+// nesting in a damaged file cannot exhaust the stack; the chart ends at its EOF.
 void TWbChart::LoadSubChart(TStream& Stream, TSST* SST, Integer Level)
 {
-    for (;;) {
+    while (!FEOF) {
         auto r = ReadSectionRecord(Stream);
         const Word id = r->Id;
         if (Level == 0) CacheRecord(r.get());
-        if (!PlaceInRecordSection(r, SST)) {
-            FRecords.Add(std::move(r));
-            if (id == xlr::CHARTBEGIN) {
-                LoadSubChart(Stream, SST, Level + 1);
-                if (FEOF) return;  // the section ended inside the block
-            }
-        }
-        if (id == xlr::EOF_) {
+        if (PlaceInRecordSection(r, SST)) {
             if (FEOF && FEOF->Continue()) FEOFContinue = FEOF->DetachContinue();
-            if (FEOF) return;
+            continue;
         }
-        if (id == xlr::CHARTEND && Level > 0) return;
+        FRecords.Add(std::move(r));
+        if (id == xlr::CHARTBEGIN) Level++;
+        if (id == xlr::CHARTEND && Level > 0) Level--;
     }
 }
 

@@ -29,6 +29,7 @@ public:
     TBaseRecordList& Records() { return FRecords; }
 
 private:
+    // Reads records up to the chart's EOF, starting at nesting Level.
     void LoadSubChart(TStream& Stream, TSST* SST, Integer Level);
 
     TBaseRecordList FRecords;

@@ -853,3 +853,14 @@ TEST(OtherSheets, ChartAndMacroSheetsAreKeptUnchanged)
     Load(again, Save(kept));
     EXPECT_TRUE(dynamic_cast<TWbUnsupportedSheet*>(again.Sheets().Items(3)));
 }
+
+TEST(OtherSheets, DeeplyNestedChartBlocksLoad)
+{
+    Bytes s = Globals({{"Chart", 0x0200}});
+    Put(s, 0x0809, BofData(0x0020));
+    for (int i = 0; i < 300000; i++) Put(s, 0x1033);
+    Put(s, 0x000A);
+    TWorkbook book;
+    Load(book, s);
+    EXPECT_EQ(book.Sheets().Items(0)->TotalSize(), 20 + 4 + 300000 * 4);
+}
