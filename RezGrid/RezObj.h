@@ -10,6 +10,7 @@
 
 #include "Classes.h"
 #include "Controls.h"
+#include "Menus.h"
 #include "Types.h"
 #include "Windows.h"
 
@@ -221,6 +222,10 @@ public:
     void SetStyle(TRezGridButtonStyle Value);
     bool DropDownButton() const { return FDropDownButton; }
     void SetDropDownButton(bool Value);
+    // Shown below the button when its drop-down part is pressed; borrowed,
+    // cleared when the menu is freed.
+    TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
+    void SetDropDownMenu(TPopupMenu* Value);
     bool Flat() const { return FFlat; }
     void SetFlat(bool Value);
     bool Rounded() const { return FRounded; }
@@ -295,6 +300,7 @@ protected:
     void DrawButtonText(TCanvas* Canvas, const TRect& Bounds);
     // Tells the siblings of the group that this button is down.
     void UpdateExclusive();
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     void ButtonPressed(TMessage& Message);
@@ -308,6 +314,7 @@ private:
     bool FDown = false;
     TRezGridButtonStyle FStyle = tasButton;
     bool FDropDownButton = false;
+    TPopupMenu* FDropDownMenu = nullptr;
     bool FFlat = true;
     bool FRounded = false;
     bool FShaded = true;

@@ -196,6 +196,22 @@ void TRezGridButton::SetDown(bool Value)
         UpdateExclusive();
 }
 
+void TRezGridButton::SetDropDownMenu(TPopupMenu* Value)
+{
+    if (FDropDownMenu)
+        FDropDownMenu->RemoveFreeNotification(this);
+    FDropDownMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TRezGridButton::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FDropDownMenu)
+        FDropDownMenu = nullptr;
+}
+
 void TRezGridButton::SetStyle(TRezGridButtonStyle Value)
 {
     FStyle = Value;
@@ -424,6 +440,10 @@ void TRezGridButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (FDropDownButton) {
         if (OnDropDown)
             OnDropDown(this);
+        if (FDropDownMenu) {
+            const TPoint p = ClientToScreen(Point(0, Height()));
+            FDropDownMenu->Popup(p.X, p.Y);
+        }
         return;
     }
     if (!FDown) {

@@ -349,6 +349,20 @@ TEST(RezGridButton, DropDownAndAccelerator)
     EXPECT_EQ(dropped, 1);
     EXPECT_EQ(clicked, 0);
 
+    // The drop-down menu pops up below the button; a freed menu is forgotten.
+    auto* menu = new TPopupMenu(nullptr);
+    b->SetDropDownMenu(menu);
+    b->SetBounds(30, 40, 50, 20);
+    b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    b->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(menu->PopupPoint(), b->ClientToScreen(Point(0, 20)));
+    EXPECT_EQ(dropped, 2);
+    delete menu;
+    EXPECT_EQ(b->DropDownMenu(), nullptr);
+    b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    b->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(dropped, 3);
+
     b->SetCaption("&Find");
     EXPECT_EQ(b->Perform(CM_DIALOGCHAR, 'f'), 1);
     EXPECT_EQ(b->Perform(CM_DIALOGCHAR, 'x'), 0);
