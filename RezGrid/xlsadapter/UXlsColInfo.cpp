@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Uxlsbaserecordlists.h"
 #include "Uxlsotherrecords.h"
 
 TColInfoRecord::TColInfoRecord(Word aId, TRecordData aData) : TRecordOf(aId, std::move(aData))
@@ -136,15 +137,8 @@ Integer TColInfoList::TotalSize()
 
 void TColInfoList::CalcIncludedRangeRecords(const TXlsCellRange& Range, Integer& First, Integer& Count_)
 {
-    if (!FSorted) Sort();
-    Integer last = 0;
-    Find(Range.Left, First);
-    if (!Find(Range.Right, last)) last--;  // the entry before the insertion point
-    Count_ = last - First + 1;
-    if (Count_ <= 0) {
-        First = 0;
-        Count_ = 0;
-    }
+    CalcIncludedRange([this](Integer Col, Integer& Index) { return Find(Col, Index); }, Range.Left, Range.Right,
+                      First, Count_);
 }
 
 void TColInfoList::SaveRangeToStream(TStream& Stream, const TXlsCellRange& Range)

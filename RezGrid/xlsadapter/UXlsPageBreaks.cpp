@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Uxlsbaserecordlists.h"
+
 Integer TPageBreakRecord::Count() const
 {
     if (Data.size() < 2) return 0;
@@ -129,16 +131,8 @@ void TPageBreakList::SaveToStreamExt(TStream& Stream, Integer First, Integer Cou
 
 void TPageBreakList::CalcIncludedRangeRecords(const TXlsCellRange& Range, Integer& First, Integer& Count_)
 {
-    const Integer lo = FKeyIsRow ? Range.Top : Range.Left;
-    const Integer hi = FKeyIsRow ? Range.Bottom : Range.Right;
-    Integer last = 0;
-    Find(lo, First);
-    if (!Find(hi, last)) last--;
-    Count_ = last - First + 1;
-    if (Count_ <= 0) {
-        First = 0;
-        Count_ = 0;
-    }
+    CalcIncludedRange([this](Integer Key, Integer& Index) { return Find(Key, Index); },
+                      FKeyIsRow ? Range.Top : Range.Left, FKeyIsRow ? Range.Bottom : Range.Right, First, Count_);
 }
 
 void TPageBreakList::SaveRangeToStream(TStream& Stream, const TXlsCellRange& Range)

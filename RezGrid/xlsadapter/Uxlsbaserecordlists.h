@@ -159,5 +159,21 @@ public:
     void SetSheetVisible(Integer Index, TXlsSheetVisible Value);
 };
 
+// The entries of a list sorted by key whose keys lie in Lo..Hi: the first of
+// them and their count (0 and 0 for none). Find(Key, Index) gives the index of
+// the key, or where it would be inserted.
+template <class FindFn>
+void CalcIncludedRange(FindFn&& Find, Integer Lo, Integer Hi, Integer& First, Integer& Count_)
+{
+    Integer last = 0;
+    Find(Lo, First);
+    if (!Find(Hi, last)) last--;  // the entry before the insertion point
+    Count_ = last - First + 1;
+    if (Count_ <= 0) {
+        First = 0;
+        Count_ = 0;
+    }
+}
+
 // Rows 0..65535 and columns 0..255, or "Invalid Row (%d)" / "Invalid Column (%d)".
 void CheckRowCol(Integer Row, Integer Col);

@@ -17,21 +17,6 @@ TRecordData NewCellData(Word Row, Word Col, Word XF, Word DataSize)
     return data;
 }
 
-void WriteBytes(TStream& Stream, const void* Buffer, Integer Count)
-{
-    if (Count > 0 && Stream.Write(Buffer, Count) != Count) throw EExcelException(ErrCantWrite);
-}
-
-// The id and size of a joined run, then row and first column.
-void WriteMulHeader(TStream& Stream, Word Id, Integer JoinedSize, const TRecordData& Data)
-{
-    Byte header[8];
-    SetWord(header, 0, Id);
-    SetWord(header, 2, static_cast<Word>(JoinedSize - 4));
-    std::memcpy(header + 4, Data.data(), 4);
-    WriteBytes(Stream, header, 8);
-}
-
 struct TErrorCode {
     Byte Code;
     const char* Text;
@@ -48,6 +33,11 @@ std::uint64_t Bits(double D)
 }
 
 }  // namespace
+
+void WriteMulBytes(TStream& Stream, const void* Buffer, Integer Count)
+{
+    if (Count > 0 && Stream.Write(Buffer, Count) != Count) throw EExcelException(ErrCantWrite);
+}
 
 std::string CellValueText(const Variant& Value)
 {
@@ -116,60 +106,14 @@ Integer TCellRecord::TotalSizeLast() const
     return TotalSize();
 }
 
-// Same class, the very next column, and not beyond the saved range.
-static bool JoinsNext(const TCellRecord& Cell, const TCellRecord* Next, Integer MaxCol)
-{
-    return Next && typeid(*Next) == typeid(Cell) && Next->GetRow() == Cell.GetRow() &&
-           Next->GetColumn() == Cell.GetColumn() + 1 && Next->GetColumn() <= MaxCol;
-}
-
 // ---- BLANK -------------------------------------------------------------------------
 
-TBlankRecord::TBlankRecord(Word aId, TRecordData aData) : TRecordOf(aId, std::move(aData))
+TBlankRecord::TBlankRecord(Word aId, TRecordData aData) : TJoinableCellOf(aId, std::move(aData))
 {
     RequireSize(6);
 }
 
-TBlankRecord::TBlankRecord(Word Row, Word Col, Word XF) : TRecordOf(xlr::BLANK, Row, Col, XF, 6) {}
-
-bool TBlankRecord::CanJoinNext(const TCellRecord* Next, Integer MaxCol) const
-{
-    return JoinsNext(*this, Next, MaxCol);
-}
-
-void TBlankRecord::SaveFirstMul(TStream& Stream, Integer JoinedSize)
-{
-    WriteMulHeader(Stream, xlr::MULBLANK, JoinedSize, Data);
-    WriteBytes(Stream, Data.data() + 4, 2);
-}
-
-void TBlankRecord::SaveMidMul(TStream& Stream)
-{
-    WriteBytes(Stream, Data.data() + 4, 2);
-}
-
-void TBlankRecord::SaveLastMul(TStream& Stream)
-{
-    Byte tail[4];
-    std::memcpy(tail, Data.data() + 4, 2);
-    std::memcpy(tail + 2, Data.data() + 2, 2);
-    WriteBytes(Stream, tail, 4);
-}
-
-Integer TBlankRecord::TotalSizeFirst() const
-{
-    return 10;
-}
-
-Integer TBlankRecord::TotalSizeMid() const
-{
-    return 2;
-}
-
-Integer TBlankRecord::TotalSizeLast() const
-{
-    return 4;
-}
+TBlankRecord::TBlankRecord(Word Row, Word Col, Word XF) : TJoinableCellOf(xlr::BLANK, Row, Col, XF, 6) {}
 
 // ---- BOOLERR -----------------------------------------------------------------------
 
@@ -301,12 +245,12 @@ bool IsRK(double Value)
     return EncodeRK(rk, Value);
 }
 
-TRKRecord::TRKRecord(Word aId, TRecordData aData) : TRecordOf(aId, std::move(aData))
+TRKRecord::TRKRecord(Word aId, TRecordData aData) : TJoinableCellOf(aId, std::move(aData))
 {
     RequireSize(10);
 }
 
-TRKRecord::TRKRecord(Word Row, Word Col, Word XF) : TRecordOf(xlr::RK, Row, Col, XF, 10) {}
+TRKRecord::TRKRecord(Word Row, Word Col, Word XF) : TJoinableCellOf(xlr::RK, Row, Col, XF, 10) {}
 
 std::uint32_t TRKRecord::GetRK() const
 {
@@ -328,45 +272,6 @@ void TRKRecord::SetValue(const Variant& Value)
     std::uint32_t rk = 0;
     if (!EncodeRK(rk, Value.AsDouble())) throw EExcelException(ErrInvalidCellValue, {CellValueText(Value)});
     SetRK(rk);
-}
-
-bool TRKRecord::CanJoinNext(const TCellRecord* Next, Integer MaxCol) const
-{
-    return JoinsNext(*this, Next, MaxCol);
-}
-
-void TRKRecord::SaveFirstMul(TStream& Stream, Integer JoinedSize)
-{
-    WriteMulHeader(Stream, xlr::MULRK, JoinedSize, Data);
-    WriteBytes(Stream, Data.data() + 4, 6);
-}
-
-void TRKRecord::SaveMidMul(TStream& Stream)
-{
-    WriteBytes(Stream, Data.data() + 4, 6);
-}
-
-void TRKRecord::SaveLastMul(TStream& Stream)
-{
-    Byte tail[8];
-    std::memcpy(tail, Data.data() + 4, 6);
-    std::memcpy(tail + 6, Data.data() + 2, 2);
-    WriteBytes(Stream, tail, 8);
-}
-
-Integer TRKRecord::TotalSizeFirst() const
-{
-    return 14;
-}
-
-Integer TRKRecord::TotalSizeMid() const
-{
-    return 6;
-}
-
-Integer TRKRecord::TotalSizeLast() const
-{
-    return 8;
 }
 
 // ---- MULRK / MULBLANK ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "Uxlsbaserecords.h"
 #include "Variants.h"
@@ -47,19 +48,49 @@ protected:
     void RequireSize(Integer Size) const;
 };
 
+// Writes Count bytes or raises "Error writing output file".
+void WriteMulBytes(TStream& Stream, const void* Buffer, Integer Count);
+
+// A cell that joins its right neighbour of the same class into one
+// multiple-value record (MulId) when written; each member carries its XF and
+// ValueSize bytes of value after it.
+template <class T, Word MulId, Integer ValueSize>
+class TJoinableCellOf : public TRecordOf<T, TCellRecord> {
+public:
+    using TRecordOf<T, TCellRecord>::TRecordOf;
+
+    bool CanJoinNext(const TCellRecord* Next, Integer MaxCol) const override
+    {
+        return Next && typeid(*Next) == typeid(*this) && Next->GetRow() == this->GetRow() &&
+               Next->GetColumn() == this->GetColumn() + 1 && Next->GetColumn() <= MaxCol;
+    }
+    // Header, row and first column, then the member.
+    void SaveFirstMul(TStream& Stream, Integer JoinedSize) override
+    {
+        Byte header[4];
+        SetWord(header, 0, MulId);
+        SetWord(header, 2, static_cast<Word>(JoinedSize - 4));
+        WriteMulBytes(Stream, header, 4);
+        WriteMulBytes(Stream, this->Data.data(), 4);
+        SaveMidMul(Stream);
+    }
+    void SaveMidMul(TStream& Stream) override { WriteMulBytes(Stream, this->Data.data() + 4, 2 + ValueSize); }
+    // The member, then its own column as the run's last.
+    void SaveLastMul(TStream& Stream) override
+    {
+        SaveMidMul(Stream);
+        WriteMulBytes(Stream, this->Data.data() + 2, 2);
+    }
+    Integer TotalSizeFirst() const override { return 8 + TotalSizeMid(); }
+    Integer TotalSizeMid() const override { return 2 + ValueSize; }
+    Integer TotalSizeLast() const override { return TotalSizeMid() + 2; }
+};
+
 // A cell that only carries a format.
-class TBlankRecord : public TRecordOf<TBlankRecord, TCellRecord> {
+class TBlankRecord : public TJoinableCellOf<TBlankRecord, xlr::MULBLANK, 0> {
 public:
     TBlankRecord(Word aId, TRecordData aData);
     TBlankRecord(Word Row, Word Col, Word XF);
-
-    bool CanJoinNext(const TCellRecord* Next, Integer MaxCol) const override;
-    void SaveFirstMul(TStream& Stream, Integer JoinedSize) override;
-    void SaveMidMul(TStream& Stream) override;
-    void SaveLastMul(TStream& Stream) override;
-    Integer TotalSizeFirst() const override;
-    Integer TotalSizeMid() const override;
-    Integer TotalSizeLast() const override;
 };
 
 // A Boolean or an error code.
@@ -91,7 +122,7 @@ public:
 };
 
 // A number packed into 30 bits.
-class TRKRecord : public TRecordOf<TRKRecord, TCellRecord> {
+class TRKRecord : public TJoinableCellOf<TRKRecord, xlr::MULRK, 4> {
 public:
     TRKRecord(Word aId, TRecordData aData);
     TRKRecord(Word Row, Word Col, Word XF);
@@ -101,14 +132,6 @@ public:
     void SetValue(const Variant& Value) override;
     std::uint32_t GetRK() const;
     void SetRK(std::uint32_t Value);
-
-    bool CanJoinNext(const TCellRecord* Next, Integer MaxCol) const override;
-    void SaveFirstMul(TStream& Stream, Integer JoinedSize) override;
-    void SaveMidMul(TStream& Stream) override;
-    void SaveLastMul(TStream& Stream) override;
-    Integer TotalSizeFirst() const override;
-    Integer TotalSizeMid() const override;
-    Integer TotalSizeLast() const override;
 };
 
 // A value's text for messages; values without one give their type's name.

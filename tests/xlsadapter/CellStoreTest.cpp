@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "Classes.h"
+#include "RecordBytes.h"
 #include "Uxlsrowcolentries.h"
 
 namespace {
 
-using Bytes = std::vector<Byte>;
+using namespace recordbytes;
 
 struct TStore {
     TSST SST;
@@ -33,19 +34,6 @@ struct TStore {
         return Bytes(p, p + s.Size());
     }
 };
-
-struct TRec {
-    Word Id;
-    Bytes Data;
-};
-
-std::vector<TRec> Records(const Bytes& B)
-{
-    std::vector<TRec> out;
-    for (size_t pos = 0; pos + 4 <= B.size(); pos += 4 + GetWord(B, pos + 2))
-        out.push_back({GetWord(B, pos), Bytes(B.begin() + pos + 4, B.begin() + pos + 4 + GetWord(B, pos + 2))});
-    return out;
-}
 
 void ExpectError(TXlsMessageId Id, const std::function<void()>& F)
 {

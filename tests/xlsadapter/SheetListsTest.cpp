@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "RecordBytes.h"
 #include "UXlsColInfo.h"
 #include "UXlsPageBreaks.h"
 #include "UXlsRangeRecords.h"
@@ -12,26 +13,7 @@
 
 namespace {
 
-using Bytes = std::vector<Byte>;
-
-Bytes Written(const TMemoryStream& S)
-{
-    const auto* p = static_cast<const Byte*>(S.Memory());
-    return Bytes(p, p + S.Size());
-}
-
-struct TRec {
-    Word Id;
-    Bytes Data;
-};
-
-std::vector<TRec> Records(const Bytes& B)
-{
-    std::vector<TRec> out;
-    for (size_t pos = 0; pos + 4 <= B.size(); pos += 4 + GetWord(B, pos + 2))
-        out.push_back({GetWord(B, pos), Bytes(B.begin() + pos + 4, B.begin() + pos + 4 + GetWord(B, pos + 2))});
-    return out;
-}
+using namespace recordbytes;
 
 std::unique_ptr<TColInfoRecord> ColInfoRecord(Word First, Word Last, Word Width, Word XF = 15, Word Options = 0)
 {

@@ -1,0 +1,33 @@
+// Reading back what a record writer produced: the bytes of a memory stream
+// and the records (id and data) they hold.
+#pragma once
+
+#include <vector>
+
+#include "Classes.h"
+#include "XlsMessages.h"
+
+namespace recordbytes {
+
+using Bytes = std::vector<Byte>;
+
+inline Bytes Written(const TMemoryStream& S)
+{
+    const auto* p = static_cast<const Byte*>(S.Memory());
+    return Bytes(p, p + S.Size());
+}
+
+struct TRec {
+    Word Id;
+    Bytes Data;
+};
+
+inline std::vector<TRec> Records(const Bytes& B)
+{
+    std::vector<TRec> out;
+    for (size_t pos = 0; pos + 4 <= B.size(); pos += 4 + GetWord(B, pos + 2))
+        out.push_back({GetWord(B, pos), Bytes(B.begin() + pos + 4, B.begin() + pos + 4 + GetWord(B, pos + 2))});
+    return out;
+}
+
+}  // namespace recordbytes
