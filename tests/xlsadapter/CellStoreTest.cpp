@@ -6,6 +6,7 @@
 
 #include "Classes.h"
 #include "RecordBytes.h"
+#include "Uxlsotherrecords.h"
 #include "Uxlsrowcolentries.h"
 
 namespace {
@@ -352,4 +353,29 @@ TEST(CellStore, CopiedStoreWritesTheSame)
     copy.SaveToStream(a, false);
     EXPECT_EQ(Bytes(static_cast<const Byte*>(a.Memory()), static_cast<const Byte*>(a.Memory()) + a.Size()),
               st.Save());
+}
+
+TEST(RecordLists, SizeTotalsFollowEveryChange)
+{
+    TBoundSheetRecordList sheets;
+    sheets.Add(std::make_unique<TBoundSheetRecord>(0, u"Sheet1"));
+    sheets.Add(std::make_unique<TBoundSheetRecord>(2, u"B"));
+    const Int64 before = sheets.GetTotalSize();
+    sheets.SetSheetName(0, u"A much longer sheet name");
+    EXPECT_EQ(sheets.GetSheetName(0), u"A much longer sheet name");
+    EXPECT_EQ(sheets.GetTotalSize(), before + 18);
+    TMemoryStream s;
+    sheets.SaveToStream(s, false);
+    EXPECT_EQ(sheets.GetTotalSize(), s.Size());
+
+    EXPECT_EQ(sheets.GetSheetVisible(0), sv_Visible);
+    EXPECT_EQ(sheets.GetSheetVisible(1), sv_VeryHidden);
+    sheets.SetSheetVisible(1, sv_Hidden);
+    EXPECT_EQ(sheets.Items(1)->GetOptionFlags() & 3, 1);
+
+    sheets.Delete(0);
+    TBaseRecordList copy;
+    copy.CopyFrom(sheets);
+    EXPECT_EQ(copy.GetTotalSize(), sheets.GetTotalSize());
+    EXPECT_NE(dynamic_cast<TBoundSheetRecord*>(copy.Items(0)), nullptr);  // copies keep their class
 }
