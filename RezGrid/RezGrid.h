@@ -360,6 +360,86 @@ public:
 
     TCellsChangedEvent OnCellsChanged;
 
+    // ---- Hidden rows and columns and index maps (RezGrid_Hidden.cpp)
+    // Real indices count hidden columns and rows; display indices do not.
+    int RemapCol(int ACol);      // display -> real column
+    int RemapColInv(int ACol);   // real -> display column
+    int RemapRow(int ARow);      // real -> display row
+    int RemapRowInv(int ARow);   // display -> real row
+    int RealColIndex(int ACol) { return RemapCol(ACol); }
+    int DisplColIndex(int ACol) override { return RemapColInv(ACol); }
+    int RealRowIndex(int ARow) { return RemapRowInv(ARow); }
+    int DisplRowIndex(int ARow) { return RemapRow(ARow); }
+    int GetRealCol() { return RemapCol(Col()); }
+    int GetRealRow() { return RemapRowInv(Row()); }
+    bool IsHiddenColumn(int ACol) const;
+    bool GetVisibleCol(int ACol) const { return FVisibleCol.at(ACol); }
+    void SetVisibleCol(int ACol, bool Value) { FVisibleCol.at(ACol) = Value; }
+    virtual int NumHiddenColumns();
+    int TotalColCount() { return GetAllColCount(); }
+    bool IsHiddenRow(int ARow);
+    virtual int NumHiddenRows();
+    // Texts and records of a hidden row, or nullptr.
+    TStringList* HiddenRow(int ARow);
+    int TotalRowCount() { return GetAllRowCount(); }
+    bool IsIgnoredColumn(int ACol);
+    int GetAllColWidths(int ACol);
+    void SetAllColWidths(int ACol, int Width);
+    // The "All" accessors: real row, real column.
+    std::string GetCellsEx(int ACol, int ARow);
+    void SetCellsEx(int ACol, int ARow, const std::string& Value);
+    std::string GetGridCellsEx(int ACol, int ARow);
+    void SetGridCellsEx(int ACol, int ARow, const std::string& Value);
+    TObject* GetObjectsEx(int ACol, int ARow);
+    void SetObjectsEx(int ACol, int ARow, TObject* Obj);
+    TObject* GetAllGraphicsObject(int ACol, int ARow);
+    void HideColumn(int ACol) { HideColumns(ACol, ACol); }
+    void HideColumns(int AFrom, int ATo);
+    void UnHideColumn(int ACol) { UnHideColumns(ACol, ACol); }
+    void UnHideColumns(int AFrom, int ATo);
+    void UnHideColumnsAll() { UnHideColumns(0, ColCount() + FNumHidden); }
+    void HideRow(int ARow) { HideRows(ARow, ARow); }
+    void HideRows(int AFrom, int ATo);
+    void UnHideRow(int ARow) { UnHideRows(ARow, ARow); }
+    void UnHideRows(int AFrom, int ATo);
+    void UnHideRowsAll();
+    int GetSaveStartCol() const;
+    int GetSaveStartRow() const;
+    int GetSaveEndCol() const;
+    int GetSaveEndRow() const;
+    int GetSaveColCount() const;
+    int GetSaveRowCount() const;
+
+    // ---- Insertion, removal, clearing and merging (RezGrid_Rows.cpp)
+    // Row indices are display rows, column indices real columns.
+    virtual void RemoveRowsInternal(int ARow, int ACount);
+    virtual void RemoveRowsEx(int ARow, int ACount);
+    virtual void RemoveRows(int ARow, int ACount);
+    virtual void InsertRows(int ARow, int ACount, bool UpdateCellControls = true);
+    virtual void RemoveCols(int ACol, int ACount);
+    virtual void InsertCols(int ACol, int ACount);
+    virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
+    void Clear();
+    virtual void ClearRows(int RowIndex, int RCount);
+    void ClearCols(int ACol, int ACount);
+    void ClearNormalRows(int ARow, int ACount);
+    void ClearNormalCols(int ACol, int ACount);
+    void ClearNormalCells();
+    void AddRow();
+    void AddColumn() { InsertCols(ColCount(), 1); }
+    // Removes rows without freeing their records (they may live on in
+    // hidden rows); UpdateHidden moves the hidden rows below up.
+    void IRemoveRows(int ARow, int ACount, bool UpdateHidden);
+    void RemoveDuplicates(int ACol, bool CaseSensitive);
+    void MergeColumnCells(int ACol, bool MergeAll);
+    void MergeRowCells(int ARow, bool MergeAll);
+    void SplitColumnCells(int ACol);
+    void SplitRowCells(int ARow);
+    void SplitAllCells();
+    void MergeCols(int ACol1, int ACol2, const std::string& Separator);
+    bool IsCell(const std::string& Text, int& ACol, int& ARow);
+    bool IsWideCell(int ACol, int ARow);
+
     // ---- Hooks: operations of later parts of the component, with the least
     // behaviour until those land (RezGrid_Hooks.cpp).
     // Display.
@@ -416,10 +496,6 @@ public:
     virtual void SetDropRTF(bool Value);
     // Data model parts still to come.
     virtual void CalcFooter(int ACol);
-    virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
-    virtual void ClearRows(int RowIndex, int RCount);
-    virtual int NumHiddenColumns();
-    virtual int NumHiddenRows();
     virtual void AutoSizeColumns(bool DoFixedCols, int Padding);
     virtual void ColHeaderChanged(TObject* Sender);
     virtual void RowHeaderChanged(TObject* Sender);
@@ -446,6 +522,24 @@ protected:
     TPoint FHoverCell{-1, -1};
     int FOrigWidth = 0;
     std::array<bool, MaxVisibleCols> FVisibleCol;
+    std::array<int16_t, MaxVisibleCols - 1> FHiddenColWidths{};
+    int FNumHidden = 0;
+
+private:
+    // Moves row From's texts, records and height to row To over every real column.
+    void MoveRowCells(int ToRow, int FromRow);
+    void EmptyRow(int ARow);
+    // The store's rows from ARow down by ACount, new rows empty with the
+    // default height; hidden rows keep their indices.
+    void InsertStoreRows(int ARow, int ACount);
+    // Row count change that leaves the footer row where the rows put it.
+    void SetStoreRowCount(int Value);
+    // Hidden rows after the removed display rows ARow..ARow+ACount-1 move up.
+    void ShiftHiddenForRemoval(int ARow, int ACount);
+    void KeepCurrentRow(int SavedRow, int SavedTop);
+    // Index in the hidden-row list of the first item with Idx >= ARow.
+    int HiddenRowPos(int ARow);
+    TGridItem* HiddenItem(int Index) const;
 
 private:
     friend class TFloatingFooter;

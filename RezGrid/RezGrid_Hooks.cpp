@@ -83,19 +83,6 @@ void TRezUzevirOraz::SetDropRTF(bool) {}
 
 void TRezUzevirOraz::CalcFooter(int) {}
 
-// Texts emptied and records freed; works on the store whatever the counts.
-void TRezUzevirOraz::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
-    for (int c = ACol1; c <= ACol2; ++c)
-        for (int r = ARow1; r <= ARow2; ++r) SetGridCell(c, r, "");
-    ClearPropRect(ACol1, ARow1, ACol2, ARow2);
-}
-
-void TRezUzevirOraz::ClearRows(int RowIndex, int RCount) {
-    ClearRect(0, RowIndex, std::max(ColCount(), FMaxColCount) - 1, RowIndex + RCount - 1);
-}
-
-int TRezUzevirOraz::NumHiddenColumns() { return 0; }
-int TRezUzevirOraz::NumHiddenRows() { return 0; }
 void TRezUzevirOraz::AutoSizeColumns(bool, int) {}
 void TRezUzevirOraz::ColHeaderChanged(TObject*) {}
 void TRezUzevirOraz::RowHeaderChanged(TObject*) {}

@@ -1,0 +1,407 @@
+// TRezUzevirOraz: inserting, removing and clearing rows and columns, and
+// merging runs of equal cells. Rows move with their texts, records and
+// heights over every real column, hidden ones included; records are freed
+// only by clearing.
+#include "RezGrid.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "SysUtils.h"
+
+namespace {
+
+bool IsDying(const TComponent* C) { return C->ComponentState().Contains(csDestroying); }
+
+}  // namespace
+
+// ---- Row moves -------------------------------------------------------------------------------
+
+void TRezUzevirOraz::MoveRowCells(int ToRow, int FromRow) {
+    const int AllCols = GetAllColCount();
+    for (int c = 0; c < AllCols; ++c) {
+        SetGridCell(c, ToRow, GetGridCell(c, FromRow));
+        PutSlot(c, ToRow, GetGridObject(c, FromRow), false);
+    }
+    SetRowHeights(ToRow, RowHeights(FromRow));
+}
+
+void TRezUzevirOraz::EmptyRow(int ARow) {
+    const int AllCols = GetAllColCount();
+    for (int c = 0; c < AllCols; ++c) {
+        PutSlot(c, ARow, nullptr, false);
+        SetGridCell(c, ARow, "");
+    }
+}
+
+void TRezUzevirOraz::SetStoreRowCount(int Value) {
+    TBaseGrid::SetRowCount(Value);
+    FLastRowCount = Value;
+    UpdateScrollBars(false);
+}
+
+void TRezUzevirOraz::InsertStoreRows(int ARow, int ACount) {
+    const int LastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
+    SetStoreRowCount(RowCount() + ACount);
+    for (int r = RowCount() - 1; r >= ARow + ACount; --r) MoveRowCells(r, r - ACount);
+    for (int r = ARow; r < ARow + ACount; ++r) {
+        EmptyRow(r);
+        SetRowHeights(r, DefaultRowHeight());
+    }
+    if (ColCount() > 0) SetColWidths(ColCount() - 1, LastWidth);
+}
+
+// A hidden row with k visible rows before it loses the removed rows among
+// those k: a hidden row between removed rows moves up by fewer than all.
+void TRezUzevirOraz::ShiftHiddenForRemoval(int ARow, int ACount) {
+    for (int i = 0; i < FHiddenRowList->Count(); ++i) {
+        TGridItem* Item = HiddenItem(i);
+        const int Before = Item->Idx() - i;
+        Item->SetIdx(Item->Idx() - std::clamp(Before - ARow, 0, ACount));
+    }
+}
+
+void TRezUzevirOraz::KeepCurrentRow(int SavedRow, int SavedTop) {
+    const int Last = RowCount() - FFixedFooters;
+    if (SavedRow < Last && SavedRow < RowCount()) {
+        if (Row() != SavedRow && SelectCell(Col(), SavedRow)) SetRow(SavedRow);
+        if (SavedTop < RowCount() && SavedTop >= FixedRows()) SetTopRow(SavedTop);
+    } else if (Last > FixedRows()) {
+        SetRow(Last - 1);
+    }
+}
+
+// ---- Insertion ---------------------------------------------------------------------------------
+
+void TRezUzevirOraz::InsertRows(int ARow, int ACount, bool UpdateCellControls) {
+    if (ACount < 1) return;
+    ARow = std::clamp(ARow, 0, RowCount());
+    // Hidden rows after the insertion point keep their place below the
+    // rows they were hidden between.
+    for (int i = 0; i < FHiddenRowList->Count(); ++i) {
+        TGridItem* Item = HiddenItem(i);
+        if (Item->Idx() - i > ARow) Item->SetIdx(Item->Idx() + ACount);
+    }
+    InsertStoreRows(ARow, ACount);
+    FMaxRowCount = std::max(FMaxRowCount, RowCount());
+    if (FShowModified->Enabled() && FModifiedRows->Count() > ARow)
+        for (int i = 0; i < ACount; ++i) FModifiedRows->Insert(ARow, 0);
+    if (UpdateCellControls) CellControlsUpdate();
+    if (!IsDying(this)) CellsChanged(Rect(0, ARow, ColCount() - 1, ARow + ACount));
+}
+
+void TRezUzevirOraz::AddRow() {
+    if (FloatingFooter()->Visible() && RowCount() > 0) {
+        InsertRows(RowCount() - 1, 1, true);
+        if (FloatingFooter()->FooterStyle() == fsFixedLastRow) ClearRows(RowCount() - 2, 1);
+    } else {
+        InsertRows(RowCount(), 1, true);
+        ClearRows(RowCount() - 1, 1);
+    }
+}
+
+void TRezUzevirOraz::InsertCols(int ACol, int ACount) {
+    if (ACount < 1) return;
+    ACol = std::clamp(ACol, 0, GetAllColCount());
+    SetColCount(ColCount() + ACount);
+    const int Last = ColCount() - 1 + FNumHidden;
+    for (int c = Last; c >= ACol + ACount; --c) {
+        CopyCols(c, c - ACount);
+        if (c < MaxVisibleCols - 1) {
+            FVisibleCol[c] = FVisibleCol[c - ACount];
+            FHiddenColWidths[c] = FHiddenColWidths[c - ACount];
+        }
+    }
+    for (int c = ACol; c < ACol + ACount; ++c) {
+        if (c < MaxVisibleCols - 1) FVisibleCol[c] = true;
+        NilCol(c);
+    }
+    // Widths by display column: those right of the new columns move right.
+    const int D0 = RemapColInv(ACol);
+    for (int d = ColCount() - 1; d >= D0 + ACount; --d) SetColWidths(d, ColWidths(d - ACount));
+    for (int d = D0; d < D0 + ACount && d < ColCount(); ++d) SetColWidths(d, DefaultColWidth());
+    // Hidden rows keep one text per real column.
+    for (int i = 0; i < FHiddenRowList->Count(); ++i) {
+        TStringList* Items = HiddenItem(i)->Items();
+        for (int k = 0; k < ACount && ACol <= Items->Count(); ++k) Items->InsertObject(ACol, "", nullptr);
+    }
+}
+
+// ---- Removal -----------------------------------------------------------------------------------
+
+void TRezUzevirOraz::IRemoveRows(int ARow, int ACount, bool UpdateHidden) {
+    if (ARow < 0 || ARow >= RowCount() || ACount < 1) return;
+    ACount = std::min(ACount, RowCount() - ARow);
+    const int SavedRow = Row(), SavedTop = TopRow();
+    const int LastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
+    BeginUpdate();
+    if (UpdateHidden) ShiftHiddenForRemoval(ARow, ACount);
+    for (int r = ARow; r + ACount < RowCount(); ++r) MoveRowCells(r, r + ACount);
+    for (int r = RowCount() - ACount; r < RowCount(); ++r) EmptyRow(r);
+    SetStoreRowCount(RowCount() - ACount);
+    KeepCurrentRow(SavedRow, SavedTop);
+    if (ColCount() > 0) SetColWidths(ColCount() - 1, LastWidth);
+    EndUpdate();
+    CellsChanged(Rect(0, ARow, ColCount() - 1, ARow + ACount));
+    if (RowCount() > 0 && RowCount() - 1 <= TopRow()) SetTopRow(std::max(FixedRows(), RowCount() - 1));
+    CellControlsUpdate();
+}
+
+void TRezUzevirOraz::RemoveRowsInternal(int ARow, int ACount) {
+    if (ARow < 0 || ARow >= RowCount() || ACount < 1) return;
+    ACount = std::min(ACount, RowCount() - ARow);
+    ClearPropRect(0, ARow, GetAllColCount() - 1, ARow + ACount - 1);
+    IRemoveRows(ARow, ACount, true);
+}
+
+void TRezUzevirOraz::RemoveRowsEx(int ARow, int ACount) {
+    if (ARow < 0 || ARow >= RowCount() || ACount < 1) return;
+    ACount = std::min(ACount, RowCount() - ARow);
+    const int SavedRow = Row(), SavedTop = TopRow();
+    BeginUpdate();
+    const int AllCols = GetAllColCount();
+    for (int r = ARow; r + ACount < RowCount(); ++r)
+        for (int c = 0; c < AllCols; ++c) {
+            SetGridCell(c, r, GetGridCell(c, r + ACount));
+            PutSlot(c, r, GetGridObject(c, r + ACount), false);
+        }
+    for (int r = RowCount() - ACount; r < RowCount(); ++r) EmptyRow(r);
+    SetStoreRowCount(RowCount() - ACount);
+    FMaxRowCount -= ACount;
+    if (SavedRow < RowCount()) {
+        KeepCurrentRow(SavedRow, SavedTop);
+    } else if (RowCount() > FixedRows()) {
+        SetRow(FixedRows());
+        SetTopRow(FixedRows());
+    }
+    EndUpdate();
+    ShiftHiddenForRemoval(ARow, ACount);
+    CellsChanged(Rect(0, ARow, ColCount() - 1, ARow + ACount));
+}
+
+void TRezUzevirOraz::RemoveRows(int ARow, int ACount) {
+    if (ARow < 0 || ARow >= RowCount() || ACount < 1) return;
+    // Only the rows that exist go; the count never drops by more.
+    ACount = std::min(ACount, RowCount() - ARow);
+    ClearPropRect(0, ARow, GetAllColCount() - 1, ARow + ACount - 1);
+    const int LastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
+    BeginUpdate();
+    const int SavedTop = TopRow(), SavedRow = Row();
+    ShiftHiddenForRemoval(ARow, ACount);
+    if (FShowModified->Enabled())
+        for (int i = 0; i < ACount && ARow < FModifiedRows->Count(); ++i) FModifiedRows->Delete(ARow);
+    for (int r = ARow; r + ACount < RowCount(); ++r) MoveRowCells(r, r + ACount);
+    for (int r = RowCount() - ACount; r < RowCount(); ++r) EmptyRow(r);
+    SetStoreRowCount(RowCount() - ACount);
+    FMaxRowCount -= ACount;
+    KeepCurrentRow(SavedRow, SavedTop);
+    if (ColCount() > 0) SetColWidths(ColCount() - 1, LastWidth);
+    EndUpdate();
+    CellsChanged(Rect(0, ARow, ColCount() - 1, ARow + ACount));
+    const int V = VisibleRowCount();
+    if (TopRow() >= RowCount() - V + FixedRows() - 2 && RowCount() - V - 1 > 0)
+        SetTopRow(std::max(FixedRows(), RowCount() - V + FixedRows() - 2));
+    CellControlsUpdate();
+}
+
+void TRezUzevirOraz::RemoveCols(int ACol, int ACount) {
+    const int AllCols = GetAllColCount();
+    if (ACol < 0 || ACol >= AllCols || ACount < 1) return;
+    ACount = std::min(ACount, AllCols - ACol);
+    ClearCols(ACol, ACount);
+    // Widths of the removed visible columns leave the display list.
+    int Visible = 0;
+    for (int c = ACol; c < ACol + ACount; ++c)
+        if (!IsHiddenColumn(c)) ++Visible;
+    const int D0 = RemapColInv(ACol);
+    for (int d = D0; d + Visible < ColCount(); ++d) SetColWidths(d, ColWidths(d + Visible));
+    const int Hidden = ACount - Visible;
+    for (int c = ACol; c < AllCols; ++c) {
+        if (c + ACount < AllCols) {
+            CopyCols(c, c + ACount);
+        } else {
+            NilCol(c);
+        }
+        if (c < MaxVisibleCols - 1) {
+            const bool Inside = c + ACount < MaxVisibleCols - 1;
+            FVisibleCol[c] = Inside ? FVisibleCol[c + ACount] : true;
+            FHiddenColWidths[c] = Inside ? FHiddenColWidths[c + ACount] : 0;
+        }
+    }
+    FNumHidden -= Hidden;
+    for (int i = 0; i < FHiddenRowList->Count(); ++i) {
+        TStringList* Items = HiddenItem(i)->Items();
+        for (int k = 0; k < ACount && ACol < Items->Count(); ++k) Items->Delete(ACol);
+    }
+    SetColCount(std::max(ColCount() - Visible, 1));
+    CellsChanged(Rect(ACol, 0, ACol + ACount, RowCount() - 1));
+}
+
+// ---- Clearing ----------------------------------------------------------------------------------
+
+// Columns are real columns. With FSaveHiddenCells the hidden columns keep
+// their cells.
+void TRezUzevirOraz::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
+    const bool Dying = IsDying(this);
+    ACol1 = std::max(ACol1, 0);
+    ARow1 = std::max(ARow1, 0);
+    for (int r = ARow1; r <= ARow2; ++r)
+        for (int c = ACol1; c <= ACol2; ++c) {
+            if (FSaveHiddenCells && IsHiddenColumn(c)) continue;
+            if (HasCellProperties(c, r)) {
+                if (FMovingCells) {
+                    SetGridCell(c, r, "");
+                    PutSlot(c, r, nullptr, false);
+                } else {
+                    SetCellProperties(c, r, nullptr);
+                }
+            }
+            if (!Dying && !GetGridCell(c, r).empty()) {
+                SetGridCell(c, r, "");
+                const int D = RemapColInv(c);
+                if (D != c) RepaintCell(D, r);
+            }
+        }
+    // Records may still live in hidden columns or hidden rows.
+    if (ACol1 == 0 && ARow1 == 0 && ACol2 >= GetAllColCount() - 1 && ARow2 >= RowCount() - 1 &&
+        !(FSaveHiddenCells && FNumHidden > 0) && FHiddenRowList->Count() == 0)
+        FHasCellProps = false;
+    if (!Dying) CellsChanged(Rect(ACol1, ARow1, ACol2, ARow2));
+}
+
+void TRezUzevirOraz::Clear() {
+    if (RowCount() < 1 || ColCount() < 1) return;
+    if (!IsDying(this) && HasNodes()) RemoveAllNodes();
+    ClearRect(0, 0, ColCount() - 1 + FNumHidden, RowCount() - 1);
+}
+
+void TRezUzevirOraz::ClearRows(int RowIndex, int RCount) {
+    if (RowCount() < 1 || ColCount() < 1 || RCount < 1) return;
+    ClearRect(0, RowIndex, ColCount() - 1 + FNumHidden, RowIndex + RCount - 1);
+}
+
+void TRezUzevirOraz::ClearCols(int ACol, int ACount) {
+    if (RowCount() < 1 || ColCount() < 1 || ACount < 1) return;
+    ClearRect(ACol, 0, ACol + ACount - 1, RowCount() - 1);
+}
+
+void TRezUzevirOraz::ClearNormalRows(int ARow, int ACount) {
+    if (RowCount() < 1 || ColCount() < 1 || ACount < 1) return;
+    ClearRect(FixedCols(), ARow, ColCount() - 1 + FNumHidden - FFixedRightCols, ARow + ACount - 1);
+}
+
+void TRezUzevirOraz::ClearNormalCols(int ACol, int ACount) {
+    if (RowCount() < 1 || ColCount() < 1 || ACount < 1) return;
+    ClearRect(ACol, FixedRows(), ACol + ACount - 1, RowCount() - 1 - FFixedFooters);
+}
+
+void TRezUzevirOraz::ClearNormalCells() {
+    if (RowCount() < 1 || ColCount() < 1) return;
+    if (FixedCols() == 0 && HasNodes()) RemoveAllNodes();
+    ClearRect(FixedCols(), FixedRows(), ColCount() - 1 + FNumHidden - FFixedRightCols,
+              RowCount() - 1 - FFixedFooters);
+}
+
+// ---- Duplicates, merging and searching -------------------------------------------------------
+
+void TRezUzevirOraz::RemoveDuplicates(int ACol, bool CaseSensitive) {
+    if (ACol < 0 || ACol >= ColCount()) return;   // beyond the columns RemapCol would answer 0
+    const int C = RemapCol(ACol);
+    BeginUpdate();
+    std::unordered_set<std::string> Seen;
+    for (int r = FixedRows(); r < RowCount() - FFixedFooters;) {
+        std::string T = GetCellEx(C, r);
+        if (!CaseSensitive) T = AnsiUpperCase(T);
+        if (!Seen.insert(T).second) {
+            RemoveRowsInternal(r, 1);
+        } else {
+            ++r;
+        }
+    }
+    EndUpdate();
+}
+
+void TRezUzevirOraz::MergeColumnCells(int ACol, bool MergeAll) {
+    int Start = FixedRows(), N = 1;
+    const int Last = RowCount() - 1 - FFixedFooters;
+    for (int r = FixedRows() + 1; r <= Last; ++r) {
+        if (GetCellEx(ACol, r) == GetCellEx(ACol, r - 1) && (MergeAll || RowSpanIdentical(r, r - 1))) {
+            ++N;
+            continue;
+        }
+        if (N > 1) MergeCells(ACol, Start, 1, N);
+        Start = r;
+        N = 1;
+    }
+    if (N > 1) MergeCells(ACol, Start, 1, N);
+}
+
+void TRezUzevirOraz::MergeRowCells(int ARow, bool MergeAll) {
+    int Start = FixedCols(), N = 1;
+    const int Last = ColCount() - 1 - FFixedRightCols;
+    for (int c = FixedCols() + 1; c <= Last; ++c) {
+        if (GetCellEx(c, ARow) == GetCellEx(c - 1, ARow) && (MergeAll || ColSpanIdentical(c, c - 1))) {
+            ++N;
+            continue;
+        }
+        // A run of one cell is marked unmerged explicitly.
+        MergeCells(Start, ARow, N, 1);
+        Start = c;
+        N = 1;
+    }
+    if (N > 1) MergeCells(Start, ARow, N, 1);
+}
+
+void TRezUzevirOraz::SplitColumnCells(int ACol) {
+    for (int r = 0; r < RowCount() - 1 - FFixedFooters;) {
+        if (IsYMergedCell(ACol, r)) {
+            const TPoint B = BaseCell(ACol, r);
+            const int Next = B.Y + CellSpan(B.X, B.Y).Y + 1;
+            SplitCells(B.X, B.Y);
+            r = std::max(Next, r + 1);
+        } else {
+            ++r;
+        }
+    }
+}
+
+void TRezUzevirOraz::SplitRowCells(int ARow) {
+    for (int c = 0; c < ColCount() - 1 - FFixedRightCols;) {
+        if (IsMergedCell(c, ARow)) {
+            const TPoint B = BaseCell(c, ARow);
+            const int Next = B.X + CellSpan(B.X, B.Y).X + 1;
+            SplitCells(B.X, B.Y);
+            c = std::max(Next, c + 1);
+        } else {
+            ++c;
+        }
+    }
+}
+
+void TRezUzevirOraz::SplitAllCells() {
+    if (!FHasCellProps) return;
+    for (int r = 0; r < RowCount(); ++r)
+        for (int c = 0; c < GetAllColCount(); ++c)
+            if (IsMergedCell(c, r) && IsBaseCell(c, r)) SplitCells(c, r);
+}
+
+void TRezUzevirOraz::MergeCols(int ACol1, int ACol2, const std::string& Separator) {
+    const int AllCols = GetAllColCount();
+    if (ACol1 < 0 || ACol2 < 0 || ACol1 >= AllCols || ACol2 >= AllCols || ACol1 == ACol2) return;
+    for (int r = FixedRows(); r < RowCount(); ++r)
+        SetCellEx(ACol1, r, Trim(GetCellEx(ACol1, r) + Separator + GetCellEx(ACol2, r)));
+    RemoveCols(ACol2, 1);
+}
+
+bool TRezUzevirOraz::IsCell(const std::string& Text, int& ACol, int& ARow) {
+    for (int r = 0; r < RowCount(); ++r)
+        for (int c = 0; c < ColCount(); ++c)
+            if (GetGridCell(c, r) == Text) {
+                ACol = c;
+                ARow = r;
+                return true;
+            }
+    return false;
+}
+
+bool TRezUzevirOraz::IsWideCell(int ACol, int ARow) { return GetCellEx(ACol, ARow).rfind("|\\", 0) == 0; }

@@ -1,0 +1,402 @@
+// Hidden rows and columns, the index maps, and row and column insertion,
+// removal, clearing and merging; random mixes of them checked against a
+// plain vector of rows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "RezGrid.h"
+
+namespace {
+
+std::unique_ptr<TRezUzevirOraz> NewGrid(int Cols, int Rows) {
+    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
+    G->SetFixedRows(0);
+    G->SetFixedCols(0);
+    G->SetColCount(Cols);
+    G->SetRowCount(Rows);
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) G->SetGridCell(c, r, std::to_string(c) + ":" + std::to_string(r));
+    return G;
+}
+
+// A record marked by its font size, so that it can be followed.
+void Mark(TRezUzevirOraz& G, int ACol, int ARow, int Size) { G.GetCellProperties(ACol, ARow)->SetFontSize(Size); }
+int MarkOf(TRezUzevirOraz& G, int ACol, int ARow) {
+    return G.HasCellProperties(ACol, ARow) ? G.GetCellProperties(ACol, ARow)->FontSize() : 0;
+}
+
+}  // namespace
+
+TEST(RezGridHidden, ColumnMapsWithColumnsOneAndThreeHidden) {
+    auto G = NewGrid(6, 3);
+    G->HideColumn(1);
+    G->HideColumn(3);
+    struct Case {
+        const char* Name;
+        int Got, Want;
+    };
+    const Case cases[] = {
+        {"RemapColInv(4)", G->RemapColInv(4), 2}, {"RemapCol(2)", G->RemapCol(2), 4},
+        {"RemapCol(0)", G->RemapCol(0), 0},       {"RemapCol(3)", G->RemapCol(3), 5},
+        {"ColCount", G->ColCount(), 4},           {"TotalColCount", G->TotalColCount(), 6},
+        {"RemapCol(4)", G->RemapCol(4), 6},
+        {"last visible below 512", G->RemapCol(509), 511},
+        {"beyond the visible columns", G->RemapCol(510), 0},
+        {"column 512 maps to itself", G->RemapCol(512), 512},
+    };
+    for (const Case& C : cases) EXPECT_EQ(C.Got, C.Want) << C.Name;
+    EXPECT_EQ(G->GetCellEx(3, 1), "3:1");
+    EXPECT_TRUE(G->IsHiddenColumn(3));
+    EXPECT_FALSE(G->IsHiddenColumn(600));
+}
+
+TEST(RezGridHidden, LastVisibleColumnStaysAndWidthComesBack) {
+    auto G = NewGrid(2, 2);
+    G->HideColumn(0);
+    EXPECT_EQ(G->ColCount(), 1);
+    G->HideColumn(1);
+    EXPECT_EQ(G->ColCount(), 1);
+    EXPECT_FALSE(G->IsHiddenColumn(1));
+
+    auto H = NewGrid(4, 2);
+    H->SetColWidths(1, 90);
+    H->HideColumn(1);
+    H->SetColWidths(1, 30);   // now real column 2
+    H->SetColWidths(0, 40);
+    H->UnHideColumn(1);
+    EXPECT_EQ(H->ColWidths(1), 90);
+    EXPECT_EQ(H->ColWidths(2), 30);
+    EXPECT_EQ(H->ColWidths(0), 40);
+    EXPECT_EQ(H->GetAllColWidths(2), 30);
+}
+
+TEST(RezGridHidden, HiddenRowsLeaveTheStoreAndComeBack) {
+    auto G = NewGrid(3, 10);
+    G->SetRowHeights(3, 40);
+    Mark(*G, 1, 2, 17);
+    TObject Obj;
+    G->SetObjectEx(2, 3, &Obj);
+    G->HideRows(2, 3);
+    EXPECT_EQ(G->RowCount(), 8);
+    EXPECT_EQ(G->NumHiddenRows(), 2);
+    EXPECT_EQ(G->GetCellsEx(1, 4), G->GetCellEx(1, 2));
+    EXPECT_EQ(G->GetCellsEx(1, 2), "1:2");
+    EXPECT_EQ(G->GetObjectsEx(2, 3), &Obj);
+    EXPECT_EQ(G->RemapRow(4), 2);
+    EXPECT_EQ(G->RemapRowInv(2), 4);
+    G->UnHideRows(2, 3);
+    EXPECT_EQ(G->RowCount(), 10);
+    EXPECT_EQ(G->NumHiddenRows(), 0);
+    for (int r = 0; r < 10; ++r) EXPECT_EQ(G->GetGridCell(0, r), "0:" + std::to_string(r));
+    EXPECT_EQ(MarkOf(*G, 1, 2), 17);
+    EXPECT_EQ(G->GetObjectEx(2, 3), &Obj);
+    EXPECT_EQ(G->RowHeights(3), 40);
+}
+
+TEST(RezGridHidden, HidingAroundAHiddenRowAndShowingARangeWithVisibleRowsInside) {
+    auto G = NewGrid(2, 10);
+    G->HideRow(6);
+    TStringList* Six = G->HiddenRow(6);
+    G->HideRows(5, 7);
+    EXPECT_EQ(G->NumHiddenRows(), 3);
+    EXPECT_EQ(G->HiddenRow(6), Six);
+    EXPECT_EQ(G->GetCellsEx(0, 5), "0:5");
+    EXPECT_EQ(G->GetCellsEx(0, 7), "0:7");
+    EXPECT_EQ(G->GetCellEx(0, 5), "0:8");
+
+    auto H = NewGrid(2, 10);
+    H->HideRow(2);
+    H->HideRow(5);
+    H->SetObjectsEx(1, 5, &*H);   // a hidden cell without a record gets one
+    H->UnHideRows(2, 5);
+    for (int r = 0; r < 10; ++r) EXPECT_EQ(H->GetGridCell(0, r), "0:" + std::to_string(r));
+    EXPECT_EQ(H->GetObjectEx(1, 5), &*H);
+}
+
+TEST(RezGridHidden, SaveRanges) {
+    auto G = NewGrid(6, 10);
+    G->SetFixedCols(1);
+    G->SetFixedRows(1);
+    G->SetFixedRightCols(1);
+    G->SetFixedFooters(1);
+    EXPECT_EQ(G->GetSaveEndCol(), 5);
+    G->SetSaveFixedCells(false);
+    EXPECT_EQ(G->GetSaveStartCol(), 1);
+    EXPECT_EQ(G->GetSaveEndCol(), 4);
+    EXPECT_EQ(G->GetSaveStartRow(), 1);
+    EXPECT_EQ(G->GetSaveEndRow(), 8);
+    EXPECT_EQ(G->GetSaveColCount(), 4);
+    EXPECT_EQ(G->GetSaveRowCount(), 8);
+}
+
+TEST(RezGridRows, RemoveRowsMovesTextsRecordsHeightsAndClipsTheCount) {
+    auto G = NewGrid(3, 10);
+    Mark(*G, 0, 3, 9);
+    Mark(*G, 0, 6, 11);
+    G->SetRowHeights(5, 33);
+    G->SetRow(8);
+    G->RemoveRows(2, 3);
+    EXPECT_EQ(G->RowCount(), 7);
+    EXPECT_EQ(G->GetGridCell(1, 2), "1:5");
+    EXPECT_EQ(G->GetGridCell(1, 6), "1:9");
+    EXPECT_EQ(G->RowHeights(2), 33);
+    EXPECT_EQ(MarkOf(*G, 0, 3), 11);
+    EXPECT_EQ(G->Row(), 6);
+
+    G->RemoveRows(5, 10);   // only rows 5 and 6 exist from there
+    EXPECT_EQ(G->RowCount(), 5);
+    EXPECT_EQ(G->GetGridCell(0, 4), "0:7");
+    G->RemoveRows(9, 1);
+    EXPECT_EQ(G->RowCount(), 5);
+}
+
+TEST(RezGridRows, InsertRowsMovesRecordsAndHiddenRowIndices) {
+    auto G = NewGrid(3, 6);
+    Mark(*G, 1, 1, 12);
+    G->SetRowHeights(1, 50);
+    G->InsertRows(1, 2, false);
+    EXPECT_EQ(MarkOf(*G, 1, 3), 12);
+    EXPECT_EQ(G->RowHeights(3), 50);
+    for (int r : {1, 2}) {
+        EXPECT_EQ(G->GetGridCell(1, r), "");
+        EXPECT_FALSE(G->HasCellProperties(1, r));
+        EXPECT_EQ(G->RowHeights(r), G->DefaultRowHeight());
+    }
+
+    // Rows inserted above a hidden row push it down: it comes back in its place.
+    auto H = NewGrid(2, 6);
+    H->HideRow(4);
+    H->InsertRows(1, 2, false);
+    H->UnHideRowsAll();
+    EXPECT_EQ(H->GetGridCell(0, 6), "0:4");
+    EXPECT_EQ(H->GetGridCell(0, 5), "0:3");
+    EXPECT_EQ(H->GetGridCell(0, 7), "0:5");
+}
+
+TEST(RezGridRows, Clearing) {
+    auto G = NewGrid(4, 5);
+    G->SetFixedCols(1);
+    G->SetFixedRows(1);
+    G->SetFixedFooters(1);
+    G->SetFixedRightCols(1);
+    Mark(*G, 2, 2, 5);
+    G->ClearNormalCells();
+    EXPECT_EQ(G->GetGridCell(2, 2), "");
+    EXPECT_FALSE(G->HasCellProperties(2, 2));
+    for (auto [c, r] : {std::pair{0, 2}, {2, 0}, {3, 2}, {2, 4}}) EXPECT_NE(G->GetGridCell(c, r), "") << c << "," << r;
+
+    Mark(*G, 0, 0, 5);
+    G->ClearRect(0, 0, G->ColCount() - 1, G->RowCount() - 1);
+    EXPECT_FALSE(G->HasCellProperties(0, 0));
+    EXPECT_EQ(G->GetGridCell(0, 0), "");
+
+    // Clear empties hidden columns but not hidden rows.
+    auto H = NewGrid(3, 4);
+    H->HideColumn(1);
+    H->HideRow(2);
+    H->Clear();
+    EXPECT_EQ(H->GetGridCell(1, 0), "");
+    EXPECT_EQ(H->GetCellsEx(1, 2), "1:2");
+
+    // Keeping hidden cells: the arguments are real columns; column 0 is
+    // untouched by a range that lies beyond the table.
+    auto K = NewGrid(3, 2);
+    K->SetSaveHiddenCells(true);
+    K->HideColumn(1);
+    K->ClearRect(0, 0, 2, 0);
+    EXPECT_EQ(K->GetGridCell(1, 0), "1:0");
+    EXPECT_EQ(K->GetGridCell(2, 0), "");
+    K->ClearRect(7, 1, 9, 1);
+    EXPECT_EQ(K->GetGridCell(0, 1), "0:1");
+}
+
+TEST(RezGridRows, RemoveDuplicatesComparesAsAsked) {
+    struct Case {
+        bool CaseSensitive;
+        std::vector<std::string> Want;
+    };
+    const Case cases[] = {{false, {"a", "b"}}, {true, {"a", "A", "b"}}};
+    for (const Case& C : cases) {
+        auto G = NewGrid(1, 4);
+        G->SetFixedRows(1);
+        const char* Texts[] = {"h", "a", "A", "b"};
+        for (int r = 0; r < 4; ++r) G->SetGridCell(0, r, Texts[r]);
+        G->RemoveDuplicates(0, C.CaseSensitive);
+        ASSERT_EQ(G->RowCount(), int(C.Want.size()) + 1) << C.CaseSensitive;
+        for (size_t i = 0; i < C.Want.size(); ++i) EXPECT_EQ(G->GetGridCell(0, int(i) + 1), C.Want[i]);
+    }
+}
+
+TEST(RezGridRows, MergeRunsAndRemoveColumns) {
+    auto G = NewGrid(2, 6);
+    G->SetFixedRows(1);
+    const char* Texts[] = {"x", "x", "y", "y", "y"};
+    for (int r = 1; r < 6; ++r) G->SetGridCell(0, r, Texts[r - 1]);
+    G->MergeColumnCells(0, true);
+    EXPECT_EQ(G->CellSpan(0, 1).Y, 1);
+    EXPECT_EQ(G->CellSpan(0, 3).Y, 2);
+    G->SplitColumnCells(0);
+    EXPECT_FALSE(G->IsMergedCell(0, 3));
+
+    auto H = NewGrid(5, 2);
+    H->HideColumn(3);
+    H->RemoveCols(2, 10);
+    EXPECT_EQ(H->ColCount(), 2);
+    EXPECT_EQ(H->NumHiddenColumns(), 0);
+    EXPECT_EQ(H->GetGridCell(1, 0), "1:0");
+
+    auto K = NewGrid(4, 2);
+    K->HideColumn(1);
+    K->InsertCols(1, 1);
+    EXPECT_TRUE(K->IsHiddenColumn(2));
+    EXPECT_EQ(K->GetGridCell(2, 1), "1:1");
+    EXPECT_EQ(K->GetGridCell(3, 1), "2:1");
+    EXPECT_EQ(K->ColCount(), 4);
+}
+
+// ---- Random mixes against a plain model ----------------------------------------------------
+
+namespace {
+
+struct ModelRow {
+    std::vector<std::string> Cells;
+    std::vector<int> Marks;
+    int Height = 22;
+    bool Hidden = false;
+};
+
+struct Model {
+    std::vector<ModelRow> Rows;
+    std::vector<int> Widths;
+    std::vector<bool> HiddenCol;
+
+    int Visible() const {
+        int n = 0;
+        for (const ModelRow& R : Rows) n += !R.Hidden;
+        return n;
+    }
+    // Full index of the ARow-th visible row, or the end.
+    int FullOfDisplay(int ARow) const {
+        int n = 0;
+        for (size_t i = 0; i < Rows.size(); ++i)
+            if (!Rows[i].Hidden && n++ == ARow) return int(i);
+        return int(Rows.size());
+    }
+    int VisibleCols() const {
+        int n = 0;
+        for (bool H : HiddenCol) n += !H;
+        return n;
+    }
+};
+
+void CheckSame(TRezUzevirOraz& G, const Model& M, int Step) {
+    SCOPED_TRACE("step " + std::to_string(Step));
+    const int Cols = int(M.Widths.size());
+    ASSERT_EQ(G.RowCount(), M.Visible());
+    ASSERT_EQ(G.TotalRowCount(), int(M.Rows.size()));
+    ASSERT_EQ(G.ColCount(), M.VisibleCols());
+    ASSERT_EQ(G.TotalColCount(), Cols);
+    for (int c = 0; c < Cols; ++c) {
+        ASSERT_EQ(G.IsHiddenColumn(c), M.HiddenCol[c]) << c;
+        ASSERT_EQ(G.GetAllColWidths(c), M.Widths[c]) << c;
+    }
+    int D = 0;
+    for (int r = 0; r < int(M.Rows.size()); ++r) {
+        const ModelRow& R = M.Rows[r];
+        ASSERT_EQ(G.IsHiddenRow(r), R.Hidden) << r;
+        for (int c = 0; c < Cols; ++c) {
+            ASSERT_EQ(G.GetGridCellsEx(c, r), R.Cells[c]) << c << "," << r;
+            auto* P = dynamic_cast<TCellProperties*>(G.GetAllGraphicsObject(c, r));
+            ASSERT_EQ(P ? P->FontSize() : 0, R.Marks[c]) << c << "," << r;
+        }
+        if (R.Hidden) continue;
+        ASSERT_EQ(G.RemapRow(r), D);
+        ASSERT_EQ(G.RemapRowInv(D), r);
+        ASSERT_EQ(G.RowHeights(D), R.Height) << r;
+        ++D;
+    }
+}
+
+}  // namespace
+
+TEST(RezGridRows, RandomMixesMatchAPlainModel) {
+    std::mt19937 Rng(20261212);
+    auto Pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
+    const int Cols = 6, Rows = 12;
+    auto G = NewGrid(Cols, Rows);
+    Model M;
+    M.Widths.assign(Cols, G->DefaultColWidth());
+    M.HiddenCol.assign(Cols, false);
+    for (int r = 0; r < Rows; ++r) {
+        ModelRow R;
+        for (int c = 0; c < Cols; ++c) R.Cells.push_back(G->GetGridCell(c, r));
+        R.Marks.assign(Cols, 0);
+        M.Rows.push_back(R);
+    }
+    int Serial = 100;
+    for (int Step = 0; Step < 600; ++Step) {
+        const int Op = Pick(0, 9);
+        const int V = M.Visible();
+        if (Op == 0) {   // hide a column
+            const int c = Pick(0, Cols - 1);
+            G->HideColumn(c);
+            if (!M.HiddenCol[c] && M.VisibleCols() >= 2) M.HiddenCol[c] = true;
+        } else if (Op == 1) {   // show a column
+            const int c = Pick(0, Cols - 1);
+            G->UnHideColumn(c);
+            M.HiddenCol[c] = false;
+        } else if (Op == 2 || Op == 3) {   // insert rows
+            const int At = Pick(0, V), N = Pick(1, 3);
+            G->InsertRows(At, N, false);
+            ModelRow R;
+            R.Cells.assign(Cols, "");
+            R.Marks.assign(Cols, 0);
+            const int F = M.FullOfDisplay(At);
+            M.Rows.insert(M.Rows.begin() + F, N, R);
+        } else if (Op == 4 || Op == 5) {   // remove rows, past the end sometimes
+            const int At = Pick(0, V - 1), N = Pick(1, 4);
+            if (V - std::min(N, V - At) < 1) continue;
+            G->RemoveRows(At, N);
+            for (int k = std::min(N, V - At); k > 0; --k) M.Rows.erase(M.Rows.begin() + M.FullOfDisplay(At));
+        } else if (Op == 6) {   // hide real rows
+            const int A = Pick(0, int(M.Rows.size()) - 1), B = std::min(A + Pick(0, 2), int(M.Rows.size()) - 1);
+            int NewlyHidden = 0;
+            for (int r = A; r <= B; ++r) NewlyHidden += !M.Rows[r].Hidden;
+            if (V - NewlyHidden < 1) continue;
+            G->HideRows(A, B);
+            for (int r = A; r <= B; ++r) M.Rows[r].Hidden = true;
+        } else if (Op == 7) {   // show real rows, a range starting on a hidden row
+            const int A = Pick(0, int(M.Rows.size()) - 1), B = std::min(A + Pick(0, 4), int(M.Rows.size()) - 1);
+            G->UnHideRows(A, B);
+            if (M.Rows[A].Hidden)
+                for (int r = A; r <= B; ++r) M.Rows[r].Hidden = false;
+        } else if (Op == 8) {   // write a cell and a record at display position
+            const int d = Pick(0, V - 1), dc = Pick(0, M.VisibleCols() - 1);
+            const int c = G->RemapCol(dc);
+            const std::string T = "t" + std::to_string(++Serial);
+            G->SetCellEx(c, d, T);
+            Mark(*G, c, d, Serial);
+            ModelRow& R = M.Rows[M.FullOfDisplay(d)];
+            R.Cells[c] = T;
+            R.Marks[c] = Serial;
+        } else {   // sizes
+            const int d = Pick(0, V - 1), dc = Pick(0, M.VisibleCols() - 1);
+            const int h = Pick(10, 60), w = Pick(20, 120);
+            G->SetRowHeights(d, h);
+            G->SetColWidths(dc, w);
+            M.Rows[M.FullOfDisplay(d)].Height = h;
+            M.Widths[G->RemapCol(dc)] = w;
+        }
+        CheckSame(*G, M, Step);
+        if (HasFatalFailure()) return;
+    }
+    G->UnHideRowsAll();
+    G->UnHideColumnsAll();
+    for (ModelRow& R : M.Rows) R.Hidden = false;
+    M.HiddenCol.assign(Cols, false);
+    CheckSame(*G, M, -1);
+}
