@@ -1,0 +1,448 @@
+// The workbook file's life cycle: opening, new workbooks, saving, sheets and
+// the structural row, column and sheet operations.
+#include "XLSAdapter.h"
+
+#include <algorithm>
+
+#include "CodePage.h"
+#include "Clipbrd.h"
+#include "EmptyWorkbookData.h"
+#include "Utextdelim.h"
+
+namespace {
+
+const WideString WorkbookName = Utf8ToUtf16(WorkbookStrS);
+
+bool IsWorkbookName(const WideString& Name)
+{
+    return Name.size() == WorkbookName.size() &&
+           std::equal(Name.begin(), Name.end(), WorkbookName.begin(), [](char16_t a, char16_t b) {
+               auto up = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+               return up(a) == up(b);
+           });
+}
+
+void WriteStream(TOle2Storage& Storage, const WideString& Name, std::span<const Byte> Bytes)
+{
+    TOle2Stream stream(&Storage, Name);
+    stream.WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+}
+
+}  // namespace
+
+std::vector<Byte> EmptyWorkbookFile()
+{
+    static const std::vector<Byte> file = [] {
+        std::vector<Byte> book(EmptyWorkbookGlobals().begin(), EmptyWorkbookGlobals().end());
+        const auto sheet = EmptyWorksheetTemplate();
+        book.insert(book.end(), sheet.begin(), sheet.end());
+        TMemoryStream out;
+        TOle2Storage storage("", Ole2_Write, true, &out);
+        WriteStream(storage, WorkbookName, book);
+        WriteStream(storage, u"\x05SummaryInformation", EmptyWorkbookSummaryInformation());
+        WriteStream(storage, u"\x05" u"DocumentSummaryInformation", EmptyWorkbookDocumentSummaryInformation());
+        storage.Close();
+        const auto* data = static_cast<const Byte*>(out.Memory());
+        return std::vector<Byte>(data, data + out.Size());
+    }();
+    return file;
+}
+
+// ---- TXLSAdapter --------------------------------------------------------------------------
+
+TXLSAdapter::TXLSAdapter(TComponent* AOwner) : TExcelAdapter(AOwner) {}
+
+std::unique_ptr<TExcelFile> TXLSAdapter::GetWorkbook()
+{
+    return std::make_unique<TXLSFile>(this, FAllowOverwritingFiles);
+}
+
+void TXLSAdapter::SetTemplateStore(TXlsBaseTemplateStore* Value)
+{
+    if (FTemplateStore == Value) return;
+    if (FTemplateStore) FTemplateStore->RemoveFreeNotification(this);
+    FTemplateStore = Value;
+    if (FTemplateStore) FTemplateStore->FreeNotification(this);
+}
+
+void TXLSAdapter::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TExcelAdapter::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FTemplateStore) FTemplateStore = nullptr;
+}
+
+// ---- TXLSFile: life cycle -----------------------------------------------------------------
+
+TXLSFile::TXLSFile(TXLSAdapter* aAdapter, bool aAllowOverwritingFiles)
+    : FAdapter(aAdapter), FAllowOverwritingFiles(aAllowOverwritingFiles)
+{
+}
+
+TXLSFile::~TXLSFile() = default;
+
+TWorkbook& TXLSFile::Book() const
+{
+    if (!FWorkbook) throw EExcelException(ErrNoOpenFile);
+    return *FWorkbook;
+}
+
+TSheet& TXLSFile::ActiveSheet() const
+{
+    TWorkbook& book = Book();
+    const Integer index = FActiveSheet - 1;
+    if (index < 0 || index >= book.Sheets().Count())
+        throw EExcelException(ErrInvalidSheetNo, {FActiveSheet, 1, book.Sheets().Count()});
+    return *book.Sheets().Items(index);
+}
+
+TWorkSheet* TXLSFile::ActiveWorkSheet() const
+{
+    return dynamic_cast<TWorkSheet*>(&ActiveSheet());
+}
+
+void TXLSFile::Connect()
+{
+    FWorkbook = std::make_unique<TWorkbook>();
+}
+
+void TXLSFile::Disconnect()
+{
+    FWorkbook.reset();
+}
+
+void TXLSFile::OpenFile(const std::string& FileName)
+{
+    OpenFromStream(FileName, nullptr);
+}
+
+void TXLSFile::LoadFromStream(TStream& Stream)
+{
+    OpenFromStream("", &Stream);
+}
+
+void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
+{
+    TWorkbook& book = Book();
+    FStorageList = nullptr;
+    FOwnStorageList.reset();
+    TXlsBaseTemplateStore* store = FAdapter ? FAdapter->TemplateStore() : nullptr;
+    if (!store) {
+        auto own = std::make_unique<TXlsStorageList>();
+        std::string path;
+        if (!Trim(FileName).empty()) path = SearchPathStr(FileName);
+        else if (!Stream) throw EExcelException(ErrCantFindFile, {FileName});
+        TOle2Storage storage(path, Ole2_Read, false, path.empty() ? Stream : nullptr);
+        own->LoadStorage(&storage, false);
+        {
+            TOle2Stream workbook(&storage, WorkbookName);
+            book.LoadFromStream(workbook);
+        }
+        FOwnStorageList = std::move(own);
+        FStorageList = FOwnStorageList.get();
+    } else {
+        FStorageList = store->GetStorages(FileName);
+        TMemoryStream* workbook = FStorageList->GetStream(WorkbookName);
+        workbook->SetPosition(0);
+        book.LoadFromStream(*workbook);
+    }
+    FActiveSheet = book.GetActiveSheet() + 1;
+    FInvalidateFormulas = false;
+}
+
+void TXLSFile::NewFile(Integer SheetCount)
+{
+    const std::vector<Byte> bytes = EmptyWorkbookFile();
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+    stream.SetPosition(0);
+    OpenFromStream("", &stream);
+    if (SheetCount > 1) InsertAndCopySheets(-1, 2, SheetCount - 1);
+}
+
+// ---- saving -------------------------------------------------------------------------------
+
+void TXLSFile::Save(bool /*AutoClose*/, const std::string& FileName, const TOnGetFileNameEvent& OnGetFileName,
+                    const TOnGetOutStreamEvent& OnGetOutStream, TStream* DataStream)
+{
+    std::vector<Integer> formats;
+    for (Integer f = snXLS; f <= snTabDelimited; f++)
+        if (FAdapter ? FAdapter->SaveFormat().Contains(static_cast<TExcelSaveFormatNative>(f)) : f == snXLS)
+            formats.push_back(f);
+    // Several formats with nowhere to send each but one name would overwrite one another.
+    if (formats.size() > 1 && !OnGetFileName && !OnGetOutStream)
+        throw Exception("Several save formats need a file name or stream for each: \"" + FileName + "\"");
+
+    for (Integer format : formats) {
+        std::string name = FileName;
+        TStream* out = nullptr;
+        if (DataStream) {
+            out = DataStream;
+        } else if (OnGetOutStream) {
+            OnGetOutStream(*this, format, out);
+        } else {
+            if (OnGetFileName) OnGetFileName(*this, format, name);
+            if (!FAllowOverwritingFiles && FileExists(name)) throw EExcelException(ErrCantWriteToFile, {name});
+        }
+        static const char delimiters[] = {0, ',', ';', '\t'};
+        if (format == snXLS) SaveAsXls(name, out);
+        else SaveAsText(name, out, delimiters[format]);
+    }
+}
+
+void TXLSFile::SaveAsXls(const std::string& FileName, TStream* OutStream)
+{
+    TWorkbook& book = Book();
+    // The storage writes nothing before Close, and then to a temporary file renamed over the old one.
+    TOle2Storage storage(FileName, Ole2_Write, FAllowOverwritingFiles || OutStream != nullptr, OutStream);
+    if (FStorageList)
+        for (int i = 0; i < FStorageList->Count(); i++) {
+            const TXlsStorage* item = FStorageList->GetItems(i);
+            if (!IsWorkbookName(item->Name())) item->SaveToDoc(&storage);
+        }
+    {
+        TOle2Stream workbook(&storage, WorkbookName);
+        book.SaveToStream(workbook, FInvalidateFormulas);
+    }
+    storage.Close();
+}
+
+void TXLSFile::SaveAsText(const std::string& FileName, TStream* OutStream, char Delimiter)
+{
+    if (OutStream) {
+        SaveAsTextDelim(*OutStream, *this, Delimiter);
+        return;
+    }
+    TMemoryStream text;
+    SaveAsTextDelim(text, *this, Delimiter);
+    text.SaveToFile(FileName);  // through a temporary file and a rename
+}
+
+// ---- sheets -------------------------------------------------------------------------------
+
+void TXLSFile::SetActiveSheet(Integer Sheet)
+{
+    // A number outside the workbook would only fail later, far from its cause.
+    if (Sheet < 1 || Sheet > SheetCount())
+        throw EExcelException(ErrIndexOutBounds, {Sheet, "ActiveSheet", 1, SheetCount()});
+    FActiveSheet = Sheet;
+}
+
+Integer TXLSFile::SheetCount() const
+{
+    return Book().Globals().GetSheetCount();
+}
+
+void TXLSFile::SelectSheet(Integer Sheet)
+{
+    Book().SetActiveSheet(Sheet - 1);
+}
+
+bool TXLSFile::IsWorksheet(Integer Sheet) const
+{
+    TWorkbook& book = Book();
+    return Sheet >= 1 && Sheet <= book.Sheets().Count() && book.IsWorksheet(Sheet - 1);
+}
+
+std::string TXLSFile::GetActiveSheetName() const
+{
+    ActiveSheet();
+    return Utf16ToUtf8(Book().Globals().GetSheetName(FActiveSheet - 1));
+}
+
+void TXLSFile::SetActiveSheetName(const std::string& Name)
+{
+    ActiveSheet();
+    Book().Globals().SetSheetName(FActiveSheet - 1, Utf8ToUtf16(Name));
+}
+
+std::string TXLSFile::GetActiveSheetCodeName() const
+{
+    return Utf16ToUtf8(ActiveSheet().GetCodeName());
+}
+
+void TXLSFile::SetActiveSheetCodeName(const std::string& Name)
+{
+    TWorkbook& book = Book();
+    const WideString name = Utf8ToUtf16(Name);
+    for (Integer i = 0; i < book.Sheets().Count(); i++)
+        if (book.Sheets().Items(i)->GetCodeName() == name) throw EExcelException(ErrDuplicatedSheetName, {Name});
+    ActiveSheet().SetCodeName(name);
+}
+
+TXlsSheetVisible TXLSFile::GetActiveSheetVisible() const
+{
+    ActiveSheet();
+    return Book().Globals().GetSheetVisible(FActiveSheet - 1);
+}
+
+void TXLSFile::SetActiveSheetVisible(TXlsSheetVisible Value)
+{
+    ActiveSheet();
+    Book().Globals().SetSheetVisible(FActiveSheet - 1, Value);
+}
+
+void TXLSFile::ClearSheet()
+{
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    sheet->ClearValues();
+    SelectSheet(FActiveSheet);
+    FInvalidateFormulas = true;
+}
+
+void TXLSFile::InsertAndCopySheets(Integer CopyFrom, Integer InsertBefore, Integer SheetCount)
+{
+    Book().InsertSheets(CopyFrom - 1, InsertBefore - 1, SheetCount);
+    FInvalidateFormulas = true;
+}
+
+void TXLSFile::DeleteSheet(Integer Count)
+{
+    if (Count >= SheetCount()) throw EExcelException(ErrNoSheetVisible);
+    Book().DeleteSheets(FActiveSheet - 1, Count);
+    if (FActiveSheet > SheetCount()) FActiveSheet = SheetCount();
+    FInvalidateFormulas = true;
+}
+
+// ---- rows, columns and marks --------------------------------------------------------------
+
+void TXLSFile::DeleteRows(Integer Row, Integer Count)
+{
+    Book().DeleteRowsAndCols(FActiveSheet - 1, static_cast<Word>(Row - 1), static_cast<Word>(Count), 0, 0);
+    FInvalidateFormulas = true;
+}
+
+void TXLSFile::DeleteCols(Integer Col, Integer Count)
+{
+    Book().DeleteRowsAndCols(FActiveSheet - 1, 0, 0, static_cast<Word>(Col - 1), static_cast<Word>(Count));
+    FInvalidateFormulas = true;
+}
+
+void TXLSFile::InsertAndCopyRows(Integer FirstRow, Integer LastRow, Integer DestRow, Integer Count,
+                                 bool OnlyFormulas)
+{
+    Book().InsertAndCopyRowsAndCols(FActiveSheet - 1, FirstRow - 1, LastRow - 1, DestRow - 1, Count, 0, 0, 0, 0,
+                                    OnlyFormulas);
+    FInvalidateFormulas = true;
+}
+
+void TXLSFile::InsertAndCopyCols(Integer FirstCol, Integer LastCol, Integer DestCol, Integer Count,
+                                 bool OnlyFormulas)
+{
+    Book().InsertAndCopyRowsAndCols(FActiveSheet - 1, 0, 0, 0, 0, FirstCol - 1, LastCol - 1, DestCol - 1, Count,
+                                    OnlyFormulas);
+    FInvalidateFormulas = true;
+}
+
+void TXLSFile::DeleteMarkedRows(const std::string& Mark)
+{
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    FInvalidateFormulas = true;
+    for (Integer r = sheet->Cells().CellList().Count() - 1; r >= 0; r--)
+        if (VarToStr(sheet->Cells().CellList().GetValue(r, 0)) == Mark) DeleteRows(r + 1, 1);
+}
+
+void TXLSFile::MakePageBreaks(const std::string& Mark)
+{
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    TCellList& cells = sheet->Cells().CellList();
+    for (Integer r = cells.Count() - 1; r >= 0; r--)
+        if (VarToStr(cells.GetValue(r, 0)) == Mark) {
+            cells.SetValue(r, 0, TXlsCellValue{});
+            sheet->InsertHPageBreak(static_cast<Word>(r));
+        }
+}
+
+void TXLSFile::InsertHPageBreak(Integer Row)
+{
+    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->InsertHPageBreak(static_cast<Word>(Row));
+}
+
+void TXLSFile::InsertVPageBreak(Integer Col)
+{
+    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->InsertVPageBreak(static_cast<Word>(Col));
+}
+
+void TXLSFile::DeleteHPageBreak(Integer Row)
+{
+    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->DeleteHPageBreak(static_cast<Word>(Row));
+}
+
+void TXLSFile::DeleteVPageBreak(Integer Col)
+{
+    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->DeleteVPageBreak(static_cast<Word>(Col));
+}
+
+bool TXLSFile::HasHPageBreak(Integer Row) const
+{
+    TWorkSheet* sheet = ActiveWorkSheet();
+    return sheet && sheet->HasHPageBreak(Row);
+}
+
+bool TXLSFile::HasVPageBreak(Integer Col) const
+{
+    TWorkSheet* sheet = ActiveWorkSheet();
+    return sheet && sheet->HasVPageBreak(Col);
+}
+
+// ---- clipboard ----------------------------------------------------------------------------
+
+void TXLSFile::CopyToClipboard()
+{
+    CopyToClipboard(TXlsCellRange{1, 1, MaxCol(), MaxRow()});
+}
+
+void TXLSFile::PasteFromClipboard(Integer Row, Integer Col)
+{
+    const Word biff8 = RegisterClipboardFormat("Biff8");
+    TClipboard& clipboard = Clipboard();
+    if (!clipboard.HasFormat(biff8)) return;  // plain text is not pasted
+    clipboard.Open();
+    try {
+        const std::vector<Byte> data = clipboard.GetAsBytes(biff8);
+        TMemoryStream stream;
+        stream.WriteBuffer(data.data(), static_cast<Int64>(data.size()));
+        stream.SetPosition(0);
+        PasteFromStream(Row, Col, stream);
+    } catch (...) {
+        clipboard.Close();
+        throw;
+    }
+    clipboard.Close();
+}
+
+void TXLSFile::PasteFromStream(Integer Row, Integer Col, TStream& Stream)
+{
+    if (!ActiveWorkSheet()) return;
+    TWorkbook source;
+    {
+        TOle2Storage storage("", Ole2_Read, false, &Stream);
+        TOle2Stream workbook(&storage, WorkbookName);
+        source.LoadFromStream(workbook);
+    }
+    if (source.Sheets().Count() < 1 || !source.IsWorksheet(0)) return;
+    FInvalidateFormulas = true;
+    TWorkSheet* from = source.GetWorkSheets(0);
+    TWorkbookGlobals& globals = source.Globals();
+    const TDimensionsRec& used = from->Dimensions();
+    // The dimensions come from the file: never walk beyond a sheet's size.
+    const Integer lastRow = static_cast<Integer>(std::min<std::uint32_t>(used.LastRow, 65536));
+    const Integer lastCol = std::min<Integer>(used.LastCol, 256);
+    TCellList& target = ActiveWorkSheet()->Cells().CellList();
+    for (Integer r = static_cast<Integer>(used.FirstRow); r < lastRow; r++)
+        for (Integer c = used.FirstCol; c < lastCol; c++) {
+            TXlsCellValue value;
+            bool isFormula = false;
+            std::vector<TRTFRun> runs;
+            from->Cells().CellList().GetValueX2(r, c, value, isFormula, runs);
+            Integer xf = std::max(value.XF, 0);
+            if (xf < globals.XF().Count())
+                xf = AddFormat(globals.XF().Items(xf)->WbFormat(globals.Fonts(), globals.Formats()));
+            else
+                xf = 0;
+            target.SetValue(Row - 1 + r - static_cast<Integer>(used.FirstRow), Col - 1 + c - used.FirstCol,
+                            TXlsCellValue{value.Value, xf});
+        }
+}

@@ -1,0 +1,281 @@
+// The workbook file: one BIFF8 workbook held in memory from open to save, with
+// every other stream of its compound file carried through unchanged, and the
+// component that hands such files out.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UExcelAdapter.h"
+#include "UExcelRecords.h"
+#include "XlsBaseTemplateStore.h"
+
+class TXLSFile;
+
+class TXLSAdapter : public TExcelAdapter {
+public:
+    explicit TXLSAdapter(TComponent* AOwner);
+
+    // A new file on this adapter; the caller owns it.
+    std::unique_ptr<TExcelFile> GetWorkbook() override;
+
+    TSetOfExcelSaveFormatNative SaveFormat() const { return FSaveFormat; }
+    void SetSaveFormat(TSetOfExcelSaveFormatNative Value) { FSaveFormat = Value; }
+    // Where files are read from instead of the disk; borrowed, may be none.
+    TXlsBaseTemplateStore* TemplateStore() const { return FTemplateStore; }
+    void SetTemplateStore(TXlsBaseTemplateStore* Value);
+    bool AllowOverwritingFiles() const { return FAllowOverwritingFiles; }
+    void SetAllowOverwritingFiles(bool Value) { FAllowOverwritingFiles = Value; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    TSetOfExcelSaveFormatNative FSaveFormat{snXLS};
+    TXlsBaseTemplateStore* FTemplateStore = nullptr;
+    bool FAllowOverwritingFiles = false;
+};
+
+class TXLSFile : public TExcelFile {
+public:
+    explicit TXLSFile(TXLSAdapter* aAdapter, bool aAllowOverwritingFiles = false);
+    ~TXLSFile() override;
+
+    TWorkbook* GetTWorkbook() const { return FWorkbook.get(); }
+    // Pastes the first worksheet of a compound file held in Stream at Row, Col (1-based).
+    void PasteFromStream(Integer Row, Integer Col, TStream& Stream);
+
+    // ---- cell values and formulas
+    Variant GetCellValue(Integer Row, Integer Col) const override;
+    void SetCellValue(Integer Row, Integer Col, const Variant& Value) override;
+    TXlsCellValue GetCellValueX(Integer Row, Integer Col) const override;
+    void SetCellValueX(Integer Row, Integer Col, const TXlsCellValue& Value) override;
+    std::string GetCellFormula(Integer Row, Integer Col) const override;
+    void SetCellFormula(Integer Row, Integer Col, const std::string& Formula) override;
+
+    // ---- active sheet
+    Integer GetActiveSheet() const override { return FActiveSheet; }
+    void SetActiveSheet(Integer Sheet) override;
+    std::string GetActiveSheetName() const override;
+    void SetActiveSheetName(const std::string& Name) override;
+    std::string GetActiveSheetCodeName() const override;
+    void SetActiveSheetCodeName(const std::string& Name) override;
+    TXlsSheetVisible GetActiveSheetVisible() const override;
+    void SetActiveSheetVisible(TXlsSheetVisible Value) override;
+
+    // ---- row and column sizes
+    Integer GetColumnWidth(Integer Col) const override;
+    Integer GetColumnWidthHiddenIsZero(Integer Col) const override;
+    Integer GetRowHeight(Integer Row) const override;
+    Integer GetRowHeightHiddenIsZero(Integer Row) const override;
+    void SetColumnWidth(Integer Col, Integer Width) override;
+    void SetRowHeight(Integer Row, Integer Height) override;
+    bool GetRowHidden(Integer Row) const override;
+    bool GetColumnHidden(Integer Col) const override;
+    void SetRowHidden(Integer Row, bool Value) override;
+    void SetColumnHidden(Integer Col, bool Value) override;
+    Integer GetDefaultColWidth() const override;
+    Integer GetDefaultRowHeight() const override;
+    bool GetAutoRowHeight(Integer Row) const override;
+    void SetAutoRowHeight(Integer Row, bool Value) override;
+
+    // ---- formats, palette and fonts
+    Integer GetColumnFormat(Integer Col) const override;
+    Integer GetRowFormat(Integer Row) const override;
+    void SetColumnFormat(Integer Col, Integer XF) override;
+    void SetRowFormat(Integer Row, Integer XF) override;
+    Integer GetCellFormat(Integer Row, Integer Col) const override;
+    void SetCellFormat(Integer Row, Integer Col, Integer XF) override;
+    TColor GetColorPalette(Integer Index) const override;
+    void SetColorPalette(Integer Index, std::uint32_t Color) override;
+    TWbFont GetFontList(Integer Index) const override;
+    void SetFontList(Integer Index, const TWbFont& Font) override;
+    TWbFormat GetFormatList(Integer Index) const override;
+    void SetFormatList(Integer Index, const TWbFormat& Format) override;
+
+    // ---- page setup and sheet view
+    std::string GetPageFooter() const override;
+    std::string GetPageHeader() const override;
+    void SetPageFooter(const std::string& Value) override;
+    void SetPageHeader(const std::string& Value) override;
+    bool GetShowGridLines() const override;
+    void SetShowGridLines(bool Value) override;
+    bool GetShowGridHeaders() const override;
+    void SetShowGridHeaders(bool Value) override;
+    bool GetPrintGridLines() const override;
+    void SetPrintGridLines(bool Value) override;
+    Integer GetSheetZoom() const override;
+    void SetSheetZoom(Integer Value) override;
+    TXlsMargins GetMargins() const override;
+    void SetMargins(const TXlsMargins& Value) override;
+    Word GetPrintNumberOfHorizontalPages() const override;
+    Word GetPrintNumberOfVerticalPages() const override;
+    Integer GetPrintScale() const override;
+    Byte GetPrintOptions() const override;
+    bool GetPrintToFit() const override;
+    void SetPrintNumberOfHorizontalPages(Word Value) override;
+    void SetPrintNumberOfVerticalPages(Word Value) override;
+    void SetPrintScale(Integer Value) override;
+    void SetPrintOptions(Byte Value) override;
+    void SetPrintToFit(bool Value) override;
+    Integer GetPrintCopies() const override;
+    TPrinterDriverSettings GetPrinterDriverSettings() const override;
+    Integer GetPrintPaperSize() const override;
+    Integer GetPrintXResolution() const override;
+    Integer GetPrintYResolution() const override;
+    void SetPrintCopies(Integer Value) override;
+    void SetPrinterDriverSettings(const TPrinterDriverSettings& Value) override;
+    void SetPrintPaperSize(Integer Value) override;
+    void SetPrintXResolution(Integer Value) override;
+    void SetPrintYResolution(Integer Value) override;
+
+    // ---- recalculation mark
+    bool GetInvalidateFormulas() const override { return FInvalidateFormulas; }
+    void SetInvalidateFormulas(bool Value) override { FInvalidateFormulas = Value; }
+
+    // ---- merged cells
+    TXlsCellRange GetCellMergedBounds(Integer Row, Integer Col) const override;
+    TXlsCellRange GetCellMergedList(Integer Index) const override;
+
+    // ---- workbook options and outline settings
+    bool GetOptions1904Dates() const override;
+    bool GetOptionsR1C1() const override;
+    bool GetOptionsSaveExternalLinkValues() const override;
+    void SetOptions1904Dates(bool Value) override;
+    void SetOptionsR1C1(bool Value) override;
+    void SetOptionsSaveExternalLinkValues(bool Value) override;
+    bool GetOptionsPrecisionAsDisplayed() const override;
+    void SetOptionsPrecisionAsDisplayed(bool Value) override;
+    bool GetOutlineSummaryColsRightOfDetail() const override;
+    bool GetOutlineSummaryRowsBelowDetail() const override;
+    bool GetOutlineAutomaticStyles() const override;
+    void SetOutlineSummaryColsRightOfDetail(bool Value) override;
+    void SetOutlineSummaryRowsBelowDetail(bool Value) override;
+    void SetOutlineAutomaticStyles(bool Value) override;
+
+    // ---- file, sheets and structure
+    void Connect() override;
+    void Disconnect() override;
+    void OpenFile(const std::string& FileName) override;
+    void NewFile(Integer SheetCount) override;
+    void LoadFromStream(TStream& Stream) override;
+    void CloseFile() override {}
+    void InsertAndCopySheets(Integer CopyFrom, Integer InsertBefore, Integer SheetCount) override;
+    void ClearSheet() override;
+    void DeleteSheet(Integer SheetCount) override;
+    Integer SheetCount() const override;
+    void SelectSheet(Integer Sheet) override;
+    void DeleteMarkedRows(const std::string& Mark) override;
+    void MakePageBreaks(const std::string& Mark) override;
+    void InsertHPageBreak(Integer Row) override;
+    void InsertVPageBreak(Integer Col) override;
+    void DeleteHPageBreak(Integer Row) override;
+    void DeleteVPageBreak(Integer Col) override;
+    bool HasHPageBreak(Integer Row) const override;
+    bool HasVPageBreak(Integer Col) const override;
+    void RefreshPivotTables() override {}
+    void RefreshChartRanges(const std::string&) override {}
+    void Save(bool AutoClose, const std::string& FileName, const TOnGetFileNameEvent& OnGetFileName,
+              const TOnGetOutStreamEvent& OnGetOutStream, TStream* DataStream) override;
+    void InsertAndCopyRows(Integer FirstRow, Integer LastRow, Integer DestRow, Integer Count,
+                           bool OnlyFormulas) override;
+    void InsertAndCopyCols(Integer FirstCol, Integer LastCol, Integer DestCol, Integer Count,
+                           bool OnlyFormulas) override;
+    void DeleteRows(Integer Row, Integer Count) override;
+    void DeleteCols(Integer Col, Integer Count) override;
+    void BeginSheet() override {}
+    void EndSheet(Integer) override {}
+    bool CanOptimizeRead() const override { return true; }
+
+    // ---- cell data relative to the first column of SetBounds
+    Integer CellCount(Integer Row) const override;
+    Variant GetCellData(Integer Row, Integer ColOffset) const override;
+    TXlsCellValue GetCellDataX(Integer Row, Integer ColOffset) const override;
+    void GetCellDataX2(Integer Row, Integer ColOffset, TXlsCellValue& Value,
+                       std::vector<TRTFRun>& Runs) const override;
+    void AssignCellData(Integer Row, Integer ColOffset, const Variant& Value) override;
+    void AssignCellDataX(Integer Row, Integer ColOffset, const TXlsCellValue& Value) override;
+    void AssignCellDataX2(Integer Row, Integer ColOffset, const TXlsCellValue& Value,
+                          const std::vector<TRTFRun>& Runs) override;
+    void GetCellValueX2(Integer Row, Integer Col, TXlsCellValue& Value, std::vector<TRTFRun>& Runs) const override;
+    void AssignCellValueX2(Integer Row, Integer Col, const TXlsCellValue& Value, std::vector<TRTFRun>& Runs) override;
+    void SetCellString(Integer Row, Integer Col, const std::string& Text, const std::string& DateFormat,
+                       const std::string& TimeFormat) override;
+    void SetCellString(Integer Row, Integer Col, const std::string& Text, const TWbFormat& Format,
+                       const std::string& DateFormat, const std::string& TimeFormat) override;
+    Integer MaxRow() const override;
+    Integer MaxCol() const override;
+
+    // ---- row scanning and block data
+    bool IsEmptyRow(Integer Row) const override;
+    void SetCellFormulaX(Integer Row, Integer Col, const std::string& Formula, const Variant& Value) override;
+    Integer ColByIndex(Integer Row, Integer Index) const override;
+    Integer ColIndexCount(Integer Row) const override;
+    Integer ColIndex(Integer Row, Integer Col) const override;
+    Integer GetFirstColumn() const override { return FFirstColumn + 1; }
+    void PrepareBlockData(Integer, Integer, Integer, Integer) override {}
+    void AssignBlockData(Integer Row, Integer ColOffset, const Variant& Value) override;
+    void PasteBlockData() override {}
+    bool IsWorksheet(Integer Sheet) const override;
+
+    // ---- palette use, lists and merging
+    std::vector<bool> GetUsedPaletteColors() const override;
+    Integer FontListCount() const override;
+    Integer FormatListCount() const override;
+    Integer AddFormat(const TWbFormat& Format) override;
+    Integer AddFont(const TWbFont& Font) override;
+    void MergeCells(Integer FirstRow, Integer FirstCol, Integer LastRow, Integer LastCol) override;
+    void UnMergeCells(Integer FirstRow, Integer FirstCol, Integer LastRow, Integer LastCol) override;
+    Integer CellMergedListCount() const override;
+
+    // ---- clipboard and comments
+    void CopyToClipboard() override;
+    void CopyToClipboard(const TXlsCellRange&) override {}
+    void PasteFromClipboard(Integer Row, Integer Col) override;
+    void ParseComments() override {}
+
+    // ---- outline levels
+    Integer GetRowOutlineLevel(Integer Row) const override;
+    void SetRowOutlineLevel(Integer FirstRow, Integer LastRow, Integer Level) override;
+    Integer GetColOutlineLevel(Integer Col) const override;
+    void SetColOutlineLevel(Integer FirstCol, Integer LastCol, Integer Level) override;
+
+    // ---- panes
+    void FreezePanes(Integer Row, Integer Col) override;
+    void GetFrozenPanes(Integer& Row, Integer& Col) const override;
+    void SplitWindow(Integer x, Integer y) override;
+    void GetSplitWindow(Integer& x, Integer& y) const override;
+
+    // ---- automatic fitting
+    void AutofitRow(Integer Row1, Integer Row2, bool AutofitNotAutofittingRows, bool KeepHeightAutomatic,
+                    long double Adjustment) override;
+    void AutofitCol(Integer Col1, Integer Col2, bool IgnoreStrings, long double Adjustment) override;
+    void AutofitRowsOnWorkbook(bool AutofitNotAutofittingRows, bool KeepHeightAutomatic,
+                               long double Adjustment) override;
+
+private:
+    TWorkbook& Book() const;
+    TSheet& ActiveSheet() const;
+    // The active sheet as a worksheet; null for other kinds.
+    TWorkSheet* ActiveWorkSheet() const;
+    void OpenFromStream(const std::string& FileName, TStream* Stream);
+    void SaveAsXls(const std::string& FileName, TStream* OutStream);
+    void SaveAsText(const std::string& FileName, TStream* OutStream, char Delimiter);
+    void WriteTyped(Integer Row, Integer Col, const Variant& Value, const TWbFormat* Format);
+    void RestoreObjectCoords();
+
+    TXLSAdapter* FAdapter;  // borrowed, may be none
+    Integer FActiveSheet = 1;
+    std::unique_ptr<TWorkbook> FWorkbook;
+    TXlsStorageList* FStorageList = nullptr;  // in use: FOwnStorageList or the template store's
+    std::unique_ptr<TXlsStorageList> FOwnStorageList;
+    Integer FFirstColumn = 0;
+    Integer FLastColumn = 0;
+    bool FAllowOverwritingFiles;
+    bool FInvalidateFormulas = false;
+};
+
+// The compound file of a new workbook: one empty worksheet "Sheet1" and the
+// two document property-set streams.
+std::vector<Byte> EmptyWorkbookFile();

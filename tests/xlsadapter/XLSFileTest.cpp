@@ -1,0 +1,392 @@
+// The workbook file: new workbooks, opening, saving, sheets, cell access and
+// typed entry, checked through the interface and against python3-xlrd,
+// olefile and LibreOffice.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Clipbrd.h"
+#include "XLSAdapter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Run(const std::string& Cmd, int& Code)
+{
+    std::string out;
+    FILE* p = popen((Cmd + " 2>&1").c_str(), "r");
+    if (!p) {
+        Code = -1;
+        return "";
+    }
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+std::string Peer(const std::string& Args, int& Code)
+{
+    return Run(std::string("/usr/bin/python3 ") + WENDOLAX_TEST_DATA + "/../xlsadapter/xlsfile_peer.py " + Args,
+               Code);
+}
+
+class TTempDir {
+public:
+    TTempDir()
+    {
+        char tmpl[] = "/tmp/xlsfileXXXXXX";
+        FPath = mkdtemp(tmpl);
+    }
+    ~TTempDir() { fs::remove_all(FPath); }
+    std::string operator/(const std::string& Name) const { return (fs::path(FPath) / Name).string(); }
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+std::string Fixture(const std::string& Name)
+{
+    return std::string(WENDOLAX_TEST_DATA) + "/workbook/" + Name;
+}
+
+std::unique_ptr<TXLSFile> NewBook(Integer Sheets)
+{
+    auto file = std::make_unique<TXLSFile>(nullptr);
+    file->Connect();
+    file->NewFile(Sheets);
+    return file;
+}
+
+std::vector<Byte> ReadAll(const std::string& Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    return std::vector<Byte>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(XLSFile, NewFileHasTheAskedSheetsTheFirstFromTheTemplate)
+{
+    auto one = NewBook(1);
+    EXPECT_EQ(one->SheetCount(), 1);
+    EXPECT_EQ(one->GetActiveSheet(), 1);
+    EXPECT_EQ(one->GetActiveSheetName(), "Sheet1");
+    EXPECT_TRUE(one->IsWorksheet(1));
+    EXPECT_GE(one->FormatListCount(), 16);  // the default cell format 15 exists
+
+    auto three = NewBook(3);
+    ASSERT_EQ(three->SheetCount(), 3);
+    EXPECT_EQ(three->GetActiveSheetName(), "Sheet1");
+    for (Integer s = 1; s <= 3; s++) EXPECT_TRUE(three->IsWorksheet(s)) << s;
+    three->SetActiveSheet(2);
+    EXPECT_NE(three->GetActiveSheetName(), "Sheet1");
+}
+
+TEST(XLSFile, NewWorkbookOfEveryCellTypeReadsBackInPeers)
+{
+    TTempDir dir;
+    const std::string name = dir / "types.xls";
+    {
+        auto book = NewBook(3);
+        book->SetCellValue(1, 1, 42.5);
+        book->SetCellValue(1, 2, std::string("テキスト"));
+        book->SetCellValue(1, 3, true);
+        book->SetCellString(2, 1, "2024/01/15", "", "");
+        book->SetCellString(2, 2, "1,234", "", "");
+        TWbFormat percent = book->GetFormatList(15);
+        percent.Format = "0.00%";
+        book->SetCellValueX(3, 1, TXlsCellValue{Variant(0.25), book->AddFormat(percent)});
+        book->SetCellValue(3, 2, std::string("#N/A"));
+        book->Save(true, name, nullptr, nullptr, nullptr);
+    }
+    int code = 0;
+    const std::string out = Peer("cells " + name, code);
+    ASSERT_EQ(code, 0) << out;
+    // xlrd cell types: 1 text, 2 number, 3 date, 4 Boolean.
+    EXPECT_EQ(out.substr(0, 2), "3\n") << out;
+    EXPECT_NE(out.find("1\t1\t2\t42.5\tGeneral"), std::string::npos) << out;
+    EXPECT_NE(out.find("1\t2\t1\t'テキスト'"), std::string::npos) << out;
+    EXPECT_NE(out.find("1\t3\t4\t1\t"), std::string::npos) << out;
+    EXPECT_NE(out.find("2\t1\t3\t45306.0\t"), std::string::npos) << out;
+    EXPECT_NE(out.find("2\t2\t2\t1234.0\t"), std::string::npos) << out;
+    EXPECT_NE(out.find("3\t1\t2\t0.25\t0.00%"), std::string::npos) << out;
+
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string csv = Peer("csv " + name, code);
+    ASSERT_EQ(code, 0) << csv;
+    EXPECT_NE(csv.find("42.5,テキスト,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("2024/01/15,1234"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("25.00%,#N/A"), std::string::npos) << csv;
+}
+
+TEST(XLSFile, OpenChangeOneCellAndSaveKeepsEveryOtherStream)
+{
+    TTempDir dir;
+    const std::string name = dir / "changed.xls";
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(Fixture("xlwt_book.xls"));
+    const Integer sheets = file.SheetCount();
+    file.SetActiveSheet(1);
+    file.SetCellValue(1, 1, 7.25);
+    file.Save(true, name, nullptr, nullptr, nullptr);
+
+    int code = 0;
+    const std::string diff = Peer("streams " + Fixture("xlwt_book.xls") + " " + name, code);
+    ASSERT_EQ(code, 0) << diff;
+    EXPECT_EQ(diff, "");
+
+    const std::string cells = Peer("cells " + name, code);
+    ASSERT_EQ(code, 0) << cells;
+    EXPECT_EQ(cells.substr(0, cells.find('\n')), std::to_string(sheets));
+    EXPECT_NE(cells.find("1\t1\t2\t7.25"), std::string::npos) << cells;
+}
+
+TEST(XLSFile, OpenFindsTheNameWithXlsAppended)
+{
+    TTempDir dir;
+    fs::copy_file(Fixture("xlwt_book.xls"), dir / "book.xls");
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(dir / "book");
+    EXPECT_GE(file.SheetCount(), 1);
+    try {
+        file.OpenFile(dir / "missing");
+        FAIL();
+    } catch (const EExcelException& E) {
+        EXPECT_EQ(E.MessageId(), ErrCantFindFile);
+    }
+}
+
+TEST(XLSFile, SaveRefusesAnExistingFileAndLeavesIt)
+{
+    TTempDir dir;
+    const std::string name = dir / "old.xls";
+    { std::ofstream(name) << "old"; }
+    auto book = NewBook(1);
+    try {
+        book->Save(true, name, nullptr, nullptr, nullptr);
+        FAIL();
+    } catch (const EExcelException& E) {
+        EXPECT_EQ(E.MessageId(), ErrCantWriteToFile);
+    }
+    EXPECT_EQ(ReadAll(name).size(), 3u);
+
+    TXLSFile overwriting(nullptr, true);
+    overwriting.Connect();
+    overwriting.NewFile(1);
+    overwriting.Save(true, name, nullptr, nullptr, nullptr);
+    EXPECT_GT(ReadAll(name).size(), 512u);
+    EXPECT_EQ(fs::directory_iterator(dir.Path()) == fs::directory_iterator(), false);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);  // no temporary left
+}
+
+TEST(XLSFile, SaveWritesOneOutputPerFormatInTheSet)
+{
+    TXLSAdapter adapter(nullptr);
+    adapter.SetSaveFormat(TSetOfExcelSaveFormatNative{snXLS, snCSVComma});
+    auto file = adapter.GetWorkbook();
+    file->Connect();
+    file->NewFile(1);
+    file->SetCellValue(1, 1, std::string("a,b"));
+    file->SetCellValue(1, 2, 3.0);
+
+    std::vector<Integer> seen;
+    std::vector<std::unique_ptr<TMemoryStream>> outs;
+    file->Save(true, "", nullptr,
+               [&](TExcelFile&, Integer Format, TStream*& Out) {
+                   seen.push_back(Format);
+                   outs.push_back(std::make_unique<TMemoryStream>());
+                   Out = outs.back().get();
+               },
+               nullptr);
+    ASSERT_EQ(seen, (std::vector<Integer>{0, 1}));
+    const auto* xls = static_cast<const Byte*>(outs[0]->Memory());
+    EXPECT_EQ(xls[0], 0xD0);
+    EXPECT_EQ(std::string(static_cast<const char*>(outs[1]->Memory()), outs[1]->Size()), "\"a,b\",3\r\n");
+
+    // Without callbacks both formats would land on one name.
+    TTempDir dir;
+    EXPECT_THROW(file->Save(true, dir / "both", nullptr, nullptr, nullptr), Exception);
+    EXPECT_FALSE(fs::exists(dir / "both"));
+}
+
+TEST(XLSFile, SheetOperationsAndTheirRefusals)
+{
+    auto book = NewBook(3);
+    book->SetActiveSheet(3);
+    book->DeleteSheet(1);
+    EXPECT_EQ(book->SheetCount(), 2);
+    EXPECT_EQ(book->GetActiveSheet(), 2);
+    EXPECT_TRUE(book->GetInvalidateFormulas());
+
+    try {
+        book->DeleteSheet(2);
+        FAIL();
+    } catch (const EExcelException& E) {
+        EXPECT_EQ(E.MessageId(), ErrNoSheetVisible);
+    }
+    EXPECT_EQ(book->SheetCount(), 2);
+
+    for (Integer bad : {0, 3, -1}) {
+        try {
+            book->SetActiveSheet(bad);
+            FAIL() << bad;
+        } catch (const EExcelException& E) {
+            EXPECT_EQ(E.MessageId(), ErrIndexOutBounds) << bad;
+        }
+    }
+    EXPECT_EQ(book->GetActiveSheet(), 2);
+
+    book->SetActiveSheet(1);
+    book->SetActiveSheetCodeName("Main");
+    EXPECT_EQ(book->GetActiveSheetCodeName(), "Main");
+    EXPECT_THROW(book->SetActiveSheetCodeName("Main"), EExcelException);
+
+    book->SetActiveSheetName("Rooms");
+    book->SetActiveSheetVisible(sv_Hidden);
+    EXPECT_EQ(book->GetActiveSheetName(), "Rooms");
+    EXPECT_EQ(book->GetActiveSheetVisible(), sv_Hidden);
+
+    book->SetCellValue(5, 5, 1.0);
+    book->ClearSheet();
+    EXPECT_EQ(book->MaxRow(), 0);
+    EXPECT_EQ(book->GetActiveSheetName(), "Rooms");
+    EXPECT_EQ(book->GetActiveSheetCodeName(), "Main");
+}
+
+TEST(XLSFile, TypedEntry)
+{
+    struct Case {
+        const char* Text;
+        TVarType Type;
+        const char* Value;
+    };
+    const Case cases[] = {
+        {"1,234", varDouble, "1234"},
+        {"12,34", varString, "12,34"},
+        {"-3.5", varDouble, "-3.5"},
+        {"true", varBoolean, "True"},
+        {"FALSE", varBoolean, "False"},
+        {"1e400", varString, "1e400"},
+        {"abc", varString, "abc"},
+    };
+    auto book = NewBook(1);
+    Integer row = 1;
+    const TVarType text = VarType(Variant(std::string("x")));
+    for (const Case& c : cases) {
+        book->SetCellString(row, 1, c.Text, "", "");
+        const Variant v = book->GetCellValue(row, 1);
+        EXPECT_EQ(VarType(v), c.Type == varString ? text : c.Type) << c.Text;
+        EXPECT_EQ(VarToStr(v), c.Value) << c.Text;
+        row++;
+    }
+
+    // A date on a currency cell takes a date format and keeps the font.
+    TWbFormat currency = book->GetFormatList(15);
+    currency.Format = "\"¥\"#,##0";
+    currency.Font.Style = TWbFontStyles{flsBold};
+    book->SetCellValueX(20, 1, TXlsCellValue{Variant(5.0), book->AddFormat(currency)});
+    book->SetCellString(20, 1, "2024/03/01", "", "");
+    const TXlsCellValue v = book->GetCellValueX(20, 1);
+    EXPECT_DOUBLE_EQ(VarToDateTime(v.Value) + 0.0, 45352.0);
+    const TWbFormat f = book->GetFormatList(v.XF);
+    EXPECT_NE(f.Format.find("yy"), std::string::npos) << f.Format;
+    EXPECT_TRUE(f.Font.Style.Contains(flsBold));
+}
+
+TEST(XLSFile, FormatsFontsAndPalette)
+{
+    auto book = NewBook(1);
+    EXPECT_EQ(book->GetColorPalette(1), 0x000000);  // the first entry, black
+    EXPECT_EQ(book->GetColorPalette(2), 0xFFFFFF);
+    for (Integer bad : {0, 128, 57}) {
+        EXPECT_THROW(book->GetColorPalette(bad), EExcelException) << bad;
+        EXPECT_THROW(book->SetColorPalette(bad, 0x123456), EExcelException) << bad;
+    }
+    book->SetColorPalette(3, 0x123456);
+    EXPECT_EQ(book->GetColorPalette(3), 0x123456);
+
+    EXPECT_EQ(book->FontListCount(), 6);  // five FONT records, no font 4
+    EXPECT_EQ(book->GetFontList(4).Name, book->GetFontList(0).Name);
+    TWbFont big = book->GetFontList(0);
+    big.Size20 = 400;
+    EXPECT_THROW(book->SetFontList(99, big), EExcelException);
+    EXPECT_EQ(book->GetFontList(0).Size20, 200);
+    book->SetFontList(5, big);
+    EXPECT_EQ(book->GetFontList(5).Size20, 400);
+
+    const Integer count = book->FormatListCount();
+    TWbFormat wrapped = book->GetFormatList(15);
+    wrapped.WrapText = true;
+    EXPECT_THROW(book->SetFormatList(count, wrapped), EExcelException);
+    EXPECT_THROW(book->SetFormatList(-1, wrapped), EExcelException);
+    EXPECT_FALSE(book->GetFormatList(0).WrapText);
+    const Integer added = book->AddFormat(wrapped);
+    EXPECT_EQ(added, count);
+    EXPECT_EQ(book->AddFormat(wrapped), added);  // stored once
+}
+
+TEST(XLSFile, RowScanningAndBounds)
+{
+    auto book = NewBook(1);
+    book->SetCellValue(2, 3, 1.0);
+    book->SetCellValue(2, 7, 2.0);
+    book->SetCellValue(2, 5, 3.0);
+    EXPECT_EQ(book->MaxRow(), 2);
+    EXPECT_EQ(book->MaxCol(), 7);
+    EXPECT_TRUE(book->IsEmptyRow(1));
+    EXPECT_FALSE(book->IsEmptyRow(2));
+    EXPECT_TRUE(book->IsEmptyRow(0));
+    ASSERT_EQ(book->ColIndexCount(2), 3);
+    for (Integer k = 1; k <= 3; k++) EXPECT_EQ(book->ColIndex(2, book->ColByIndex(2, k)), k);
+    EXPECT_EQ(book->ColByIndex(2, 2), 5);
+    EXPECT_EQ(book->ColByIndex(2, 4), 0);
+    EXPECT_EQ(book->ColIndex(1, 3), 0);
+    EXPECT_FALSE(book->GetColumnHidden(257));
+    EXPECT_EQ(VarToStr(book->GetCellData(2, 2)), "1");  // offset from the first column
+    EXPECT_EQ(book->GetCellFormat(9, 9), -1);
+    try {
+        book->SetCellValue(65537, 1, 1.0);
+        FAIL();
+    } catch (const EExcelException& E) {
+        EXPECT_EQ(E.MessageId(), ErrInvalidRow);
+    }
+}
+
+TEST(XLSFile, PastesBiff8FromTheClipboard)
+{
+    auto source = NewBook(1);
+    source->SetCellValue(1, 1, std::string("x"));
+    TWbFormat money = source->GetFormatList(15);
+    money.Format = "#,##0.000";
+    source->SetCellValueX(2, 2, TXlsCellValue{Variant(1.5), source->AddFormat(money)});
+    TMemoryStream data;
+    source->Save(true, "", nullptr, nullptr, &data);
+    const auto* bytes = static_cast<const Byte*>(data.Memory());
+    Clipboard().SetAsBytes(RegisterClipboardFormat("Biff8"), std::vector<Byte>(bytes, bytes + data.Size()));
+
+    auto target = NewBook(1);
+    target->PasteFromClipboard(5, 3);
+    EXPECT_EQ(VarToStr(target->GetCellValue(5, 3)), "x");
+    const TXlsCellValue v = target->GetCellValueX(6, 4);
+    EXPECT_EQ(VarToStr(v.Value), "1.5");
+    EXPECT_EQ(target->GetFormatList(v.XF).Format, "#,##0.000");
+    EXPECT_TRUE(target->GetInvalidateFormulas());
+    Clipboard().Clear();
+}
+
+TEST(XLSFile, TheInterfaceAloneRaisesTheAbstractError)
+{
+    TExcelFile bare;
+    EXPECT_THROW(bare.GetCellValue(1, 1), EAbstractError);
+    EXPECT_THROW(bare.Save(true, "x", nullptr, nullptr, nullptr), EAbstractError);
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/python3
+"""Peer checks of workbooks the engine wrote.
+
+  cells FILE        prints sheet count, then each cell of sheet 1 as
+                    row<TAB>col<TAB>type<TAB>value<TAB>number format (xlrd)
+  csv FILE          prints sheet 1 converted by LibreOffice headless
+  streams A B       prints the names of streams whose bytes differ between
+                    two compound files, "Workbook" left out (olefile)
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def cells(path):
+    import xlrd
+    book = xlrd.open_workbook(path, formatting_info=True)
+    print(book.nsheets)
+    sheet = book.sheet_by_index(0)
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_EMPTY or cell.ctype == xlrd.XL_CELL_BLANK:
+                continue
+            fmt = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+            print("%d\t%d\t%d\t%r\t%s" % (r + 1, c + 1, cell.ctype, cell.value, fmt))
+
+
+def csv(path):
+    with tempfile.TemporaryDirectory() as tmp:
+        env = dict(os.environ, HOME=os.path.join(tmp, "home"))
+        subprocess.run(["soffice", "--headless", "--norestore", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "--outdir", tmp, path],
+                       env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        name = os.path.splitext(os.path.basename(path))[0] + ".csv"
+        with open(os.path.join(tmp, name), encoding="utf-8", errors="replace") as f:
+            sys.stdout.write(f.read())
+
+
+def streams(a, b):
+    import olefile
+    fa, fb = olefile.OleFileIO(a), olefile.OleFileIO(b)
+    la = {"/".join(p) for p in fa.listdir()}
+    lb = {"/".join(p) for p in fb.listdir()}
+    for name in sorted(la | lb):
+        if name.lower() == "workbook":
+            continue
+        if name not in la or name not in lb or \
+                fa.openstream(name).read() != fb.openstream(name).read():
+            print(name)
+
+
+if __name__ == "__main__":
+    {"cells": cells, "csv": csv, "streams": streams}[sys.argv[1]](*sys.argv[2:])
