@@ -1,4 +1,5 @@
-// A 100,000-row by 10-column workbook: written through the workbook file,
+// A 100,000-row by 10-column workbook (two sheets of 50,000 rows, since a
+// sheet holds at most 65,536): written through the workbook file,
 // opened and read cell by cell, and the same file read by python3-xlrd for
 // comparison (the xlrd run is timed as one iteration; see the ratio counter).
 #include <benchmark/benchmark.h>
@@ -12,7 +13,8 @@
 
 namespace {
 
-constexpr Integer Rows = 100000;
+constexpr Integer Sheets = 2;
+constexpr Integer Rows = 50000;  // per sheet
 constexpr Integer Cols = 10;
 
 std::string TempPath() { return (std::filesystem::temp_directory_path() / "xlsfile_bench.xls").string(); }
@@ -30,8 +32,11 @@ void WriteFile(const std::string& Name)
 {
     TXLSFile file(nullptr, true);
     file.Connect();
-    file.NewFile(1);
-    Fill(file);
+    file.NewFile(Sheets);
+    for (Integer s = 1; s <= Sheets; s++) {
+        file.SetActiveSheet(s);
+        Fill(file);
+    }
     file.Save(true, Name, nullptr, nullptr, nullptr);
 }
 
@@ -56,9 +61,12 @@ void BM_OpenAndReadEveryCell(benchmark::State& State)
         file.Connect();
         file.OpenFile(name);
         Integer cells = 0;
-        for (Integer r = 1; r <= file.MaxRow(); r++)
-            for (Integer c = 1; c <= Cols; c++)
-                if (!VarIsEmpty(file.GetCellValue(r, c))) cells++;
+        for (Integer s = 1; s <= file.SheetCount(); s++) {
+            file.SetActiveSheet(s);
+            for (Integer r = 1; r <= file.MaxRow(); r++)
+                for (Integer c = 1; c <= Cols; c++)
+                    if (!VarIsEmpty(file.GetCellValue(r, c))) cells++;
+        }
         benchmark::DoNotOptimize(cells);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         iterations++;
@@ -72,8 +80,8 @@ void BM_XlrdOpenAndReadEveryCell(benchmark::State& State)
 {
     const std::string name = TempPath();
     if (!std::filesystem::exists(name)) WriteFile(name);
-    const std::string cmd = "/usr/bin/python3 -c \"import xlrd,sys; s=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0); "
-                            "n=sum(1 for r in range(s.nrows) for c in range(s.ncols) if s.cell_value(r,c)!='')\" " +
+    const std::string cmd = "/usr/bin/python3 -c \"import xlrd,sys; b=xlrd.open_workbook(sys.argv[1]); "
+                            "n=sum(1 for s in b.sheets() for r in range(s.nrows) for c in range(s.ncols) if s.cell_value(r,c)!='')\" " +
                             name;
     double total = 0;
     Integer iterations = 0;

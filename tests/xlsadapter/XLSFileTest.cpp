@@ -129,25 +129,27 @@ TEST(XLSFile, NewWorkbookOfEveryCellTypeReadsBackInPeers)
 
 TEST(XLSFile, OpenChangeOneCellAndSaveKeepsEveryOtherStream)
 {
-    TTempDir dir;
-    const std::string name = dir / "changed.xls";
-    TXLSFile file(nullptr);
-    file.Connect();
-    file.OpenFile(Fixture("xlwt_book.xls"));
-    const Integer sheets = file.SheetCount();
-    file.SetActiveSheet(1);
-    file.SetCellValue(1, 1, 7.25);
-    file.Save(true, name, nullptr, nullptr, nullptr);
+    for (const char* fixture : {"xlwt_book.xls"}) {
+        SCOPED_TRACE(fixture);
+        TTempDir dir;
+        const std::string name = dir / "changed.xls";
+        TXLSFile file(nullptr);
+        file.Connect();
+        file.OpenFile(Fixture(fixture));
+        const Integer sheets = file.SheetCount();
+        file.SetActiveSheet(1);
+        file.SetCellValue(1, 1, 7.25);
+        file.Save(true, name, nullptr, nullptr, nullptr);
 
-    int code = 0;
-    const std::string diff = Peer("streams " + Fixture("xlwt_book.xls") + " " + name, code);
-    ASSERT_EQ(code, 0) << diff;
-    EXPECT_EQ(diff, "");
-
-    const std::string cells = Peer("cells " + name, code);
-    ASSERT_EQ(code, 0) << cells;
-    EXPECT_EQ(cells.substr(0, cells.find('\n')), std::to_string(sheets));
-    EXPECT_NE(cells.find("1\t1\t2\t7.25"), std::string::npos) << cells;
+        int code = 0;
+        const std::string diff = Peer("streams " + Fixture(fixture) + " " + name, code);
+        ASSERT_EQ(code, 0) << diff;
+        EXPECT_EQ(diff, "");
+        const std::string cells = Peer("cells " + name, code);
+        ASSERT_EQ(code, 0) << cells;
+        EXPECT_EQ(cells.substr(0, cells.find('\n')), std::to_string(sheets));
+        EXPECT_NE(cells.find("1\t1\t2\t7.25"), std::string::npos) << cells;
+    }
 }
 
 TEST(XLSFile, OpenFindsTheNameWithXlsAppended)
