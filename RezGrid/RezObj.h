@@ -185,6 +185,9 @@ protected:
     void Paint() override;
 
 private:
+    template <typename T>
+    void Store(T& Field, T Value);
+
     bool FFlat = true;
     TColor FGradFrom = clNone;
     TColor FGradTo = clNone;

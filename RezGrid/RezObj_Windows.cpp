@@ -58,35 +58,18 @@ TPopupButton::TPopupButton(TComponent* AOwner) : TCustomControl(AOwner)
     SetEnabled(false);
 }
 
-void TPopupButton::SetFlat(bool Value)
+template <typename T>
+void TPopupButton::Store(T& Field, T Value)
 {
-    FFlat = Value;
+    Field = Value;
     Invalidate();
 }
 
-void TPopupButton::SetGradFrom(TColor Value)
-{
-    FGradFrom = Value;
-    Invalidate();
-}
-
-void TPopupButton::SetGradTo(TColor Value)
-{
-    FGradTo = Value;
-    Invalidate();
-}
-
-void TPopupButton::SetGradMirrorFrom(TColor Value)
-{
-    FGradMirrorFrom = Value;
-    Invalidate();
-}
-
-void TPopupButton::SetGradMirrorTo(TColor Value)
-{
-    FGradMirrorTo = Value;
-    Invalidate();
-}
+void TPopupButton::SetFlat(bool Value) { Store(FFlat, Value); }
+void TPopupButton::SetGradFrom(TColor Value) { Store(FGradFrom, Value); }
+void TPopupButton::SetGradTo(TColor Value) { Store(FGradTo, Value); }
+void TPopupButton::SetGradMirrorFrom(TColor Value) { Store(FGradMirrorFrom, Value); }
+void TPopupButton::SetGradMirrorTo(TColor Value) { Store(FGradMirrorTo, Value); }
 
 void TPopupButton::CreateWnd()
 {
@@ -561,21 +544,20 @@ void TRezGridButton::CalcButtonLayout(const TRect& Client, TPoint& GlyphPos, TRe
 
 void TRezGridButton::DrawButton(TCanvas* Canvas, const TRect& R)
 {
+    // A disabled button keeps its normal colours.
     TColor from = Color(), to = FColorTo, border = FBorderColor;
-    if (!Enabled()) {
-        // the normal colours
-    } else if (FState == rbsDown) {
-        from = FColorDown == clNone ? Color() : FColorDown;
-        to = FColorDownTo;
-        border = FBorderDownColor;
-    } else if (FDown) {
-        from = FColorChecked == clNone ? Color() : FColorChecked;
-        to = FColorCheckedTo;
-        border = FBorderDownColor;
-    } else if (FMouseInControl) {
-        from = FColorHot == clNone ? Color() : FColorHot;
-        to = FColorHotTo;
-        border = FBorderHotColor;
+    auto take = [&](TColor From, TColor To, TColor Border) {
+        from = From == clNone ? Color() : From;
+        to = To;
+        border = Border;
+    };
+    if (Enabled()) {
+        if (FState == rbsDown)
+            take(FColorDown, FColorDownTo, FBorderDownColor);
+        else if (FDown)
+            take(FColorChecked, FColorCheckedTo, FBorderDownColor);
+        else if (FMouseInControl)
+            take(FColorHot, FColorHotTo, FBorderHotColor);
     }
     DrawVistaGradient(Canvas, R, from, to, clNone, clNone, true, border, false, true);
     if (!FFlat) {
