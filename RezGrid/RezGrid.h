@@ -504,6 +504,10 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
     void Resize() override;
+    // The class library hides the bar of a dimension that fits; a bar the
+    // ScrollBarAlways setting keeps stays visible (disabled).
+    void UpdateScrollRange() override;
+    bool KeepScrollBar(int Bar) const override;
 
     // Environment facts taken once by the constructor.
     bool FIsThemed = true;
@@ -615,6 +619,7 @@ private:
     TCursor FOldCursor = crDefault;
     TNotifyEvent FFormOnResize;   // the owner form's own handler, put back on destruction
     bool FFormResizeHooked = false;
+    bool FInScrollRange = false;
     TPoint FTopLeft;
 
     std::unique_ptr<TFont> FActiveCellFont;

@@ -304,3 +304,16 @@ void TRezUzevirOraz::UpdateScrollBars(bool Force) {
         P->EnableScrollBar(SB_HORZ, ESB_ENABLE_BOTH);
     }
 }
+
+void TRezUzevirOraz::UpdateScrollRange() {
+    if (FInScrollRange) return;
+    FInScrollRange = true;
+    TBaseGrid::UpdateScrollRange();
+    if (FScrollBarAlways != saNone) UpdateScrollBars(false);
+    FInScrollRange = false;
+}
+
+bool TRezUzevirOraz::KeepScrollBar(int Bar) const {
+    if (FScrollBarAlways == saBoth) return true;
+    return Bar == SB_VERT ? FScrollBarAlways == saVert : FScrollBarAlways == saHorz;
+}

@@ -232,7 +232,11 @@ protected:
     void MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show);
     void MoveTopLeft(int ALeft, int ATop);
     void ClampInView(const TGridCoord& Coord);
-    void UpdateScrollRange();
+    // Shows the scroll bars the counts call for; a grid that keeps bars
+    // visible on its own terms overrides it.
+    virtual void UpdateScrollRange();
+    // A bar (SB_VERT, SB_HORZ) shown even when everything fits.
+    virtual bool KeepScrollBar(int Bar) const { return false; }
     void UpdateScrollPos();
     // Whether the grid has the keyboard focus (or its editor has).
     bool IsActiveControl() const;

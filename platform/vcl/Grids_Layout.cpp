@@ -454,9 +454,9 @@ void TCustomGrid::UpdateScrollRange()
     // Showing a bar narrows the client area, which may call for the other one.
     for (int pass = 0; pass < 2; ++pass) {
         const bool vert = (FScrollBars == ssVertical || FScrollBars == ssBoth) &&
-                          FVert.MaxFirst(ClientHeight()) > FixedRows();
+                          (FVert.MaxFirst(ClientHeight()) > FixedRows() || KeepScrollBar(SB_VERT));
         const bool horz = (FScrollBars == ssHorizontal || FScrollBars == ssBoth) &&
-                          FHorz.MaxFirst(ClientWidth()) > FixedCols();
+                          (FHorz.MaxFirst(ClientWidth()) > FixedCols() || KeepScrollBar(SB_HORZ));
         if (vert != VertScrollBarVisible())
             ShowScrollBar(SB_VERT, vert);
         if (horz != HorzScrollBarVisible())

@@ -3,6 +3,7 @@
 // height, copying from another table and the update bracket.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "RezGrid.h"
@@ -322,6 +323,21 @@ TEST_F(WindowedTable, ScrollBarAlwaysDisablesTheBarOfADimensionThatFits) {
     const auto Enable = Peer->LogOf("EnableScrollBar");
     ASSERT_FALSE(Enable.empty());
     EXPECT_EQ(Enable.front(), "EnableScrollBar " + std::to_string(SB_VERT) + " " + std::to_string(ESB_DISABLE_BOTH));
+}
+
+TEST_F(WindowedTable, ScrollBarAlwaysKeepsTheBarVisibleThroughLayoutUpdates) {
+    W->SetRowCount(3);
+    TRecordingWindowPeer* Peer = Window();
+    W->SetScrollBarAlways(saVert);
+    Peer->Log.clear();
+    W->SetColWidths(1, 70);   // the class library's scroll-range update runs
+    EXPECT_TRUE(W->VertScrollBarVisible());
+    EXPECT_FALSE(W->HorzScrollBarVisible());
+    const auto Enable = Peer->LogOf("EnableScrollBar");
+    const std::string Disabled = "EnableScrollBar " + std::to_string(SB_VERT) + " " + std::to_string(ESB_DISABLE_BOTH);
+    EXPECT_NE(std::find(Enable.begin(), Enable.end(), Disabled), Enable.end());
+    // Not even for a moment: hiding it would resize the client area.
+    for (const std::string& S : Peer->LogOf("ShowScrollBar")) EXPECT_NE(S, "ShowScrollBar " + std::to_string(SB_VERT) + " 0");
 }
 
 TEST(RezGridServices, CellsChangedReachesEventAndNotifiers) {
