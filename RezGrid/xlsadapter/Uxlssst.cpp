@@ -231,28 +231,28 @@ Integer TSST::AddString(const WideString& Value, const std::vector<TRTFRun>& Run
     }
     FLookup.insert(offset);
     FList.push_back(offset);
-    PutWord(Entry(offset) + EntryRefs, 1);
+    PutLong(Entry(offset) + EntryRefs, 1);
     return offset;
 }
 
 void TSST::AddRef(Integer Offset)
 {
     Byte* e = Entry(Offset);
-    const Word refs = ReadWord(e + EntryRefs);
-    if (refs == 0xFFFF) throw EExcelException(ErrTooManyEntries, {static_cast<int>(refs) + 1, 0xFFFF});
-    PutWord(e + EntryRefs, static_cast<Word>(refs + 1));
+    const std::uint32_t refs = ReadLong(e + EntryRefs);
+    if (refs == UINT32_MAX) throw EExcelException(ErrTooManyEntries, {static_cast<Int64>(refs) + 1, static_cast<Int64>(UINT32_MAX)});
+    PutLong(e + EntryRefs, refs + 1);
 }
 
 void TSST::Release(Integer Offset)
 {
     Byte* e = Entry(Offset);
-    const Word refs = ReadWord(e + EntryRefs);
-    if (refs > 0) PutWord(e + EntryRefs, static_cast<Word>(refs - 1));
+    const std::uint32_t refs = ReadLong(e + EntryRefs);
+    if (refs > 0) PutLong(e + EntryRefs, refs - 1);
 }
 
-Word TSST::Refs(Integer Offset) const
+std::uint32_t TSST::Refs(Integer Offset) const
 {
-    return ReadWord(GetEntry(Offset) + EntryRefs);
+    return ReadLong(GetEntry(Offset) + EntryRefs);
 }
 
 std::uint32_t TSST::SavedIndex(Integer Offset) const
@@ -314,7 +314,7 @@ Integer TSST::Write(TStream* Stream)
     TSSTWriter w(Stream);
     std::uint32_t totalRefs = 0;
     for (size_t i = 0; i < FList.size(); i++) {
-        const Word refs = Refs(FList[i]);
+        const std::uint32_t refs = Refs(FList[i]);
         if (refs == 0) throw Exception("Refs should be >0");
         if (Stream) PutLong(Entry(FList[i]) + EntryIndex, static_cast<std::uint32_t>(i));
         totalRefs += refs;

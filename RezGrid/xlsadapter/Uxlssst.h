@@ -24,11 +24,12 @@ public:
     TSST& operator=(const TSST&) = delete;
 
     // Layout of a pool entry; the on-disk string (2-byte count) starts at EntryString.
-    static constexpr Integer EntryRefs = 0;       // 16-bit reference count
-    static constexpr Integer EntryStreamPos = 2;  // 32-bit stream position when last saved
-    static constexpr Integer EntryRecordPos = 6;  // 16-bit offset in its SST/CONTINUE record
-    static constexpr Integer EntryIndex = 8;      // 32-bit index in the saved table
-    static constexpr Integer EntryString = 12;
+    // The count is 32-bit: one text may stand in far more than 65,535 cells.
+    static constexpr Integer EntryRefs = 0;        // 32-bit reference count
+    static constexpr Integer EntryStreamPos = 4;   // 32-bit stream position when last saved
+    static constexpr Integer EntryRecordPos = 8;   // 16-bit offset in its SST/CONTINUE record
+    static constexpr Integer EntryIndex = 10;      // 32-bit index in the saved table
+    static constexpr Integer EntryString = 14;
 
     Integer Count() const { return static_cast<Integer>(FList.size()); }
     // Pool offset of the string at list position Index.
@@ -40,7 +41,7 @@ public:
     Integer AddString(const WideString& Value, const std::vector<TRTFRun>& Runs = {});
     void AddRef(Integer Offset);
     void Release(Integer Offset);
-    Word Refs(Integer Offset) const;
+    std::uint32_t Refs(Integer Offset) const;
     // Index of the string in the table as last saved (or as loaded).
     std::uint32_t SavedIndex(Integer Offset) const;
     WideString GetValue(Integer Offset) const;

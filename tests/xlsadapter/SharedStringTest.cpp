@@ -250,3 +250,20 @@ TEST(SharedStrings, InlineLabelRecords)
     TLabelRecord label(0x0204, Bytes{0, 0, 0, 0, 15, 0, 2, 0, 0, 'o', 'k'});
     EXPECT_EQ(label.GetAsString(), u"ok");
 }
+
+TEST(SharedStrings, OneTextInMoreCellsThanASixteenBitCount)
+{
+    TSST sst;
+    std::vector<std::unique_ptr<TLabelSSTRecord>> cells;
+    for (int i = 0; i < 70000; i++) {
+        cells.push_back(std::make_unique<TLabelSSTRecord>(static_cast<Word>(i), 0, 15, &sst));
+        cells.back()->SetAsString(u"○");
+    }
+    ASSERT_EQ(sst.Count(), 1);
+    const Integer offset = cells.front()->PoolOffset();
+    EXPECT_EQ(sst.Refs(offset), 70000u);
+    cells.resize(10);
+    EXPECT_EQ(sst.Refs(offset), 10u);
+    sst.FixRefs();
+    EXPECT_EQ(sst.Count(), 1);
+}
