@@ -286,6 +286,9 @@ public:
     bool MouseInControl() const { return FMouseInControl; }
     // Where Paint puts the glyph and the caption within Client.
     void CalcButtonLayout(const TRect& Client, TPoint& GlyphPos, TRect& TextBounds);
+    // The glyph's silhouette in Shade: its transparent pixels stay
+    // transparent, every other pixel takes Shade.
+    static std::unique_ptr<TBitmap> GenerateShade(const TBitmap& Glyph, TColor Shade);
 
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
@@ -309,6 +312,7 @@ private:
     void ButtonPressed(TMessage& Message);
     void LookChanged();
     const TBitmap* CurrentGlyph() const;
+    void StateColors(TColor& From, TColor& To, TColor& Border) const;
 
     bool FAllowAllUp = false;
     bool FAutoThemeAdapt = false;

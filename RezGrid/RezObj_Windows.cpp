@@ -542,14 +542,16 @@ void TRezGridButton::CalcButtonLayout(const TRect& Client, TPoint& GlyphPos, TRe
     TextBounds = Bounds(Client.Left + t.X, Client.Top + t.Y, textSize.cx, textSize.cy);
 }
 
-void TRezGridButton::DrawButton(TCanvas* Canvas, const TRect& R)
+void TRezGridButton::StateColors(TColor& From, TColor& To, TColor& Border) const
 {
     // A disabled button keeps its normal colours.
-    TColor from = Color(), to = FColorTo, border = FBorderColor;
-    auto take = [&](TColor From, TColor To, TColor Border) {
-        from = From == clNone ? Color() : From;
-        to = To;
-        border = Border;
+    From = Color();
+    To = FColorTo;
+    Border = FBorderColor;
+    auto take = [&](TColor AFrom, TColor ATo, TColor ABorder) {
+        From = AFrom == clNone ? Color() : AFrom;
+        To = ATo;
+        Border = ABorder;
     };
     if (Enabled()) {
         if (FState == rbsDown)
@@ -559,6 +561,12 @@ void TRezGridButton::DrawButton(TCanvas* Canvas, const TRect& R)
         else if (FMouseInControl)
             take(FColorHot, FColorHotTo, FBorderHotColor);
     }
+}
+
+void TRezGridButton::DrawButton(TCanvas* Canvas, const TRect& R)
+{
+    TColor from, to, border;
+    StateColors(from, to, border);
     DrawVistaGradient(Canvas, R, from, to, clNone, clNone, true, border, false, true);
     if (!FFlat) {
         TRect edge = R;
@@ -578,14 +586,39 @@ void TRezGridButton::DrawButton(TCanvas* Canvas, const TRect& R)
     }
 }
 
+std::unique_ptr<TBitmap> TRezGridButton::GenerateShade(const TBitmap& Glyph, TColor Shade)
+{
+    const TColor transparent = ColorToRGB(Glyph.TransparentColor());
+    const TColor shade = ColorToRGB(Shade);
+    // The background must differ from the shade, or the silhouette vanishes.
+    const TColor back = shade == transparent ? (shade ^ 0xFFFFFF) : transparent;
+    auto result = std::make_unique<TBitmap>(Glyph.Width(), Glyph.Height());
+    for (int y = 0; y < Glyph.Height(); ++y)
+        for (int x = 0; x < Glyph.Width(); ++x)
+            result->SetPixel(x, y, Glyph.Pixel(x, y) == transparent ? back : shade);
+    result->SetTransparentMode(tmFixed);
+    result->SetTransparentColor(back);
+    return result;
+}
+
 void TRezGridButton::DrawButtonGlyph(TCanvas* Canvas, const TPoint& Pos)
 {
     const TBitmap* glyph = CurrentGlyph();
     if (!glyph)
         return;
+    TPoint at = Pos;
+    // Hot, a shaded glyph rises one pixel over its shadow.
+    if (FShaded && Enabled() && FMouseInControl && !FDown && FState != rbsDown) {
+        TColor from, to, border;
+        StateColors(from, to, border);
+        std::unique_ptr<TBitmap> shade = GenerateShade(*glyph, DarkenColor(from));
+        shade->SetTransparent(true);
+        Canvas->Draw(Pos.X + 1, Pos.Y + 1, shade.get());
+        at = Point(Pos.X - 1, Pos.Y - 1);
+    }
     TBitmap copy(*glyph);
     copy.SetTransparent(true);
-    Canvas->Draw(Pos.X, Pos.Y, &copy);
+    Canvas->Draw(at.X, at.Y, &copy);
 }
 
 void TRezGridButton::DrawButtonText(TCanvas* Canvas, const TRect& Bounds)

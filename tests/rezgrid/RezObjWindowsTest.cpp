@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "Reveduz.h"
 #include "RezObj.h"
 #include "UxTheme.h"
 
@@ -420,6 +421,82 @@ TEST(RezGridButton, LayoutPlacesGlyphAndCaption)
     b->CalcButtonLayout(Rect(0, 0, 100, 30), g, t);
     EXPECT_EQ(g.Y, 3);
     EXPECT_EQ(t.Top, 3 + 16 + 4);
+}
+
+TEST(RezGridButton, GenerateShadeKeepsTheTransparentPixels)
+{
+    // Top-left pixel white = transparent; one red and one blue pixel.
+    TBitmap glyph(3, 2);
+    glyph.Canvas()->Brush()->SetColor(clWhite);
+    glyph.Canvas()->FillRect(Rect(0, 0, 3, 2));
+    glyph.SetPixel(1, 0, clRed);
+    glyph.SetPixel(2, 1, clBlue);
+    struct Case {
+        TColor shade;
+    };
+    // The second shade is the glyph's transparent colour itself: the shade must still show.
+    const Case cases[] = {{8421504}, {clWhite}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shade);
+        std::unique_ptr<TBitmap> shade = TRezGridButton::GenerateShade(glyph, c.shade);
+        ASSERT_EQ(shade->Width(), 3);
+        ASSERT_EQ(shade->Height(), 2);
+        TBitmapCanvas canvas(3, 2, clLime);
+        shade->SetTransparent(true);
+        canvas.Draw(0, 0, shade.get());
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const bool solid = (x == 1 && y == 0) || (x == 2 && y == 1);
+                EXPECT_EQ(canvas.Pixels(x, y), solid ? ColorToRGB(c.shade) : ColorToRGB(clLime)) << x << "," << y;
+            }
+    }
+}
+
+TEST(RezGridButton, HotShadedGlyphRisesOverItsShade)
+{
+    Fixture f;
+    TRezGridButton* b = f.Button();
+    b->SetLook(1);
+    TBitmap glyph(4, 4);
+    glyph.Canvas()->Brush()->SetColor(clWhite);
+    glyph.Canvas()->FillRect(Rect(0, 0, 4, 4));
+    glyph.Canvas()->Brush()->SetColor(clRed);
+    glyph.Canvas()->FillRect(Rect(1, 1, 3, 3));  // red at 1..2
+    b->SetGlyph(&glyph);
+    b->SetCanvas(std::make_unique<TBitmapCanvas>(40, 20, clBlack));
+    TPoint g;
+    TRect t;
+    b->CalcButtonLayout(b->ClientRect(), g, t);
+    auto px = [&](int dx, int dy) { return b->Canvas()->Pixels(g.X + dx, g.Y + dy); };
+    const TColor red = ColorToRGB(clRed), hot = 15651521, shade = DarkenColor(hot);
+
+    b->Perform(WM_PAINT);  // not hot: glyph in place, no shade
+    EXPECT_EQ(px(1, 1), red);
+    EXPECT_EQ(px(2, 2), red);
+    EXPECT_EQ(px(3, 3), ColorToRGB(clBtnFace));
+
+    b->Perform(CM_MOUSEENTER);
+    b->Perform(WM_PAINT);  // hot: the glyph one pixel up-left, its shade one down-right
+    EXPECT_EQ(px(0, 0), red);
+    EXPECT_EQ(px(1, 1), red);
+    EXPECT_EQ(px(2, 2), shade);
+    EXPECT_EQ(px(3, 3), shade);
+    EXPECT_EQ(px(-1, -1), hot);
+    EXPECT_EQ(px(4, 4), hot);
+
+    b->SetShaded(false);
+    b->Perform(WM_PAINT);
+    EXPECT_EQ(px(1, 1), red);
+    EXPECT_EQ(px(2, 2), red);
+    EXPECT_EQ(px(3, 3), hot);
+
+    // Pressed, the glyph sinks and is not shaded.
+    b->SetShaded(true);
+    b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    b->Perform(WM_PAINT);
+    EXPECT_EQ(px(2, 2), red);
+    EXPECT_EQ(px(3, 3), red);
+    EXPECT_EQ(px(4, 4), 14857624);
 }
 
 }  // namespace
