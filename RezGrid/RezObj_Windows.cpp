@@ -1,6 +1,7 @@
 // Arrow and popup windows and the grid button of the RezObj unit.
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "Reveduz.h"
 #include "RezObj.h"
@@ -606,6 +607,15 @@ void TRezGridButton::DrawButtonGlyph(TCanvas* Canvas, const TPoint& Pos)
     const TBitmap* glyph = CurrentGlyph();
     if (!glyph)
         return;
+    if (!Enabled() && glyph != FGlyphDisabled.get()) {
+        // No glyph of its own for the disabled state: the silhouette embossed.
+        for (auto [dx, color] : {std::pair{1, clBtnHighlight}, std::pair{0, clBtnShadow}}) {
+            std::unique_ptr<TBitmap> shade = GenerateShade(*glyph, color);
+            shade->SetTransparent(true);
+            Canvas->Draw(Pos.X + dx, Pos.Y + dx, shade.get());
+        }
+        return;
+    }
     TPoint at = Pos;
     // Hot, a shaded glyph rises one pixel over its shadow.
     if (FShaded && Enabled() && FMouseInControl && !FDown && FState != rbsDown) {

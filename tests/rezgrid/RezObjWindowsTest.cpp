@@ -499,4 +499,38 @@ TEST(RezGridButton, HotShadedGlyphRisesOverItsShade)
     EXPECT_EQ(px(4, 4), 14857624);
 }
 
+TEST(RezGridButton, DisabledGlyphIsEmbossedUnlessItHasItsOwn)
+{
+    Fixture f;
+    TRezGridButton* b = f.Button();
+    b->SetLook(1);
+    TBitmap glyph(4, 4);
+    glyph.Canvas()->Brush()->SetColor(clWhite);
+    glyph.Canvas()->FillRect(Rect(0, 0, 4, 4));
+    glyph.Canvas()->Brush()->SetColor(clRed);
+    glyph.Canvas()->FillRect(Rect(1, 1, 3, 3));
+    b->SetGlyph(&glyph);
+    b->SetEnabled(false);
+    b->SetCanvas(std::make_unique<TBitmapCanvas>(40, 20, clBlack));
+    TPoint g;
+    TRect t;
+    b->CalcButtonLayout(b->ClientRect(), g, t);
+    auto px = [&](int dx, int dy) { return b->Canvas()->Pixels(g.X + dx, g.Y + dy); };
+
+    b->Perform(WM_PAINT);
+    EXPECT_EQ(px(1, 1), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(px(2, 2), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(px(3, 3), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(px(0, 0), ColorToRGB(clBtnFace));
+
+    TBitmap own(4, 4);
+    own.Canvas()->Brush()->SetColor(clWhite);
+    own.Canvas()->FillRect(Rect(0, 0, 4, 4));
+    own.SetPixel(1, 1, clBlue);
+    b->SetGlyphDisabled(&own);
+    b->Perform(WM_PAINT);
+    EXPECT_EQ(px(1, 1), ColorToRGB(clBlue));
+    EXPECT_EQ(px(2, 2), ColorToRGB(clBtnFace));
+}
+
 }  // namespace
