@@ -1,7 +1,6 @@
 // Arrow and popup windows and the grid button of the RezObj unit.
 #include <algorithm>
 #include <cctype>
-#include <utility>
 
 #include "Reveduz.h"
 #include "RezObj.h"
@@ -607,13 +606,15 @@ void TRezGridButton::DrawButtonGlyph(TCanvas* Canvas, const TPoint& Pos)
     const TBitmap* glyph = CurrentGlyph();
     if (!glyph)
         return;
+    auto drawShade = [&](TColor Shade, int Offset) {
+        std::unique_ptr<TBitmap> shade = GenerateShade(*glyph, Shade);
+        shade->SetTransparent(true);
+        Canvas->Draw(Pos.X + Offset, Pos.Y + Offset, shade.get());
+    };
     if (!Enabled() && glyph != FGlyphDisabled.get()) {
         // No glyph of its own for the disabled state: the silhouette embossed.
-        for (auto [dx, color] : {std::pair{1, clBtnHighlight}, std::pair{0, clBtnShadow}}) {
-            std::unique_ptr<TBitmap> shade = GenerateShade(*glyph, color);
-            shade->SetTransparent(true);
-            Canvas->Draw(Pos.X + dx, Pos.Y + dx, shade.get());
-        }
+        drawShade(clBtnHighlight, 1);
+        drawShade(clBtnShadow, 0);
         return;
     }
     TPoint at = Pos;
@@ -621,9 +622,7 @@ void TRezGridButton::DrawButtonGlyph(TCanvas* Canvas, const TPoint& Pos)
     if (FShaded && Enabled() && FMouseInControl && !FDown && FState != rbsDown) {
         TColor from, to, border;
         StateColors(from, to, border);
-        std::unique_ptr<TBitmap> shade = GenerateShade(*glyph, DarkenColor(from));
-        shade->SetTransparent(true);
-        Canvas->Draw(Pos.X + 1, Pos.Y + 1, shade.get());
+        drawShade(DarkenColor(from), 1);
         at = Point(Pos.X - 1, Pos.Y - 1);
     }
     TBitmap copy(*glyph);

@@ -452,22 +452,34 @@ TEST(RezGridButton, GenerateShadeKeepsTheTransparentPixels)
     }
 }
 
+// A look-1 button painting on pixels, with a 4 x 4 glyph: white (transparent)
+// round a red square at 1..2; Pixel reads the canvas relative to the glyph.
+struct GlyphButton {
+    TRezGridButton* b;
+    TPoint g;
+
+    explicit GlyphButton(Fixture& F) : b(F.Button())
+    {
+        b->SetLook(1);
+        TBitmap glyph(4, 4);
+        glyph.Canvas()->Brush()->SetColor(clWhite);
+        glyph.Canvas()->FillRect(Rect(0, 0, 4, 4));
+        glyph.Canvas()->Brush()->SetColor(clRed);
+        glyph.Canvas()->FillRect(Rect(1, 1, 3, 3));
+        b->SetGlyph(&glyph);
+        b->SetCanvas(std::make_unique<TBitmapCanvas>(40, 20, clBlack));
+        TRect t;
+        b->CalcButtonLayout(b->ClientRect(), g, t);
+    }
+    TColor Pixel(int Dx, int Dy) const { return b->Canvas()->Pixels(g.X + Dx, g.Y + Dy); }
+};
+
 TEST(RezGridButton, HotShadedGlyphRisesOverItsShade)
 {
     Fixture f;
-    TRezGridButton* b = f.Button();
-    b->SetLook(1);
-    TBitmap glyph(4, 4);
-    glyph.Canvas()->Brush()->SetColor(clWhite);
-    glyph.Canvas()->FillRect(Rect(0, 0, 4, 4));
-    glyph.Canvas()->Brush()->SetColor(clRed);
-    glyph.Canvas()->FillRect(Rect(1, 1, 3, 3));  // red at 1..2
-    b->SetGlyph(&glyph);
-    b->SetCanvas(std::make_unique<TBitmapCanvas>(40, 20, clBlack));
-    TPoint g;
-    TRect t;
-    b->CalcButtonLayout(b->ClientRect(), g, t);
-    auto px = [&](int dx, int dy) { return b->Canvas()->Pixels(g.X + dx, g.Y + dy); };
+    GlyphButton gb(f);
+    TRezGridButton* b = gb.b;
+    auto px = [&](int dx, int dy) { return gb.Pixel(dx, dy); };
     const TColor red = ColorToRGB(clRed), hot = 15651521, shade = DarkenColor(hot);
 
     b->Perform(WM_PAINT);  // not hot: glyph in place, no shade
@@ -502,20 +514,10 @@ TEST(RezGridButton, HotShadedGlyphRisesOverItsShade)
 TEST(RezGridButton, DisabledGlyphIsEmbossedUnlessItHasItsOwn)
 {
     Fixture f;
-    TRezGridButton* b = f.Button();
-    b->SetLook(1);
-    TBitmap glyph(4, 4);
-    glyph.Canvas()->Brush()->SetColor(clWhite);
-    glyph.Canvas()->FillRect(Rect(0, 0, 4, 4));
-    glyph.Canvas()->Brush()->SetColor(clRed);
-    glyph.Canvas()->FillRect(Rect(1, 1, 3, 3));
-    b->SetGlyph(&glyph);
+    GlyphButton gb(f);
+    TRezGridButton* b = gb.b;
+    auto px = [&](int dx, int dy) { return gb.Pixel(dx, dy); };
     b->SetEnabled(false);
-    b->SetCanvas(std::make_unique<TBitmapCanvas>(40, 20, clBlack));
-    TPoint g;
-    TRect t;
-    b->CalcButtonLayout(b->ClientRect(), g, t);
-    auto px = [&](int dx, int dy) { return b->Canvas()->Pixels(g.X + dx, g.Y + dy); };
 
     b->Perform(WM_PAINT);
     EXPECT_EQ(px(1, 1), ColorToRGB(clBtnShadow));
