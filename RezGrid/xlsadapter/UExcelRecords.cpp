@@ -115,6 +115,9 @@ void TWorkbook::PrepareSave()
 void TWorkbook::SaveToStream(TStream& Stream, bool Flag)
 {
     FixCodeNames();
+    // Cleared results lose their STRING records: clear before the sheet offsets are sized.
+    if (Flag)
+        for (Integer i = 0; i < FSheets.Count(); i++) FSheets.Items(i)->ClearFormulaResults();
     PrepareSave();
     FGlobals->SaveToStream(Stream, Flag);
     FSheets.SaveToStream(Stream, Flag);

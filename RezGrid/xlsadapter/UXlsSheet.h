@@ -66,6 +66,8 @@ public:
 
     // Rebuilds the references to the view and print records.
     virtual void FixCachePointers() = 0;
+    // Drops the cached formula results a recalculating save leaves out.
+    virtual void ClearFormulaResults() {}
     virtual void SetPageHeaderFooter(TPageHeaderFooterRecord* Record, const WideString& Text) = 0;
     virtual void AddZoomRecord() = 0;
     virtual void AddOrRemovePane(bool /*Add*/) {}
@@ -204,6 +206,7 @@ public:
     std::unique_ptr<TSheet> DoCopyTo() const override;
     std::unique_ptr<TSheet> NewSheet(TWorkbookGlobals* aGlobals) const override;
     void FixCachePointers() override;
+    void ClearFormulaResults() override { FCells->ClearFormulaResults(); }
     void SetPageHeaderFooter(TPageHeaderFooterRecord* Record, const WideString& Text) override;
     void AddZoomRecord() override;
     void AddOrRemovePane(bool Add) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CodePage.h"
+#include "UXlsFormula.h"
 #include "UXlsRangeRecords.h"
 
 // ---- TBaseRowColList -----------------------------------------------------------------
@@ -552,6 +553,14 @@ void TCells::ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Integer 
     for (Integer r = 0; r < FCellList.Count(); r++)
         if (TCellRecordList* list = FCellList.Items(r))
             list->ArrangeInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, SheetInfo);
+}
+
+void TCells::ClearFormulaResults()
+{
+    for (Integer r = 0; r < FCellList.Count(); r++)
+        if (TCellRecordList* list = FCellList.Items(r))
+            for (Integer i = 0; i < list->Count(); i++)
+                if (auto* formula = dynamic_cast<TFormulaRecord*>(list->Items(i))) formula->ClearResult();
 }
 
 void TCells::FixRows()

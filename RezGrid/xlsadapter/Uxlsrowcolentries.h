@@ -125,6 +125,8 @@ public:
                                   const TSheetInfo& SheetInfo);
     // Each ROW record's column bounds from its cells (0 and 0 for none).
     void ArrangeCols();
+    // Drops every formula's cached result (and so its STRING record).
+    void ClearFormulaResults();
 
     // The range the cell block covers (0-based, bounds included).
     void CalcUsedRange(TXlsCellRange& Range);
