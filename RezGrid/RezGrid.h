@@ -440,6 +440,18 @@ public:
     bool IsCell(const std::string& Text, int& ACol, int& ARow);
     bool IsWideCell(int ACol, int ARow);
 
+    // ---- Column order and moving columns and rows (RezGrid_Order.cpp)
+    // ColumnOrder()[p] is the column, as numbered when the list was filled,
+    // now shown at position p.
+    void SetColumnOrder();
+    int ColumnPosition(int ACol);
+    int ColumnAtPosition(int APos);
+    // Cells, records, sizes and the order list follow the moved column.
+    void MoveColumn(int FromIndex, int ToIndex);
+    void MoveRow(int FromIndex, int ToIndex);
+    // Moves the columns back to the order the list was filled in.
+    void ResetColumnOrder();
+
     // ---- Hooks: operations of later parts of the component, with the least
     // behaviour until those land (RezGrid_Hooks.cpp).
     // Display.

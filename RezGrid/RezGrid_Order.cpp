@@ -1,0 +1,70 @@
+// Column order: which original column each position shows, moving columns
+// and rows, and putting the columns back in their original order.
+#include <algorithm>
+#include <vector>
+
+#include "RezGrid.h"
+
+namespace {
+
+std::vector<int> OrderList(const TIntList& L) {
+    std::vector<int> V;
+    for (int p = 0; p < L.Count(); ++p) V.push_back(L.GetInteger(p));
+    return V;
+}
+
+}  // namespace
+
+void TRezUzevirOraz::SetColumnOrder() {
+    FColumnOrder->Clear();
+    for (int c = 0; c < ColCount(); ++c) FColumnOrder->Add(c);
+}
+
+int TRezUzevirOraz::ColumnPosition(int ACol) {
+    if (ColCount() < 1) return -1;
+    for (int p = 0; p < FColumnOrder->Count(); ++p)
+        if (FColumnOrder->GetInteger(p) == ACol) return p;
+    return -1;
+}
+
+int TRezUzevirOraz::ColumnAtPosition(int APos) { return FColumnOrder->GetInteger(APos); }
+
+void TRezUzevirOraz::MoveColumn(int FromIndex, int ToIndex) {
+    if (FColumnOrder->Count() == 0) SetColumnOrder();
+    TCustomGrid::MoveColumn(FromIndex, ToIndex);
+    // The list may be shorter than the columns when columns were added since it was filled.
+    if (FromIndex != ToIndex && FromIndex < FColumnOrder->Count() && ToIndex < FColumnOrder->Count()) {
+        const int Moved = FColumnOrder->GetInteger(FromIndex);
+        FColumnOrder->Delete(FromIndex);
+        FColumnOrder->Insert(ToIndex, Moved);
+    }
+    CellControlsUpdate();
+}
+
+void TRezUzevirOraz::MoveRow(int FromIndex, int ToIndex) {
+    TCustomGrid::MoveRow(FromIndex, ToIndex);
+    CellControlsUpdate();
+}
+
+void TRezUzevirOraz::ResetColumnOrder() {
+    if (FColumnOrder->Count() == 0) {
+        SetColumnOrder();
+        return;
+    }
+    // A damaged list (duplicate entries) can keep "moving" a column onto an
+    // equal one forever: a pass that leaves the list as it was ends the
+    // reset, and the number of passes is bounded besides.
+    const int Positions = std::min(ColCount(), FColumnOrder->Count());
+    for (int Pass = 0; Pass <= 2 * Positions + 2; ++Pass) {
+        const std::vector<int> Before = OrderList(*FColumnOrder);
+        bool Moved = false;
+        for (int p = 0; p < std::min(ColCount(), FColumnOrder->Count()); ++p) {
+            const int Target = FColumnOrder->GetInteger(p);
+            if (Target < p && Target >= 0) {
+                MoveColumn(p, Target);
+                Moved = true;
+            }
+        }
+        if (!Moved || OrderList(*FColumnOrder) == Before) return;
+    }
+}

@@ -1,0 +1,101 @@
+// Column order and moving columns and rows, the other ways of hiding and
+// showing rows, and removal by selection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "RezGrid.h"
+
+namespace {
+
+std::unique_ptr<TRezUzevirOraz> NewGrid(int Cols, int Rows) {
+    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
+    G->SetFixedRows(0);
+    G->SetFixedCols(0);
+    G->SetColCount(Cols);
+    G->SetRowCount(Rows);
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) G->SetGridCell(c, r, std::to_string(c) + ":" + std::to_string(r));
+    return G;
+}
+
+void Mark(TRezUzevirOraz& G, int ACol, int ARow, int Size) { G.GetCellProperties(ACol, ARow)->SetFontSize(Size); }
+int MarkOf(TRezUzevirOraz& G, int ACol, int ARow) {
+    return G.HasCellProperties(ACol, ARow) ? G.GetCellProperties(ACol, ARow)->FontSize() : 0;
+}
+
+std::vector<int> Order(TRezUzevirOraz& G) {
+    std::vector<int> V;
+    for (int p = 0; p < G.ColumnOrder()->Count(); ++p) V.push_back(G.ColumnAtPosition(p));
+    return V;
+}
+
+}  // namespace
+
+TEST(RezGridOrder, MoveColumnCarriesCellsRecordsWidthAndOrder) {
+    auto G = NewGrid(5, 3);
+    Mark(*G, 1, 2, 11);
+    G->SetColWidths(1, 33);
+    G->MoveColumn(1, 3);   // fills the order list first
+    EXPECT_EQ(Order(*G), (std::vector<int>{0, 2, 3, 1, 4}));
+    EXPECT_EQ(G->GetCellEx(3, 2), "1:2");
+    EXPECT_EQ(G->GetCellEx(1, 2), "2:2");
+    EXPECT_EQ(MarkOf(*G, 3, 2), 11);
+    EXPECT_EQ(MarkOf(*G, 1, 2), 0);
+    EXPECT_EQ(G->ColWidths(3), 33);
+    EXPECT_EQ(G->ColumnPosition(1), 3);
+    EXPECT_EQ(G->ColumnPosition(9), -1);
+    G->MoveColumn(4, 0);
+    EXPECT_EQ(Order(*G), (std::vector<int>{4, 0, 2, 3, 1}));
+    EXPECT_THROW(G->MoveColumn(0, 5), Exception);
+}
+
+TEST(RezGridOrder, ResetPutsEveryPermutationBack) {
+    constexpr int N = 6;
+    std::vector<int> Perm(N);
+    std::iota(Perm.begin(), Perm.end(), 0);
+    int Tried = 0;
+    do {
+        auto G = NewGrid(N, 2);
+        for (int c = 0; c < N; ++c) G->SetColWidths(c, 10 + c);
+        G->SetColumnOrder();
+        // Bring the columns into the order Perm by moving, as a user would.
+        for (int p = 0; p < N; ++p) G->MoveColumn(G->ColumnPosition(Perm[p]), p);
+        ASSERT_EQ(Order(*G), Perm);
+        G->ResetColumnOrder();
+        for (int c = 0; c < N; ++c) {
+            ASSERT_EQ(G->GetCellEx(c, 1), std::to_string(c) + ":1") << Tried;
+            ASSERT_EQ(G->ColWidths(c), 10 + c);
+        }
+        ++Tried;
+    } while (std::next_permutation(Perm.begin(), Perm.end()));
+    EXPECT_EQ(Tried, 720);
+}
+
+TEST(RezGridOrder, ResetOfDamagedListEndsAndEmptyListIsFilled) {
+    auto G = NewGrid(3, 2);
+    G->ResetColumnOrder();
+    EXPECT_EQ(Order(*G), (std::vector<int>{0, 1, 2}));
+    G->ColumnOrder()->SetInteger(1, 0);   // duplicate entry
+    G->ColumnOrder()->SetInteger(2, 0);
+    G->ResetColumnOrder();                 // must come back
+    EXPECT_EQ(G->ColCount(), 3);
+    auto E = NewGrid(0, 0);
+    EXPECT_EQ(E->ColumnPosition(0), -1);
+}
+
+TEST(RezGridOrder, MoveRowCarriesCellsRecordsAndHeight) {
+    auto G = NewGrid(2, 5);
+    Mark(*G, 0, 4, 9);
+    G->SetRowHeights(4, 40);
+    G->MoveRow(4, 1);
+    EXPECT_EQ(G->GetCellEx(0, 1), "0:4");
+    EXPECT_EQ(G->GetCellEx(0, 2), "0:1");
+    EXPECT_EQ(MarkOf(*G, 0, 1), 9);
+    EXPECT_EQ(G->RowHeights(1), 40);
+    EXPECT_EQ(G->ColumnOrder()->Count(), 0);
+}
