@@ -403,6 +403,14 @@ public:
     void UnHideRow(int ARow) { UnHideRows(ARow, ARow); }
     void UnHideRows(int AFrom, int ATo);
     void UnHideRowsAll();
+    // Hides real rows AFrom..ATo unless AFrom is hidden already.
+    void HideRowsEx(int AFrom, int ATo);
+    // Hides the listed display rows (ascending).
+    void HideRowList(TIntList* List);
+    void UnHideRowList() { UnHideRowsAll(); }
+    // Hide the rows whose row-selection flag is set (not set).
+    void HideSelectedRows() { HideRowsBySelection(true); }
+    void HideUnSelectedRows() { HideRowsBySelection(false); }
     int GetSaveStartCol() const;
     int GetSaveStartRow() const;
     int GetSaveEndCol() const;
@@ -553,6 +561,7 @@ private:
     // Hidden rows after the removed display rows ARow..ARow+ACount-1 move up.
     void ShiftHiddenForRemoval(int ARow, int ACount);
     void KeepCurrentRow(int SavedRow, int SavedTop);
+    void HideRowsBySelection(bool Selected);
     // Index in the hidden-row list of the first item with Idx >= ARow.
     int HiddenRowPos(int ARow);
     TGridItem* HiddenItem(int Index) const;

@@ -4,6 +4,7 @@
 #include "RezGrid.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -267,4 +268,43 @@ int TRezUzevirOraz::GetSaveColCount() const {
 }
 int TRezUzevirOraz::GetSaveRowCount() const {
     return FSaveFixedCells ? RowCount() : RowCount() - FixedRows() - FFixedFooters;
+}
+
+// ---- Other ways of hiding and showing rows
+
+void TRezUzevirOraz::HideRowsEx(int AFrom, int ATo) {
+    if (IsHiddenRow(AFrom)) return;
+    // Hiding the same way as HideRows keeps the items in index order and
+    // every other hidden row at its real index.
+    HideRows(AFrom, ATo);
+}
+
+void TRezUzevirOraz::HideRowList(TIntList* List) {
+    std::vector<int> Real;
+    for (int i = 0; i < List->Count(); ++i) {
+        const int d = List->GetInteger(i);
+        if (d >= 0 && d < RowCount()) Real.push_back(RemapRowInv(d));
+    }
+    std::sort(Real.begin(), Real.end());
+    Real.erase(std::unique(Real.begin(), Real.end()), Real.end());
+    BeginUpdate();
+    // Runs from the bottom up, so that the real rows above stay where they are.
+    for (size_t End = Real.size(); End > 0;) {
+        size_t Begin = End - 1;
+        while (Begin > 0 && Real[Begin - 1] + 1 == Real[Begin]) --Begin;
+        HideRows(Real[Begin], Real[End - 1]);
+        End = Begin;
+    }
+    EndUpdate();
+}
+
+void TRezUzevirOraz::HideRowsBySelection(bool Selected) {
+    // Flags are read before anything is hidden: hiding moves the current
+    // cell, and with it a selection the flags may be taken from.
+    std::vector<int> Real;
+    for (int r = FixedRows(); r < RowCount(); ++r)
+        if (GetRowSelect(r) == Selected) Real.push_back(RemapRowInv(r));
+    BeginUpdate();
+    for (auto It = Real.rbegin(); It != Real.rend(); ++It) HideRows(*It, *It);
+    EndUpdate();
 }

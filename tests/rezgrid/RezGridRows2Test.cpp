@@ -99,3 +99,56 @@ TEST(RezGridOrder, MoveRowCarriesCellsRecordsAndHeight) {
     EXPECT_EQ(G->RowHeights(1), 40);
     EXPECT_EQ(G->ColumnOrder()->Count(), 0);
 }
+
+TEST(RezGridHideVariants, HideRowListHidesListedDisplayRowsAndShowsThemBack) {
+    auto G = NewGrid(2, 8);
+    Mark(*G, 1, 5, 7);
+    G->SetRowHeights(5, 31);
+    G->HideRow(1);   // display row d now is real row d + 1 from 1 on
+    TIntList L(0, 0);
+    for (int d : {2, 4, 5, 99}) L.Add(d);   // real rows 3, 5, 6; 99 does not exist
+    G->HideRowList(&L);
+    EXPECT_EQ(G->RowCount(), 4);
+    EXPECT_EQ(G->NumHiddenRows(), 4);
+    const std::vector<std::string> Shown = {"0:0", "0:2", "0:4", "0:7"};
+    for (int d = 0; d < 4; ++d) EXPECT_EQ(G->GetCellEx(0, d), Shown[d]);
+    G->UnHideRowList();
+    EXPECT_EQ(G->RowCount(), 8);
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(G->GetCellEx(0, r), "0:" + std::to_string(r));
+    EXPECT_EQ(MarkOf(*G, 1, 5), 7);
+    EXPECT_EQ(G->RowHeights(5), 31);
+}
+
+TEST(RezGridHideVariants, HideRowsExSkipsAnAlreadyHiddenStart) {
+    auto G = NewGrid(1, 6);
+    G->HideRowsEx(2, 3);
+    EXPECT_EQ(G->RowCount(), 4);
+    G->HideRowsEx(2, 4);   // row 2 is hidden: nothing happens
+    EXPECT_EQ(G->RowCount(), 4);
+    G->HideRowsEx(4, 5);
+    EXPECT_EQ(G->RowCount(), 2);
+    EXPECT_EQ(G->GetCellEx(0, 1), "0:1");
+    G->UnHideRowsAll();
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(G->GetCellEx(0, r), "0:" + std::to_string(r));
+}
+
+TEST(RezGridHideVariants, HideSelectedAndUnselectedRows) {
+    struct Case {
+        bool Selected;
+        std::vector<std::string> Left;
+    };
+    const Case cases[] = {
+        {true, {"0:0", "0:1", "0:5"}},
+        {false, {"0:0", "0:2", "0:3", "0:4"}},
+    };
+    for (const Case& C : cases) {
+        auto G = NewGrid(2, 6);
+        G->SetFixedRows(1);
+        G->SetSelection(TGridRect{0, 2, 1, 4});   // rows 2..4
+        if (C.Selected) G->HideSelectedRows(); else G->HideUnSelectedRows();
+        ASSERT_EQ(G->RowCount(), static_cast<int>(C.Left.size()));
+        for (int d = 0; d < G->RowCount(); ++d) EXPECT_EQ(G->GetCellEx(0, d), C.Left[d]) << C.Selected;
+        G->UnHideRowsAll();
+        EXPECT_EQ(G->RowCount(), 6);
+    }
+}
