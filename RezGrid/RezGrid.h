@@ -439,6 +439,11 @@ public:
     // hidden rows); UpdateHidden moves the hidden rows below up.
     void IRemoveRows(int ARow, int ACount, bool UpdateHidden);
     void RemoveDuplicates(int ACol, bool CaseSensitive);
+    // Removal and clearing by the row (column) selection flags, or by the
+    // selection rectangle without disjunct selection.
+    void RemoveSelectedRows();
+    void RemoveUnSelectedRows();
+    void ClearSelection();
     void MergeColumnCells(int ACol, bool MergeAll);
     void MergeRowCells(int ARow, bool MergeAll);
     void SplitColumnCells(int ACol);

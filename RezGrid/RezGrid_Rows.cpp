@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "SysUtils.h"
 
@@ -405,3 +406,42 @@ bool TRezUzevirOraz::IsCell(const std::string& Text, int& ACol, int& ARow) {
 }
 
 bool TRezUzevirOraz::IsWideCell(int ACol, int ARow) { return GetCellEx(ACol, ARow).rfind("|\\", 0) == 0; }
+
+// ---- Removal and clearing by selection
+
+void TRezUzevirOraz::RemoveSelectedRows() {
+    BeginUpdate();
+    if (MouseActions()->DisjunctRowSelect()) {
+        // Flags first: each removal moves the rows, and the current cell, below it.
+        std::vector<int> Rows;
+        for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
+            if (GetRowSelect(r)) Rows.push_back(r);
+        for (auto It = Rows.rbegin(); It != Rows.rend(); ++It) RemoveRowsInternal(*It, 1);
+    } else {
+        const TGridRect S = Selection();
+        for (int r = std::min(S.Bottom, RowCount() - 1); r >= std::max(S.Top, 0); --r) RemoveRowsInternal(r, 1);
+    }
+    EndUpdate();
+}
+
+void TRezUzevirOraz::RemoveUnSelectedRows() {
+    std::vector<int> Rows;
+    for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
+        if (!GetRowSelect(r)) Rows.push_back(r);
+    BeginUpdate();
+    for (auto It = Rows.rbegin(); It != Rows.rend(); ++It) RemoveRowsInternal(*It, 1);
+    EndUpdate();
+}
+
+void TRezUzevirOraz::ClearSelection() {
+    if (MouseActions()->DisjunctRowSelect()) {
+        for (int r = FixedRows(); r < RowCount(); ++r)
+            if (GetRowSelect(r)) ClearRows(r, 1);
+    } else if (MouseActions()->DisjunctColSelect()) {
+        for (int c = FixedCols(); c < ColCount(); ++c)
+            if (GetColSelect(c)) ClearCols(c, 1);
+    } else {
+        const TGridRect S = Selection();
+        ClearRect(S.Left, S.Top, S.Right, S.Bottom);
+    }
+}

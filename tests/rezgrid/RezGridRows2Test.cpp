@@ -152,3 +152,42 @@ TEST(RezGridHideVariants, HideSelectedAndUnselectedRows) {
         EXPECT_EQ(G->RowCount(), 6);
     }
 }
+
+TEST(RezGridSelectionRemoval, RemoveSelectedAndUnselectedRows) {
+    struct Case {
+        const char* Name;
+        bool Disjunct, Selected;
+        std::vector<std::string> Left;
+    };
+    const Case cases[] = {
+        {"rectangle", false, true, {"0:0", "0:1", "0:5"}},
+        {"disjunct", true, true, {"0:0", "0:1", "0:5"}},
+        {"unselected", false, false, {"0:0", "0:2", "0:3", "0:4"}},
+    };
+    for (const Case& C : cases) {
+        auto G = NewGrid(2, 6);
+        G->SetFixedRows(1);
+        Mark(*G, 1, 5, 8);
+        G->MouseActions()->SetDisjunctRowSelect(C.Disjunct);
+        G->SetSelection(TGridRect{0, 2, 1, 4});
+        if (C.Selected) G->RemoveSelectedRows(); else G->RemoveUnSelectedRows();
+        ASSERT_EQ(G->RowCount(), static_cast<int>(C.Left.size())) << C.Name;
+        for (int d = 0; d < G->RowCount(); ++d) EXPECT_EQ(G->GetCellEx(0, d), C.Left[d]) << C.Name;
+        // The marked record of old row 5 travels with its row.
+        const int Row5 = static_cast<int>(std::find(C.Left.begin(), C.Left.end(), "0:5") - C.Left.begin());
+        if (Row5 < G->RowCount()) EXPECT_EQ(MarkOf(*G, 1, Row5), 8) << C.Name;
+    }
+}
+
+TEST(RezGridSelectionRemoval, ClearSelectionEmptiesOnlyTheSelectedCells) {
+    auto G = NewGrid(4, 5);
+    Mark(*G, 2, 2, 6);
+    G->SetSelection(TGridRect{1, 1, 2, 3});
+    G->ClearSelection();
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const bool In = c >= 1 && c <= 2 && r >= 1 && r <= 3;
+            EXPECT_EQ(G->GetCellEx(c, r), In ? "" : std::to_string(c) + ":" + std::to_string(r)) << c << "," << r;
+        }
+    EXPECT_EQ(G->RowCount(), 5);
+}
