@@ -26,6 +26,7 @@ enum THoverFixedCells { hfNone, hfAll, hfFixedRows, hfFixedColumns };
 enum TFooterStyle { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
 
 using TCellsChangedEvent = std::function<void(TObject* Sender, const TRect& R)>;
+using TRowUpdateEvent = std::function<void(TObject* Sender, int OldRow, int NewRow)>;
 using TCalcFooterEvent = std::function<void(TObject* Sender, int FooterCol, std::string& FooterValue)>;
 
 // The most significant 32 bits of a file's version (major in the high 16
@@ -465,6 +466,21 @@ public:
     // Moves the columns back to the order the list was filled in.
     void ResetColumnOrder();
 
+    // ---- Current cell and wide texts (RezGrid_Order.cpp)
+    int GetRowEx() const { return Row(); }
+    // Moves the current row (SelectCell may refuse) and reports a change of row.
+    void SetRowEx(int Value);
+    // Runs SelectCell again for the current cell so that editing follows it.
+    void UpdateEditMode();
+    void ScreenToCell(TPoint ScreenPoint, int& ACol, int& ARow);
+    // Wide texts: real row and column (Ex), or display row.
+    std::u16string GetWideCellsEx(int ACol, int ARow);
+    void SetWideCellsEx(int ACol, int ARow, const std::u16string& Value);
+    std::u16string GetWideCells(int ACol, int ARow);
+    void SetWideCells(int ACol, int ARow, const std::u16string& Value);
+
+    TRowUpdateEvent OnRowUpdate;
+
     // ---- Hooks: operations of later parts of the component, with the least
     // behaviour until those land (RezGrid_Hooks.cpp).
     // Display.
@@ -567,6 +583,7 @@ private:
     void ShiftHiddenForRemoval(int ARow, int ACount);
     void KeepCurrentRow(int SavedRow, int SavedTop);
     void HideRowsBySelection(bool Selected);
+    int FPrevRow = 0;
     // Index in the hidden-row list of the first item with Idx >= ARow.
     int HiddenRowPos(int ARow);
     TGridItem* HiddenItem(int Index) const;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RezGrid.h"
+#include "Reveduz.h"
 
 namespace {
 
@@ -67,4 +68,33 @@ void TRezUzevirOraz::ResetColumnOrder() {
         }
         if (!Moved || OrderList(*FColumnOrder) == Before) return;
     }
+}
+
+// ---- Current cell and wide texts
+
+void TRezUzevirOraz::SetRowEx(int Value) {
+    SetRow(Value);
+    if (Row() != FPrevRow && OnRowUpdate) {
+        OnRowUpdate(this, FPrevRow, Row());
+        FPrevRow = Row();
+    }
+}
+
+void TRezUzevirOraz::UpdateEditMode() { SelectCell(Col(), Row()); }
+
+void TRezUzevirOraz::ScreenToCell(TPoint ScreenPoint, int& ACol, int& ARow) {
+    const TPoint P = ScreenToClient(ScreenPoint);
+    MouseToCell(P.X, P.Y, ACol, ARow);
+}
+
+std::u16string TRezUzevirOraz::GetWideCellsEx(int ACol, int ARow) { return DecodeWideStr(GetCellsEx(ACol, ARow)); }
+
+void TRezUzevirOraz::SetWideCellsEx(int ACol, int ARow, const std::u16string& Value) {
+    SetCellsEx(ACol, ARow, EncodeWideStr(Value));
+}
+
+std::u16string TRezUzevirOraz::GetWideCells(int ACol, int ARow) { return DecodeWideStr(GetCellEx(ACol, ARow)); }
+
+void TRezUzevirOraz::SetWideCells(int ACol, int ARow, const std::u16string& Value) {
+    SetGridCell(ACol, ARow, EncodeWideStr(Value));
 }

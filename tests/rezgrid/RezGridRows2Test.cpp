@@ -191,3 +191,30 @@ TEST(RezGridSelectionRemoval, ClearSelectionEmptiesOnlyTheSelectedCells) {
         }
     EXPECT_EQ(G->RowCount(), 5);
 }
+
+TEST(RezGridCurrentCell, SetRowExReportsEachChangeOfRowOnce) {
+    auto G = NewGrid(2, 6);
+    std::vector<std::pair<int, int>> Seen;
+    G->OnRowUpdate = [&](TObject*, int Old, int New) { Seen.emplace_back(Old, New); };
+    G->SetRowEx(3);
+    G->SetRowEx(3);   // no change: no event
+    G->SetRowEx(1);
+    EXPECT_EQ(Seen, (std::vector<std::pair<int, int>>{{0, 3}, {3, 1}}));
+    EXPECT_EQ(G->GetRowEx(), 1);
+}
+
+TEST(RezGridCurrentCell, WideTextsRoundTripThroughRealAndDisplayCells) {
+    auto G = NewGrid(3, 4);
+    G->HideColumn(1);
+    G->HideRow(1);
+    const std::u16string W = u"\u63db\u6c17 fan";
+    G->SetWideCellsEx(1, 1, W);   // hidden column and hidden row
+    EXPECT_EQ(G->GetWideCellsEx(1, 1), W);
+    G->SetWideCells(0, 2, u"x\u00e9");   // display row 2 = real row 3
+    EXPECT_EQ(G->GetWideCells(0, 2), u"x\u00e9");
+    EXPECT_EQ(G->GetWideCellsEx(0, 3), u"x\u00e9");
+    G->UnHideRowsAll();
+    G->UnHideColumnsAll();
+    EXPECT_TRUE(G->IsWideCell(1, 1));
+    EXPECT_EQ(G->GetWideCells(1, 1), W);
+}
