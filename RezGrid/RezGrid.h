@@ -473,6 +473,10 @@ public:
     // Runs SelectCell again for the current cell so that editing follows it.
     void UpdateEditMode();
     void ScreenToCell(TPoint ScreenPoint, int& ACol, int& ARow);
+    // Whether the client point lies within 4 pixels of a fixed cell's sizable edge.
+    bool InSizeZone(int X, int Y);
+    // Brings the cell into view, centred in the dimension it was out of.
+    void ScrollInView(int ACol, int ARow);
     // Wide texts: real row and column (Ex), or display row.
     std::u16string GetWideCellsEx(int ACol, int ARow);
     void SetWideCellsEx(int ACol, int ARow, const std::u16string& Value);

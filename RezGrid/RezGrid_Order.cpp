@@ -98,3 +98,30 @@ std::u16string TRezUzevirOraz::GetWideCells(int ACol, int ARow) { return DecodeW
 void TRezUzevirOraz::SetWideCells(int ACol, int ARow, const std::u16string& Value) {
     SetGridCell(ACol, ARow, EncodeWideStr(Value));
 }
+
+bool TRezUzevirOraz::InSizeZone(int X, int Y) {
+    int C = -1, R = -1;
+    MouseToCell(X, Y, C, R);
+    if (C < 0 || R < 0) return false;
+    const TRect Cell = CellRect(C, R);
+    bool Result = false;
+    if (R <= FixedRows() && Options().Contains(goColSizing))
+        Result = std::abs(X - Cell.Left) < 4 || std::abs(X - Cell.Right) < 4;
+    if (C <= FixedCols() && Options().Contains(goRowSizing))
+        Result = std::abs(Y - Cell.Top) < 4 || std::abs(Y - Cell.Bottom) < 4;
+    return Result;
+}
+
+void TRezUzevirOraz::ScrollInView(int ACol, int ARow) {
+    if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+    const int VisCols = std::max(VisibleColCount(), 1);
+    const int VisRows = std::max(VisibleRowCount(), 1);
+    if (ACol < LeftCol() || ACol >= LeftCol() + VisCols) {
+        SetCol(ACol);
+        SetLeftCol(std::max(FixedCols(), std::min(ACol - VisCols / 2, ColCount() - (VisCols - 1))));
+    }
+    if (ARow < TopRow() || ARow >= TopRow() + VisRows) {
+        SetRowEx(ARow);
+        SetTopRow(std::max(FixedRows(), std::min(ARow - VisRows / 2, RowCount() - (VisRows - 1))));
+    }
+}

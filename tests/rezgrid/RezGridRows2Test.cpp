@@ -218,3 +218,46 @@ TEST(RezGridCurrentCell, WideTextsRoundTripThroughRealAndDisplayCells) {
     EXPECT_TRUE(G->IsWideCell(1, 1));
     EXPECT_EQ(G->GetWideCells(1, 1), W);
 }
+
+TEST(RezGridCurrentCell, SizeZoneIsNearTheEdgesOfFixedCellsOnly) {
+    auto G = NewGrid(4, 4);
+    G->SetFixedRows(1);
+    G->SetFixedCols(0);
+    G->SetBounds(0, 0, 400, 300);
+    TGridOptions O = G->Options();
+    O << goColSizing;
+    O >> goRowSizing;
+    G->SetOptions(O);
+    const TRect H = G->CellRect(1, 0);
+    const TRect B = G->CellRect(1, 2);
+    const int Mid = (H.Top + H.Bottom) / 2;
+    struct Case {
+        const char* Name;
+        int X, Y;
+        bool Want;
+    };
+    const Case cases[] = {
+        {"header right edge", H.Right - 2, Mid, true},
+        {"header left edge", H.Left + 2, Mid, true},
+        {"header middle", (H.Left + H.Right) / 2, Mid, false},
+        {"header 5 px inside", H.Right - 5, Mid, false},
+        {"body row edge", B.Right - 2, (B.Top + B.Bottom) / 2 + 0, false},
+        {"outside the cells", 399, 299, false},
+    };
+    for (const Case& C : cases) EXPECT_EQ(G->InSizeZone(C.X, C.Y), C.Want) << C.Name;
+}
+
+TEST(RezGridCurrentCell, ScrollInViewCentresARowOutOfView) {
+    auto G = NewGrid(3, 200);
+    G->SetFixedRows(1);
+    G->SetBounds(0, 0, 300, 250);
+    const int Vis = G->VisibleRowCount();
+    ASSERT_GT(Vis, 2);
+    G->ScrollInView(1, 100);
+    EXPECT_EQ(G->Row(), 100);
+    EXPECT_EQ(G->TopRow(), 100 - Vis / 2);
+    G->ScrollInView(1, 5);   // row 5 is out of view above: top row stays at least the fixed rows
+    EXPECT_EQ(G->TopRow(), std::max(1, 5 - Vis / 2));
+    G->ScrollInView(1, 500);   // no such row: nothing moves
+    EXPECT_EQ(G->Row(), 5);
+}
