@@ -9,24 +9,9 @@
 #include <vector>
 
 #include "RezGrid.h"
+#include "RowsTestGrid.h"
 
 namespace {
-
-std::unique_ptr<TRezUzevirOraz> NewGrid(int Cols, int Rows) {
-    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
-    G->SetFixedRows(0);
-    G->SetFixedCols(0);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-    for (int r = 0; r < Rows; ++r)
-        for (int c = 0; c < Cols; ++c) G->SetGridCell(c, r, std::to_string(c) + ":" + std::to_string(r));
-    return G;
-}
-
-void Mark(TRezUzevirOraz& G, int ACol, int ARow, int Size) { G.GetCellProperties(ACol, ARow)->SetFontSize(Size); }
-int MarkOf(TRezUzevirOraz& G, int ACol, int ARow) {
-    return G.HasCellProperties(ACol, ARow) ? G.GetCellProperties(ACol, ARow)->FontSize() : 0;
-}
 
 std::vector<int> Order(TRezUzevirOraz& G) {
     std::vector<int> V;
