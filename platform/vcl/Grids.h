@@ -236,7 +236,7 @@ protected:
     // visible on its own terms overrides it.
     virtual void UpdateScrollRange();
     // A bar (SB_VERT, SB_HORZ) shown even when everything fits.
-    virtual bool KeepScrollBar(int Bar) const { return false; }
+    virtual bool KeepScrollBar(int /*Bar*/) const { return false; }
     void UpdateScrollPos();
     // Whether the grid has the keyboard focus (or its editor has).
     bool IsActiveControl() const;

@@ -160,7 +160,9 @@ TEST(RezGridSelectionRemoval, RemoveSelectedAndUnselectedRows) {
         for (int d = 0; d < G->RowCount(); ++d) EXPECT_EQ(G->GetCellEx(0, d), C.Left[d]) << C.Name;
         // The marked record of old row 5 travels with its row.
         const int Row5 = static_cast<int>(std::find(C.Left.begin(), C.Left.end(), "0:5") - C.Left.begin());
-        if (Row5 < G->RowCount()) EXPECT_EQ(MarkOf(*G, 1, Row5), 8) << C.Name;
+        if (Row5 < G->RowCount()) {
+            EXPECT_EQ(MarkOf(*G, 1, Row5), 8) << C.Name;
+        }
     }
 }
 
