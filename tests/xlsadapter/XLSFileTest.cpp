@@ -129,7 +129,8 @@ TEST(XLSFile, NewWorkbookOfEveryCellTypeReadsBackInPeers)
 
 TEST(XLSFile, OpenChangeOneCellAndSaveKeepsEveryOtherStream)
 {
-    for (const char* fixture : {"xlwt_book.xls"}) {
+    // The LibreOffice book carries four streams beside "Workbook"; the xlwt one none.
+    for (const char* fixture : {"lo_book.xls", "xlwt_book.xls"}) {
         SCOPED_TRACE(fixture);
         TTempDir dir;
         const std::string name = dir / "changed.xls";
@@ -139,6 +140,9 @@ TEST(XLSFile, OpenChangeOneCellAndSaveKeepsEveryOtherStream)
         const Integer sheets = file.SheetCount();
         file.SetActiveSheet(1);
         file.SetCellValue(1, 1, 7.25);
+        // A changed book clears its formulas' cached results for the reader to
+        // recalculate; kept, they must come back as they were.
+        file.SetInvalidateFormulas(false);
         file.Save(true, name, nullptr, nullptr, nullptr);
 
         int code = 0;
@@ -149,6 +153,9 @@ TEST(XLSFile, OpenChangeOneCellAndSaveKeepsEveryOtherStream)
         ASSERT_EQ(code, 0) << cells;
         EXPECT_EQ(cells.substr(0, cells.find('\n')), std::to_string(sheets));
         EXPECT_NE(cells.find("1\t1\t2\t7.25"), std::string::npos) << cells;
+        const std::string others = Peer("others " + Fixture(fixture) + " " + name, code);
+        ASSERT_EQ(code, 0) << others;
+        EXPECT_EQ(others, "");
     }
 }
 
@@ -165,6 +172,22 @@ TEST(XLSFile, OpenFindsTheNameWithXlsAppended)
         FAIL();
     } catch (const EExcelException& E) {
         EXPECT_EQ(E.MessageId(), ErrCantFindFile);
+    }
+
+    // A text file under a workbook's name, and a compound file cut short.
+    { std::ofstream(dir / "text.xls") << "name,value\r\n"; }
+    const std::vector<Byte> whole = ReadAll(Fixture("lo_book.xls"));
+    {
+        std::ofstream cut(dir / "cut.xls", std::ios::binary);
+        cut.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size() / 2));
+    }
+    for (const char* bad : {"text.xls", "cut.xls"}) {
+        try {
+            file.OpenFile(dir / bad);
+            ADD_FAILURE() << bad;
+        } catch (const EExcelException& E) {
+            EXPECT_EQ(E.MessageId(), ErrFileIsNotXLS) << bad << ": " << E.what();
+        }
     }
 }
 
@@ -189,6 +212,20 @@ TEST(XLSFile, SaveRefusesAnExistingFileAndLeavesIt)
     EXPECT_GT(ReadAll(name).size(), 512u);
     EXPECT_EQ(fs::directory_iterator(dir.Path()) == fs::directory_iterator(), false);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);  // no temporary left
+
+    // A save that fails half-way through the workbook leaves the old file whole.
+    const std::vector<Byte> before = ReadAll(name);
+    overwriting.SetCellValue(1, 1, 5.0);
+    overwriting.SelectSheet(1);
+    overwriting.SetActiveSheetVisible(sv_Hidden);
+    try {
+        overwriting.Save(true, name, nullptr, nullptr, nullptr);
+        FAIL();
+    } catch (const EExcelException& E) {
+        EXPECT_EQ(E.MessageId(), ErrHiddenSheetSelected);
+    }
+    EXPECT_EQ(ReadAll(name), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 
 TEST(XLSFile, SaveWritesOneOutputPerFormatInTheSet)

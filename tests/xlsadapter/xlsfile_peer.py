@@ -6,6 +6,9 @@
   csv FILE          prints sheet 1 converted by LibreOffice headless
   streams A B       prints the names of streams whose bytes differ between
                     two compound files, "Workbook" left out (olefile)
+  others A B        prints what xlrd reads differently in two workbooks (sheet
+                    names, visibility, cells with their types, formats and
+                    fonts, merges, widths, heights), cell A1 of sheet 1 left out
 """
 import os
 import subprocess
@@ -50,5 +53,37 @@ def streams(a, b):
             print(name)
 
 
+def others(a, b):
+    import xlrd
+
+    def view(path):
+        book = xlrd.open_workbook(path, formatting_info=True)
+        out = set()
+        for i, sheet in enumerate(book.sheets()):
+            out.add(("sheet", i, sheet.name, sheet.visibility))
+            for r in range(sheet.nrows):
+                for c in range(sheet.ncols):
+                    if i == 0 and r == 0 and c == 0:
+                        continue
+                    cell = sheet.cell(r, c)
+                    xf = book.xf_list[cell.xf_index]
+                    font = book.font_list[xf.font_index]
+                    out.add(("cell", i, r, c, cell.ctype, repr(cell.value),
+                             book.format_map[xf.format_key].format_str, font.name, font.height,
+                             font.weight, font.colour_index, xf.background.fill_pattern,
+                             xf.background.pattern_colour_index))
+            for m in sheet.merged_cells:
+                out.add(("merged", i) + tuple(m))
+            for k, v in sheet.colinfo_map.items():
+                out.add(("colwidth", i, k, v.width, v.hidden))
+            for k, v in sheet.rowinfo_map.items():
+                out.add(("rowheight", i, k, v.height, v.hidden))
+        return out
+
+    va, vb = view(a), view(b)
+    for d in sorted(va ^ vb, key=repr)[:20]:
+        print(("only before: " if d in va else "only after: ") + repr(d))
+
+
 if __name__ == "__main__":
-    {"cells": cells, "csv": csv, "streams": streams}[sys.argv[1]](*sys.argv[2:])
+    {"cells": cells, "csv": csv, "streams": streams, "others": others}[sys.argv[1]](*sys.argv[2:])
