@@ -501,6 +501,25 @@ std::string StringReplace(const std::string& S, const std::string& OldPattern,
     return out;
 }
 
+std::string AdjustLineBreaks(const std::string& S)
+{
+    std::string out;
+    out.reserve(S.size() + S.size() / 8);
+    for (std::size_t i = 0; i < S.size(); ++i) {
+        const char c = S[i];
+        if (c != '\r' && c != '\n') {
+            out += c;
+            continue;
+        }
+        out += "\r\n";
+        // The other half of a two-character break belongs to the same break.
+        const char pair = c == '\r' ? '\n' : '\r';
+        if (i + 1 < S.size() && S[i + 1] == pair)
+            ++i;
+    }
+    return out;
+}
+
 int Pos(const std::string& SubStr, const std::string& S)
 {
     if (SubStr.empty())

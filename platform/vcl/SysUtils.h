@@ -45,6 +45,7 @@ private:
 VCL_EXCEPTION(EAbort, Exception);
 VCL_EXCEPTION(EConvertError, Exception);
 VCL_EXCEPTION(EOutOfMemory, Exception);
+VCL_EXCEPTION(EOutOfResources, EOutOfMemory);  // the window system refused a resource or an item
 VCL_EXCEPTION(EInOutError, Exception);
 VCL_EXCEPTION(EListError, Exception);
 VCL_EXCEPTION(EStringListError, Exception);
@@ -199,6 +200,8 @@ std::string AnsiQuotedStr(const std::string& S, char Quote);
 std::string AnsiDequotedStr(const std::string& S, char Quote);
 std::string StringReplace(const std::string& S, const std::string& OldPattern,
                           const std::string& NewPattern, bool ReplaceAll, bool IgnoreCase);
+// Every line break (CR LF, LF CR, a lone CR or a lone LF) becomes CR LF.
+std::string AdjustLineBreaks(const std::string& S);
 // 1-based byte positions in the UTF-8 text, as the class library counts them;
 // Pos gives 0 when absent. Copy clips Index and Count to the string.
 int Pos(const std::string& SubStr, const std::string& S);

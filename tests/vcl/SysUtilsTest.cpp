@@ -10,6 +10,12 @@ TEST(Exceptions, CarryTheirMessageAndClass)
         EXPECT_EQ(e.Message(), "Cannot open file \"x\"");
     }
     EXPECT_THROW(Abort(), EAbort);
+    // A refused list item is caught where an out-of-memory error is expected.
+    try {
+        throw EOutOfResources("行を挿入できません");
+    } catch (const EOutOfMemory& e) {
+        EXPECT_EQ(e.Message(), "行を挿入できません");
+    }
 }
 
 TEST(FormatSettings, AreTheFixedJapaneseDefaults)

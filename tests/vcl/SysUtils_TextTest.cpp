@@ -184,6 +184,31 @@ TEST(StringReplace, ReplacesFirstOrAllWithOrWithoutCase)
         EXPECT_EQ(StringReplace(c.s, c.from, c.to, c.all, c.ignoreCase), c.expected) << c.s;
 }
 
+TEST(AdjustLineBreaks, MakesEveryBreakCrLf)
+{
+    struct Case {
+        const char* s;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a\nb", "a\r\nb"},
+        {"a\rb", "a\r\nb"},
+        {"a\r\nb", "a\r\nb"},
+        {"a\n\rb", "a\r\nb"},            // LF CR is one break
+        {"a\n\nb", "a\r\n\r\nb"},
+        {"a\r\rb", "a\r\n\r\nb"},
+        {"a\r\n\rb", "a\r\n\r\nb"},
+        {"a\n\r\nb", "a\r\n\r\nb"},
+        {"\n", "\r\n"},
+        {"\r", "\r\n"},
+        {"日本\n語", "日本\r\n語"},
+        {"", ""},
+        {"no break", "no break"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AdjustLineBreaks(c.s), c.expected) << c.s;
+}
+
 TEST(PosCopy, CountBytesFromOne)
 {
     EXPECT_EQ(Pos("b", "abc"), 2);
