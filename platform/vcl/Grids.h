@@ -238,6 +238,8 @@ protected:
     // A bar (SB_VERT, SB_HORZ) shown even when everything fits.
     virtual bool KeepScrollBar(int /*Bar*/) const { return false; }
     void UpdateScrollPos();
+    // Pulls LeftCol and TopRow back when they lie past what can scroll.
+    void ClampTopLeft();
     // Whether the grid has the keyboard focus (or its editor has).
     bool IsActiveControl() const;
 

@@ -449,8 +449,12 @@ int TCustomGrid::GridHeight()
 
 void TCustomGrid::UpdateScrollRange()
 {
-    if (!HandleAllocated())
+    if (!HandleAllocated()) {
+        // A grid without a window still scrolls: fewer cells must not leave
+        // TopRow or LeftCol past the end.
+        ClampTopLeft();
         return;
+    }
     // Showing a bar narrows the client area, which may call for the other one.
     for (int pass = 0; pass < 2; ++pass) {
         const bool vert = (FScrollBars == ssVertical || FScrollBars == ssBoth) &&
@@ -466,6 +470,11 @@ void TCustomGrid::UpdateScrollRange()
         Peer()->SetScrollRange(SB_VERT, 0, 127);
     if (HorzScrollBarVisible())
         Peer()->SetScrollRange(SB_HORZ, 0, 127);
+    ClampTopLeft();
+}
+
+void TCustomGrid::ClampTopLeft()
+{
     // What scrolled in stays in range when the client grew or cells went away.
     const int maxLeft = std::max(FHorz.MaxFirst(ClientWidth()), FixedCols());
     const int maxTop = std::max(FVert.MaxFirst(ClientHeight()), FixedRows());

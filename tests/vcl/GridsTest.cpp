@@ -268,6 +268,27 @@ TEST(StringGrid, VisibleRowsAndCellRectsFollowTopRow)
     EXPECT_EQ(std::make_pair(c, r), std::make_pair(0, -1));
 }
 
+TEST(StringGrid, FewerCellsPullTheScrolledViewBackWithoutAWindow)
+{
+    Fixture f;
+    TTestGrid* g = f.grid;
+    g->SetRowCount(100);
+    g->SetColCount(50);
+    g->SetTopRow(90);
+    g->SetLeftCol(45);
+    int changes = 0;
+    g->OnTopLeftChanged = [&](TObject*) { ++changes; };
+    g->SetRowCount(10);
+    ASSERT_FALSE(g->HandleAllocated());
+    EXPECT_EQ(g->TopRow(), 7);   // the last top row that fills the 116-pixel client area
+    EXPECT_EQ(g->VisibleRowCount(), 3);
+    EXPECT_EQ(g->CellRect(45, 8), Rect(65, 50, 129, 74));
+    g->SetColCount(3);
+    EXPECT_EQ(g->LeftCol(), 1);
+    EXPECT_EQ(g->CellRect(2, 9), Rect(130, 75, 194, 99));
+    EXPECT_EQ(changes, 2);
+}
+
 TEST(StringGrid, KeyboardNavigatesWithinTheGrid)
 {
     Fixture f;
