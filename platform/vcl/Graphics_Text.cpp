@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 #include <mutex>
@@ -21,10 +22,18 @@ void EnsureGuiApplication()
     static std::once_flag once;
     std::call_once(once, [] {
         if (!QGuiApplication::instance()) {
-            // Measuring and drawing text needs no display.
-            static int argc = 3;
+            // Measuring and drawing text needs no display: without one (and
+            // without a platform chosen by the environment) use the offscreen one.
+            auto set = [](const char* Name) {
+                const char* v = std::getenv(Name);
+                return v && *v;
+            };
+            const bool offscreen = !set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+            static int argc = offscreen ? 3 : 1;
             static char arg0[] = "wendolax", arg1[] = "-platform", arg2[] = "offscreen";
             static char* argv[] = {arg0, arg1, arg2, nullptr};
+            if (!offscreen)
+                argv[1] = nullptr;
             new QGuiApplication(argc, argv);
         }
         const QStringList families = QFontDatabase::families();

@@ -2,6 +2,8 @@
 
 #include "Graphics.h"
 
+#include <cstdlib>
+
 // The recording canvas measures with the fake measurer: a 12-pixel font has
 // ASCII characters 6 pixels wide, other characters 12, and lines 12 high.
 namespace {
@@ -208,4 +210,21 @@ TEST(Canvas, FontEngineMeasuresWithSubstitutedFont)
     EXPECT_GE(c.TextHeight("A"), 12);
     c.Font()->SetSize(18);
     EXPECT_GT(c.TextWidth("換"), wide);
+}
+
+TEST(Canvas, FontEngineStartsWithoutADisplay)
+{
+    // A fresh process with no display and no platform chosen: the font engine
+    // must fall back to the offscreen platform instead of aborting in Qt.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("QT_QPA_PLATFORM");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            TFont f;
+            f.SetHeight(-16);
+            std::exit(FontTextMeasurer().TextWidth(f, "換A") > 16 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
