@@ -41,6 +41,8 @@ TEST(Colors, SystemColoursAndNames)
     const Case cases[] = {
         {clBtnFace, "clBtnFace"}, {clNone, "clNone"}, {clInfoBk, "clInfoBk"},
         {clWhite, "clWhite"},     {0x00123456, "$00123456"}, {static_cast<TColor>(0x80000020u), "$80000020"},
+        {clCream, "clCream"},     {clMedGray, "clMedGray"}, {clMenuBar, "clMenuBar"}, {clDefault, "clDefault"},
+        {clLtGray, "clSilver"},   // the first name of a value wins
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ColorToString(c.Color), c.Text);
