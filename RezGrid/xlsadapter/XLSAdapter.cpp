@@ -308,12 +308,18 @@ void TXLSFile::DeleteSheet(Integer Count)
 
 void TXLSFile::DeleteRows(Integer Row, Integer Count)
 {
+    // Cut to 16 bits, row 0 would become row 65536 and a huge count a small one.
+    if (Row < 1 || Row > 65536) throw EExcelException(ErrInvalidRow, {Row - 1});
+    if (Count < 0 || Count > 65535 || Row - 1 + Count > 65536)
+        throw EExcelException(ErrInvalidRow, {Row - 1 + Count});
     Book().DeleteRowsAndCols(FActiveSheet - 1, static_cast<Word>(Row - 1), static_cast<Word>(Count), 0, 0);
     FInvalidateFormulas = true;
 }
 
 void TXLSFile::DeleteCols(Integer Col, Integer Count)
 {
+    if (Col < 1 || Col > 256) throw EExcelException(ErrInvalidCol, {Col - 1});
+    if (Count < 0 || Col - 1 + Count > 256) throw EExcelException(ErrInvalidCol, {Col - 1 + Count});
     Book().DeleteRowsAndCols(FActiveSheet - 1, 0, 0, static_cast<Word>(Col - 1), static_cast<Word>(Count));
     FInvalidateFormulas = true;
 }

@@ -89,7 +89,8 @@ Integer TXLSFile::AddFont(const TWbFont& Font)
 std::vector<bool> TXLSFile::GetUsedPaletteColors() const
 {
     TWorkbookGlobals& globals = Book().Globals();
-    std::vector<bool> used(57, false);
-    globals.XF().GetUsedColors(globals.XF().Count(), globals.Fonts(), used);
+    // Palette entries 1..56 by their interface numbers; entry 0 stays unused.
+    std::vector<bool> used;
+    globals.XF().GetUsedColors(57, globals.Fonts(), used);
     return used;
 }
