@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "UWbMessages.h"
@@ -127,7 +128,8 @@ public:
         std::string Out;
         while (FPos < Section.size()) {
             const std::size_t Before = FPos;
-            if (!(CurrencyTag(Out) || OtherBracket() || Literal(Out) || DateRun(Out) || NumberRun(Out)) ||
+            if (!(CurrencyTag(Out) || ElapsedTime(Out) || OtherBracket() || Literal(Out) || DateRun(Out) ||
+                  NumberRun(Out)) ||
                 FPos == Before)
                 return PlainText();
         }
@@ -220,6 +222,32 @@ private:
     bool OtherBracket() { return SkipBracket(*FS, FPos); }
     bool Literal(std::string& Out) { return Literal(*FS, FPos, Out); }
 
+    // "[h]", "[mm]", "[ss]": hours, minutes or seconds elapsed in all, not
+    // within the day, as built-in format 46 ("[h]:mm:ss") shows them.
+    bool ElapsedTime(std::string& Out) {
+        const std::string& S = *FS;
+        if (S[FPos] != '[') return false;
+        const std::size_t Close = S.find(']', FPos);
+        if (Close == std::string::npos || Close == FPos + 1) return false;
+        const char Unit = Upper(S[FPos + 1]);
+        if (Unit != 'H' && Unit != 'M' && Unit != 'S') return false;
+        for (std::size_t i = FPos + 1; i < Close; ++i)
+            if (Upper(S[i]) != Unit) return false;
+        // Whole milliseconds first, as the clock codes round them.
+        const long double Ms = std::round(std::fabs(static_cast<long double>(FValue)) * 86400000.0L);
+        if (!(Ms < 1e18L)) return false;  // no count of that size: the group is skipped
+        const std::size_t Width = Close - FPos - 1;
+        FPos = Close + 1;
+        const long double PerUnit = Unit == 'H' ? 3600000.0L : Unit == 'M' ? 60000.0L : 1000.0L;
+        std::string Digits = std::to_string(static_cast<long long>(std::floor(Ms / PerUnit)));
+        if (Digits.size() < Width) Digits.insert(0, Width - Digits.size(), '0');
+        if (FValue < 0 && !FDropSign) Out += '-';
+        Out += Digits;
+        FHasTime = true;
+        FHourMark = Unit == 'H';
+        return true;
+    }
+
     static bool InDateSet(char C) {
         static const std::string Set = "./:ACDHMNPQSTWY\\";
         return Set.find(Upper(C)) != std::string::npos;
@@ -251,6 +279,14 @@ private:
         if (End == FPos) return false;
         const std::string Run = S.substr(FPos, End - FPos);
         FPos = End;
+        // "ss.0" to "ss.000": tenths to thousandths of a second (built-in
+        // format 47, "mm:ss.0"); the zeros would otherwise read as a number.
+        int Decimals = 0;
+        if (Run.size() >= 2 && Run.back() == '.' && Upper(Run[Run.size() - 2]) == 'S')
+            while (Decimals < 3 && FPos < S.size() && S[FPos] == '0') {
+                ++Decimals;
+                ++FPos;
+            }
 
         std::string Picture;
         for (std::size_t i = 0; i < Run.size();) {
@@ -293,7 +329,23 @@ private:
         }
         TFormatSettings& Settings = GetDefaultLocaleFormatSettings();
         EnsureAMPM(Settings);
-        Out += TryFormatDateTime1904(Picture, FValue, FDates1904);
+        // Rounded to the decimals shown, so that 59.96 seconds shown as "ss.0"
+        // become the next second, not 59.9 or 59.10.
+        long double Scale = 86400.0L;
+        for (int i = 0; i < Decimals; ++i) Scale *= 10;
+        const long double Units = std::round(static_cast<long double>(FValue) * Scale);
+        if (Decimals == 0 || !(std::fabs(Units) < 1e18L)) {
+            Out += TryFormatDateTime1904(Picture, FValue, FDates1904);
+            return true;
+        }
+        Picture.pop_back();  // the '.'
+        Out += TryFormatDateTime1904(Picture, static_cast<double>(Units / Scale), FDates1904);
+        const long long PerSecond = Decimals == 1 ? 10 : Decimals == 2 ? 100 : 1000;
+        long long Fraction = static_cast<long long>(std::fmod(std::fabs(Units), static_cast<long double>(PerSecond)));
+        std::string Digits = std::to_string(Fraction);
+        Digits.insert(0, static_cast<std::size_t>(Decimals) - Digits.size(), '0');
+        Out += FormatSettings().DecimalSeparator;
+        Out += Digits;
         return true;
     }
 
@@ -316,6 +368,12 @@ private:
             Picture += S[FPos++];
         }
         if (Picture.empty()) return false;
+        // Without a digit placeholder there is no number to show: "-" in
+        // "d-mmm-yy" or "yyyy-mm-dd" is a separator, not the value.
+        if (Picture.find_first_of("0#") == std::string::npos) {
+            Out += Picture;
+            return true;
+        }
         if (FDropSign && V < 0) V = -V;
         Out += FormatFloat(Picture, V);
         return true;

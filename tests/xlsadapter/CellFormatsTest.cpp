@@ -207,6 +207,21 @@ TEST(CellFormats, UsedColours)
     for (Integer i = 0; i < 57; i++)
         if (used[i]) marked.push_back(i);
     EXPECT_EQ(marked, (std::vector<Integer>{3, 5, 7, 8, 30}));
+
+    // Fill codes of a file below the first palette entry or past the last one
+    // read as indexes outside the palette and mark nothing.
+    std::vector<Byte> raw(20, 0);
+    SetLongWord(raw, 14, std::uint32_t(3) << 26);  // a pattern: both colours count
+    SetWord(raw, 18, static_cast<Word>(2 | (127 << 7)));
+    TXFRecordList fromFile;
+    fromFile.Add(std::make_unique<TXFRecord>(0x00E0, raw));
+    EXPECT_EQ(fromFile.Items(0)->CellFgColorIndex(), -5);
+    EXPECT_EQ(fromFile.Items(0)->CellBgColorIndex(), 120);
+    fromFile.GetUsedColors(57, g.Fonts, used);
+    marked.clear();
+    for (Integer i = 0; i < 57; i++)
+        if (used[i]) marked.push_back(i);
+    EXPECT_EQ(marked, (std::vector<Integer>{30}));  // only the colour of font 0
 }
 
 TEST(Palette, StandardColoursAndIndexChecks)

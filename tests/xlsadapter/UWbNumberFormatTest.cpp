@@ -64,6 +64,19 @@ const FormatCase Cases[] = {
     {"yyyy/mm/dd h:mm", Date(37623 + 10.5 / 24), false, "2003/01/02 10:30", Untouched, true, true},
     {"h\" hours \"mm", Date(10.5 / 24), false, "10 hours 30", Untouched, false, true},
     {"mm:ss", Date(125.0 / 86400), false, "02:05", Untouched, false, true},
+    // built-in formats 45 to 47: minutes before seconds, tenths, elapsed hours
+    {"mm:ss", Date(1 + (3 * 3600 + 25 * 60 + 7) / 86400.0), false, "25:07", Untouched, false, true},
+    {"mm:ss.0", Date(125.04 / 86400), false, "02:05.0", Untouched, false, true},
+    {"mm:ss.0", Date(59.96 / 86400), false, "01:00.0", Untouched, false, true},
+    {"h:mm:ss.00", Date(0.5 + 7.25 / 86400), false, "12:00:07.25", Untouched, false, true},
+    {"[h]:mm:ss", Date(1.5 + (25 * 60 + 7) / 86400.0), false, "36:25:07", Untouched, false, true},
+    {"[mm]:ss", Date((2 * 3600 + 5 * 60 + 7) / 86400.0), false, "125:07", Untouched, false, true},
+    {"[ss]", Num(1.0 / 24), false, "3600", Untouched, false, true},
+    {"[hh]", Num(0.125), false, "03", Untouched, false, true},
+    // separators that are no number: built-in format 15 and ISO dates
+    {"d-mmm-yy", Date(37623), false, "2-1月-03", Untouched, true, false},
+    {"yyyy-mm-dd", Date(37623), false, "2003-01-02", Untouched, true, false},
+    {"0;-", Num(-2), false, "-", Untouched, false, false},
     {"yyyy/mm/dd", Date(-1), false, Hashes, Untouched, false, false},
     {"[$-F800]dddd, mmmm dd, yyyy", Date(37623), false, "2003年1月2日", Untouched, true, false},
     {"[$-F400]h:mm:ss AM/PM", Date(0.5), false, "12:00:00", Untouched, false, true},
@@ -106,6 +119,8 @@ TEST(NumberFormat, HasXlsDateTimeTellsDateAndTimeFormats) {
     } Flags[] = {
         {"yyyy/mm/dd", true, true, false}, {"h:mm:ss", true, false, true},
         {"mm:ss", true, false, true},      {"yyyy/m/d h:mm", true, true, true},
+        {"[h]:mm:ss", true, false, true},  {"mm:ss.0", true, false, true},
+        {"d-mmm-yy", true, true, false},
         {"#,##0.00", false, false, false}, {"General", false, false, false},
     };
     for (const auto& F : Flags) {
@@ -118,11 +133,17 @@ TEST(NumberFormat, HasXlsDateTimeTellsDateAndTimeFormats) {
 
 TEST(NumberFormat, OddFormatsNeverCrash) {
     const char* Odd[] = {"[", "[$", "[$-", "\"open", "\\", "_", "*", "[Red", ";;;;;;", "0;[<", "[<>x]0",
-                         "\xE3\x81", "AM/P", "yyyy\\", "[$-FFFFFFFFFF]0"};
+                         "\xE3\x81", "AM/P", "yyyy\\", "[$-FFFFFFFFFF]0", "[]0", "[hs]", "[h", "s.", "ss.0000", "-;-;-"};
     for (const char* F : Odd) {
         TColor Color = Untouched;
         EXPECT_NO_THROW(XlsFormatValue(Num(-1.25), F, Color)) << F;
         EXPECT_NO_THROW(XlsFormatValue(Variant("t"), F, Color)) << F;
+    }
+    // Counts of elapsed time and fractions of seconds for values beyond any clock.
+    for (const char* F : {"[h]:mm:ss", "[ss]", "mm:ss.0"}) {
+        TColor Color = Untouched;
+        EXPECT_NO_THROW(XlsFormatValue(Num(1e300), F, Color)) << F;
+        EXPECT_NO_THROW(XlsFormatValue(Num(-1e300), F, Color)) << F;
     }
 }
 
