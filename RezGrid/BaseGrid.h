@@ -302,3 +302,15 @@ private:
     // Every record the grid created or was given.
     std::unordered_map<TCellProperties*, std::unique_ptr<TCellProperties>> FRecords;
 };
+
+// ---- TRizUrizEduvUzur ---------------------------------------------------------------
+
+// The undo component a grid is linked to through UndoRedo. The grid reports
+// the changes it makes itself (a toggled data check box, ...) as cell, old
+// text and new text; the recording and replaying land with the undo feature.
+class TRizUrizEduvUzur : public TComponent {
+public:
+    explicit TRizUrizEduvUzur(TComponent* AOwner) : TComponent(AOwner) {}
+    virtual void RegisterChange(int /*ACol*/, int /*ARow*/, const std::string& /*OldValue*/,
+                                const std::string& /*NewValue*/) {}
+};

@@ -201,7 +201,7 @@ void DrawSpinButtons(TCanvas* Canvas, HWND Handle, const TRect& R, bool Down, bo
 void DrawTriangle(TCanvas* Canvas, int X, int Y, TColor Color);
 // A bar from the middle of R (shrunk by 2): right in PosColor for Value >= 0,
 // left in NegColor below; Range is the value of a full half. With ShowValue
-// the value is written in the middle.
+// the value, clipped to -Range .. Range like the bar, is written in the middle.
 void DrawRangeIndicator(TCanvas* Canvas, const TRect& R, int Value, TColor PosColor, TColor NegColor,
                         bool ShowValue, int Range);
 // The percentage that Position stands for between Min and Max, 0..100.

@@ -200,7 +200,7 @@ void DrawRangeIndicator(TCanvas* Canvas, const TRect& R, int Value, TColor PosCo
         Canvas->FillRect(TRect(middle + length, r.Top, middle, r.Bottom));
     }
     if (ShowValue)
-        CentredText(Canvas, IntToStr(Value), r);
+        CentredText(Canvas, IntToStr(value), r);   // the value as clipped to the range
 }
 
 int ProgressPercentage(double Position, int Min, int Max)
@@ -228,7 +228,7 @@ void DrawProgressLin(TCanvas* Canvas, const TRect& R, TColor Color, TColor TextC
     if (Fmt.empty())
         text = IntToStr(perc) + "%";
     else if (Fmt.find_first_of("du") != std::string::npos)
-        text = Format(Fmt, {Round(Position)});
+        text = Format(Fmt, {Round64(Position)});
     else
         text = Format(Fmt, {Position});
 

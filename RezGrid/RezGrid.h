@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "BaseGrid.h"
+#include "CellGraphic.h"
 #include "Forms.h"
+#include "RezGrid_Events.h"
 #include "RezGrid_Settings.h"
 #include "RezObj.h"
 
@@ -27,7 +29,12 @@ enum TFooterStyle { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
 
 using TCellsChangedEvent = std::function<void(TObject* Sender, const TRect& R)>;
 using TRowUpdateEvent = std::function<void(TObject* Sender, int OldRow, int NewRow)>;
-using TCalcFooterEvent = std::function<void(TObject* Sender, int FooterCol, std::string& FooterValue)>;
+using TCalcFooterEvent = std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value)>;
+using TColumnSizeEvent = std::function<void(TObject* Sender, int ACol, bool& Allow)>;
+using TRowSizeEvent = std::function<void(TObject* Sender, int ARow, bool& Allow)>;
+using TGroupCalcEvent = std::function<void(TObject* Sender, int ACol, int FromRow, int ToRow, double& Res)>;
+// Progress of a text file being written or read, in percent.
+using TGridProgressEvent = std::function<void(TObject* Sender, short Progress)>;
 
 // The most significant 32 bits of a file's version (major in the high 16
 // bits, minor in the low 16), or -1 when the file has none. Here only the
@@ -216,7 +223,6 @@ public:
     TFont* ActiveCellFont() const { return FActiveCellFont.get(); }
     void SetActiveCellFont(const TFont* Value) { FActiveCellFont->Assign(*Value); }
     TFont* FixedFont() const { return FFixedFont.get(); }
-    void SetFixedFont(const TFont* Value) { FFixedFont->Assign(*Value); }
     TColor HintColor() const { return FHintColor; }
     void SetHintColor(TColor Value) { FHintColor = Value; }
     bool URLEdit() const { return FURLEdit; }
@@ -242,7 +248,6 @@ public:
     int MaxComboLength() const { return FMaxComboLength; }
     void SetMaxComboLength(int Value) { FMaxComboLength = Value; }
     bool IntegralHeight() const { return FIntegralHeight; }
-    void SetIntegralHeight(bool Value) { FIntegralHeight = Value; }
     bool FilterActive() const { return FFilterActive; }
     void SetFilterActive(bool Value) { FFilterActive = Value; }
     bool Hovering() const { return FHovering; }
@@ -282,9 +287,7 @@ public:
 
     // ---- Owned lists and objects (the table frees them)
     TStringList* ColumnHeaders() const { return FColumnHeaders.get(); }
-    void SetColumnHeaders(TStrings* Value) { FColumnHeaders->Assign(Value); }
     TStringList* RowHeaders() const { return FRowHeaders.get(); }
-    void SetRowHeaders(TStrings* Value) { FRowHeaders->Assign(Value); }
     TStringList* LookupItems() const { return FLookupItems.get(); }
     TIntList* SortXRef() const { return FSortXRef.get(); }
     TIntList* SortList() const { return FSortList.get(); }
@@ -412,6 +415,12 @@ public:
     // Hide the rows whose row-selection flag is set (not set).
     void HideSelectedRows() { HideRowsBySelection(true); }
     void HideUnSelectedRows() { HideRowsBySelection(false); }
+    // Remembers the selection while a table has no normal cell to select;
+    // UnHideSelection puts it back, or on the first normal cell when it no
+    // longer lies inside the table.
+    void HideSelection();
+    void UnHideSelection();
+    bool SelectionHidden() const { return FSelectionHidden; }
     int GetSaveStartCol() const;
     int GetSaveStartRow() const;
     int GetSaveEndCol() const;
@@ -485,6 +494,464 @@ public:
 
     TRowUpdateEvent OnRowUpdate;
 
+    // ---- Typed cell access, property accessors, header and combo lists,
+    // footer calculation (RezGrid_Access.cpp). ACol is a real column and
+    // ARow a display row; the "All" forms take a real row.
+    void SetInts(int ACol, int ARow, int Value);
+    // Empty text and "-" read as 0; any other text must be an integer as a
+    // whole, else EZozUruvIrado.
+    int GetInts(int ACol, int ARow);
+    int Ints(int ACol, int ARow) { return GetInts(ACol, ARow); }
+    // Value written with FloatFormat.
+    void SetFloats(int ACol, int ARow, double Value);
+    void SetAllFloats(int ACol, int ARow, double Value);
+    // Tolerant: thousands separators, parentheses and trailing text are
+    // dropped (RemoveSeps) before the number must convert as a whole.
+    double GetFloats(int ACol, int ARow);
+    double GetAllFloats(int ACol, int ARow);
+    double Floats(int ACol, int ARow) { return GetFloats(ACol, ARow); }
+    // The value of a named control inside an HTML cell; written back only
+    // when the control was found.
+    std::string GetCtrlVal(int ACol, int ARow, const std::string& ControlID);
+    void SetCtrlVal(int ACol, int ARow, const std::string& ControlID, const std::string& Value);
+    std::string GetStrippedCell(int ACol, int ARow);
+
+    // Per-cell properties kept in the cell's record; setters create it.
+    // Getters of a cell without a record give the values noted.
+    TColor GetColors(int ACol, int ARow) const;   // clNone
+    void SetColors(int ACol, int ARow, TColor Value);
+    TColor Colors(int ACol, int ARow) const { return GetColors(ACol, ARow); }
+    TColor ColorsTo(int ACol, int ARow) const;   // clNone
+    void SetColorsTo(int ACol, int ARow, TColor Value);
+    TCellGradientDirection GradientDir(int ACol, int ARow) const;   // GradientVertical
+    void SetGradientDir(int ACol, int ARow, TCellGradientDirection Value);
+    TColor FontColors(int ACol, int ARow) const;   // clNone
+    void SetFontColors(int ACol, int ARow, TColor Value);
+    TFontStyles FontStyles(int ACol, int ARow) const;   // empty
+    void SetFontStyles(int ACol, int ARow, TFontStyles Value);
+    std::string FontNames(int ACol, int ARow) const;   // empty
+    void SetFontNames(int ACol, int ARow, const std::string& Value);
+    int FontSizes(int ACol, int ARow) const;   // 0
+    void SetFontSizes(int ACol, int ARow, int Value);
+    TAlignment Alignments(int ACol, int ARow) const;   // taLeftJustify
+    void SetAlignments(int ACol, int ARow, TAlignment Value);
+    // These two getters create the record.
+    bool ReadOnly(int ACol, int ARow);
+    void SetReadOnly(int ACol, int ARow, bool Value);
+    bool WordWraps(int ACol, int ARow);
+    void SetWordWraps(int ACol, int ARow, bool Value);
+    // A control placed on the cell (borrowed); nullptr removes it.
+    TControl* GetCellControls(int ACol, int ARow) const;
+    void SetCellControls(int ACol, int ARow, TControl* Control);
+    TControl* CellControls(int ACol, int ARow) const { return GetCellControls(ACol, ARow); }
+    int CellControlCount() const { return FCellControlCount; }
+    TControlList* CellControlList() const { return FCellControls.get(); }
+    // Every cell of the row from FixedCols on, hidden columns included.
+    // clNone takes the colour back out of the records and frees those that
+    // keep nothing else.
+    void SetRowColor(int ARow, TColor Color);
+    void SetRowColorTo(int ARow, TColor Color);
+    void SetRowFontColor(int ARow, TColor Color);
+
+    // The current cell, or the base cell of its merged block.
+    virtual std::string GetCurrentCell();
+    virtual void SetCurrentCell(const std::string& Value);
+    virtual void SetEditCell(const std::string& Value);
+    std::string GetEditText(int ACol, int ARow) override;
+    void SetEditText(int ACol, int ARow, const std::string& Value) override;
+    // Whether editing shows HTML tags (else they are stripped first).
+    bool EditWithTags() const { return FEditWithTags; }
+    void SetEditWithTags(bool Value) { FEditWithTags = Value; }
+    void RichSelChange(TObject* Sender);
+    TNotifyEvent OnRichEditSelectionChange;
+
+    // Header lists. Row 0 (column 0) shows them; "\n" in a header breaks the line.
+    void SetColumnHeaders(TStrings* Value);
+    void ShowColumnHeaders();
+    void ClearColumnHeaders();
+    void SetRowHeaders(TStrings* Value);
+    void ShowRowHeaders();
+    void ClearRowHeaders();
+    virtual void ColHeaderChanged(TObject* Sender);
+    virtual void RowHeaderChanged(TObject* Sender);
+    void SetLookupItems(TStrings* Value);
+    void SetFixedFont(const TFont* Value);
+
+    // Items of the combo editor, and the one it selects when it opens.
+    TStringList* ComboItems() const { return FComboItems.get(); }
+    int ComboSelection() const { return FComboSelection; }
+    void ClearComboString();
+    void AddComboString(const std::string& S);
+    // Obj is borrowed.
+    void AddComboStringObject(const std::string& S, TObject* Obj);
+    // Deletes the first item equal to S (case ignored); false when none.
+    bool RemoveComboString(const std::string& S);
+    bool SetComboSelectionString(const std::string& S);
+    void SetComboSelection(int Index);
+    int GetComboCount() const;
+
+    // Merging of the columns listed in MergedColumns, each inside the row
+    // blocks of the columns listed before it.
+    void MergedColumnsChanged(TObject* Sender);
+    void UndoColumnMerge();
+    void ApplyColumnMerge();
+    void MultiImageChanged(TObject* Sender, int ACol, int ARow);
+
+    // Rows before and after the last sort (SortXRef).
+    int SortedRowIndex(int ARow);
+    int UnSortedRowIndex(int ARow);
+    std::string GetUnSortedCell(int ACol, int ARow);
+    void SetUnSortedCell(int ACol, int ARow, const std::string& Value);
+
+    TCursor GetCursorEx() const { return Cursor(); }
+    // Also remembered as the cursor to restore after temporary ones.
+    void SetCursorEx(TCursor Value);
+    TCursor GridCursor() const { return FGridCursor; }
+    // "a.b.c.d" from the version number, most significant byte first.
+    std::string GetVersion();
+    std::string Version() { return GetVersion(); }
+    void SetVersion(const std::string&) {}
+    // Width and left offset of a column in the last print layout; columns 0..511.
+    int GetPrintColWidth(int ACol) const;
+    int GetPrintColOffset(int ACol) const;
+    void SetIntegralHeight(bool Value);
+    bool UseHTMLHints() const { return FUseHTMLHints; }
+    void SetUseHTMLHints(bool Value);
+    void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
+                         TGridDrawInfo& FixedInfo) override;
+    void UpdateActiveCells(int OldCol, int OldRow, int NewCol, int NewRow);
+    TColumnSizeEvent OnColumnSize;
+    TRowSizeEvent OnRowSize;
+
+    // Footer row: the last row while the floating footer is visible with
+    // fsFixedLastRow; each column's kind sits in that row's record. -1: all.
+    virtual void CalcFooter(int ACol);
+    virtual void DoCalcFooter(int ACol);
+    TCalcFooterEvent OnFooterCalc;
+
+    // ---- Column statistics, automatic sizing and swapping (RezGrid_Stats.cpp)
+    // Settings, all off (0) after construction; bounds below 1 mean none.
+    bool FAutoSizeOnlyGrow = false;
+    int FMinColWidth = 0, FMaxColWidth = 0;
+    int FMinRowHeight = 0, FMaxRowHeight = 0;
+    bool FAutoNumberReverse = false;
+    int FAutoNumberOffset = 0;
+    // Non-fixed rows (columns) left unnumbered at the start.
+    int FAutoNumberStart = 0;
+    bool FSizeToGraphic = false;
+
+    // Numeric cells of a column (row) range; empty and other texts are
+    // skipped. The averages divide by the size of the range. Min and max of
+    // a range without a number raise EZozUruvIrado.
+    double ColumnSum(int ACol, int FromRow, int ToRow);
+    double ColumnAvg(int ACol, int FromRow, int ToRow);
+    double ColumnMin(int ACol, int FromRow, int ToRow);
+    double ColumnMax(int ACol, int FromRow, int ToRow);
+    double ColumnCustomCalc(int ACol, int FromRow, int ToRow);
+    double RowSum(int ARow, int FromCol, int ToCol);
+    double RowAvg(int ARow, int FromCol, int ToCol);
+    double RowMin(int ARow, int FromCol, int ToCol);
+    double RowMax(int ARow, int FromCol, int ToCol);
+    TGroupCalcEvent OnGroupCalc;
+    // Cells of the selection: TAB between cells, CR LF between rows; a cell
+    // of several lines is quoted when QuoteMultiLineCells is set.
+    std::string SelectedText();
+    bool QuoteMultiLineCells() const { return FQuoteMultiLineCells; }
+    void SetQuoteMultiLineCells(bool Value) { FQuoteMultiLineCells = Value; }
+    bool IsSelected(int ACol, int ARow);
+    void AutoNumberCol(int ACol);
+    void AutoNumberRow(int ARow);
+    // Sizes that fit the cells' texts and graphics (display columns).
+    void AutoSizeCells(bool DoFixedCells, int ExtraX, int ExtraY);
+    void SizeToWidth(int ACol, bool OnlyGrow);
+    void AutoSizeCol(int ACol) { SizeToWidth(ACol, FAutoSizeOnlyGrow); }
+    virtual void AutoSizeColumns(bool DoFixedCols, int Extra);
+    void SizeToHeight(int ARow, bool OnlyGrow);
+    void AutoSizeRow(int ARow) { SizeToHeight(ARow, FAutoSizeOnlyGrow); }
+    void SizeToLines(int ARow, int Lines, int Extra);
+    void AutoSizeRows(bool DoFixedRows, int Extra);
+    // Spreads the columns over the control's width.
+    void AutoFitColumns();
+    // Texts, records, sizes and cell controls change places; display
+    // columns and rows (hidden columns and rows stay where they are).
+    void SwapColumns(int ACol1, int ACol2);
+    void SwapRows(int ARow1, int ARow2);
+    virtual void SortSwapRows(int ARow1, int ARow2);
+    int SortSwapCount() const { return FSortSwapCount; }
+    // The row a sort follows, kept in step by SortSwapRows.
+    int SortRow() const { return FSortRow; }
+    void SetSortRow(int Value) { FSortRow = Value; }
+
+    // ---- Cell objects (RezGrid_CellObjects.cpp)
+    // ACol is a real column and ARow a display row unless said otherwise.
+    // The cell's graphic; in column 0 with MouseActions.HotmailRowSelect the
+    // table's spare graphic showing the row's selection flag instead.
+    virtual TCellGraphic* GetCellGraphic(int ACol, int ARow);
+    // Pixels the decoration takes in the cell (layout and automatic sizing).
+    virtual TPoint GetCellGraphicSize(int ACol, int ARow);
+    // The same for printing, scaled by Factor.
+    virtual TPoint GetPrintGraphicSize(int ACol, int ARow, double Factor);
+    // Replaces the cell's graphic by a new, empty one (ctNone) and returns it.
+    TCellGraphic* CreateCellGraphic(int ACol, int ARow);
+    // False without a graphic; a virtual or row check box is not freed.
+    bool FreeCellGraphic(int ACol, int ARow);
+    bool RemoveCellGraphic(int ACol, int ARow, TCellType Kind);
+    TIntList* GetCellImages(int ACol, int ARow);
+    int GetCellImageIdx(int ACol, int ARow);
+
+    // Add takes the caller's object (borrowed); Create makes one that the
+    // graphic owns and returns it; Get gives nullptr for another kind.
+    void AddBitmap(int ACol, int ARow, TBitmap* Bitmap, bool Transparent, TCellHAlign HAlign, TCellVAlign VAlign);
+    TBitmap* CreateBitmap(int ACol, int ARow, bool Transparent, TCellHAlign HAlign, TCellVAlign VAlign);
+    TBitmap* GetBitmap(int ACol, int ARow);
+    bool RemoveBitmap(int ACol, int ARow);
+    void AddPicture(int ACol, int ARow, TPicture* Picture, bool Transparent, TStretchMode StretchMode,
+                    int Padding, TCellHAlign HAlign, TCellVAlign VAlign);
+    TPicture* CreatePicture(int ACol, int ARow, bool Transparent, TStretchMode StretchMode, int Padding,
+                            TCellHAlign HAlign, TCellVAlign VAlign);
+    TPicture* GetPicture(int ACol, int ARow);
+    bool RemovePicture(int ACol, int ARow);
+    void AddFilePicture(int ACol, int ARow, TFilePicture* Picture, bool Transparent, TStretchMode StretchMode,
+                        int Padding, TCellHAlign HAlign, TCellVAlign VAlign);
+    TFilePicture* CreateFilePicture(int ACol, int ARow, bool Transparent, TStretchMode StretchMode, int Padding,
+                                    TCellHAlign HAlign, TCellVAlign VAlign);
+    TFilePicture* GetFilePicture(int ACol, int ARow);
+    bool RemoveFilePicture(int ACol, int ARow);
+    void AddIcon(int ACol, int ARow, TIcon* Icon, TCellHAlign HAlign, TCellVAlign VAlign);
+    TIcon* CreateIcon(int ACol, int ARow, TCellHAlign HAlign, TCellVAlign VAlign);
+    bool RemoveIcon(int ACol, int ARow);
+    // Image-list images; the Add operations do nothing without GridImages.
+    void AddImageIdx(int ACol, int ARow, int Idx, TCellHAlign HAlign, TCellVAlign VAlign);
+    bool GetImageIdx(int ACol, int ARow, int& Idx);
+    bool RemoveImageIdx(int ACol, int ARow);
+    void AddDataImage(int ACol, int ARow, int Idx, TCellHAlign HAlign, TCellVAlign VAlign);
+    bool HasDataImage(int ACol, int ARow);
+    bool RemoveDataImage(int ACol, int ARow);
+    // Dir true: the images stand one under the other.
+    void AddMultiImage(int ACol, int ARow, bool Dir, TCellHAlign HAlign, TCellVAlign VAlign);
+    bool RemoveMultiImage(int ACol, int ARow);
+    // Rotated text; angles in degrees, kept in 0..360.
+    void AddRotated(int ACol, int ARow, int16_t Angle, const std::string& Text);
+    void SetRotated(int ACol, int ARow, int16_t Angle);
+    bool IsRotated(int ACol, int ARow, int& Angle);
+    bool RemoveRotated(int ACol, int ARow);
+    // Comments; the colour clNone draws the table's comment colour.
+    void AddComment(int ACol, int ARow, const std::string& Text);
+    void AddColorComment(int ACol, int ARow, const std::string& Text, TColor Color);
+    void SetComment(int ACol, int ARow, const std::string& Text);
+    std::string GetComment(int ACol, int ARow);
+    bool IsComment(int ACol, int ARow, std::string& Text);
+    bool RemoveComment(int ACol, int ARow);
+    void RemoveAllComments();
+    // Buttons. Text, push and rectangle operations take a display column.
+    void AddButton(int ACol, int ARow, int BWidth, int BHeight, const std::string& Caption, TCellHAlign HAlign,
+                   TCellVAlign VAlign);
+    void AddBitButton(int ACol, int ARow, int BWidth, int BHeight, const std::string& Caption, TBitmap* Glyph,
+                      TCellHAlign HAlign, TCellVAlign VAlign);
+    TBitmap* CreateBitButton(int ACol, int ARow, int BWidth, int BHeight, const std::string& Caption,
+                             TCellHAlign HAlign, TCellVAlign VAlign);
+    void SetButtonText(int ACol, int ARow, const std::string& Caption);
+    std::string GetButtonText(int ACol, int ARow);
+    void PushButton(int ACol, int ARow, bool Pushed);
+    bool HasButton(int ACol, int ARow);
+    // Client rectangle of the button: cell origin plus the drawn offset.
+    TRect ButtonRect(int ACol, int ARow);
+    bool RemoveButton(int ACol, int ARow);
+    // Progress bars show the cell's number between minimum and maximum.
+    void AddProgress(int ACol, int ARow, TColor Color, TColor TextColor);
+    void AddProgressEx(int ACol, int ARow, TColor Color, TColor TextColor, TColor ColorTo, TColor TextColorTo);
+    void AddProgressFormatted(int ACol, int ARow, TColor Color, TColor TextColor, TColor ColorTo,
+                              TColor TextColorTo, const std::string& Format, int Min, int Max);
+    bool RemoveProgress(int ACol, int ARow);
+    void AddRezProgress(int ACol, int ARow, int Min, int Max);
+    bool RemoveRezProgress(int ACol, int ARow);
+    // Pie of Value percent.
+    void AddProgressPie(int ACol, int ARow, TColor Color, int Value);
+    void SetProgressPie(int ACol, int ARow, int Value);
+    bool RemoveProgressPie(int ACol, int ARow);
+    void AddRangeIndicator(int ACol, int ARow, int Range, TColor NegColor, TColor PosColor, bool ShowValue);
+    bool RemoveRangeIndicator(int ACol, int ARow);
+    // A marked run of the text: characters Pos .. Pos + Len - 1.
+    void AddMarker(int ACol, int ARow, int Pos, int Len);
+    bool GetMarker(int ACol, int ARow, int& Pos, int& Len);
+    void RemoveMarker(int ACol, int ARow);
+    void RemoveAllMarkers();
+
+    // Check boxes. A data check box keeps its state in the cell text
+    // (GetCheckTrue / GetCheckFalse); a plain one in the graphic.
+    // ARow is a real row; "Invalid cell" outside the table.
+    void AddCheckBox(int ACol, int ARow, bool State, bool Data);
+    void AddCheckBoxColumn(int ACol, bool State, bool Data);
+    void RemoveCheckBox(int ACol, int ARow);
+    void RemoveCheckBoxColumn(int ACol);
+    // Kinds of the base cell.
+    bool HasCheckBox(int ACol, int ARow);
+    bool HasDataCheckBox(int ACol, int ARow);
+    bool HasDataCell(int ACol, int ARow);
+    bool HasStaticEdit(int ACol, int ARow);
+    // ARow is a display row while no row is hidden and a real row once
+    // one is. True when the cell has a check box.
+    bool GetCheckBoxState(int ACol, int ARow, bool& State);
+    bool IsChecked(int ACol, int ARow);
+    bool SetCheckBoxState(int ACol, int ARow, bool State);
+    void CheckAll(int ACol);
+    void UnCheckAll(int ACol);
+    // Flips a check box; from the user only in an editable cell unless
+    // ControlLook.CheckAlwaysActive. True when toggled.
+    virtual bool ToggleCheck(int ACol, int ARow, bool FromUser);
+    bool ToggleCheckBox(int ACol, int ARow) { return ToggleCheck(ACol, ARow, false); }
+    // X, Y in client pixels.
+    bool IsInCheckBox(int ACol, int ARow, int X, int Y);
+
+    // Radio groups. DirRadio <> 0: horizontal. Values are borrowed.
+    void AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TStrings* Values);
+    // With a new, owned, empty item list, returned.
+    TStrings* CreateRadio(int ACol, int ARow, int DirRadio, int IdxRadio);
+    bool GetRadioIdx(int ACol, int ARow, int& Idx);
+    bool SetRadioIdx(int ACol, int ARow, int Idx);
+    TStrings* GetRadioStrings(int ACol, int ARow);
+    bool IsRadio(int ACol, int ARow);
+    bool RemoveRadio(int ACol, int ARow);
+    // Selects the next item, after the last the first; the text follows.
+    bool ToggleRadio(int ACol, int ARow, bool FromUser);
+
+    // ---- Per-cell queries and owner events (RezGrid_Events.cpp)
+    virtual TCellType GetCellType(int ACol, int ARow);
+    virtual void SelectionChanged(int ALeft, int ATop, int ARight, int ABottom);
+    virtual void EditProgress(const std::string& Text, int Pos);
+    virtual void DoInsertRow(int ARow);
+    // The only data row of a table is emptied instead of removed.
+    virtual void DoDeleteRow(int ARow);
+    virtual std::string CalcCell(int ACol, int ARow);
+    // The text writers store: the displayed text (SaveDisplayText) or the
+    // raw one, check state for an empty check box, HTML and rich text as
+    // plain text unless kept; OnSaveCell has the last word.
+    virtual std::string SaveCell(int ACol, int ARow);
+    // OnLoadCell may change Value; it is then stored raw.
+    virtual void LoadCell(int ACol, int ARow, const std::string& Value);
+    virtual void DoCanEditCell(int ACol, int ARow, bool& CanEdit);
+    virtual void DoSearchFooterAction(const std::string& Value, int ACol, int ARow, TSearchAction Action);
+    virtual void GetCellHint(int ACol, int ARow, std::string& Hint, std::u16string& WideHint);
+    virtual void GetCellColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
+    virtual void GetCellPrintColor(int ACol, int ARow, TGridDrawState AState, TBrush* ABrush, TFont* AFont);
+    virtual void GetCellBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders);
+    virtual void GetCellPrintBorder(int ACol, int ARow, TPen* APen, TCellBorders& Borders);
+    virtual void GetCellAlign(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
+    virtual void GetColFormat(int ACol, TSortStyle& Style, std::string& Prefix, std::string& Suffix);
+    virtual void GetCellEditor(int ACol, int ARow, TEditorType& Editor);
+    virtual void GetCellFixed(int ACol, int ARow, bool& IsFixed);
+    // Editable comes in true and goes out true when the cell may be edited.
+    virtual void GetCellReadOnly(int ACol, int ARow, bool& Editable);
+    virtual void GetCellPassword(int ACol, int ARow, bool& IsPassword);
+    virtual void GetCellWordWrap(int ACol, int ARow, bool& WordWrap);
+    virtual bool HasCombo(int ACol, int ARow);
+    virtual bool HasSpinEdit(int ACol, int ARow);
+    virtual std::string GetCheckTrue(int ACol, int ARow);
+    virtual std::string GetCheckFalse(int ACol, int ARow);
+    virtual bool GetFilter(int ACol);
+    virtual void QueryAddRow(bool& CanAdd);
+    virtual void QueryInsertRow(int ARow, bool& CanInsert);
+    virtual void DoAppendRow();
+    virtual void ExportNotification(TGridExportState State, int ARow);
+    virtual void ImportNotification(TGridImportState State, int ARow);
+    void GetDefaultProps(int ACol, int ARow, TFont* AFont, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor,
+                         TColor& AMirrorColorTo, TAlignment& HA, TVAlignment& VA, bool& WW,
+                         TCellGradientDirection& GD) override;
+    void GetDisplText(int ACol, int ARow, std::string& Value) override;
+    int NodeIndent(int ARow) override;
+    // The date-time picker changed to ADateTime / the date picker closed.
+    void DateTimePickerChange(TDateTime ADateTime);
+    void DatePickerCloseUp();
+
+    bool SaveDisplayText() const { return FSaveDisplayText; }
+    void SetSaveDisplayText(bool Value) { FSaveDisplayText = Value; }
+    bool SaveHTMLTags() const { return FSaveHTMLTags; }
+    void SetSaveHTMLTags(bool Value) { FSaveHTMLTags = Value; }
+    bool SaveRichText() const { return FSaveRichText; }
+    void SetSaveRichText(bool Value) { FSaveRichText = Value; }
+    // Cells may be edited although goEditing is off.
+    bool EditAllowed() const { return FEditAllowed; }
+    void SetEditAllowed(bool Value) { FEditAllowed = Value; }
+
+    TSelectionChangedEvent OnSelectionChanged;
+    TAutoInsertRowEvent OnAutoInsertRow;
+    TAutoDeleteRowEvent OnAutoDeleteRow;
+    TCellSaveLoadEvent OnSaveCell;
+    TCellSaveLoadEvent OnLoadCell;
+    TCanEditCellEvent OnCanEditCell;
+    TSearchFooterActionEvent OnSearchFooterAction;
+    TGridHintEvent OnGridHint;
+    TGridWideHintEvent OnGridWideHint;
+    TGridColorEvent OnGetCellColor;
+    TGridColorEvent OnGetCellPrintColor;
+    TGridBorderEvent OnGetCellBorder;
+    TGridBorderEvent OnGetCellPrintBorder;
+    TGridAlignEvent OnGetAlignment;
+    TGridFormatEvent OnGetFormat;
+    TGetEditorTypeEvent OnGetEditorType;
+    TIsFixedCellEvent OnIsFixedCell;
+    TIsPasswordCellEvent OnIsPasswordCell;
+    TWordWrapEvent OnGetWordWrap;
+    THasComboBoxEvent OnHasComboBox;
+    THasSpinEditEvent OnHasSpinEdit;
+    TGetCheckEvent OnGetCheckTrue;
+    TGetCheckEvent OnGetCheckFalse;
+    TCanAddRowEvent OnCanAddRow;
+    TCanInsertRowEvent OnCanInsertRow;
+    TDateTimeChangeEvent OnDateTimeChange;
+    TClickCellEvent OnDatePickerCloseUp;
+    // Fired by painting and editing.
+    TClickCellEvent OnClickCell;
+    TClickCellEvent OnComboCloseUp;
+    TCellValidateEvent OnCellValidate;
+    TFloatFormatEvent OnGetFloatFormat;
+    TCheckBoxClickEvent OnCheckBoxClick;
+    TComboChangeEvent OnComboChange;
+    TEditCellDoneEvent OnEditCellDone;
+    TCellChangingEvent OnCellChanging;
+
+    // ---- Text files: CSV, fixed width and stream text (RezGrid_TextFiles.cpp)
+    // Files are CP932 with CR LF line ends; reading also takes CR or LF alone
+    // and text after a UTF-8 byte-order mark as UTF-8. A character CP932
+    // cannot hold stops a save with ECodePageError naming the file; nothing is
+    // written. Saving replaces a file through a temporary file.
+    void SaveToCSV(const std::string& FileName);
+    // The existing file's lines (EFOpenError when there is none), then the table's.
+    void AppendToCSV(const std::string& FileName);
+    void OutputToCSV(const std::string& FileName, bool Append, bool Unused = false);
+    // MaxRows <= 0: every line. A load replaces the rows; an insert adds after
+    // them (in place of a visible footer row, which stays last).
+    void LoadFromCSV(const std::string& FileName, int MaxRows = 0);
+    void InsertFromCSV(const std::string& FileName, int MaxRows = 0);
+    void InputFromCSV(const std::string& FileName, bool Insert, int MaxRows);
+    // Column widths in CP932 bytes; a column without one gets its widest text + 1.
+    void SaveToFixed(const std::string& FileName, TIntList* Widths);
+    // Positions are 1-based CP932 byte positions, sorted in place; field k runs
+    // from entry k-1 up to entry k. MaxRows -1: every line.
+    void LoadFromFixed(const std::string& FileName, TIntList* Positions, bool DoTrim = true, int MaxRows = -1);
+    // Stream text: a count line, the column widths and one line per non-empty
+    // cell. Loading leaves the stream at the first line that is not a cell line.
+    void SaveToStream(TStream* Stream);
+    void LoadFromStream(TStream* Stream);
+    void SaveToFile(const std::string& FileName);
+    void LoadFromFile(const std::string& FileName);
+
+    // Character 0: "," when writing, detected when reading.
+    char Delimiter() const { return FDelimiter; }
+    void SetDelimiter(char Value) { FDelimiter = Value; }
+    bool JavaCSV() const { return FJavaCSV; }
+    void SetJavaCSV(bool Value) { FJavaCSV = Value; }
+    bool QuoteAllCells() const { return FQuoteAllCells; }
+    void SetQuoteAllCells(bool Value) { FQuoteAllCells = Value; }
+    bool LoadFirstLine() const { return FLoadFirstLine; }
+    void SetLoadFirstLine(bool Value) { FLoadFirstLine = Value; }
+    bool OemConvert() const { return FOemConvert; }
+    void SetOemConvert(bool Value) { FOemConvert = Value; }
+    bool Multilinecells() const { return FMultilinecells; }
+    void SetMultilinecells(bool Value) { FMultilinecells = Value; }
+
+    TGridProgressEvent OnFileProgress;
+
     // ---- Hooks: operations of later parts of the component, with the least
     // behaviour until those land (RezGrid_Hooks.cpp).
     // Display.
@@ -506,7 +973,6 @@ public:
     virtual void UpdateColHeaders();
     virtual void UpdateVScroller();
     virtual void UpdateHScroller();
-    virtual void UnHideSelection();
     // Editing.
     virtual void BalloonInit();
     virtual void BalloonDone();
@@ -539,11 +1005,6 @@ public:
     virtual void RegisterDropTarget();
     virtual void RevokeDropTarget();
     virtual void SetDropRTF(bool Value);
-    // Data model parts still to come.
-    virtual void CalcFooter(int ACol);
-    virtual void AutoSizeColumns(bool DoFixedCols, int Padding);
-    virtual void ColHeaderChanged(TObject* Sender);
-    virtual void RowHeaderChanged(TObject* Sender);
 
 protected:
     void CreateWnd() override;
@@ -588,6 +1049,17 @@ private:
     void KeepCurrentRow(int SavedRow, int SavedTop);
     void HideRowsBySelection(bool Selected);
     int FPrevRow = 0;
+    bool FSelectionHidden = false;
+    TGridRect FHiddenSelection;
+    // Controls placed in cells keep their real column and row: rows and
+    // columns that leave take their controls with them, the others follow
+    // their cells. RealRows ascending.
+    std::vector<int> RealRowsOf(int ARow, int ACount);
+    void CellControlRowsRemoved(const std::vector<int>& RealRows);
+    void CellControlRowsInserted(int RealRow, int ACount);
+    void CellControlColsRemoved(int ACol, int ACount);
+    void CellControlColsInserted(int ACol, int ACount);
+    void ShowCellControlRows(const std::vector<int>& RealRows, bool Visible);
     // Index in the hidden-row list of the first item with Idx >= ARow.
     int HiddenRowPos(int ARow);
     TGridItem* HiddenItem(int Index) const;
@@ -699,4 +1171,70 @@ private:
     std::unique_ptr<TBalloonSettings> FBalloon;
     std::unique_ptr<TShowModified> FShowModified;
     std::unique_ptr<TGridProgressAppearance> FProgressAppearance;
+
+private:
+    // ---- Typed access, statistics and sizing
+    // Whether the record keeps nothing but look values a new record would have.
+    bool IsPlainRecord(const TCellProperties* P) const;
+    void SetRowProp(int ARow, TColor Color, void (*Apply)(TCellProperties*, TColor));
+    // The measuring canvas's font for a cell, as it is drawn.
+    void SetMeasureFont(int ACol, int ARow);
+    bool NumberAt(int ACol, int ARow, bool AllRows, double& Value);
+    enum class TStatKind { Sum, Min, Max };
+    double ColumnStat(int ACol, int FromRow, int ToRow, TStatKind Kind);
+    double RowStat(int ARow, int FromCol, int ToCol, TStatKind Kind);
+    std::string SelectedCellText(int ACol, int ARow);
+
+    std::unique_ptr<TStringList> FComboItems = std::make_unique<TStringList>();
+    int FComboSelection = -1;
+    std::unique_ptr<TControlList> FCellControls = std::make_unique<TControlList>();
+    int FCellControlCount = 0;
+    bool FEditWithTags = false;
+    bool FUseHTMLHints = false;
+    TCursor FGridCursor = crDefault;
+    std::array<int, 512> FPrintColWidths{};
+    std::array<int, 512> FPrintColOffsets{};
+    int FZoom = 0;   // font size step of the zoom
+    int FSortRow = -1;
+    int FSortSwapCount = 0;
+    bool FCalcingFooter = false;
+    bool FQuoteMultiLineCells = false;
+
+private:
+    // ---- Cell objects and owner events
+    // The graphic of a check box by the row meaning of Get/SetCheckBoxState.
+    TCellGraphic* CheckBoxGraphic(int ACol, int ARow);
+    std::string CheckBoxText(int ACol, int ARow);
+    void SetCheckBoxText(int ACol, int ARow, const std::string& Value);
+    // A new graphic of Kind, set up by the family's Add operation.
+    TCellGraphic* NewGraphic(int ACol, int ARow, TCellType Kind);
+    TCellGraphic* NewProgress(int ACol, int ARow, TColor Color, TColor TextColor, TColor ColorTo,
+                              TColor TextColorTo, int Min, int Max);
+
+    // Shows the row-selection check box of column 0.
+    std::unique_ptr<TCellGraphic> FSpareGraphic = std::make_unique<TCellGraphic>();
+    bool FSaveDisplayText = true;
+    bool FSaveHTMLTags = true;
+    bool FSaveRichText = false;
+    bool FEditAllowed = false;
+
+private:
+    // ---- Text files
+    // Real columns a CSV or fixed-width line holds, in order.
+    std::vector<int> SavedColumns();
+    std::string CSVField(std::string S, char Delim) const;
+    static char DetectDelimiter(const std::string& Line1, const std::string& Line2);
+    void LoadCSVLine(const std::string& L, int ARow, int FirstCol);
+    void LoadCSVField(int ACol, int ARow, std::string Field);
+    // Utf8 marks the text with a byte-order mark instead of converting it to
+    // CP932 (copies between tables); Where names the target in errors.
+    void WriteStreamText(TStream* Stream, bool Utf8, const std::string& Where);
+    void ReadStreamText(TStream* Stream, const std::string& Where);
+
+    char FDelimiter = 0;
+    bool FJavaCSV = false;
+    bool FQuoteAllCells = false;
+    bool FLoadFirstLine = true;
+    bool FOemConvert = false;
+    bool FMultilinecells = false;
 };

@@ -24,7 +24,8 @@ constexpr int WSB_PROP_HSTYLE = 512;
 // their texts and records and show again when it rises.
 void TRezUzevirOraz::SetRowCountEx(int Value) {
     const int Old = TBaseGrid::RowCount();
-    if (Old == TBaseGrid::FixedRows() && FFixedRowAlways) UnHideSelection();
+    // The fixed row that FixedRowAlways keeps counts as the table's only row.
+    if (Old <= FixedRows() && FFixedRowAlways) UnHideSelection();
     TBaseGrid::SetRowCount(Value);
     if (Value > FRestoreFixedRows && FFixedRowAlways) TBaseGrid::SetFixedRows(FRestoreFixedRows);
     FMaxRowCount = std::max(FMaxRowCount, Value);

@@ -205,6 +205,7 @@ void TRezUzevirOraz::HideRows(int AFrom, int ATo) {
     const int D = AFrom - K;
     const int AllCols = GetAllColCount();
     int Count = 0;
+    std::vector<int> Hidden;
     for (int r = AFrom; r <= ATo; ++r) {
         if (K < FHiddenRowList->Count() && HiddenItem(K)->Idx() == r) {
             ++K;   // already hidden: its item stays as it is
@@ -216,14 +217,18 @@ void TRezUzevirOraz::HideRows(int AFrom, int ATo) {
         for (int c = 0; c < AllCols; ++c) Item->Items()->AddObject(GetGridCell(c, Src), GetGridObject(c, Src));
         Item->SetIdx(r);
         Item->SetHeight(RowHeights(Src));
+        Hidden.push_back(r);
         ++Count;
     }
+    // Their controls stay listed at their real rows, out of sight.
+    if (!Hidden.empty() && FCellControls->Count() > 0) ShowCellControlRows(Hidden, false);
     if (Count > 0) IRemoveRows(D, Count, false);
     CellControlsUpdate();
 }
 
 void TRezUzevirOraz::UnHideRows(int AFrom, int ATo) {
     if (!IsHiddenRow(AFrom)) return;
+    std::vector<int> Shown;
     // Row by row, lowest first: each goes back to its own display position
     // (its real index less the rows still hidden above it), so visible rows
     // inside the range stay where they are.
@@ -239,8 +244,10 @@ void TRezUzevirOraz::UnHideRows(int AFrom, int ATo) {
             SetGridObject(c, D, Items->Objects(c));
         }
         SetRowHeights(D, Item->Height());
+        Shown.push_back(Item->Idx());
         FHiddenRowList->Delete(Pos);
     }
+    if (FCellControls->Count() > 0) ShowCellControlRows(Shown, true);
     CellControlsUpdate();
 }
 
@@ -268,6 +275,30 @@ int TRezUzevirOraz::GetSaveColCount() const {
 }
 int TRezUzevirOraz::GetSaveRowCount() const {
     return FSaveFixedCells ? RowCount() : RowCount() - FixedRows() - FFixedFooters;
+}
+
+// ---- Hidden selection ------------------------------------------------------------------------
+
+// The class library keeps its current cell on a cell that exists, so the
+// selection cannot be parked outside the table: it is only remembered.
+void TRezUzevirOraz::HideSelection() {
+    FHiddenSelection = Selection();
+    FSelectionHidden = true;
+}
+
+void TRezUzevirOraz::UnHideSelection() {
+    FSelectionHidden = false;
+    const TGridRect S = FHiddenSelection;
+    const int FC = TBaseGrid::FixedCols(), FR = TBaseGrid::FixedRows();
+    if (S.Left >= FC && S.Top >= FR && S.Right < ColCount() && S.Bottom < RowCount() && S.Left <= S.Right &&
+        S.Top <= S.Bottom) {
+        SetSelection(S);
+        return;
+    }
+    // Only fixed columns (rows) left: the first one.
+    const int C = FC < ColCount() ? FC : 0;
+    const int R = FR < RowCount() ? FR : 0;
+    SetSelection(TGridRect{C, R, C, R});
 }
 
 // ---- Other ways of hiding and showing rows

@@ -36,7 +36,6 @@ void TRezUzevirOraz::UpdateAutoColSize(int, int&) {}
 void TRezUzevirOraz::UpdateColHeaders() {}
 void TRezUzevirOraz::UpdateVScroller() {}
 void TRezUzevirOraz::UpdateHScroller() {}
-void TRezUzevirOraz::UnHideSelection() {}
 
 // ---- Editing ---------------------------------------------------------------------------------
 
@@ -78,11 +77,3 @@ void TRezUzevirOraz::UpdateFooter() {}
 void TRezUzevirOraz::RegisterDropTarget() {}
 void TRezUzevirOraz::RevokeDropTarget() {}
 void TRezUzevirOraz::SetDropRTF(bool) {}
-
-// ---- Data model parts still to come ------------------------------------------------------------
-
-void TRezUzevirOraz::CalcFooter(int) {}
-
-void TRezUzevirOraz::AutoSizeColumns(bool, int) {}
-void TRezUzevirOraz::ColHeaderChanged(TObject*) {}
-void TRezUzevirOraz::RowHeaderChanged(TObject*) {}

@@ -69,12 +69,14 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
     FFixedFont = std::make_unique<TFont>();
     FFixedFont->SetName("Tahoma");
     FFixedFont->SetStyle(TFontStyles{fsBold});
+    FFixedFont->OnChange = [this](TObject*) { Invalidate(); };
     FRowHeaders = std::make_unique<TStringList>();
     FRowHeaders->OnChange = [this](TObject* Sender) { RowHeaderChanged(Sender); };
     FLookupItems = std::make_unique<TStringList>();
     FSortXRef = std::make_unique<TIntList>(0, 0);
     FSortList = std::make_unique<TIntList>(0, 0);
     FMergedColumns = std::make_unique<TIntList>(0, 0);
+    FMergedColumns->OnChange = [this](TObject* Sender, int, int) { MergedColumnsChanged(Sender); };
     FSelectedCells = std::make_unique<TIntList>(0, 0);
     FSelectedRowList = std::make_unique<TIntList>(0, 0);
     FModifiedRows = std::make_unique<TIntList>(0, 0);
@@ -208,21 +210,6 @@ void TRezUzevirOraz::Assign(TPersistent* Source) {
     SetScrollColor(S->FScrollColor);
     SetScrollType(S->FScrollType);
     AssignCells(Source);
-}
-
-// Cells of every row and column, merged blocks with them; the records stay
-// each table's own.
-void TRezUzevirOraz::AssignCells(TPersistent* Source) {
-    auto* S = dynamic_cast<TRezUzevirOraz*>(Source);
-    if (!S) return;
-    BeginUpdate();
-    for (int r = 0; r < S->RowCount(); ++r)
-        for (int c = 0; c < S->ColCount(); ++c) {
-            SetGridCell(c, r, S->GetGridCell(c, r));
-            if (TCellProperties* P = S->Props(c, r)) GetCellProperties(c, r)->Assign(P);
-        }
-    EndUpdate();
-    CellsLoaded();
 }
 
 // ---- Window and size -----------------------------------------------------------------------

@@ -14,6 +14,21 @@ std::vector<int> OrderList(const TIntList& L) {
     return V;
 }
 
+// The column (row) of each control placed in a cell follows a move of line
+// From to To: the lines between shift one place towards From.
+void FollowMove(TControlList& L, int TControlItem::*Line, int From, int To) {
+    if (From == To) return;
+    for (int i = 0; i < L.Count(); ++i) {
+        int& V = L.GetControl(i)->*Line;
+        if (V == From)
+            V = To;
+        else if (From > To && V >= To && V < From)
+            ++V;
+        else if (From < To && V > From && V <= To)
+            --V;
+    }
+}
+
 }  // namespace
 
 void TRezUzevirOraz::SetColumnOrder() {
@@ -39,11 +54,15 @@ void TRezUzevirOraz::MoveColumn(int FromIndex, int ToIndex) {
         FColumnOrder->Delete(FromIndex);
         FColumnOrder->Insert(ToIndex, Moved);
     }
+    FollowMove(*FCellControls, &TControlItem::X, FromIndex, ToIndex);
     CellControlsUpdate();
 }
 
 void TRezUzevirOraz::MoveRow(int FromIndex, int ToIndex) {
+    // Controls keep real rows.
+    const int RealFrom = RemapRowInv(FromIndex), RealTo = RemapRowInv(ToIndex);
     TCustomGrid::MoveRow(FromIndex, ToIndex);
+    FollowMove(*FCellControls, &TControlItem::Y, RealFrom, RealTo);
     CellControlsUpdate();
 }
 

@@ -69,6 +69,77 @@ void TRezUzevirOraz::KeepCurrentRow(int SavedRow, int SavedTop) {
         if (SavedTop < RowCount() && SavedTop >= FixedRows()) SetTopRow(SavedTop);
     } else if (Last > FixedRows()) {
         SetRow(Last - 1);
+    } else {
+        // No normal row left: the selection is remembered for when rows return.
+        HideSelection();
+        FSelectionHidden = false;
+    }
+}
+
+// ---- Controls placed in cells ------------------------------------------------------------------
+
+// Real rows of the display rows ARow..ARow + ACount - 1, in one walk.
+std::vector<int> TRezUzevirOraz::RealRowsOf(int ARow, int ACount) {
+    std::vector<int> Rows;
+    Rows.reserve(ACount);
+    int Real = RemapRowInv(ARow);
+    int Pos = HiddenRowPos(Real);
+    for (int k = 0; k < ACount; ++k, ++Real) {
+        while (Pos < FHiddenRowList->Count() && HiddenItem(Pos)->Idx() == Real) {
+            ++Pos;
+            ++Real;
+        }
+        Rows.push_back(Real);
+    }
+    return Rows;
+}
+
+void TRezUzevirOraz::CellControlRowsRemoved(const std::vector<int>& RealRows) {
+    for (int i = FCellControls->Count() - 1; i >= 0; --i) {
+        TControlItem* Item = FCellControls->GetControl(i);
+        const auto It = std::lower_bound(RealRows.begin(), RealRows.end(), Item->Y);
+        if (It != RealRows.end() && *It == Item->Y) {
+            if (Item->Control) Item->Control->SetVisible(false);
+            FCellControls->RemoveControl(i);
+            if (FCellControlCount > 0) --FCellControlCount;
+        } else {
+            Item->Y -= static_cast<int>(It - RealRows.begin());
+        }
+    }
+}
+
+void TRezUzevirOraz::CellControlRowsInserted(int RealRow, int ACount) {
+    for (int i = 0; i < FCellControls->Count(); ++i) {
+        TControlItem* Item = FCellControls->GetControl(i);
+        if (Item->Y >= RealRow) Item->Y += ACount;
+    }
+}
+
+void TRezUzevirOraz::CellControlColsRemoved(int ACol, int ACount) {
+    for (int i = FCellControls->Count() - 1; i >= 0; --i) {
+        TControlItem* Item = FCellControls->GetControl(i);
+        if (Item->X >= ACol + ACount) {
+            Item->X -= ACount;
+        } else if (Item->X >= ACol) {
+            if (Item->Control) Item->Control->SetVisible(false);
+            FCellControls->RemoveControl(i);
+            if (FCellControlCount > 0) --FCellControlCount;
+        }
+    }
+}
+
+void TRezUzevirOraz::CellControlColsInserted(int ACol, int ACount) {
+    for (int i = 0; i < FCellControls->Count(); ++i) {
+        TControlItem* Item = FCellControls->GetControl(i);
+        if (Item->X >= ACol) Item->X += ACount;
+    }
+}
+
+void TRezUzevirOraz::ShowCellControlRows(const std::vector<int>& RealRows, bool Visible) {
+    for (int i = 0; i < FCellControls->Count(); ++i) {
+        TControlItem* Item = FCellControls->GetControl(i);
+        if (Item->Control && std::binary_search(RealRows.begin(), RealRows.end(), Item->Y))
+            Item->Control->SetVisible(Visible);
     }
 }
 
@@ -77,6 +148,8 @@ void TRezUzevirOraz::KeepCurrentRow(int SavedRow, int SavedTop) {
 void TRezUzevirOraz::InsertRows(int ARow, int ACount, bool UpdateCellControls) {
     if (ACount < 1) return;
     ARow = std::clamp(ARow, 0, RowCount());
+    // Controls follow their rows even when they are not re-placed now.
+    if (FCellControls->Count() > 0) CellControlRowsInserted(RemapRowInv(ARow), ACount);
     // Hidden rows after the insertion point keep their place below the
     // rows they were hidden between.
     for (int i = 0; i < FHiddenRowList->Count(); ++i) {
@@ -126,6 +199,10 @@ void TRezUzevirOraz::InsertCols(int ACol, int ACount) {
         TStringList* Items = HiddenItem(i)->Items();
         for (int k = 0; k < ACount && ACol <= Items->Count(); ++k) Items->InsertObject(ACol, "", nullptr);
     }
+    if (FCellControls->Count() > 0) {
+        CellControlColsInserted(ACol, ACount);
+        CellControlsUpdate();
+    }
 }
 
 // ---- Removal -----------------------------------------------------------------------------------
@@ -135,6 +212,8 @@ void TRezUzevirOraz::IRemoveRows(int ARow, int ACount, bool UpdateHidden) {
     ACount = std::min(ACount, RowCount() - ARow);
     const int SavedRow = Row(), SavedTop = TopRow();
     const int LastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
+    // Hiding keeps the real rows, and with them the controls' rows.
+    if (UpdateHidden && FCellControls->Count() > 0) CellControlRowsRemoved(RealRowsOf(ARow, ACount));
     BeginUpdate();
     if (UpdateHidden) ShiftHiddenForRemoval(ARow, ACount);
     for (int r = ARow; r + ACount < RowCount(); ++r) MoveRowCells(r, r + ACount);
@@ -159,6 +238,7 @@ void TRezUzevirOraz::RemoveRowsEx(int ARow, int ACount) {
     if (ARow < 0 || ARow >= RowCount() || ACount < 1) return;
     ACount = std::min(ACount, RowCount() - ARow);
     const int SavedRow = Row(), SavedTop = TopRow();
+    if (FCellControls->Count() > 0) CellControlRowsRemoved(RealRowsOf(ARow, ACount));
     BeginUpdate();
     const int AllCols = GetAllColCount();
     for (int r = ARow; r + ACount < RowCount(); ++r)
@@ -178,12 +258,15 @@ void TRezUzevirOraz::RemoveRowsEx(int ARow, int ACount) {
     EndUpdate();
     ShiftHiddenForRemoval(ARow, ACount);
     CellsChanged(Rect(0, ARow, ColCount() - 1, ARow + ACount));
+    CellControlsUpdate();
 }
 
 void TRezUzevirOraz::RemoveRows(int ARow, int ACount) {
     if (ARow < 0 || ARow >= RowCount() || ACount < 1) return;
     // Only the rows that exist go; the count never drops by more.
     ACount = std::min(ACount, RowCount() - ARow);
+    // Controls of the removed rows go with them; those below move up.
+    if (FCellControls->Count() > 0) CellControlRowsRemoved(RealRowsOf(ARow, ACount));
     ClearPropRect(0, ARow, GetAllColCount() - 1, ARow + ACount - 1);
     const int LastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
     BeginUpdate();
@@ -209,6 +292,7 @@ void TRezUzevirOraz::RemoveCols(int ACol, int ACount) {
     const int AllCols = GetAllColCount();
     if (ACol < 0 || ACol >= AllCols || ACount < 1) return;
     ACount = std::min(ACount, AllCols - ACol);
+    if (FCellControls->Count() > 0) CellControlColsRemoved(ACol, ACount);
     ClearCols(ACol, ACount);
     // Widths of the removed visible columns leave the display list.
     int Visible = 0;
@@ -236,6 +320,7 @@ void TRezUzevirOraz::RemoveCols(int ACol, int ACount) {
     }
     SetColCount(std::max(ColCount() - Visible, 1));
     CellsChanged(Rect(ACol, 0, ACol + ACount, RowCount() - 1));
+    CellControlsUpdate();
 }
 
 // ---- Clearing ----------------------------------------------------------------------------------

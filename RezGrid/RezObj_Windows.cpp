@@ -54,6 +54,8 @@ TPopupButton::TPopupButton(TComponent* AOwner) : TCustomControl(AOwner)
 {
     SetParentColor(false);
     SetColor(clBtnFace);
+    // A thin one-pixel window border, not the sunken 3D one.
+    SetCtl3D(false);
     SetBorderStyle(bsSingle);
     SetEnabled(false);
 }

@@ -83,10 +83,11 @@ void BM_FlatVectorBaseline(benchmark::State& state)
 BENCHMARK(BM_FlatVectorBaseline)->Unit(benchmark::kMillisecond);
 
 // Inserts a row below the fixed row (count + 1, then the new last row moves
-// to the top) and deletes it again. Arg: columns.
+// to the top) and deletes it again. Args: columns, rows. Ten times the
+// columns should cost the same, ten times the rows ten times as much.
 void BM_InsertDeleteTopRow(benchmark::State& state)
 {
-    const int cols = int(state.range(0)), rows = 100000;
+    const int cols = int(state.range(0)), rows = int(state.range(1));
     auto grid = FilledGrid(cols, rows);
     for (auto _ : state) {
         grid->SetRowCount(grid->RowCount() + 1);
@@ -95,7 +96,11 @@ void BM_InsertDeleteTopRow(benchmark::State& state)
     }
     benchmark::DoNotOptimize(grid->Cells(0, 1));
 }
-BENCHMARK(BM_InsertDeleteTopRow)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertDeleteTopRow)
+    ->Args({10, 100000})
+    ->Args({100, 100000})
+    ->Args({10, 10000})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MoveColumn(benchmark::State& state)
 {

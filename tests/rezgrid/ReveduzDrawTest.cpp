@@ -267,13 +267,20 @@ TEST(DrawRangeIndicator, BarFromTheMiddle)
     }
 }
 
-TEST(DrawRangeIndicator, ShowsTheValue)
+TEST(DrawRangeIndicator, ShowsTheValueClippedLikeTheBar)
 {
-    TRecordingCanvas c;
-    DrawRangeIndicator(&c, Rect(0, 0, 44, 20), -7, clGreen, clRed, true, 10);
-    const auto lines = c.LogOf("DrawText");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("\"-7\""), std::string::npos) << lines[0];
+    struct Case {
+        int value, range;
+        const char* shown;
+    };
+    const Case cases[] = {{-7, 10, "\"-7\""}, {150, 100, "\"100\""}, {-500, 100, "\"-100\""}, {7, 0, "\"0\""}};
+    for (const Case& k : cases) {
+        TRecordingCanvas c;
+        DrawRangeIndicator(&c, Rect(0, 0, 44, 20), k.value, clGreen, clRed, true, k.range);
+        const auto lines = c.LogOf("DrawText");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(k.shown), std::string::npos) << lines[0];
+    }
 }
 
 TEST(ProgressPercentage, ClampedAndSafeForAnEmptyRange)
@@ -325,6 +332,7 @@ TEST(DrawProgressLin, TextFromPercentageOrFormat)
         {120, "", "100%"},
         {29.6, "%d items", "30 items"},
         {29.6, "%u", "30"},
+        {3e9, "%d", "3000000000"},   // a position past the 32-bit range still shows
         {29.6, "%.1f m", "29.6 m"},
     };
     for (const Case& k : cases) {

@@ -3,6 +3,7 @@
 // plain vector of rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -380,4 +381,137 @@ TEST(RezGridRows, RandomMixesMatchAPlainModel) {
     for (ModelRow& R : M.Rows) R.Hidden = false;
     M.HiddenCol.assign(Cols, false);
     CheckSame(*G, M, -1);
+}
+
+// ---- Controls placed in cells ----------------------------------------------------------------
+
+namespace {
+
+struct TCellControl : TControl {
+    TCellControl() : TControl(nullptr) {}
+};
+
+// Where each control of the list sits: "name@col,row", in list order.
+std::vector<std::string> Placed(TRezUzevirOraz& G, const std::vector<std::pair<TControl*, std::string>>& Names) {
+    std::vector<std::string> Out;
+    TControlList* L = G.CellControlList();
+    for (int i = 0; i < L->Count(); ++i) {
+        const TControlItem* Item = L->GetControl(i);
+        std::string Name = "?";
+        for (const auto& [C, N] : Names)
+            if (C == Item->Control) Name = N;
+        Out.push_back(Name + "@" + std::to_string(Item->X) + "," + std::to_string(Item->Y));
+    }
+    std::sort(Out.begin(), Out.end());
+    return Out;
+}
+
+}  // namespace
+
+TEST(RezGridRows, CellControlsFollowTheirRowsAndLeaveWithRemovedRows) {
+    TCellControl A, B, C;
+    const std::vector<std::pair<TControl*, std::string>> Names = {{&A, "A"}, {&B, "B"}, {&C, "C"}};
+    auto G = NewGrid(4, 12);
+    G->SetCellControls(1, 2, &A);
+    G->SetCellControls(1, 5, &B);
+    G->SetCellControls(2, 8, &C);
+    using V = std::vector<std::string>;
+
+    G->RemoveRows(4, 2);   // B's row goes, C's moves up
+    EXPECT_EQ(Placed(*G, Names), (V{"A@1,2", "C@2,6"}));
+    EXPECT_FALSE(B.Visible());
+    EXPECT_EQ(G->CellControlCount(), 2);
+
+    G->InsertRows(1, 2, false);   // indices follow even without re-placing
+    EXPECT_EQ(Placed(*G, Names), (V{"A@1,4", "C@2,8"}));
+
+    // Hiding keeps real rows: the control is only out of sight.
+    G->HideRow(4);
+    EXPECT_FALSE(A.Visible());
+    EXPECT_EQ(Placed(*G, Names), (V{"A@1,4", "C@2,8"}));
+    // Removing a display row below a hidden one counts real rows.
+    G->RemoveRows(4, 1);   // display 4 = real 5
+    EXPECT_EQ(Placed(*G, Names), (V{"A@1,4", "C@2,7"}));
+    G->UnHideRow(4);
+    EXPECT_TRUE(A.Visible());
+    EXPECT_EQ(G->GetCellControls(1, 4), &A);
+
+    G->MoveRow(7, 0);
+    EXPECT_EQ(Placed(*G, Names), (V{"A@1,5", "C@2,0"}));
+    G->MoveColumn(2, 3);
+    EXPECT_EQ(Placed(*G, Names), (V{"A@1,5", "C@3,0"}));
+    G->InsertCols(0, 1);
+    EXPECT_EQ(Placed(*G, Names), (V{"A@2,5", "C@4,0"}));
+    G->RemoveCols(2, 1);   // A's column goes
+    EXPECT_EQ(Placed(*G, Names), (V{"C@3,0"}));
+    EXPECT_FALSE(A.Visible());
+
+    // Removal through the duplicates walk drops the control of the removed row.
+    auto H = NewGrid(2, 5);
+    H->SetCellControls(1, 3, &B);
+    H->SetCellControls(1, 4, &C);
+    H->SetGridCell(0, 3, "0:2");
+    H->RemoveDuplicates(0, true);
+    EXPECT_EQ(H->RowCount(), 4);
+    EXPECT_EQ(H->GetCellControls(1, 3), &C);
+    EXPECT_EQ(Placed(*H, Names), (V{"C@1,3"}));
+    EXPECT_EQ(H->CellControlCount(), 1);
+}
+
+TEST(RezGridRows, RemoveDuplicatesBeyondTheVisibleColumnsDoesNothing) {
+    // RemapCol answers 0 for such a column; column 0 must not be walked instead.
+    auto G = NewGrid(3, 5);
+    G->HideColumn(1);
+    for (int r = 0; r < 5; ++r) G->SetGridCell(0, r, "same");
+    for (int ACol : {2, 3, 40, -1}) {
+        G->RemoveDuplicates(ACol, false);
+        EXPECT_EQ(G->RowCount(), 5) << ACol;
+    }
+    G->RemoveDuplicates(0, false);
+    EXPECT_EQ(G->RowCount(), 1);
+}
+
+TEST(RezGridRows, HiddenSelectionComesBackWhileItFits) {
+    struct Case {
+        const char* Name;
+        TGridRect Remembered;
+        int RowsAfter;
+        TGridRect Want;
+    };
+    const Case cases[] = {
+        {"still inside", {2, 3, 3, 4}, 10, {2, 3, 3, 4}},
+        {"rows gone: first normal cell", {2, 7, 3, 8}, 5, {1, 1, 1, 1}},
+        {"only fixed rows left", {2, 3, 2, 3}, 1, {1, 0, 1, 0}},
+    };
+    for (const Case& C : cases) {
+        auto G = NewGrid(5, 10);
+        G->SetFixedCols(1);
+        G->SetFixedRows(1);
+        G->SetSelection(C.Remembered);
+        G->HideSelection();
+        EXPECT_TRUE(G->SelectionHidden());
+        G->SetRowCount(C.RowsAfter);
+        G->UnHideSelection();
+        EXPECT_FALSE(G->SelectionHidden());
+        const TGridRect S = G->Selection();
+        EXPECT_EQ((std::vector<int>{S.Left, S.Top, S.Right, S.Bottom}),
+                  (std::vector<int>{C.Want.Left, C.Want.Top, C.Want.Right, C.Want.Bottom}))
+            << C.Name;
+    }
+}
+
+TEST(RezGridRows, RemovingEveryNormalRowAndAddingRowsAgainWithFixedRowAlways) {
+    auto G = NewGrid(4, 6);
+    G->SetFixedRows(1);
+    G->SetFixedCols(1);
+    G->SetFixedRowAlways(true);
+    G->SetRow(3);
+    G->RemoveRows(1, 5);
+    EXPECT_EQ(G->RowCount(), 1);
+    EXPECT_EQ(G->FixedRows(), 1);
+    EXPECT_FALSE(G->SelectionHidden());
+    G->SetRowCount(4);
+    EXPECT_EQ(G->TBaseGrid::FixedRows(), 1);
+    EXPECT_EQ(G->Row(), 1);   // on a normal row again
+    EXPECT_EQ(G->Col(), 1);
 }

@@ -151,12 +151,15 @@ TEST(RezGridDims, FooterRowFollowsTheRowCount) {
     auto G = NewGrid();
     G->FloatingFooter()->SetVisible(true);
     G->SetCells(1, 9, "Total");
-    G->GetCellProperties(1, 9)->SetCalcType(acSUM);
+    G->GetCellProperties(1, 9)->SetFontSize(13);
+    G->GetCellProperties(2, 9)->SetCalcType(acSUM);   // its text is the footer's own
     G->SetRowCount(12);
     EXPECT_EQ(G->Cells(1, 11), "Total");
-    EXPECT_EQ(G->GetCellProperties(1, 11)->CalcType(), acSUM);
+    EXPECT_EQ(G->GetCellProperties(1, 11)->FontSize(), 13);
+    EXPECT_EQ(G->GetCellProperties(2, 11)->CalcType(), acSUM);
     EXPECT_EQ(G->GetGridCell(1, 9), "");
     EXPECT_FALSE(G->HasCellProperties(1, 9));
+    EXPECT_FALSE(G->HasCellProperties(2, 9));
     G->SetRowCount(5);
     EXPECT_EQ(G->Cells(1, 4), "Total");
     EXPECT_EQ(G->GetGridCell(1, 11), "");

@@ -93,6 +93,7 @@ TEST(PopupButton, TopMostDisabledAndPaintsItsGradient)
     EXPECT_EQ(dynamic_cast<TRecordingWindowPeer&>(*popup->Peer()).LogOf("SetTopMost").size(), 1u);
 
     popup->SetBounds(0, 0, 30, 20);
+    EXPECT_EQ(popup->ClientRect(), Rect(0, 0, 28, 18));   // inside a one-pixel border
     popup->SetCanvas(std::make_unique<TBitmapCanvas>(30, 20, clWhite));
     popup->SetGradFrom(clRed);
     popup->SetGradTo(clRed);

@@ -1,0 +1,575 @@
+// The table's text files: delimited text (CSV), fixed-width text and the
+// line-oriented cell stream that the table's own file save and load wrap.
+// Files are CP932 with CR LF line ends; texts are decoded before they are
+// parsed, so a CP932 trail byte is never taken for a delimiter. Every cell
+// goes through SaveCell / LoadCell so that the owner can change it.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "CodePage.h"
+#include "Reveduz.h"
+#include "RezGrid.h"
+#include "SafeSave.h"
+#include "TextFiles.h"
+
+namespace {
+
+constexpr char Quote = '"';
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+// Delimiters that reading tries, in order of preference.
+constexpr char DelimiterCandidates[] = {',', ';', '#', '\t', '|', '@', '*', '-', '+', '&'};
+
+bool HasLineBreak(const std::string& S) { return S.find_first_of("\r\n") != std::string::npos; }
+
+// Lone CRs and LFs become CR LF, the break that the CSV conversion knows.
+void LineBreaksToCRLF(std::string& S) {
+    std::string Out;
+    Out.reserve(S.size() + 8);
+    for (std::size_t i = 0; i < S.size(); ++i) {
+        if (S[i] == '\r' || S[i] == '\n') {
+            Out += "\r\n";
+            if (S[i] == '\r' && i + 1 < S.size() && S[i + 1] == '\n') ++i;
+        } else {
+            Out += S[i];
+        }
+    }
+    S.swap(Out);
+}
+
+// A line break inside a fixed-width field would end the record: each becomes a blank.
+std::string OneLine(std::string S) {
+    if (!HasLineBreak(S)) return S;
+    LineBreaksToCRLF(S);
+    return StringReplace(S, "\r\n", " ", true, false);
+}
+
+// Byte index of the quote that closes a quoted CSV field whose text starts
+// at From, as SinglePos finds it, without copying the rest of the line.
+std::size_t ClosingQuote(const std::string& L, std::size_t From) {
+    std::size_t i = From;
+    while ((i = L.find(Quote, i)) != std::string::npos) {
+        std::size_t j = i;
+        while (j < L.size() && L[j] == Quote) ++j;
+        if (j == L.size() || (j - i) % 2 == 1) return j - 1;
+        i = j;
+    }
+    return std::string::npos;
+}
+
+int Percent(long double Done, long double Total) { return Round(Done / Total * 100); }
+
+bool IsCp932Lead(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
+
+// Offsets at which the characters of CP932 text start, and its size last.
+std::vector<std::size_t> Cp932CharStarts(std::string_view S) {
+    std::vector<std::size_t> Starts;
+    Starts.reserve(S.size() + 1);
+    for (std::size_t i = 0; i < S.size(); i += IsCp932Lead(static_cast<unsigned char>(S[i])) ? 2 : 1)
+        Starts.push_back(i);
+    Starts.push_back(S.size());
+    return Starts;
+}
+
+// The first Width bytes of CP932 text, never half a character, padded with blanks.
+std::string FitCp932(std::string_view S, int Width) {
+    const std::size_t W = static_cast<std::size_t>(std::max(Width, 0));
+    std::size_t End = 0;
+    while (End < S.size()) {
+        const std::size_t Next = End + (IsCp932Lead(static_cast<unsigned char>(S[End])) ? 2 : 1);
+        if (Next > W) break;
+        End = Next;
+    }
+    std::string Out(S.substr(0, End));
+    Out.append(W - End, ' ');
+    return Out;
+}
+
+// Text as CP932; the error names the file and where in it the text belongs.
+std::string EncodeFor(const std::string& Where, const std::string& At, const std::string& Text) {
+    try {
+        return Utf8ToCp932(Text);
+    } catch (const ECodePageError& e) {
+        throw ECodePageError(Where + ": " + At + ": " + e.Message());
+    }
+}
+
+std::string LineAt(int LineNo) { return "line " + std::to_string(LineNo); }
+
+// Lines of a stream read from its position: a line ends at CR, LF or CR LF.
+// Reads in blocks; Finish leaves the stream just after the last line taken.
+class TStreamLines {
+public:
+    explicit TStreamLines(TStream* S) : FStream(S), FBase(S->Position()) {}
+
+    bool AtEnd() { return FPos >= FBuf.size() && !Fill(); }
+    Int64 Position() const { return FBase + static_cast<Int64>(FPos); }
+    bool SkipBom() {
+        while (FBuf.size() - FPos < Utf8Bom.size() && Fill()) {}
+        if (std::string_view(FBuf).substr(FPos, Utf8Bom.size()) != Utf8Bom) return false;
+        FPos += Utf8Bom.size();
+        return true;
+    }
+    std::string ReadLine() {
+        std::size_t Scan = FPos;
+        for (;;) {
+            const std::size_t End = FBuf.find_first_of("\r\n", Scan);
+            if (End == std::string::npos) {
+                const std::size_t Seen = FBuf.size() - FPos;
+                if (Fill()) {
+                    Scan = FPos + Seen;
+                    continue;
+                }
+                std::string Line = FBuf.substr(FPos);
+                FPos = FBuf.size();
+                return Line;
+            }
+            std::string Line = FBuf.substr(FPos, End - FPos);
+            FPos = End + 1;
+            if (FBuf[End] == '\r' && (FPos < FBuf.size() || Fill()) && FBuf[FPos] == '\n') ++FPos;
+            return Line;
+        }
+    }
+    void Finish(Int64 Pos) { FStream->Seek(Pos, soBeginning); }
+    void Finish() { Finish(Position()); }
+
+private:
+    // Drops the lines taken and appends the next block; false at the end.
+    bool Fill() {
+        FBuf.erase(0, FPos);
+        FBase += static_cast<Int64>(FPos);
+        FPos = 0;
+        char Block[65536];
+        const Int64 Got = FStream->Read(Block, sizeof Block);
+        if (Got <= 0) return false;
+        FBuf.append(Block, static_cast<std::size_t>(Got));
+        return true;
+    }
+
+    TStream* FStream;
+    Int64 FBase;          // stream position of FBuf[0]
+    std::string FBuf;
+    std::size_t FPos = 0;
+};
+
+// Puts FDelimiter back however a load ends.
+struct TRestoreChar {
+    char& Ref;
+    char Saved;
+    ~TRestoreChar() { Ref = Saved; }
+};
+
+}  // namespace
+
+// ---- CSV ---------------------------------------------------------------------------------------
+
+void TRezUzevirOraz::SaveToCSV(const std::string& FileName) { OutputToCSV(FileName, false); }
+
+void TRezUzevirOraz::AppendToCSV(const std::string& FileName) { OutputToCSV(FileName, true); }
+
+void TRezUzevirOraz::LoadFromCSV(const std::string& FileName, int MaxRows) { InputFromCSV(FileName, false, MaxRows); }
+
+void TRezUzevirOraz::InsertFromCSV(const std::string& FileName, int MaxRows) { InputFromCSV(FileName, true, MaxRows); }
+
+std::vector<int> TRezUzevirOraz::SavedColumns() {
+    const int Extra = FSaveHiddenCells ? FNumHidden : 0;
+    std::vector<int> Cols;
+    for (int c = GetSaveStartCol(); c <= GetSaveEndCol() + Extra; ++c)
+        Cols.push_back(FSaveHiddenCells ? c : RemapCol(c));
+    return Cols;
+}
+
+std::string TRezUzevirOraz::CSVField(std::string S, char Delim) const {
+    S = CSVQuotes(S);
+    if (FOemConvert) StringToOem(S);
+    bool Quoted = false;
+    if (FQuoteAllCells || (S.find(Delim) == std::string::npos && S.find(Quote) != std::string::npos)) {
+        S = Quote + S + Quote;
+        Quoted = true;
+    }
+    if (S.empty()) {
+        if (FJavaCSV)
+            S = "^";
+        else if (FQuoteEmptyCells)
+            S = "\"\"";
+    }
+    // A line break always takes the conversion, whatever Multilinecells says:
+    // written as it stands it would end the record in the middle of the cell.
+    const bool Breaks = HasLineBreak(S);
+    if (S.find(Delim) != std::string::npos || LinesInText(S, FMultilinecells) >= 2 || Breaks) {
+        if (FJavaCSV) {
+            LineFeedsToJava(S);
+        } else {
+            if (Breaks) LineBreaksToCRLF(S);
+            if (Quoted)
+                LineFeedsToCSVNQ(S);
+            else
+                LineFeedsToCSV(S);
+        }
+    }
+    return S;
+}
+
+void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool) {
+    const char Delim = FDelimiter ? FDelimiter : ',';
+    int LastProgress = -1;
+    TFileStringList Store;
+    if (Append) Store.LoadFromFile(FileName);
+
+    const std::vector<int> Cols = SavedColumns();
+    ExportNotification(esExportStart, -1);
+    for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
+        ExportNotification(esExportNewRow, r);
+        for (std::size_t i = 0; i < Cols.size(); ++i) {
+            if (i > 0) Store.Write(std::string(1, Delim));
+            Store.Write(CSVField(SaveCell(Cols[i], r), Delim));
+        }
+        Store.WriteLn(std::string());
+        if (OnFileProgress) {
+            // A table of one row is done with its only row.
+            const int P = RowCount() > 1 ? Percent(r, RowCount() - 1) : 100;
+            if (P != LastProgress) OnFileProgress(this, static_cast<short>(P));
+            LastProgress = P;
+        }
+    }
+    ExportNotification(esExportDone, -1);
+    Store.SaveToFile(FileName);
+}
+
+char TRezUzevirOraz::DetectDelimiter(const std::string& Line1, const std::string& Line2) {
+    char Found = 0;
+    int Best = 0;
+    for (char C : DelimiterCandidates) {
+        const int N = NumSingleChar(C, Line1);
+        if (N == NumSingleChar(C, Line2) && N > Best) Found = C, Best = N;
+    }
+    if (Found) return Found;
+    for (char C : DelimiterCandidates) {
+        const int N = NumChar(C, Line1);
+        if (N == NumChar(C, Line2) && N > Best) Found = C, Best = N;
+    }
+    if (Found) return Found;
+    for (char C : DelimiterCandidates) {
+        const int N1 = NumChar(C, Line1), N2 = NumChar(C, Line2);
+        if (N1 > Best || N2 > Best) Found = C, Best = std::max(N1, N2);
+    }
+    return Found;
+}
+
+void TRezUzevirOraz::LoadCSVField(int ACol, int ARow, std::string Field) {
+    if (FJavaCSV)
+        JavaToLineFeeds(Field);
+    else
+        CSVToLineFeeds(Field);
+    if (ColCount() < ACol + 1) SetColCount(ACol + 1);
+    LoadCell(ACol, ARow, Field);
+}
+
+void TRezUzevirOraz::LoadCSVLine(const std::string& L, int ARow, int FirstCol) {
+    const char Delim = FDelimiter;
+    int c = FirstCol;
+    std::size_t p = 0;   // the line still to read is L[p..]
+    for (;;) {
+        const std::size_t DAbs = Delim ? L.find(Delim, p) : std::string::npos;
+        if (DAbs == std::string::npos) break;
+        std::size_t D = DAbs - p + 1;   // 1-based, within the rest
+        std::string Field;
+        if (L[p] == Quote) {
+            const std::size_t Q = ClosingQuote(L, p + 1);
+            // An unterminated quote: the rest of the line is that field.
+            if (Q == std::string::npos) break;
+            Field = DoubleToSingleChar(Quote, L.substr(p + 1, Q - p - 1));
+            p = Q + 1;
+            const std::size_t Next = L.find(Delim, p);
+            if (Next != std::string::npos) D = Next - p + 1;
+        } else {
+            Field = DoubleToSingleChar(Quote, L.substr(p, D - 1));
+        }
+        LoadCSVField(c, ARow, std::move(Field));
+        p = std::min(L.size(), p + D);
+        ++c;
+    }
+    if (ColCount() < c + 1) SetColCount(c + 1);
+    if (p < L.size()) {
+        std::string Rest = L.substr(p);
+        if (Rest.front() == Quote) Rest.erase(0, 1);
+        if (!Rest.empty() && Rest.back() == Quote) Rest.pop_back();
+        LoadCSVField(c, ARow, DoubleToSingleChar(Quote, Rest));
+    }
+}
+
+void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int MaxRows) {
+    const int FirstCol = FSaveFixedCells ? 0 : FixedCols();
+    const int FirstRow = FSaveFixedCells ? 0 : FixedRows();
+    int r = FirstRow;
+    TFileStringList Store;
+    Store.LoadFromFile(FileName);   // a file that cannot be read leaves the table as it was
+
+    // A visible footer row is set aside while the rows grow (a row count
+    // change would move whatever row is last) and gets a row of its own
+    // below the rows read, so that it never takes the place of one of them.
+    const bool Footer = FFloatingFooter->Visible();
+    const int Below = Footer ? std::max(FFixedFooters, 1) : FFixedFooters;
+    struct TShowFooter {
+        TFloatingFooter* F;
+        bool Show;
+        ~TShowFooter() { F->SetVisible(Show); }
+    } KeepFooter{FFloatingFooter.get(), Footer};
+    FFloatingFooter->SetVisible(false);
+    std::vector<std::pair<std::string, TObject*>> FooterCells;
+    if (Insert) {
+        r = RowCount();
+        if (Footer) {
+            const int Last = RowCount() - 1;
+            for (int c = 0; c < ColCount(); ++c) FooterCells.emplace_back(GetGridCell(c, Last), GetGridObject(c, Last));
+            NilRow(Last);
+            --r;
+        }
+    }
+
+    TRestoreChar KeepDelimiter{FDelimiter, FDelimiter};
+    if (FDelimiter == 0) {
+        const std::string Line1 = Store.Count() > 0 ? Store.Strings(0) : std::string();
+        const std::string Line2 = Store.Count() > 1 ? Store.Strings(1) : std::string();
+        FDelimiter = DetectDelimiter(Line1, Line2);
+    }
+
+    if (OnFileProgress) SetRowCount(Store.Count() + (Insert ? RowCount() : FirstRow + FFixedFooters));
+    const int Total = Store.Count();
+
+    Store.Reset();
+    int LastProgress = -1, LinesRead = 0;
+    std::string L;
+    if (!FLoadFirstLine && !Store.GetEOF()) Store.ReadLn(L);
+    while (!Store.GetEOF() && (MaxRows <= 0 || LinesRead < MaxRows)) {
+        Store.ReadLn(L);
+        ++LinesRead;
+        if (FOemConvert) OemToString(L);
+        if (RowCount() - FFixedFooters <= r) SetRowCount(r + 1000);
+        LoadCSVLine(L, r, FirstCol);
+        ++r;
+        if (OnFileProgress) {
+            const int P = Percent(LinesRead, Total);
+            if (P != LastProgress) OnFileProgress(this, static_cast<short>(P));
+            LastProgress = P;
+        }
+    }
+
+    SetRowCount(r + Below);
+    FMaxRowCount = RowCount();
+    if (Footer) {
+        const int Last = RowCount() - 1;
+        for (int c = 0; c < ColCount(); ++c) {
+            const bool Kept = c < static_cast<int>(FooterCells.size());
+            SetGridCell(c, Last, Kept ? FooterCells[c].first : std::string());
+            SetGridObject(c, Last, Kept ? FooterCells[c].second : nullptr);
+        }
+        FFloatingFooter->SetVisible(true);
+    }
+    CellsChanged(TRect(0, 0, ColCount(), RowCount()));
+    CellsLoaded();
+}
+
+// ---- Fixed width ---------------------------------------------------------------------------------
+
+void TRezUzevirOraz::SaveToFixed(const std::string& FileName, TIntList* Widths) {
+    const std::vector<int> Cols = SavedColumns();
+    // A column without a width gets its widest text in CP932 bytes, plus one.
+    for (std::size_t i = static_cast<std::size_t>(Widths->Count()); i < Cols.size(); ++i) {
+        int Widest = 0;
+        for (int r = 0; r < RowCount(); ++r) {
+            const std::string At = "row " + std::to_string(r) + ", column " + std::to_string(Cols[i]);
+            Widest = std::max(Widest, static_cast<int>(EncodeFor(FileName, At, OneLine(GetCellEx(Cols[i], r))).size()));
+        }
+        Widths->Add(Widest + 1);
+    }
+
+    std::string Bytes;
+    int LineNo = 0;
+    ExportNotification(esExportStart, -1);
+    for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
+        ExportNotification(esExportNewRow, r);
+        ++LineNo;
+        for (std::size_t i = 0; i < Cols.size(); ++i) {
+            const std::string S = OneLine(SaveCell(Cols[i], r));
+            Bytes += FitCp932(EncodeFor(FileName, LineAt(LineNo), S), Widths->GetInteger(static_cast<int>(i)));
+        }
+        Bytes += "\r\n";
+    }
+    ExportNotification(esExportDone, -1);
+    try {
+        SafeSaveBytes(FileName, Bytes);
+    } catch (const EFCreateError&) {
+        throw EZozUruvIrado("Cannot Create file " + FileName);
+    }
+}
+
+void TRezUzevirOraz::LoadFromFixed(const std::string& FileName, TIntList* Positions, bool DoTrim, int MaxRows) {
+    std::string Bytes;
+    try {
+        Bytes = ReadFileBytes(FileName);
+    } catch (const EFOpenError&) {
+        throw EZozUruvIrado("File " + FileName + " not found");
+    }
+    // Positions count CP932 bytes; a file marked as UTF-8 is measured as CP932 too.
+    const bool Utf8 = std::string_view(Bytes).substr(0, Utf8Bom.size()) == Utf8Bom;
+    std::string_view Text(Bytes);
+    if (Utf8) Text.remove_prefix(Utf8Bom.size());
+    const std::vector<std::string_view> Lines = SplitTextLines(Text);
+
+    std::vector<int> Pos;
+    for (int i = 0; i < Positions->Count(); ++i) Pos.push_back(Positions->GetInteger(i));
+    std::sort(Pos.begin(), Pos.end());
+    for (int i = 0; i < Positions->Count(); ++i) Positions->SetInteger(i, Pos[i]);
+    if (!Pos.empty()) SetColCount(FixedCols() + static_cast<int>(Pos.size()) - 1);
+
+    int r = GetSaveStartRow();
+    int n = 1;
+    for (std::string_view Raw : Lines) {
+        std::string Line(Raw);
+        if (Utf8) Line = EncodeFor(FileName, LineAt(n), Line);
+        // A character belongs to the field in which its first byte lies.
+        const std::vector<std::size_t> Starts = Cp932CharStarts(Line);
+        const auto Boundary = [&](std::size_t At) { return *std::lower_bound(Starts.begin(), Starts.end(), std::min(At, Line.size())); };
+        if (RowCount() <= r) SetRowCount(r + 1);
+        int c = GetSaveStartCol();
+        for (std::size_t k = 1; k < Pos.size(); ++k) {
+            const std::size_t From = static_cast<std::size_t>(std::max(Pos[k - 1], 1) - 1);
+            const std::size_t To = From + static_cast<std::size_t>(std::max(Pos[k] - Pos[k - 1], 0));
+            const std::size_t A = Boundary(From), B = std::max(A, Boundary(To));
+            std::string Field;
+            try {
+                Field = Cp932ToUtf8(std::string_view(Line).substr(A, B - A));
+            } catch (const ECodePageError& e) {
+                throw ECodePageError(FileName + ": " + LineAt(n) + ": " + e.Message());
+            }
+            LoadCell(c, r, DoTrim ? Trim(Field) : Field);
+            ++c;
+        }
+        ++r;
+        ++n;
+        if (MaxRows != -1 && n > MaxRows) break;
+    }
+    CellsChanged(TRect(0, 0, ColCount(), RowCount()));
+    CellsLoaded();
+}
+
+// ---- Stream text ---------------------------------------------------------------------------------
+
+void TRezUzevirOraz::SaveToStream(TStream* Stream) { WriteStreamText(Stream, false, "stream text"); }
+
+void TRezUzevirOraz::LoadFromStream(TStream* Stream) { ReadStreamText(Stream, "stream text"); }
+
+void TRezUzevirOraz::SaveToFile(const std::string& FileName) {
+    SafeSaveFile(FileName, [&](TStream& Out) { WriteStreamText(&Out, false, FileName); });
+}
+
+void TRezUzevirOraz::LoadFromFile(const std::string& FileName) {
+    TFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+    ReadStreamText(&File, FileName);
+}
+
+void TRezUzevirOraz::WriteStreamText(TStream* Stream, bool Utf8, const std::string& Where) {
+    std::string Out;
+    int LineNo = 0;
+    const auto Line = [&](const std::string& S) {
+        ++LineNo;
+        Out += Utf8 ? S : EncodeFor(Where, LineAt(LineNo), S);
+        Out += "\r\n";
+    };
+    if (Utf8) Out += Utf8Bom;
+    Line(IntToStr(GetSaveColCount()) + "," + IntToStr(GetSaveRowCount()));
+    for (int i = 0; i < ColCount(); ++i) Line("cw " + IntToStr(i) + "," + IntToStr(ColWidths(i)));
+
+    ExportNotification(esExportStart, -1);
+    for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
+        ExportNotification(esExportNewRow, r);
+        for (int c = GetSaveStartCol(); c <= GetSaveEndCol(); ++c) {
+            std::string S = SaveCell(RemapCol(c), r);
+            if (S.empty()) continue;
+            // A bare LF is marked as well, so that no break ever reaches the file.
+            if (S.find('\r') == std::string::npos && S.find('\n') != std::string::npos)
+                std::replace(S.begin(), S.end(), '\n', '\x08');
+            LfToFile(S);
+            Line(IntToStr(c - GetSaveStartCol()) + "," + IntToStr(r - GetSaveStartRow()) + "," + S);
+        }
+    }
+    ExportNotification(esExportDone, -1);
+    Stream->WriteBuffer(Out.data(), static_cast<Int64>(Out.size()));
+}
+
+void TRezUzevirOraz::ReadStreamText(TStream* Stream, const std::string& Where) {
+    TStreamLines Lines(Stream);
+    const bool Utf8 = Lines.SkipBom();
+    int LineNo = 0;
+    const auto Decode = [&](const std::string& Raw) {
+        ++LineNo;
+        if (Utf8) {
+            if (!IsValidUtf8(Raw)) throw ECodePageError(Where + ": " + LineAt(LineNo) + ": invalid UTF-8 text");
+            return Raw;
+        }
+        try {
+            return Cp932ToUtf8(Raw);
+        } catch (const ECodePageError& e) {
+            throw ECodePageError(Where + ": " + LineAt(LineNo) + ": " + e.Message());
+        }
+    };
+
+    if (!Lines.AtEnd()) {
+        std::string Header = Decode(Lines.ReadLine());
+        if (!Header.empty()) {
+            const std::string Cols = GetToken(Header, ",");
+            SetColCount(StrToInt(Cols) + GetSaveStartCol());
+            SetRowCount(StrToInt(Header) + GetSaveStartRow());
+        }
+    }
+    while (!Lines.AtEnd()) {
+        const Int64 LineStart = Lines.Position();
+        std::string S = Decode(Lines.ReadLine());
+        if (S.compare(0, 2, "cw") == 0) {
+            S.erase(0, 3);
+            const int Col = StrToInt(GetToken(S, ","));
+            const int Width = StrToInt(S);
+            // Widths of columns the table does not have (fixed right columns left out) mean nothing.
+            if (Col >= 0 && Col < ColCount()) SetColWidths(Col, Width);
+            continue;
+        }
+        const std::string Col = GetToken(S, ",");
+        const std::string Row = Col.empty() ? std::string() : GetToken(S, ",");
+        if (Col.empty() || Row.empty()) {
+            Lines.Finish(LineStart);   // not a cell line: left for the caller
+            CellsChanged(TRect(0, 0, ColCount(), RowCount()));
+            CellsLoaded();
+            return;
+        }
+        FileToLf(S, FMultilinecells);
+        LoadCell(GetSaveStartCol() + StrToInt(Col), GetSaveStartRow() + StrToInt(Row), S);
+    }
+    Lines.Finish();
+    CellsChanged(TRect(0, 0, ColCount(), RowCount()));
+    CellsLoaded();
+}
+
+// ---- Copying cells from another table --------------------------------------------------------------
+
+// The cells travel as stream text, so both tables' save and load events see
+// them; merged blocks and other records follow as copies.
+void TRezUzevirOraz::AssignCells(TPersistent* Source) {
+    auto* S = dynamic_cast<TRezUzevirOraz*>(Source);
+    if (!S) return;
+    BeginUpdate();
+    try {
+        TMemoryStream Cells;
+        S->WriteStreamText(&Cells, true, "cells");
+        Cells.SetPosition(0);
+        ReadStreamText(&Cells, "cells");
+        for (int r = 0; r < S->RowCount(); ++r)
+            for (int c = 0; c < S->ColCount(); ++c)
+                if (TCellProperties* P = S->Props(c, r)) GetCellProperties(c, r)->Assign(P);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
