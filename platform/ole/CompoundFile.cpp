@@ -358,6 +358,7 @@ std::unique_ptr<TCompoundFile> TCompoundFile::OpenFile(const std::string& FileNa
     struct stat St;
     if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) Bytes.reserve(static_cast<std::size_t>(St.st_size) + 4096);  // room for padding the last sector
     std::uint8_t Buf[65536];
+    bool SignatureSeen = false;
     for (;;) {
         ssize_t N = ::read(Fd, Buf, sizeof Buf);
         if (N < 0 && errno == EINTR) continue;
@@ -368,6 +369,15 @@ std::unique_ptr<TCompoundFile> TCompoundFile::OpenFile(const std::string& FileNa
         }
         if (N == 0) break;
         Bytes.insert(Bytes.end(), Buf, Buf + N);
+        // A big file of another kind, or an endless device, is refused by its
+        // first bytes instead of being read whole.
+        if (!SignatureSeen && Bytes.size() >= sizeof cfb::Signature) {
+            if (!std::equal(std::begin(cfb::Signature), std::end(cfb::Signature), Bytes.begin())) {
+                ::close(Fd);
+                throw ECompoundFileError("Not a compound file: the signature is missing", STG_E_INVALIDHEADER);
+            }
+            SignatureSeen = true;
+        }
     }
     ::close(Fd);
     return OpenBytes(std::move(Bytes));

@@ -52,6 +52,7 @@ TView Build(TCompoundFile& File, const std::vector<TSpecItem>& Spec)
 struct TRoundTripCase {
     const char* What;
     std::vector<TSpecItem> Spec;
+    std::uint32_t DifatSectors = 0;  // beyond the header's list
 };
 
 std::vector<TRoundTripCase> RoundTripCases()
@@ -74,7 +75,9 @@ std::vector<TRoundTripCase> RoundTripCases()
                       {u"_VBA_PROJECT_CUR/VBA", cfStorage, 0}, {u"_VBA_PROJECT_CUR/VBA/dir", cfStream, 600}}});
     Cases.push_back({"multi-megabyte stream",
                      {{u"Workbook", cfStream, 3 * 1024 * 1024 + 17}, {u"\x05SummaryInformation", cfStream, 200}}});
-    Cases.push_back({"FAT beyond the header's 109 sectors", {{u"Big", cfStream, 9 * 1024 * 1024 + 3}}});
+    Cases.push_back({"FAT beyond the header's 109 sectors", {{u"Big", cfStream, 9 * 1024 * 1024 + 3}}, 1});
+    // 109 + 127 FAT sectors hold 15.4 MB: beyond that the DIFAT is a chain.
+    Cases.push_back({"two DIFAT sectors", {{u"Big", cfStream, 17 * 1024 * 1024 + 5}, {u"small", cfStream, 10}}, 2});
     TRoundTripCase Many{"many streams", {}};
     for (int I = 0; I < 1500; ++I) {
         char16_t Name[8] = u"S";
@@ -98,6 +101,8 @@ TEST(CompoundFileWrite, FilesWeWriteReadBackByOlefileAndByUs)
         TView Expected = Build(*File, Case.Spec);
         std::string Path = Dir.File("case.cfb");
         File->SaveToFile(Path, true);
+        const Bytes Header = ReadFile(Path);
+        EXPECT_EQ(Header[0x48] | Header[0x49] << 8, static_cast<int>(Case.DifatSectors));
         ExpectSameView(Expected, OlefileView(Path), std::string("olefile, ") + Case.What);
         auto Back = TCompoundFile::OpenFile(Path);
         EXPECT_EQ(Back->MajorVersion(), 3);
@@ -279,6 +284,8 @@ TEST(CompoundFileErrors, RefusalsCarryTheirCodes)
         {"missing file", [&] { TCompoundFile::OpenFile(Dir.File("none.xls")); }, STG_E_FILENOTFOUND},
         {"a folder", [&] { TCompoundFile::OpenFile(Dir.Path().string()); }, STG_E_READFAULT},
         {"text file", [&] { TCompoundFile::OpenBytes(Bytes(600, 'x')); }, STG_E_INVALIDHEADER},
+        // Refused by its first bytes: read whole, it would never end.
+        {"an endless device", [&] { TCompoundFile::OpenFile("/dev/zero"); }, STG_E_INVALIDHEADER},
         {"missing stream", [&] { ReadOnly->Root().OpenStream(u"Nothing"); }, STG_E_FILENOTFOUND},
         {"stream opened as storage", [&] { ReadOnly->Root().OpenStorage(u"Workbook"); }, STG_E_FILENOTFOUND},
         {"create in a file read", [&] { ReadOnly->Root().CreateStream(u"New"); }, STG_E_ACCESSDENIED},
