@@ -20,3 +20,5 @@ convert "${halves[@]}" "$out/halves.png"
 convert "${halves[@]}" "$out/halves.gif"
 # 16x16 icon: transparent with a green 8x8 square in the middle.
 convert -size 16x16 xc:none -fill lime -draw "rectangle 4,4 11,11" "$out/square.ico"
+# Two frames, red then blue: a picture shows the first.
+convert -delay 10 -size 32x32 xc:red xc:blue -loop 0 "$out/two-frames.gif"

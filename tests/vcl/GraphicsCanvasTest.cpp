@@ -2,6 +2,8 @@
 
 #include "Graphics.h"
 
+#include <set>
+
 namespace {
 
 std::vector<TColor> Snapshot(const TCanvas& C)
@@ -484,4 +486,73 @@ TEST(BitmapCanvas, RotatedTextRunsUpwards)
     ASSERT_GE(maxX, 0);
     EXPECT_GT(maxY - minY, 2 * (maxX - minX));  // taller than wide
     EXPECT_LE(maxY, 110);                       // from the start point upwards
+}
+
+TEST(BitmapCanvas, ShapesUseOnlyThePenBrushAndBackgroundColours)
+{
+    // Slanted edges and wide pens are where antialiasing would mix colours.
+    TBitmapCanvas c(60, 60);
+    c.Pen()->SetColor(clBlue);
+    c.Brush()->SetColor(clRed);
+    c.Ellipse(3, 5, 50, 37);
+    c.Pie(10, 10, 58, 55, 58, 0, 0, 30);
+    c.Arc(0, 0, 59, 40, 59, 20, 0, 0);
+    c.Polygon({Point(1, 1), Point(57, 9), Point(30, 58)});
+    c.Polyline({Point(0, 59), Point(59, 3), Point(7, 44)});
+    c.Pen()->SetWidth(3);
+    c.MoveTo(2, 50);
+    c.LineTo(55, 41);
+    c.Rectangle(20, 20, 40, 33);
+    std::set<TColor> seen;
+    for (TColor p : Snapshot(c))
+        seen.insert(p);
+    EXPECT_EQ(seen, (std::set<TColor>{clWhite, clBlue, clRed}));
+}
+
+TEST(BitmapCanvas, PolylineAndArcKeepTheLineRules)
+{
+    // Polyline leaves out its last point and neither uses nor moves PenPos.
+    TBitmapCanvas c(10, 10);
+    c.MoveTo(9, 9);
+    c.Polyline({Point(1, 1), Point(5, 1), Point(5, 5)});
+    EXPECT_EQ(c.Pixels(1, 1), clBlack);
+    EXPECT_EQ(c.Pixels(5, 1), clBlack);
+    EXPECT_EQ(c.Pixels(5, 4), clBlack);
+    EXPECT_EQ(c.Pixels(5, 5), clWhite);
+    EXPECT_EQ(CountColor(c, clBlack), 4 + 4);
+    EXPECT_EQ(c.PenPos(), Point(9, 9));
+
+    // A quarter arc counter-clockwise from 3 o'clock to 12 o'clock stays in
+    // the upper-right quarter of its box and draws no fill.
+    TBitmapCanvas a(21, 21);
+    a.Brush()->SetColor(clRed);
+    a.Arc(0, 0, 21, 21, 21, 10, 10, 0);
+    int ink = 0;
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 21; ++x)
+            if (a.Pixels(x, y) == clBlack) {
+                ++ink;
+                EXPECT_GE(x, 9) << x << "," << y;
+                EXPECT_LE(y, 11) << x << "," << y;
+            }
+    EXPECT_GT(ink, 10);
+    EXPECT_EQ(CountColor(a, clRed), 0);
+}
+
+TEST(BitmapCanvas, RightToLeftTextIsPlacedMirroredButNotReversed)
+{
+    // "L" drawn at x = 0 in a mirrored layout looks exactly like "L" drawn
+    // at the right edge in the normal one: placed mirrored, glyph unmirrored.
+    TBitmapCanvas rtl(100, 20), ltr(100, 20);
+    for (TBitmapCanvas* c : {&rtl, &ltr}) {
+        c->Brush()->SetStyle(bsClear);
+        c->Font()->SetSize(10);
+    }
+    rtl.SetLayout(LAYOUT_RTL);
+    rtl.TextOut(0, 0, "L");
+    rtl.SetLayout(0);
+    ltr.TextOut(100 - ltr.TextWidth("L"), 0, "L");
+    ASSERT_NE(CountColor(ltr, clBlack), 0);
+    EXPECT_EQ(Snapshot(rtl), Snapshot(ltr));
+    EXPECT_EQ(ltr.TextExtent("abc"), TSize(ltr.TextWidth("abc"), ltr.TextHeight("abc")));
 }

@@ -332,3 +332,46 @@ TEST(ImageList, MasksAndDisabledDrawing)
     list.Delete(0);
     EXPECT_EQ(list.Count(), 2);
 }
+
+TEST(Picture, AnimatedGifShowsItsFirstFrame)
+{
+    TPicture p;
+    p.LoadFromFile(Dir + "two-frames.gif");
+    ASSERT_NE(dynamic_cast<TBitmap*>(p.Graphic()), nullptr);
+    EXPECT_EQ(p.Width(), 32);
+    EXPECT_EQ(static_cast<TBitmap*>(p.Graphic())->Pixel(16, 16), clRed);
+}
+
+TEST(Jpeg, GrayscaleAndProgressiveOptions)
+{
+    // Grayscale decodes a colour file to equal channels; switching back
+    // decodes the kept bytes in colour again.
+    TJPEGImage j;
+    j.LoadFromBytes(ReadFixture("halves.jpg"));
+    j.SetGrayscale(true);
+    TBitmap gray;
+    gray.Assign(j);
+    const TColor g = gray.Pixel(8, 4);
+    EXPECT_EQ(GetRValue(g), GetGValue(g));
+    EXPECT_EQ(GetGValue(g), GetBValue(g));
+    EXPECT_EQ(j.SaveToBytes(), ReadFixture("halves.jpg"));   // decode options leave the file alone
+    j.SetGrayscale(false);
+    TBitmap colour;
+    colour.Assign(j);
+    EXPECT_LT(Distance(colour.Pixel(8, 4), clRed), 24);
+
+    // Progressive encoding writes a progressive frame (SOF2) that decodes.
+    TJPEGImage p;
+    p.Assign(colour);
+    p.SetProgressiveEncoding(true);
+    const std::vector<std::uint8_t> bytes = p.SaveToBytes();
+    bool progressive = false;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i)
+        progressive |= bytes[i] == 0xFF && bytes[i + 1] == 0xC2;
+    EXPECT_TRUE(progressive);
+    TJPEGImage back;
+    back.LoadFromBytes(bytes);
+    TBitmap decoded;
+    decoded.Assign(back);
+    EXPECT_LT(Distance(decoded.Pixel(8, 28), clBlue), 24);
+}
