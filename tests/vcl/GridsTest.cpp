@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,11 +20,18 @@ public:
     using TCustomGrid::DeleteRow;
     using TCustomGrid::MoveColumn;
     using TCustomGrid::MoveRow;
+    using TCustomGrid::ChangeScale;
     using TCustomGrid::FGridState;
+    using TCustomGrid::InvalidateCell;
+    using TCustomGrid::InvalidateCol;
+    using TCustomGrid::InvalidateGrid;
+    using TCustomGrid::InvalidateRow;
     int Limit = 0;
+    bool NoEditor = false;
 
 protected:
     int GetEditLimit() override { return Limit; }
+    bool CanEditShow() override { return !NoEditor && TStringGrid::CanEditShow(); }
 };
 
 // A grid on a form whose windows record what they are asked. The grid is
@@ -452,4 +461,142 @@ TEST(StringGrid, ScrollBarsWheelAndInvalidation)
     g->SetCells(1, 2, "seen");
     g->SetCells(1, 50, "scrolled away");
     EXPECT_EQ(f.Peer().LogOf("InvalidateRect"), std::vector<std::string>{"InvalidateRect 65,50,130,75"});
+}
+
+TEST(StringGrid, RowSelectSelectsAndPaintsWholeRows)
+{
+    Fixture f;
+    TTestGrid* g = f.grid;
+    g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+    f.Focus();
+    g->SetRow(2);
+    g->SetCol(3);   // the current column stays the first scrolled one
+    EXPECT_EQ(g->Col(), 1);
+    EXPECT_EQ(g->Selection(), (TGridRect{1, 2, 4, 2}));
+
+    g->SetCanvas(std::make_unique<TRecordingCanvas>(1000, 1000));
+    std::set<std::pair<int, int>> selected, focused;
+    g->OnDrawCell = [&](TObject*, int c, int r, const TRect&, TGridDrawState s) {
+        if (s.Contains(gdSelected))
+            selected.insert({c, r});
+        if (s.Contains(gdFocused))
+            focused.insert({c, r});
+    };
+    g->Perform(WM_PAINT);
+    EXPECT_EQ(selected, (std::set<std::pair<int, int>>{{1, 2}, {2, 2}, {3, 2}, {4, 2}}));
+    EXPECT_EQ(focused, (std::set<std::pair<int, int>>{{1, 2}}));
+    // One focus rectangle round the scrolled part of the row, none per cell.
+    const auto focus = dynamic_cast<TRecordingCanvas*>(g->Canvas())->LogOf("DrawFocusRect");
+    ASSERT_EQ(focus.size(), 1u);
+    EXPECT_NE(focus[0].find("(65,50,"), std::string::npos) << focus[0];
+}
+
+TEST(StringGrid, ThumbTrackingScrollsOnlyWhenAsked)
+{
+    Fixture f;
+    TTestGrid* g = f.grid;
+    g->SetColCount(4);
+    g->SetRowCount(128 + 3);   // 127 rows to scroll over: one thumb step a row
+    g->HandleNeeded();
+    g->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50));
+    EXPECT_EQ(g->TopRow(), 1);
+    g->SetOptions(g->Options() + TGridOptions{goThumbTracking});
+    g->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50));
+    EXPECT_EQ(g->TopRow(), 51);
+    g->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 500));   // past the end: the last top row
+    EXPECT_EQ(g->TopRow(), 128);
+    EXPECT_EQ(f.Peer().LogOf("SetScrollPos").back(), "SetScrollPos 1 127");
+}
+
+TEST(StringGrid, ChangeScaleScalesEverySize)
+{
+    Fixture f;
+    TTestGrid* g = f.grid;
+    g->SetColWidths(2, 30);
+    g->SetRowHeights(3, 11);
+    g->ChangeScale(3, 2);
+    struct Case {
+        int got, expected;
+    };
+    const Case cases[] = {
+        {g->ColWidths(2), 45}, {g->ColWidths(1), 96}, {g->DefaultColWidth(), 96},
+        {g->RowHeights(3), 17}, {g->RowHeights(1), 36}, {g->DefaultRowHeight(), 36},
+        {g->Width(), 480},      {g->Height(), 180},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].got, cases[i].expected) << i;
+}
+
+TEST(StringGrid, InvalidationsCoverTheCellsAndTheirLines)
+{
+    Fixture f;
+    TTestGrid* g = f.grid;
+    g->SetColCount(10);
+    g->SetRowCount(10);
+    g->InvalidateRow(1);   // no window yet: nothing to tell
+    EXPECT_EQ(g->Peer(), nullptr);
+    g->HandleNeeded();
+    struct Case {
+        std::function<void()> ask;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {[&] { g->InvalidateCell(1, 1); }, {"InvalidateRect 65,25,130,50"}},
+        {[&] { g->InvalidateCell(0, 0); }, {"InvalidateRect 0,0,65,25"}},
+        {[&] { g->InvalidateRow(2); }, {"InvalidateRect 0,50,300,75"}},
+        {[&] { g->InvalidateCol(2); }, {"InvalidateRect 130,0,195,100"}},
+        {[&] { g->InvalidateRow(50); }, {}},        // not shown
+        {[&] { g->InvalidateCell(2, 6); }, {}},     // below the client area
+        {[&] { g->InvalidateGrid(); }, {"InvalidateRect 0,0,299,99"}},
+    };
+    for (const Case& c : cases) {
+        f.Peer().Log.clear();
+        c.ask();
+        EXPECT_EQ(f.Peer().LogOf("InvalidateRect"), c.log) << (c.log.empty() ? "" : c.log[0]);
+    }
+    // Scrolled, a row moves up the client area.
+    g->SetTopRow(2);
+    f.Peer().Log.clear();
+    g->InvalidateRow(2);
+    EXPECT_EQ(f.Peer().LogOf("InvalidateRect"), std::vector<std::string>{"InvalidateRect 0,25,300,50"});
+}
+
+TEST(StringGrid, CanEditShowVetoesTheEditor)
+{
+    Fixture f;
+    TTestGrid* g = f.grid;
+    g->SetOptions(g->Options() + TGridOptions{goEditing});
+    g->SetCells(1, 1, "kept");
+    f.Focus();
+    g->NoEditor = true;
+    g->Perform(WM_CHAR, 'x');
+    EXPECT_TRUE(g->InplaceEditor() == nullptr || !g->InplaceEditor()->Visible());
+    EXPECT_EQ(g->Cells(1, 1), "kept");
+    g->NoEditor = false;
+    g->SetEditorMode(false);
+    g->SetEditorMode(true);
+    ASSERT_NE(g->InplaceEditor(), nullptr);
+    EXPECT_TRUE(g->InplaceEditor()->Visible());
+    EXPECT_EQ(g->InplaceEditor()->Text(), "kept");
+}
+
+TEST(StringGrid, MouseMovesRowsByTheirFixedCell)
+{
+    Fixture f;
+    TTestGrid* g = f.grid;
+    g->SetOptions(g->Options() + TGridOptions{goRowMoving});
+    f.Focus();
+    for (int r = 1; r < 5; ++r)
+        g->SetCells(1, r, std::to_string(r));
+    g->SetRowHeights(1, 30);
+    std::vector<std::pair<int, int>> moved;
+    g->OnRowMoved = [&](TObject*, int from, int to) { moved.emplace_back(from, to); };
+    f.Mouse(WM_LBUTTONDOWN, 10, 30);     // fixed cell of row 1
+    EXPECT_EQ(g->FGridState, gsRowMoving);
+    f.Mouse(WM_MOUSEMOVE, 10, 90);       // over row 3 (25 + 31 + 25 = 81 .. 105)
+    f.Mouse(WM_LBUTTONUP, 10, 90);
+    EXPECT_EQ(g->FGridState, gsNormal);
+    EXPECT_EQ(RowText(g, 1, 2) + RowText(g, 2, 2) + RowText(g, 3, 2) + RowText(g, 4, 2), "|2||3||1||4|");
+    EXPECT_EQ(g->RowHeights(3), 30);
+    EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{1, 3}}));
 }
