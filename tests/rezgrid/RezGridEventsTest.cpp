@@ -635,3 +635,86 @@ TEST(RezGridDefaultProps, BandsAndGradientsAreNotFrozenIntoRecords) {
     G->BackGround()->SetDisplay(bdGradientVert);
     EXPECT_EQ(G->GetCellProperties(1, 3)->BrushColor(), clNone);
 }
+
+// ---- Grouped tables --------------------------------------------------------------------------
+
+namespace {
+
+// Row 1 heads a group of four rows (1..4) in which row 3 heads its own
+// group; row 5 is a summary row. Column 1 is the group column.
+class TGroupedTable : public TRezUzevirOraz {
+public:
+    TGroupedTable() : TRezUzevirOraz(nullptr) {
+        SetColCount(4);
+        SetRowCount(7);
+        FGroupColumn = 1;
+    }
+    bool HasNodes() override { return true; }
+    bool IsNode(int ARow) override { return ARow == 1 || ARow == 3; }
+    bool IsSummary(int ARow) override { return ARow == 5; }
+    int GetNodeSpan(int ARow) override { return ARow == 1 ? 4 : ARow == 3 ? 2 : -1; }
+};
+
+}  // namespace
+
+TEST(RezGridGrouping, NodeRowsShowTheirChildCount) {
+    TGroupedTable G;
+    G.SetCells(1, 1, "1F");
+    G.SetCells(2, 1, "other");
+    EXPECT_EQ(G.Cells(1, 1), "1F");   // off until asked for
+    G.Grouping()->SetShowGroupCount(true);
+    std::string V = "1F";
+    G.GetDisplText(1, 1, V);
+    EXPECT_EQ(V, "1F (2)");   // rows 2 and 4; row 3 is a node itself
+    V = "x";
+    G.GetDisplText(2, 1, V);
+    EXPECT_EQ(V, "x");
+    V = "x";
+    G.GetDisplText(1, 2, V);
+    EXPECT_EQ(V, "x");
+    G.Grouping()->SetGroupCountFormat("[%d]");
+    V = "1F";
+    G.GetDisplText(1, 1, V);
+    EXPECT_EQ(V, "1F[2]");
+}
+
+TEST(RezGridGrouping, HeaderAndSummaryLines) {
+    TGroupedTable G;
+    G.Grouping()->SetHeaderUnderline(true);
+    G.Grouping()->SetHeaderLineColor(clRed);
+    G.Grouping()->SetHeaderLineWidth(2);
+    G.Grouping()->SetSummaryLine(true);
+    G.Grouping()->SetSummaryLineColor(clBlue);
+    G.Grouping()->SetSummaryLineWidth(3);
+    struct Case {
+        int Col, Row;
+        bool Top, Bottom;
+        TColor Color;
+        int Width;
+    };
+    const Case cases[] = {
+        {1, 1, false, true, clRed, 2},  {0, 1, false, false, clBlack, 1},
+        {2, 5, true, false, clBlue, 3}, {2, 2, false, false, clBlack, 1},
+    };
+    for (const Case& c : cases) {
+        TPen P;
+        TCellBorders B;
+        G.GetCellBorder(c.Col, c.Row, &P, B);
+        EXPECT_EQ(B.Contains(cbTop), c.Top) << c.Col << "," << c.Row;
+        EXPECT_EQ(B.Contains(cbBottom), c.Bottom) << c.Col << "," << c.Row;
+        EXPECT_EQ(P.Color(), c.Color) << c.Col << "," << c.Row;
+        EXPECT_EQ(P.Width(), c.Width) << c.Col << "," << c.Row;
+    }
+}
+
+TEST(RezGridGrouping, NodeIndentFollowsTheLevelInColumnZero) {
+    TGroupedTable G;
+    G.CellNode()->SetNodeIndent(12);
+    EXPECT_EQ(G.NodeIndent(2), 0);   // no record
+    G.GetCellProperties(0, 2)->SetNodeLevel(2);
+    EXPECT_EQ(G.NodeIndent(2), 24);
+    EXPECT_EQ(G.NodeIndent(-1), 0);
+    auto Plain = NewTable();
+    Plain->GetCellProperties(0, 2)->SetNodeLevel(2);
+    EXPECT_EQ(Plain->NodeIndent(2), 0);   // without nodes
+}
