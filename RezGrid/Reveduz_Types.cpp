@@ -1,4 +1,6 @@
 // Number, date and text-kind recognition, URLs, colours and the wide-text codec.
+#include <algorithm>
+
 #include "CodePage.h"
 #include "Reveduz.h"
 #include "Reveduz_Internal.h"
@@ -157,8 +159,11 @@ TDateTime GetNextDate(TDateTime Date, int Years, int Months, int Days, TDateTime
 {
     if (Days != 0 && Years == 0 && Months == 0)
         return Date + Days;
-    if (Years != 0 && Months == 0 && Days == 0)
-        return IncMonth(Date, Years * 12);
+    if (Years != 0 && Months == 0 && Days == 0) {
+        // Counted wide: a year step past any calendar must raise, not wrap round.
+        const long long months = std::clamp(12LL * Years, -1000000LL, 1000000LL);
+        return IncMonth(Date, static_cast<int>(months));
+    }
     if (Months != 0 && Years == 0 && Days == 0)
         return IncMonth(Date, Months);
     return Date + Delta;

@@ -82,13 +82,18 @@ void TPopupButton::CreateWnd()
 void TPopupButton::Paint()
 {
     TCanvas* c = Canvas();
-    TRect r = ClientRect();
+    const TRect client = ClientRect();
+    TRect r = client;
+    if (!FFlat)
+        InflateRect(r, -1, -1);
+    DrawVistaGradient(c, r, FGradFrom, FGradTo, FGradMirrorFrom, FGradMirrorTo, true, clNone, false, true);
     if (!FFlat) {
+        // Both edges of the raised frame in one grey. Drawn last: the
+        // gradient's bands run a pixel past their rectangle.
         c->Brush()->SetColor(8421504);
         c->Brush()->SetStyle(bsSolid);
-        DrawEdge(c, r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        c->FrameRect(client);
     }
-    DrawVistaGradient(c, r, FGradFrom, FGradTo, FGradMirrorFrom, FGradMirrorTo, true, clNone, false, true);
     c->Font()->Assign(*Font());
     c->Brush()->SetStyle(bsClear);
     // Markup is shown as its text: this build has no mini-HTML renderer yet.

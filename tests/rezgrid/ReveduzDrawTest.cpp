@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -167,10 +170,30 @@ TEST(DrawBitmapTransp, TopLeftColourBecomesTheBackColour)
     EXPECT_EQ(c.Pixels(0, 0), clWhite);
 }
 
-TEST(DrawBitmapTransp, MissingResourceRaises)
+TEST(DrawBitmapTransp, ResourceBitmapByNameOrMissingRaises)
 {
-    TBitmapCanvas c(4, 4);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("reveduz_res_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string saved = ResourceDirectory();
+    SetResourceDirectory(dir.string());
+    TBitmap bmp(2, 2);
+    bmp.SetPixel(0, 0, clFuchsia);
+    bmp.SetPixel(1, 0, clNavy);
+    bmp.SetPixel(0, 1, clNavy);
+    bmp.SetPixel(1, 1, clFuchsia);
+    bmp.SaveToFile((dir / "MARK.bmp").string());
+
+    TBitmapCanvas c(4, 4, clWhite);
+    DrawBitmapResourceTransp(&c, clLime, Rect(1, 1, 3, 3), "Mark");  // names ignore case
+    EXPECT_EQ(c.Pixels(1, 1), clLime);
+    EXPECT_EQ(c.Pixels(2, 1), clNavy);
+    EXPECT_EQ(c.Pixels(2, 2), clLime);
+    EXPECT_EQ(c.Pixels(0, 0), clWhite);
     EXPECT_THROW(DrawBitmapResourceTransp(&c, clWhite, Rect(0, 0, 4, 4), "NO_SUCH_BITMAP_HERE"), EResNotFound);
+
+    SetResourceDirectory(saved);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DrawComboButton, ThemedPartOrFrameControl)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 
@@ -397,6 +398,13 @@ TEST(ReveduzTypes, GetNextDate)
     // The time of day rides along.
     TDateTime noon = EncodeDate(2024, 1, 31) + 0.5;
     EXPECT_DOUBLE_EQ(GetNextDate(noon, 0, 1, 0, 0), EncodeDate(2024, 2, 29) + 0.5);
+
+    // A step past the calendar raises; a year count whose months would wrap
+    // round to 8 in 32 bits must not land eight months on.
+    const TDateTime start = EncodeDate(2024, 1, 15);
+    for (int years : {357913942, -357913942, 10000, INT_MAX})
+        EXPECT_THROW(GetNextDate(start, years, 0, 0, 0), EConvertError) << years;
+    EXPECT_THROW(GetNextDate(start, 0, INT_MIN, 0, 0), EConvertError);
 }
 
 TEST(ReveduzTypes, TextTypeAndURLs)

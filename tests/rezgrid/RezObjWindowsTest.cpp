@@ -105,6 +105,27 @@ TEST(PopupButton, TopMostDisabledAndPaintsItsGradient)
     EXPECT_EQ(popup->Canvas()->Pixels(2, client.Bottom - 2), clBlue);
 }
 
+TEST(PopupButton, RaisedPopupHasAGreyFrameRoundItsGradient)
+{
+    Fixture f;
+    auto* popup = new TPopupButton(f.form.get());
+    popup->SetBounds(0, 0, 30, 20);
+    const TRect client = popup->ClientRect();
+    popup->SetCanvas(std::make_unique<TBitmapCanvas>(30, 20, clWhite));
+    popup->SetGradFrom(clRed);
+    popup->SetGradTo(clRed);
+    for (bool flat : {true, false}) {
+        popup->SetFlat(flat);
+        popup->Perform(WM_PAINT);
+        const TCanvas& c = *popup->Canvas();
+        const TColor edge = flat ? clRed : TColor(8421504);
+        for (TPoint p : {Point(0, 0), Point(client.Right - 1, 5), Point(5, client.Bottom - 1), Point(5, 0)})
+            EXPECT_EQ(c.Pixels(p.X, p.Y), edge) << flat << " " << p.X << "," << p.Y;
+        EXPECT_EQ(c.Pixels(1, 1), clRed) << flat;
+        EXPECT_EQ(c.Pixels(client.Right - 2, client.Bottom - 2), clRed) << flat;
+    }
+}
+
 TEST(PopupButton, CaptionCentredAndMarkupShownAsText)
 {
     Fixture f;
