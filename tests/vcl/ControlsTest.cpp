@@ -318,3 +318,63 @@ TEST(Messages, ExceptionsFromPostedHandlersGoToTheApplication)
     // Perform is a direct call: the caller sees the exception.
     EXPECT_THROW(f.probe->Perform(WM_USER + 9), EConvertError);
 }
+
+namespace {
+// A windowless control that paints one square on its canvas.
+class TSquare : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    int Paints = 0;
+
+protected:
+    void Paint() override
+    {
+        ++Paints;
+        Canvas()->FillRect(Rect(0, 0, 5, 5));
+    }
+};
+}  // namespace
+
+TEST(GraphicControls, InvalidateTheParentAndPaintWithIt)
+{
+    Fixture f;
+    TSquare* square = new TSquare(f.form.get());
+    square->SetParent(f.form.get());
+    square->SetBounds(30, 40, 20, 10);
+    square->SetCanvas(std::make_unique<TRecordingCanvas>());
+    square->Invalidate();   // no window anywhere yet
+    f.form->HandleNeeded();
+    auto& formPeer = *dynamic_cast<TRecordingWindowPeer*>(f.form->Peer());
+    formPeer.Log.clear();
+    square->Invalidate();
+    EXPECT_EQ(formPeer.LogOf("InvalidateRect"), std::vector<std::string>{"InvalidateRect 30,40,50,50 erase"});
+    f.form->Perform(WM_PAINT);
+    EXPECT_EQ(square->Paints, 1);
+    EXPECT_EQ(dynamic_cast<TRecordingCanvas*>(square->Canvas())->LogOf("FillRect").size(), 1u);
+    // Hidden, it neither asks for painting nor paints.
+    square->Hide();
+    formPeer.Log.clear();
+    square->Invalidate();
+    f.form->Perform(WM_PAINT);
+    EXPECT_EQ(formPeer.LogOf("InvalidateRect").size(), 0u);
+    EXPECT_EQ(square->Paints, 1);
+}
+
+TEST(Mouse, DoubleClickAndKeyUpReachTheirEvents)
+{
+    Fixture f;
+    std::string log;
+    f.probe->OnClick = [&](TObject*) { log += "click;"; };
+    f.probe->OnDblClick = [&](TObject*) { log += "dblclick;"; };
+    f.probe->OnKeyUp = [&](TObject*, Word& key, TShiftState s) {
+        log += "keyup " + std::to_string(key) + (s.Contains(ssShift) ? " shift" : "") + ";";
+    };
+    f.probe->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    f.probe->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    f.probe->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    f.probe->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    SetKeyPressed(VK_SHIFT, true);
+    f.probe->Perform(WM_KEYUP, 'A');
+    SetKeyPressed(VK_SHIFT, false);
+    EXPECT_EQ(log, "click;dblclick;keyup 65 shift;");
+}

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "Messages.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +61,33 @@ TEST(MessageViews, ReadTheirPackedFields)
     TWMSize z(TMessage{WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480), 0});
     EXPECT_EQ(z.Width, 640);
     EXPECT_EQ(z.Height, 480);
+}
+
+TEST(MessageViews, PointerViewsReachTheSendersRecords)
+{
+    NMHDR header;
+    header.code = 0xFFFFFFF4u;
+    TWMNotify n(TMessage{WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&header), 0});
+    EXPECT_EQ(n.IDCtrl, 7);
+    ASSERT_EQ(n.NMHdr, &header);
+    EXPECT_EQ(n.NMHdr->code, 0xFFFFFFF4u);
+
+    // A hint handler changes the sender's hint record in place and vetoes through Result.
+    THintInfo info;
+    TMessage hint{CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info), 0};
+    TCMHintShow h(hint);
+    h.HintInfo->HintStr = "換気量";
+    h.Result = 1;
+    h.WriteTo(hint);
+    EXPECT_EQ(info.HintStr, "換気量");
+    EXPECT_EQ(hint.Result, 1);
+
+    const HWND other = reinterpret_cast<HWND>(std::uintptr_t(0x10010));
+    TWMSetFocus f(TMessage{WM_SETFOCUS, reinterpret_cast<WPARAM>(other), 0, 0});
+    EXPECT_EQ(f.FocusedWnd, other);
+    TWMTimer t(TMessage{WM_TIMER, 42, 0, 0});
+    EXPECT_EQ(t.TimerID, 42u);
+    TWMCommand c(TMessage{WM_COMMAND, MAKEWPARAM(12, CBN_SELCHANGE), 0, 0});
+    EXPECT_EQ(c.ItemID, 12);
+    EXPECT_EQ(c.NotifyCode, CBN_SELCHANGE);
 }
