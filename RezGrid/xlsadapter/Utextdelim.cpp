@@ -101,8 +101,8 @@ void LoadFromTextDelim(TStream& Stream, TExcelFile& Workbook, char Delimiter, In
             ++Col;
             P += Delim.size();
         } else if (Text[P] == '\n' || Text[P] == '\r') {
-            // CR LF is one line end; a lone CR ends a line too.
-            if (Text[P] == '\r' && P + 1 < N && Text[P + 1] == '\n') ++P;
+            // CR LF and LF CR are each one line end; a lone CR ends a line too.
+            if (P + 1 < N && (Text[P + 1] == '\r' || Text[P + 1] == '\n') && Text[P + 1] != Text[P]) ++P;
             ++P;
             Col = FirstCol;
             ++Row;

@@ -27,8 +27,8 @@ void SaveAsTextDelim(TStream& OutStream, TExcelFile& Workbook, char Delimiter);
 
 // Reads the rest of Stream into the active sheet from (FirstRow, FirstCol).
 // ColumnFormats, indexed from FirstCol, says how each column is stored; columns
-// beyond it are typed. CR LF, LF and a lone CR each end a line; text after a
-// closing quote joins the quoted field. Bytes that are not CP932 raise
+// beyond it are typed. CR LF, LF CR, LF and a lone CR each end a line; text
+// after a closing quote joins the quoted field. Bytes that are not CP932 raise
 // ECodePageError before any cell is written.
 void LoadFromTextDelim(TStream& Stream, TExcelFile& Workbook, char Delimiter, Integer FirstRow,
                        Integer FirstCol, const std::vector<XLSColumnImportTypes>& ColumnFormats = {});

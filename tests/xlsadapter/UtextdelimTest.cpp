@@ -25,6 +25,8 @@ const ReadCase ReadCases[] = {
     {"empty line and empty fields", "a,,c\n\nx", ',', {{1, 1, "a"}, {1, 3, "c"}, {3, 1, "x"}}},
     {"CR LF is one line end", "a\r\nb\r\n", ',', {{1, 1, "a"}, {2, 1, "b"}}},
     {"a lone CR ends a line", "a\rb\rc", ',', {{1, 1, "a"}, {2, 1, "b"}, {3, 1, "c"}}},
+    {"LF CR is one line end", "a\n\rb\n\r\nc", ',', {{1, 1, "a"}, {2, 1, "b"}, {4, 1, "c"}}},
+    {"a CR-only file with an empty line", "a,b\r\rc\r", ',', {{1, 1, "a"}, {1, 2, "b"}, {3, 1, "c"}}},
     {"text after a closing quote joins the field", "\"ab\"c,d", ',', {{1, 1, "abc"}, {1, 2, "d"}}},
     {"one-character field at the end", "x,y", ',', {{1, 1, "x"}, {1, 2, "y"}}},
     {"unterminated quote takes the rest", "a,\"b\nc", ',', {{1, 1, "a"}, {1, 2, "b\nc"}}},
