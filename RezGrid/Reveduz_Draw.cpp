@@ -1,6 +1,7 @@
 // Drawing routines of the Reveduz unit.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "Controls.h"
@@ -188,10 +189,11 @@ void DrawRangeIndicator(TCanvas* Canvas, const TRect& R, int Value, TColor PosCo
     const TRect r = Shrunk(R, 2, 2);
     const int half = r.Width() / 2;
     const int middle = r.Left + half;
-    // A range of 0 leaves no room for a bar.
-    const int range = Range < 0 ? -Range : Range;
-    const int value = std::clamp(Value, -range, range);
-    const int length = range == 0 ? 0 : Round(double(value) * half / range);
+    // A range of 0 leaves no room for a bar. Counted wide, so that the
+    // most negative range has a size too.
+    const long long range = std::llabs(static_cast<long long>(Range));
+    const int value = static_cast<int>(std::clamp<long long>(Value, -range, range));
+    const int length = range == 0 ? 0 : Round(double(value) * half / double(range));
     if (length > 0) {
         SetPenAndBrush(Canvas, PosColor);
         Canvas->FillRect(TRect(middle, r.Top, middle + length, r.Bottom));

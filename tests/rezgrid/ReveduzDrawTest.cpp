@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -278,6 +279,8 @@ TEST(DrawRangeIndicator, BarFromTheMiddle)
         {-500, 100, 2, 22, clRed},
         {7, 0, 22, 22, clGreen},      // no range, no bar
         {0, 100, 22, 22, clGreen},
+        {INT_MIN, INT_MIN, 2, 22, clRed},  // a range that has no positive twin
+        {INT_MAX, INT_MIN, 22, 42, clGreen},
     };
     for (const Case& k : cases) {
         TBitmapCanvas c(50, 10, clWhite);
