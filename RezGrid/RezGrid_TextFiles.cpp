@@ -566,7 +566,12 @@ void TRezUzevirOraz::AssignCells(TPersistent* Source) {
         ReadStreamText(&Cells, "cells");
         for (int r = 0; r < S->RowCount(); ++r)
             for (int c = 0; c < S->ColCount(); ++c)
-                if (TCellProperties* P = S->Props(c, r)) GetCellProperties(c, r)->Assign(P);
+                if (TCellProperties* P = S->Props(c, r)) {
+                    TCellProperties* Copy = GetCellProperties(c, r);
+                    Copy->Assign(P);
+                    // A control stays on the table it was placed on.
+                    Copy->SetControl(nullptr);
+                }
     } catch (...) {
         EndUpdate();
         throw;

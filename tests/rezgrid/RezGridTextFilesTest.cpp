@@ -3,6 +3,8 @@
 // stream text and the file save and load that wrap it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +54,43 @@ const std::string RoomListFile =
     "2F,\"\x8F\x91\x8D\xD6 \"\"\x95\\\"\"\",2.5,10,\x81\x9B\r\n"
     "2F,\"\x94[\x8C\xCB\x0B(\x95\\)\",2.4,1.5,\x81\x9B\r\n";
 
+// Peer: Debian's Python, whose csv module reads and writes the files in
+// cp932. Cells travel to and from it as hex of their UTF-8 bytes.
+constexpr const char* Python = "/usr/bin/python3";
+
+std::string Hex(const std::string& S) {
+    static const char Digits[] = "0123456789abcdef";
+    std::string Out;
+    for (unsigned char C : S) Out += {Digits[C >> 4], Digits[C & 15]};
+    return Out;
+}
+
+std::string Unhex(const std::string& H) {
+    std::string Out;
+    for (std::size_t i = 0; i + 1 < H.size(); i += 2) Out += char(std::stoi(H.substr(i, 2), nullptr, 16));
+    return Out;
+}
+
+// Runs a script file with the peer; its standard output.
+std::string RunPython(const std::string& Script) {
+    std::string Out;
+    FILE* P = popen((std::string(Python) + " " + Script + " 2>&1").c_str(), "r");
+    if (!P) return Out;
+    char Buf[4096];
+    std::size_t N;
+    while ((N = fread(Buf, 1, sizeof Buf, P)) > 0) Out.append(Buf, N);
+    EXPECT_EQ(pclose(P), 0) << Out;
+    return Out;
+}
+
+// The file's line break inside a cell is character 11.
+std::vector<std::vector<std::string>> WithBreaksAsVT(std::vector<std::vector<std::string>> Rows) {
+    for (auto& Row : Rows)
+        for (auto& Cell : Row)
+            for (std::size_t p; (p = Cell.find("\r\n")) != std::string::npos;) Cell.replace(p, 2, "\x0B");
+    return Rows;
+}
+
 class TextFiles : public ::testing::Test {
 protected:
     TempFolder Dir;
@@ -77,6 +116,50 @@ TEST_F(TextFiles, RoomListRoundTripsByteForByte) {
     const std::string Again = Dir.File("again.csv");
     H->SaveToCSV(Again);
     EXPECT_EQ(TempFolder::Read(Again), RoomListFile);
+}
+
+TEST_F(TextFiles, PeerReadsAndWritesTheSameCells) {
+    if (!std::filesystem::exists(Python)) GTEST_SKIP() << Python << " is not installed";
+    auto G = NewTable(5, 5, 1, 0);
+    Fill(*G, RoomList);
+    G->SaveToCSV(Name);
+
+    const std::string Reader = Dir.File("read.py");
+    TempFolder::Write(Reader, "import csv\n"
+                              "with open('" + Name + "', encoding='cp932', newline='') as f:\n"
+                              "    for row in csv.reader(f):\n"
+                              "        print('\\t'.join(c.encode('utf-8').hex() for c in row))\n");
+    std::vector<std::vector<std::string>> Read;
+    std::string Out = RunPython(Reader);
+    for (std::size_t From = 0, To; (To = Out.find('\n', From)) != std::string::npos; From = To + 1) {
+        std::vector<std::string> Row;
+        const std::string Line = Out.substr(From, To - From);
+        for (std::size_t A = 0;;) {
+            const std::size_t B = Line.find('\t', A);
+            Row.push_back(Unhex(Line.substr(A, B == std::string::npos ? std::string::npos : B - A)));
+            if (B == std::string::npos) break;
+            A = B + 1;
+        }
+        Read.push_back(Row);
+    }
+    EXPECT_EQ(Read, WithBreaksAsVT(RoomList));
+
+    // The other way: the peer's quoting (empty fields bare, quotes doubled).
+    const std::string Written = Dir.File("peer.csv");
+    std::string Rows;
+    for (const auto& Row : WithBreaksAsVT(RoomList)) {
+        Rows += "[";
+        for (const auto& Cell : Row) Rows += "bytes.fromhex('" + Hex(Cell) + "').decode('utf-8'),";
+        Rows += "],";
+    }
+    const std::string Writer = Dir.File("write.py");
+    TempFolder::Write(Writer, "import csv\n"
+                              "with open('" + Written + "', 'w', encoding='cp932', newline='') as f:\n"
+                              "    csv.writer(f).writerows([" + Rows + "])\n");
+    RunPython(Writer);
+    auto H = NewTable(5, 5, 1, 0);
+    H->LoadFromCSV(Written, H->RowCount());
+    EXPECT_EQ(CellsOf(*H), RoomList);
 }
 
 TEST_F(TextFiles, FieldRulesAndTheirReadBack) {
@@ -584,4 +667,18 @@ TEST_F(TextFiles, AssignCellsGoesThroughSaveAndLoad) {
     // Text CP932 cannot hold still copies between tables.
     EXPECT_EQ(CellsOf(*T), (std::vector<std::vector<std::string>>{{"a", "é", "c!"}, {"d", "", "f!"}}));
     EXPECT_EQ(Loaded.size(), 5u);
+
+    // Records follow as copies; a control placed on the source stays its own.
+    TControl Ctl(nullptr);
+    S->SetColors(1, 1, clRed);
+    S->SetCellControls(2, 1, &Ctl);
+    auto U = NewTable(1, 1);
+    U->AssignCells(S.get());
+    EXPECT_EQ(U->Colors(1, 1), clRed);
+    EXPECT_EQ(U->CellControls(2, 1), nullptr);
+    U->SetCellControls(2, 1, nullptr);
+    EXPECT_EQ(U->CellControlCount(), 0);
+    EXPECT_EQ(S->CellControls(2, 1), &Ctl);
+    S->SetCellControls(2, 1, nullptr);
+    Ctl.SetParent(nullptr);
 }
