@@ -544,7 +544,11 @@ void TRezUzevirOraz::ReadStreamText(TStream* Stream, const std::string& Where) {
             return;
         }
         FileToLf(S, FMultilinecells);
-        LoadCell(GetSaveStartCol() + StrToInt(Col), GetSaveStartRow() + StrToInt(Row), S);
+        const int C = GetSaveStartCol() + StrToInt(Col), R = GetSaveStartRow() + StrToInt(Row);
+        // A cell beyond the counts line is shown, not parked out of sight.
+        if (C >= ColCount() && C < MaxGridCols) SetColCount(C + 1);
+        if (R >= RowCount() && R < MaxGridRows) SetRowCount(R + 1);
+        LoadCell(C, R, S);
     }
     Lines.Finish();
     CellsChanged(TRect(0, 0, ColCount(), RowCount()));

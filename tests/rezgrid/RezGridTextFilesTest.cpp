@@ -598,6 +598,15 @@ TEST_F(TextFiles, StreamTextStopsAtTheFirstLineThatIsNoCell) {
     EXPECT_THROW(G->LoadFromStream(&Bad), EConvertError);
     EXPECT_EQ(G->Cells(0, 0), "a");
 
+    // A cell beyond the counts of the first line widens the table instead of
+    // hiding in the store until the table grows.
+    TStringStream Wide("1,1\r\n0,0,a\r\n3,2,x\r\n");
+    auto W = NewTable(1, 1);
+    W->LoadFromStream(&Wide);
+    EXPECT_EQ(W->ColCount(), 4);
+    EXPECT_EQ(W->RowCount(), 3);
+    EXPECT_EQ(W->Cells(3, 2), "x");
+
     // Hostile numbers end in an error, never out of bounds.
     const char* hostile[] = {"2", "2,x\r\n", "1,1\r\n0,-1,x\r\n", "99999999,99999999\r\n", "1,1\r\n5,99999999,x\r\n",
                              "1,1\r\ncw 0\r\n"};
