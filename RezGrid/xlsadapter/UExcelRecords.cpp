@@ -183,9 +183,11 @@ Integer TWorkbook::GetActiveSheet() const
 
 void TWorkbook::SetActiveSheet(Integer Index)
 {
+    // A WINDOW1 naming a sheet that is not there makes a file readers refuse.
+    CheckSheetIndex(Index, 0, FSheets.Count() - 1);
     for (Integer i = 0; i < FSheets.Count(); i++) FSheets.Items(i)->SetSelected(false);
     FGlobals->SetActiveSheet(Index);
-    if (Index >= 0 && Index < FSheets.Count()) FSheets.Items(Index)->SetSelected(true);
+    FSheets.Items(Index)->SetSelected(true);
 }
 
 bool TWorkbook::IsWorksheet(Integer Index) const
@@ -206,6 +208,10 @@ void TWorkbook::InsertSheets(Integer CopyFrom, Integer BeforeSheet, Integer Shee
     if (CopyFrom >= count) throw EExcelException(ErrInvalidSheetNo, {CopyFrom, -1, count - 1});
     CheckSheetIndex(BeforeSheet, 0, count);
     if (SheetCount <= 0) return;
+    // Sheet numbers are 16 bits wide in the file; a larger count would also
+    // run out of memory long before it was done.
+    if (Int64(count) + SheetCount > MaxSheets)
+        throw EExcelException(ErrTooManyEntries, {Int64(count) + SheetCount, MaxSheets});
     const Integer active = GetActiveSheet();
 
     const Word options = CopyFrom >= 0 ? FGlobals->GetSheetOptionFlags(CopyFrom) : 0;
@@ -242,7 +248,18 @@ void TWorkbook::DeleteSheets(Integer SheetIndex, Integer SheetCount)
     if (active >= SheetIndex + n)
         FGlobals->SetActiveSheet(active - n);
     else if (active >= SheetIndex && FSheets.Count() > 0)
-        SetActiveSheet(std::min(SheetIndex, FSheets.Count() - 1));
+        SetActiveSheet(NearestVisibleSheet(std::min(SheetIndex, FSheets.Count() - 1)));
+}
+
+Integer TWorkbook::NearestVisibleSheet(Integer Index) const
+{
+    // A hidden sheet chosen here would make the next save fail for a choice
+    // the caller never made.
+    for (Integer i = Index; i < FGlobals->GetSheetCount(); i++)
+        if (FGlobals->GetSheetVisible(i) == sv_Visible) return i;
+    for (Integer i = Index - 1; i >= 0; i--)
+        if (FGlobals->GetSheetVisible(i) == sv_Visible) return i;
+    return Index;
 }
 
 void TWorkbook::InsertAndCopyRowsAndCols(Integer SheetNo, Integer FirstRow, Integer LastRow, Integer DestRow,
@@ -250,7 +267,7 @@ void TWorkbook::InsertAndCopyRowsAndCols(Integer SheetNo, Integer FirstRow, Inte
                                          Integer ColCount, bool OnlyFormulas)
 {
     auto badBlock = [](Integer First, Integer Last, Integer Dest, Integer Count, Integer Max) {
-        return First < 0 || Last < First || Last > Max || Dest < 0 || (Dest > First && Dest <= Last) ||
+        return Count < 0 || First < 0 || Last < First || Last > Max || Dest < 0 || (Dest > First && Dest <= Last) ||
                Int64(Last - First + 1) * Count + Dest > Max;
     };
     if (badBlock(FirstRow, LastRow, DestRow, RowCount, 65535) || badBlock(FirstCol, LastCol, DestCol, ColCount, 255))

@@ -66,8 +66,13 @@ public:
     // workbooks with macros, whose code needs them).
     void FixCodeNames();
 
+    // The most sheets a workbook holds: sheet numbers are 16-bit in the file.
+    static constexpr Integer MaxSheets = 65535;
+
 private:
     void CheckSheetIndex(Integer Index, Integer Min, Integer Max) const;
+    // The first visible sheet from Index on, else the last one before it.
+    Integer NearestVisibleSheet(Integer Index) const;
     // Recomputes the BOUNDSHEET offsets and checks the sheet visibility rules.
     void PrepareSave();
 

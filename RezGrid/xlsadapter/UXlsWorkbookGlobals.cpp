@@ -1,5 +1,7 @@
 #include "UXlsWorkbookGlobals.h"
 
+#include "CodePage.h"
+
 
 // ---- TBoundSheetList -----------------------------------------------------------
 
@@ -190,7 +192,10 @@ WideString TWorkbookGlobals::GetSheetName(Integer Index) const
 
 void TWorkbookGlobals::SetSheetName(Integer Index, const WideString& Name)
 {
-    FBoundSheets.Rename(Index, TSheetNameList::MakeValidSheetName(Name));
+    const WideString valid = TSheetNameList::MakeValidSheetName(Name);
+    // A sheet without a name makes a file that spreadsheet programs call damaged.
+    if (valid.empty()) throw EExcelException(ErrInvalidSheetName, {Utf16ToUtf8(Name)});
+    FBoundSheets.Rename(Index, valid);
 }
 
 TXlsSheetVisible TWorkbookGlobals::GetSheetVisible(Integer Index) const

@@ -76,7 +76,8 @@ public:
     // Sheets count from 0.
     Integer GetSheetCount() const { return FBoundSheets.Count(); }
     WideString GetSheetName(Integer Index) const;
-    // Made valid (31 units, no / \ ? [ ] * :) and unique among the other sheets.
+    // Made valid (31 units, no / \ ? [ ] * :) and unique among the other sheets;
+    // an empty name is refused.
     void SetSheetName(Integer Index, const WideString& Name);
     TXlsSheetVisible GetSheetVisible(Integer Index) const;
     void SetSheetVisible(Integer Index, TXlsSheetVisible Value);

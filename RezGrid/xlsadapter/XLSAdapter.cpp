@@ -146,6 +146,8 @@ void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
         book.LoadFromStream(*workbook);
     }
     FActiveSheet = book.GetActiveSheet() + 1;
+    // A WINDOW1 that names a sheet beyond the last would make every call fail.
+    if (FActiveSheet > book.Sheets().Count()) FActiveSheet = 1;
     FInvalidateFormulas = false;
 }
 
@@ -234,6 +236,8 @@ Integer TXLSFile::SheetCount() const
 
 void TXLSFile::SelectSheet(Integer Sheet)
 {
+    if (Sheet < 1 || Sheet > SheetCount())
+        throw EExcelException(ErrIndexOutBounds, {Sheet, "SelectedSheet", 1, SheetCount()});
     Book().SetActiveSheet(Sheet - 1);
 }
 

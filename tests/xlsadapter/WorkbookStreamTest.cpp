@@ -359,6 +359,41 @@ TEST(WorkbookStream, DeleteSheets)
     EXPECT_EQ(macros.Sheets().Count(), 2);
 }
 
+TEST(WorkbookStream, DeletingTheActiveSheetSelectsAVisibleOne)
+{
+    // A, hidden B, C: deleting the active A must not leave hidden B selected.
+    TWorkbook book;
+    Load(book, VisibilityBook({{"A"}, {"B", 1}, {"C"}}, 0));
+    book.DeleteSheets(0, 1);
+    EXPECT_EQ(book.GetActiveSheet(), 1);
+    EXPECT_TRUE(book.Sheets().Items(1)->GetSelected());
+    EXPECT_FALSE(book.Sheets().Items(0)->GetSelected());
+    TWorkbook again;
+    Load(again, Save(book));
+    EXPECT_EQ(again.GetActiveSheet(), 1);
+
+    // Only hidden sheets after it: the visible one before it is taken.
+    TWorkbook tail;
+    Load(tail, VisibilityBook({{"A"}, {"B"}, {"C", 1}}, 1));
+    tail.SetActiveSheet(1);
+    tail.DeleteSheets(1, 1);
+    EXPECT_EQ(tail.GetActiveSheet(), 0);
+    Save(tail);
+}
+
+TEST(WorkbookStream, OutOfRangeRequestsAreRefusedBeforeAnythingChanges)
+{
+    TWorkbook book;
+    Load(book, Workbook({{"A"}, {"B"}}));
+    const Bytes before = Save(book);
+    for (Integer bad : {-1, 2}) EXPECT_EQ(RaisedBy([&] { book.SetActiveSheet(bad); }), ErrInvalidSheetNo) << bad;
+    EXPECT_EQ(RaisedBy([&] { book.InsertSheets(-1, 0, TWorkbook::MaxSheets); }), ErrTooManyEntries);
+    EXPECT_EQ(RaisedBy([&] { book.InsertAndCopyRowsAndCols(0, 0, 0, 3, -1, 0, 0, 0, 0, false); }), ErrBadCopyRows);
+    EXPECT_EQ(RaisedBy([&] { book.InsertAndCopyRowsAndCols(0, 0, 0, 0, 0, 0, 0, 3, -2, false); }), ErrBadCopyRows);
+    EXPECT_EQ(RaisedBy([&] { book.Globals().SetSheetName(0, u""); }), ErrInvalidSheetName);
+    EXPECT_EQ(Save(book), before);
+}
+
 TEST(WorkbookStream, RenameMakesValidUniqueNames)
 {
     TWorkbook book;
