@@ -215,7 +215,8 @@ void DrawProgressLin(TCanvas* Canvas, const TRect& R, TColor Color, TColor TextC
                      TColor TextColorTo, double Position, int Min, int Max, int MarginX, int MarginY,
                      const std::string& Fmt, TColor BorderColor, bool FlipText);
 // A pie of Value percent (clamped to 0..100) clockwise from 12 o'clock in a
-// grey circle in R, the sector filled with Color.
+// grey circle in R, the sector filled with Color; the rest of the circle
+// keeps what is beneath it, whatever brush the canvas had.
 void DrawProgressPie(TCanvas* Canvas, const TRect& R, TColor Color, int Value, bool ShowValue);
 // A red zigzag under the characters ErrPos .. ErrPos + ErrLen - 1 (from 0) of
 // Text on one line from R's left edge, in Parent's font, YOffset pixels below R's top.

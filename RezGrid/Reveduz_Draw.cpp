@@ -277,6 +277,9 @@ void DrawProgressPie(TCanvas* Canvas, const TRect& R, TColor Color, int Value, b
     Canvas->Pen()->SetColor(Grey);
     Canvas->Pen()->SetStyle(psSolid);
     Canvas->Pen()->SetWidth(1);
+    // Only the outline: a brush left at the pie colour by an earlier pie
+    // would otherwise fill the whole circle before the sector is filled.
+    Canvas->Brush()->SetStyle(bsClear);
     Canvas->Ellipse(R);
 
     const double cx = R.Left + (R.Width() - 1) / 2.0, cy = R.Top + (R.Height() - 1) / 2.0;

@@ -398,6 +398,21 @@ TEST(DrawProgressPie, SectorClockwiseFromNoon)
     }
 }
 
+TEST(DrawProgressPie, EachPieShowsItsOwnValueWhateverTheBrush)
+{
+    // Pies side by side on one canvas, as a column of cells draws them; the
+    // brush is left at the pie colour after the first one.
+    TBitmapCanvas c(100, 41, clWhite);
+    c.Brush()->SetColor(clBlue);
+    DrawProgressPie(&c, Rect(0, 0, 41, 41), clBlue, 25, false);
+    DrawProgressPie(&c, Rect(50, 0, 91, 41), clBlue, 25, false);
+    for (int left : {0, 50}) {
+        EXPECT_EQ(c.Pixels(left + 28, 10), clBlue) << left;
+        EXPECT_EQ(c.Pixels(left + 28, 30), clWhite) << left;
+        EXPECT_EQ(c.Pixels(left + 12, 30), clWhite) << left;
+    }
+}
+
 TEST(DrawGauge, LevelColoursByPositionAndStacked)
 {
     TGaugeSettings s;
