@@ -57,6 +57,8 @@ std::unique_ptr<TBaseRecord> TBaseRecord::NewRecord(Word aId, TRecordData aData)
 
 void TBaseRecord::WriteRecord(TStream& Stream) const
 {
+    // A header cannot state more; writing it anyway would corrupt every record after it.
+    if (Data.size() > 0xFFFF) throw EExcelException(ErrCantWrite);
     Byte header[4];
     SetWord(header, 0, Id);
     SetWord(header, 2, DataSize());

@@ -391,6 +391,7 @@ struct TPrinterDriverSettings {
     std::vector<Byte> Data;
 };
 
+// Driver data longer than one record goes on in CONTINUE records.
 class TPlsRecord : public TRecordOf<TPlsRecord> {
 public:
     using TRecordOf::TRecordOf;

@@ -151,14 +151,31 @@ WideString TPageHeaderFooterRecord::GetText() const
 
 void TPageHeaderFooterRecord::SetText(const WideString& Text)
 {
-    Data = TExcelString(2, Text).ToBytes();
+    std::vector<Byte> bytes = TExcelString(2, Text).ToBytes();
+    // One record holds the whole text; a longer one would be cut by readers.
+    if (bytes.size() > static_cast<size_t>(MaxRecordDataSize)) throw EExcelException(ErrInvalidStringRecord);
+    Data = std::move(bytes);
 }
 
 bool TPrintGridLinesRecord::GetValue() const { return WordIsOne(Data); }
 void TPrintGridLinesRecord::SetValue(bool Value) { SetWord(Data, 0, Value ? 1 : 0); }
 
-double TMarginRecord::GetValue() const { return GetDouble(Data, 0); }
-void TMarginRecord::SetValue(double Value) { SetDouble(Data, 0, Value); }
+namespace {
+constexpr const char* MarginRecordError = "Error in Margin Record";
+constexpr const char* SetupRecordError = "Error in Setup Record";
+}  // namespace
+
+double TMarginRecord::GetValue() const
+{
+    if (Data.size() < 8) throw Exception(MarginRecordError);
+    return GetDouble(Data, 0);
+}
+
+void TMarginRecord::SetValue(double Value)
+{
+    if (Data.size() < 8) throw Exception(MarginRecordError);
+    SetDouble(Data, 0, Value);
+}
 
 namespace {
 constexpr Integer SetupSize = 34;
@@ -167,7 +184,7 @@ constexpr Word NoPrinterValues = 0x04;
 
 TSetupRec TSetupRecord::GetValue() const
 {
-    if (Data.size() < SetupSize) throw EExcelException(ErrExcelInvalid);
+    if (Data.size() < SetupSize) throw Exception(SetupRecordError);
     TSetupRec r;
     r.PaperSize = GetWord(Data, 0);
     r.Scale = GetWord(Data, 2);
@@ -185,7 +202,7 @@ TSetupRec TSetupRecord::GetValue() const
 
 void TSetupRecord::SetValue(const TSetupRec& r)
 {
-    if (Data.size() < SetupSize) throw EExcelException(ErrExcelInvalid);
+    if (Data.size() < SetupSize) throw Exception(SetupRecordError);
     SetWord(Data, 0, r.PaperSize);
     SetWord(Data, 2, r.Scale);
     SetWord(Data, 4, r.PageStart);
@@ -245,13 +262,33 @@ TPrinterDriverSettings TPlsRecord::GetPrinterDriverSettings() const
     TPrinterDriverSettings s;
     s.OperatingEnviroment = GetWord(Data, 0);
     s.Data.assign(Data.begin() + 2, Data.end());
+    // Long driver data goes on in CONTINUE records.
+    for (const TContinueRecord* c = Continue(); c; c = c->Continue())
+        s.Data.insert(s.Data.end(), c->Data.begin(), c->Data.end());
     return s;
 }
 
 void TPlsRecord::SetPrinterDriverSettings(const TPrinterDriverSettings& Settings)
 {
-    if (Settings.Data.size() + 2 > 0xFFFF) throw EExcelException(ErrExcelInvalid);
-    Data.resize(2 + Settings.Data.size());
-    SetWord(Data, 0, Settings.OperatingEnviroment);
-    std::copy(Settings.Data.begin(), Settings.Data.end(), Data.begin() + 2);
+    // The record holds what fits; the rest goes into a new CONTINUE chain that
+    // replaces the old one, so no old driver bytes trail the new ones.
+    const size_t total = 2 + Settings.Data.size();
+    const size_t first = std::min(total, static_cast<size_t>(MaxRecordDataSize));
+    TRecordData head(first);
+    SetWord(head, 0, Settings.OperatingEnviroment);
+    std::copy(Settings.Data.begin(), Settings.Data.begin() + (first - 2), head.begin() + 2);
+    std::vector<std::unique_ptr<TContinueRecord>> rest;
+    for (size_t pos = first - 2; pos < Settings.Data.size(); pos += MaxRecordDataSize) {
+        const size_t n = std::min(Settings.Data.size() - pos, static_cast<size_t>(MaxRecordDataSize));
+        rest.push_back(std::make_unique<TContinueRecord>(
+            Word(0x003C), TRecordData(Settings.Data.begin() + pos, Settings.Data.begin() + pos + n)));
+    }
+    Data = std::move(head);
+    DetachContinue();
+    TBaseRecord* tail = this;
+    for (auto& c : rest) {
+        TBaseRecord* next = c.get();
+        tail->AddContinue(std::move(c));
+        tail = next;
+    }
 }

@@ -10,11 +10,12 @@ WideString ReadStringAt(const TBaseRecord& Record, Byte StrLenLength, Integer Po
     return TExcelString(StrLenLength, rec, Pos).GetValue();
 }
 
-// Replaces everything from Pos with the string's on-disk form.
+// Replaces everything from Pos with the string's on-disk form; a string that
+// would not fit in one record is refused and the record stays as it was.
 void WriteStringAt(TBaseRecord& Record, Byte StrLenLength, Integer Pos, const WideString& Value)
 {
     const std::vector<Byte> bytes = TExcelString(StrLenLength, Value).ToBytes();
-    if (Pos + bytes.size() > 0xFFFF) throw EExcelException(ErrInvalidStringRecord);
+    if (Pos + bytes.size() > static_cast<size_t>(MaxRecordDataSize)) throw EExcelException(ErrInvalidStringRecord);
     Record.Data.resize(Pos);
     Record.Data.insert(Record.Data.end(), bytes.begin(), bytes.end());
 }

@@ -32,11 +32,12 @@ TExcelString::TExcelString(Byte aStrLenLength, const TBaseRecord*& Record, Integ
     else FShortData = std::move(shortData);
 
     // Sizes come from the file: check them against what the chain still holds
-    // before allocating.
-    Integer left = Record->DataSize() - Pos;
-    for (const TBaseRecord* r = Record->Continue(); r; r = r->Continue()) left += r->DataSize();
-    if (static_cast<Int64>(runCount) * 4 + farEastSize > static_cast<Int64>(left))
-        throw EExcelException(ErrReadingRecord);
+    // before allocating. The walk stops once enough is found, so a table of
+    // many strings over many CONTINUE records is not walked once per string.
+    const Int64 wanted = static_cast<Int64>(runCount) * 4 + farEastSize;
+    Int64 left = Record->DataSize() - Pos;
+    for (const TBaseRecord* r = Record->Continue(); r && left < wanted; r = r->Continue()) left += r->DataSize();
+    if (wanted > left) throw EExcelException(ErrReadingRecord);
     FRuns.resize(static_cast<size_t>(runCount) * 4);
     ReadMem(Record, Pos, static_cast<Integer>(FRuns.size()), FRuns.data());
     FFarEastData.resize(farEastSize);

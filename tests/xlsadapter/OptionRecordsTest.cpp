@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Classes.h"
 #include "UBreakList.h"
 #include "Uxlsbaserecords.h"
@@ -93,7 +95,12 @@ TEST(OptionRecords, SetupHidesPrinterValuesUntilOneIsSet)
     setup.SetHeaderMargin(0.5);
     EXPECT_DOUBLE_EQ(setup.GetValue().HeaderMargin, 0.5);
     TSetupRecord shortSetup(0x00A1, Bytes(20, 0));
-    EXPECT_THROW(shortSetup.GetValue(), EExcelException);
+    try {
+        shortSetup.GetValue();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Error in Setup Record");
+    }
 }
 
 TEST(OptionRecords, WsBoolSettersTouchOnlyTheirBit)
@@ -132,7 +139,16 @@ TEST(OptionRecords, BooleanWords)
     margin.SetValue(0.75);
     EXPECT_DOUBLE_EQ(margin.GetValue(), 0.75);
     TMarginRecord broken(0x0026, Bytes(4, 0));
-    EXPECT_THROW(broken.GetValue(), EExcelException);
+    for (const std::function<void()>& use : {std::function<void()>([&] { broken.GetValue(); }),
+                                             std::function<void()>([&] { broken.SetValue(1.0); })}) {
+        try {
+            use();
+            ADD_FAILURE();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Error in Margin Record");
+        }
+    }
+    EXPECT_EQ(broken.Data, Bytes(4, 0));
 }
 
 TEST(OptionRecords, HeaderFooterAndSheetNamesResizeTheirRecord)
@@ -155,6 +171,62 @@ TEST(OptionRecords, HeaderFooterAndSheetNamesResizeTheirRecord)
 
     TCodeNameRecord code(u"ThisWorkbook");
     EXPECT_EQ(code.GetSheetName(), u"ThisWorkbook");
+}
+
+TEST(OptionRecords, TextsTooLongForOneRecordAreRefused)
+{
+    TPageFooterRecord footer(0x0015, Bytes{});
+    footer.SetText(u"&P");
+    const Bytes before = footer.Data;
+    try {
+        footer.SetText(WideString(5000, u'頁'));  // 10,003 bytes
+        FAIL();
+    } catch (const EExcelException& e) {
+        EXPECT_EQ(e.MessageId(), ErrInvalidStringRecord);
+    }
+    EXPECT_EQ(footer.Data, before);
+    footer.SetText(WideString(4110, u'頁'));  // 8,223 bytes still fit
+    EXPECT_EQ(footer.GetText().size(), 4110u);
+
+    TCodeNameRecord code(u"Sheet1");
+    EXPECT_THROW(code.SetSheetName(WideString(9000, u'x')), EExcelException);
+    EXPECT_EQ(code.GetSheetName(), u"Sheet1");
+
+    // A record made bigger than a header can state is not written at all.
+    TBaseRecord huge(0x0013, Bytes{1});
+    huge.Data.resize(70000);
+    TMemoryStream out;
+    EXPECT_THROW(huge.SaveToStream(out, false), EExcelException);
+    EXPECT_EQ(out.Size(), 0);
+}
+
+TEST(OptionRecords, PrinterDriverDataLongerThanOneRecord)
+{
+    // Driver data carried on in two CONTINUE records, as read from a file.
+    Bytes driver(20000);
+    for (size_t i = 0; i < driver.size(); i++) driver[i] = static_cast<Byte>(i * 7);
+    TPlsRecord written(TPrinterDriverSettings{3, driver});
+    TMemoryStream s;
+    written.SaveToStream(s, false);
+    EXPECT_EQ(written.TotalSize(), s.Size());
+    EXPECT_EQ(s.Size(), 2 + 20000 + 3 * 4);
+    s.SetPosition(0);
+    Byte raw[4];
+    s.ReadBuffer(raw, 4);
+    EXPECT_EQ(GetWord(std::span<const Byte>(raw, 4), 2), 8224);
+    auto loaded = LoadRecord(s, TRecordHeader{GetWord(std::span<const Byte>(raw, 4), 0),
+                                              GetWord(std::span<const Byte>(raw, 4), 2)});
+    auto* pls = dynamic_cast<TPlsRecord*>(loaded.get());
+    ASSERT_NE(pls, nullptr);
+    TPrinterDriverSettings back = pls->GetPrinterDriverSettings();
+    EXPECT_EQ(back.OperatingEnviroment, 3);
+    EXPECT_EQ(back.Data, driver);
+
+    // Shorter settings replace the whole chain: no old driver bytes follow.
+    pls->SetPrinterDriverSettings({0, Bytes(10, 1)});
+    EXPECT_EQ(pls->Continue(), nullptr);
+    EXPECT_EQ(pls->TotalSize(), 4 + 12);
+    EXPECT_EQ(pls->GetPrinterDriverSettings().Data, Bytes(10, 1));
 }
 
 TEST(OptionRecords, PrinterDriverSettingsGrowThePlsRecord)
