@@ -76,7 +76,11 @@ void TPageBreakList::AddRecord(std::unique_ptr<TPageBreakRecord> Record)
     for (Integer i = 0; i < Record->Count(); i++) {
         const TBreakData d = Record->BreakData(i);
         Integer index = 0;
-        if (!Find(d.Key, index)) Insert(index, std::make_unique<TPageBreak>(d));
+        if (Find(d.Key, index)) continue;
+        // More than a sheet may hold would overflow the length of the one
+        // record the list is written as; the surplus of a damaged file goes.
+        if (Count() >= MaxBreaks) break;
+        Insert(index, std::make_unique<TPageBreak>(d));
     }
 }
 

@@ -70,7 +70,8 @@ public:
     // breaks for this sheet" and stays as it was.
     void AddBreak(Integer Key);
     void DeleteBreak(Integer Key);
-    // The record's entries whose keys are new; the record is freed.
+    // The record's entries whose keys are new, up to MaxBreaks in all; the
+    // record is freed.
     void AddRecord(std::unique_ptr<TPageBreakRecord> Record);
     void CopyFrom(const TPageBreakList& Source);
 

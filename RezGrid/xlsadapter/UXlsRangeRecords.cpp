@@ -211,6 +211,49 @@ Int64 TRangeValuesList::TotalSizeR(Integer N) const
     return Int64(RepeatCountR(N)) * (FOtherDataSize + 6) + 8 * Int64(N);
 }
 
+namespace {
+constexpr Integer RangesPerContinue = 1027;
+}
+
+Integer TRangeValuesList::FirstRecordSizeC() const
+{
+    return FOtherDataSize + 2 + 8 * std::min(MaxRangesPerRecord(), Count());
+}
+
+void TRangeValuesList::SaveToStreamC(TStream& Stream) const
+{
+    // The count is one 16-bit word for the whole chain.
+    if (Count() > 0xFFFF) throw EExcelException(ErrTooManyEntries, {Count(), 0xFFFF});
+    std::vector<Byte> buf;
+    buf.reserve(TotalSizeC());
+    auto put = [&](Word W) {
+        buf.push_back(static_cast<Byte>(W));
+        buf.push_back(static_cast<Byte>(W >> 8));
+    };
+    put(static_cast<Word>(Count()));
+    const Integer first = std::min(MaxRangesPerRecord(), Count());
+    for (Integer i = 0; i < Count(); i++) {
+        if (i >= first && (i - first) % RangesPerContinue == 0) {
+            put(0x003C);
+            put(static_cast<Word>(8 * std::min(RangesPerContinue, Count() - i)));
+        }
+        put(FList[i].R1);
+        put(FList[i].R2);
+        put(FList[i].C1);
+        put(FList[i].C2);
+    }
+    if (Stream.Write(buf.data(), static_cast<Int64>(buf.size())) != static_cast<Int64>(buf.size()))
+        throw EExcelException(ErrCantWrite);
+}
+
+Int64 TRangeValuesList::TotalSizeC() const
+{
+    const Integer n = Count(), m = MaxRangesPerRecord();
+    Int64 size = FOtherDataSize + 6 + 8 * Int64(n);
+    if (n > m) size += 4 * ((n - m - 1) / RangesPerContinue + 1);
+    return size;
+}
+
 bool TRangeValuesList::Inside(const TExcelRange& R, const TXlsCellRange& Range) const
 {
     return R.R1 >= Range.Top && R.R2 <= Range.Bottom && R.C1 >= Range.Left && R.C2 <= Range.Right;

@@ -57,6 +57,13 @@ public:
     void SaveToStreamR(TStream& Stream, Integer K) const;
     Int64 TotalSizeR(Integer N) const;
 
+    // Written as one record whose ranges go on in CONTINUE records of at
+    // most 1027 ranges each; the caller writes the first header and the
+    // other data. Sizes include every header.
+    Integer FirstRecordSizeC() const;  // data bytes of the first record
+    void SaveToStreamC(TStream& Stream) const;
+    Int64 TotalSizeC() const;
+
     // The same for the ranges inside a cell range.
     Integer CountRangeRecords(const TXlsCellRange& Range) const;
     void SaveRangeToStreamR(TStream& Stream, Integer K, const TXlsCellRange& Range) const;

@@ -525,3 +525,8 @@ WideString TLabelRecord::GetAsString() const
     Integer pos = 6;
     return TExcelString(2, rec, pos).GetValue();
 }
+
+Variant TLabelRecord::GetValue() const
+{
+    return Variant(Utf16ToUtf8(GetAsString()));
+}

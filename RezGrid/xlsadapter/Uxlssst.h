@@ -122,4 +122,6 @@ class TLabelRecord : public TRecordOf<TLabelRecord, TCellRecord> {
 public:
     using TRecordOf::TRecordOf;
     WideString GetAsString() const;
+    // The text, as a text cell of the table gives it.
+    Variant GetValue() const override;
 };

@@ -249,6 +249,13 @@ TEST(SharedStrings, InlineLabelRecords)
 {
     TLabelRecord label(0x0204, Bytes{0, 0, 0, 0, 15, 0, 2, 0, 0, 'o', 'k'});
     EXPECT_EQ(label.GetAsString(), u"ok");
+    // Read as a cell, the inline text is the cell's value, not an empty one.
+    const TCellRecord& cell = label;
+    EXPECT_EQ(cell.GetValue().AsString(), "ok");
+    TLabelRecord japanese(0x0204, Bytes{0, 0, 0, 0, 15, 0, 1, 0, 1, 0xA8, 0x98});
+    EXPECT_EQ(japanese.GetValue().AsString(), "風");
+    TLabelRecord cut(0x0204, Bytes{0, 0, 0, 0, 15, 0, 9, 0, 0, 'o'});
+    EXPECT_THROW(cut.GetValue(), EExcelException);
 }
 
 TEST(SharedStrings, OneTextInMoreCellsThanASixteenBitCount)

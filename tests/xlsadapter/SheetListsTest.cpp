@@ -188,6 +188,28 @@ TEST(PageBreaks, RowChangesAndLoadedRecords)
     EXPECT_EQ(cols.TotalRangeSize(TXlsCellRange{4, 0, 4, 0}), 12);
 }
 
+TEST(PageBreaks, LoadedBreaksStopAtWhatOneRecordHolds)
+{
+    // Two damaged records with 1,000 distinct breaks each: the list keeps
+    // 1,026 and writes a record whose length still fits its header.
+    THPageBreakList list;
+    for (Word start : {0, 1000}) {
+        Bytes d(2 + 6 * 1000);
+        SetWord(d, 0, 1000);
+        for (Word i = 0; i < 1000; i++) SetWord(d, 2 + 6 * i, static_cast<Word>(start + i));
+        list.AddRecord(std::make_unique<THPageBreakRecord>(0x001B, d));
+    }
+    EXPECT_EQ(list.Count(), 1026);
+    EXPECT_EQ(Keys(list).back(), 1025);
+    TMemoryStream s;
+    list.SaveToStream(s);
+    const auto recs = Records(Written(s));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].Data.size(), 2u + 6 * 1026);
+    EXPECT_EQ(GetWord(recs[0].Data, 0), 1026);
+    EXPECT_EQ(list.TotalSize(), s.Size());
+}
+
 TEST(MergedCells, SplitOverRecords)
 {
     TMergedCells m;
@@ -222,6 +244,41 @@ TEST(MergedCells, SplitOverRecords)
     // A count beyond the data is a damaged record.
     EXPECT_THROW(zero.LoadFromStream(std::make_unique<TCellMergingRecord>(0x00E5, Bytes{5, 0, 1, 0})),
                  EExcelException);
+}
+
+TEST(MergedCells, OneRecordWithContinueRecords)
+{
+    TMergedCells m;
+    for (Integer i = 0; i < 2500; i++) m.MergeCells(i * 2, 0, 1, i * 2);
+    const TRangeValuesList& v = m.RangeValuesList();
+    EXPECT_EQ(v.FirstRecordSizeC(), 8218);
+    EXPECT_EQ(v.TotalSizeC(), 6 + 8 * 2500 + 4 * 2);
+
+    TMemoryStream s;
+    Byte header[4];
+    SetWord(header, 0, 0x00E5);
+    SetWord(header, 2, static_cast<Word>(v.FirstRecordSizeC()));
+    s.WriteBuffer(header, 4);
+    v.SaveToStreamC(s);
+    EXPECT_EQ(s.Size(), v.TotalSizeC());
+    const auto recs = Records(Written(s));
+    ASSERT_EQ(recs.size(), 3u);
+    EXPECT_EQ(GetWord(recs[0].Data, 0), 2500);  // the count covers the whole chain
+    const std::pair<Word, size_t> expected[] = {{0x00E5, 8218}, {0x003C, 8216}, {0x003C, 3568}};
+    for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(recs[k].Id, expected[k].first);
+        EXPECT_EQ(recs[k].Data.size(), expected[k].second);
+    }
+
+    // Read back through the record factory, the chain gives the same ranges.
+    s.SetPosition(4);
+    TMergedCells loaded;
+    loaded.LoadFromStream(LoadRecord(s, TRecordHeader{0x00E5, 8218}));
+    EXPECT_EQ(Ranges(loaded), Ranges(m));
+
+    TMergedCells few;
+    few.MergeCells(0, 0, 1, 0);
+    EXPECT_EQ(few.RangeValuesList().TotalSizeC(), 6 + 8);
 }
 
 TEST(MergedCells, MergeCheckAndUnmerge)
