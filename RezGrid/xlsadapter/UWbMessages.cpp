@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "CodePage.h"
 
@@ -14,7 +15,10 @@ std::string EncodeColumn(Integer Col) {
 
 std::string SearchPathStr(const std::string& FileName) {
     namespace fs = std::filesystem;
-    for (const std::string& Candidate : {FileName, FileName + ".xls"}) {
+    std::vector<std::string> Candidates{FileName};
+    // The default extension only completes a name that has none of its own.
+    if (!fs::path(FileName).has_extension()) Candidates.push_back(FileName + ".xls");
+    for (const std::string& Candidate : Candidates) {
         std::error_code Ec;
         if (!Candidate.empty() && fs::is_regular_file(fs::path(Candidate), Ec))
             return fs::absolute(fs::path(Candidate), Ec).lexically_normal().string();

@@ -90,8 +90,9 @@ struct THyperLink {
 // Column letters of a 1-based column: 1 "A", 26 "Z", 27 "AA", 256 "IV"; "" below 1.
 std::string EncodeColumn(Integer Col);
 
-// The full path of FileName, tried as given and then with ".xls" appended,
-// relative to the current folder; ErrCantFindFile when neither exists.
+// The full path of FileName, tried as given and then, when the name has no
+// extension, with ".xls" appended, relative to the current folder;
+// ErrCantFindFile when none exists.
 std::string SearchPathStr(const std::string& FileName);
 
 // A number with "." as the decimal separator whatever the locale says; the whole

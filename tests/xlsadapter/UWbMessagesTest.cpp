@@ -165,16 +165,19 @@ TEST(Files, SearchPathStrTriesTheNameThenWithXls) {
     const fs::path Dir = fs::temp_directory_path() / "w1rt_searchpath";
     fs::create_directories(Dir);
     std::ofstream(Dir / "Book.xls") << "x";
+    std::ofstream(Dir / "Data.txt.xls") << "x";
     const fs::path Saved = fs::current_path();
     fs::current_path(Dir);
     EXPECT_EQ(SearchPathStr("Book.xls"), (Dir / "Book.xls").string());
     EXPECT_EQ(SearchPathStr("Book"), (Dir / "Book.xls").string());
-    try {
-        SearchPathStr("Missing");
-        ADD_FAILURE();
-    } catch (const EExcelException& E) {
-        EXPECT_EQ(E.MessageId(), ErrCantFindFile);
-        EXPECT_EQ(E.Message(), "Can't find the file \"Missing\"");
+    for (const char* Missing : {"Missing", "Data.txt"}) {  // a name with an extension is not completed
+        try {
+            SearchPathStr(Missing);
+            ADD_FAILURE() << Missing;
+        } catch (const EExcelException& E) {
+            EXPECT_EQ(E.MessageId(), ErrCantFindFile);
+            EXPECT_EQ(E.Message(), std::string("Can't find the file \"") + Missing + "\"");
+        }
     }
     fs::current_path(Saved);
     fs::remove_all(Dir);

@@ -94,6 +94,13 @@ TEST(XlsMessages, EveryMessageFormatsWithItsArguments) {
     }
 }
 
+TEST(XlsMessages, WidthOfHexPlaceholdersPadsWithBlanks) {
+    EXPECT_EQ(EExcelException(ErrBadToken, {0x5}).Message(), "Error reading formula, Token Id: 0x 5 is not supported");
+    EXPECT_EQ(EExcelException(ErrBadFormula, {1, 2, 0x123}).Message(),
+              "Formula at Row 1, column 2 is not supported. Token Id: 0x123");
+    EXPECT_EQ(EExcelException(ErrWrongExcelRecord, {0x5}).Message(), "Record with ID 0x5 is invalid");
+}
+
 TEST(XlsMessages, EngineErrorsAreCaughtAsTheBaseException) {
     try {
         throw EExcelException(ErrRowMissing, {3});
