@@ -37,9 +37,9 @@ std::vector<std::string> Column(TXLSFile& Book, Integer Col)
     return out;
 }
 
-// A workbook of three sheets whose second one is a chart sheet: a new book's
-// stream with that sheet's BOF type changed.
-std::unique_ptr<TXLSFile> BookWithChartSheet()
+// A new book of three sheets saved, its workbook stream changed by Patch,
+// and the compound file written again into Out.
+void SavePatched(TMemoryStream& Out, const std::function<void(std::vector<Byte>&)>& Patch)
 {
     TMemoryStream saved;
     NewBook(3)->Save(true, "", nullptr, nullptr, &saved);
@@ -51,20 +51,33 @@ std::unique_ptr<TXLSFile> BookWithChartSheet()
         stream.resize(static_cast<size_t>(workbook.Size()));
         workbook.ReadBuffer(stream.data(), static_cast<Int64>(stream.size()));
     }
-    Integer worksheets = 0;
-    for (size_t pos = 0; pos + 4 <= stream.size(); pos += 4 + GetWord(stream, pos + 2))
-        if (GetWord(stream, pos) == 0x0809 && GetWord(stream, pos + 6) == 0x0010 && ++worksheets == 2)
-            SetWord(stream, pos + 6, 0x0020);
-    TMemoryStream file;
+    Patch(stream);
     {
-        TOle2Storage storage("", Ole2_Write, true, &file);
+        TOle2Storage storage("", Ole2_Write, true, &Out);
         {
             TOle2Stream workbook(&storage, Utf8ToUtf16(WorkbookStrS));
             workbook.WriteBuffer(stream.data(), static_cast<Int64>(stream.size()));
         }
         storage.Close();
     }
-    file.SetPosition(0);
+    Out.SetPosition(0);
+}
+
+// The ChartNo-th sheet of the book becomes a chart sheet (its BOF type changed).
+void SaveWithChartSheet(TMemoryStream& Out, Integer ChartNo)
+{
+    SavePatched(Out, [ChartNo](std::vector<Byte>& Stream) {
+        Integer worksheets = 0;
+        for (size_t pos = 0; pos + 4 <= Stream.size(); pos += 4 + GetWord(Stream, pos + 2))
+            if (GetWord(Stream, pos) == 0x0809 && GetWord(Stream, pos + 6) == 0x0010 && ++worksheets == ChartNo)
+                SetWord(Stream, pos + 6, 0x0020);
+    });
+}
+
+std::unique_ptr<TXLSFile> BookWithChartSheet()
+{
+    TMemoryStream file;
+    SaveWithChartSheet(file, 2);
     auto book = std::make_unique<TXLSFile>(nullptr);
     book->Connect();
     book->LoadFromStream(file);
@@ -336,4 +349,32 @@ TEST(XLSFileCells, UsedPaletteColoursHaveOneFlagPerEntry)
     for (Integer i = 0; i < 57; i++)
         if (used[i]) marked.push_back(i);
     EXPECT_EQ(marked, (std::vector<Integer>{3, 10, 56}));
+}
+
+TEST(XLSFileCells, PastingABookWhoseFirstSheetIsAChartChangesNothing)
+{
+    TMemoryStream data;
+    SaveWithChartSheet(data, 1);
+    auto target = NewBook(1);
+    target->SetCellValue(1, 1, 3.0);
+    target->SetInvalidateFormulas(false);
+    target->PasteFromStream(1, 1, data);
+    EXPECT_EQ(VarToStr(target->GetCellValue(1, 1)), "3");
+    EXPECT_EQ(target->MaxRow(), 1);
+    EXPECT_FALSE(target->GetInvalidateFormulas());
+}
+
+TEST(XLSFileCells, AWindowNamingASheetBeyondTheLastOpensOnTheFirst)
+{
+    TMemoryStream data;
+    SavePatched(data, [](std::vector<Byte>& Stream) {
+        for (size_t pos = 0; pos + 4 <= Stream.size(); pos += 4 + GetWord(Stream, pos + 2))
+            if (GetWord(Stream, pos) == 0x003D) SetWord(Stream, pos + 4 + 10, 7);  // WINDOW1 active sheet
+    });
+    TXLSFile book(nullptr);
+    book.Connect();
+    book.LoadFromStream(data);
+    EXPECT_EQ(book.GetActiveSheet(), 1);
+    book.SetCellValue(1, 1, 2.0);
+    EXPECT_EQ(VarToStr(book.GetCellValue(1, 1)), "2");
 }

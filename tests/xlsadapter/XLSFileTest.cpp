@@ -191,6 +191,57 @@ TEST(XLSFile, OpenFindsTheNameWithXlsAppended)
     }
 }
 
+namespace {
+
+// Hands out the streams of one workbook read beforehand, whatever name is asked.
+class TFixtureStore : public TXlsBaseTemplateStore {
+public:
+    using TXlsBaseTemplateStore::TXlsBaseTemplateStore;
+    TXlsStorageList* GetStorages(const std::string& FileName) override
+    {
+        Asked.push_back(FileName);
+        return &Streams;
+    }
+    bool IsUpToDate() override { return true; }
+    void Refresh() override {}
+
+    TXlsStorageList Streams;
+    std::vector<std::string> Asked;
+};
+
+}  // namespace
+
+TEST(XLSFile, OpensFromTheAdaptersTemplateStoreWithoutTheDisk)
+{
+    TTempDir dir;
+    auto store = std::make_unique<TFixtureStore>(nullptr);
+    store->Streams.LoadFrom(Fixture("lo_book.xls"));
+    TXLSAdapter adapter(nullptr);
+    adapter.SetTemplateStore(store.get());
+    {
+        auto file = adapter.GetWorkbook();
+        file->Connect();
+        file->OpenFile(dir / "not-on-disk.xls");
+        EXPECT_EQ(store->Asked, std::vector<std::string>{dir / "not-on-disk.xls"});
+        EXPECT_EQ(file->SheetCount(), 3);
+        file->SetActiveSheet(1);
+        file->SetCellValue(1, 1, 7.25);
+        file->SetInvalidateFormulas(false);
+        // The store's other streams go into the saved file unchanged.
+        file->Save(true, dir / "out.xls", nullptr, nullptr, nullptr);
+        int code = 0;
+        const std::string diff = Peer("streams " + Fixture("lo_book.xls") + " " + (dir / "out.xls"), code);
+        ASSERT_EQ(code, 0) << diff;
+        EXPECT_EQ(diff, "");
+        const std::string others = Peer("others " + Fixture("lo_book.xls") + " " + (dir / "out.xls"), code);
+        ASSERT_EQ(code, 0) << others;
+        EXPECT_EQ(others, "");
+    }
+    // A store that goes away is no longer used.
+    store.reset();
+    EXPECT_EQ(adapter.TemplateStore(), nullptr);
+}
+
 TEST(XLSFile, SaveRefusesAnExistingFileAndLeavesIt)
 {
     TTempDir dir;
@@ -284,6 +335,15 @@ TEST(XLSFile, SheetOperationsAndTheirRefusals)
         }
     }
     EXPECT_EQ(book->GetActiveSheet(), 2);
+    // The sheet a spreadsheet program opens on must exist.
+    for (Integer bad : {0, 3}) {
+        try {
+            book->SelectSheet(bad);
+            FAIL() << bad;
+        } catch (const EExcelException& E) {
+            EXPECT_EQ(E.MessageId(), ErrIndexOutBounds) << bad;
+        }
+    }
 
     book->SetActiveSheet(1);
     book->SetActiveSheetCodeName("Main");
