@@ -95,8 +95,8 @@ void CRToLF(std::string& S);
 void LineFeedsToXLS(std::string& S);
 // When S holds a CR, each CR becomes "<br>" (LFs stay).
 void HTMLLineBreaks(std::string& S);
-// The original converted between its ANSI and OEM code pages, both 932 in
-// this build's setting, so the text stays as it is.
+// Conversion between the ANSI and the OEM code page. Both are 932 for this
+// system's texts, so the conversion is the identity.
 void StringToOem(std::string& S);
 void OemToString(std::string& S);
 // Every character of S replaced by C.
