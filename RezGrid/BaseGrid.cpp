@@ -110,8 +110,17 @@ void TBaseGrid::SetGridFixedLineColor(TColor Value) {
 }
 
 void TBaseGrid::SetUndoRedo(TComponent* Value) {
+    if (Value == FUndoRedo) return;
+    if (auto* Old = dynamic_cast<TRizUrizEduvUzur*>(FUndoRedo); Old && Old->Grid() == this) Old->SetGrid(nullptr);
     FUndoRedo = Value;
-    if (Value) Value->FreeNotification(this);
+    if (!Value) return;
+    Value->FreeNotification(this);
+    if (auto* Undo = dynamic_cast<TRizUrizEduvUzur*>(Value)) Undo->SetGrid(this);
+}
+
+void TRizUrizEduvUzur::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FGrid) FGrid = nullptr;
 }
 
 void TBaseGrid::Notification(TComponent* AComponent, TOperation Operation) {

@@ -313,4 +313,13 @@ public:
     explicit TRizUrizEduvUzur(TComponent* AOwner) : TComponent(AOwner) {}
     virtual void RegisterChange(int /*ACol*/, int /*ARow*/, const std::string& /*OldValue*/,
                                 const std::string& /*NewValue*/) {}
+    // The grid linked through its UndoRedo; borrowed, forgotten when it is freed.
+    TBaseGrid* Grid() const { return FGrid; }
+    void SetGrid(TBaseGrid* Value) { FGrid = Value; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    TBaseGrid* FGrid = nullptr;
 };

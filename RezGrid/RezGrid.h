@@ -453,6 +453,8 @@ public:
     // selection rectangle without disjunct selection.
     void RemoveSelectedRows();
     void RemoveUnSelectedRows();
+    // Removes the rows whose check box in column ACol is in State.
+    void RemoveCheckedRows(int ACol, bool State);
     void ClearSelection();
     void MergeColumnCells(int ACol, bool MergeAll);
     void MergeRowCells(int ARow, bool MergeAll);
@@ -1036,8 +1038,9 @@ protected:
     int FNumHidden = 0;
 
 private:
-    // Moves row From's texts, records and height to row To over every real column.
-    void MoveRowCells(int ToRow, int FromRow);
+    // Rows ARow + ACount.. move up by ACount with their texts, records and,
+    // with Heights, heights; the ACount rows that leave are emptied past the end.
+    void ShiftRowsUp(int ARow, int ACount, bool Heights);
     void EmptyRow(int ARow);
     // The store's rows from ARow down by ACount, new rows empty with the
     // default height; hidden rows keep their indices.

@@ -18,13 +18,17 @@ bool IsDying(const TComponent* C) { return C->ComponentState().Contains(csDestro
 
 // ---- Row moves -------------------------------------------------------------------------------
 
-void TRezUzevirOraz::MoveRowCells(int ToRow, int FromRow) {
-    const int AllCols = GetAllColCount();
-    for (int c = 0; c < AllCols; ++c) {
-        SetGridCell(c, ToRow, GetGridCell(c, FromRow));
-        PutSlot(c, ToRow, GetGridObject(c, FromRow), false);
+// Whole store rows trade places: texts and records of every column, hidden
+// ones included, move as one handle, whatever the number of columns. Each
+// slot still holds one reference to its record, so nothing is counted.
+void TRezUzevirOraz::ShiftRowsUp(int ARow, int ACount, bool Heights) {
+    const int N = RowCount();
+    for (int r = ARow; r + ACount < N; ++r) {
+        FStore.SwapRows(r, r + ACount);
+        if (Heights) SetRowHeights(r, RowHeights(r + ACount));
     }
-    SetRowHeights(ToRow, RowHeights(FromRow));
+    // The removed rows have gathered past the new last row.
+    for (int r = std::max(ARow, N - ACount); r < N; ++r) EmptyRow(r);
 }
 
 void TRezUzevirOraz::EmptyRow(int ARow) {
@@ -44,12 +48,17 @@ void TRezUzevirOraz::SetStoreRowCount(int Value) {
 void TRezUzevirOraz::InsertStoreRows(int ARow, int ACount) {
     const int LastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
     SetStoreRowCount(RowCount() + ACount);
-    for (int r = RowCount() - 1; r >= ARow + ACount; --r) MoveRowCells(r, r - ACount);
+    for (int r = RowCount() - 1; r >= ARow + ACount; --r) {
+        FStore.SwapRows(r, r - ACount);
+        SetRowHeights(r, RowHeights(r - ACount));
+    }
+    // What was parked past the old last row has come up into the new rows.
     for (int r = ARow; r < ARow + ACount; ++r) {
         EmptyRow(r);
         SetRowHeights(r, DefaultRowHeight());
     }
     if (ColCount() > 0) SetColWidths(ColCount() - 1, LastWidth);
+    InvalidateGrid();
 }
 
 // A hidden row with k visible rows before it loses the removed rows among
@@ -216,8 +225,7 @@ void TRezUzevirOraz::IRemoveRows(int ARow, int ACount, bool UpdateHidden) {
     if (UpdateHidden && FCellControls->Count() > 0) CellControlRowsRemoved(RealRowsOf(ARow, ACount));
     BeginUpdate();
     if (UpdateHidden) ShiftHiddenForRemoval(ARow, ACount);
-    for (int r = ARow; r + ACount < RowCount(); ++r) MoveRowCells(r, r + ACount);
-    for (int r = RowCount() - ACount; r < RowCount(); ++r) EmptyRow(r);
+    ShiftRowsUp(ARow, ACount, true);
     SetStoreRowCount(RowCount() - ACount);
     KeepCurrentRow(SavedRow, SavedTop);
     if (ColCount() > 0) SetColWidths(ColCount() - 1, LastWidth);
@@ -240,13 +248,7 @@ void TRezUzevirOraz::RemoveRowsEx(int ARow, int ACount) {
     const int SavedRow = Row(), SavedTop = TopRow();
     if (FCellControls->Count() > 0) CellControlRowsRemoved(RealRowsOf(ARow, ACount));
     BeginUpdate();
-    const int AllCols = GetAllColCount();
-    for (int r = ARow; r + ACount < RowCount(); ++r)
-        for (int c = 0; c < AllCols; ++c) {
-            SetGridCell(c, r, GetGridCell(c, r + ACount));
-            PutSlot(c, r, GetGridObject(c, r + ACount), false);
-        }
-    for (int r = RowCount() - ACount; r < RowCount(); ++r) EmptyRow(r);
+    ShiftRowsUp(ARow, ACount, false);   // heights stay where they are
     SetStoreRowCount(RowCount() - ACount);
     FMaxRowCount -= ACount;
     if (SavedRow < RowCount()) {
@@ -274,8 +276,7 @@ void TRezUzevirOraz::RemoveRows(int ARow, int ACount) {
     ShiftHiddenForRemoval(ARow, ACount);
     if (FShowModified->Enabled())
         for (int i = 0; i < ACount && ARow < FModifiedRows->Count(); ++i) FModifiedRows->Delete(ARow);
-    for (int r = ARow; r + ACount < RowCount(); ++r) MoveRowCells(r, r + ACount);
-    for (int r = RowCount() - ACount; r < RowCount(); ++r) EmptyRow(r);
+    ShiftRowsUp(ARow, ACount, true);
     SetStoreRowCount(RowCount() - ACount);
     FMaxRowCount -= ACount;
     KeepCurrentRow(SavedRow, SavedTop);
@@ -506,6 +507,15 @@ void TRezUzevirOraz::RemoveSelectedRows() {
         const TGridRect S = Selection();
         for (int r = std::min(S.Bottom, RowCount() - 1); r >= std::max(S.Top, 0); --r) RemoveRowsInternal(r, 1);
     }
+    EndUpdate();
+}
+
+// Check boxes are asked by real row, so hidden rows above do not shift the
+// answer onto the wrong row.
+void TRezUzevirOraz::RemoveCheckedRows(int ACol, bool State) {
+    BeginUpdate();
+    for (int r = RowCount() - 1; r >= FixedRows(); --r)
+        if (IsChecked(ACol, RemapRowInv(r)) == State) RemoveRows(r, 1);
     EndUpdate();
 }
 

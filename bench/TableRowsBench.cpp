@@ -9,12 +9,16 @@
 
 namespace {
 
-std::unique_ptr<TRezUzevirOraz> FilledTable(int Rows) {
+// MixedHeights: every row a height of its own, so that each moved row
+// changes a height.
+std::unique_ptr<TRezUzevirOraz> FilledTable(int Rows, bool MixedHeights = false) {
     auto G = std::make_unique<TRezUzevirOraz>(nullptr);
     G->SetColCount(8);
     G->SetRowCount(Rows);
-    for (int r = 0; r < Rows; ++r)
+    for (int r = 0; r < Rows; ++r) {
         for (int c = 0; c < 8; ++c) G->SetGridCell(c, r, std::to_string(r * 8 + c));
+        if (MixedHeights) G->SetRowHeights(r, 18 + r % 13);
+    }
     G->GetCellProperties(2, 10)->SetFontSize(12);
     G->HideColumn(3);
     G->HideColumn(5);
@@ -32,6 +36,17 @@ void BM_RemoveThenInsertRowsNearTop(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * int64_t(Rows) * 2);
 }
 BENCHMARK(BM_RemoveThenInsertRowsNearTop)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_RemoveThenInsertRowsNearTopMixedHeights(benchmark::State& State) {
+    const int Rows = static_cast<int>(State.range(0));
+    auto G = FilledTable(Rows, true);
+    for (auto _ : State) {
+        G->RemoveRows(5, 10);
+        G->InsertRows(5, 10, false);
+    }
+    State.SetComplexityN(Rows);
+}
+BENCHMARK(BM_RemoveThenInsertRowsNearTopMixedHeights)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_HideThenShowRowNearTop(benchmark::State& State) {
     const int Rows = static_cast<int>(State.range(0));

@@ -304,6 +304,22 @@ TEST(BaseGridPaint, FooterRowIsLeftToTheFooter) {
     EXPECT_EQ(CountText(*C, "F"), 0);
 }
 
+TEST(BaseGridRecords, UndoLinkKnowsItsGridUntilEitherIsFreed) {
+    auto Undo = std::make_unique<TRizUrizEduvUzur>(nullptr);
+    auto G = NewGrid();
+    G->SetUndoRedo(Undo.get());
+    EXPECT_EQ(Undo->Grid(), G.get());
+    auto H = NewGrid();
+    H->SetUndoRedo(Undo.get());
+    G->SetUndoRedo(nullptr);   // the link now belongs to H: G leaves it alone
+    EXPECT_EQ(Undo->Grid(), H.get());
+    H.reset();
+    EXPECT_EQ(Undo->Grid(), nullptr);
+    G->SetUndoRedo(Undo.get());
+    Undo.reset();
+    EXPECT_EQ(G->UndoRedo(), nullptr);
+}
+
 // ---- Keys around merged blocks ----------------------------------------------------------
 
 TEST(BaseGridKeys, ArrowsAroundMergedBlocks) {

@@ -166,6 +166,26 @@ TEST(RezGridSelectionRemoval, RemoveSelectedAndUnselectedRows) {
     }
 }
 
+TEST(RezGridSelectionRemoval, RemoveCheckedRowsAsksCheckBoxesByRealRow) {
+    struct Case {
+        bool State;
+        std::vector<std::string> Left;   // display rows afterwards, fixed row first
+    };
+    // Rows 2 and 4 are checked, row 3 unchecked, row 5 has no check box;
+    // real row 1 is hidden above them all.
+    const Case cases[] = {{true, {"0:0", "0:3", "0:5"}}, {false, {"0:0", "0:2", "0:4"}}};
+    for (const Case& C : cases) {
+        auto G = NewGrid(2, 6);
+        G->SetFixedRows(1);
+        for (int r : {2, 3, 4}) G->AddCheckBox(1, r, r != 3, false);
+        G->HideRow(1);
+        G->RemoveCheckedRows(1, C.State);
+        ASSERT_EQ(G->RowCount(), int(C.Left.size())) << C.State;
+        for (int d = 0; d < G->RowCount(); ++d) EXPECT_EQ(G->GetCellEx(0, d), C.Left[d]) << C.State;
+        EXPECT_EQ(G->NumHiddenRows(), 1);
+    }
+}
+
 TEST(RezGridSelectionRemoval, ClearSelectionEmptiesOnlyTheSelectedCells) {
     auto G = NewGrid(4, 5);
     Mark(*G, 2, 2, 6);

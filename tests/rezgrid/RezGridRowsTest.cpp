@@ -240,6 +240,46 @@ TEST(RezGridRows, MergeRunsAndRemoveColumns) {
     EXPECT_EQ(K->ColCount(), 4);
 }
 
+TEST(RezGridRows, FooterRowStaysLastThroughRowOperations) {
+    auto G = NewGrid(3, 6);
+    G->FloatingFooter()->SetVisible(true);
+    G->SetGridCell(1, 5, "F");
+    Mark(*G, 2, 5, 7);
+    auto FooterAtEnd = [&](const char* Step) {
+        const int Last = G->RowCount() - 1;
+        EXPECT_EQ(G->GetGridCell(1, Last), "F") << Step;
+        EXPECT_EQ(MarkOf(*G, 2, Last), 7) << Step;
+    };
+    G->AddRow();   // the new row goes above the footer row, empty
+    EXPECT_EQ(G->RowCount(), 7);
+    EXPECT_EQ(G->GetGridCell(1, 5), "");
+    EXPECT_FALSE(G->HasCellProperties(2, 5));
+    FooterAtEnd("AddRow");
+    G->InsertRows(1, 2, false);
+    FooterAtEnd("InsertRows");
+    G->HideColumn(1);
+    G->RemoveRows(2, 3);
+    EXPECT_EQ(G->RowCount(), 6);
+    G->UnHideColumn(1);
+    FooterAtEnd("RemoveRows");
+}
+
+TEST(RezGridRows, RowsParkedPastTheCountNeverShowInInsertedRows) {
+    auto G = NewGrid(3, 10);
+    Mark(*G, 1, 5, 9);
+    Mark(*G, 1, 8, 4);
+    G->SetRowCount(5);   // rows 5..9 are parked with their texts and records
+    G->InsertRows(2, 1, false);
+    EXPECT_EQ(G->RowCount(), 6);
+    EXPECT_EQ(G->GetGridCell(1, 2), "");
+    EXPECT_FALSE(G->HasCellProperties(1, 2));
+    EXPECT_EQ(G->GetGridCell(1, 5), "1:4");
+    // A row parked further down is still where it was.
+    G->SetRowCount(10);
+    EXPECT_EQ(G->GetGridCell(1, 8), "1:8");
+    EXPECT_EQ(MarkOf(*G, 1, 8), 4);
+}
+
 // ---- Random mixes against a plain model ----------------------------------------------------
 
 namespace {
@@ -308,21 +348,22 @@ void CheckSame(TRezUzevirOraz& G, const Model& M, int Step) {
 TEST(RezGridRows, RandomMixesMatchAPlainModel) {
     std::mt19937 Rng(20261212);
     auto Pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
-    const int Cols = 6, Rows = 12;
-    auto G = NewGrid(Cols, Rows);
+    const int StartCols = 6, Rows = 12;
+    auto G = NewGrid(StartCols, Rows);
     Model M;
-    M.Widths.assign(Cols, G->DefaultColWidth());
-    M.HiddenCol.assign(Cols, false);
+    M.Widths.assign(StartCols, G->DefaultColWidth());
+    M.HiddenCol.assign(StartCols, false);
     for (int r = 0; r < Rows; ++r) {
         ModelRow R;
-        for (int c = 0; c < Cols; ++c) R.Cells.push_back(G->GetGridCell(c, r));
-        R.Marks.assign(Cols, 0);
+        for (int c = 0; c < StartCols; ++c) R.Cells.push_back(G->GetGridCell(c, r));
+        R.Marks.assign(StartCols, 0);
         M.Rows.push_back(R);
     }
     int Serial = 100;
-    for (int Step = 0; Step < 600; ++Step) {
-        const int Op = Pick(0, 9);
+    for (int Step = 0; Step < 800; ++Step) {
+        const int Op = Pick(0, 13);
         const int V = M.Visible();
+        const int Cols = int(M.Widths.size());
         if (Op == 0) {   // hide a column
             const int c = Pick(0, Cols - 1);
             G->HideColumn(c);
@@ -342,7 +383,7 @@ TEST(RezGridRows, RandomMixesMatchAPlainModel) {
         } else if (Op == 4 || Op == 5) {   // remove rows, past the end sometimes
             const int At = Pick(0, V - 1), N = Pick(1, 4);
             if (V - std::min(N, V - At) < 1) continue;
-            G->RemoveRows(At, N);
+            if (Op == 4) G->RemoveRows(At, N); else G->RemoveRowsInternal(At, N);
             for (int k = std::min(N, V - At); k > 0; --k) M.Rows.erase(M.Rows.begin() + M.FullOfDisplay(At));
         } else if (Op == 6) {   // hide real rows
             const int A = Pick(0, int(M.Rows.size()) - 1), B = std::min(A + Pick(0, 2), int(M.Rows.size()) - 1);
@@ -365,13 +406,44 @@ TEST(RezGridRows, RandomMixesMatchAPlainModel) {
             ModelRow& R = M.Rows[M.FullOfDisplay(d)];
             R.Cells[c] = T;
             R.Marks[c] = Serial;
-        } else {   // sizes
+        } else if (Op == 9) {   // sizes
             const int d = Pick(0, V - 1), dc = Pick(0, M.VisibleCols() - 1);
             const int h = Pick(10, 60), w = Pick(20, 120);
             G->SetRowHeights(d, h);
             G->SetColWidths(dc, w);
             M.Rows[M.FullOfDisplay(d)].Height = h;
             M.Widths[G->RemapCol(dc)] = w;
+        } else if (Op == 10) {   // insert real columns, hidden rows too
+            if (Cols > 9) continue;
+            const int At = Pick(0, Cols), N = Pick(1, 2);
+            G->InsertCols(At, N);
+            M.Widths.insert(M.Widths.begin() + At, N, G->DefaultColWidth());
+            M.HiddenCol.insert(M.HiddenCol.begin() + At, N, false);
+            for (ModelRow& R : M.Rows) {
+                R.Cells.insert(R.Cells.begin() + At, N, "");
+                R.Marks.insert(R.Marks.begin() + At, N, 0);
+            }
+        } else if (Op == 11) {   // remove real columns, past the end sometimes
+            const int At = Pick(0, Cols - 1), Want = Pick(1, 3) + Pick(0, 1) * 5;
+            const int N = std::min(Want, Cols - At);
+            int VisibleLeft = 0;
+            for (int c = 0; c < Cols; ++c) VisibleLeft += !M.HiddenCol[c] && (c < At || c >= At + N);
+            if (Cols - N < 2 || VisibleLeft < 1) continue;
+            G->RemoveCols(At, Want);
+            M.Widths.erase(M.Widths.begin() + At, M.Widths.begin() + At + N);
+            M.HiddenCol.erase(M.HiddenCol.begin() + At, M.HiddenCol.begin() + At + N);
+            for (ModelRow& R : M.Rows) {
+                R.Cells.erase(R.Cells.begin() + At, R.Cells.begin() + At + N);
+                R.Marks.erase(R.Marks.begin() + At, R.Marks.begin() + At + N);
+            }
+        } else {   // clear display rows: every real column, hidden rows untouched
+            const int At = Pick(0, V - 1), N = Pick(1, 3);
+            G->ClearRows(At, N);
+            for (int d = At; d < std::min(At + N, V); ++d) {
+                ModelRow& R = M.Rows[M.FullOfDisplay(d)];
+                R.Cells.assign(Cols, "");
+                R.Marks.assign(Cols, 0);
+            }
         }
         CheckSame(*G, M, Step);
         if (HasFatalFailure()) return;
@@ -379,7 +451,7 @@ TEST(RezGridRows, RandomMixesMatchAPlainModel) {
     G->UnHideRowsAll();
     G->UnHideColumnsAll();
     for (ModelRow& R : M.Rows) R.Hidden = false;
-    M.HiddenCol.assign(Cols, false);
+    M.HiddenCol.assign(M.Widths.size(), false);
     CheckSame(*G, M, -1);
 }
 
