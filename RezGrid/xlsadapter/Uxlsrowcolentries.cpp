@@ -280,6 +280,29 @@ void TCellList::AssignFormulaX(Integer Row, Integer Col, const std::string&, con
     throw EExcelException(ErrNotImplemented, {"FORMULA"});
 }
 
+const TFormulaRecord& TCellList::FormulaAt(Integer Row, Integer Col) const
+{
+    if (Row < 0 || Row >= Count()) throw EExcelException(ErrInvalidRow, {Row});
+    if (Col < 0 || Col > 255) throw EExcelException(ErrInvalidCol, {Col});
+    const auto* formula = dynamic_cast<const TFormulaRecord*>(FindCell(Row, Col));
+    if (!formula) throw EExcelException(ErrShrFmlaNotFound);
+    return *formula;
+}
+
+TRecordData TCellList::ArrayFormula(Integer Row, Integer Col) const
+{
+    const TArrayRecord* array = FormulaAt(Row, Col).ArrayRecord();
+    if (!array) throw EExcelException(ErrBadFormula, {Row, Col, 1});
+    return array->Data;
+}
+
+TRecordData TCellList::TableFormula(Integer Row, Integer Col) const
+{
+    const TTableRecord* table = FormulaAt(Row, Col).TableRecord();
+    if (!table) throw EExcelException(ErrBadFormula, {Row, Col, 1});
+    return table->Data;
+}
+
 void TCellList::RecalcRowHeights(Integer FirstRow, Integer LastRow, bool Forced, bool KeepAutoFit,
                                  double Adjustment, const THeightCalc& Calc)
 {

@@ -14,6 +14,7 @@
 #include "Uxlsbaserecordlists.h"
 #include "Uxlssst.h"
 
+class TFormulaRecord;
 class TRangeEntry;
 
 // Base of the row-indexed lists: entry i holds the records of row i (null
@@ -72,6 +73,10 @@ public:
     std::string GetFormula(Integer Row, Integer Col) const;
     void SetFormula(Integer Row, Integer Col, const std::string& Formula);
     void AssignFormulaX(Integer Row, Integer Col, const std::string& Formula, const Variant& Value);
+    // The data of the ARRAY (TABLE) record that came with the formula at (Row,
+    // Col). A formula without one, and a cell that is no formula, raise.
+    TRecordData ArrayFormula(Integer Row, Integer Col) const;
+    TRecordData TableFormula(Integer Row, Integer Col) const;
 
     // Heights of rows set to automatic height (all rows when Forced); an
     // Adjustment other than 1 (and not negative) scales them.
@@ -83,6 +88,8 @@ public:
 
 private:
     friend class TCells;
+    // The formula at (Row, Col) for ArrayFormula and TableFormula.
+    const TFormulaRecord& FormulaAt(Integer Row, Integer Col) const;
     // Fixes the ROW record's column bounds after the row lost a cell.
     void RowLostCell(Integer Row);
     // Drops empty trailing rows, stopping at KeepRow (or -1).

@@ -6,6 +6,7 @@
 
 #include "Classes.h"
 #include "RecordBytes.h"
+#include "UXlsFormula.h"
 #include "Uxlsotherrecords.h"
 #include "Uxlsrowcolentries.h"
 
@@ -353,6 +354,49 @@ TEST(CellStore, CopiedStoreWritesTheSame)
     copy.SaveToStream(a, false);
     EXPECT_EQ(Bytes(static_cast<const Byte*>(a.Memory()), static_cast<const Byte*>(a.Memory()) + a.Size()),
               st.Save());
+}
+
+TEST(CellStore, ArrayAndTableDataOfFormulaCells)
+{
+    TStore st;
+    auto formula = [](Word Col) {
+        TRecordData d(27, 0);
+        SetWord(d, 0, 1);
+        SetWord(d, 2, Col);
+        SetWord(d, 4, 15);
+        return std::make_unique<TFormulaRecord>(0x0006, d);
+    };
+    auto withArray = formula(2);
+    withArray->SetArrayRecord(std::make_unique<TArrayRecord>(0x0221, TRecordData(14, 3)));
+    auto withTable = formula(3);
+    withTable->SetTableRecord(std::make_unique<TTableRecord>(0x0236, TRecordData(16, 4)));
+    st.Cells.AddCell(std::move(withArray), 1);
+    st.Cells.AddCell(std::move(withTable), 1);
+    st.Cells.AddCell(formula(5), 1);
+    st.Set(1, 4, Variant(2.0));
+    TCellList& cells = st.Cells.CellList();
+    EXPECT_EQ(cells.ArrayFormula(1, 2), TRecordData(14, 3));
+    EXPECT_EQ(cells.TableFormula(1, 3), TRecordData(16, 4));
+
+    struct Case {
+        Integer Row, Col;
+        bool Table;
+        TXlsMessageId Error;
+    };
+    const Case cases[] = {
+        {1, 2, true, ErrBadFormula},        {1, 3, false, ErrBadFormula},
+        {1, 5, false, ErrBadFormula},       {1, 4, false, ErrShrFmlaNotFound},
+        {1, 9, true, ErrShrFmlaNotFound},   {0, 2, false, ErrShrFmlaNotFound},
+        {2, 2, false, ErrInvalidRow},       {-1, 2, true, ErrInvalidRow},
+        {1, 256, false, ErrInvalidCol},
+    };
+    for (const Case& c : cases)
+        ExpectError(c.Error, [&] { c.Table ? cells.TableFormula(c.Row, c.Col) : cells.ArrayFormula(c.Row, c.Col); });
+    try {
+        cells.TableFormula(1, 2);
+    } catch (const EExcelException& e) {
+        EXPECT_EQ(e.Message().rfind("Formula at Row 1, column 2 is not supported.", 0), 0u) << e.Message();
+    }
 }
 
 TEST(RecordLists, SizeTotalsFollowEveryChange)
