@@ -63,6 +63,7 @@ private:
 };
 
 class TRezUzevirOraz;
+class TRichEdit;
 
 // The footer under the table. With the style fsFixedLastRow the table's last
 // row is the footer while it is visible.
@@ -564,6 +565,11 @@ public:
     // Whether editing shows HTML tags (else they are stripped first).
     bool EditWithTags() const { return FEditWithTags; }
     void SetEditWithTags(bool Value) { FEditWithTags = Value; }
+    // Rich-text cells: the cell text into a rich edit (empty text clears
+    // it), the rich edit's content as rich text, and that text into a cell.
+    void CellToRich(int ACol, int ARow, TRichEdit* RichEdit);
+    std::string RichToString(TRichEdit* RichEdit);
+    void RichToCell(int ACol, int ARow, TRichEdit* RichEdit);
     void RichSelChange(TObject* Sender);
     TNotifyEvent OnRichEditSelectionChange;
 

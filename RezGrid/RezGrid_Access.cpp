@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ComCtrls.h"
 #include "Reveduz.h"
 #include "SysUtils.h"
 #include "Zezedozo.h"
@@ -253,6 +254,28 @@ std::string TRezUzevirOraz::GetEditText(int ACol, int ARow) {
 void TRezUzevirOraz::SetEditText(int ACol, int ARow, const std::string& Value) {
     const TPoint B = BaseCell(RemapCol(ACol), ARow);
     TBaseGrid::SetEditText(B.X, B.Y, Value);
+}
+
+// ---- Rich-text cells -----------------------------------------------------------------------
+
+void TRezUzevirOraz::CellToRich(int ACol, int ARow, TRichEdit* RichEdit) {
+    const std::string Text = GetCellEx(ACol, ARow);
+    if (Text.empty()) {
+        RichEdit->Clear();
+        return;
+    }
+    TStringStream Stream(Text);
+    RichEdit->LoadFromStream(&Stream);
+}
+
+std::string TRezUzevirOraz::RichToString(TRichEdit* RichEdit) {
+    TStringStream Stream;
+    RichEdit->SaveToStream(&Stream);
+    return Stream.DataString();
+}
+
+void TRezUzevirOraz::RichToCell(int ACol, int ARow, TRichEdit* RichEdit) {
+    SetCellEx(ACol, ARow, RichToString(RichEdit));
 }
 
 void TRezUzevirOraz::RichSelChange(TObject* Sender) {

@@ -3,116 +3,10 @@
 // first and then the owner's event; the saved and loaded text of a cell.
 #include "RezGrid.h"
 
-#include <cctype>
-
-#include "CodePage.h"
+#include "ComCtrls.h"
 #include "Reveduz.h"
 #include "Zezedozo.h"
 
-namespace {
-
-bool IsHexDigit(char C) { return std::isxdigit(static_cast<unsigned char>(C)) != 0; }
-
-// The plain text of a rich-text cell as the hidden rich edit shows it:
-// control words and destinations dropped, paragraphs as CR LF, "\'hh" bytes
-// in code page 932, "\uN" characters. The rich edit's closing paragraph
-// mark is not part of its text.
-std::string RichTextToPlain(const std::string& Rtf) {
-    struct TGroup {
-        bool Skip;
-        int UnicodeSkip;
-    };
-    std::vector<TGroup> Stack{{false, 1}};
-    std::string Out, Bytes;   // Bytes: pending code-page bytes
-    auto Flush = [&] {
-        if (Bytes.empty()) return;
-        try {
-            Out += Cp932ToUtf8(Bytes);
-        } catch (const Exception&) {
-            Out += Latin1ToUtf8(Bytes);
-        }
-        Bytes.clear();
-    };
-    auto Emit = [&](const std::string& S) {
-        Flush();
-        if (!Stack.back().Skip) Out += S;
-    };
-    int PendingSkip = 0;   // fallback characters after "\uN"
-    const std::size_t N = Rtf.size();
-    for (std::size_t i = 0; i < N;) {
-        const char C = Rtf[i];
-        if (C == '{') {
-            Stack.push_back(Stack.back());
-            ++i;
-            PendingSkip = 0;
-        } else if (C == '}') {
-            Flush();
-            if (Stack.size() > 1) Stack.pop_back();
-            ++i;
-            PendingSkip = 0;
-        } else if (C == '\r' || C == '\n') {
-            ++i;
-        } else if (C != '\\') {
-            if (PendingSkip > 0) --PendingSkip;
-            else if (!Stack.back().Skip) Bytes += C;
-            ++i;
-        } else if (i + 1 >= N) {
-            ++i;
-        } else if (const char D = Rtf[i + 1]; D == '\\' || D == '{' || D == '}') {
-            if (PendingSkip > 0) --PendingSkip;
-            else if (!Stack.back().Skip) Bytes += D;
-            i += 2;
-        } else if (D == '\'') {
-            if (i + 3 < N && IsHexDigit(Rtf[i + 2]) && IsHexDigit(Rtf[i + 3])) {
-                if (PendingSkip > 0) --PendingSkip;
-                else if (!Stack.back().Skip) Bytes += static_cast<char>(std::stoi(Rtf.substr(i + 2, 2), nullptr, 16));
-                i += 4;
-            } else {
-                i += 2;
-            }
-        } else if (D == '*') {
-            Stack.back().Skip = true;
-            i += 2;
-        } else if (D == '~') {
-            Emit(" ");
-            i += 2;
-        } else if (D == '_') {
-            Emit("-");
-            i += 2;
-        } else if (std::isalpha(static_cast<unsigned char>(D))) {
-            std::size_t j = i + 1;
-            while (j < N && std::isalpha(static_cast<unsigned char>(Rtf[j]))) ++j;
-            const std::string Word = Rtf.substr(i + 1, j - i - 1);
-            std::size_t k = j;
-            if (k < N && Rtf[k] == '-') ++k;
-            while (k < N && std::isdigit(static_cast<unsigned char>(Rtf[k])) && k - j < 10) ++k;
-            const bool HasParam = k > j && !(k == j + 1 && Rtf[j] == '-');
-            const long Param = HasParam ? std::stol(Rtf.substr(j, k - j)) : 0;
-            if (k < N && Rtf[k] == ' ') ++k;   // the delimiting blank belongs to the word
-            i = k;
-            PendingSkip = 0;
-            if (Word == "par" || Word == "line") Emit("\r\n");
-            else if (Word == "tab") Emit("\t");
-            else if (Word == "uc" && HasParam) Stack.back().UnicodeSkip = int(std::max(0L, Param));
-            else if (Word == "u" && HasParam) {
-                Flush();
-                long U = Param < 0 ? Param + 65536 : Param;
-                if (!Stack.back().Skip) Utf8Append(Out, char32_t(U));
-                PendingSkip = Stack.back().UnicodeSkip;
-            } else if (Word == "fonttbl" || Word == "colortbl" || Word == "stylesheet" || Word == "info" ||
-                       Word == "pict" || Word == "object" || Word == "header" || Word == "footer" ||
-                       Word == "listtable" || Word == "listoverridetable" || Word == "generator")
-                Stack.back().Skip = true;
-        } else {
-            i += 2;
-        }
-    }
-    Flush();
-    if (Out.size() >= 2 && Out.compare(Out.size() - 2, 2, "\r\n") == 0) Out.resize(Out.size() - 2);
-    return Out;
-}
-
-}  // namespace
 
 // ---- Kinds and small dispatchers ----------------------------------------------------------------
 
@@ -168,7 +62,7 @@ std::string TRezUzevirOraz::SaveCell(int ACol, int ARow) {
         if (!FSaveHTMLTags) Text = HTMLStrip(Text);
         break;
     case ttRTF:
-        if (!FSaveRichText) Text = RichTextToPlain(Text);
+        if (!FSaveRichText) Text = RtfToPlainText(Text);
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ComCtrls.h"
 #include "Reveduz.h"
 #include "SysUtils.h"
 #include "Windows.h"
@@ -114,6 +115,7 @@ double TRezUzevirOraz::RowMax(int ARow, int FromCol, int ToCol) { return RowStat
 
 std::string TRezUzevirOraz::SelectedCellText(int ACol, int ARow) {
     std::string S = GetCellEx(ACol, ARow);
+    if (S.find("{\\") != std::string::npos) S = RtfToPlainText(S);
     if (LinesInText(S, Multilinecells()) > 1 && FQuoteMultiLineCells) LineFeedsToCSV(S);
     return S;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ComCtrls.h"
 #include "RezGrid.h"
 #include "RowsTestGrid.h"
 
@@ -170,6 +171,42 @@ TEST(RezGridAccess, CellControlsArePlacedAndRemoved) {
     EXPECT_EQ(G->CellControlList()->Count(), 0);
     EXPECT_EQ(G->CellControlCount(), 0);
     Ctl.SetParent(nullptr);
+}
+
+// ---- Rich-text cells ---------------------------------------------------------------------------------
+
+TEST(RezGridAccess, RichTextCellsGoThroughTheRichEdit) {
+    auto G = Table(4, 4);
+    TRichEdit Rich(nullptr);
+    const std::string Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 IPAGothic;}}\\f0 \\b Duct\\b0\\par \\u12480?\\u12463?\\u12488?\\par\n}";
+    G->SetCellEx(1, 1, Rtf);
+    G->CellToRich(1, 1, &Rich);
+    EXPECT_EQ(Rich.Text(), "Duct\r\nダクト");
+    // Unchanged content is saved as it was read, formatting included.
+    EXPECT_EQ(G->RichToString(&Rich), Rtf);
+
+    // Plain text becomes rich text that reads back as the same text.
+    struct Case {
+        std::string Text;
+    };
+    const Case cases[] = {{"plain"}, {"給気\r\n{排気}\\ \t㎡"}, {"𠀋 beyond 16 bits"}, {"ends with a break\r\n"}, {""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        G->SetCellEx(2, 1, c.Text);
+        G->CellToRich(2, 1, &Rich);
+        EXPECT_EQ(Rich.Text(), c.Text);
+        G->RichToCell(3, 1, &Rich);
+        const std::string Stored = G->GetCellEx(3, 1);
+        EXPECT_EQ(Stored.compare(0, 5, "{\\rtf"), 0) << Stored;
+        EXPECT_EQ(RtfToPlainText(Stored), c.Text);
+        G->SetSaveRichText(false);
+        EXPECT_EQ(G->SaveCell(3, 1), c.Text);
+    }
+    // An empty cell clears what the rich edit held.
+    Rich.SetText("old");
+    G->SetCellEx(2, 2, "");
+    G->CellToRich(2, 2, &Rich);
+    EXPECT_EQ(Rich.Text(), "");
 }
 
 // ---- Row colour forms -------------------------------------------------------------------------------

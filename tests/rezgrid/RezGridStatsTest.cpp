@@ -160,6 +160,10 @@ TEST(RezGridStats, SelectedTextJoinsCellsWithTabsAndRowsWithCrLf) {
     const std::string Quoted = G->SelectedText();
     EXPECT_EQ(Quoted.substr(0, 6), "a\tb\r\n\"");
     EXPECT_EQ(Quoted.find("c\r\nd"), std::string::npos);
+    // Rich text is copied as its plain text.
+    G->SetCellEx(2, 1, "{\\rtf1\\ansi \\b bold\\b0  text\\par\n}");
+    G->SetQuoteMultiLineCells(false);
+    EXPECT_EQ(G->SelectedText().substr(0, 13), "a\tbold text\r\n");
     EXPECT_TRUE(G->IsSelected(2, 2));
     EXPECT_FALSE(G->IsSelected(3, 2));
     EXPECT_FALSE(G->IsSelected(0, 1));   // fixed
