@@ -26,7 +26,9 @@ Bytes WorkbookStream(const std::string& File)
 
 bool IsDropped(Word Id)
 {
-    const Word dropped[] = {0x0059, 0x005A, 0x00D7, 0x00ED, 0x00FF, 0x01C1, 0x020B, 0x1060};
+    // Indexes and caches, and STRING: a formula's text result is written by
+    // the formula cell itself, not by the record read from the file.
+    const Word dropped[] = {0x0059, 0x005A, 0x00D7, 0x00ED, 0x00FF, 0x01C1, 0x020B, 0x1060, 0x0207};
     return std::find(std::begin(dropped), std::end(dropped), Id) != std::end(dropped);
 }
 
@@ -47,14 +49,15 @@ Bytes WithoutDropped(const Bytes& In)
     return out;
 }
 
-const char* const Fixtures[] = {"xlwt_small.xls", "xlwt_rows.xls", "lo_calc.xls"};
+const char* const Fixtures[] = {"ole/xlwt_small.xls", "ole/xlwt_rows.xls", "ole/lo_calc.xls",
+                                 "workbook/xlwt_book.xls", "workbook/lo_book.xls"};
 
 }  // namespace
 
 TEST(RecordStreamPeers, LoadAndSaveKeepEveryRecord)
 {
     for (const char* name : Fixtures) {
-        const Bytes in = WorkbookStream(std::string(WENDOLAX_TEST_DATA) + "/ole/" + name);
+        const Bytes in = WorkbookStream(std::string(WENDOLAX_TEST_DATA) + "/" + name);
         TMemoryStream s;
         s.WriteBuffer(in.data(), static_cast<Int64>(in.size()));
         s.SetPosition(0);
