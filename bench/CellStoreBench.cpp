@@ -1,10 +1,12 @@
 // The sheet cell store: filling a sheet cell by cell and writing its cell
-// block. Both should grow linearly with the number of cells.
+// block; the shared-string table read from and written to its records. All
+// should grow linearly with the number of cells or strings.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "Classes.h"
+#include "CodePage.h"
 #include "Uxlsrowcolentries.h"
 
 namespace {
@@ -43,5 +45,43 @@ void BM_SaveCellBlock(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * State.range(0) * 10);
 }
 BENCHMARK(BM_SaveCellBlock)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// A shared-string table of N texts, written as SST with its CONTINUE records.
+void WriteStrings(TMemoryStream& Out, Integer Count)
+{
+    TSST sst;
+    for (Integer i = 0; i < Count; i++) sst.AddString(u"見積項目 " + Utf8ToUtf16(std::to_string(i)));
+    sst.SaveToStream(Out);
+}
+
+void BM_LoadSharedStrings(benchmark::State& State)
+{
+    TMemoryStream written;
+    WriteStrings(written, static_cast<Integer>(State.range(0)));
+    for (auto _ : State) {
+        written.SetPosition(4);
+        const auto* p = static_cast<const Byte*>(written.Memory());
+        auto record = LoadRecord(written, TRecordHeader{0x00FC, static_cast<Word>(p[2] | (p[3] << 8))});
+        TSST sst;
+        sst.Load(static_cast<const TSSTRecord&>(*record));
+        sst.Sort();
+        benchmark::DoNotOptimize(sst.Count());
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_LoadSharedStrings)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveSharedStrings(benchmark::State& State)
+{
+    TSST sst;
+    for (Integer i = 0; i < State.range(0); i++) sst.AddString(u"見積項目 " + Utf8ToUtf16(std::to_string(i)));
+    for (auto _ : State) {
+        TMemoryStream s;
+        sst.SaveToStream(s);
+        benchmark::DoNotOptimize(s.Size());
+    }
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_SaveSharedStrings)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
