@@ -546,6 +546,18 @@ TEST_F(TextFiles, FixedWidthFileErrors) {
     } catch (const EZozUruvIrado& e) {
         EXPECT_EQ(e.Message(), "Cannot Create file " + NoFolder);
     }
+    // Text CP932 cannot hold: the error names the file and the character; no file.
+    const std::string Fixed = Dir.File("fixed.txt");
+    G->SetCells(0, 0, "naïve");
+    try {
+        G->SaveToFixed(Fixed, &Widths);
+        FAIL() << "saved";
+    } catch (const ECodePageError& e) {
+        EXPECT_NE(e.Message().find(Fixed), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("ï"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(Dir.EntryCount(), 0);
+
     const std::string Missing = Dir.File("missing.txt");
     try {
         G->LoadFromFixed(Missing, &Widths, true, -1);
