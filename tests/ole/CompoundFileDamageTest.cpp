@@ -154,8 +154,11 @@ TEST(CompoundFileDamage, RandomMutationsOnlyEverGiveACleanError)
             Data[Where()] ^= static_cast<std::uint8_t>(1u << Pick(8));
         }
         try {
-            ReadEverything(Data);
+            auto File = TCompoundFile::OpenBytes(Data);
+            TView Read = OurView(*File);
             ++Accepted;
+            // What was accepted saves again into a file that reads the same.
+            ExpectSameView(Read, OurView(*TCompoundFile::OpenBytes(File->SaveToBytes())), "saved again");
         } catch (const ECompoundFileError&) {
             ++Rejected;
         }
