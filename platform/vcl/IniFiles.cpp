@@ -4,7 +4,18 @@
 #include "SafeSave.h"
 #include "TextFiles.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <sys/stat.h>
+
 namespace {
+
+Int64 CurrentTimeNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<Int64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 bool IsQuote(char C)
 {
@@ -45,9 +56,28 @@ bool HasLineBreak(const std::string& S)
 TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName)
 {
     FSections.emplace_back();  // the lines before the first section
-    if (!FileExists(FileName))
-        return;
-    for (std::string& text : DecodeTextLines(ReadFileBytes(FileName), FileName)) {
+    Refresh();
+}
+
+TIniFile::TFileStamp TIniFile::StampOf(const std::string& FileName)
+{
+    TFileStamp stamp;
+    struct stat st;
+    if (FileName.empty() || stat(FileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return stamp;
+    stamp.Exists = true;
+    stamp.Device = static_cast<Int64>(st.st_dev);
+    stamp.Inode = static_cast<Int64>(st.st_ino);
+    stamp.Size = static_cast<Int64>(st.st_size);
+    stamp.Modified = static_cast<Int64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.Changed = static_cast<Int64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+std::vector<TIniFile::TSection> TIniFile::Parse(const std::string& Bytes, const std::string& FileName)
+{
+    std::vector<TSection> sections(1);  // the lines before the first section
+    for (std::string& text : DecodeTextLines(Bytes, FileName)) {
         const std::string t = TrimLeft(text);
         const std::size_t close = t.find(']');
         if (!t.empty() && t[0] == '[' && close != std::string::npos) {
@@ -55,7 +85,7 @@ TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName)
             s.HasHeader = true;
             s.Name = Trim(t.substr(1, close - 1));
             s.Header = std::move(text);
-            FSections.push_back(std::move(s));
+            sections.push_back(std::move(s));
             continue;
         }
         TLine line;
@@ -66,8 +96,26 @@ TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName)
             line.IsKey = !line.Key.empty();
         }
         line.Text = std::move(text);
-        FSections.back().Lines.push_back(std::move(line));
+        sections.back().Lines.push_back(std::move(line));
     }
+    return sections;
+}
+
+void TIniFile::Refresh() const
+{
+    // File times move in clock ticks: a rewrite of the same size within the
+    // tick of the last look keeps every stamp field.
+    constexpr Int64 kRacyNs = 2000000000;
+    const TFileStamp now = StampOf(FFileName);
+    const bool racy = now.Exists && std::abs(CurrentTimeNs() - now.Modified) < kRacyNs;
+    if (now == FStamp && !racy)
+        return;
+    const std::string bytes = now.Exists ? ReadFileBytes(FFileName) : std::string();
+    if (bytes != FBytes) {
+        FSections = Parse(bytes, FFileName);
+        FBytes = bytes;
+    }
+    FStamp = now;
 }
 
 int TIniFile::SectionIndex(const std::vector<TSection>& Sections, const std::string& Section)
@@ -81,6 +129,7 @@ int TIniFile::SectionIndex(const std::vector<TSection>& Sections, const std::str
 
 const TIniFile::TSection* TIniFile::FindSection(const std::string& Section) const
 {
+    Refresh();
     const int i = SectionIndex(FSections, Section);
     return i < 0 ? nullptr : &FSections[static_cast<std::size_t>(i)];
 }
@@ -154,14 +203,13 @@ TDateTime TIniFile::ReadDateTime(const std::string& Section, const std::string& 
 template <class F>
 void TIniFile::Modify(F Change)
 {
+    Refresh();
     std::vector<TSection> next = FSections;
-    if (!Change(next))
-        return;
-    Save(next);
-    FSections = std::move(next);
+    if (Change(next))
+        Save(std::move(next));
 }
 
-void TIniFile::Save(const std::vector<TSection>& Sections) const
+void TIniFile::Save(std::vector<TSection> Sections)
 {
     std::vector<std::string> lines;
     for (const TSection& s : Sections) {
@@ -177,6 +225,9 @@ void TIniFile::Save(const std::vector<TSection>& Sections) const
     } catch (const Exception&) {
         throw EIniFileException(Format("%s に書き込めません", {FFileName}));
     }
+    FSections = std::move(Sections);
+    FBytes = bytes;
+    FStamp = StampOf(FFileName);
 }
 
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value)
@@ -257,6 +308,7 @@ void TIniFile::ReadSection(const std::string& Section, TStrings* Strings) const
 
 void TIniFile::ReadSections(TStrings* Strings) const
 {
+    Refresh();
     Strings->BeginUpdate();
     Strings->Clear();
     for (const TSection& s : FSections)
@@ -299,5 +351,6 @@ void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident)
 
 void TIniFile::UpdateFile()
 {
+    Refresh();
     Save(FSections);
 }

@@ -15,14 +15,17 @@ VCL_EXCEPTION(EIniFileException, Exception);
 // full-width Latin); names are trimmed. Values read are trimmed and lose one
 // pair of surrounding quotes; a value that would not read back as written
 // (outer blanks, outer quotes) is written inside double quotes.
-// The file is read once, when the object is made; each write, erase and
-// delete saves the whole file atomically, keeping the order of sections and
-// keys, comments and blank lines. A save that fails raises EIniFileException
+// Like the platform's profile calls, every read sees the file as it is now:
+// the object reads it when made and again whenever it changed on disk since
+// (another object or program wrote it). Each write, erase and delete applies
+// to the file as it is now and saves the whole file atomically, keeping the
+// order of sections and keys, comments and blank lines. A save that fails raises EIniFileException
 // "<path> に書き込めません", leaves the file and this object as they were.
 class TIniFile : public TObject {
 public:
     // A missing file reads as empty. A file that cannot be read or converted
-    // raises (EFOpenError, EReadError, ECodePageError naming the line).
+    // raises (EFOpenError, EReadError, ECodePageError naming the line), here
+    // and in any later call that finds it changed so.
     explicit TIniFile(const std::string& FileName);
 
     const std::string& FileName() const { return FFileName; }
@@ -56,7 +59,7 @@ public:
 
     void EraseSection(const std::string& Section);
     void DeleteKey(const std::string& Section, const std::string& Ident);
-    // Writes the file as this object holds it.
+    // Writes the file again as it reads now (every change is saved already).
     void UpdateFile();
 
 private:
@@ -73,6 +76,20 @@ private:
         std::vector<TLine> Lines;
     };
 
+    // What tells one state of the file on disk from another; a save by
+    // rename always gives a new inode.
+    struct TFileStamp {
+        bool Exists = false;
+        Int64 Device = 0, Inode = 0, Size = 0, Modified = 0, Changed = 0;
+        bool operator==(const TFileStamp&) const = default;
+    };
+    static TFileStamp StampOf(const std::string& FileName);
+    static std::vector<TSection> Parse(const std::string& Bytes, const std::string& FileName);
+    // Re-reads the file when its stamp is not the one last read or written,
+    // or when it changed so recently that the file system's clock may not
+    // tell (then the bytes are compared).
+    void Refresh() const;
+
     // Index of the first section of that name (trimmed, any letter case), -1 when absent.
     static int SectionIndex(const std::vector<TSection>& Sections, const std::string& Section);
     const TSection* FindSection(const std::string& Section) const;
@@ -80,9 +97,13 @@ private:
     // Applies Change to a copy, saves it and keeps it only when the save worked.
     template <class F>
     void Modify(F Change);
-    void Save(const std::vector<TSection>& Sections) const;
+    // Saves Sections and takes them as the cache.
+    void Save(std::vector<TSection> Sections);
     void ListKeys(const std::string& Section, TStrings* Strings, bool WithValues) const;
 
     std::string FFileName;
-    std::vector<TSection> FSections;
+    // A cache of the file: reads refresh it, so it changes under const calls.
+    mutable std::vector<TSection> FSections;
+    mutable TFileStamp FStamp;
+    mutable std::string FBytes;  // the file's bytes as last read or written
 };

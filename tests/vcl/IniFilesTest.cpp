@@ -278,6 +278,39 @@ TEST_F(IniFileTest, MissingFileReadsAsDefaultsAndIsNotCreatedByReading)
     EXPECT_EQ(Bytes(), "");
 }
 
+// Two objects on one file (a settings dialog and a grid's column store) and
+// an edit by another program: no change is lost and every read is current.
+TEST_F(IniFileTest, ObjectsSharingAFileSeeEachOthersWrites)
+{
+    TIniFile a(path);
+    TIniFile b(path);
+    a.WriteString("SetUp", "MasterPassword", "mox");
+    b.WriteInteger("Grid", "Width0", 64);
+    EXPECT_EQ(b.ReadString("setup", "masterpassword", ""), "mox");
+    EXPECT_EQ(a.ReadInteger("GRID", "width0", 0), 64);
+    a.WriteInteger("Grid", "Width1", 80);
+    b.DeleteKey("SetUp", "MasterPassword");
+    EXPECT_EQ(Text(), "[SetUp]\n[Grid]\nWidth0=64\nWidth1=80\n");
+    EXPECT_FALSE(a.ValueExists("SetUp", "MasterPassword"));
+
+    // Same size as before, so only the file's identity and time tell the change.
+    WriteBytes("[SetUp]\r\n[Grid]\r\nWidth0=65\r\nWidth1=81\r\n");
+    EXPECT_EQ(a.ReadInteger("Grid", "Width0", 0), 65);
+    TStringList keys;
+    b.ReadSectionValues("Grid", &keys);
+    EXPECT_EQ(keys.CommaText(), "Width0=65,Width1=81");
+
+    fs::remove(path);
+    EXPECT_EQ(a.ReadInteger("Grid", "Width0", 0), 0);
+    EXPECT_FALSE(b.SectionExists("Grid"));
+    b.UpdateFile();  // writes the file as it reads now, not an old copy
+    EXPECT_EQ(Bytes(), "");
+
+    WriteBytes("[S]\r\nK=\x81\r\n");  // damaged by another program: a clear error, no rewrite
+    EXPECT_THROW(a.WriteString("S", "K", "new"), ECodePageError);
+    EXPECT_EQ(Bytes(), "[S]\r\nK=\x81\r\n");
+}
+
 TEST_F(IniFileTest, UnreadableTextIsAClearError)
 {
     WriteBytes("[S]\r\nK=\x81\r\n");  // a lead byte without its trail byte
