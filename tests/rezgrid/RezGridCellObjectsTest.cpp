@@ -266,6 +266,11 @@ TEST(RezGridCheckBox, RowSelectionBoxesInColumnZero) {
     // The table's own view: nothing is created or freed in the cell.
     EXPECT_FALSE(G->HasCellProperties(0, 3));
     EXPECT_EQ(G->GetCellGraphicSize(0, 3), TPoint(15, 15));
+    // Freeing it leaves the table's view intact.
+    EXPECT_TRUE(G->FreeCellGraphic(0, 3));
+    EXPECT_FALSE(G->RemoveCellGraphic(0, 3, ctComment));
+    EXPECT_EQ(G->GetCellGraphic(0, 2)->CellType, ctRowCheckBox);
+    EXPECT_TRUE(G->GetCellGraphic(0, 2)->CellBoolean);
 }
 
 TEST(RezGridCheckBox, PreciseHitTestUsesTheBoxSquare) {
@@ -319,6 +324,11 @@ TEST(RezGridRadio, ToggleWrapsAroundAndSetsTheText) {
     G->SetCells(2, 1, "z");
     ASSERT_TRUE(G->ToggleRadio(2, 1, false));
     EXPECT_EQ(G->Cells(2, 1), "a");
+
+    // A group without items has nothing to select.
+    G->CreateRadio(3, 2, 0, 0);
+    EXPECT_FALSE(G->ToggleRadio(3, 2, false));
+    EXPECT_EQ(G->Cells(3, 2), "");
 
     EXPECT_TRUE(G->SetRadioIdx(2, 1, 2));
     EXPECT_FALSE(G->SetRadioIdx(3, 1, 2));
