@@ -38,7 +38,7 @@ void TRezUzevirOraz::SetRowCountEx(int Value) {
     if (FFloatingFooter->Visible() && Value != Old && Old > 0 && Value > 0) {
         // The footer row stays the last row.
         const int From = Old - 1, To = Value - 1;
-        const int Cols = std::max(ColCount(), FMaxColCount);
+        const int Cols = std::max(GetAllColCount(), FMaxColCount);
         for (int c = 0; c < Cols; ++c) {
             SetGridCell(c, To, GetGridCell(c, From));
             PutSlot(c, To, GetGridObject(c, From), true);

@@ -156,6 +156,8 @@ void TRezUzevirOraz::ShowCellControlRows(const std::vector<int>& RealRows, bool 
 
 void TRezUzevirOraz::InsertRows(int ARow, int ACount, bool UpdateCellControls) {
     if (ACount < 1) return;
+    // Refused before anything moves, so that the table stays as it was.
+    if (ACount > MaxGridRows - RowCount()) throw EInvalidGridOperation("Grid index out of range");
     ARow = std::clamp(ARow, 0, RowCount());
     // Controls follow their rows even when they are not re-placed now.
     if (FCellControls->Count() > 0) CellControlRowsInserted(RemapRowInv(ARow), ACount);
@@ -185,6 +187,7 @@ void TRezUzevirOraz::AddRow() {
 
 void TRezUzevirOraz::InsertCols(int ACol, int ACount) {
     if (ACount < 1) return;
+    if (ACount > MaxGridCols - GetAllColCount()) throw EInvalidGridOperation("Grid index out of range");
     ACol = std::clamp(ACol, 0, GetAllColCount());
     SetColCount(ColCount() + ACount);
     const int Last = ColCount() - 1 + FNumHidden;
@@ -332,8 +335,12 @@ void TRezUzevirOraz::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
     const bool Dying = IsDying(this);
     ACol1 = std::max(ACol1, 0);
     ARow1 = std::max(ARow1, 0);
-    for (int r = ARow1; r <= ARow2; ++r)
-        for (int c = ACol1; c <= ACol2; ++c) {
+    // Nothing lies past the rows ever written or the columns ever counted:
+    // a range reaching beyond them is cut there instead of walked.
+    const int LastCol = std::min(ACol2, std::max(GetAllColCount(), FMaxColCount) - 1);
+    const int LastRow = std::min(ARow2, FStore.RowExtent() - 1);
+    for (int r = ARow1; r <= LastRow; ++r)
+        for (int c = ACol1; c <= LastCol; ++c) {
             if (FSaveHiddenCells && IsHiddenColumn(c)) continue;
             if (HasCellProperties(c, r)) {
                 if (FMovingCells) {

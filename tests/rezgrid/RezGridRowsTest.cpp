@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <random>
 #include <string>
@@ -262,6 +263,34 @@ TEST(RezGridRows, FooterRowStaysLastThroughRowOperations) {
     EXPECT_EQ(G->RowCount(), 6);
     G->UnHideColumn(1);
     FooterAtEnd("RemoveRows");
+
+    // A new count moves the footer row over every real column, also those
+    // added while others were hidden.
+    G->HideColumn(0);
+    G->HideColumn(1);
+    G->InsertCols(0, 2);
+    ASSERT_EQ(G->TotalColCount(), 5);
+    G->SetGridCell(4, G->RowCount() - 1, "G");
+    G->SetRowCount(G->RowCount() + 2);
+    EXPECT_EQ(G->GetGridCell(4, G->RowCount() - 1), "G");
+    EXPECT_EQ(G->GetGridCell(3, G->RowCount() - 1), "F");
+}
+
+TEST(RezGridRows, OversizedCountsAreRefusedAndHugeRangesCut) {
+    auto G = NewGrid(3, 5);
+    G->HideRow(3);
+    EXPECT_THROW(G->InsertRows(1, INT_MAX, false), EInvalidGridOperation);
+    EXPECT_THROW(G->InsertCols(1, INT_MAX), EInvalidGridOperation);
+    EXPECT_EQ(G->RowCount(), 4);
+    EXPECT_EQ(G->TotalColCount(), 3);
+    G->UnHideRow(3);   // its remembered index did not move
+    EXPECT_EQ(G->GetGridCell(0, 3), "0:3");
+
+    Mark(*G, 2, 4, 6);
+    G->ClearRect(1, 1, INT_MAX, INT_MAX);   // returns at once
+    EXPECT_EQ(G->GetGridCell(2, 4), "");
+    EXPECT_FALSE(G->HasCellProperties(2, 4));
+    EXPECT_EQ(G->GetGridCell(0, 4), "0:4");
 }
 
 TEST(RezGridRows, RowsParkedPastTheCountNeverShowInInsertedRows) {
