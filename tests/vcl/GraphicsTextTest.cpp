@@ -228,3 +228,30 @@ TEST(Canvas, FontEngineStartsWithoutADisplay)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST(Canvas, SubstitutedFontsKeepTheirPitch)
+{
+    // At 16 pixels the fixed-pitch Gothic draws every ASCII character 8 wide
+    // and kanji 16; the proportional one narrows "i" and widens "W".
+    struct Case {
+        const char* Name;
+        bool Fixed;
+    };
+    const Case cases[] = {
+        {"ＭＳ ゴシック", true}, {"ＭＳ 明朝", true},       {"ＭＳ Ｐゴシック", false},
+        {"Tahoma", false},       {"MS Sans Serif", false}, {"Arial", false},
+    };
+    for (const Case& k : cases) {
+        TBitmapCanvas c(10, 10);
+        c.Font()->SetName(k.Name);
+        c.Font()->SetHeight(-16);
+        EXPECT_EQ(c.TextWidth("換"), 16) << k.Name;
+        if (k.Fixed) {
+            EXPECT_EQ(c.TextWidth("i"), 8) << k.Name;
+            EXPECT_EQ(c.TextWidth("W"), 8) << k.Name;
+        } else {
+            EXPECT_LT(c.TextWidth("i"), 8) << k.Name;
+            EXPECT_GT(c.TextWidth("W"), 8) << k.Name;
+        }
+    }
+}
