@@ -29,7 +29,8 @@ void TRezUzevirOraz::SetRowCountEx(int Value) {
     TBaseGrid::SetRowCount(Value);
     if (Value > FRestoreFixedRows && FFixedRowAlways) TBaseGrid::SetFixedRows(FRestoreFixedRows);
     FMaxRowCount = std::max(FMaxRowCount, Value);
-    FLastRowCount = Value;
+    // The class library keeps at least one row; that row shows display text.
+    FLastRowCount = TBaseGrid::RowCount();
     UpdateFooter();
     UpdateVScroller();
     UpdateHScroller();

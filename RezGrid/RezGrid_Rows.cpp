@@ -41,7 +41,7 @@ void TRezUzevirOraz::EmptyRow(int ARow) {
 
 void TRezUzevirOraz::SetStoreRowCount(int Value) {
     TBaseGrid::SetRowCount(Value);
-    FLastRowCount = Value;
+    FLastRowCount = TBaseGrid::RowCount();
     UpdateScrollBars(false);
 }
 

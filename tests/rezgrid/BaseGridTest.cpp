@@ -130,6 +130,14 @@ TEST(BaseGridText, DisplayEventsOnlyBelowTheLastRowCount) {
     // A merged cell asks with its base cell's position.
     G->MergeCells(1, 2, 1, 2);
     EXPECT_EQ(G->Cells(1, 3), "@2");
+
+    // Removing every row leaves the one row the grid keeps, still displayed.
+    G->SetRowCount(0);
+    EXPECT_EQ(G->RowCount(), 1);
+    EXPECT_EQ(G->Cells(1, 0), "@0");
+    G->SetRowCount(3);
+    G->RemoveRows(0, 3);
+    EXPECT_EQ(G->Cells(1, 0), "@0");
 }
 
 TEST(BaseGridText, WideDisplayEventSeesDecodedText) {
