@@ -22,6 +22,38 @@ bool IsWorkbookName(const WideString& Name)
            });
 }
 
+// Whether the data start with the BOF record of a workbook stream saved bare,
+// without a compound file around it, as the older formats were.
+bool StartsWithBareBof(const std::string& FileName, TStream* Stream)
+{
+    Byte head[6] = {};
+    try {
+        if (Stream) {
+            Stream->SetPosition(0);
+            if (Stream->Read(head, 6) < 6) return false;
+        } else {
+            TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+            if (file.Read(head, 6) < 6) return false;
+        }
+    } catch (const Exception&) {
+        return false;
+    }
+    const Word id = GetWord(head, 0);
+    return id == 0x0009 || id == 0x0209 || id == 0x0409 || (id == 0x0809 && GetWord(head, 4) < 0x0600);
+}
+
+// Whether the list holds the stream "Book" of the older compound-file workbooks.
+bool HasOlderWorkbookStream(const TXlsStorageList& List)
+{
+    for (int i = 0; i < List.Count(); i++) {
+        const WideString& name = List.GetItems(i)->Name();
+        if (name.size() == 4 && (name[0] | 0x20) == u'b' && (name[1] | 0x20) == u'o' && (name[2] | 0x20) == u'o' &&
+            (name[3] | 0x20) == u'k')
+            return true;
+    }
+    return false;
+}
+
 void WriteStream(TOle2Storage& Storage, const WideString& Name, std::span<const Byte> Bytes)
 {
     TOle2Stream stream(&Storage, Name);
@@ -131,12 +163,26 @@ void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
         std::string path;
         if (!Trim(FileName).empty()) path = SearchPathStr(FileName);
         else if (!Stream) throw EExcelException(ErrCantFindFile, {FileName});
-        TOle2Storage storage(path, Ole2_Read, false, path.empty() ? Stream : nullptr);
-        own->LoadStorage(&storage, false);
-        {
-            TOle2Stream workbook(&storage, WorkbookName);
-            book.LoadFromStream(workbook);
+        std::unique_ptr<TOle2Storage> opened;
+        try {
+            opened = std::make_unique<TOle2Storage>(path, Ole2_Read, false, path.empty() ? Stream : nullptr);
+        } catch (const EExcelException&) {
+            // A workbook of the older formats is no compound file: say which it is.
+            if (StartsWithBareBof(path, path.empty() ? Stream : nullptr)) throw EExcelException(ErrInvalidVersion);
+            throw;
         }
+        TOle2Storage& storage = *opened;
+        own->LoadStorage(&storage, false);
+        std::unique_ptr<TOle2Stream> workbook;
+        try {
+            workbook = std::make_unique<TOle2Stream>(&storage, WorkbookName);
+        } catch (const EExcelException&) {
+            // Without "Workbook" but with "Book" it is a workbook of an older format.
+            if (HasOlderWorkbookStream(*own)) throw EExcelException(ErrInvalidVersion);
+            throw;
+        }
+        book.LoadFromStream(*workbook);
+        workbook.reset();
         FOwnStorageList = std::move(own);
         FStorageList = FOwnStorageList.get();
     } else {

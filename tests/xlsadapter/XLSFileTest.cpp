@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Clipbrd.h"
+#include "WOLE2Stream.h"
 #include "XLSAdapter.h"
 
 namespace fs = std::filesystem;
@@ -240,6 +241,59 @@ TEST(XLSFile, OpensFromTheAdaptersTemplateStoreWithoutTheDisk)
     // A store that goes away is no longer used.
     store.reset();
     EXPECT_EQ(adapter.TemplateStore(), nullptr);
+}
+
+TEST(XLSFile, WorkbooksOfOlderFormatsAreRefusedForTheirVersion)
+{
+    TTempDir dir;
+    // A bare BIFF4 stream, and a compound file holding the older stream "Book".
+    { std::ofstream(dir / "biff4.xls", std::ios::binary).write("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00", 10); }
+    {
+        TOle2Storage storage(dir / "biff5.xls", Ole2_Write, false, nullptr);
+        {
+            TOle2Stream book(&storage, u"Book");
+            const Byte bof[] = {0x09, 0x08, 0x08, 0x00, 0x00, 0x05, 0x05, 0x00, 0, 0, 0, 0};
+            book.WriteBuffer(bof, sizeof bof);
+        }
+        storage.Close();
+    }
+    // A bare BIFF8 stream is no older format: it is just not a workbook file.
+    {
+        const std::vector<Byte> bof = {0x09, 0x08, 0x10, 0x00, 0x00, 0x06, 0x05, 0x00};
+        std::ofstream(dir / "bare8.xls", std::ios::binary).write(reinterpret_cast<const char*>(bof.data()), 8);
+    }
+    struct Case {
+        std::string Name;
+        TXlsMessageId Error;
+    };
+    std::vector<Case> cases = {{"biff4.xls", ErrInvalidVersion}, {"biff5.xls", ErrInvalidVersion},
+                               {"bare8.xls", ErrFileIsNotXLS}};
+    const fs::path corpus = WENDOLAX_CORPUS_DIR;
+    if (fs::exists(corpus / "biff4_no_format_no_window2.xls"))
+        cases.push_back({(corpus / "biff4_no_format_no_window2.xls").string(), ErrInvalidVersion});
+    if (fs::exists(corpus / "corrupted_error.xls"))
+        cases.push_back({(corpus / "corrupted_error.xls").string(), ErrFileIsNotXLS});
+    for (const Case& c : cases) {
+        TXLSFile file(nullptr);
+        file.Connect();
+        try {
+            file.OpenFile(c.Name[0] == '/' ? c.Name : dir / c.Name);
+            ADD_FAILURE() << c.Name << " opened";
+        } catch (const EExcelException& E) {
+            EXPECT_EQ(E.MessageId(), c.Error) << c.Name << ": " << E.what();
+        }
+    }
+    // The same bytes in memory.
+    TMemoryStream m;
+    m.LoadFromFile(dir / "biff4.xls");
+    TXLSFile file(nullptr);
+    file.Connect();
+    try {
+        file.LoadFromStream(m);
+        ADD_FAILURE() << "a BIFF4 stream loaded";
+    } catch (const EExcelException& E) {
+        EXPECT_EQ(E.MessageId(), ErrInvalidVersion);
+    }
 }
 
 TEST(XLSFile, SaveRefusesAnExistingFileAndLeavesIt)
