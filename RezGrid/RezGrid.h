@@ -1018,6 +1018,9 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
     void Resize() override;
+    // The class library moves display columns; the store, the visibility
+    // table and hidden rows follow with the real columns.
+    void ColumnMoved(int FromIndex, int ToIndex) override;
     // The class library hides the bar of a dimension that fits; a bar the
     // ScrollBarAlways setting keeps stays visible (disabled).
     void UpdateScrollRange() override;

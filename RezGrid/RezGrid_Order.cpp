@@ -47,6 +47,8 @@ int TRezUzevirOraz::ColumnAtPosition(int APos) { return FColumnOrder->GetInteger
 
 void TRezUzevirOraz::MoveColumn(int FromIndex, int ToIndex) {
     if (FColumnOrder->Count() == 0) SetColumnOrder();
+    // Controls keep real columns.
+    const int RealFrom = RemapCol(FromIndex), RealTo = RemapCol(ToIndex);
     TCustomGrid::MoveColumn(FromIndex, ToIndex);
     // The list may be shorter than the columns when columns were added since it was filled.
     if (FromIndex != ToIndex && FromIndex < FColumnOrder->Count() && ToIndex < FColumnOrder->Count()) {
@@ -54,8 +56,32 @@ void TRezUzevirOraz::MoveColumn(int FromIndex, int ToIndex) {
         FColumnOrder->Delete(FromIndex);
         FColumnOrder->Insert(ToIndex, Moved);
     }
-    FollowMove(*FCellControls, &TControlItem::X, FromIndex, ToIndex);
+    FollowMove(*FCellControls, &TControlItem::X, RealFrom, RealTo);
     CellControlsUpdate();
+}
+
+void TRezUzevirOraz::ColumnMoved(int FromIndex, int ToIndex) {
+    const int RF = RemapCol(FromIndex), RT = RemapCol(ToIndex);
+    FStore.MoveCol(RF, RT);
+    // Hidden columns between the two move one place with their neighbours.
+    // The tables end at the last column that can be hidden.
+    const int Lo = std::min(RF, RT), Hi = std::min(std::max(RF, RT), MaxVisibleCols - 2);
+    if (Lo <= Hi) {
+        auto Rotate = [&](auto& Table) {
+            if (RF < RT)
+                std::rotate(Table.begin() + Lo, Table.begin() + Lo + 1, Table.begin() + Hi + 1);
+            else
+                std::rotate(Table.begin() + Lo, Table.begin() + Hi, Table.begin() + Hi + 1);
+        };
+        Rotate(FVisibleCol);
+        Rotate(FHiddenColWidths);
+        FVisibleCol[std::min(RT, Hi)] = true;   // a display column is visible
+    }
+    for (int i = 0; i < FHiddenRowList->Count(); ++i) {
+        TStringList* Items = HiddenItem(i)->Items();
+        if (std::max(RF, RT) < Items->Count()) Items->Move(RF, RT);
+    }
+    TCustomDrawGrid::ColumnMoved(FromIndex, ToIndex);
 }
 
 void TRezUzevirOraz::MoveRow(int FromIndex, int ToIndex) {

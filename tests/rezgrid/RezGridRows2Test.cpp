@@ -39,6 +39,39 @@ TEST(RezGridOrder, MoveColumnCarriesCellsRecordsWidthAndOrder) {
     EXPECT_THROW(G->MoveColumn(0, 5), Exception);
 }
 
+TEST(RezGridOrder, MovingColumnsWithHiddenOnesMovesRealColumns) {
+    struct Case {
+        int From, To;
+        std::vector<std::string> Shown;   // row 0 by display column afterwards
+    };
+    // Real columns 0..4 with column 1 hidden: display 0:0 2:0 3:0 4:0.
+    const Case cases[] = {
+        {0, 1, {"2:0", "0:0", "3:0", "4:0"}},
+        {3, 0, {"4:0", "0:0", "2:0", "3:0"}},
+        {1, 3, {"0:0", "3:0", "4:0", "2:0"}},
+    };
+    for (const Case& C : cases) {
+        SCOPED_TRACE(std::to_string(C.From) + "->" + std::to_string(C.To));
+        auto G = NewGrid(5, 3);
+        G->SetColWidths(0, 30);   // display 0 is real 0
+        G->HideColumn(1);
+        G->HideRow(2);
+        G->MoveColumn(C.From, C.To);
+        ASSERT_EQ(G->ColCount(), 4);
+        ASSERT_EQ(G->NumHiddenColumns(), 1);
+        for (int d = 0; d < 4; ++d) EXPECT_EQ(G->GetCellEx(G->RemapCol(d), 0), C.Shown[d]);
+        // The hidden column is still the one hidden, and a hidden row's
+        // cells moved with their columns.
+        G->UnHideRowsAll();
+        for (int c = 0; c < 5; ++c) {
+            const std::string Top = G->GetGridCell(c, 0);
+            EXPECT_EQ(G->IsHiddenColumn(c), Top == "1:0") << c;
+            EXPECT_EQ(G->GetGridCell(c, 2), Top.substr(0, 2) + "2") << c;
+            if (Top == "0:0") EXPECT_EQ(G->GetAllColWidths(c), 30);
+        }
+    }
+}
+
 TEST(RezGridOrder, ResetPutsEveryPermutationBack) {
     constexpr int N = 6;
     std::vector<int> Perm(N);
