@@ -238,11 +238,12 @@ std::string TrimTrailingBlanks(std::string S)
     return S;
 }
 
-// Breaks one paragraph into lines no wider than Limit: after blanks, beside
-// wide (Japanese) characters, and inside a word that alone is too wide.
-// Widths grow with the text, so the longest fitting part is found by
-// doubling and halving rather than by measuring every prefix.
-void WrapParagraph(const TLayout& L, const std::string& P, int Limit, std::vector<std::string>& Lines)
+// Breaks one paragraph into lines no wider than Limit: after blanks and
+// beside wide (Japanese) characters. A word that alone is too wide is cut
+// when BreakWords (an edit control's wrapping), else it keeps its own line
+// and overflows it. Widths grow with the text, so the longest fitting part
+// is found by doubling and halving rather than by measuring every prefix.
+void WrapParagraph(const TLayout& L, const std::string& P, int Limit, bool BreakWords, std::vector<std::string>& Lines)
 {
     std::vector<size_t> at;  // character boundaries, the end included
     for (size_t i = 0; i < P.size(); i = Utf8Next(P, i))
@@ -271,16 +272,22 @@ void WrapParagraph(const TLayout& L, const std::string& P, int Limit, std::vecto
         const size_t j = good;
         size_t end = j, next = j;
         if (P[at[j]] != ' ') {
-            for (size_t k = j; k > first; --k) {
+            bool found = false;
+            for (size_t k = j; k > first && !found; --k) {
                 if (P[at[k - 1]] == ' ' && k - 1 > first) {
                     end = k - 1;
                     next = k;
-                    break;
-                }
-                if (k < n && P[at[k]] != ' ' && (wide(k - 1) || wide(k))) {
+                    found = true;
+                } else if (k < n && P[at[k]] != ' ' && (wide(k - 1) || wide(k))) {
                     end = next = k;
-                    break;
+                    found = true;
                 }
+            }
+            if (!found && !BreakWords) {
+                size_t k = j;
+                while (k < n && P[at[k]] != ' ' && !wide(k - 1) && !wide(k))
+                    ++k;
+                end = next = k;
             }
         }
         Lines.push_back(TrimTrailingBlanks(P.substr(at[first], at[end] - at[first])));
@@ -363,7 +370,7 @@ int TCanvas::DrawTextEx(const std::string& Text, TRect& Rect, unsigned Format, D
     } else {
         for (const std::string& p : SplitParagraphs(text)) {
             if ((Format & DT_WORDBREAK) && !p.empty())
-                WrapParagraph(L, p, avail, lines);
+                WrapParagraph(L, p, avail, (Format & DT_EDITCONTROL) != 0, lines);
             else
                 lines.push_back(p);
         }

@@ -43,7 +43,10 @@ TEST(DrawText, CalcRectMeasuresAndWraps)
         {"aaa bbb ccc", 50, DT_WORDBREAK, 24, 42},          // "aaa bbb" / "ccc"
         {"aaa bbb ccc", 200, DT_WORDBREAK, 12, 66},
         {"あいうえお", 30, DT_WORDBREAK, 36, 24},           // two wide characters a line
-        {"abcdefghij", 30, DT_WORDBREAK, 24, 30},           // a word wider than the box is cut
+        {"abcdefghij", 30, DT_WORDBREAK, 12, 60},           // a word wider than the box widens it
+        {"aa bbbbbbbbbb cc", 30, DT_WORDBREAK, 36, 60},     // ... on a line of its own
+        {"abcdefghij", 30, DT_WORDBREAK | DT_EDITCONTROL, 24, 30},   // an edit control cuts it
+        {"あいabcdefgh", 30, DT_WORDBREAK, 24, 48},         // "あい" / "abcdefgh": breaks beside wide characters stay
         {"a\r\nbb\ncc c", 100, 0, 36, 24},
         {"a\r\nb", 100, DT_SINGLELINE, 12, 12},
         {"a\tb", 100, DT_EXPANDTABS | DT_SINGLELINE, 12, 54}, // tab stops every 8 "x" widths
