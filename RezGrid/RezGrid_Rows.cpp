@@ -356,9 +356,11 @@ void TRezUzevirOraz::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
                 if (D != c) RepaintCell(D, r);
             }
         }
-    // Records may still live in hidden columns or hidden rows.
-    if (ACol1 == 0 && ARow1 == 0 && ACol2 >= GetAllColCount() - 1 && ARow2 >= RowCount() - 1 &&
-        !(FSaveHiddenCells && FNumHidden > 0) && FHiddenRowList->Count() == 0)
+    // Records may still live in hidden columns, hidden rows or rows parked
+    // past the count, which show again when it rises.
+    if (ACol1 == 0 && ARow1 == 0 && ACol2 >= std::max(GetAllColCount(), FMaxColCount) - 1 &&
+        ARow2 >= std::max(RowCount(), FStore.RowExtent()) - 1 && !(FSaveHiddenCells && FNumHidden > 0) &&
+        FHiddenRowList->Count() == 0)
         FHasCellProps = false;
     if (!Dying) CellsChanged(Rect(ACol1, ARow1, ACol2, ARow2));
 }

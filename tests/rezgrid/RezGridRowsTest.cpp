@@ -177,6 +177,17 @@ TEST(RezGridRows, Clearing) {
     EXPECT_FALSE(G->HasCellProperties(0, 0));
     EXPECT_EQ(G->GetGridCell(0, 0), "");
 
+    // Records of rows parked past the count outlive a Clear and can still
+    // be freed once the rows show again.
+    auto P = NewGrid(3, 10);
+    Mark(*P, 1, 8, 5);
+    P->SetRowCount(5);
+    P->Clear();
+    P->SetRowCount(10);
+    ASSERT_TRUE(P->HasCellProperties(1, 8));
+    P->ClearPropCell(1, 8);
+    EXPECT_FALSE(P->HasCellProperties(1, 8));
+
     // Clear empties hidden columns but not hidden rows.
     auto H = NewGrid(3, 4);
     H->HideColumn(1);
