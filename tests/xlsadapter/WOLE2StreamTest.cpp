@@ -353,3 +353,69 @@ TEST(XlsStorageList, RandomDamageToTheFlatFormGivesTheEngineError)
     }
     EXPECT_GT(Refused, 400);
 }
+
+namespace {
+
+// Path -> bytes of every stream that holds any: what a save writes back.
+std::map<std::u16string, Bytes> StreamsWithData(const TXlsStorageList& List, const std::u16string& Prefix = u"")
+{
+    std::map<std::u16string, Bytes> Result;
+    for (int I = 0; I < List.Count(); ++I) {
+        const TXlsStorage* Item = List.GetItems(I);
+        const std::u16string Path = Prefix + u"/" + Item->Name();
+        if (Item->Data()->Size() > 0) {
+            const auto* P = static_cast<const std::uint8_t*>(Item->Data()->Memory());
+            Result[Path] = Bytes(P, P + Item->Data()->Size());
+        } else {
+            Result.merge(StreamsWithData(*Item->Children(), Path));
+        }
+    }
+    return Result;
+}
+
+}  // namespace
+
+TEST(Ole2Storage, RandomDamageGivesTheEngineErrorOrKeepsWhatWasRead)
+{
+    const Bytes Good = KeptFile();
+    std::mt19937 Random(4242);
+    int Refused = 0, Kept = 0, Unsaved = 0;
+    for (int Round = 0; Round < 1500; ++Round) {
+        Bytes Bad = Good;
+        // Most of the structure sits in the header, the FAT and the directory.
+        for (int N = 1 + Random() % 6; N > 0; --N) {
+            std::size_t At = Random() % 2 ? Random() % std::min<std::size_t>(Bad.size(), 2048) : Random() % Bad.size();
+            Bad[At] = static_cast<std::uint8_t>(Random());
+        }
+        if (Round % 7 == 0) Bad.resize(Random() % Bad.size());
+        std::unique_ptr<TXlsStorageList> List;
+        try {
+            List = LoadKept(Bad);
+        } catch (const EExcelException& E) {
+            EXPECT_EQ(E.MessageId(), ErrExcelInvalid) << E.Message();
+            ++Refused;
+            continue;
+        }
+        // Whatever was read is written back whole, or, when the damage left a
+        // name the format forbids (such as one holding a zero), the save is
+        // refused before anything reaches the target.
+        TMemoryStream Target;
+        try {
+            TOle2Storage Storage("", Ole2_Write, false, &Target);
+            SaveWithKept(Storage, *List, Bytes(10, 1));
+            Storage.Close();
+        } catch (const EOleSysError& E) {
+            EXPECT_TRUE(E.ErrorCode() == STG_E_INVALIDNAME || E.ErrorCode() == STG_E_FILEALREADYEXISTS) << E.Message();
+            EXPECT_EQ(Target.Size(), 0);
+            ++Unsaved;
+            continue;
+        }
+        auto Back = LoadKept(Bytes(static_cast<const std::uint8_t*>(Target.Memory()),
+                                   static_cast<const std::uint8_t*>(Target.Memory()) + Target.Size()));
+        EXPECT_EQ(StreamsWithData(*List), StreamsWithData(*Back));
+        ++Kept;
+    }
+    EXPECT_GT(Refused, 200);
+    EXPECT_GT(Kept, 200);
+    EXPECT_LT(Unsaved, Kept);
+}
