@@ -2,6 +2,8 @@
 
 #include "UWbNumberFormat.h"
 
+#include <random>
+
 namespace {
 
 constexpr TColor Untouched = 0x123456;
@@ -144,6 +146,22 @@ TEST(NumberFormat, OddFormatsNeverCrash) {
         TColor Color = Untouched;
         EXPECT_NO_THROW(XlsFormatValue(Num(1e300), F, Color)) << F;
         EXPECT_NO_THROW(XlsFormatValue(Num(-1e300), F, Color)) << F;
+    }
+}
+
+TEST(NumberFormat, RandomFormatsGiveTextNeverAnError) {
+    // Every character that means something to some pass, and a multi-byte one.
+    const std::string Alphabet = "0#.,%Ee+-;[]\"\\_*@$F8<>=hHmMsSdDyYaApP/: !?GRed19\xE5\x86\x86";
+    const Variant Values[] = {Num(0), Num(-1.5), Num(1e300), Num(-1e-300), Date(37623.25), Date(-2),
+                              Variant("text"), Variant(true)};
+    std::mt19937 Random(2103);
+    for (int Round = 0; Round < 20000; ++Round) {
+        std::string Format;
+        for (int N = static_cast<int>(Random() % 14); N > 0; --N) Format += Alphabet[Random() % Alphabet.size()];
+        const Variant& Value = Values[Random() % std::size(Values)];
+        TColor Color = Untouched;
+        bool HasDate = false, HasTime = false;
+        EXPECT_NO_THROW(XlsFormatValue1904(Value, Format, Random() % 2 == 0, Color, HasDate, HasTime)) << Format;
     }
 }
 
