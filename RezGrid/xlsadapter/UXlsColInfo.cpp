@@ -167,7 +167,7 @@ void TColInfoList::ArrangeInsertCols(Integer Col, Integer Count_, const TSheetIn
     if (SheetInfo.InsSheet != SheetInfo.FormulaSheet) return;
     if (!FSorted) Sort();
     for (Integer i = Count() - 1; i >= 0 && FList[i]->Column >= Col; i--) {
-        const Integer moved = FList[i]->Column + Count_;
+        const Int64 moved = Int64(FList[i]->Column) + Count_;
         if (moved > 255 || moved < 0)
             Delete(i);
         else
@@ -182,9 +182,10 @@ void TColInfoList::CopyCols(Integer FirstCol, Integer LastCol, Integer DestCol, 
     for (const auto& c : FList)
         if (c->Column >= FirstCol && c->Column <= LastCol) sources.push_back(*c);
     const Integer width = LastCol - FirstCol + 1;
-    for (Integer k = 0; k < Count_; k++) {
+    // Targets only grow with k: stop at the first block that starts past the sheet.
+    for (Integer k = 0; k < Count_ && DestCol + Int64(width) * k <= 255; k++) {
         for (const TColInfo& s : sources) {
-            const Integer target = s.Column + DestCol - FirstCol + width * k;
+            const Int64 target = s.Column + DestCol - FirstCol + Int64(width) * k;
             if (target < 0 || target == s.Column || target > 255) continue;
             auto copy = std::make_unique<TColInfo>(s);
             copy->Column = static_cast<Word>(target);

@@ -94,7 +94,7 @@ void TPageBreakList::InsertRowsOrCols(Integer Pos, Integer Count_)
 {
     if (!FSorted) Sort();
     for (auto& b : FList)
-        if (b->Data.Key >= Pos) b->Data.Key = static_cast<Word>(std::clamp<Integer>(b->Data.Key + Count_, 0, FMaxKey));
+        if (b->Data.Key >= Pos) b->Data.Key = static_cast<Word>(std::clamp<Int64>(Int64(b->Data.Key) + Count_, 0, FMaxKey));
     // Breaks pushed against the last row (column) land on the same key: keep one.
     FList.erase(std::unique(FList.begin(), FList.end(),
                             [](const auto& a, const auto& b) { return a->Data.Key == b->Data.Key; }),
@@ -104,9 +104,10 @@ void TPageBreakList::InsertRowsOrCols(Integer Pos, Integer Count_)
 void TPageBreakList::DeleteRowsOrCols(Integer Pos, Integer Count_)
 {
     if (Count_ <= 0) return;
-    std::erase_if(FList, [&](const auto& b) { return b->Data.Key >= Pos && b->Data.Key < Pos + Count_; });
+    const Int64 end = Int64(Pos) + Count_;
+    std::erase_if(FList, [&](const auto& b) { return b->Data.Key >= Pos && b->Data.Key < end; });
     for (auto& b : FList)
-        if (b->Data.Key >= Pos + Count_) b->Data.Key = static_cast<Word>(b->Data.Key - Count_);
+        if (b->Data.Key >= end) b->Data.Key = static_cast<Word>(b->Data.Key - Count_);
 }
 
 void TPageBreakList::SaveToStream(TStream& Stream)

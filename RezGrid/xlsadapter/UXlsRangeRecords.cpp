@@ -37,13 +37,13 @@ bool Overlap(const TExcelRange& A, const TExcelRange& B)
 // Moves one axis of R; false when the range falls off the sheet's edge.
 bool Shift(TExcelRange& R, const TAxis& A, Integer Pos, Integer Count)
 {
-    Integer first = R.*A.First;
-    Integer last = R.*A.Last;
-    if (first >= Pos) first = std::max(first + Count, Pos);
+    Int64 first = R.*A.First;
+    Int64 last = R.*A.Last;
+    if (first >= Pos) first = std::max<Int64>(first + Count, Pos);
     if (last >= Pos) last = std::max(last + Count, first);
     if (first > A.Max) return false;
     R.*A.First = static_cast<Word>(first);
-    R.*A.Last = static_cast<Word>(std::min(last, A.Max));
+    R.*A.Last = static_cast<Word>(std::min<Int64>(last, A.Max));
     return true;
 }
 
@@ -132,10 +132,11 @@ void TRangeValuesList::DeleteRows(Integer Start, Integer Count_, bool IsColumns,
 {
     const TAxis& a = AxisOf(IsColumns);
     const TAxis& o = OtherAxis(IsColumns);
+    const Int64 end = Int64(Start) + Count_;
     std::erase_if(FList, [&](const TExcelRange& r) {
         const Integer first = r.*a.First, last = r.*a.Last;
-        if (first >= Start && last < Start + Count_) return true;
-        return !KeepAll && first >= Start && last == Start + Count_ && r.*o.First == r.*o.Last;
+        if (first >= Start && last < end) return true;
+        return !KeepAll && first >= Start && last == end && r.*o.First == r.*o.Last;
     });
 }
 
@@ -143,21 +144,21 @@ void TRangeValuesList::CopyRowsExclusive(Integer First, Integer Last, Integer De
 {
     const TAxis& a = AxisOf(IsColumns);
     const Integer block = Last - First + 1;
-    const Integer moved = block * Count_;
-    const Integer blockFirst = Dest <= First ? First + moved : First;
-    const Integer blockLast = Dest <= Last ? Last + moved : Last;
+    const Int64 moved = Int64(block) * Count_;
+    const Int64 blockFirst = Dest <= First ? First + moved : First;
+    const Int64 blockLast = Dest <= Last ? Last + moved : Last;
     const Integer n = Count();
     for (Integer i = 0; i < n; i++) {
         const TExcelRange r = FList[i];
         if (r.*a.First < blockFirst || r.*a.Last > blockLast) continue;
         for (Integer k = 0; k < Count_; k++) {
-            const Integer first = Dest + k * block + (r.*a.First - blockFirst);
-            const Integer last = first + (r.*a.Last - r.*a.First);
+            const Int64 first = Dest + Int64(k) * block + (r.*a.First - blockFirst);
+            const Int64 last = first + (r.*a.Last - r.*a.First);
             // A copy that would not fit is left out rather than squashed onto the edge.
             if (first > a.Max) break;
             TExcelRange copy = r;
             copy.*a.First = static_cast<Word>(first);
-            copy.*a.Last = static_cast<Word>(std::min(last, a.Max));
+            copy.*a.Last = static_cast<Word>(std::min<Int64>(last, a.Max));
             if (!SingleCell(copy)) FList.push_back(copy);
         }
     }
@@ -289,7 +290,8 @@ void TRangeEntry::ArrangeInsertRowsAndCols(Integer Row, Integer RowCount, Intege
 void TRangeEntry::InsertAndCopyRowsOrCols(Integer First, Integer Last, Integer Dest, Integer Count, bool IsColumns,
                                           const TSheetInfo& SheetInfo)
 {
-    const Integer moved = (Last - First + 1) * Count;
+    // Any shift past the sheet has the same effect; capping it keeps the sum in range.
+    const auto moved = static_cast<Integer>(std::min<Int64>(Int64(Last - First + 1) * Count, 0x10000));
     if (IsColumns)
         ArrangeInsertRowsAndCols(0, 0, Dest, moved, SheetInfo);
     else

@@ -414,12 +414,16 @@ void CheckBlock(Integer First, Integer Last, Integer Dest, Integer Count, Intege
 }
 
 // Records at or past Dest move by Shift; the copies fill Dest..Dest+Shift-1.
-void CheckRoom(Integer LastUsed, Integer Dest, Integer Shift, Integer Max)
+// The shift is the block size times a caller's count, so it is reckoned in 64
+// bits: a product past 32 bits is refused, not wrapped into a small number.
+Integer CheckRoom(Integer LastUsed, Integer Dest, Integer Block, Integer Count, Integer Max)
 {
-    if (Shift <= 0) return;
-    if (Dest + Shift - 1 > Max) throw EExcelException(ErrTooManyEntries, {Dest + Shift - 1, Max});
-    if (LastUsed >= Dest && LastUsed + Shift > Max)
-        throw EExcelException(ErrTooManyEntries, {LastUsed + Shift, Max});
+    const Int64 shift = Int64(Block) * Count;
+    if (shift <= 0) return 0;
+    if (Dest + shift - 1 > Max) throw EExcelException(ErrTooManyEntries, {Dest + shift - 1, Int64(Max)});
+    if (LastUsed >= Dest && LastUsed + shift > Max)
+        throw EExcelException(ErrTooManyEntries, {LastUsed + shift, Int64(Max)});
+    return static_cast<Integer>(shift);
 }
 
 }  // namespace
@@ -438,6 +442,7 @@ void TCells::DeleteRows(Integer Row, Integer Count)
 {
     if (Row < 0 || Row > 65535) throw EExcelException(ErrInvalidRow, {Row});
     if (Count < 0) throw EExcelException(ErrBadCopyRows);
+    Count = std::min(Count, 65536 - Row);  // nothing lies past the last row
     if (Count == 0) return;
     FRowList.DeleteRows(Row, Count);
     auto& rows = FCellList.FRows;
@@ -452,6 +457,7 @@ void TCells::DeleteCols(Integer Col, Integer Count)
 {
     if (Col < 0 || Col > 255) throw EExcelException(ErrInvalidCol, {Col});
     if (Count < 0) throw EExcelException(ErrBadCopyRows);
+    Count = std::min(Count, 256 - Col);
     if (Count == 0) return;
     for (Integer r = 0; r < FCellList.Count(); r++) {
         TCellRecordList* list = FCellList.Items(r);
@@ -472,8 +478,7 @@ void TCells::InsertAndCopyRows(Integer FirstRow, Integer LastRow, Integer DestRo
 {
     CheckBlock(FirstRow, LastRow, DestRow, Count, 65535);
     const Integer block = LastRow - FirstRow + 1;
-    const Integer shift = block * Count;
-    CheckRoom(LastUsedRow(FCellList, FRowList), DestRow, shift, 65535);
+    const Integer shift = CheckRoom(LastUsedRow(FCellList, FRowList), DestRow, block, Count, 65535);
     if (shift == 0) return;
 
     // Open the gap, then renumber the rows that moved.
@@ -523,8 +528,7 @@ void TCells::InsertAndCopyCols(Integer FirstCol, Integer LastCol, Integer DestCo
 {
     CheckBlock(FirstCol, LastCol, DestCol, Count, 255);
     const Integer block = LastCol - FirstCol + 1;
-    const Integer shift = block * Count;
-    CheckRoom(LastUsedCol(FCellList), DestCol, shift, 255);
+    const Integer shift = CheckRoom(LastUsedCol(FCellList), DestCol, block, Count, 255);
     if (shift == 0) return;
 
     for (Integer r = 0; r < FCellList.Count(); r++) {

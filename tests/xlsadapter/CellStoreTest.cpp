@@ -289,6 +289,9 @@ TEST(CellStore, StructuralChangesThatDoNotFitChangeNothing)
     ExpectError(ErrTooManyEntries, [&] { st.Cells.InsertAndCopyCols(0, 5, 3, 1, TSheetInfo{}, false); });
     ExpectError(ErrBadCopyRows, [&] { st.Cells.InsertAndCopyRows(5, 4, 0, 1, TSheetInfo{}, false); });
     ExpectError(ErrInvalidRow, [&] { st.Cells.DeleteRows(70000, 1); });
+    // Block size times count past 32 bits is refused, not wrapped to a small shift.
+    ExpectError(ErrTooManyEntries, [&] { st.Cells.InsertAndCopyRows(0, 65535, 0, 40000, TSheetInfo{}, false); });
+    ExpectError(ErrTooManyEntries, [&] { st.Cells.InsertAndCopyCols(0, 255, 0, 16777217, TSheetInfo{}, false); });
     EXPECT_EQ(st.Save(), before);
     // Rows below the last used one can still be inserted.
     st.Cells.InsertAndCopyRows(0, 4, 0, 1, TSheetInfo{}, false);
@@ -309,6 +312,14 @@ TEST(CellStore, DeleteRowsAndColumns)
     EXPECT_EQ(st.Cell(0, 1)->GetColumn(), 1);
     EXPECT_EQ(st.Cell(0, 2), nullptr);
     EXPECT_EQ(st.Cells.RowList().GetItems(0)->GetMaxCol(), 2);
+
+    // Counts reaching past the sheet's edge delete up to the edge.
+    st.Cells.DeleteCols(1, INT32_MAX);
+    EXPECT_EQ(st.Get(0, 0).AsInteger(), 0);
+    EXPECT_EQ(st.Cell(0, 1), nullptr);
+    st.Cells.DeleteRows(2, INT32_MAX);
+    EXPECT_EQ(st.Cells.CellList().Count(), 2);
+    EXPECT_EQ(st.Get(1, 0).AsInteger(), 30);
 }
 
 TEST(CellStore, InsertAndCopyColumns)

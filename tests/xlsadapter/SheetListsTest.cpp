@@ -128,6 +128,8 @@ TEST(ColumnInfo, InsertAndCopyColumns)
     copy.CopyCols(0, 0, 1, 1, TSheetInfo{});
     ASSERT_TRUE(copy.Find(1, index));
     EXPECT_EQ(copy.Items(index)->Width, 500);  // replaced
+    copy.CopyCols(0, 1, 2, INT32_MAX, TSheetInfo{});  // stops at the last column instead of counting on
+    EXPECT_EQ(copy.Count(), 256);
 }
 
 TEST(PageBreaks, AddSaveAndLimit)
@@ -173,6 +175,10 @@ TEST(PageBreaks, RowChangesAndLoadedRecords)
     EXPECT_EQ(Keys(list), (std::vector<Word>{10, 65525, 65529}));
     list.InsertRows(65525, 10);
     EXPECT_EQ(Keys(list), (std::vector<Word>{10, 65535}));  // two breaks pushed onto the edge: one
+    list.InsertRows(11, INT32_MAX);  // a huge count still lands on the edge, never wraps
+    EXPECT_EQ(Keys(list), (std::vector<Word>{10, 65535}));
+    list.DeleteRows(11, INT32_MAX);
+    EXPECT_EQ(Keys(list), (std::vector<Word>{10}));
 
     // Several records of one kind merge; repeated keys are dropped; a count
     // larger than the data is not believed.
@@ -328,6 +334,11 @@ TEST(MergedCells, FollowRowAndColumnChanges)
     copied.MergeCells(2, 0, 1, 3);
     copied.InsertAndCopyRowsOrCols(2, 3, 2, 2, false, TSheetInfo{});
     EXPECT_EQ(Ranges(copied), (std::vector<TExcelRange>{R(6, 7, 0, 1), R(2, 3, 0, 1), R(4, 5, 0, 1)}));
+
+    TMergedCells huge;
+    huge.MergeCells(2, 0, 1, 3);
+    huge.InsertAndCopyRowsOrCols(2, 3, 2, INT32_MAX, false, TSheetInfo{});
+    EXPECT_EQ(huge.MergedCount(), 0);  // pushed past the last row, not wrapped back onto the sheet
 
     TMergedCells cols;
     cols.MergeCells(0, 240, 253, 1);
