@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,5 +178,48 @@ TEST(WorkbookPeers, CorpusWorkbooksLoadAndSaveOrFailClearly)
         } catch (const EExcelException& e) {
             EXPECT_EQ(e.MessageId(), ErrInvalidVersion);
         }
+    }
+}
+
+TEST(WorkbookPeers, DamagedStreamsFailCleanlyOrSaveWhatWasRead)
+{
+    for (const char* name : Fixtures) {
+        SCOPED_TRACE(name);
+        std::vector<Byte> good;
+        {
+            TOle2Storage storage(Fixture(name), Ole2_Read, false, nullptr);
+            TOle2Stream stream(&storage, Utf8ToUtf16(WorkbookStrS));
+            good.resize(static_cast<size_t>(stream.Size()));
+            stream.ReadBuffer(good.data(), static_cast<Int64>(good.size()));
+        }
+        std::mt19937 random(7);
+        Integer refused = 0;
+        for (Integer round = 0; round < 2000; round++) {
+            std::vector<Byte> bad = good;
+            for (Integer n = 1 + random() % 4; n > 0; n--) bad[random() % bad.size()] = static_cast<Byte>(random());
+            if (round % 9 == 0) bad.resize(random() % bad.size());
+            TMemoryStream in;
+            in.WriteBuffer(bad.data(), static_cast<Int64>(bad.size()));
+            TWorkbook book;
+            try {
+                book.LoadFromStream(in);
+            } catch (const EExcelException&) {
+                refused++;
+                continue;
+            }
+            // What loads saves with sizes that match: it reads back to the same bytes.
+            TMemoryStream out, again;
+            try {
+                book.SaveToStream(out, false);
+            } catch (const EExcelException&) {
+                continue;  // a damaged visibility or sheet count refuses the save
+            }
+            TWorkbook reread;
+            reread.LoadFromStream(out);
+            reread.SaveToStream(again, false);
+            ASSERT_EQ(out.Size(), again.Size()) << "round " << round;
+            EXPECT_EQ(std::memcmp(out.Memory(), again.Memory(), static_cast<size_t>(out.Size())), 0) << round;
+        }
+        EXPECT_GT(refused, 200);
     }
 }
