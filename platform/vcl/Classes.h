@@ -75,7 +75,8 @@ public:
     void InsertComponent(TComponent* AComponent);
     // Gives AComponent up: it becomes unowned and its holder must free it.
     void RemoveComponent(TComponent* AComponent);
-    // Frees every owned component, last first.
+    // Frees every owned component, last first. Siblings hear (opRemove) of
+    // one that FreeNotification was asked of, and of no other.
     void DestroyComponents();
 
     // Asks that AComponent receive Notification(this, opRemove) when this

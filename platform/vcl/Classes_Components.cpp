@@ -99,10 +99,15 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 }
 
 void TComponent::DestroyComponents() {
-    // Frees without notifying: the owned components go together.
+    // The owned components go together, so they are not told of each other,
+    // except of one that a sibling asked to hear about: the sibling drops its
+    // pointer before the component goes.
     while (!FComponents.empty()) {
         TComponent* last = FComponents.back();
-        Remove(last);
+        if (last->FComponentState.Contains(csFreeNotification))
+            RemoveComponent(last);
+        else
+            Remove(last);
         delete last;
     }
 }

@@ -125,6 +125,102 @@ TEST(Component, StateFlags) {
     EXPECT_EQ(ClassNameOf(nullptr), "nil");
 }
 
+// Holds a borrowed sibling, as a grid holds the pop-up menu of its form.
+class Holder : public TComponent {
+public:
+    Holder(TComponent* AOwner, Log& ALog) : TComponent(AOwner), FLog(ALog) {}
+    ~Holder() override { FLog.push_back(Held ? "freed holding a dangling pointer" : "freed clean"); }
+    void Hold(TComponent* AComponent) {
+        Held = AComponent;
+        AComponent->FreeNotification(this);
+    }
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        if (Operation == opRemove && AComponent == Held) Held = nullptr;
+        TComponent::Notification(AComponent, Operation);
+    }
+    TComponent* Held = nullptr;
+
+private:
+    Log& FLog;
+};
+
+TEST(Component, OwnerTellsSiblingsOfEachOneThatWasWatched) {
+    Log log;
+    auto form = std::make_unique<TComponent>(nullptr);
+    auto* grid = new Holder(form.get(), log);
+    auto* menu = new TComponent(form.get());  // freed first: last in the list
+    grid->Hold(menu);
+    EXPECT_TRUE(menu->ComponentState().Contains(csFreeNotification));
+    form.reset();
+    EXPECT_EQ(log, (Log{"freed clean"}));
+}
+
+class Designed : public TComponent {
+public:
+    using TComponent::TComponent;
+    using TComponent::SetDesigning;
+};
+
+TEST(Component, DesigningReachesOwnedAndLaterInsertedComponents) {
+    Designed form(nullptr);
+    auto* panel = new Designed(&form);
+    auto* button = new TComponent(panel);
+    form.SetDesigning(true);
+    EXPECT_TRUE(button->ComponentState().Contains(csDesigning));
+    auto* late = new TComponent(&form);
+    EXPECT_TRUE(late->ComponentState().Contains(csDesigning));
+    panel->SetDesigning(false, false);
+    EXPECT_FALSE(panel->ComponentState().Contains(csDesigning));
+    EXPECT_TRUE(button->ComponentState().Contains(csDesigning));
+}
+
+// A source that knows how to fill a destination class that does not know it.
+class Pen : public TPersistent {
+public:
+    int Width = 1;
+};
+class Brush : public TPersistent {
+public:
+    int Style = 0;
+
+protected:
+    void AssignTo(TPersistent* Dest) override {
+        if (auto* pen = dynamic_cast<Pen*>(Dest)) {
+            pen->Width = Style + 10;
+            return;
+        }
+        TPersistent::AssignTo(Dest);
+    }
+};
+
+TEST(Persistent, AssignGoesThroughTheSourcesAssignToOrRefuses) {
+    Pen pen;
+    Brush brush;
+    brush.Style = 3;
+    pen.Assign(&brush);
+    EXPECT_EQ(pen.Width, 13);
+
+    struct Case {
+        TPersistent* dest;
+        TPersistent* source;
+        const char* message;
+    };
+    Pen other;
+    const Case cases[] = {
+        {&brush, &pen, "Cannot assign a Pen to a Brush"},
+        {&pen, &other, "Cannot assign a Pen to a Pen"},  // same class, yet no override
+        {&pen, nullptr, "Cannot assign a nil to a Pen"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.dest->Assign(c.source);
+            ADD_FAILURE() << c.message;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+}
+
 class Counted : public TObject {
 public:
     explicit Counted(int& Freed) : FFreed(Freed) {}
