@@ -411,24 +411,41 @@ void TXLSFile::MakePageBreaks(const std::string& Mark)
         }
 }
 
+namespace {
+
+// Cut to 16 bits, a number outside the sheet would land on some other row or column.
+Word BreakRow(Integer Row)
+{
+    if (Row < 0 || Row > 65535) throw EExcelException(ErrInvalidRow, {Row});
+    return static_cast<Word>(Row);
+}
+
+Word BreakCol(Integer Col)
+{
+    if (Col < 0 || Col > 255) throw EExcelException(ErrInvalidCol, {Col});
+    return static_cast<Word>(Col);
+}
+
+}  // namespace
+
 void TXLSFile::InsertHPageBreak(Integer Row)
 {
-    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->InsertHPageBreak(static_cast<Word>(Row));
+    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->InsertHPageBreak(BreakRow(Row));
 }
 
 void TXLSFile::InsertVPageBreak(Integer Col)
 {
-    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->InsertVPageBreak(static_cast<Word>(Col));
+    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->InsertVPageBreak(BreakCol(Col));
 }
 
 void TXLSFile::DeleteHPageBreak(Integer Row)
 {
-    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->DeleteHPageBreak(static_cast<Word>(Row));
+    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->DeleteHPageBreak(BreakRow(Row));
 }
 
 void TXLSFile::DeleteVPageBreak(Integer Col)
 {
-    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->DeleteVPageBreak(static_cast<Word>(Col));
+    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->DeleteVPageBreak(BreakCol(Col));
 }
 
 bool TXLSFile::HasHPageBreak(Integer Row) const

@@ -267,7 +267,9 @@ void TXLSFile::SetColumnWidth(Integer Col, Integer Width)
 {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
-    sheet->SetColWidth(Col - 1, static_cast<Word>(Width));
+    // Cut to 16 bits, a wide or negative width would become some other width;
+    // held to the record's range as row heights are.
+    sheet->SetColWidth(Col - 1, static_cast<Word>(std::clamp(Width, 0, 65535)));
     RestoreObjectCoords();
 }
 

@@ -115,6 +115,13 @@ TEST(XLSFileCells, MarkedRowsAndPageBreaks)
     book->DeleteHPageBreak(1);
     EXPECT_FALSE(book->HasVPageBreak(3));
     EXPECT_FALSE(book->HasHPageBreak(1));
+
+    // Numbers outside the sheet are refused, not cut to some other row or column.
+    EXPECT_EQ(RaisedBy([&] { book->InsertHPageBreak(65536 + 5); }), ErrInvalidRow);
+    EXPECT_EQ(RaisedBy([&] { book->InsertHPageBreak(-1); }), ErrInvalidRow);
+    EXPECT_EQ(RaisedBy([&] { book->InsertVPageBreak(256 + 3); }), ErrInvalidCol);
+    EXPECT_FALSE(book->HasHPageBreak(5));
+    EXPECT_FALSE(book->HasVPageBreak(3));
 }
 
 TEST(XLSFileCells, RowAndColumnCopiesAndDeletions)
@@ -178,6 +185,12 @@ TEST(XLSFileCells, SizesVisibilityAndFormatsOfRowsAndColumns)
     EXPECT_TRUE(book->GetRowHidden(4));
     EXPECT_FALSE(book->GetAutoRowHeight(4));  // a height set by hand
     EXPECT_TRUE(book->GetAutoRowHeight(9));
+
+    // Widths beyond what the record holds stay at its limits.
+    book->SetColumnWidth(4, 70000);
+    EXPECT_EQ(book->GetColumnWidth(4), 65535);
+    book->SetColumnWidth(4, -5);
+    EXPECT_EQ(book->GetColumnWidth(4), 0);
 
     book->SetColumnHidden(257, true);  // outside the sheet: nothing
     book->SetColumnHidden(0, true);
