@@ -151,6 +151,53 @@ TEST(OptionRecords, BooleanWords)
     EXPECT_EQ(broken.Data, Bytes(4, 0));
 }
 
+TEST(OptionRecords, WidthsHeightsAndViewBits)
+{
+    EXPECT_EQ(TDefColWidthRecord(0x0055, Bytes{12, 0}).Width(), 12);
+    EXPECT_EQ(TStandardWidthRecord(0x0099, Bytes{0x00, 0x09}).Width(), 0x0900);
+    EXPECT_EQ(TDefRowHeightRecord(0x0225, Bytes{1, 0, 0x2C, 0x01}).Height(), 300);  // word 0 holds flags
+    EXPECT_EQ(TBOFRecord(0x0809, Bytes{0x00, 0x06, 0x10, 0x00}).GetBOFType(), xlb_Worksheet);
+
+    // Each WINDOW2 view setter moves its own bit of the option word.
+    struct Case {
+        void (TWindow2Record::*Set)(bool);
+        bool (TWindow2Record::*Get)() const;
+        Word Bit;
+    };
+    const Case cases[] = {
+        {&TWindow2Record::SetShowGridLines, &TWindow2Record::GetShowGridLines, 0x0002},
+        {&TWindow2Record::SetShowGridHeaders, &TWindow2Record::GetShowGridHeaders, 0x0004},
+        {&TWindow2Record::SetIsFrozen, &TWindow2Record::GetIsFrozen, 0x0008},
+        {&TWindow2Record::SetIsFrozenButNoSplit, &TWindow2Record::GetIsFrozenButNoSplit, 0x0100},
+    };
+    for (const Case& c : cases) {
+        TWindow2Record w2(0x023E, Bytes{0xB6, 0x06, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0});
+        const Word before = GetWord(w2.Data, 0);
+        (w2.*c.Set)(true);
+        EXPECT_TRUE((w2.*c.Get)());
+        EXPECT_EQ(GetWord(w2.Data, 0), before | c.Bit);
+        (w2.*c.Set)(false);
+        EXPECT_FALSE((w2.*c.Get)());
+        EXPECT_EQ(GetWord(w2.Data, 0), before & ~c.Bit);
+        EXPECT_EQ(w2.GetSheetZoom(), 100);
+    }
+
+    TWsBoolRecord ws(0x0081, Bytes{0xC1, 0x04});
+    ws.SetOutlineAutomaticStyles(true);
+    ws.SetOutlineRightOfDetail(false);
+    EXPECT_EQ(ws.GetValue(), 0x0461);
+    EXPECT_TRUE(ws.GetOutlineAutomaticStyles());
+    EXPECT_FALSE(ws.GetOutlineSummaryColsRightOfDetail());
+
+    TPrecisionRecord prec(0x000E, Bytes{1, 0});
+    prec.SetPrecisionAsDisplayed(true);
+    EXPECT_EQ(GetWord(prec.Data, 0), 0);
+    TBookBoolRecord book(0x00DA, Bytes{0, 0});
+    book.SetSaveExternalLinkValues(false);
+    EXPECT_EQ(GetWord(book.Data, 0), 1);
+    EXPECT_FALSE(book.GetSaveExternalLinkValues());
+}
+
 TEST(OptionRecords, HeaderFooterAndSheetNamesResizeTheirRecord)
 {
     TPageHeaderRecord header(0x0014, Bytes{});
