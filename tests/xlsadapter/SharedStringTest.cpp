@@ -245,6 +245,46 @@ TEST(SharedStrings, LoadAttachAndCopyCells)
     EXPECT_THROW(other.Load(bad), EExcelException);
 }
 
+TEST(SharedStrings, RichTextAndFarEastDataSurviveLoadAndSave)
+{
+    // "hi" with one run and three far-east bytes, as a file holds it.
+    const Bytes str = {2, 0, 0x0C, 1, 0, 3, 0, 0, 0, 'h', 'i', 1, 0, 5, 0, 0xAA, 0xBB, 0xCC};
+    Bytes data = {1, 0, 0, 0, 1, 0, 0, 0};
+    data.insert(data.end(), str.begin(), str.end());
+    TSST sst;
+    sst.Load(TSSTRecord(0x00FC, data));
+    TLabelSSTRecord cell(0x00FD, Bytes{0, 0, 0, 0, 15, 0, 0, 0, 0, 0});
+    cell.AttachToSST(&sst);
+    TMemoryStream out;
+    sst.SaveToStream(out);
+    EXPECT_EQ(Records(out)[0].Data, data);  // written back byte for byte
+
+    // Runs that do not fit behind the characters go on in a CONTINUE record
+    // without an option byte, in whole runs.
+    TSST rich;
+    std::vector<TRTFRun> runs;
+    for (Word i = 0; i < 10; i++) runs.push_back({static_cast<Word>(i * 100), static_cast<Word>(i + 5)});
+    rich.AddString(WideString(8200, u'a'), runs);
+    TMemoryStream saved;
+    rich.SaveToStream(saved);
+    const auto recs = Records(saved);
+    ASSERT_EQ(recs[1].Id, 0x003C);
+    EXPECT_EQ(recs[0].Data.size(), 8224u - 3);   // room for two runs only
+    EXPECT_EQ(recs[1].Data.size(), 8u * 4);       // the other eight runs
+    EXPECT_EQ(GetWord(recs[1].Data, 0), 200);     // third run's first character
+    saved.SetPosition(4);
+    auto back = LoadRecord(saved, TRecordHeader{0x00FC, static_cast<Word>(recs[0].Data.size())});
+    TSST reread;
+    reread.Load(static_cast<const TSSTRecord&>(*back));
+    ASSERT_EQ(reread.Count(), 1);
+    const std::vector<TRTFRun> got = reread.GetRuns(reread.Items(0));
+    ASSERT_EQ(got.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); i++) {
+        EXPECT_EQ(got[i].FirstChar, runs[i].FirstChar);
+        EXPECT_EQ(got[i].FontIndex, runs[i].FontIndex);
+    }
+}
+
 TEST(SharedStrings, InlineLabelRecords)
 {
     TLabelRecord label(0x0204, Bytes{0, 0, 0, 0, 15, 0, 2, 0, 0, 'o', 'k'});
