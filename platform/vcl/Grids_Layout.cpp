@@ -644,9 +644,9 @@ void TCustomGrid::InvalidateGridRect(const TGridRect& Rect)
         return;
     TRect r = BoxRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
     if (!IsRectEmpty(r)) {
-        // the lines after the cells belong to them
-        r.Right += FHorz.LineWidth;
-        r.Bottom += FVert.LineWidth;
+        // the lines after the cells belong to them, as far as the client area reaches
+        r.Right = std::min(r.Right + FHorz.LineWidth, ClientWidth());
+        r.Bottom = std::min(r.Bottom + FVert.LineWidth, ClientHeight());
         InvalidateRect(r, false);
     }
 }

@@ -543,8 +543,8 @@ TEST(StringGrid, InvalidationsCoverTheCellsAndTheirLines)
     const Case cases[] = {
         {[&] { g->InvalidateCell(1, 1); }, {"InvalidateRect 65,25,130,50"}},
         {[&] { g->InvalidateCell(0, 0); }, {"InvalidateRect 0,0,65,25"}},
-        {[&] { g->InvalidateRow(2); }, {"InvalidateRect 0,50,300,75"}},
-        {[&] { g->InvalidateCol(2); }, {"InvalidateRect 130,0,195,100"}},
+        {[&] { g->InvalidateRow(2); }, {"InvalidateRect 0,50,299,75"}},   // the last column is cut by the client area
+        {[&] { g->InvalidateCol(2); }, {"InvalidateRect 130,0,195,99"}},
         {[&] { g->InvalidateRow(50); }, {}},        // not shown
         {[&] { g->InvalidateCell(2, 6); }, {}},     // below the client area
         {[&] { g->InvalidateGrid(); }, {"InvalidateRect 0,0,299,99"}},
@@ -558,7 +558,7 @@ TEST(StringGrid, InvalidationsCoverTheCellsAndTheirLines)
     g->SetTopRow(2);
     f.Peer().Log.clear();
     g->InvalidateRow(2);
-    EXPECT_EQ(f.Peer().LogOf("InvalidateRect"), std::vector<std::string>{"InvalidateRect 0,25,300,50"});
+    EXPECT_EQ(f.Peer().LogOf("InvalidateRect"), std::vector<std::string>{"InvalidateRect 0,25,299,50"});
 }
 
 TEST(StringGrid, CanEditShowVetoesTheEditor)
