@@ -556,3 +556,31 @@ TEST(BitmapCanvas, RightToLeftTextIsPlacedMirroredButNotReversed)
     EXPECT_EQ(Snapshot(rtl), Snapshot(ltr));
     EXPECT_EQ(ltr.TextExtent("abc"), TSize(ltr.TextWidth("abc"), ltr.TextHeight("abc")));
 }
+
+TEST(Frames, FlatMonoAndPushedLooks)
+{
+    // Pixels of a 13 x 13 control: the corner, the pixel inside it and the face.
+    struct Case {
+        unsigned Type, State;
+        TColor Corner, Inner, BottomRight, Face;
+    };
+    const Case cases[] = {
+        {DFC_BUTTON, DFCS_BUTTONCHECK, clBtnShadow, cl3DDkShadow, clBtnHighlight, clWindow},
+        {DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT, clBtnShadow, clWindow, clBtnShadow, clWindow},
+        {DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_MONO, clWindowFrame, clWindow, clWindowFrame, clWindow},
+        {DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_PUSHED, clBtnShadow, cl3DDkShadow, clBtnHighlight, clBtnFace},
+        {DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_INACTIVE, clBtnShadow, cl3DDkShadow, clBtnHighlight, clBtnFace},
+        {DFC_BUTTON, DFCS_BUTTONPUSH, cl3DLight, clBtnHighlight, cl3DDkShadow, clBtnFace},
+        {DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_FLAT, clBtnShadow, clBtnFace, clBtnShadow, clBtnFace},
+        {DFC_SCROLL, DFCS_SCROLLUP | DFCS_FLAT, clBtnShadow, clBtnFace, clBtnShadow, clBtnFace},
+        {DFC_SCROLL, DFCS_SCROLLUP | DFCS_PUSHED, clBtnShadow, cl3DDkShadow, clBtnHighlight, clBtnFace},
+    };
+    for (const Case& k : cases) {
+        TBitmapCanvas c(13, 13, clYellow);
+        EXPECT_TRUE(c.DrawFrameControl(Rect(0, 0, 13, 13), k.Type, k.State));
+        EXPECT_EQ(c.Pixels(0, 0), ColorToRGB(k.Corner)) << k.State;
+        EXPECT_EQ(c.Pixels(1, 1), ColorToRGB(k.Inner)) << k.State;
+        EXPECT_EQ(c.Pixels(12, 12), ColorToRGB(k.BottomRight)) << k.State;
+        EXPECT_EQ(c.Pixels(3, 3), ColorToRGB(k.Face)) << k.State;
+    }
+}
