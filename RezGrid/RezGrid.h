@@ -1075,6 +1075,8 @@ private:
     // Index in the hidden-row list of the first item with Idx >= ARow.
     int HiddenRowPos(int ARow);
     TGridItem* HiddenItem(int Index) const;
+    // Shows the hidden rows at positions First..Last of the hidden-row list.
+    void ShowHiddenItems(int First, int Last);
 
 private:
     friend class TFloatingFooter;

@@ -226,39 +226,62 @@ void TRezUzevirOraz::HideRows(int AFrom, int ATo) {
     CellControlsUpdate();
 }
 
-void TRezUzevirOraz::UnHideRows(int AFrom, int ATo) {
-    if (!IsHiddenRow(AFrom)) return;
+// One pass from the bottom: each old row moves down once, and each item
+// lands at its display position, its real index less the rows still hidden
+// before it. Visible rows inside the range stay where they are.
+void TRezUzevirOraz::ShowHiddenItems(int First, int Last) {
+    const int N = Last - First + 1;
+    if (First < 0 || N <= 0 || Last >= FHiddenRowList->Count()) return;
+    BeginUpdate();
+    const int OldCount = RowCount();
+    const int AllCols = GetAllColCount();
+    SetStoreRowCount(OldCount + N);
+    FMaxRowCount = std::max(FMaxRowCount, RowCount());
     std::vector<int> Shown;
-    // Row by row, lowest first: each goes back to its own display position
-    // (its real index less the rows still hidden above it), so visible rows
-    // inside the range stay where they are.
-    for (int Pos = HiddenRowPos(AFrom); Pos < FHiddenRowList->Count();) {
-        TGridItem* Item = HiddenItem(Pos);
-        if (Item->Idx() > ATo) break;
-        const int D = Item->Idx() - Pos;
-        InsertStoreRows(D, 1);
-        TStringList* Items = Item->Items();
-        const int Cols = std::min(Items->Count(), GetAllColCount());
-        for (int c = 0; c < Cols; ++c) {
-            SetGridCell(c, D, Items->Strings(c));
-            SetGridObject(c, D, Items->Objects(c));
+    Shown.reserve(N);
+    int Src = OldCount - 1;
+    for (int Dst = RowCount() - 1, K = Last; K >= First; --Dst) {
+        TGridItem* Item = HiddenItem(K);
+        if (Src < 0 || Item->Idx() - First >= Dst) {
+            // What the moves left here is a row already moved down or one
+            // parked past the old count.
+            EmptyRow(Dst);
+            TStringList* Items = Item->Items();
+            const int Cols = std::min(Items->Count(), AllCols);
+            for (int c = 0; c < Cols; ++c) {
+                SetGridCell(c, Dst, Items->Strings(c));
+                SetGridObject(c, Dst, Items->Objects(c));
+            }
+            SetRowHeights(Dst, Item->Height());
+            Shown.push_back(Item->Idx());
+            --K;
+        } else {
+            FStore.SwapRows(Dst, Src);
+            SetRowHeights(Dst, RowHeights(Src));
+            --Src;
         }
-        SetRowHeights(D, Item->Height());
-        Shown.push_back(Item->Idx());
-        FHiddenRowList->Delete(Pos);
     }
+    if (First == 0 && Last == FHiddenRowList->Count() - 1) {
+        FHiddenRowList->Clear();
+    } else {
+        for (int i = Last; i >= First; --i) FHiddenRowList->Delete(i);
+    }
+    std::reverse(Shown.begin(), Shown.end());
     if (FCellControls->Count() > 0) ShowCellControlRows(Shown, true);
+    EndUpdate();
+    InvalidateGrid();
     CellControlsUpdate();
 }
 
-void TRezUzevirOraz::UnHideRowsAll() {
-    while (FHiddenRowList->Count() > 0) {
-        const int First = HiddenItem(0)->Idx();
-        int Last = First;
-        for (int i = 1; i < FHiddenRowList->Count() && HiddenItem(i)->Idx() == Last + 1; ++i) ++Last;
-        UnHideRows(First, Last);
-    }
+void TRezUzevirOraz::UnHideRows(int AFrom, int ATo) {
+    if (!IsHiddenRow(AFrom) || ATo < AFrom) return;
+    const int First = HiddenRowPos(AFrom);
+    int Last = First;
+    while (Last + 1 < FHiddenRowList->Count() && HiddenItem(Last + 1)->Idx() <= ATo) ++Last;
+    ShowHiddenItems(First, Last);
 }
+
+void TRezUzevirOraz::UnHideRowsAll() { ShowHiddenItems(0, FHiddenRowList->Count() - 1); }
 
 // ---- Save ranges -----------------------------------------------------------------------------
 
@@ -311,31 +334,55 @@ void TRezUzevirOraz::HideRowsEx(int AFrom, int ATo) {
 }
 
 void TRezUzevirOraz::HideRowList(TIntList* List) {
-    std::vector<int> Real;
+    std::vector<int> Rows;
     for (int i = 0; i < List->Count(); ++i) {
         const int d = List->GetInteger(i);
-        if (d >= 0 && d < RowCount()) Real.push_back(RemapRowInv(d));
+        if (d >= 0 && d < RowCount()) Rows.push_back(d);
     }
-    std::sort(Real.begin(), Real.end());
-    Real.erase(std::unique(Real.begin(), Real.end()), Real.end());
+    std::sort(Rows.begin(), Rows.end());
+    Rows.erase(std::unique(Rows.begin(), Rows.end()), Rows.end());
+    if (Rows.empty()) return;
+    // Real indices are taken before any row leaves.
+    std::vector<int> Real;
+    Real.reserve(Rows.size());
+    for (int d : Rows) Real.push_back(RemapRowInv(d));
     BeginUpdate();
-    // Runs from the bottom up, so that the real rows above stay where they are.
-    for (size_t End = Real.size(); End > 0;) {
-        size_t Begin = End - 1;
-        while (Begin > 0 && Real[Begin - 1] + 1 == Real[Begin]) --Begin;
-        HideRows(Real[Begin], Real[End - 1]);
-        End = Begin;
+    const int SavedRow = Row(), SavedTop = TopRow();
+    const int AllCols = GetAllColCount();
+    const bool Append = FHiddenRowList->Count() == 0 || HiddenItem(FHiddenRowList->Count() - 1)->Idx() < Real[0];
+    for (size_t i = 0; i < Rows.size(); ++i) {
+        auto* Item = static_cast<TGridItem*>(Append ? FHiddenRowList->Add() : FHiddenRowList->Insert(HiddenRowPos(Real[i])));
+        for (int c = 0; c < AllCols; ++c) Item->Items()->AddObject(GetGridCell(c, Rows[i]), GetGridObject(c, Rows[i]));
+        Item->SetIdx(Real[i]);
+        Item->SetHeight(RowHeights(Rows[i]));
     }
+    if (FCellControls->Count() > 0) ShowCellControlRows(Real, false);
+    // One compaction pass: the remaining rows move up over the listed ones.
+    const int OldCount = RowCount();
+    int W = Rows[0];
+    for (int r = Rows[0], j = 0; r < OldCount; ++r) {
+        if (j < int(Rows.size()) && Rows[j] == r) {
+            ++j;
+            continue;
+        }
+        FStore.SwapRows(W, r);
+        SetRowHeights(W, RowHeights(r));
+        ++W;
+    }
+    // The listed rows live on in their items.
+    for (int r = W; r < OldCount; ++r) EmptyRow(r);
+    SetStoreRowCount(W);
+    KeepCurrentRow(SavedRow, SavedTop);
     EndUpdate();
+    CellsChanged(Rect(0, Rows[0], ColCount() - 1, OldCount));
+    CellControlsUpdate();
 }
 
 void TRezUzevirOraz::HideRowsBySelection(bool Selected) {
     // Flags are read before anything is hidden: hiding moves the current
     // cell, and with it a selection the flags may be taken from.
-    std::vector<int> Real;
+    TIntList Rows(0, 0);
     for (int r = FixedRows(); r < RowCount(); ++r)
-        if (GetRowSelect(r) == Selected) Real.push_back(RemapRowInv(r));
-    BeginUpdate();
-    for (auto It = Real.rbegin(); It != Real.rend(); ++It) HideRows(*It, *It);
-    EndUpdate();
+        if (GetRowSelect(r) == Selected) Rows.Add(r);
+    HideRowList(&Rows);
 }

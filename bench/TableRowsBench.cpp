@@ -59,4 +59,19 @@ void BM_HideThenShowRowNearTop(benchmark::State& State) {
 }
 BENCHMARK(BM_HideThenShowRowNearTop)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// A filter hides every other row in one list and shows them all again: one
+// pass over the rows each way.
+void BM_HideEveryOtherRowThenShowAll(benchmark::State& State) {
+    const int Rows = static_cast<int>(State.range(0));
+    auto G = FilledTable(Rows);
+    TIntList List(0, 0);
+    for (int r = 1; r < Rows; r += 2) List.Add(r);
+    for (auto _ : State) {
+        G->HideRowList(&List);
+        G->UnHideRowList();
+    }
+    State.SetComplexityN(Rows);
+}
+BENCHMARK(BM_HideEveryOtherRowThenShowAll)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
 }  // namespace

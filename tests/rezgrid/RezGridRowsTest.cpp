@@ -401,7 +401,7 @@ TEST(RezGridRows, RandomMixesMatchAPlainModel) {
     }
     int Serial = 100;
     for (int Step = 0; Step < 800; ++Step) {
-        const int Op = Pick(0, 13);
+        const int Op = Pick(0, 15);
         const int V = M.Visible();
         const int Cols = int(M.Widths.size());
         if (Op == 0) {   // hide a column
@@ -476,6 +476,23 @@ TEST(RezGridRows, RandomMixesMatchAPlainModel) {
                 R.Cells.erase(R.Cells.begin() + At, R.Cells.begin() + At + N);
                 R.Marks.erase(R.Marks.begin() + At, R.Marks.begin() + At + N);
             }
+        } else if (Op == 14) {   // hide a list of display rows in one go
+            TIntList List(0, 0);
+            std::vector<int> Full;
+            for (int k = Pick(1, 4); k > 0; --k) {
+                const int d = Pick(0, V - 1);
+                List.Add(d);
+                Full.push_back(M.FullOfDisplay(d));
+            }
+            std::sort(Full.begin(), Full.end());
+            Full.erase(std::unique(Full.begin(), Full.end()), Full.end());
+            if (V - int(Full.size()) < 1) continue;
+            G->HideRowList(&List);
+            for (int f : Full) M.Rows[f].Hidden = true;
+        } else if (Op == 15) {   // show every hidden row
+            if (Pick(0, 2) > 0) continue;
+            G->UnHideRowList();
+            for (ModelRow& R : M.Rows) R.Hidden = false;
         } else {   // clear display rows: every real column, hidden rows untouched
             const int At = Pick(0, V - 1), N = Pick(1, 3);
             G->ClearRows(At, N);
