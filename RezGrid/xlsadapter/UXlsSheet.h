@@ -270,6 +270,8 @@ private:
     // Reads an embedded section (a chart of a drawing object) as kept records.
     void LoadEmbeddedSection(TStream& Stream, std::unique_ptr<TBaseRecord> First, TSST* SST);
     void LoadTemplate();
+    // The cells, with each kept shared formula behind the formula it belongs to.
+    void SaveCells(TStream& Stream, bool Flag);
     TColInfo* ColInfo(Integer Col);
     TColInfo* EnsureColInfo(Integer Col);
     void EnsureGuts();
@@ -282,7 +284,7 @@ private:
     TBaseRecordList FDrawing;   // MSODRAWING, OBJ, TXO and embedded charts as read
     TColInfoList FColInfoList;
     std::unique_ptr<TCells> FCells;
-    TBaseRecordList FFormulas;  // shared formulas as read, after the cells
+    TBaseRecordList FFormulas;  // shared formulas as read
     TBaseRecordList FNotes;
     TRangeList FRanges;
     TBaseRecordList FHLinks;

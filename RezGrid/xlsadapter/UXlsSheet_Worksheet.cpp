@@ -1,6 +1,7 @@
 // The worksheet section: loading into its structures, the fixed save order,
 // copying, row and column changes, and the column, row and merge operations.
 #include <algorithm>
+#include <map>
 #include <typeinfo>
 
 #include "CodePage.h"
@@ -247,14 +248,57 @@ void TWorkSheet::SaveToStream(TStream& Stream, bool Flag)
     FHPageBreaks.SaveToStream(Stream);
     FVPageBreaks.SaveToStream(Stream);
     FColInfoList.SaveToStream(Stream);
-    FCells->SaveToStream(Stream, Flag);
-    FFormulas.SaveToStream(Stream, Flag);
+    SaveCells(Stream, Flag);
     FDrawing.SaveToStream(Stream, Flag);
     FNotes.SaveToStream(Stream, Flag);
     FSheetRecords2.SaveToStream(Stream, Flag);
     FRanges.SaveToStream(Stream);
     FHLinks.SaveToStream(Stream, Flag);
     SaveTail(Stream, Flag);
+}
+
+// Readers take a SHRFMLA record only right after the FORMULA of the first cell
+// that uses it: each kept one goes back behind the formula it followed in the
+// file. One whose formula has moved or gone follows the cells.
+void TWorkSheet::SaveCells(TStream& Stream, bool Flag)
+{
+    if (FFormulas.Count() == 0) return FCells->SaveToStream(Stream, Flag);
+    std::multimap<std::uint32_t, TBaseRecord*> byKey;
+    for (Integer i = 0; i < FFormulas.Count(); i++) {
+        TBaseRecord* r = FFormulas.Items(i);
+        const auto* shared = dynamic_cast<const TShrFmlaRecord*>(r);
+        byKey.emplace(shared ? shared->Key : 0xFFFFFFFFu, r);
+    }
+    TMemoryStream cells;
+    FCells->SaveToStream(cells, Flag);
+    const std::span<const Byte> bytes(static_cast<const Byte*>(cells.Memory()), static_cast<size_t>(cells.Size()));
+    size_t written = 0;
+    for (size_t pos = 0; pos + 4 <= bytes.size();) {
+        const Word id = GetWord(bytes, static_cast<Int64>(pos));
+        size_t next = pos + 4 + GetWord(bytes, static_cast<Int64>(pos + 2));
+        if (id != xlr::FORMULA || next > bytes.size() || next - pos < 8) {
+            pos = next;
+            continue;
+        }
+        while (next + 4 <= bytes.size() && GetWord(bytes, static_cast<Int64>(next)) == xlr::CONTINUE)
+            next += 4 + GetWord(bytes, static_cast<Int64>(next + 2));
+        next = std::min(next, bytes.size());
+        const std::uint32_t key =
+            GetWord(bytes, static_cast<Int64>(pos + 4)) + GetWord(bytes, static_cast<Int64>(pos + 6)) * 65536u;
+        auto [first, last] = byKey.equal_range(key);
+        if (first != last) {
+            Stream.WriteBuffer(bytes.data() + written, static_cast<Int64>(next - written));
+            written = next;
+            for (auto it = first; it != last; ++it) it->second->SaveToStream(Stream, Flag);
+            byKey.erase(first, last);
+        }
+        pos = next;
+    }
+    Stream.WriteBuffer(bytes.data() + written, static_cast<Int64>(bytes.size() - written));
+    // Kept in the order read.
+    for (Integer i = 0; i < FFormulas.Count(); i++)
+        for (auto& [key, record] : byKey)
+            if (record == FFormulas.Items(i)) record->SaveToStream(Stream, Flag);
 }
 
 Int64 TWorkSheet::TotalSize()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "EmptyWorkbookData.h"
 #include "UExcelRecords.h"
 #include "WOLE2Stream.h"
 
@@ -222,4 +223,77 @@ TEST(WorkbookPeers, DamagedStreamsFailCleanlyOrSaveWhatWasRead)
         }
         EXPECT_GT(refused, 200);
     }
+}
+
+namespace {
+
+void PutRecord(std::vector<Byte>& S, Word Id, const std::vector<Byte>& Data)
+{
+    const Byte head[] = {Byte(Id & 0xFF), Byte(Id >> 8), Byte(Data.size() & 0xFF), Byte(Data.size() >> 8)};
+    S.insert(S.end(), head, head + 4);
+    S.insert(S.end(), Data.begin(), Data.end());
+}
+
+std::vector<Byte> DoubleBytes(double Value)
+{
+    const auto* p = reinterpret_cast<const Byte*>(&Value);
+    return std::vector<Byte>(p, p + 8);
+}
+
+// A book as a spreadsheet program writes filled-down formulas: A1:A3 hold
+// 1, 2, 3 and B1:B3 one shared formula, the cell to the left times 2.
+void WriteSharedFormulaBook(const std::string& File)
+{
+    const auto globals = EmptyWorkbookGlobals();
+    std::vector<Byte> s(globals.begin(), globals.end());
+    const auto sheet = EmptyWorksheetTemplate();
+    for (size_t p = 0; p + 4 <= sheet.size();) {
+        const Word id = GetWord(sheet, static_cast<Int64>(p));
+        const Word n = GetWord(sheet, static_cast<Int64>(p + 2));
+        std::vector<Byte> data(sheet.begin() + p + 4, sheet.begin() + p + 4 + n);
+        if (id == 0x0200) data = {0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 2, 0, 0, 0};  // DIMENSIONS A1:B3
+        if (id == 0x023E)
+            for (Byte r = 0; r < 3; r++) PutRecord(s, 0x0208, {r, 0, 0, 0, 2, 0, 0xFF, 0, 0, 0, 0, 0, 0, 1, 15, 0});
+        if (id == 0x023E)
+            for (Byte r = 0; r < 3; r++) {
+                std::vector<Byte> number = {r, 0, 0, 0, 15, 0};
+                const auto v = DoubleBytes(r + 1.0);
+                number.insert(number.end(), v.begin(), v.end());
+                PutRecord(s, 0x0203, number);
+                std::vector<Byte> formula = {r, 0, 1, 0, 15, 0};
+                const auto result = DoubleBytes((r + 1.0) * 2);
+                formula.insert(formula.end(), result.begin(), result.end());
+                const Byte tail[] = {0x08, 0, 0, 0, 0, 0, 5, 0, 0x01, 0, 0, 1, 0};  // shared; tExp (0, 1)
+                formula.insert(formula.end(), tail, tail + sizeof tail);
+                PutRecord(s, 0x0006, formula);
+                if (r == 0) PutRecord(s, 0x04BC, {0, 0, 2, 0, 1, 1, 0, 3, 9, 0, 0x2C, 0, 0, 0xFF, 0xC0, 0x1E, 2, 0, 0x05});
+            }
+        PutRecord(s, id, data);
+        p += 4 + n;
+    }
+    TOle2Storage storage(File, Ole2_Write, true, nullptr);
+    {
+        TOle2Stream stream(&storage, Utf8ToUtf16(WorkbookStrS));
+        stream.WriteBuffer(s.data(), static_cast<Int64>(s.size()));
+    }
+    storage.Close();
+}
+
+}  // namespace
+
+TEST(WorkbookPeers, SharedFormulasReadTheSameAfterASave)
+{
+    TTempDir dir;
+    const std::string before = dir / "shared.xls";
+    WriteSharedFormulaBook(before);
+    TWorkbook book;
+    LoadFile(book, before);
+    const std::string after = dir / "saved.xls";
+    SaveFile(book, after);
+    int code = 0;
+    const std::string msg = Peer("xlrd " + Quote(before) + " " + Quote(after), code);
+    EXPECT_EQ(code, 0) << msg;
+    if (!HasLibreOffice()) return;
+    const std::string csv = Peer("csv " + Quote(before) + " " + Quote(after), code);
+    EXPECT_EQ(code, 0) << csv;
 }

@@ -3,6 +3,8 @@
 // worksheet, chart and unsupported sections built from record sequences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -658,6 +660,50 @@ TEST(WorkSheet, FormulaCompanionsNeedAFormula)
     const auto f = std::find(ids.begin(), ids.end(), 0x0006);
     ASSERT_NE(f, ids.end());
     EXPECT_EQ(*(f + 1), 0x0207);
+}
+
+namespace {
+
+// A FORMULA cell that uses the shared formula anchored at (0, 1), with a cached number.
+Bytes SharedUse(Byte Row, double Result)
+{
+    Bytes d = {Row, 0, 1, 0, 15, 0};
+    const auto* r = reinterpret_cast<const Byte*>(&Result);
+    d.insert(d.end(), r, r + 8);
+    const Bytes tail = {0x08, 0, 0, 0, 0, 0, 5, 0, 0x01, 0, 0, 1, 0};  // shared; tExp (0, 1)
+    d.insert(d.end(), tail.begin(), tail.end());
+    return d;
+}
+
+// Rows 0..2 of column 1: the cell to the left times 2 (RefN -1 column, Int 2, Mul).
+const Bytes SharedFormula = {0, 0, 2, 0, 1, 1, 0, 3, 9, 0, 0x2C, 0, 0, 0xFF, 0xC0, 0x1E, 2, 0, 0x05};
+
+}  // namespace
+
+TEST(WorkSheet, SharedFormulasStayBehindTheirFirstFormula)
+{
+    TWorkbookGlobals g;
+    const Bytes s = SheetWith({{0x0006, SharedUse(0, 2)},
+                               {0x04BC, SharedFormula},
+                               {0x0006, SharedUse(1, 4)},
+                               {0x0006, SharedUse(2, 6)}});
+    auto sheet = LoadSheet(g, s);
+    const auto ids = Ids(SaveSheet(*sheet));
+    const auto first = std::find(ids.begin(), ids.end(), 0x0006);
+    ASSERT_NE(first, ids.end());
+    EXPECT_EQ(*(first + 1), 0x04BC);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x04BC), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x0006), 3);
+
+    // A copy keeps its own shared formula behind its own first formula.
+    auto copy = sheet->DoCopyTo();
+    const auto copyIds = Ids(SaveSheet(*copy));
+    EXPECT_EQ(*(std::find(copyIds.begin(), copyIds.end(), 0x0006) + 1), 0x04BC);
+
+    // When its formula has gone, the shared formula is still written, after the cells.
+    sheet->Cells().CellList().SetValue(0, 1, TXlsCellValue{Variant(1.0), -1});
+    const auto moved = Ids(SaveSheet(*sheet));
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), 0x04BC), 1);
 }
 
 TEST(WorkSheet, MarginsGoAfterTheLastMarginLikeRecord)
