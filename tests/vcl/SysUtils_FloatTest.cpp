@@ -180,3 +180,21 @@ TEST(Trunc, CutsTowardZero)
     EXPECT_NEAR(static_cast<double>(Frac(-2.75)), -0.75, 1e-15);
     EXPECT_THROW(Trunc(std::numeric_limits<double>::infinity()), EInvalidOp);
 }
+
+// Numbers follow the separators of the settings, never the C library's locale.
+TEST(FloatText, FollowsTheSeparatorsOfTheSettings)
+{
+    TFormatSettings& fs = FormatSettings();
+    const TFormatSettings saved = fs;
+    fs.DecimalSeparator = ',';
+    fs.ThousandSeparator = '.';
+    double v = 0;
+    EXPECT_TRUE(TryStrToFloat("1,5", v));
+    EXPECT_EQ(v, 1.5);
+    EXPECT_FALSE(TryStrToFloat("1.5", v));
+    EXPECT_EQ(FloatToStr(2.5), "2,5");
+    EXPECT_EQ(FormatFloat("#,##0.00", 1234.5), "1.234,50");
+    EXPECT_EQ(Format("%.2f|%n", {2.5, 1234.5}), "2,50|1.234,50");
+    fs = saved;
+    EXPECT_EQ(FloatToStr(2.5), "2.5");
+}
