@@ -85,10 +85,22 @@ void TRezUzevirOraz::ColumnMoved(int FromIndex, int ToIndex) {
 }
 
 void TRezUzevirOraz::MoveRow(int FromIndex, int ToIndex) {
-    // Controls keep real rows.
-    const int RealFrom = RemapRowInv(FromIndex), RealTo = RemapRowInv(ToIndex);
+    // Controls keep real rows. The shown rows between move one place along
+    // the display; hidden rows among them stay where they are.
+    const int Lo = std::min(FromIndex, ToIndex), Hi = std::max(FromIndex, ToIndex);
+    std::vector<int> Reals;
+    if (FCellControls->Count() > 0 && Lo >= 0 && Hi < RowCount())
+        for (int d = Lo; d <= Hi; ++d) Reals.push_back(RemapRowInv(d));
     TCustomGrid::MoveRow(FromIndex, ToIndex);
-    FollowMove(*FCellControls, &TControlItem::Y, RealFrom, RealTo);
+    for (int i = 0; i < FCellControls->Count() && !Reals.empty(); ++i) {
+        int& Y = FCellControls->GetControl(i)->Y;
+        const auto It = std::lower_bound(Reals.begin(), Reals.end(), Y);
+        if (It == Reals.end() || *It != Y) continue;
+        int d = Lo + static_cast<int>(It - Reals.begin());
+        if (d == FromIndex) d = ToIndex;
+        else d += FromIndex > ToIndex ? 1 : -1;
+        Y = Reals[d - Lo];
+    }
     CellControlsUpdate();
 }
 

@@ -118,6 +118,29 @@ TEST(RezGridOrder, MoveRowCarriesCellsRecordsAndHeight) {
     EXPECT_EQ(G->ColumnOrder()->Count(), 0);
 }
 
+TEST(RezGridOrder, MovingARowPastAHiddenRowMovesOnlyShownRowsControls) {
+    struct TCellControl : TControl {
+        TCellControl() : TControl(nullptr) {}
+    } A, B, H;
+    auto G = NewGrid(3, 6);
+    G->SetCellControls(1, 1, &A);   // real 1
+    G->SetCellControls(1, 4, &B);   // real 4
+    G->SetCellControls(1, 2, &H);   // real 2, hidden next
+    G->HideRow(2);
+    G->MoveRow(1, 3);   // display 1..3 are real 1, 3, 4
+    auto RowOf = [&](TControl* C) {
+        for (int i = 0; i < G->CellControlList()->Count(); ++i)
+            if (G->CellControlList()->GetControl(i)->Control == C) return G->CellControlList()->GetControl(i)->Y;
+        return -1;
+    };
+    EXPECT_EQ(RowOf(&A), 4);
+    EXPECT_EQ(RowOf(&B), 3);
+    EXPECT_EQ(RowOf(&H), 2);
+    EXPECT_EQ(G->GetCellEx(0, 3), "0:1");
+    G->UnHideRow(2);
+    EXPECT_EQ(G->GetCellEx(0, 2), "0:2");
+}
+
 TEST(RezGridHideVariants, HideRowListHidesListedDisplayRowsAndShowsThemBack) {
     auto G = NewGrid(2, 8);
     Mark(*G, 1, 5, 7);
