@@ -39,7 +39,7 @@ bool TSheetNameList::FindRootString(const WideString& Name, Integer& Index) cons
     const WideString key = Fold(Name);
     Index = -1;
     for (size_t i = 0; i < FList.size(); i++)
-        if (Fold(FList[i].Root) == key && (Index < 0 || FList[i].Number > FList[Index].Number))
+        if (FList[i].RootKey == key && (Index < 0 || FList[i].Number > FList[Index].Number))
             Index = static_cast<Integer>(i);
     if (Index >= 0) return true;
     FindFullString(Name, Index);
@@ -49,7 +49,7 @@ bool TSheetNameList::FindRootString(const WideString& Name, Integer& Index) cons
 void TSheetNameList::Insert(const WideString& Root, Integer Number, Integer Index)
 {
     const WideString full = GetFullName(Root, Number);
-    FList.insert(FList.begin() + Index, TEntry{Root, Number, Fold(full)});
+    FList.insert(FList.begin() + Index, TEntry{Root, Number, Fold(full), Fold(Root)});
 }
 
 void TSheetNameList::Add(const WideString& Name)

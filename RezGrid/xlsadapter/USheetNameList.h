@@ -30,7 +30,8 @@ private:
     struct TEntry {
         WideString Root;
         Integer Number;
-        WideString Key;  // the full name folded to upper case: the sort key
+        WideString Key;      // the full name folded to upper case: the sort key
+        WideString RootKey;  // the root folded the same way
     };
     static bool KeyLess(const WideString& A, const WideString& B);
     static WideString Fold(const WideString& S);
