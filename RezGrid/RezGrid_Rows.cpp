@@ -418,6 +418,7 @@ void TRezUzevirOraz::RemoveDuplicates(int ACol, bool CaseSensitive) {
 }
 
 void TRezUzevirOraz::MergeColumnCells(int ACol, bool MergeAll) {
+    if (ACol < 0 || ACol >= GetAllColCount()) return;   // no records past the table
     int Start = FixedRows(), N = 1;
     const int Last = RowCount() - 1 - FFixedFooters;
     for (int r = FixedRows() + 1; r <= Last; ++r) {
@@ -433,6 +434,7 @@ void TRezUzevirOraz::MergeColumnCells(int ACol, bool MergeAll) {
 }
 
 void TRezUzevirOraz::MergeRowCells(int ARow, bool MergeAll) {
+    if (ARow < 0 || ARow >= RowCount()) return;
     int Start = FixedCols(), N = 1;
     const int Last = ColCount() - 1 - FFixedRightCols;
     for (int c = FixedCols() + 1; c <= Last; ++c) {

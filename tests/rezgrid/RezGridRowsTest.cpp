@@ -235,6 +235,10 @@ TEST(RezGridRows, MergeRunsAndRemoveColumns) {
     EXPECT_EQ(G->CellSpan(0, 3).Y, 2);
     G->SplitColumnCells(0);
     EXPECT_FALSE(G->IsMergedCell(0, 3));
+    // Runs outside the table make no records there.
+    G->MergeColumnCells(7, true);
+    G->MergeRowCells(-1, true);
+    EXPECT_FALSE(G->HasCellProperties(7, 1));
 
     auto H = NewGrid(5, 2);
     H->HideColumn(3);
