@@ -176,18 +176,26 @@ void TColInfoList::ArrangeInsertCols(Integer Col, Integer Count_, const TSheetIn
 }
 
 void TColInfoList::CopyCols(Integer FirstCol, Integer LastCol, Integer DestCol, Integer Count_,
-                            const TSheetInfo&)
+                            const TSheetInfo&, Integer Moved)
 {
-    std::vector<TColInfo> sources;
-    for (const auto& c : FList)
-        if (c->Column >= FirstCol && c->Column <= LastCol) sources.push_back(*c);
+    // Each source keeps the column it is copied for, so a block that reaches
+    // past DestCol is copied whole, its moved part included.
+    struct TSource {
+        TColInfo Info;
+        Integer Original;
+    };
+    std::vector<TSource> sources;
+    for (const auto& c : FList) {
+        const Integer original = Moved > 0 && c->Column >= Int64(DestCol) + Moved ? c->Column - Moved : c->Column;
+        if (original >= FirstCol && original <= LastCol) sources.push_back({*c, original});
+    }
     const Integer width = LastCol - FirstCol + 1;
     // Targets only grow with k: stop at the first block that starts past the sheet.
     for (Integer k = 0; k < Count_ && DestCol + Int64(width) * k <= 255; k++) {
-        for (const TColInfo& s : sources) {
-            const Int64 target = s.Column + DestCol - FirstCol + Int64(width) * k;
-            if (target < 0 || target == s.Column || target > 255) continue;
-            auto copy = std::make_unique<TColInfo>(s);
+        for (const TSource& s : sources) {
+            const Int64 target = s.Original + DestCol - FirstCol + Int64(width) * k;
+            if (target < 0 || target == s.Info.Column || target > 255) continue;
+            auto copy = std::make_unique<TColInfo>(s.Info);
             copy->Column = static_cast<Word>(target);
             Integer index = 0;
             if (Find(target, index))

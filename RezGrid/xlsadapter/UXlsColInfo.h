@@ -78,9 +78,11 @@ public:
     // entries pushed beyond column 255 are dropped.
     void ArrangeInsertCols(Integer Col, Integer Count_, const TSheetInfo& SheetInfo);
     // Copies the entries of FirstCol..LastCol Count times to DestCol on;
-    // targets outside 0..255 are skipped.
+    // targets outside 0..255 are skipped. Moved: the columns inserted at
+    // DestCol just before, so entries from DestCol + Moved on stand that far
+    // right of the columns they are taken for.
     void CopyCols(Integer FirstCol, Integer LastCol, Integer DestCol, Integer Count_,
-                  const TSheetInfo& SheetInfo);
+                  const TSheetInfo& SheetInfo, Integer Moved = 0);
 
 private:
     // Walks the runs of First..First+Count-1; each run is [i, j).

@@ -566,8 +566,7 @@ void TCells::InsertAndCopyCols(Integer FirstCol, Integer LastCol, Integer DestCo
     ArrangeCols();
     if (TColInfoList* cols = FCellList.FColInfoList) {
         cols->ArrangeInsertCols(DestCol, shift, SheetInfo);
-        const Integer from = FirstCol >= DestCol ? FirstCol + shift : FirstCol;
-        if (!OnlyFormulas) cols->CopyCols(from, from + block - 1, DestCol, Count, SheetInfo);
+        if (!OnlyFormulas) cols->CopyCols(FirstCol, LastCol, DestCol, Count, SheetInfo, shift);
     }
 }
 

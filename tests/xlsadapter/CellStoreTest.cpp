@@ -339,6 +339,22 @@ TEST(CellStore, InsertAndCopyColumns)
     Integer index = 0;
     ASSERT_TRUE(st.Cols.Find(1, index));
     EXPECT_EQ(st.Cols.Items(index)->Width, 3000);
+
+    // A block that reaches past the insertion column is copied whole: the
+    // widths of its moved columns go with the copies too.
+    TStore wide;
+    for (Word c = 0; c < 4; c++) {
+        wide.Cols.Add(std::make_unique<TColInfo>(c, static_cast<Word>(1000 + c), 15, 0));
+        wide.Set(0, c, Variant(c * 1.0));
+    }
+    wide.Cells.InsertAndCopyCols(0, 3, 2, 1, TSheetInfo{}, false);
+    const Word widths[] = {1000, 1001, 1000, 1001, 1002, 1003, 1002, 1003};
+    const double values[] = {0, 1, 0, 1, 2, 3, 2, 3};
+    for (Integer c = 0; c < 8; c++) {
+        ASSERT_TRUE(wide.Cols.Find(c, index)) << c;
+        EXPECT_EQ(wide.Cols.Items(index)->Width, widths[c]) << c;
+        EXPECT_EQ(wide.Get(0, c).AsDouble(), values[c]) << c;
+    }
 }
 
 TEST(CellStore, RowHeightRecalculation)
