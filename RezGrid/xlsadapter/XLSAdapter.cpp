@@ -227,10 +227,12 @@ void TXLSFile::Save(bool /*AutoClose*/, const std::string& FileName, const TOnGe
             out = DataStream;
         } else if (OnGetOutStream) {
             OnGetOutStream(*this, format, out);
-        } else {
-            if (OnGetFileName) OnGetFileName(*this, format, name);
-            if (!FAllowOverwritingFiles && FileExists(name)) throw EExcelException(ErrCantWriteToFile, {name});
+        } else if (OnGetFileName) {
+            OnGetFileName(*this, format, name);
         }
+        // A callback that gives no stream leaves the file name: it must not
+        // replace an existing file unasked either.
+        if (!out && !FAllowOverwritingFiles && FileExists(name)) throw EExcelException(ErrCantWriteToFile, {name});
         static const char delimiters[] = {0, ',', ';', '\t'};
         if (format == snXLS) SaveAsXls(name, out);
         else SaveAsText(name, out, delimiters[format]);

@@ -361,6 +361,18 @@ TEST(XLSFile, SaveWritesOneOutputPerFormatInTheSet)
     TTempDir dir;
     EXPECT_THROW(file->Save(true, dir / "both", nullptr, nullptr, nullptr), Exception);
     EXPECT_FALSE(fs::exists(dir / "both"));
+
+    // A stream callback that gives no stream leaves the file name, and an
+    // existing file of that name is not replaced unasked.
+    const std::string old = dir / "old.csv";
+    { std::ofstream(old) << "keep"; }
+    try {
+        file->Save(true, old, nullptr, [](TExcelFile&, Integer, TStream*&) {}, nullptr);
+        FAIL();
+    } catch (const EExcelException& E) {
+        EXPECT_EQ(E.MessageId(), ErrCantWriteToFile);
+    }
+    EXPECT_EQ(ReadAll(old).size(), 4u);
 }
 
 TEST(XLSFile, SheetOperationsAndTheirRefusals)
