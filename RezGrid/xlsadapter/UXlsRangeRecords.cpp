@@ -145,15 +145,19 @@ void TRangeValuesList::CopyRowsExclusive(Integer First, Integer Last, Integer De
     const TAxis& a = AxisOf(IsColumns);
     const Integer block = Last - First + 1;
     const Int64 moved = Int64(block) * Count_;
-    const Int64 blockFirst = Dest <= First ? First + moved : First;
-    const Int64 blockLast = Dest <= Last ? Last + moved : Last;
+    // Where a row (column) lay before the block was copied: those from Dest on moved.
+    auto original = [&](Int64 P) { return P >= Dest + moved ? P - moved : P; };
     const Integer n = Count();
     for (Integer i = 0; i < n; i++) {
         const TExcelRange r = FList[i];
-        if (r.*a.First < blockFirst || r.*a.Last > blockLast) continue;
+        // A range across Dest has grown over the copies already; a copy of it
+        // would overlap it.
+        if (r.*a.First < Dest && r.*a.Last >= Dest) continue;
+        const Int64 from = original(r.*a.First), to = original(r.*a.Last);
+        if (from < First || to > Last) continue;
         for (Integer k = 0; k < Count_; k++) {
-            const Int64 first = Dest + Int64(k) * block + (r.*a.First - blockFirst);
-            const Int64 last = first + (r.*a.Last - r.*a.First);
+            const Int64 first = Dest + Int64(k) * block + (from - First);
+            const Int64 last = first + (to - from);
             // A copy that would not fit is left out rather than squashed onto the edge.
             if (first > a.Max) break;
             TExcelRange copy = r;

@@ -335,6 +335,17 @@ TEST(MergedCells, FollowRowAndColumnChanges)
     copied.InsertAndCopyRowsOrCols(2, 3, 2, 2, false, TSheetInfo{});
     EXPECT_EQ(Ranges(copied), (std::vector<TExcelRange>{R(6, 7, 0, 1), R(2, 3, 0, 1), R(4, 5, 0, 1)}));
 
+    // A block copied into itself at row 2: ranges keep their place in each
+    // copy, the moved part included; one across row 2 grows over the copies
+    // and is not copied on top of itself.
+    TMergedCells straddled;
+    straddled.MergeCells(0, 0, 1, 1);
+    straddled.MergeCells(2, 0, 1, 3);
+    straddled.MergeCells(1, 3, 4, 2);
+    straddled.InsertAndCopyRowsOrCols(0, 3, 2, 1, false, TSheetInfo{});
+    EXPECT_EQ(Ranges(straddled),
+              (std::vector<TExcelRange>{R(0, 1, 0, 1), R(6, 7, 0, 1), R(1, 6, 3, 4), R(2, 3, 0, 1), R(4, 5, 0, 1)}));
+
     TMergedCells huge;
     huge.MergeCells(2, 0, 1, 3);
     huge.InsertAndCopyRowsOrCols(2, 3, 2, INT32_MAX, false, TSheetInfo{});
