@@ -642,7 +642,7 @@ TEST(WorkSheet, DefaultColumnWidth)
 TEST(WorkSheet, FormulaCompanionsNeedAFormula)
 {
     TWorkbookGlobals g;
-    for (Word id : {Word(0x04BC), Word(0x0221)}) {
+    for (Word id : {Word(0x04BC), Word(0x0221), Word(0x0207)}) {
         const Bytes s = SheetWith({{id, Bytes(16, 0)}});
         EXPECT_EQ(RaisedBy([&] { LoadSheet(g, s); }), ErrExcelInvalid) << id;
     }
