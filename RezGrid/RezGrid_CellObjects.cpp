@@ -395,6 +395,7 @@ bool TRezUzevirOraz::HasButton(int ACol, int ARow) {
 }
 
 void TRezUzevirOraz::SetButtonText(int ACol, int ARow, const std::string& Caption) {
+    if (ACol < 0 || ACol >= ColCount()) return;  // RemapCol answers 0 out there
     const int RC = RemapCol(ACol);
     if (!HasButton(RC, ARow)) return;
     GetCellGraphic(RC, ARow)->CellText = Caption;
@@ -407,6 +408,7 @@ std::string TRezUzevirOraz::GetButtonText(int ACol, int ARow) {
 }
 
 void TRezUzevirOraz::PushButton(int ACol, int ARow, bool Pushed) {
+    if (ACol < 0 || ACol >= ColCount()) return;  // RemapCol answers 0 out there
     const int RC = RemapCol(ACol);
     if (!HasButton(RC, ARow)) return;
     GetCellGraphic(RC, ARow)->CellBoolean = Pushed;
@@ -414,6 +416,7 @@ void TRezUzevirOraz::PushButton(int ACol, int ARow, bool Pushed) {
 }
 
 TRect TRezUzevirOraz::ButtonRect(int ACol, int ARow) {
+    if (ACol < 0 || ACol >= ColCount()) return TRect(0, 0, 0, 0);  // RemapCol answers 0 out there
     const int RC = RemapCol(ACol);
     if (!HasButton(RC, ARow)) return TRect(0, 0, 0, 0);
     const TCellGraphic* G = GetCellGraphic(RC, ARow);

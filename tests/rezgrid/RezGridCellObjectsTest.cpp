@@ -546,6 +546,14 @@ TEST(RezGridGraphic, ButtonsTakeADisplayColumn) {
     EXPECT_EQ(Full.Left, Cell.Left);
     EXPECT_EQ(Full.Right, Cell.Right);
     EXPECT_EQ(G->ButtonRect(1, 1), TRect(0, 0, 0, 0));
+
+    // A display column past the shown ones must not reach column 0's button.
+    G->AddButton(0, 2, 30, 16, "first", haLeft, vaTop);
+    G->SetButtonText(5, 2, "lost");
+    G->PushButton(5, 2, true);
+    EXPECT_EQ(G->GetCellGraphic(0, 2)->CellText, "first");
+    EXPECT_FALSE(G->GetCellGraphic(0, 2)->CellBoolean);
+    EXPECT_EQ(G->ButtonRect(5, 2), TRect(0, 0, 0, 0));
     EXPECT_TRUE(G->RemoveButton(3, 1));
     EXPECT_FALSE(G->HasButton(3, 1));
 }
