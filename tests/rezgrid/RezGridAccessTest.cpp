@@ -8,23 +8,13 @@
 
 #include "ComCtrls.h"
 #include "RezGrid.h"
+#include "TableTestUtil.h"
 #include "RowsTestGrid.h"
-
-namespace {
-
-std::unique_ptr<TRezUzevirOraz> Table(int Cols, int Rows) {
-    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-    return G;
-}
-
-}  // namespace
 
 // ---- Numbers ----------------------------------------------------------------------------------
 
 TEST(RezGridAccess, GetIntsReadsWholeIntegersOnly) {
-    auto G = Table(3, 3);
+    auto G = NewTable(3, 3);
     struct Case {
         const char* Text;
         int Want;
@@ -50,7 +40,7 @@ TEST(RezGridAccess, GetIntsReadsWholeIntegersOnly) {
 }
 
 TEST(RezGridAccess, GetFloatsIsTolerantButRejectsNonNumbers) {
-    auto G = Table(3, 3);
+    auto G = NewTable(3, 3);
     struct Case {
         const char* Text;
         double Want;
@@ -77,7 +67,7 @@ TEST(RezGridAccess, GetFloatsIsTolerantButRejectsNonNumbers) {
 }
 
 TEST(RezGridAccess, SetFloatsWritesWithTheFloatFormat) {
-    auto G = Table(3, 3);
+    auto G = NewTable(3, 3);
     G->SetFloats(1, 1, 2.5);
     EXPECT_EQ(G->GetCellEx(1, 1), "2.50");
     G->SetFloats(1, 1, -1234.567);
@@ -90,7 +80,7 @@ TEST(RezGridAccess, SetFloatsWritesWithTheFloatFormat) {
 }
 
 TEST(RezGridAccess, AllFormsReachHiddenRows) {
-    auto G = Table(3, 5);
+    auto G = NewTable(3, 5);
     G->SetCellEx(1, 2, "1,5");   // not a number: "1,5" reads as 15
     G->HideRow(2);
     G->SetAllFloats(1, 3, 7.25);   // real row 3 is display row 2
@@ -104,7 +94,7 @@ TEST(RezGridAccess, AllFormsReachHiddenRows) {
 // ---- Per-cell properties ------------------------------------------------------------------------
 
 TEST(RezGridAccess, PropertyGettersWithoutARecordCreateNone) {
-    auto G = Table(3, 3);
+    auto G = NewTable(3, 3);
     EXPECT_EQ(G->Colors(1, 1), clNone);
     EXPECT_EQ(G->ColorsTo(1, 1), clNone);
     EXPECT_EQ(G->FontColors(1, 1), clNone);
@@ -123,7 +113,7 @@ TEST(RezGridAccess, PropertyGettersWithoutARecordCreateNone) {
 }
 
 TEST(RezGridAccess, PropertySettersKeepTheirValuesPerCell) {
-    auto G = Table(4, 4);
+    auto G = NewTable(4, 4);
     G->SetColors(1, 1, clRed);
     G->SetColorsTo(1, 1, clBlue);
     G->SetFontColors(1, 1, clGreen);
@@ -150,7 +140,7 @@ TEST(RezGridAccess, PropertySettersKeepTheirValuesPerCell) {
 }
 
 TEST(RezGridAccess, CellControlsArePlacedAndRemoved) {
-    auto G = Table(4, 6);
+    auto G = NewTable(4, 6);
     G->HideRow(1);
     TControl Ctl(nullptr);
     G->SetCellControls(2, 3, &Ctl);
@@ -176,7 +166,7 @@ TEST(RezGridAccess, CellControlsArePlacedAndRemoved) {
 // ---- Rich-text cells ---------------------------------------------------------------------------------
 
 TEST(RezGridAccess, RichTextCellsGoThroughTheRichEdit) {
-    auto G = Table(4, 4);
+    auto G = NewTable(4, 4);
     TRichEdit Rich(nullptr);
     const std::string Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 IPAGothic;}}\\f0 \\b Duct\\b0\\par \\u12480?\\u12463?\\u12488?\\par\n}";
     G->SetCellEx(1, 1, Rtf);
@@ -212,7 +202,7 @@ TEST(RezGridAccess, RichTextCellsGoThroughTheRichEdit) {
 // ---- Row colour forms -------------------------------------------------------------------------------
 
 TEST(RezGridAccess, RowColorCoversEveryCellFromTheFixedColumnsOnHiddenOnesIncluded) {
-    auto G = Table(5, 4);
+    auto G = NewTable(5, 4);
     G->HideColumn(3);
     G->SetRowColor(2, clYellow);
     EXPECT_FALSE(G->HasCellProperties(0, 2));   // fixed column
@@ -227,7 +217,7 @@ TEST(RezGridAccess, RowColorCoversEveryCellFromTheFixedColumnsOnHiddenOnesInclud
 // A record that keeps more than its colour survives clNone; one that only
 // held the colour goes.
 TEST(RezGridAccess, RowColorNoneKeepsRecordsThatHoldMore) {
-    auto G = Table(8, 4);
+    auto G = NewTable(8, 4);
     const int R = 2;
     G->SetRowColor(R, clYellow);
     G->SetReadOnly(1, R, true);
@@ -252,7 +242,7 @@ TEST(RezGridAccess, RowColorNoneKeepsRecordsThatHoldMore) {
 // ---- Current cell and edit text -------------------------------------------------------------------
 
 TEST(RezGridAccess, CurrentAndEditTextResolveMergedCells) {
-    auto G = Table(5, 5);
+    auto G = NewTable(5, 5);
     G->SetCellEx(1, 1, "<b>base</b>");
     G->SetGridCell(2, 1, "hidden under the merge");
     G->MergeCells(1, 1, 2, 1);
@@ -272,7 +262,7 @@ TEST(RezGridAccess, CurrentAndEditTextResolveMergedCells) {
 }
 
 TEST(RezGridAccess, EditTextMapsTheDisplayColumn) {
-    auto G = Table(5, 3);
+    auto G = NewTable(5, 3);
     G->SetCellEx(3, 1, "real 3");
     G->HideColumn(2);
     EXPECT_EQ(G->GetEditText(2, 1), "real 3");
@@ -284,7 +274,7 @@ TEST(RezGridAccess, EditTextMapsTheDisplayColumn) {
 // ---- Header lists -------------------------------------------------------------------------------
 
 TEST(RezGridAccess, ColumnHeadersShowInRowZeroWithLineBreaks) {
-    auto G = Table(3, 3);
+    auto G = NewTable(3, 3);
     G->HideColumn(2);   // two shown, three in all
     TStringList L;
     L.Add("No");
@@ -302,7 +292,7 @@ TEST(RezGridAccess, ColumnHeadersShowInRowZeroWithLineBreaks) {
 }
 
 TEST(RezGridAccess, HeadersNeedAFixedRowOrColumn) {
-    auto G = Table(3, 3);
+    auto G = NewTable(3, 3);
     G->SetFixedRows(0);
     G->SetFixedCols(0);
     G->SetCellEx(0, 0, "data");
@@ -324,7 +314,7 @@ TEST(RezGridAccess, HeadersNeedAFixedRowOrColumn) {
 // ---- Combo item list ------------------------------------------------------------------------------
 
 TEST(RezGridAccess, ComboListOperations) {
-    auto G = Table(3, 3);
+    auto G = NewTable(3, 3);
     TObject Tag;
     G->AddComboString("50Hz");
     G->AddComboString("60Hz");
@@ -350,7 +340,7 @@ TEST(RezGridAccess, ComboListOperations) {
 // ---- Merged columns, sorted rows, version, print columns --------------------------------------------
 
 TEST(RezGridAccess, MergedColumnsListMergesRunsAndUndoesThem) {
-    auto G = Table(3, 5);
+    auto G = NewTable(3, 5);
     const char* Texts[] = {"", "a", "a", "b", "b"};
     for (int r = 1; r < 5; ++r) G->SetCellEx(1, r, Texts[r]);
     G->MergedColumns()->Add(1);
@@ -363,7 +353,7 @@ TEST(RezGridAccess, MergedColumnsListMergesRunsAndUndoesThem) {
 }
 
 TEST(RezGridAccess, SortedRowIndicesFollowTheCrossReference) {
-    auto G = Table(2, 5);
+    auto G = NewTable(2, 5);
     for (int r = 0; r < 5; ++r) G->SetCellEx(1, r, "r" + std::to_string(r));
     // After a sort row i shows what was row xref[i].
     for (int v : {0, 3, 1, 2}) G->SortXRef()->Add(v);
@@ -411,7 +401,7 @@ namespace {
 // Columns 1..6 hold the same four values in rows 1..4; row 5 is the footer
 // with a different calculation per column.
 struct FooterFixture {
-    std::unique_ptr<TRezUzevirOraz> G = Table(8, 6);
+    std::unique_ptr<TRezUzevirOraz> G = NewTable(8, 6);
     std::string CustomSeen;
 
     FooterFixture() {

@@ -8,17 +8,7 @@
 #include <vector>
 
 #include "RezGrid.h"
-
-namespace {
-
-std::unique_ptr<TRezUzevirOraz> NewTable(int Cols = 5, int Rows = 5) {
-    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-    return G;
-}
-
-}  // namespace
+#include "TableTestUtil.h"
 
 // ---- Check boxes -----------------------------------------------------------------------------
 

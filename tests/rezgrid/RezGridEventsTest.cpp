@@ -9,15 +9,9 @@
 
 #include "Reveduz.h"
 #include "RezGrid.h"
+#include "TableTestUtil.h"
 
 namespace {
-
-std::unique_ptr<TRezUzevirOraz> NewTable(int Cols = 5, int Rows = 5) {
-    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-    return G;
-}
 
 void AllowEditing(TRezUzevirOraz& G) {
     TGridOptions O = G.Options();

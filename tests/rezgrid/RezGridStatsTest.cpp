@@ -8,16 +8,10 @@
 #include <vector>
 
 #include "RezGrid.h"
+#include "TableTestUtil.h"
 #include "RowsTestGrid.h"
 
 namespace {
-
-std::unique_ptr<TRezUzevirOraz> Table(int Cols, int Rows) {
-    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-    return G;
-}
 
 void FillColumn(TRezUzevirOraz& G, int ACol, const std::vector<std::string>& Texts) {
     for (size_t i = 0; i < Texts.size(); ++i) G.SetCellEx(ACol, int(i) + 1, Texts[i]);
@@ -37,7 +31,7 @@ TRecordingCanvas* Measure(TRezUzevirOraz& G) {
 // ---- Statistics ---------------------------------------------------------------------------------
 
 TEST(RezGridStats, ColumnSumAndAverageSkipNonNumbers) {
-    auto G = Table(3, 6);
+    auto G = NewTable(3, 6);
     FillColumn(*G, 1, {"1", "x", "2.5", "", "1,000"});
     EXPECT_DOUBLE_EQ(G->ColumnSum(1, 1, 3), 3.5);
     EXPECT_DOUBLE_EQ(G->ColumnAvg(1, 1, 3), 3.5 / 3);
@@ -47,7 +41,7 @@ TEST(RezGridStats, ColumnSumAndAverageSkipNonNumbers) {
 }
 
 TEST(RezGridStats, MergedCellsCountOnce) {
-    auto G = Table(3, 6);
+    auto G = NewTable(3, 6);
     FillColumn(*G, 1, {"5", "7", "2", "9"});
     G->MergeCells(1, 1, 1, 2);   // rows 1 and 2 show the 5
     EXPECT_DOUBLE_EQ(G->ColumnSum(1, 1, 4), 16);
@@ -72,7 +66,7 @@ TEST(RezGridStats, MinAndMaxSeedFromTheFirstNumber) {
         {{"-", "2", "1"}, 0, 2},   // "-" reads as 0
     };
     for (const Case& c : cases) {
-        auto G = Table(4, 6);
+        auto G = NewTable(4, 6);
         FillColumn(*G, 1, c.Texts);
         EXPECT_DOUBLE_EQ(G->ColumnMin(1, 1, 3), c.Min) << c.Texts[0];
         EXPECT_DOUBLE_EQ(G->ColumnMax(1, 1, 3), c.Max) << c.Texts[0];
@@ -83,7 +77,7 @@ TEST(RezGridStats, MinAndMaxSeedFromTheFirstNumber) {
 }
 
 TEST(RezGridStats, MinOfARangeWithoutNumbersFails) {
-    auto G = Table(5, 6);
+    auto G = NewTable(5, 6);
     FillColumn(*G, 1, {"", "x"});
     EXPECT_THROW(G->ColumnMin(1, 1, 2), EZozUruvIrado);
     EXPECT_THROW(G->ColumnMax(1, 1, 2), EZozUruvIrado);
@@ -92,7 +86,7 @@ TEST(RezGridStats, MinOfARangeWithoutNumbersFails) {
 }
 
 TEST(RezGridStats, RowStatisticsDivideByTheRange) {
-    auto G = Table(6, 3);
+    auto G = NewTable(6, 3);
     const char* Texts[] = {"", "2", "a", "4", "6"};
     for (int c = 1; c < 6; ++c) G->SetCellEx(c, 1, Texts[c - 1]);
     EXPECT_DOUBLE_EQ(G->RowSum(1, 1, 5), 12);
@@ -103,7 +97,7 @@ TEST(RezGridStats, RowStatisticsDivideByTheRange) {
 }
 
 TEST(RezGridStats, RangesPastTheVisibleRowsCountHiddenRows) {
-    auto G = Table(3, 6);
+    auto G = NewTable(3, 6);
     FillColumn(*G, 1, {"1", "10", "100", "1000", "10000"});
     G->HideRow(2);   // the 10
     EXPECT_DOUBLE_EQ(G->ColumnSum(1, 1, 4), 1 + 100 + 1000 + 10000);   // display rows
@@ -138,7 +132,7 @@ TEST(RezGridStats, SummaryRowsCountOnlyWhenHidden) {
 }
 
 TEST(RezGridStats, CustomCalcAsksTheOwner) {
-    auto G = Table(3, 5);
+    auto G = NewTable(3, 5);
     EXPECT_DOUBLE_EQ(G->ColumnCustomCalc(1, 1, 3), 0);
     G->OnGroupCalc = [](TObject*, int ACol, int FromRow, int ToRow, double& Res) {
         Res = ACol * 100 + FromRow * 10 + ToRow;
@@ -149,7 +143,7 @@ TEST(RezGridStats, CustomCalcAsksTheOwner) {
 // ---- Selection ----------------------------------------------------------------------------------
 
 TEST(RezGridStats, SelectedTextJoinsCellsWithTabsAndRowsWithCrLf) {
-    auto G = Table(4, 4);
+    auto G = NewTable(4, 4);
     G->SetCellEx(1, 1, "a");
     G->SetCellEx(2, 1, "b");
     G->SetCellEx(1, 2, "c\r\nd");
@@ -182,7 +176,7 @@ TEST(RezGridStats, AutoNumberColumnSettings) {
         {false, 0, 1, 0, ",2,3,4"},    {false, 0, 0, 1, "1,2,3,"},
     };
     for (const Case& c : cases) {
-        auto G = Table(3, 5);
+        auto G = NewTable(3, 5);
         G->FAutoNumberReverse = c.Reverse;
         G->FAutoNumberOffset = c.Offset;
         G->FAutoNumberStart = c.Start;
@@ -193,7 +187,7 @@ TEST(RezGridStats, AutoNumberColumnSettings) {
         EXPECT_EQ(Got, c.Want) << c.Reverse << c.Offset << c.Start << c.Footers;
         EXPECT_EQ(G->GetCellEx(1, 0), "");
     }
-    auto G = Table(5, 3);
+    auto G = NewTable(5, 3);
     G->FAutoNumberReverse = true;
     G->AutoNumberRow(1);
     EXPECT_EQ(G->GetCellEx(1, 1), "4");
@@ -203,7 +197,7 @@ TEST(RezGridStats, AutoNumberColumnSettings) {
 // ---- Sizing ---------------------------------------------------------------------------------------
 
 TEST(RezGridStats, SizeToLinesUsesTheTextHeightAndAnEighth) {
-    auto G = Table(3, 4);
+    auto G = NewTable(3, 4);
     Measure(*G);
     TFont F;
     F.SetSize(12);   // 16 pixels at 96 dots per inch
@@ -216,7 +210,7 @@ TEST(RezGridStats, SizeToLinesUsesTheTextHeightAndAnEighth) {
 }
 
 TEST(RezGridStats, AutoSizeColumnsFitsTheWidestText) {
-    auto G = Table(4, 4);
+    auto G = NewTable(4, 4);
     Measure(*G);
     TFont F;
     F.SetSize(12);   // ASCII characters 8 pixels wide
@@ -250,7 +244,7 @@ TEST(RezGridStats, AutoSizeColumnsFitsTheWidestText) {
 }
 
 TEST(RezGridStats, AutoSizeRowsAndCellsFollowTheText) {
-    auto G = Table(3, 4);
+    auto G = NewTable(3, 4);
     Measure(*G);
     TFont F;
     F.SetSize(12);
@@ -264,7 +258,7 @@ TEST(RezGridStats, AutoSizeRowsAndCellsFollowTheText) {
 }
 
 TEST(RezGridStats, AutoSizeCellsOnlyGrows) {
-    auto G = Table(3, 4);
+    auto G = NewTable(3, 4);
     Measure(*G);
     TFont F;
     F.SetSize(12);
@@ -292,7 +286,7 @@ TEST(RezGridStats, AutoFitColumnsSpreadsTheWidth) {
         {{10, 10, 10, 10}, false, {100, 100, 100, 100}},
     };
     for (const Case& c : cases) {
-        auto G = Table(int(c.Widths.size()), 3);
+        auto G = NewTable(int(c.Widths.size()), 3);
         G->SetFixedCols(0);
         G->SetBorderStyle(bsNone);
         G->SetScrollBars(ssNone);
@@ -313,7 +307,7 @@ TEST(RezGridStats, AutoFitColumnsSpreadsTheWidth) {
 }
 
 TEST(RezGridStats, AutoFitColumnsLeavesRoomForBorderAndScrollBar) {
-    auto G = Table(2, 30);
+    auto G = NewTable(2, 30);
     G->SetFixedCols(0);
     TGridOptions O = G->Options();
     O >> goVertLine >> goFixedVertLine;
