@@ -9,6 +9,7 @@
 
 #include "Classes.h"
 #include "CompoundFile.h"
+#include "RecordBytes.h"
 #include "UXlsColInfo.h"
 #include "UXlsPageBreaks.h"
 #include "UXlsRangeRecords.h"
@@ -19,16 +20,8 @@
 
 namespace {
 
-using Bytes = std::vector<Byte>;
-
-Bytes WorkbookStream(const std::string& File)
-{
-    auto cf = TCompoundFile::OpenFile(File);
-    auto stream = cf->Root().OpenStream(u"Workbook");
-    Bytes b(stream->Size());
-    stream->Read(b.data(), b.size());
-    return b;
-}
+using recordbytes::Bytes;
+using recordbytes::WorkbookStream;
 
 // Everything a record offers to read, by its class.
 void UseRecord(TBaseRecord& R, TSST& SST, TFontRecordList& Fonts, TFormatRecordList& Formats)

@@ -10,22 +10,15 @@
 
 #include "Classes.h"
 #include "CompoundFile.h"
+#include "RecordBytes.h"
 #include "Uxlssst.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<Byte>;
-
-Bytes WorkbookStream(const std::string& File)
-{
-    auto cf = TCompoundFile::OpenFile(File);
-    auto stream = cf->Root().OpenStream(u"Workbook");
-    Bytes b(stream->Size());
-    EXPECT_EQ(stream->Read(b.data(), b.size()), b.size());
-    return b;
-}
+using recordbytes::Bytes;
+using recordbytes::WorkbookStream;
 
 bool IsDropped(Word Id)
 {
