@@ -168,7 +168,9 @@ std::string FloatToStr(long double Value);          // 15 significant digits, ge
 // or the value is below 0.00001; its exponent has no "+" ("1E20").
 std::string FloatToStrF(long double Value, TFloatFormat Format, int Precision, int Digits);
 // Pictures: 0 # . , E+00 E-00 'literal' "literal", up to three sections
-// "positive;negative;zero" (an empty section falls back to the first).
+// "positive;negative;zero" (an empty section falls back to the first). An
+// empty first section, or a value with more than 18 integer digits under a
+// picture without exponent, gives FloatToStr's general form.
 std::string FormatFloat(const std::string& Picture, long double Value);
 bool StrToBool(const std::string& S);
 std::string BoolToStr(bool B, bool UseBoolStrs = false);

@@ -439,6 +439,10 @@ std::string FormatFloat(const std::string& Picture, long double Value)
         chosen = 1;
     else if (Value == 0 && sections.size() > 2 && !sections[2].empty())
         chosen = 2;
+    // An empty positive section, and a fixed picture for a value with more
+    // than 18 integer digits, give the general form.
+    if (sections[chosen].empty())
+        return FloatToStr(Value);
     const std::vector<PictureToken> tokens = Tokenize(sections[chosen]);
     const PictureShape shape = ReadShape(tokens);
     TFloatRec rounded;
@@ -446,6 +450,8 @@ std::string FormatFloat(const std::string& Picture, long double Value)
         rounded = FloatToDecimal(Value, std::max(1, std::max(1, shape.IntMinimum) + shape.DecMaximum), 9999);
     else
         rounded = FloatToDecimal(Value, 15, shape.DecMaximum);
+    if (!shape.Scientific && !rounded.Digits.empty() && rounded.Exponent > 18)
+        return FloatToStr(Value);
     // A negative value that rounds to zero shows no sign.
     const bool minus = chosen == 0 && rounded.Negative && !rounded.Digits.empty();
     return FormatSection(tokens, rounded, shape, minus);

@@ -108,6 +108,11 @@ TEST(FormatFloat, FillsPictures)
         {"\"No.\"0", 5.0, "No.5"},
         {"0.0\"%\"", 12.34, "12.3%"},
         {"", 1.5, "1.5"},
+        {";(0)", 1.5, "1.5"},       // an empty positive section is the general form
+        {";;zero", -2.25, "-2.25"},
+        {"#,##0", 1e20, "1E20"},    // more than 18 integer digits
+        {"#,##0", 999999999999999e3, "999,999,999,999,999,000"},
+        {"0.00E+00", 1e20, "1.00E+20"},
         {"0.00", std::numeric_limits<double>::infinity(), "INF"},
     };
     for (const Case& c : cases)
