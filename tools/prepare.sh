@@ -10,7 +10,6 @@ while read -r pkg; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done < "$root/tools/packages.txt"
 if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
   sudo_cmd=()
   if [[ $(id -u) -ne 0 ]]; then
     if ! command -v sudo >/dev/null; then
@@ -20,6 +19,7 @@ if ((${#missing[@]})); then
     fi
     sudo_cmd=(sudo)
   fi
+  echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   # Through env: sudo would drop the variable, and a package could then stop to ask.
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
