@@ -1,6 +1,7 @@
 #include "Classes.h"
 
 #include <algorithm>
+#include <iterator>
 
 // ---- TCollectionItem --------------------------------------------------------------
 
@@ -139,7 +140,10 @@ void TCollection::InsertItem(TCollectionItem* Item) {
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
     Notify(Item, cnExtracting);
-    std::erase(FItems, Item);
+    // From the back: Clear and the destructor free the last item first, so
+    // emptying a long collection stays linear.
+    const auto It = std::find(FItems.rbegin(), FItems.rend(), Item);
+    if (It != FItems.rend()) FItems.erase(std::next(It).base());
     Item->FCollection = nullptr;
     Changed();
 }

@@ -67,7 +67,9 @@ TEST(RezGridOrder, MovingColumnsWithHiddenOnesMovesRealColumns) {
             const std::string Top = G->GetGridCell(c, 0);
             EXPECT_EQ(G->IsHiddenColumn(c), Top == "1:0") << c;
             EXPECT_EQ(G->GetGridCell(c, 2), Top.substr(0, 2) + "2") << c;
-            if (Top == "0:0") EXPECT_EQ(G->GetAllColWidths(c), 30);
+            if (Top == "0:0") {
+                EXPECT_EQ(G->GetAllColWidths(c), 30);
+            }
         }
     }
 }
