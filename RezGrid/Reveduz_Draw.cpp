@@ -414,7 +414,7 @@ void DrawGauge(TCanvas* Canvas, const TRect& R, int Position, const TGaugeSettin
 
     if (Settings.ShowPercentage) {
         Canvas->Font()->SetColor(Settings.FontColor);
-        CentredText(Canvas, IntToStr(perc) + "%", R);
+        CentredText(Canvas, IntToStr(Position) + "%", R);
     }
 }
 

@@ -175,11 +175,23 @@ void TPrintSettings::Assign(TPersistent* Source) {
     }
 }
 
+namespace {
+
+// A missing font is the class library's assignment error, never a null read.
+void CopyFont(TFont& Dest, const TFont* Source) {
+    if (Source)
+        Dest.Assign(*Source);
+    else
+        Dest.Assign(static_cast<TPersistent*>(nullptr));
+}
+
+}  // namespace
+
 void TPrintSettings::SetTitleLines(TStrings* Value) { FTitleLines->Assign(Value); }
-void TPrintSettings::SetFont(const TFont* Value) { FFont->Assign(*Value); }
-void TPrintSettings::SetFixedFont(const TFont* Value) { FFixedFont->Assign(*Value); }
-void TPrintSettings::SetHeaderFont(const TFont* Value) { FHeaderFont->Assign(*Value); }
-void TPrintSettings::SetFooterFont(const TFont* Value) { FFooterFont->Assign(*Value); }
+void TPrintSettings::SetFont(const TFont* Value) { CopyFont(*FFont, Value); }
+void TPrintSettings::SetFixedFont(const TFont* Value) { CopyFont(*FFixedFont, Value); }
+void TPrintSettings::SetHeaderFont(const TFont* Value) { CopyFont(*FHeaderFont, Value); }
+void TPrintSettings::SetFooterFont(const TFont* Value) { CopyFont(*FFooterFont, Value); }
 
 // ---- TFilter ------------------------------------------------------------------------------------
 

@@ -475,6 +475,31 @@ TEST(DrawGauge, BlocksWhenNotSmoothAndBorder)
     EXPECT_EQ(c.Pixels(55, 5), clWhite);
 }
 
+TEST(DrawGauge, PercentageTextShowsThePosition)
+{
+    TGaugeSettings s;
+    struct Case {
+        int pos;
+        const char* shown;  // nullptr: no text at all
+    };
+    const Case cases[] = {{40, "\"40%\""}, {150, "\"150%\""}, {0, nullptr}, {-3, nullptr}};
+    for (const Case& k : cases) {
+        TRecordingCanvas c;
+        DrawGauge(&c, Rect(0, 0, 102, 10), k.pos, s);
+        const auto lines = c.LogOf("DrawText");
+        if (!k.shown) {
+            EXPECT_TRUE(lines.empty()) << k.pos;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << k.pos;
+        EXPECT_NE(lines[0].find(k.shown), std::string::npos) << lines[0];
+    }
+    s.ShowPercentage = false;
+    TRecordingCanvas quiet;
+    DrawGauge(&quiet, Rect(0, 0, 102, 10), 40, s);
+    EXPECT_TRUE(quiet.LogOf("DrawText").empty());
+}
+
 }  // namespace
 
 namespace {

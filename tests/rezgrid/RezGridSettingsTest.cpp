@@ -2,13 +2,34 @@
 // tell the table.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "Forms.h"
 #include "RezGrid.h"
 
 namespace {
 
 std::unique_ptr<TRezUzevirOraz> NewGrid() { return std::make_unique<TRezUzevirOraz>(nullptr); }
+
+// A table that records what its settings ask of it.
+class WatchedGrid : public TRezUzevirOraz {
+public:
+    WatchedGrid() : TRezUzevirOraz(nullptr) {}
+    void Invalidate() override {
+        ++Invalidated;
+        TRezUzevirOraz::Invalidate();
+    }
+    void RegisterDropTarget() override { Log += "register;"; }
+    void RevokeDropTarget() override { Log += "revoke;"; }
+    void SetDropRTF(bool Value) override { Log += Value ? "rtf;" : "no rtf;"; }
+    void StretchColumn(int ACol) override { Log += "stretch " + std::to_string(ACol) + ";"; }
+    void Designing(bool Value) { SetDesigning(Value); }
+
+    int Invalidated = 0;
+    std::string Log;
+};
 
 }  // namespace
 
@@ -204,4 +225,95 @@ TEST(RezGridSettings, ChangeEventsFire) {
     EXPECT_EQ(Modified, 1);
     EXPECT_EQ(Progress, 2);
     EXPECT_EQ(P.Steps(), 20);
+}
+
+TEST(RezGridSettings, LookChangesRepaintTheTable) {
+    struct Case {
+        const char* Name;
+        std::function<void(TRezUzevirOraz&)> Set;
+        bool Repaints;
+    };
+    const Case cases[] = {
+        {"CellNode.NodeType same", [](TRezUzevirOraz& G) { G.CellNode()->SetNodeType(cnXP); }, false},
+        {"CellNode.NodeType", [](TRezUzevirOraz& G) { G.CellNode()->SetNodeType(cnFlat); }, true},
+        {"CellNode.NodeIndent same", [](TRezUzevirOraz& G) { G.CellNode()->SetNodeIndent(12); }, false},
+        {"CellNode.NodeIndent", [](TRezUzevirOraz& G) { G.CellNode()->SetNodeIndent(20); }, true},
+        {"CellNode.ShowTree", [](TRezUzevirOraz& G) { G.CellNode()->SetShowTree(false); }, true},
+        {"CellNode.ShowTreeFull", [](TRezUzevirOraz& G) { G.CellNode()->SetShowTreeFull(false); }, true},
+        {"CellNode.TreeColor same", [](TRezUzevirOraz& G) { G.CellNode()->SetTreeColor(clGray); }, false},
+        {"CellNode.TreeColor", [](TRezUzevirOraz& G) { G.CellNode()->SetTreeColor(clRed); }, true},
+        {"CellNode.Color", [](TRezUzevirOraz& G) { G.CellNode()->SetColor(clRed); }, false},
+        {"MouseActions.HotmailRowSelect", [](TRezUzevirOraz& G) { G.MouseActions()->SetHotmailRowSelect(true); }, true},
+        {"BackGround.Top", [](TRezUzevirOraz& G) { G.BackGround()->SetTop(3); }, true},
+        {"BackGround.Display", [](TRezUzevirOraz& G) { G.BackGround()->SetDisplay(bdGradientVert); }, true},
+        {"BackGround.ColorTo", [](TRezUzevirOraz& G) { G.BackGround()->SetColorTo(clRed); }, true},
+        {"Bands.Active", [](TRezUzevirOraz& G) { G.Bands()->SetActive(true); }, true},
+        {"Bands.SecondaryLength", [](TRezUzevirOraz& G) { G.Bands()->SetSecondaryLength(2); }, true},
+        {"Bands.Print", [](TRezUzevirOraz& G) { G.Bands()->SetPrint(true); }, false},
+        {"SortSettings.Show same", [](TRezUzevirOraz& G) { G.SortSettings()->SetShow(false); }, false},
+        {"SortSettings.Show", [](TRezUzevirOraz& G) { G.SortSettings()->SetShow(true); }, true},
+        {"ControlLook.CheckSize", [](TRezUzevirOraz& G) { G.ControlLook()->SetCheckSize(20); }, true},
+        {"ControlLook.ProgressXP", [](TRezUzevirOraz& G) { G.ControlLook()->SetProgressXP(true); }, true},
+        {"ControlLook.HoverFrom", [](TRezUzevirOraz& G) { G.ControlLook()->SetFixedGradientHoverFrom(clRed); }, false},
+    };
+    for (const Case& c : cases) {
+        WatchedGrid G;
+        G.Invalidated = 0;
+        c.Set(G);
+        EXPECT_EQ(G.Invalidated > 0, c.Repaints) << c.Name;
+    }
+}
+
+TEST(RezGridSettings, DropTargetAndStretchReachTheTableAtRunTime) {
+    WatchedGrid G;
+    G.DragDropSettings()->SetOleDropTarget(true);
+    G.DragDropSettings()->SetOleDropTarget(false);
+    G.DragDropSettings()->SetOleDropRTF(true);
+    EXPECT_EQ(G.Log, "register;revoke;rtf;");
+
+    // Stretching waits for a parent to measure against.
+    G.Log.clear();
+    G.ColumnSize()->SetStretch(true);
+    EXPECT_EQ(G.Log, "");
+    TForm Form(nullptr);
+    G.SetParent(&Form);
+    G.ColumnSize()->SetStretchColumn(2);
+    G.ColumnSize()->SetStretch(true);
+    EXPECT_EQ(G.Log, "stretch 2;");
+    G.SetParent(nullptr);
+}
+
+TEST(RezGridSettings, DesignTimeKeepsOneDisjunctModeAndOnlyTheDropFlag) {
+    WatchedGrid G;
+    G.Designing(true);
+    TMouseActions* M = G.MouseActions();
+    M->SetDisjunctRowSelect(true);
+    M->SetDisjunctColSelect(true);
+    EXPECT_FALSE(M->DisjunctRowSelect());
+    EXPECT_TRUE(M->DisjunctColSelect());
+    M->SetDisjunctCellSelect(true);
+    EXPECT_FALSE(M->DisjunctRowSelect());
+    EXPECT_FALSE(M->DisjunctColSelect());
+    EXPECT_TRUE(M->DisjunctCellSelect());
+    M->SetDisjunctCellSelect(false);  // switching off clears nothing else
+    M->SetDisjunctRowSelect(true);
+    M->SetDisjunctRowSelect(false);
+    EXPECT_FALSE(M->DisjunctCellSelect());
+
+    G.DragDropSettings()->SetOleDropTarget(true);
+    EXPECT_TRUE(G.DragDropSettings()->OleDropTarget());
+    EXPECT_EQ(G.Log, "");
+}
+
+TEST(RezGridSettings, PrintFontsAreCopiedAndANullFontIsRefused) {
+    auto G = NewGrid();
+    TFont F;
+    F.SetSize(17);
+    G->PrintSettings()->SetHeaderFont(&F);
+    F.SetSize(9);
+    EXPECT_EQ(G->PrintSettings()->HeaderFont()->Size(), 17);
+    EXPECT_NE(G->PrintSettings()->HeaderFont(), &F);
+    EXPECT_THROW(G->PrintSettings()->SetFont(nullptr), EConvertError);
+    EXPECT_THROW(G->PrintSettings()->SetFooterFont(nullptr), EConvertError);
+    EXPECT_EQ(G->PrintSettings()->HeaderFont()->Size(), 17);
 }
