@@ -74,7 +74,7 @@ void TRezUzevirOraz::ShiftHiddenForRemoval(int ARow, int ACount) {
 void TRezUzevirOraz::KeepCurrentRow(int SavedRow, int SavedTop) {
     const int Last = RowCount() - FFixedFooters;
     if (SavedRow < Last && SavedRow < RowCount()) {
-        if (Row() != SavedRow && SelectCell(Col(), SavedRow)) SetRow(SavedRow);
+        SetRowEx(SavedRow);
         if (SavedTop < RowCount() && SavedTop >= FixedRows()) SetTopRow(SavedTop);
     } else if (Last > FixedRows()) {
         SetRow(Last - 1);
@@ -545,9 +545,17 @@ void TRezUzevirOraz::ClearSelection() {
             if (GetRowSelect(r)) ClearRows(r, 1);
     } else if (MouseActions()->DisjunctColSelect()) {
         for (int c = FixedCols(); c < ColCount(); ++c)
-            if (GetColSelect(c)) ClearCols(c, 1);
+            if (GetColSelect(c)) ClearCols(RemapCol(c), 1);
     } else {
+        // The selection counts display columns; a hidden column between two
+        // selected ones was not selected, so each run of real columns goes alone.
         const TGridRect S = Selection();
-        ClearRect(S.Left, S.Top, S.Right, S.Bottom);
+        const int Right = std::min(S.Right, ColCount() - 1);
+        for (int d = std::max(S.Left, 0); d <= Right;) {
+            const int First = RemapCol(d);
+            int Last = First;
+            while (++d <= Right && RemapCol(d) == Last + 1) ++Last;
+            ClearRect(First, S.Top, Last, S.Bottom);
+        }
     }
 }

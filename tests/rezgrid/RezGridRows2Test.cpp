@@ -257,6 +257,35 @@ TEST(RezGridSelectionRemoval, ClearSelectionEmptiesOnlyTheSelectedCells) {
     EXPECT_EQ(G->RowCount(), 5);
 }
 
+TEST(RezGridSelectionRemoval, ClearSelectionWithHiddenColumnsClearsTheSelectedRealColumns) {
+    // Real column 2 is hidden: display columns 1..2 are real columns 1 and 3.
+    for (bool SaveHidden : {false, true}) {
+        SCOPED_TRACE(SaveHidden);
+        auto G = NewGrid(5, 4);
+        G->SetSaveHiddenCells(SaveHidden);
+        G->HideColumn(2);
+        G->SetSelection(TGridRect{1, 1, 2, 2});
+        G->ClearSelection();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 5; ++c) {
+                const bool In = (c == 1 || c == 3) && r >= 1 && r <= 2;
+                EXPECT_EQ(G->GetGridCell(c, r), In ? "" : std::to_string(c) + ":" + std::to_string(r))
+                    << c << "," << r;
+            }
+    }
+}
+
+TEST(RezGridCurrentCell, RemovingRowsPutsTheCurrentRowBackThroughTheRowSetter) {
+    auto G = NewGrid(2, 8);
+    std::vector<std::pair<int, int>> Seen;
+    G->OnRowUpdate = [&](TObject*, int Old, int New) { Seen.emplace_back(Old, New); };
+    G->SetRowEx(2);
+    G->SetRow(5);   // the plain setter reports nothing
+    G->RemoveRows(6, 1);
+    EXPECT_EQ(G->Row(), 5);
+    EXPECT_EQ(Seen, (std::vector<std::pair<int, int>>{{0, 2}, {2, 5}}));
+}
+
 TEST(RezGridCurrentCell, SetRowExReportsEachChangeOfRowOnce) {
     auto G = NewGrid(2, 6);
     std::vector<std::pair<int, int>> Seen;
