@@ -316,6 +316,59 @@ void TSheet::SetMargins(const TXlsMargins& Value)
     }
 }
 
+// ---- Panes --------------------------------------------------------------------------------
+
+void TSheet::FreezePanes(Integer Row, Integer Col)
+{
+    // Cut to 16 bits, a split before the first row or column would land near the last.
+    if (Row < 0 || Row > 65535) throw EExcelException(ErrInvalidRow, {Row});
+    if (Col < 0 || Col > 255) throw EExcelException(ErrInvalidCol, {Col});
+    const bool frozen = Row > 0 || Col > 0;
+    if (FWindow2) {
+        FWindow2->SetIsFrozen(frozen);
+        FWindow2->SetIsFrozenButNoSplit(frozen);
+    }
+    AddOrRemovePane(frozen);
+    if (!FPane) return;
+    FPane->Set_RowSplit(static_cast<Word>(Row));
+    if (FPane->Get_FirstVisibleRow() < std::max(Row, 1)) FPane->Set_FirstVisibleRow(static_cast<Word>(std::max(Row, 1)));
+    FPane->Set_ColSplit(static_cast<Word>(Col));
+    if (FPane->Get_FirstVisibleCol() < std::max(Col, 1)) FPane->Set_FirstVisibleCol(static_cast<Word>(std::max(Col, 1)));
+    FPane->EnsureSelectedVisible();
+}
+
+void TSheet::GetFrozenPanes(Integer& Row, Integer& Col) const
+{
+    Row = Col = 0;
+    if (!FPane || !FWindow2 || !FWindow2->GetIsFrozen()) return;
+    Row = FPane->Get_RowSplit();
+    Col = FPane->Get_ColSplit();
+}
+
+void TSheet::SplitWindow(Integer ColSplit, Integer RowSplit)
+{
+    const bool split = ColSplit >= 1 || RowSplit >= 1;
+    if (FWindow2) {
+        FWindow2->SetIsFrozen(false);
+        FWindow2->SetIsFrozenButNoSplit(false);
+    }
+    AddOrRemovePane(split);
+    if (!FPane) return;
+    FPane->Set_RowSplit(static_cast<Word>(RowSplit));
+    FPane->Set_ColSplit(static_cast<Word>(ColSplit));
+    if (FPane->Get_FirstVisibleRow() < 1) FPane->Set_FirstVisibleRow(1);
+    if (FPane->Get_FirstVisibleCol() < 1) FPane->Set_FirstVisibleCol(1);
+    FPane->EnsureSelectedVisible();
+}
+
+void TSheet::GetSplitWindow(Integer& ColSplit, Integer& RowSplit) const
+{
+    ColSplit = RowSplit = 0;
+    if (!FPane || (FWindow2 && FWindow2->GetIsFrozen())) return;
+    ColSplit = FPane->Get_ColSplit();
+    RowSplit = FPane->Get_RowSplit();
+}
+
 void TSheet::SaveRecordSection(TStream& Stream, bool Flag, TBaseRecordList& Records)
 {
     CheckLoaded();

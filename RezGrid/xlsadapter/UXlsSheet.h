@@ -138,6 +138,11 @@ public:
     void SetCodeName(const WideString& Value);
     TXlsMargins GetMargins() const;
     void SetMargins(const TXlsMargins& Value);
+    // Panes of any kind of sheet: frozen at Row/Col, or split at ColSplit/RowSplit.
+    void FreezePanes(Integer Row, Integer Col);
+    void GetFrozenPanes(Integer& Row, Integer& Col) const;
+    void SplitWindow(Integer ColSplit, Integer RowSplit);
+    void GetSplitWindow(Integer& ColSplit, Integer& RowSplit) const;
 
     const TDimensionsRec& Dimensions() const { return FDimensions; }
 
@@ -258,12 +263,6 @@ public:
     TXlsCellRange CellMergedList(Integer Index) const;
     void MergeCells(Integer R1, Integer C1, Integer R2, Integer C2);
     void UnMergeCells(Integer R1, Integer C1, Integer R2, Integer C2);
-
-    // Panes: frozen at Row/Col, or split at ColSplit/RowSplit.
-    void FreezePanes(Integer Row, Integer Col);
-    void GetFrozenPanes(Integer& Row, Integer& Col) const;
-    void SplitWindow(Integer ColSplit, Integer RowSplit);
-    void GetSplitWindow(Integer& ColSplit, Integer& RowSplit) const;
 
 private:
     void Place(std::unique_ptr<TBaseRecord> Record, TSST* SST, TBaseRecordList*& Current);

@@ -157,7 +157,9 @@ void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
     TWorkbook& book = Book();
     FStorageList = nullptr;
     FOwnStorageList.reset();
-    TXlsBaseTemplateStore* store = FAdapter ? FAdapter->TemplateStore() : nullptr;
+    // A stream given by the caller is read, store or not: a new workbook comes
+    // from its template stream, never from whatever the store holds under "".
+    TXlsBaseTemplateStore* store = FAdapter && !Stream ? FAdapter->TemplateStore() : nullptr;
     if (!store) {
         auto own = std::make_unique<TXlsStorageList>();
         std::string path;

@@ -507,30 +507,27 @@ void TXLSFile::SetColOutlineLevel(Integer FirstCol, Integer LastCol, Integer Lev
 
 // ---- panes --------------------------------------------------------------------------------
 
+// Panes belong to every kind of sheet.
 void TXLSFile::FreezePanes(Integer Row, Integer Col)
 {
-    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->FreezePanes(Row - 1, Col - 1);
+    ActiveSheet().FreezePanes(Row - 1, Col - 1);
 }
 
 void TXLSFile::GetFrozenPanes(Integer& Row, Integer& Col) const
 {
-    Row = 0;
-    Col = 0;
-    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->GetFrozenPanes(Row, Col);
+    ActiveSheet().GetFrozenPanes(Row, Col);
     Row++;
     Col++;
 }
 
 void TXLSFile::SplitWindow(Integer x, Integer y)
 {
-    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->SplitWindow(x, y);
+    ActiveSheet().SplitWindow(x, y);
 }
 
 void TXLSFile::GetSplitWindow(Integer& x, Integer& y) const
 {
-    x = 0;
-    y = 0;
-    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->GetSplitWindow(x, y);
+    ActiveSheet().GetSplitWindow(x, y);
 }
 
 // ---- automatic fitting --------------------------------------------------------------------

@@ -39,10 +39,13 @@ std::vector<std::string> Column(TXLSFile& Book, Integer Col)
 
 // A new book of three sheets saved, its workbook stream changed by Patch,
 // and the compound file written again into Out.
-void SavePatched(TMemoryStream& Out, const std::function<void(std::vector<Byte>&)>& Patch)
+void SavePatched(TMemoryStream& Out, const std::function<void(std::vector<Byte>&)>& Patch,
+                 const std::function<void(TXLSFile&)>& Prepare = nullptr)
 {
     TMemoryStream saved;
-    NewBook(3)->Save(true, "", nullptr, nullptr, &saved);
+    auto book = NewBook(3);
+    if (Prepare) Prepare(*book);
+    book->Save(true, "", nullptr, nullptr, &saved);
     saved.SetPosition(0);
     std::vector<Byte> stream;
     {
@@ -64,20 +67,23 @@ void SavePatched(TMemoryStream& Out, const std::function<void(std::vector<Byte>&
 }
 
 // The ChartNo-th sheet of the book becomes a chart sheet (its BOF type changed).
-void SaveWithChartSheet(TMemoryStream& Out, Integer ChartNo)
+void SaveWithChartSheet(TMemoryStream& Out, Integer ChartNo, const std::function<void(TXLSFile&)>& Prepare = nullptr)
 {
-    SavePatched(Out, [ChartNo](std::vector<Byte>& Stream) {
-        Integer worksheets = 0;
-        for (size_t pos = 0; pos + 4 <= Stream.size(); pos += 4 + GetWord(Stream, pos + 2))
-            if (GetWord(Stream, pos) == 0x0809 && GetWord(Stream, pos + 6) == 0x0010 && ++worksheets == ChartNo)
-                SetWord(Stream, pos + 6, 0x0020);
-    });
+    SavePatched(
+        Out,
+        [ChartNo](std::vector<Byte>& Stream) {
+            Integer worksheets = 0;
+            for (size_t pos = 0; pos + 4 <= Stream.size(); pos += 4 + GetWord(Stream, pos + 2))
+                if (GetWord(Stream, pos) == 0x0809 && GetWord(Stream, pos + 6) == 0x0010 && ++worksheets == ChartNo)
+                    SetWord(Stream, pos + 6, 0x0020);
+        },
+        Prepare);
 }
 
-std::unique_ptr<TXLSFile> BookWithChartSheet()
+std::unique_ptr<TXLSFile> BookWithChartSheet(const std::function<void(TXLSFile&)>& Prepare = nullptr)
 {
     TMemoryStream file;
-    SaveWithChartSheet(file, 2);
+    SaveWithChartSheet(file, 2, Prepare);
     auto book = std::make_unique<TXLSFile>(nullptr);
     book->Connect();
     book->LoadFromStream(file);
@@ -346,6 +352,48 @@ TEST(XLSFileCells, OtherSheetKindsAnswerDefaultsAndIgnoreSetters)
     again.LoadFromStream(saved);
     EXPECT_FALSE(again.IsWorksheet(2));
     EXPECT_TRUE(again.IsWorksheet(3));
+}
+
+TEST(XLSFileCells, PanesOfAChartSheetAreReadAndSet)
+{
+    // Sheet 2 gets a pane while still a worksheet, then becomes a chart.
+    auto book = BookWithChartSheet([](TXLSFile& Book) {
+        Book.SetActiveSheet(2);
+        Book.FreezePanes(4, 2);
+    });
+    ASSERT_FALSE(book->IsWorksheet(2));
+    book->SetActiveSheet(2);
+    Integer row = 0, col = 0;
+    book->GetFrozenPanes(row, col);
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(col, 2);
+
+    book->FreezePanes(7, 3);
+    book->GetFrozenPanes(row, col);
+    EXPECT_EQ(row, 7);
+    EXPECT_EQ(col, 3);
+
+    book->SplitWindow(600, 900);
+    book->GetFrozenPanes(row, col);
+    EXPECT_EQ(row, 1);  // no longer frozen
+    EXPECT_EQ(col, 1);
+    Integer x = 0, y = 0;
+    book->GetSplitWindow(x, y);
+    EXPECT_EQ(x, 600);
+    EXPECT_EQ(y, 900);
+}
+
+TEST(XLSFileCells, FreezingBeforeTheFirstRowOrColumnIsRefused)
+{
+    auto book = NewBook(1);
+    book->FreezePanes(3, 2);
+    EXPECT_EQ(RaisedBy([&] { book->FreezePanes(0, 2); }), ErrInvalidRow);
+    EXPECT_EQ(RaisedBy([&] { book->FreezePanes(3, 0); }), ErrInvalidCol);
+    EXPECT_EQ(RaisedBy([&] { book->FreezePanes(3, 258); }), ErrInvalidCol);
+    Integer row = 0, col = 0;
+    book->GetFrozenPanes(row, col);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(col, 2);
 }
 
 TEST(XLSFileCells, UsedPaletteColoursHaveOneFlagPerEntry)

@@ -243,6 +243,29 @@ TEST(XLSFile, OpensFromTheAdaptersTemplateStoreWithoutTheDisk)
     EXPECT_EQ(adapter.TemplateStore(), nullptr);
 }
 
+TEST(XLSFile, NewFileAndStreamsAreReadEvenWithATemplateStore)
+{
+    TFixtureStore store(nullptr);
+    store.Streams.LoadFrom(Fixture("lo_book.xls"));
+    TXLSAdapter adapter(nullptr);
+    adapter.SetTemplateStore(&store);
+    auto file = adapter.GetWorkbook();
+    file->Connect();
+    file->NewFile(2);
+    EXPECT_EQ(file->SheetCount(), 2);
+    EXPECT_EQ(file->GetActiveSheetName(), "Sheet1");
+
+    TMemoryStream saved;
+    file->SetCellValue(1, 1, 42.0);
+    file->Save(true, "", nullptr, nullptr, &saved);
+    saved.SetPosition(0);
+    file->LoadFromStream(saved);
+    EXPECT_EQ(file->SheetCount(), 2);
+    EXPECT_EQ(VarToStr(file->GetCellValue(1, 1)), "42");
+    EXPECT_TRUE(store.Asked.empty());
+    adapter.SetTemplateStore(nullptr);
+}
+
 TEST(XLSFile, WorkbooksOfOlderFormatsAreRefusedForTheirVersion)
 {
     TTempDir dir;
@@ -466,6 +489,51 @@ TEST(XLSFile, TypedEntry)
     const TWbFormat f = book->GetFormatList(v.XF);
     EXPECT_NE(f.Format.find("yy"), std::string::npos) << f.Format;
     EXPECT_TRUE(f.Font.Style.Contains(flsBold));
+}
+
+TEST(XLSFile, TypedEntryWithAndWithoutAGivenFormat)
+{
+    auto book = NewBook(1);
+    TWbFormat currency = book->GetFormatList(15);
+    currency.Format = "\"¥\"#,##0";
+    const Integer currencyXF = book->AddFormat(currency);
+
+    // Without a format of its own, a number or a text keeps the cell's format.
+    for (const char* text : {"12", "TRUE", "abc"}) {
+        book->SetCellValueX(1, 1, TXlsCellValue{Variant(5.0), currencyXF});
+        book->SetCellString(1, 1, text, "", "");
+        EXPECT_EQ(book->GetCellFormat(1, 1), currencyXF) << text;
+    }
+
+    // With one, every kind of value is written with it; a date with its date format.
+    TWbFormat bold = book->GetFormatList(15);
+    bold.Font.Style = TWbFontStyles{flsBold};
+    struct Case {
+        const char* Text;
+        TVarType Type;
+        bool DateFormat;
+    };
+    const Case cases[] = {
+        {"1,234", varDouble, false},
+        {"false", varBoolean, false},
+        {"abc", varString, false},
+        {"2024/03/01", varDouble, true},
+    };
+    const TVarType text = VarType(Variant(std::string("x")));
+    Integer row = 2;
+    for (const Case& c : cases) {
+        book->SetCellString(row, 2, c.Text, bold, "", "");
+        const TXlsCellValue v = book->GetCellValueX(row, 2);
+        const TVarType type = VarType(v.Value);
+        if (c.DateFormat)
+            EXPECT_TRUE(type == varDouble || type == varDate) << c.Text;
+        else
+            EXPECT_EQ(type, c.Type == varString ? text : c.Type) << c.Text;
+        const TWbFormat f = book->GetFormatList(v.XF);
+        EXPECT_TRUE(f.Font.Style.Contains(flsBold)) << c.Text;
+        EXPECT_EQ(f.Format.find("yy") != std::string::npos, c.DateFormat) << c.Text << ": " << f.Format;
+        row++;
+    }
 }
 
 TEST(XLSFile, FormatsFontsAndPalette)
