@@ -1222,6 +1222,9 @@ private:
     void SetCheckBoxText(int ACol, int ARow, const std::string& Value);
     // A new graphic of Kind, set up by the family's Add operation.
     TCellGraphic* NewGraphic(int ACol, int ARow, TCellType Kind);
+    // GetCellGraphic, but the cell's stored graphic (or nullptr) where
+    // column 0 shows the row-selection view instead.
+    TCellGraphic* OwnGraphic(int ACol, int ARow);
     TCellGraphic* NewProgress(int ACol, int ARow, TColor Color, TColor TextColor, TColor ColorTo,
                               TColor TextColorTo, int Min, int Max);
 

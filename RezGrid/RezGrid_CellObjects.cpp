@@ -33,6 +33,12 @@ TCellGraphic* TRezUzevirOraz::GetCellGraphic(int ACol, int ARow) {
     return AsGraphic(GetGraphicObjectEx(ACol, ARow));
 }
 
+TCellGraphic* TRezUzevirOraz::OwnGraphic(int ACol, int ARow) {
+    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    // Column 0's row-selection view carries no marker or angle of the cell.
+    return G == FSpareGraphic.get() ? AsGraphic(GetGraphicObjectEx(ACol, ARow)) : G;
+}
+
 TCellGraphic* TRezUzevirOraz::CreateCellGraphic(int ACol, int ARow) {
     if (TCellProperties* P = Props(ACol, ARow))
         if (TCellGraphic* Old = AsGraphic(P->GraphicObject())) {
@@ -276,8 +282,8 @@ void TRezUzevirOraz::AddRotated(int ACol, int ARow, int16_t Angle, const std::st
 }
 
 void TRezUzevirOraz::SetRotated(int ACol, int ARow, int16_t Angle) {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
-    if (!G || G == FSpareGraphic.get()) G = CreateCellGraphic(ACol, ARow);
+    TCellGraphic* G = OwnGraphic(ACol, ARow);
+    if (!G) G = CreateCellGraphic(ACol, ARow);
     G->SetAngle(Angle);
     RepaintCell(RemapColInv(ACol), ARow);
 }
@@ -334,15 +340,15 @@ void TRezUzevirOraz::RemoveAllComments() {
 }
 
 void TRezUzevirOraz::AddMarker(int ACol, int ARow, int Pos, int Len) {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
-    if (!G || G == FSpareGraphic.get()) G = NewGraphic(ACol, ARow, ctEmpty);
+    TCellGraphic* G = OwnGraphic(ACol, ARow);
+    if (!G) G = NewGraphic(ACol, ARow, ctEmpty);
     G->CellErrFrom = Pos;
     G->CellErrLen = Len;
     RepaintCell(RemapColInv(ACol), ARow);
 }
 
 bool TRezUzevirOraz::GetMarker(int ACol, int ARow, int& Pos, int& Len) {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    const TCellGraphic* G = OwnGraphic(ACol, ARow);
     if (!G || G->CellErrLen <= 0) return false;
     Pos = G->CellErrFrom;
     Len = G->CellErrLen;
@@ -350,7 +356,7 @@ bool TRezUzevirOraz::GetMarker(int ACol, int ARow, int& Pos, int& Len) {
 }
 
 void TRezUzevirOraz::RemoveMarker(int ACol, int ARow) {
-    TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    TCellGraphic* G = OwnGraphic(ACol, ARow);
     if (!G) return;
     if (G->CellType == ctEmpty) {
         FreeCellGraphic(ACol, ARow);
@@ -403,6 +409,7 @@ void TRezUzevirOraz::SetButtonText(int ACol, int ARow, const std::string& Captio
 }
 
 std::string TRezUzevirOraz::GetButtonText(int ACol, int ARow) {
+    if (ACol < 0 || ACol >= ColCount()) return std::string();  // RemapCol answers 0 out there
     const int RC = RemapCol(ACol);
     return HasButton(RC, ARow) ? GetCellGraphic(RC, ARow)->CellText : std::string();
 }
@@ -667,7 +674,9 @@ bool TRezUzevirOraz::ToggleCheck(int ACol, int ARow, bool FromUser) {
 bool TRezUzevirOraz::IsInCheckBox(int ACol, int ARow, int X, int Y) {
     if (!HasCheckBox(ACol, ARow)) return false;
     if (!FMouseActions->PreciseCheckBoxCheck()) return true;
-    const TCellGraphic* G = GetCellGraphic(ACol, ARow);
+    // A merged block keeps its box, and its alignment, in the base cell.
+    const TPoint B = BaseCell(ACol, ARow);
+    const TCellGraphic* G = GetCellGraphic(B.X, B.Y);
     const int Size = FControlLook->CheckSize();
     const TRect R = CellRect(RemapColInv(ACol), ARow);
     int Top;

@@ -137,7 +137,7 @@ void TRezUzevirOraz::GetCellPrintBorder(int ACol, int ARow, TPen* APen, TCellBor
 }
 
 void TRezUzevirOraz::GetCellAlign(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign) {
-    if (RemapColInv(ACol) == 0 && FMouseActions->HotmailRowSelect()) HAlign = taCenter;
+    if (ACol == 0 && FMouseActions->HotmailRowSelect()) HAlign = taCenter;
     if (OnGetAlignment) OnGetAlignment(this, ARow, ACol, HAlign, VAlign);
 }
 

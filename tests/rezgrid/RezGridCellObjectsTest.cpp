@@ -276,6 +276,16 @@ TEST(RezGridCheckBox, PreciseHitTestUsesTheBoxSquare) {
     EXPECT_FALSE(G->IsInCheckBox(1, 1, R.Left + 17, R.Top + 2));
     EXPECT_FALSE(G->IsInCheckBox(1, 1, R.Left + 2, R.Top + 1));
     EXPECT_FALSE(G->IsInCheckBox(1, 1, R.Right - 1, R.Bottom - 1));
+
+    // Any cell of a merged block finds the base cell's bottom-aligned box
+    // at the bottom of the whole block.
+    G->SetVAlignment(vtaBottom);
+    G->AddCheckBox(3, 2, false, false);
+    G->MergeCells(3, 2, 1, 2);
+    const TRect M = G->CellRect(3, 3);
+    EXPECT_TRUE(G->IsInCheckBox(3, 3, M.Left + 2, M.Bottom - 3));
+    EXPECT_TRUE(G->IsInCheckBox(3, 2, M.Left + 2, M.Bottom - 3));
+    EXPECT_FALSE(G->IsInCheckBox(3, 3, M.Left + 2, (M.Top + M.Bottom) / 2));
 }
 
 // ---- Radio groups ---------------------------------------------------------------------------------
@@ -544,6 +554,43 @@ TEST(RezGridGraphic, ButtonsTakeADisplayColumn) {
     EXPECT_EQ(G->GetCellGraphic(0, 2)->CellText, "first");
     EXPECT_FALSE(G->GetCellGraphic(0, 2)->CellBoolean);
     EXPECT_EQ(G->ButtonRect(5, 2), TRect(0, 0, 0, 0));
+    EXPECT_EQ(G->GetButtonText(5, 2), "");
+    EXPECT_EQ(G->GetButtonText(-1, 2), "");
+    EXPECT_EQ(G->GetButtonText(0, 2), "first");
     EXPECT_TRUE(G->RemoveButton(3, 1));
     EXPECT_FALSE(G->HasButton(3, 1));
+}
+
+TEST(RezGridGraphic, MarkersAndAnglesInColumnZeroKeepTheCellsGraphic) {
+    auto G = NewTable();
+    auto Stored = [&](int ARow) { return dynamic_cast<TCellGraphic*>(G->GetGraphicObjectEx(0, ARow)); };
+    G->AddComment(0, 1, "keep");
+    // Column 0 now shows the row-selection view, not the cell's graphic.
+    G->MouseActions()->SetHotmailRowSelect(true);
+    G->AddMarker(0, 1, 1, 2);   // rides on the comment
+    G->AddMarker(0, 2, 0, 4);   // an empty graphic made for it
+    G->AddMarker(0, 3, 2, 1);
+    G->SetRotated(0, 3, 90);    // turns the marker's graphic, keeps the marker
+    ASSERT_NE(Stored(1), nullptr);
+    EXPECT_EQ(Stored(1)->CellType, ctComment);
+    EXPECT_EQ(Stored(1)->CellText, "keep");
+    ASSERT_NE(Stored(2), nullptr);
+    EXPECT_EQ(Stored(2)->CellType, ctEmpty);
+    ASSERT_NE(Stored(3), nullptr);
+    EXPECT_EQ(Stored(3)->CellType, ctRotated);
+    EXPECT_EQ(Stored(3)->CellAngle, 90);
+    int Pos = 0, Len = 0;
+    ASSERT_TRUE(G->GetMarker(0, 1, Pos, Len));
+    EXPECT_EQ(Pos, 1);
+    EXPECT_EQ(Len, 2);
+    ASSERT_TRUE(G->GetMarker(0, 3, Pos, Len));
+    EXPECT_EQ(Pos, 2);
+
+    G->RemoveAllMarkers();
+    for (int r = 1; r <= 3; ++r) EXPECT_FALSE(G->GetMarker(0, r, Pos, Len)) << r;
+    EXPECT_EQ(Stored(1)->CellType, ctComment);
+    EXPECT_EQ(Stored(2), nullptr);
+    EXPECT_EQ(Stored(3)->CellType, ctRotated);
+    EXPECT_EQ(G->GetCellGraphic(0, 1)->CellType, ctRowCheckBox);
+    EXPECT_EQ(G->GetCellGraphic(0, 1)->CellErrLen, 0);
 }

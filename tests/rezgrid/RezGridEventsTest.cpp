@@ -379,6 +379,42 @@ TEST(RezGridEvents, FixedCellsAreDecidedBeforeTheOwnerIsAsked) {
     G->GetCellFixed(3, 3, F);
     EXPECT_TRUE(F);
     EXPECT_EQ(Asked, 0);
+
+    // Spin buttons: fixed cells never reach the owner either.
+    int SpinAsked = 0;
+    G->OnHasSpinEdit = [&](TObject*, int, int, bool& H) {
+        ++SpinAsked;
+        H = true;
+    };
+    EXPECT_FALSE(G->HasSpinEdit(0, 3));
+    EXPECT_FALSE(G->HasSpinEdit(3, 0));
+    EXPECT_TRUE(G->HasSpinEdit(3, 3));
+    EXPECT_EQ(SpinAsked, 1);
+}
+
+TEST(RezGridEvents, RowSelectionCentresRealColumnZeroOnly) {
+    struct Case {
+        bool RowSelect, HideFirst;
+        int Col;
+        TAlignment Want;
+    };
+    const Case cases[] = {
+        {true, false, 0, taCenter},
+        {true, false, 1, taLeftJustify},
+        {false, false, 0, taLeftJustify},
+        // With column 0 hidden, real column 1 is shown first but has no box.
+        {true, true, 1, taLeftJustify},
+        {true, true, 0, taCenter},
+    };
+    for (const Case& c : cases) {
+        auto G = NewTable(6, 4);
+        G->MouseActions()->SetHotmailRowSelect(c.RowSelect);
+        if (c.HideFirst) G->HideColumn(0);
+        TAlignment H = taLeftJustify;
+        TVAlignment V = vtaTop;
+        G->GetCellAlign(c.Col, 2, H, V);
+        EXPECT_EQ(H, c.Want) << c.RowSelect << c.HideFirst << c.Col;
+    }
 }
 
 // ---- Defaults without an owner ---------------------------------------------------------------
@@ -426,6 +462,16 @@ TEST(RezGridCellColor, RecordBrushOnlyForCellsWithoutOwnBackground) {
         {"progress", [](TRezUzevirOraz& G) { G.AddProgress(2, 2, clBlue, clWhite); }, false},
         {"rotated", [](TRezUzevirOraz& G) { G.SetRotated(2, 2, 90); }, false},
         {"radio", [](TRezUzevirOraz& G) { G.CreateRadio(2, 2, 0, 0); }, false},
+        {"bare graphic", [](TRezUzevirOraz& G) { G.CreateCellGraphic(2, 2); }, true},
+        {"icon", [](TRezUzevirOraz& G) { G.AddIcon(2, 2, nullptr, haLeft, vaTop); }, true},
+        {"image index", [](TRezUzevirOraz& G) { G.CreateCellGraphic(2, 2)->SetImageIdx(1, haLeft, vaTop); }, true},
+        {"images",
+         [](TRezUzevirOraz& G) { G.CreateCellGraphic(2, 2)->SetMultiImage(2, 2, true, haLeft, vaTop, nullptr); },
+         true},
+        {"bitmap", [](TRezUzevirOraz& G) { G.AddBitmap(2, 2, nullptr, false, haLeft, vaTop); }, false},
+        {"picture", [](TRezUzevirOraz& G) { G.AddPicture(2, 2, nullptr, false, Stretch, 0, haLeft, vaTop); }, false},
+        {"data image", [](TRezUzevirOraz& G) { G.CreateCellGraphic(2, 2)->SetDataImage(1, haLeft, vaTop); }, false},
+        {"pie", [](TRezUzevirOraz& G) { G.AddProgressPie(2, 2, clBlue, 50); }, false},
     };
     for (const Case& c : cases) {
         auto G = NewTable();
