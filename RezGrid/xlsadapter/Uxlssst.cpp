@@ -231,6 +231,7 @@ Integer TSST::AddString(const WideString& Value, const std::vector<TRTFRun>& Run
     }
     FLookup.insert(offset);
     FList.push_back(offset);
+    FSorted = false;
     PutLong(Entry(offset) + EntryRefs, 1);
     return offset;
 }
@@ -290,12 +291,14 @@ void TSST::Load(const TSSTRecord& SSTRecord)
         const Integer offset = AppendEntry(s.ToBytes());
         FLookup.insert(offset);  // an equal string earlier in the file keeps the lookup
         FList.push_back(offset);
+        FSorted = false;
     }
 }
 
 void TSST::Sort()
 {
     std::sort(FList.begin(), FList.end(), [this](Integer a, Integer b) { return Less(a, b); });
+    FSorted = true;
 }
 
 void TSST::FixRefs()
@@ -311,6 +314,9 @@ void TSST::FixRefs()
 
 Integer TSST::Write(TStream* Stream)
 {
+    // Strings added since the last sort go to their place in the table's
+    // order; sizing sorts too, so the size always matches what is written.
+    if (!FSorted) Sort();
     TSSTWriter w(Stream);
     std::uint32_t totalRefs = 0;
     for (size_t i = 0; i < FList.size(); i++) {

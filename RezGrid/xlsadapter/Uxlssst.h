@@ -50,6 +50,7 @@ public:
     // Appends the strings of an SST record (with its CONTINUE records) in file order.
     void Load(const TSSTRecord& SSTRecord);
     // Puts the strings in the table's order: shorter entries first, then bytewise.
+    // Saving and sizing sort first, so new strings are written in that order too.
     void Sort();
     // Drops the strings no cell refers to any more.
     void FixRefs();
@@ -80,6 +81,7 @@ private:
 
     std::vector<Byte> FPool;
     std::vector<Integer> FList;  // entry offsets in table order once sorted
+    bool FSorted = true;         // false once strings were appended after the last sort
     std::unordered_set<Integer, THashEntry, TEqualEntry> FLookup;
 };
 

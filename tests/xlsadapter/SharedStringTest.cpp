@@ -152,18 +152,22 @@ TEST(SharedStrings, SixteenBitPartsThatFitInEightBitsAreWrittenNarrow)
 TEST(SharedStrings, StringHeadersNeverSplit)
 {
     TSST sst;
-    // In list order: a string that leaves 20 bytes of the first record, then
-    // one that would have to start there.
+    // In table order: a string that leaves 20 bytes of the first record, then
+    // a longer one that would have to start there.
+    sst.AddString(WideString(8194, u'b'));
     sst.AddString(WideString(8193, u'a'));
-    sst.AddString(u"hello");
     TMemoryStream out;
     sst.SaveToStream(out);
     const auto recs = Records(out);
     ASSERT_EQ(recs.size(), 3u);
     EXPECT_EQ(recs[0].Data.size(), 8u + 3 + 8193);
     EXPECT_EQ(recs[1].Id, 0x003C);
-    EXPECT_EQ(recs[1].Data, (Bytes{5, 0, 0, 'h', 'e', 'l', 'l', 'o'}));
-    EXPECT_EQ(ReadBack(out), (std::vector<WideString>{WideString(8193, u'a'), u"hello"}));
+    ASSERT_EQ(recs[1].Data.size(), 3u + 8194);
+    EXPECT_EQ(recs[1].Data[0], 0x02);  // the count 8194 first, no option byte before it
+    EXPECT_EQ(recs[1].Data[1], 0x20);
+    EXPECT_EQ(recs[1].Data[2], 0x00);
+    EXPECT_EQ(recs[1].Data[3], 'b');
+    EXPECT_EQ(ReadBack(out), (std::vector<WideString>{WideString(8193, u'a'), WideString(8194, u'b')}));
 }
 
 TEST(SharedStrings, UnreferencedStringsAreDroppedAndCellsRenumbered)
@@ -193,6 +197,42 @@ TEST(SharedStrings, UnreferencedStringsAreDroppedAndCellsRenumbered)
     const auto recs = Records(cells);
     EXPECT_EQ(texts[GetLongWord(recs[0].Data, 6)], u"alpha");
     EXPECT_EQ(texts[GetLongWord(recs[1].Data, 6)], u"gamma");
+}
+
+TEST(SharedStrings, NewStringsAreWrittenInTableOrder)
+{
+    // A loaded table is sorted; strings added afterwards still go to their
+    // place (shorter first, then bytewise), and the cells get those indexes.
+    const Bytes str = {4, 0, 0, 'd', 'd', 'd', 'd', 2, 0, 0, 'b', 'b'};
+    Bytes data = {2, 0, 0, 0, 2, 0, 0, 0};
+    data.insert(data.end(), str.begin(), str.end());
+    TSST sst;
+    sst.Load(TSSTRecord(0x00FC, data));
+    TLabelSSTRecord dddd(0x00FD, Bytes{0, 0, 0, 0, 15, 0, 0, 0, 0, 0});
+    TLabelSSTRecord bb(0x00FD, Bytes{1, 0, 0, 0, 15, 0, 1, 0, 0, 0});
+    dddd.AttachToSST(&sst);
+    bb.AttachToSST(&sst);
+    sst.Sort();
+
+    TLabelSSTRecord ccc(2, 0, 15, &sst), a(3, 0, 15, &sst), wide(4, 0, 15, &sst);
+    ccc.SetAsString(u"ccc");
+    a.SetAsString(u"a");
+    wide.SetAsString(u"風");  // 16-bit: a longer entry than "bb"
+
+    const Integer size = sst.SSTRecordSize();
+    TMemoryStream out;
+    sst.SaveToStream(out);
+    EXPECT_EQ(out.Size(), size + sst.ExtSSTRecordSize());
+    const std::vector<WideString> texts = ReadBack(out);
+    // "風" and "bb" take as many bytes; the smaller count comes first.
+    EXPECT_EQ(texts, (std::vector<WideString>{u"a", u"風", u"bb", u"ccc", u"dddd"}));
+
+    TMemoryStream cells;
+    for (TLabelSSTRecord* cell : {&dddd, &bb, &ccc, &a, &wide}) cell->SaveToStream(cells, false);
+    const auto recs = Records(cells);
+    ASSERT_EQ(recs.size(), 5u);
+    const std::vector<WideString> expected = {u"dddd", u"bb", u"ccc", u"a", u"風"};
+    for (size_t i = 0; i < recs.size(); i++) EXPECT_EQ(texts.at(GetLongWord(recs[i].Data, 6)), expected[i]);
 }
 
 TEST(SharedStrings, SavingAnUnreferencedStringIsRefused)
