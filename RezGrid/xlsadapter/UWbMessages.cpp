@@ -30,8 +30,10 @@ bool TryStrToFloatInvariant(const std::string& S, double& Value) {
     std::size_t B = 0, E = S.size();
     while (B < E && S[B] == ' ') ++B;
     while (E > B && S[E - 1] == ' ') --E;
-    if (B < E && S[B] == '+') ++B;
-    if (B == E) return false;
+    const bool Plus = B < E && S[B] == '+';
+    if (Plus) ++B;
+    // from_chars reads a minus of its own: "+-5" is no number.
+    if (B == E || (Plus && S[B] == '-')) return false;
     // from_chars also reads "inf" and "nan", which are no numbers here.
     for (std::size_t i = B; i < E; ++i) {
         const char C = S[i];

@@ -266,6 +266,10 @@ private:
         std::size_t End = FPos;
         while (End < S.size()) {
             if (InDateSet(S[End])) {
+                // "\年" keeps its character in the run as text, so "yyyy\年m\月"
+                // stays one date instead of falling back to the serial number.
+                if (S[End] == '\\' && End + 1 < S.size() && !InDateSet(S[End + 1]))
+                    End += CharAt(S, End + 1).size();
                 ++End;
                 continue;
             }
@@ -294,6 +298,12 @@ private:
             const char U = Upper(C);
             if (U == '\\') {
                 ++i;
+                if (i < Run.size() && !InDateSet(Run[i])) {
+                    const std::string Text = CharAt(Run, i);
+                    const char Quote = Text == "\"" ? '\'' : '"';
+                    Picture += Quote + Text + Quote;
+                    i += Text.size();
+                }
                 continue;
             }
             if (UpperCase(Run.substr(i, 5)) == "AM/PM") {

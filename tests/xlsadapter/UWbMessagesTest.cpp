@@ -76,7 +76,7 @@ TEST(Numbers, InvariantConversionAlwaysReadsDot) {
     EXPECT_DOUBLE_EQ(V, 1.5);
     EXPECT_TRUE(TryStrToFloatInvariant("-2e3", V));
     EXPECT_DOUBLE_EQ(V, -2000);
-    for (const char* Bad : {"1,5", "", "abc", "inf", "nan", "1.5x", "1e999"})
+    for (const char* Bad : {"1,5", "", "abc", "inf", "nan", "1.5x", "1e999", "+-5", "+"})
         EXPECT_FALSE(TryStrToFloatInvariant(Bad, V)) << Bad;
     FormatSettings() = Saved;
 }

@@ -78,6 +78,12 @@ const FormatCase Cases[] = {
     // separators that are no number: built-in format 15 and ISO dates
     {"d-mmm-yy", Date(37623), false, "2-1月-03", Untouched, true, false},
     {"yyyy-mm-dd", Date(37623), false, "2003-01-02", Untouched, true, false},
+    // escaped characters inside a date: text, not codes, and no fallback
+    {"yyyy\\年m\\月d\\日", Date(37623), false, "2003年1月2日", Untouched, true, false},
+    {"h\\時mm\\分", Date(10.5 / 24), false, "10時30分", Untouched, false, true},
+    {"yyyy\\-mm\\-dd", Date(37623), false, "2003-01-02", Untouched, true, false},
+    {"h:mm\\ AM/PM", Date(13.25 / 24), false, "1:15 午後", Untouched, true, true},
+    {"d\\\"m", Date(37623), false, "2\"1", Untouched, true, false},
     {"0;-", Num(-2), false, "-", Untouched, false, false},
     {"yyyy/mm/dd", Date(-1), false, Hashes, Untouched, false, false},
     {"[$-F800]dddd, mmmm dd, yyyy", Date(37623), false, "2003年1月2日", Untouched, true, false},
