@@ -282,7 +282,14 @@ void TRezUzevirOraz::LoadCSVLine(const std::string& L, int ARow, int FirstCol) {
             Field = DoubleToSingleChar(Quote, L.substr(p + 1, Q - p - 1));
             p = Q + 1;
             const std::size_t Next = L.find(Delim, p);
-            if (Next != std::string::npos) D = Next - p + 1;
+            if (Next == std::string::npos) {
+                // The delimiter was inside the quotes: this is the line's last
+                // field, and no empty one follows it.
+                LoadCSVField(c, ARow, std::move(Field));
+                if (ColCount() < c + 1) SetColCount(c + 1);
+                return;
+            }
+            D = Next - p + 1;
         } else {
             Field = DoubleToSingleChar(Quote, L.substr(p, D - 1));
         }
@@ -374,6 +381,8 @@ void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int 
 // ---- Fixed width ---------------------------------------------------------------------------------
 
 void TRezUzevirOraz::SaveToFixed(const std::string& FileName, TIntList* Widths) {
+    TIntList NoWidths(0, 0);
+    if (!Widths) Widths = &NoWidths;   // every column then takes its widest text
     const std::vector<int> Cols = SavedColumns();
     // A column without a width gets its widest text in CP932 bytes, plus one.
     for (std::size_t i = static_cast<std::size_t>(Widths->Count()); i < Cols.size(); ++i) {
@@ -418,6 +427,8 @@ void TRezUzevirOraz::LoadFromFixed(const std::string& FileName, TIntList* Positi
     if (Utf8) Text.remove_prefix(Utf8Bom.size());
     const std::vector<std::string_view> Lines = SplitTextLines(Text);
 
+    TIntList NoPositions(0, 0);
+    if (!Positions) Positions = &NoPositions;
     std::vector<int> Pos;
     for (int i = 0; i < Positions->Count(); ++i) Pos.push_back(Positions->GetInteger(i));
     std::sort(Pos.begin(), Pos.end());
@@ -568,9 +579,10 @@ void TRezUzevirOraz::AssignCells(TPersistent* Source) {
         S->WriteStreamText(&Cells, true, "cells");
         Cells.SetPosition(0);
         ReadStreamText(&Cells, "cells");
+        // Records go where the stream put the texts: each visible column's real one.
         for (int r = 0; r < S->RowCount(); ++r)
             for (int c = 0; c < S->ColCount(); ++c)
-                if (TCellProperties* P = S->Props(c, r)) {
+                if (TCellProperties* P = S->Props(S->RemapCol(c), r)) {
                     TCellProperties* Copy = GetCellProperties(c, r);
                     Copy->Assign(P);
                     // A control stays on the table it was placed on.

@@ -277,6 +277,39 @@ TEST_F(TextFiles, LinesOfOtherShapesAndBrokenQuotes) {
     EXPECT_EQ(G->Cells(0, 3), "q");
 }
 
+TEST_F(TextFiles, QuotedDelimiterInTheLastFieldAddsNoColumn) {
+    struct Case {
+        const char* Line;
+        std::vector<std::string> Want;
+    };
+    const Case cases[] = {
+        {"x,\"a,b\"", {"x", "a,b"}},
+        {"\"a,b\"", {"a,b"}},
+        {"\"a,b\",y", {"a,b", "y"}},
+        {"x,\"a,b\",", {"x", "a,b", ""}},   // a trailing delimiter is one more (empty) field
+        {"x,\"say \"\"a,b\"\"\"", {"x", "say \"a,b\""}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Line);
+        TempFolder::Write(Name, std::string(k.Line) + "\r\n");
+        auto G = NewTable(1, 1);
+        G->SetDelimiter(',');
+        G->LoadFromCSV(Name, 0);
+        EXPECT_EQ(CellsOf(*G), (std::vector<std::vector<std::string>>{k.Want}));
+    }
+
+    // A room list whose last column holds a comma keeps its shape on every save.
+    auto G = NewTable(3, 2, 1, 0);
+    Fill(*G, {{"階", "部屋名", "備考"}, {"1F", "ポーチ", "玄関, 外"}});
+    G->SaveToCSV(Name);
+    auto H = NewTable(3, 2, 1, 0);
+    H->LoadFromCSV(Name, H->RowCount());
+    EXPECT_EQ(H->ColCount(), 3);
+    const std::string Again = Dir.File("again.csv");
+    H->SaveToCSV(Again);
+    EXPECT_EQ(TempFolder::Read(Again), TempFolder::Read(Name));
+}
+
 TEST_F(TextFiles, TableGrowsInStepsOfAThousandRows) {
     std::string File;
     for (int i = 0; i < 2500; ++i) File += "r" + std::to_string(i) + ",v\r\n";
@@ -504,6 +537,15 @@ TEST_F(TextFiles, FixedWidthWritesCP932Bytes) {
     EXPECT_EQ(Widths.GetInteger(2), 5);
     EXPECT_EQ(TempFolder::Read(Name), "ab  \x83| x    \r\n"
                                       "abcd\x83\\ \x95\\ 2 \r\n");
+
+    // Without a list every column takes its widest text plus one; without
+    // positions no field is read. Neither fails.
+    G->SaveToFixed(Name, nullptr);
+    EXPECT_EQ(TempFolder::Read(Name), "ab     \x83|\x81[\x83` x    \r\n"
+                                      "abcdef \x83\\     \x95\\ 2 \r\n");
+    auto H = NewTable(1, 1);
+    H->LoadFromFixed(Name, nullptr, true, -1);
+    EXPECT_EQ(H->RowCount(), 2);
 }
 
 TEST_F(TextFiles, FixedWidthReadsFieldsBetweenPositions) {
@@ -702,4 +744,15 @@ TEST_F(TextFiles, AssignCellsGoesThroughSaveAndLoad) {
     EXPECT_EQ(S->CellControls(2, 1), &Ctl);
     S->SetCellControls(2, 1, nullptr);
     Ctl.SetParent(nullptr);
+
+    // With a column hidden, a record lands on the cell its text lands on.
+    S->HideColumn(1);
+    auto V = NewTable(1, 1);
+    V->AssignCells(S.get());
+    ASSERT_EQ(V->ColCount(), 2);
+    EXPECT_EQ(V->Cells(1, 1), "f!");
+    EXPECT_NE(V->Colors(1, 1), clRed);   // the hidden column's colour stays behind
+    S->SetColors(2, 0, clBlue);
+    V->AssignCells(S.get());
+    EXPECT_EQ(V->Colors(1, 0), clBlue);
 }
