@@ -4,6 +4,7 @@
 #include "RezGrid.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -45,8 +46,10 @@ TCellGraphic* TRezUzevirOraz::CreateCellGraphic(int ACol, int ARow) {
             P->SetGraphicObject(nullptr);
             delete Old;
         }
-    auto* G = new TCellGraphic();
-    SetGraphicObjectEx(ACol, ARow, G);
+    // The cell takes the graphic only once the store accepts the cell.
+    auto Owned = std::make_unique<TCellGraphic>();
+    SetGraphicObjectEx(ACol, ARow, Owned.get());
+    TCellGraphic* G = Owned.release();
     if (NumHiddenColumns() > 0) RepaintCell(RemapColInv(ACol), ARow);
     return G;
 }

@@ -3,6 +3,7 @@
 // record itself.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -593,4 +594,29 @@ TEST(RezGridGraphic, MarkersAndAnglesInColumnZeroKeepTheCellsGraphic) {
     EXPECT_EQ(Stored(3)->CellType, ctRotated);
     EXPECT_EQ(G->GetCellGraphic(0, 1)->CellType, ctRowCheckBox);
     EXPECT_EQ(G->GetCellGraphic(0, 1)->CellErrLen, 0);
+}
+
+TEST(RezGridGraphic, CellsOutsideTheStoreAreRefusedWithAClearError) {
+    auto G = NewTable();
+    struct Case {
+        const char* Name;
+        std::function<void(TRezUzevirOraz&)> Run;
+    };
+    const Case cases[] = {
+        {"button", [](TRezUzevirOraz& T) { T.AddButton(-1, 1, 20, 16, "go", haLeft, vaTop); }},
+        {"comment", [](TRezUzevirOraz& T) { T.AddComment(1, -1, "note"); }},
+        {"created bitmap", [](TRezUzevirOraz& T) { T.CreateBitmap(-1, -1, false, haLeft, vaTop); }},
+        {"radio", [](TRezUzevirOraz& T) { T.CreateRadio(-2, 1, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.Run(*G);
+            ADD_FAILURE() << c.Name << " accepted";
+        } catch (const Exception& E) {
+            EXPECT_EQ(E.Message(), "Grid index out of range") << c.Name;
+        }
+    }
+    // The table goes on working.
+    G->AddComment(1, 1, "fine");
+    EXPECT_EQ(G->GetComment(1, 1), "fine");
 }
