@@ -201,6 +201,10 @@ void TFilterData::Assign(TPersistent* Source) {
 
 TFilter::TFilter(TRezUzevirOraz* AOwner) : TCollection(CollectionItemClassOf<TFilterData>()), FOwner(AOwner) {}
 
+void TFilter::Assign(TPersistent* Source) {
+    if (SameClass<TFilter>(Source)) TCollection::Assign(Source);
+}
+
 TFilterData* TFilter::Add() { return static_cast<TFilterData*>(TCollection::Add()); }
 
 TFilterData* TFilter::Insert(int Index) { return static_cast<TFilterData*>(TCollection::Insert(Index)); }

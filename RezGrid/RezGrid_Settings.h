@@ -430,6 +430,8 @@ private:
 class TFilter : public TCollection {
 public:
     explicit TFilter(TRezUzevirOraz* AOwner);
+    // Copies another filter's items; any other source is ignored.
+    void Assign(TPersistent* Source) override;
     TFilterData* Add();
     TFilterData* Insert(int Index);
     TFilterData* Items(int Index) const;

@@ -134,6 +134,11 @@ TEST(RezGridSettings, AssignCopiesEveryValueOfTheSameClassOnly) {
     // Another class is ignored.
     B->Navigation()->Assign(A->Bands());
     EXPECT_EQ(B->Navigation()->AdvanceDirection(), adTopBottom);
+    EXPECT_NO_THROW(B->Filter()->Assign(A->Bands()));
+    ASSERT_EQ(B->Filter()->Count(), 1);
+    EXPECT_EQ(B->Filter()->Items(0)->Condition(), ">5");
+    B->Filter()->Items(0)->Assign(A->Bands());
+    EXPECT_EQ(B->Filter()->Items(0)->Condition(), ">5");
 }
 
 TEST(RezGridSettings, SortRowMustNotExceedTheFixedRows) {
