@@ -313,11 +313,12 @@ void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int 
     TFileStringList Store;
     Store.LoadFromFile(FileName);   // a file that cannot be read leaves the table as it was
 
-    // A visible footer row is set aside while the rows grow (a row count
-    // change would move whatever row is last) and gets a row of its own
-    // below the rows read, so that it never takes the place of one of them.
+    // The writer saves a visible footer row as the file's last line, so the
+    // last line read is the footer's place: an insert puts the table's own
+    // footer there, a plain load leaves it empty for the next calculation.
+    // The footer stays off while the rows grow, so that it is not calculated
+    // into whatever row is last for the moment.
     const bool Footer = FFloatingFooter->Visible();
-    const int Below = Footer ? std::max(FFixedFooters, 1) : FFixedFooters;
     struct TShowFooter {
         TFloatingFooter* F;
         bool Show;
@@ -327,7 +328,7 @@ void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int 
     std::vector<std::pair<std::string, TObject*>> FooterCells;
     if (Insert) {
         r = RowCount();
-        if (Footer) {
+        if (Footer && r > 0) {
             const int Last = RowCount() - 1;
             for (int c = 0; c < ColCount(); ++c) FooterCells.emplace_back(GetGridCell(c, Last), GetGridObject(c, Last));
             NilRow(Last);
@@ -363,9 +364,12 @@ void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int 
         }
     }
 
-    SetRowCount(r + Below);
+    // An insert that read nothing gives the footer its row back instead of
+    // putting it over the last row of the table.
+    if (!FooterCells.empty() && LinesRead == 0) ++r;
+    SetRowCount(r + FFixedFooters);
     FMaxRowCount = RowCount();
-    if (Footer) {
+    if (Footer && RowCount() > 0) {
         const int Last = RowCount() - 1;
         for (int c = 0; c < ColCount(); ++c) {
             const bool Kept = c < static_cast<int>(FooterCells.size());

@@ -387,31 +387,48 @@ TEST_F(TextFiles, AppendAddsToTheExistingFile) {
 }
 
 TEST_F(TextFiles, InsertAddsRowsAndKeepsTheFooterLast) {
-    TempFolder::Write(Name, "n1,5\r\nn2,6\r\n");
+    // A file written by a table with a footer ends in that footer's line.
+    TempFolder::Write(Name, "n1,5\r\nn2,6\r\n\x8D\x87\x8Cv,11\r\n");
     struct Case {
         bool Footer;
         std::vector<std::vector<std::string>> Want;
     };
     const Case cases[] = {
-        {false, {{"名前", "数"}, {"d1", "1"}, {"合計", "1"}, {"n1", "5"}, {"n2", "6"}}},
-        // Every inserted line stays; the footer row moves below them.
-        {true, {{"名前", "数"}, {"d1", "1"}, {"n1", "5"}, {"n2", "6"}, {"合計", "1"}}},
+        {false, {{"名前", "数"}, {"d1", "1"}, {"合計", "1"}, {"n1", "5"}, {"n2", "6"}, {"合計", "11"}}},
+        // The inserted rows take the footer's place; the footer, with its
+        // records, takes that of the file's footer line and sums every row above.
+        {true, {{"名前", "数"}, {"d1", "1"}, {"n1", "5"}, {"n2", "6"}, {"合計", "12.00"}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Footer);
         auto G = NewTable(2, 3, 1, 0);
         Fill(*G, {{"名前", "数"}, {"d1", "1"}, {"合計", "1"}});
+        G->GetCellProperties(1, 2)->SetCalcType(acSUM);
         G->FloatingFooter()->SetVisible(k.Footer);
         G->InsertFromCSV(Name, 0);
         EXPECT_EQ(CellsOf(*G), k.Want);
+        EXPECT_EQ(G->FloatingFooter()->Visible(), k.Footer);
     }
 
-    // A plain load with a footer shown keeps every line and an empty footer row.
+    // Inserting an empty file leaves the table as it was.
+    const std::string Empty = Dir.File("empty.csv");
+    TempFolder::Write(Empty, "");
+    auto E = NewTable(2, 3, 1, 0);
+    Fill(*E, {{"名前", "数"}, {"d1", "1"}, {"合計", "1"}});
+    E->FloatingFooter()->SetVisible(true);
+    E->InsertFromCSV(Empty, 0);
+    EXPECT_EQ(CellsOf(*E), (std::vector<std::vector<std::string>>{{"名前", "数"}, {"d1", "1"}, {"合計", "1"}}));
+
+    // A table with a footer saved and loaded again has the same rows, its
+    // footer row empty until it is calculated.
     auto G = NewTable(2, 3, 1, 0);
     Fill(*G, {{"名前", "数"}, {"d1", "1"}, {"合計", "1"}});
     G->FloatingFooter()->SetVisible(true);
-    G->LoadFromCSV(Name, 0);
-    EXPECT_EQ(CellsOf(*G), (std::vector<std::vector<std::string>>{{"n1", "5"}, {"n2", "6"}, {"", ""}}));
+    G->SaveToCSV(Name);
+    auto H = NewTable(2, 5, 1, 0);
+    H->FloatingFooter()->SetVisible(true);
+    H->LoadFromCSV(Name, 0);
+    EXPECT_EQ(CellsOf(*H), (std::vector<std::vector<std::string>>{{"名前", "数"}, {"d1", "1"}, {"", ""}}));
 }
 
 TEST_F(TextFiles, HiddenColumnsAreSkippedOrSavedOnRequest) {
