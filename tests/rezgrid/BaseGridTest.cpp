@@ -328,6 +328,58 @@ TEST(BaseGridRecords, UndoLinkKnowsItsGridUntilEitherIsFreed) {
     EXPECT_EQ(G->UndoRedo(), nullptr);
 }
 
+TEST(BaseGridGeometry, CellRectanglesFollowScrollingAndCoverWholeBlocks) {
+    auto G = NewGrid(10, 30);
+    G->SetBounds(0, 0, 300, 200);
+    G->SetColWidths(2, 50);
+    G->SetRowHeights(6, 30);
+    G->SetLeftCol(3);
+    G->SetTopRow(5);
+    ASSERT_EQ(G->LeftCol(), 3);
+    ASSERT_EQ(G->TopRow(), 5);
+    const int W = G->ColWidths(3), H = G->RowHeights(5);
+
+    // A visible plain cell: the same rectangle both ways.
+    const TRect Visible = G->GetCellRect(4, 6);
+    EXPECT_EQ(Visible, G->CellRect(4, 6));
+    EXPECT_EQ(Visible.Right - Visible.Left, W);
+    EXPECT_EQ(Visible.Bottom - Visible.Top, 30);
+    // Scrolled out of view to the left and above: negative client coordinates.
+    const TRect Gone = G->GetCellRect(2, 4);
+    EXPECT_EQ(Gone.Right, Visible.Left - W);
+    EXPECT_EQ(Gone.Left, Gone.Right - 50);
+    EXPECT_EQ(Gone.Bottom, Visible.Top - H);
+    // Fixed cells stay put; a fixed column still follows the rows.
+    EXPECT_EQ(G->GetCellRect(0, 0), TRect(0, 0, G->ColWidths(0), G->RowHeights(0)));
+    EXPECT_EQ(G->GetCellRect(0, 6).Top, Visible.Top);
+    EXPECT_EQ(G->GetCellRect(0, 6).Left, 0);
+
+    // A block whose base is scrolled away still covers all of its cells.
+    G->MergeCells(2, 6, 3, 2);
+    const TRect Block = G->CellRect(4, 7);
+    EXPECT_EQ(Block, G->CellRect(2, 6));
+    EXPECT_EQ(Block.Left, G->GetCellRect(2, 6).Left);
+    EXPECT_EQ(Block.Right, Visible.Right);
+    EXPECT_EQ(Block.Bottom - Block.Top, 30 + H);
+    EXPECT_EQ(G->CellSize(3, 6), TPoint(50 + 2 * W, 30 + H));
+    // A one-by-one merge is drawn like a block of its own cell.
+    G->MergeCells(6, 10, 1, 1);
+    EXPECT_EQ(G->CellRect(6, 10), G->GetCellRect(6, 10));
+}
+
+TEST(BaseGridGeometry, AMergedCellIsSelectedWhileTheCurrentCellIsInItsBlock) {
+    auto G = NewGrid(6, 6);
+    G->MergeCells(1, 1, 2, 2);
+    G->SetCol(2);
+    G->SetRow(2);
+    // The store's own answer; the table's answers by its selection flags.
+    const TBaseGrid& B = *G;
+    EXPECT_TRUE(B.IsSelected(1, 1));
+    EXPECT_TRUE(B.IsSelected(2, 1));
+    EXPECT_FALSE(B.IsSelected(3, 3));
+    EXPECT_FALSE(B.IsSelected(3, 1));
+}
+
 // ---- Keys around merged blocks ----------------------------------------------------------
 
 TEST(BaseGridKeys, ArrowsAroundMergedBlocks) {
