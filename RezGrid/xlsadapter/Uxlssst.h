@@ -107,6 +107,9 @@ public:
     void SetAsString(const WideString& Value);
     TRichString GetAsRichString() const;
     void SetAsRichString(const TRichString& Value);
+    // Text cells carry no RTF: reading gives "" and writing changes nothing.
+    std::string GetAsRTF() const { return std::string(); }
+    void SetAsRTF(const std::string&) {}
 
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
     // Writes the string's index in the table as last saved.

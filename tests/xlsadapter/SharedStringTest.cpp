@@ -268,6 +268,11 @@ TEST(SharedStrings, LoadAttachAndCopyCells)
         EXPECT_EQ(static_cast<TLabelSSTRecord&>(*copy).GetAsString(), u"二");
     }
     EXPECT_EQ(sst.Refs(cell.PoolOffset()), 1);
+    // RTF is neither given nor taken: the text and its count stay.
+    cell.SetAsRTF("{\\rtf1 other}");
+    EXPECT_EQ(cell.GetAsRTF(), "");
+    EXPECT_EQ(cell.GetAsString(), u"二");
+    EXPECT_EQ(sst.Refs(cell.PoolOffset()), 1);
 
     TLabelSSTRecord outside(0x00FD, Bytes{0, 0, 1, 0, 15, 0, 2, 0, 0, 0});
     try {
