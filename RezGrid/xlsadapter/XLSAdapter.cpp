@@ -188,10 +188,20 @@ void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
         FOwnStorageList = std::move(own);
         FStorageList = FOwnStorageList.get();
     } else {
-        FStorageList = store->GetStorages(FileName);
-        TMemoryStream* workbook = FStorageList->GetStream(WorkbookName);
+        const TXlsStorageList* stored = store->GetStorages(FileName);
+        if (!stored) throw EExcelException(ErrCantFindFile, {FileName});
+        // A copy of our own: the store may refresh its lists or go away while
+        // this file is open, and a later save would write freed streams.
+        TMemoryStream flat;
+        stored->WriteData(&flat);
+        flat.SetPosition(0);
+        auto own = std::make_unique<TXlsStorageList>();
+        own->ReadData(&flat);
+        TMemoryStream* workbook = own->GetStream(WorkbookName);
         workbook->SetPosition(0);
         book.LoadFromStream(*workbook);
+        FOwnStorageList = std::move(own);
+        FStorageList = FOwnStorageList.get();
     }
     FActiveSheet = book.GetActiveSheet() + 1;
     // A WINDOW1 that names a sheet beyond the last would make every call fail.

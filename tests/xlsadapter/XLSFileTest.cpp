@@ -243,6 +243,29 @@ TEST(XLSFile, OpensFromTheAdaptersTemplateStoreWithoutTheDisk)
     EXPECT_EQ(adapter.TemplateStore(), nullptr);
 }
 
+TEST(XLSFile, AFileOpenedFromAStoreKeepsItsStreamsWhenTheStoreGoesAway)
+{
+    auto store = std::make_unique<TFixtureStore>(nullptr);
+    store->Streams.LoadFrom(Fixture("lo_book.xls"));
+    const int kept = store->Streams.Count() - 1;  // all but "Workbook"
+    ASSERT_GT(kept, 0);
+    TXLSAdapter adapter(nullptr);
+    adapter.SetTemplateStore(store.get());
+    auto file = adapter.GetWorkbook();
+    file->Connect();
+    file->OpenFile("book.xls");
+    store->Streams.Clear();  // as a refresh would
+    store.reset();
+
+    TMemoryStream saved;
+    file->Save(true, "", nullptr, nullptr, &saved);
+    saved.SetPosition(0);
+    TOle2Storage storage("", Ole2_Read, false, &saved);
+    TXlsStorageList others;
+    others.LoadStorage(&storage, false);
+    EXPECT_EQ(others.Count(), kept);
+}
+
 TEST(XLSFile, NewFileAndStreamsAreReadEvenWithATemplateStore)
 {
     TFixtureStore store(nullptr);
