@@ -40,9 +40,12 @@ void TRezUzevirOraz::SetRowCountEx(int Value) {
         // The footer row stays the last row.
         const int From = Old - 1, To = Value - 1;
         const int Cols = std::max(GetAllColCount(), FMaxColCount);
+        // Every cell moves, also those of hidden columns that clearing keeps.
         for (int c = 0; c < Cols; ++c) {
             SetGridCell(c, To, GetGridCell(c, From));
             PutSlot(c, To, GetGridObject(c, From), true);
+            SetGridCell(c, From, "");
+            PutSlot(c, From, nullptr, false);
         }
         FMovingCells = true;
         ClearRows(From, 1);

@@ -170,6 +170,24 @@ TEST(RezGridDims, FooterRowFollowsTheRowCount) {
     EXPECT_EQ(G->Cells(1, 4), "Total");
 }
 
+TEST(RezGridDims, FooterRowLeavesNothingBehindInHiddenColumns) {
+    for (bool SaveHidden : {false, true}) {
+        SCOPED_TRACE(SaveHidden);
+        auto G = NewGrid();
+        G->SetSaveHiddenCells(SaveHidden);
+        G->FloatingFooter()->SetVisible(true);
+        G->SetGridCell(2, 9, "Sum");
+        G->GetCellProperties(2, 9)->SetFontSize(15);
+        G->HideColumn(2);
+        G->SetRowCount(12);
+        G->UnHideColumn(2);
+        EXPECT_EQ(G->GetGridCell(2, 11), "Sum");
+        EXPECT_EQ(G->GetCellProperties(2, 11)->FontSize(), 15);
+        EXPECT_EQ(G->GetGridCell(2, 9), "");
+        EXPECT_FALSE(G->HasCellProperties(2, 9));
+    }
+}
+
 TEST(RezGridDims, IntegralHeightHoldsWholeRows) {
     struct Case {
         TBorderStyle Border;
