@@ -277,6 +277,21 @@ TEST_F(TextFiles, LinesOfOtherShapesAndBrokenQuotes) {
     EXPECT_EQ(G->Cells(0, 3), "q");
 }
 
+TEST_F(TextFiles, AwkwardCellsComeBackInEveryColumn) {
+    // Each text in the first, a middle and the last column of a row.
+    const std::vector<std::string> Texts = {"\"",    "\"\"",  "\"abc", "abc\"", ",",      "x,\"", " ", "  two  ",
+                                            "a\tb", "○",    "^",     "~",     "\"a\",b", "-",    "#1", "表\r\n\"ソ\""};
+    for (const std::string& T : Texts) {
+        SCOPED_TRACE(testing::PrintToString(T));
+        auto G = NewTable(3, 3);
+        Fill(*G, {{T, "m", "e"}, {"f", T, "e"}, {"f", "m", T}});
+        G->SaveToCSV(Name);
+        auto H = NewTable(3, 3);
+        H->LoadFromCSV(Name, 0);
+        EXPECT_EQ(CellsOf(*H), CellsOf(*G));
+    }
+}
+
 TEST_F(TextFiles, QuotedDelimiterInTheLastFieldAddsNoColumn) {
     struct Case {
         const char* Line;
