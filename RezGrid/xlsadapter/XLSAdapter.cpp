@@ -228,8 +228,9 @@ void TXLSFile::Save(bool /*AutoClose*/, const std::string& FileName, const TOnGe
     for (Integer f = snXLS; f <= snTabDelimited; f++)
         if (FAdapter ? FAdapter->SaveFormat().Contains(static_cast<TExcelSaveFormatNative>(f)) : f == snXLS)
             formats.push_back(f);
-    // Several formats with nowhere to send each but one name would overwrite one another.
-    if (formats.size() > 1 && !OnGetFileName && !OnGetOutStream)
+    // Several formats with nowhere to send each but one name or one given
+    // stream (which comes before any callback) would overwrite or mix one another.
+    if (formats.size() > 1 && (DataStream || (!OnGetFileName && !OnGetOutStream)))
         throw Exception("Several save formats need a file name or stream for each: \"" + FileName + "\"");
 
     for (Integer format : formats) {

@@ -407,6 +407,10 @@ TEST(XLSFile, SaveWritesOneOutputPerFormatInTheSet)
     TTempDir dir;
     EXPECT_THROW(file->Save(true, dir / "both", nullptr, nullptr, nullptr), Exception);
     EXPECT_FALSE(fs::exists(dir / "both"));
+    // Nor into one given stream, callbacks or not: it comes before them.
+    TMemoryStream one;
+    EXPECT_THROW(file->Save(true, "", [](TExcelFile&, Integer, std::string&) {}, nullptr, &one), Exception);
+    EXPECT_EQ(one.Size(), 0);
 
     // A stream callback that gives no stream leaves the file name, and an
     // existing file of that name is not replaced unasked.
