@@ -300,6 +300,40 @@ TEST(BaseGridPaint, GradientCellsAreFilledInBands) {
     EXPECT_EQ(int(C->LogOf("Rectangle").size()), Bands);
 }
 
+TEST(BaseGridPaint, ActiveRowIsFilledInItsColourButTheCurrentCell) {
+    auto G = NewGrid(4, 4);
+    TRecordingCanvas* C = Record(*G);
+    G->SetActiveRowShow(true);
+    G->SetActiveRowColor(clRed);
+    G->SetCol(1);
+    G->SetRow(2);
+    auto FillOf = [&](int ACol, int ARow) {
+        const TRect R = G->CellRect(ACol, ARow);
+        const std::string Prefix = "FillRect(" + std::to_string(R.Left) + "," + std::to_string(R.Top) + ",";
+        for (const std::string& L : C->Log())
+            if (L.rfind(Prefix, 0) == 0) return L.substr(L.find("brush="));
+        return std::string("none");
+    };
+    const std::string Red = "brush=" + ColorToString(clRed);
+    struct Case {
+        bool ShowSelection;
+        int Col, Row;
+        bool WantRed;
+    };
+    const Case cases[] = {
+        {true, 2, 2, true}, {true, 3, 2, true}, {true, 1, 2, false}, {true, 2, 1, false},
+        {false, 1, 2, true},   // without the selection shown the current cell goes with its row
+    };
+    for (const Case& K : cases) {
+        G->SetShowSelection(K.ShowSelection);
+        C->ClearLog();
+        G->Perform(WM_PAINT);
+        ASSERT_NE(FillOf(K.Col, K.Row), "none");
+        EXPECT_EQ(FillOf(K.Col, K.Row).rfind(Red, 0) == 0, K.WantRed)
+            << K.Col << "," << K.Row << " " << FillOf(K.Col, K.Row);
+    }
+}
+
 TEST(BaseGridPaint, FooterRowIsLeftToTheFooter) {
     auto G = NewGrid(3, 4);
     TRecordingCanvas* C = Record(*G);
