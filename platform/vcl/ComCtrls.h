@@ -12,7 +12,8 @@ class TStream;
 
 // The plain text a rich edit shows for rich text: control words and
 // destinations dropped, paragraphs as CR LF, "\'hh" bytes in code page 932,
-// "\uN" characters. The closing paragraph mark is not part of the text.
+// "\uN" characters, other characters as they stand (UTF-8). The closing
+// paragraph mark is not part of the text.
 std::string RtfToPlainText(std::string_view Rtf);
 // Rich text of a plain text: one paragraph per line, every character that is
 // not plain ASCII as "\uN?".

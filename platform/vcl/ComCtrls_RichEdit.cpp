@@ -53,6 +53,18 @@ std::string RtfToPlainText(std::string_view Source) {
             PendingSkip = 0;
         } else if (C == '\r' || C == '\n') {
             ++i;
+        } else if (static_cast<unsigned char>(C) >= 0x80) {
+            // Our text is UTF-8: a character written as it stands is taken whole.
+            std::size_t Next = i;
+            char32_t Ch = 0;
+            Utf8Decode(Rtf, Next, Ch);
+            if (PendingSkip > 0) {
+                --PendingSkip;
+            } else if (!Stack.back().Skip) {
+                Flush();
+                Utf8Append(Out, Ch);
+            }
+            i = Next;
         } else if (C != '\\') {
             if (PendingSkip > 0) --PendingSkip;
             else if (!Stack.back().Skip) Bytes += C;

@@ -192,6 +192,22 @@ TEST(RezGridAccess, RichTextCellsGoThroughTheRichEdit) {
         G->SetSaveRichText(false);
         EXPECT_EQ(G->SaveCell(3, 1), c.Text);
     }
+    // Code-page escapes and characters written as they stand mix; a character
+    // that stands as the fallback of "\uN" is skipped whole.
+    struct RtfCase {
+        const char* Rtf;
+        const char* Text;
+    };
+    const RtfCase rtf[] = {
+        {"{\\rtf1\\ansi\\ansicpg932 排気 \\'8b\\'8b\\'8b\\'43}", "排気 給気"},
+        {"{\\rtf1\\uc1 \\u12480ダクト}", "ダクト"},
+        {"{\\rtf1 {\\*\\comment 隠し}見える}", "見える"},
+    };
+    for (const RtfCase& k : rtf) {
+        SCOPED_TRACE(k.Rtf);
+        EXPECT_EQ(RtfToPlainText(k.Rtf), k.Text);
+    }
+
     // An empty cell clears what the rich edit held.
     Rich.SetText("old");
     G->SetCellEx(2, 2, "");
