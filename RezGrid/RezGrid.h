@@ -928,7 +928,9 @@ public:
     void AppendToCSV(const std::string& FileName);
     void OutputToCSV(const std::string& FileName, bool Append, bool Unused = false);
     // MaxRows <= 0: every line. A load replaces the rows; an insert adds after
-    // them (in place of a visible footer row, which stays last).
+    // them, from a visible footer row's place on. With a visible footer the
+    // file's last line is taken as its footer line (as the writer saves it):
+    // the table's footer row, or an empty one after a load, takes its place.
     void LoadFromCSV(const std::string& FileName, int MaxRows = 0);
     void InsertFromCSV(const std::string& FileName, int MaxRows = 0);
     void InputFromCSV(const std::string& FileName, bool Insert, int MaxRows);
@@ -1050,6 +1052,11 @@ private:
     // Rows ARow + ACount.. move up by ACount with their texts, records and,
     // with Heights, heights; the ACount rows that leave are emptied past the end.
     void ShiftRowsUp(int ARow, int ACount, bool Heights);
+    // Splits the merged blocks with cells in rows (columns) First..Last that
+    // reach before First or, with PastLast, past Last: rows or columns that
+    // leave or arrive there would point their cells at a wrong base.
+    void SplitBlocksCutByRows(int First, int Last, bool PastLast);
+    void SplitBlocksCutByCols(int First, int Last, bool PastLast);
     void EmptyRow(int ARow);
     // The store's rows from ARow down by ACount, new rows empty with the
     // default height; hidden rows keep their indices.
