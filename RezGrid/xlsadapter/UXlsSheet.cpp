@@ -320,10 +320,11 @@ void TSheet::SetMargins(const TXlsMargins& Value)
 
 void TSheet::FreezePanes(Integer Row, Integer Col)
 {
-    // Cut to 16 bits, a split before the first row or column would land near the last.
-    if (Row < 0 || Row > 65535) throw EExcelException(ErrInvalidRow, {Row});
-    if (Col < 0 || Col > 255) throw EExcelException(ErrInvalidCol, {Col});
     const bool frozen = Row > 0 || Col > 0;
+    // Cut to 16 bits, a split before the first row or column would land near the last.
+    if (frozen && (Row < 0 || Row > 65535)) throw EExcelException(ErrInvalidRow, {Row});
+    if (frozen && (Col < 0 || Col > 255)) throw EExcelException(ErrInvalidCol, {Col});
+    if (!frozen) Row = Col = 0;
     if (FWindow2) {
         FWindow2->SetIsFrozen(frozen);
         FWindow2->SetIsFrozenButNoSplit(frozen);

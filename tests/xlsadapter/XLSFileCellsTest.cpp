@@ -394,6 +394,11 @@ TEST(XLSFileCells, FreezingBeforeTheFirstRowOrColumnIsRefused)
     book->GetFrozenPanes(row, col);
     EXPECT_EQ(row, 3);
     EXPECT_EQ(col, 2);
+    // Nothing frozen on either side is no freeze at all, not an error.
+    book->FreezePanes(0, 0);
+    book->GetFrozenPanes(row, col);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(col, 1);
 }
 
 TEST(XLSFileCells, UsedPaletteColoursHaveOneFlagPerEntry)
