@@ -85,6 +85,33 @@ void TRezUzevirOraz::KeepCurrentRow(int SavedRow, int SavedTop) {
     }
 }
 
+// ---- Merged blocks cut by moving rows and columns -------------------------------------------
+
+void TRezUzevirOraz::SplitBlocksCutByRows(int First, int Last, bool PastLast) {
+    if (!FHasCellProps) return;
+    First = std::max(First, 0);
+    Last = std::min(Last, RowCount() - 1);
+    const int AllCols = GetAllColCount();
+    for (int r = First; r <= Last; ++r)
+        for (int c = 0; c < AllCols; ++c) {
+            if (!IsMergedCell(c, r)) continue;
+            const TPoint B = BaseCell(c, r);
+            if (B.Y < First || (PastLast && B.Y + CellSpan(c, r).Y > Last)) SplitCells(B.X, B.Y);
+        }
+}
+
+void TRezUzevirOraz::SplitBlocksCutByCols(int First, int Last, bool PastLast) {
+    if (!FHasCellProps) return;
+    First = std::max(First, 0);
+    Last = std::min(Last, GetAllColCount() - 1);
+    for (int r = 0; r < RowCount(); ++r)
+        for (int c = First; c <= Last; ++c) {
+            if (!IsMergedCell(c, r)) continue;
+            const TPoint B = BaseCell(c, r);
+            if (B.X < First || (PastLast && B.X + CellSpan(c, r).X > Last)) SplitCells(B.X, B.Y);
+        }
+}
+
 // ---- Controls placed in cells ------------------------------------------------------------------
 
 // Real rows of the display rows ARow..ARow + ACount - 1, in one walk.
@@ -159,6 +186,7 @@ void TRezUzevirOraz::InsertRows(int ARow, int ACount, bool UpdateCellControls) {
     // Refused before anything moves, so that the table stays as it was.
     if (ACount > MaxGridRows - RowCount()) throw EInvalidGridOperation("Grid index out of range");
     ARow = std::clamp(ARow, 0, RowCount());
+    SplitBlocksCutByRows(ARow, ARow, false);
     // Controls follow their rows even when they are not re-placed now.
     if (FCellControls->Count() > 0) CellControlRowsInserted(RemapRowInv(ARow), ACount);
     // Hidden rows after the insertion point keep their place below the
@@ -189,6 +217,7 @@ void TRezUzevirOraz::InsertCols(int ACol, int ACount) {
     if (ACount < 1) return;
     if (ACount > MaxGridCols - GetAllColCount()) throw EInvalidGridOperation("Grid index out of range");
     ACol = std::clamp(ACol, 0, GetAllColCount());
+    SplitBlocksCutByCols(ACol, ACol, false);
     SetColCount(ColCount() + ACount);
     const int Last = ColCount() - 1 + FNumHidden;
     for (int c = Last; c >= ACol + ACount; --c) {
@@ -241,6 +270,7 @@ void TRezUzevirOraz::IRemoveRows(int ARow, int ACount, bool UpdateHidden) {
 void TRezUzevirOraz::RemoveRowsInternal(int ARow, int ACount) {
     if (ARow < 0 || ARow >= RowCount() || ACount < 1) return;
     ACount = std::min(ACount, RowCount() - ARow);
+    SplitBlocksCutByRows(ARow, ARow + ACount - 1, true);
     ClearPropRect(0, ARow, GetAllColCount() - 1, ARow + ACount - 1);
     IRemoveRows(ARow, ACount, true);
 }
@@ -248,6 +278,7 @@ void TRezUzevirOraz::RemoveRowsInternal(int ARow, int ACount) {
 void TRezUzevirOraz::RemoveRowsEx(int ARow, int ACount) {
     if (ARow < 0 || ARow >= RowCount() || ACount < 1) return;
     ACount = std::min(ACount, RowCount() - ARow);
+    SplitBlocksCutByRows(ARow, ARow + ACount - 1, true);
     const int SavedRow = Row(), SavedTop = TopRow();
     if (FCellControls->Count() > 0) CellControlRowsRemoved(RealRowsOf(ARow, ACount));
     BeginUpdate();
@@ -270,6 +301,7 @@ void TRezUzevirOraz::RemoveRows(int ARow, int ACount) {
     if (ARow < 0 || ARow >= RowCount() || ACount < 1) return;
     // Only the rows that exist go; the count never drops by more.
     ACount = std::min(ACount, RowCount() - ARow);
+    SplitBlocksCutByRows(ARow, ARow + ACount - 1, true);
     // Controls of the removed rows go with them; those below move up.
     if (FCellControls->Count() > 0) CellControlRowsRemoved(RealRowsOf(ARow, ACount));
     ClearPropRect(0, ARow, GetAllColCount() - 1, ARow + ACount - 1);
@@ -296,6 +328,7 @@ void TRezUzevirOraz::RemoveCols(int ACol, int ACount) {
     const int AllCols = GetAllColCount();
     if (ACol < 0 || ACol >= AllCols || ACount < 1) return;
     ACount = std::min(ACount, AllCols - ACol);
+    SplitBlocksCutByCols(ACol, ACol + ACount - 1, true);
     if (FCellControls->Count() > 0) CellControlColsRemoved(ACol, ACount);
     ClearCols(ACol, ACount);
     // Widths of the removed visible columns leave the display list.

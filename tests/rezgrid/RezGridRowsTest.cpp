@@ -324,6 +324,56 @@ TEST(RezGridRows, RowsParkedPastTheCountNeverShowInInsertedRows) {
     EXPECT_EQ(MarkOf(*G, 1, 8), 4);
 }
 
+namespace {
+
+// Every non-base cell of a block points at a base whose block holds it.
+bool BlocksConsistent(TRezUzevirOraz& G) {
+    for (int r = 0; r < G.RowCount(); ++r)
+        for (int c = 0; c < G.TotalColCount(); ++c) {
+            if (!G.IsMergedNonBaseCell(c, r)) continue;
+            const TPoint B = G.BaseCell(c, r);
+            if (B.X < 0 || B.Y < 0 || !G.HasCellProperties(B.X, B.Y) || !G.IsBaseCell(B.X, B.Y)) return false;
+            const TPoint S = G.CellSpan(B.X, B.Y);
+            if (c > B.X + S.X || r > B.Y + S.Y) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+TEST(RezGridRows, BlocksCutByMovingRowsOrColumnsAreSplit) {
+    struct Case {
+        const char* Name;
+        void (*Step)(TRezUzevirOraz&);
+        int Col, Row;        // a cell to read afterwards
+        std::string Want;    // its text
+    };
+    // Column 1 rows 2..5 form one block ("B" at its base); row 7 columns 1..3 another ("H").
+    const Case cases[] = {
+        {"remove a middle row", [](TRezUzevirOraz& G) { G.RemoveRows(3, 1); }, 1, 3, "1:4"},
+        {"remove the base row", [](TRezUzevirOraz& G) { G.RemoveRowsInternal(2, 1); }, 1, 2, "1:3"},
+        {"remove fast", [](TRezUzevirOraz& G) { G.RemoveRowsEx(4, 3); }, 1, 3, "1:3"},
+        {"insert inside", [](TRezUzevirOraz& G) { G.InsertRows(4, 2, false); }, 1, 6, "1:4"},
+        {"remove a middle column", [](TRezUzevirOraz& G) { G.RemoveCols(2, 1); }, 2, 7, "3:7"},
+        {"insert a column inside", [](TRezUzevirOraz& G) { G.InsertCols(2, 1); }, 3, 7, "2:7"},
+        // Blocks moved whole keep their merge.
+        {"insert at the block's top", [](TRezUzevirOraz& G) { G.InsertRows(2, 1, false); }, 1, 6, "B"},
+        {"remove rows above", [](TRezUzevirOraz& G) { G.RemoveRows(0, 2); }, 1, 3, "B"},
+        {"remove the whole block", [](TRezUzevirOraz& G) { G.RemoveRows(2, 4); }, 1, 2, "1:6"},
+        {"insert a column before", [](TRezUzevirOraz& G) { G.InsertCols(1, 1); }, 4, 7, "H"},
+    };
+    for (const Case& C : cases) {
+        auto G = NewGrid(5, 10);
+        G->SetGridCell(1, 2, "B");
+        G->SetGridCell(1, 7, "H");
+        G->MergeCells(1, 2, 1, 4);
+        G->MergeCells(1, 7, 3, 1);
+        C.Step(*G);
+        EXPECT_TRUE(BlocksConsistent(*G)) << C.Name;
+        EXPECT_EQ(G->GetCellEx(C.Col, C.Row), C.Want) << C.Name;
+    }
+}
+
 // ---- Random mixes against a plain model ----------------------------------------------------
 
 namespace {
