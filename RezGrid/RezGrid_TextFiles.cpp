@@ -200,6 +200,8 @@ std::string TRezUzevirOraz::CSVField(std::string S, char Delim) const {
     if (S.find(Delim) != std::string::npos || LinesInText(S, FMultilinecells) >= 2 || Breaks) {
         if (FJavaCSV) {
             LineFeedsToJava(S);
+            // Written bare, the delimiter would split the cell on reading.
+            if (!Quoted && S.find(Delim) != std::string::npos) S = Quote + S + Quote;
         } else {
             if (Breaks) LineBreaksToCRLF(S);
             if (Quoted)

@@ -184,6 +184,10 @@ TEST_F(TextFiles, FieldRulesAndTheirReadBack) {
         {"x", false, false, true, true, "\"x\"\r\n", "x"},
         {"two\r\nlines", false, true, false, true, "two~lines\r\n", "two\r\nlines"},
         {"", false, true, false, true, "^\r\n", ""},
+        // The delimiter still needs quotes, or the cell would come back as two.
+        {"a,b\r\nc", false, true, false, true, "\"a,b~c\"\r\n", "a,b\r\nc"},
+        {"say \"a,b\"", false, true, false, true, "\"say \"\"a,b\"\"\"\r\n", "say \"a,b\""},
+        {"a,b", false, true, true, true, "\"a,b\"\r\n", "a,b"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(k.Text)));
