@@ -5,6 +5,7 @@
 // goes through SaveCell / LoadCell so that the owner can change it.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,12 @@ std::string EncodeFor(const std::string& Where, const std::string& At, const std
 }
 
 std::string LineAt(int LineNo) { return "line " + std::to_string(LineNo); }
+
+// Start + N for a count or index read from a stream; a number near the top of
+// the range stays there instead of wrapping round, so the table rejects it.
+int Offset(int Start, int N) {
+    return static_cast<int>(std::min<long long>(static_cast<long long>(Start) + N, std::numeric_limits<int>::max()));
+}
 
 // Lines of a stream read from its position: a line ends at CR, LF or CR LF.
 // Reads in blocks; Finish leaves the stream just after the last line taken.
@@ -537,8 +544,8 @@ void TRezUzevirOraz::ReadStreamText(TStream* Stream, const std::string& Where) {
         std::string Header = Decode(Lines.ReadLine());
         if (!Header.empty()) {
             const std::string Cols = GetToken(Header, ",");
-            SetColCount(StrToInt(Cols) + GetSaveStartCol());
-            SetRowCount(StrToInt(Header) + GetSaveStartRow());
+            SetColCount(Offset(GetSaveStartCol(), StrToInt(Cols)));
+            SetRowCount(Offset(GetSaveStartRow(), StrToInt(Header)));
         }
     }
     while (!Lines.AtEnd()) {
@@ -561,7 +568,7 @@ void TRezUzevirOraz::ReadStreamText(TStream* Stream, const std::string& Where) {
             return;
         }
         FileToLf(S, FMultilinecells);
-        const int C = GetSaveStartCol() + StrToInt(Col), R = GetSaveStartRow() + StrToInt(Row);
+        const int C = Offset(GetSaveStartCol(), StrToInt(Col)), R = Offset(GetSaveStartRow(), StrToInt(Row));
         // A cell beyond the counts line is shown, not parked out of sight.
         if (C >= ColCount() && C < MaxGridCols) SetColCount(C + 1);
         if (R >= RowCount() && R < MaxGridRows) SetRowCount(R + 1);

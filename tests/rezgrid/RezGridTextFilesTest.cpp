@@ -706,6 +706,14 @@ TEST_F(TextFiles, StreamTextStopsAtTheFirstLineThatIsNoCell) {
         auto H = NewTable(1, 1);
         EXPECT_THROW(H->LoadFromStream(&In), Exception);
     }
+    // Behind a fixed row and column the largest numbers do not wrap round.
+    for (const char* Text : {"2147483647,1\r\n", "1,2147483647\r\n", "1,1\r\n2147483647,0,x\r\n", "1,1\r\n0,2147483647,x\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(Text)));
+        TStringStream In(Text);
+        auto H = NewTable(2, 2, 1, 1);
+        H->SetSaveFixedCells(false);
+        EXPECT_THROW(H->LoadFromStream(&In), Exception);
+    }
 }
 
 TEST_F(TextFiles, StreamTextKeepsLineBreaksInsideCells) {
