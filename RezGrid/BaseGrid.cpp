@@ -332,8 +332,8 @@ void TBaseGrid::MergeCells(int ACol, int ARow, int ACols, int ARows) {
 void TBaseGrid::SplitCells(int ACol, int ARow) {
     if (!Props(ACol, ARow)) GetCellProperties(ACol, ARow);
     const TPoint B = BaseCell(ACol, ARow);
-    const TCellProperties* BP = GetCellProperties(B.X, B.Y);
-    const int sx = std::max(BP->FCellSpanX, 0), sy = std::max(BP->FCellSpanY, 0);
+    const TPoint S = CellSpan(B.X, B.Y);
+    const int sx = std::max(S.X, 0), sy = std::max(S.Y, 0);
     for (int c = B.X; c <= B.X + sx; ++c)
         for (int r = B.Y; r <= B.Y + sy; ++r) {
             TCellProperties* P = GetCellProperties(c, r);
@@ -351,8 +351,18 @@ bool TBaseGrid::IsBaseCellEx(int ACol, int ARow, int& BaseCol, int& BaseRow) con
         BaseRow = ARow;
         return !P || P->FIsBaseCell;
     }
-    BaseCol = ACol - P->FCellSpanX;
-    BaseRow = ARow - P->FCellSpanY;
+    const int bc = ACol - P->FCellSpanX, br = ARow - P->FCellSpanY;
+    // A block cut by rows or columns that were hidden, removed or swapped
+    // under it leaves cells pointing at a cell that is no base holding them:
+    // such a cell stands alone instead of showing another cell's text.
+    const TCellProperties* B = bc >= 0 && br >= 0 ? Props(bc, br) : nullptr;
+    if (!B || !B->FIsBaseCell || B->FCellSpanX < P->FCellSpanX || B->FCellSpanY < P->FCellSpanY) {
+        BaseCol = ACol;
+        BaseRow = ARow;
+        return true;
+    }
+    BaseCol = bc;
+    BaseRow = br;
     return false;
 }
 
@@ -372,7 +382,8 @@ TPoint TBaseGrid::CellSpan(int ACol, int ARow) const {
     if (!P || P->FCellSpanX == -1 || P->FCellSpanY == -1) return TPoint(0, 0);
     const TPoint B = BaseCell(ACol, ARow);
     const TCellProperties* BP = Props(B.X, B.Y);
-    if (!BP) return TPoint(0, 0);
+    // A cell cut off its block counts as a cell of its own.
+    if (!BP || !BP->FIsBaseCell) return TPoint(0, 0);
     return TPoint(BP->FCellSpanX, BP->FCellSpanY);
 }
 

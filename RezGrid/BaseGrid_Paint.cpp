@@ -40,9 +40,8 @@ TRect TBaseGrid::CellRect(int ACol, int ARow) {
         return TRect(R.Left, R.Top, R.Left + ColWidths(ACol), R.Top + RowHeights(ARow));
     }
     const TPoint B = BaseCell(ACol, ARow);
-    const TCellProperties* BP = Props(B.X, B.Y);
-    const int sx = BP ? std::max(BP->FCellSpanX, 0) : 0;
-    const int sy = BP ? std::max(BP->FCellSpanY, 0) : 0;
+    const TPoint S = CellSpan(B.X, B.Y);
+    const int sx = std::max(S.X, 0), sy = std::max(S.Y, 0);
     const TRect First = GetCellRect(B.X, B.Y);
     const TRect Last = GetCellRect(B.X + sx, B.Y + sy);
     return TRect(std::min(First.Left, Last.Left), std::min(First.Top, Last.Top),
@@ -221,9 +220,8 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
     if (const TCellProperties* P = Props(C, R); P && (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP ||
                                                       Key == VK_DOWN)) {
         const TPoint B = BaseCell(C, R);
-        const TCellProperties* BP = Props(B.X, B.Y);
-        const int sx = BP ? std::max(BP->FCellSpanX, 0) : 0;
-        const int sy = BP ? std::max(BP->FCellSpanY, 0) : 0;
+        const TPoint S = CellSpan(B.X, B.Y);
+        const int sx = std::max(S.X, 0), sy = std::max(S.Y, 0);
         switch (Key) {
             case VK_RIGHT:
                 if (B.X + sx >= C && C < ColCount() - 1 && B.X < ColCount() - 1 && B.X + sx < ColCount())

@@ -300,6 +300,20 @@ TEST(BaseGridPaint, GradientCellsAreFilledInBands) {
     EXPECT_EQ(int(C->LogOf("Rectangle").size()), Bands);
 }
 
+TEST(BaseGridPaint, ACellWhoseRecordNamesNoBaseIsDrawnAsItself) {
+    auto G = NewGrid(4, 4);
+    TRecordingCanvas* C = Record(*G);
+    G->SetCells(2, 2, "S");
+    TCellProperties* P = G->GetCellProperties(2, 2);
+    P->SetIsBaseCell(false);   // a non-base cell pointing at itself
+    P->SetCellSpanX(0);
+    P->SetCellSpanY(0);
+    G->Perform(WM_PAINT);
+    EXPECT_EQ(CountText(*C, "S"), 1);
+    EXPECT_EQ(G->BaseCell(2, 2), TPoint(2, 2));
+    EXPECT_EQ(G->CellSpan(2, 2), TPoint(0, 0));
+}
+
 TEST(BaseGridPaint, ActiveRowIsFilledInItsColourButTheCurrentCell) {
     auto G = NewGrid(4, 4);
     TRecordingCanvas* C = Record(*G);

@@ -326,15 +326,21 @@ TEST(RezGridRows, RowsParkedPastTheCountNeverShowInInsertedRows) {
 
 namespace {
 
-// Every non-base cell of a block points at a base whose block holds it.
+// Every cell of a block resolves to the block's base, and every cell that
+// resolves elsewhere lies inside the block of that base.
 bool BlocksConsistent(TRezUzevirOraz& G) {
     for (int r = 0; r < G.RowCount(); ++r)
         for (int c = 0; c < G.TotalColCount(); ++c) {
-            if (!G.IsMergedNonBaseCell(c, r)) continue;
             const TPoint B = G.BaseCell(c, r);
-            if (B.X < 0 || B.Y < 0 || !G.HasCellProperties(B.X, B.Y) || !G.IsBaseCell(B.X, B.Y)) return false;
             const TPoint S = G.CellSpan(B.X, B.Y);
-            if (c > B.X + S.X || r > B.Y + S.Y) return false;
+            if (B.X == c && B.Y == r) {
+                if (!G.IsBaseCell(c, r)) continue;   // a cell standing alone
+                for (int y = r; y <= r + S.Y; ++y)
+                    for (int x = c; x <= c + S.X; ++x)
+                        if (!(G.BaseCell(x, y) == B)) return false;
+            } else if (B.X < 0 || B.Y < 0 || !G.IsBaseCell(B.X, B.Y) || c > B.X + S.X || r > B.Y + S.Y) {
+                return false;
+            }
         }
     return true;
 }
@@ -361,6 +367,9 @@ TEST(RezGridRows, BlocksCutByMovingRowsOrColumnsAreSplit) {
         {"remove rows above", [](TRezUzevirOraz& G) { G.RemoveRows(0, 2); }, 1, 3, "B"},
         {"remove the whole block", [](TRezUzevirOraz& G) { G.RemoveRows(2, 4); }, 1, 2, "1:6"},
         {"insert a column before", [](TRezUzevirOraz& G) { G.InsertCols(1, 1); }, 4, 7, "H"},
+        // The lower rows of the block go and the block below moves up under
+        // what the base would still claim.
+        {"remove the block's bottom", [](TRezUzevirOraz& G) { G.RemoveRows(4, 2); }, 1, 5, "H"},
     };
     for (const Case& C : cases) {
         auto G = NewGrid(5, 10);
@@ -371,6 +380,36 @@ TEST(RezGridRows, BlocksCutByMovingRowsOrColumnsAreSplit) {
         C.Step(*G);
         EXPECT_TRUE(BlocksConsistent(*G)) << C.Name;
         EXPECT_EQ(G->GetCellEx(C.Col, C.Row), C.Want) << C.Name;
+    }
+}
+
+TEST(RezGridRows, CellsOfABlockCutByHiddenRowsStandAloneUntilTheRowsReturn) {
+    struct Case {
+        int BlockTop, Hidden;   // block of rows BlockTop..BlockTop + 3 in column 1
+        int Read;               // a display row of the block's cells after hiding
+    };
+    // Without its base row, or with a row inside hidden, the cells after the
+    // gap would point one row too high: at a cell outside the block, or above row 0.
+    const Case cases[] = {{2, 3, 3}, {2, 2, 2}, {0, 0, 0}, {0, 1, 2}};
+    for (const Case& C : cases) {
+        SCOPED_TRACE(std::to_string(C.BlockTop) + "/" + std::to_string(C.Hidden));
+        auto G = NewGrid(3, 8);
+        G->SetGridCell(1, C.BlockTop, "B");
+        G->MergeCells(1, C.BlockTop, 1, 4);
+        G->HideRow(C.Hidden);
+        const int Real = G->RemapRowInv(C.Read);
+        const std::string Own = Real == C.BlockTop ? "B" : "1:" + std::to_string(Real);
+        EXPECT_EQ(G->GetCellEx(1, C.Read), Own);
+        G->SetCellEx(1, C.Read, "w");   // lands on the cell itself
+        EXPECT_EQ(G->GetGridCell(1, C.Read), "w");
+        if (C.BlockTop > 0) EXPECT_EQ(G->GetGridCell(1, C.BlockTop - 1), "1:" + std::to_string(C.BlockTop - 1));
+        const TRect R = G->CellRect(1, C.Read);
+        EXPECT_EQ(R.Bottom - R.Top, G->RowHeights(C.Read));
+
+        G->UnHideRowsAll();
+        EXPECT_EQ(G->CellSpan(1, C.BlockTop + 3).Y, 3);
+        EXPECT_EQ(G->BaseCell(1, C.BlockTop + 3).Y, C.BlockTop);
+        EXPECT_TRUE(BlocksConsistent(*G));
     }
 }
 
