@@ -986,6 +986,11 @@ public:
     // Editing.
     virtual void BalloonInit();
     virtual void BalloonDone();
+    // Change notifications of the owned settings objects.
+    virtual void BalloonChange(TObject* Sender);
+    virtual void ModifiedChanged(TObject* Sender);
+    virtual void OnMouseActionsChanged(TObject* Sender);
+    virtual void OnNavigationChanged(TObject* Sender);
     virtual void CellControlsUpdate();
     virtual TInplaceEdit* GetInplaceEditor();
     virtual void ShowInplaceEdit();

@@ -88,7 +88,11 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
     FProgressAppearance = std::make_unique<TGridProgressAppearance>();
     FProgressAppearance->OnChange = [this](TObject*) { Repaint(); };
     FBalloon = std::make_unique<TBalloonSettings>();
+    FBalloon->OnEnableChange = [this](TObject* Sender) { BalloonChange(Sender); };
     FShowModified = std::make_unique<TShowModified>();
+    FShowModified->OnChange = [this](TObject* Sender) { ModifiedChanged(Sender); };
+    FMouseActions->OnChange = [this](TObject* Sender) { OnMouseActionsChanged(Sender); };
+    FNavigation->OnChange = [this](TObject* Sender) { OnNavigationChanged(Sender); };
 
     SetRowCountEx(10);
     SetBounds(Left(), Top(), 400, 250);
@@ -128,6 +132,23 @@ TRezUzevirOraz::~TRezUzevirOraz() {
     // The form's handler and the notifiers must not see a half-freed table.
     FNotifiers.clear();
 }
+
+// ---- Settings changes ------------------------------------------------------------------------
+
+void TRezUzevirOraz::BalloonChange(TObject*) {
+    if (ComponentState().Contains(csLoading)) return;
+    if (FBalloon->Enable())
+        BalloonInit();
+    else
+        BalloonDone();
+}
+
+// Column 0 marks the modified rows.
+void TRezUzevirOraz::ModifiedChanged(TObject*) { InvalidateCol(0); }
+
+void TRezUzevirOraz::OnMouseActionsChanged(TObject*) {}
+
+void TRezUzevirOraz::OnNavigationChanged(TObject*) {}
 
 // ---- Streaming in and copying -------------------------------------------------------------
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "RezGrid.h"
 #include "Zezedozo.h"
@@ -289,6 +291,37 @@ private:
 };
 
 }  // namespace
+
+TEST(RezGridLife, OwnedSettingsReportTheirChangesToTheTable) {
+    class TWatchedTable : public TRezUzevirOraz {
+    public:
+        using TRezUzevirOraz::TRezUzevirOraz;
+        std::vector<std::string> Seen;
+        void BalloonInit() override { Seen.push_back("init"); }
+        void BalloonDone() override { Seen.push_back("done"); }
+        void ModifiedChanged(TObject* Sender) override {
+            Seen.push_back(Sender == ShowModified() ? "modified" : "?");
+        }
+        void OnMouseActionsChanged(TObject* Sender) override {
+            Seen.push_back(Sender == MouseActions() ? "mouse" : "?");
+        }
+        void OnNavigationChanged(TObject* Sender) override {
+            Seen.push_back(Sender == Navigation() ? "navigation" : "?");
+        }
+    };
+    TWatchedTable G(nullptr);
+    G.Balloon()->SetEnable(true);
+    G.Balloon()->SetEnable(false);
+    G.ShowModified()->SetColor(clRed);
+    G.MouseActions()->SetWheelAction(waScroll);
+    G.Navigation()->SetAdvanceDirection(adTopBottom);
+    EXPECT_EQ(G.Seen, (std::vector<std::string>{"init", "done", "modified", "mouse", "navigation"}));
+    // While a form description streams in, the balloon waits for Loaded.
+    G.Seen.clear();
+    G.Loading();
+    G.Balloon()->SetEnable(true);
+    EXPECT_TRUE(G.Seen.empty());
+}
 
 TEST(RezGridServices, UpdateBracketNests) {
     auto G = NewGrid();
