@@ -41,7 +41,11 @@ TRect TBaseGrid::CellRect(int ACol, int ARow) {
     }
     const TPoint B = BaseCell(ACol, ARow);
     const TPoint S = CellSpan(B.X, B.Y);
-    const int sx = std::max(S.X, 0), sy = std::max(S.Y, 0);
+    int sx = std::max(S.X, 0), sy = std::max(S.Y, 0);
+    // Rows or columns hidden from under a block leave its last cells to
+    // others: it covers only what still belongs to it.
+    while (sy > 0 && !(BaseCell(B.X, B.Y + sy) == B)) --sy;
+    while (sx > 0 && !(BaseCell(B.X + sx, B.Y) == B)) --sx;
     const TRect First = GetCellRect(B.X, B.Y);
     const TRect Last = GetCellRect(B.X + sx, B.Y + sy);
     return TRect(std::min(First.Left, Last.Left), std::min(First.Top, Last.Top),

@@ -405,6 +405,14 @@ TEST(RezGridRows, CellsOfABlockCutByHiddenRowsStandAloneUntilTheRowsReturn) {
         if (C.BlockTop > 0) EXPECT_EQ(G->GetGridCell(1, C.BlockTop - 1), "1:" + std::to_string(C.BlockTop - 1));
         const TRect R = G->CellRect(1, C.Read);
         EXPECT_EQ(R.Bottom - R.Top, G->RowHeights(C.Read));
+        // What is left of the block covers only its own cells.
+        for (int d = 0; d < G->RowCount(); ++d)
+            if (G->IsBaseCell(1, d) && G->CellSpan(1, d).Y > 0) {
+                const TRect Block = G->CellRect(1, d);
+                for (int Below = d + 1; Below < G->RowCount(); ++Below)
+                    if (!(G->BaseCell(1, Below) == TPoint(1, d)))
+                        EXPECT_LE(Block.Bottom, G->CellRect(1, Below).Top) << d << " over " << Below;
+            }
 
         G->UnHideRowsAll();
         EXPECT_EQ(G->CellSpan(1, C.BlockTop + 3).Y, 3);
