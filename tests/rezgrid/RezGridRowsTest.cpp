@@ -402,7 +402,9 @@ TEST(RezGridRows, CellsOfABlockCutByHiddenRowsStandAloneUntilTheRowsReturn) {
         EXPECT_EQ(G->GetCellEx(1, C.Read), Own);
         G->SetCellEx(1, C.Read, "w");   // lands on the cell itself
         EXPECT_EQ(G->GetGridCell(1, C.Read), "w");
-        if (C.BlockTop > 0) EXPECT_EQ(G->GetGridCell(1, C.BlockTop - 1), "1:" + std::to_string(C.BlockTop - 1));
+        if (C.BlockTop > 0) {
+            EXPECT_EQ(G->GetGridCell(1, C.BlockTop - 1), "1:" + std::to_string(C.BlockTop - 1));
+        }
         const TRect R = G->CellRect(1, C.Read);
         EXPECT_EQ(R.Bottom - R.Top, G->RowHeights(C.Read));
         // What is left of the block covers only its own cells.
@@ -410,8 +412,9 @@ TEST(RezGridRows, CellsOfABlockCutByHiddenRowsStandAloneUntilTheRowsReturn) {
             if (G->IsBaseCell(1, d) && G->CellSpan(1, d).Y > 0) {
                 const TRect Block = G->CellRect(1, d);
                 for (int Below = d + 1; Below < G->RowCount(); ++Below)
-                    if (!(G->BaseCell(1, Below) == TPoint(1, d)))
+                    if (!(G->BaseCell(1, Below) == TPoint(1, d))) {
                         EXPECT_LE(Block.Bottom, G->CellRect(1, Below).Top) << d << " over " << Below;
+                    }
             }
 
         G->UnHideRowsAll();
