@@ -326,6 +326,9 @@ std::vector<std::string> SplitParagraphs(const std::string& S)
             r.back() += S[i];
         }
     }
+    // A line break that ends the text opens no further line.
+    if (r.size() > 1 && r.back().empty())
+        r.pop_back();
     return r;
 }
 

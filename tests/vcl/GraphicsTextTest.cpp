@@ -49,6 +49,8 @@ TEST(DrawText, CalcRectMeasuresAndWraps)
         {"あいabcdefgh", 30, DT_WORDBREAK, 24, 48},         // "あい" / "abcdefgh": breaks beside wide characters stay
         {"a\r\nbb\ncc c", 100, 0, 36, 24},
         {"a\r\nb", 100, DT_SINGLELINE, 12, 12},
+        {"ab\n", 100, DT_WORDBREAK, 12, 12},                // a closing line break adds no line
+        {"ab\r\n\r\n", 100, 0, 24, 12},                     // ... but the empty line before it counts
         {"a\tb", 100, DT_EXPANDTABS | DT_SINGLELINE, 12, 54}, // tab stops every 8 "x" widths
         {"&File", 100, DT_SINGLELINE, 12, 24},               // the prefix marker is not drawn
         {"&File", 100, DT_SINGLELINE | DT_NOPREFIX, 12, 30},
