@@ -408,6 +408,8 @@ public:
     void FrameRect(const TRect& Rect) override;
     void Rectangle(int X1, int Y1, int X2, int Y2) override;
     using TCanvas::Rectangle;
+    // Starts a new path: the pen's dash pattern starts again.
+    void MoveTo(int X, int Y) override;
     void LineTo(int X, int Y) override;
     void Polyline(const std::vector<TPoint>& Points) override;
     void Polygon(const std::vector<TPoint>& Points) override;
@@ -624,6 +626,9 @@ private:
     TPixelFormat FPixelFormat = pf24bit;
     TTransparentMode FTransparentMode = tmAuto;
     TColor FTransparentColor = clDefault;
+    // Size set while the other side is 0 and no pixels exist yet, so that
+    // Width then Height (in either order) makes the bitmap.
+    TSize FEmptySize{0, 0};
 };
 
 VCL_EXCEPTION(EResNotFound, Exception);

@@ -305,6 +305,7 @@ TBitmap& TBitmap::operator=(const TBitmap& Source)
 {
     if (this != &Source) {
         FImage->Image = Source.FImage->Image.copy();
+        FEmptySize = Source.FEmptySize;
         FPixelFormat = Source.FPixelFormat;
         FTransparentMode = Source.FTransparentMode;
         FTransparentColor = Source.FTransparentColor;
@@ -330,12 +331,13 @@ void TBitmap::Assign(const TGraphic& Source)
     }
     const TImageData* d = Source.ImageData();
     FImage->Image = d ? d->Image.convertToFormat(ImageFormat) : QImage();
+    FEmptySize = {0, 0};
     SetTransparent(Source.Transparent());
     Changed();
 }
 
-int TBitmap::Width() const { return FImage->Image.width(); }
-int TBitmap::Height() const { return FImage->Image.height(); }
+int TBitmap::Width() const { return FImage->Image.isNull() ? FEmptySize.cx : FImage->Image.width(); }
+int TBitmap::Height() const { return FImage->Image.isNull() ? FEmptySize.cy : FImage->Image.height(); }
 void TBitmap::SetWidth(int Value) { SetSize(Value, Height()); }
 void TBitmap::SetHeight(int Value) { SetSize(Width(), Value); }
 
@@ -346,6 +348,7 @@ void TBitmap::SetSize(int AWidth, int AHeight)
     if (AWidth == Width() && AHeight == Height())
         return;
     QImage img = NewImage(AWidth, AHeight, clWhite);
+    FEmptySize = {AWidth, AHeight};
     if (!img.isNull() && !FImage->Image.isNull()) {
         QPainter p(&img);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -404,6 +407,7 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const { return std::make_unique<TBitm
 void TBitmap::LoadFromBytes(const std::vector<std::uint8_t>& Data)
 {
     FImage->Image = Data.empty() ? QImage() : DecodeBmp(Data);
+    FEmptySize = {0, 0};
     Changed();
 }
 

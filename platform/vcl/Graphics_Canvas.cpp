@@ -438,6 +438,12 @@ void TBitmapCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
     Changed();
 }
 
+void TBitmapCanvas::MoveTo(int X, int Y)
+{
+    FImpl->StylePos = 0;
+    TCanvas::MoveTo(X, Y);
+}
+
 void TBitmapCanvas::LineTo(int X, int Y)
 {
     Changing();

@@ -201,6 +201,12 @@ TEST(BitmapCanvas, XorDottedLinesDrawnTwiceLeaveTheImageUnchanged)
         c.LineTo(29, 29);
         c.Rectangle(2, 2, 38, 28);
         c.DrawFocusRect(Rect(4, 4, 36, 26));
+        // Lines whose lengths are not whole dot periods: each MoveTo starts
+        // the pattern again, so the second pass hits the same pixels.
+        c.MoveTo(3, 24);
+        c.LineTo(10, 24);
+        c.MoveTo(3, 22);
+        c.LineTo(7, 22);
     };
     draw();
     EXPECT_NE(Snapshot(c), before);

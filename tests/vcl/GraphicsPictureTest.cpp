@@ -87,6 +87,34 @@ TEST(Bitmap, SizeAndCanvas)
     EXPECT_EQ(b.Pixel(6, 0), -1);
 }
 
+TEST(Bitmap, WidthAndHeightSetOneAtATimeMakeTheBitmap)
+{
+    // Programs size a new bitmap one side at a time, in either order.
+    for (bool widthFirst : {true, false}) {
+        TBitmap b;
+        if (widthFirst)
+            b.SetWidth(7);
+        else
+            b.SetHeight(5);
+        EXPECT_TRUE(b.Empty());
+        EXPECT_EQ(widthFirst ? b.Width() : b.Height(), widthFirst ? 7 : 5);
+        if (widthFirst)
+            b.SetHeight(5);
+        else
+            b.SetWidth(7);
+        EXPECT_FALSE(b.Empty());
+        EXPECT_EQ(b.Canvas()->Size(), TSize(7, 5));
+        b.Canvas()->Brush()->SetColor(clBlue);
+        b.Canvas()->FillRect(Rect(0, 0, 7, 5));
+        EXPECT_EQ(b.Pixel(6, 4), clBlue);
+        TBitmap copy(b);
+        b.SetHeight(0);
+        EXPECT_EQ(b.Width(), 7);
+        EXPECT_TRUE(b.Empty());
+        EXPECT_EQ(copy.Pixel(6, 4), clBlue);
+    }
+}
+
 TEST(Bitmap, ResourcesByName)
 {
     SetResourceDirectory(Dir);
