@@ -10,7 +10,7 @@ using namespace sysutils_detail;
 
 void Abort()
 {
-    throw EAbort("");
+    throw EAbort("Operation aborted");
 }
 
 TFormatSettings& FormatSettings()

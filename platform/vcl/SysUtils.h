@@ -67,7 +67,7 @@ VCL_EXCEPTION(EVariantError, Exception);
 VCL_EXCEPTION(EAbstractError, Exception);  // a virtual method that the object does not provide
 VCL_EXCEPTION(ECodePageError, Exception);  // text that the target code page cannot hold
 
-// Raises EAbort with an empty message: the class library's silent exception.
+// Raises EAbort "Operation aborted": the class library's silent exception.
 [[noreturn]] void Abort();
 
 // ---- Locale --------------------------------------------------------------

@@ -9,7 +9,12 @@ TEST(Exceptions, CarryTheirMessageAndClass)
     } catch (const EStreamError& e) {
         EXPECT_EQ(e.Message(), "Cannot open file \"x\"");
     }
-    EXPECT_THROW(Abort(), EAbort);
+    try {
+        Abort();
+        FAIL() << "Abort returned";
+    } catch (const EAbort& e) {
+        EXPECT_EQ(e.Message(), "Operation aborted");
+    }
     // A refused list item is caught where an out-of-memory error is expected.
     try {
         throw EOutOfResources("行を挿入できません");
