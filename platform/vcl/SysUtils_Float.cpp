@@ -365,6 +365,9 @@ std::string FormatSection(const std::vector<PictureToken>& Tokens, const TFloatR
         fracDigits.pop_back();
     if (static_cast<int>(intDigits.size()) < shape.IntMinimum)
         intDigits.insert(0, shape.IntMinimum - intDigits.size(), '0');
+    // A mantissa keeps one integer digit, also for zero: "#.###E-0" shows 0 as "0E0".
+    if (shape.Scientific && intDigits.empty() && shape.IntPlaceholders > 0)
+        intDigits = "0";
 
     std::string out = ShowMinus ? "-" : "";
     const int L = static_cast<int>(intDigits.size());

@@ -120,6 +120,30 @@ TEST(FormatFloat, FillsPictures)
             << c.picture << " " << static_cast<double>(c.value);
 }
 
+// The class library's own table of pictures against 1234, -1234, 0.5 and 0.
+TEST(FormatFloat, MatchesTheClassLibraryTable)
+{
+    struct Row {
+        const char* picture;
+        const char* expected[4];
+    };
+    const long double values[4] = {1234, -1234, 0.5, 0};
+    const Row rows[] = {
+        {"0", {"1234", "-1234", "1", "0"}},
+        {"0.00", {"1234.00", "-1234.00", "0.50", "0.00"}},
+        {"#.##", {"1234", "-1234", ".5", ""}},
+        {"#,##0.00", {"1,234.00", "-1,234.00", "0.50", "0.00"}},
+        {"#,##0.00;(#,##0.00)", {"1,234.00", "(1,234.00)", "0.50", "0.00"}},
+        {"#,##0.00;;Zero", {"1,234.00", "-1,234.00", "0.50", "Zero"}},
+        {"0.000E+00", {"1.234E+03", "-1.234E+03", "5.000E-01", "0.000E+00"}},
+        {"#.###E-0", {"1.234E3", "-1.234E3", "5E-1", "0E0"}},
+    };
+    for (const Row& row : rows)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(FormatFloat(row.picture, values[i]), row.expected[i])
+                << row.picture << " " << static_cast<double>(values[i]);
+}
+
 TEST(StrToFloat, ReadsTheLocaleNotation)
 {
     struct Case {
