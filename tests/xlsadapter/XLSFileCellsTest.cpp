@@ -20,6 +20,18 @@ std::unique_ptr<TXLSFile> NewBook(Integer Sheets)
     return file;
 }
 
+// Book saved in memory and opened again, as a reader of the file would see it.
+std::unique_ptr<TXLSFile> SavedAndOpened(TXLSFile& Book)
+{
+    TMemoryStream saved;
+    Book.Save(true, "", nullptr, nullptr, &saved);
+    saved.SetPosition(0);
+    auto again = std::make_unique<TXLSFile>(nullptr);
+    again->Connect();
+    again->LoadFromStream(saved);
+    return again;
+}
+
 TXlsMessageId RaisedBy(const std::function<void()>& F)
 {
     try {
@@ -274,14 +286,9 @@ TEST(XLSFileCells, MergesRunsPanesAndOptionsAreOneBased)
     // Selecting the sheet a reader opens on leaves the active one alone.
     book->SelectSheet(3);
     EXPECT_EQ(book->GetActiveSheet(), 1);
-    TMemoryStream saved;
-    book->Save(true, "", nullptr, nullptr, &saved);
-    saved.SetPosition(0);
-    TXLSFile again(nullptr);
-    again.Connect();
-    again.LoadFromStream(saved);
-    EXPECT_EQ(again.GetActiveSheet(), 3);
-    EXPECT_FALSE(again.GetInvalidateFormulas());
+    const auto again = SavedAndOpened(*book);
+    EXPECT_EQ(again->GetActiveSheet(), 3);
+    EXPECT_FALSE(again->GetInvalidateFormulas());
 }
 
 TEST(XLSFileCells, SheetInsertionCopiesBeforeTheGivenSheet)
@@ -344,14 +351,9 @@ TEST(XLSFileCells, OtherSheetKindsAnswerDefaultsAndIgnoreSetters)
     EXPECT_FALSE(book->HasHPageBreak(0));
 
     // The chart section is written back and still reads as a chart.
-    TMemoryStream saved;
-    book->Save(true, "", nullptr, nullptr, &saved);
-    saved.SetPosition(0);
-    TXLSFile again(nullptr);
-    again.Connect();
-    again.LoadFromStream(saved);
-    EXPECT_FALSE(again.IsWorksheet(2));
-    EXPECT_TRUE(again.IsWorksheet(3));
+    const auto again = SavedAndOpened(*book);
+    EXPECT_FALSE(again->IsWorksheet(2));
+    EXPECT_TRUE(again->IsWorksheet(3));
 }
 
 TEST(XLSFileCells, PanesOfAChartSheetAreReadAndSet)
