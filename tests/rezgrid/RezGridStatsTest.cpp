@@ -254,7 +254,6 @@ TEST(RezGridStats, AutoSizeRowsAndCellsFollowTheText) {
     G->AutoSizeRows(false, 0);
     EXPECT_EQ(G->RowHeights(1), 18);
     EXPECT_EQ(G->RowHeights(2), 36);
-
 }
 
 TEST(RezGridStats, AutoSizeCellsOnlyGrows) {
