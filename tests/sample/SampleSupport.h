@@ -1,0 +1,98 @@
+// Shared by the sample-data tests: where the made files and their sources are,
+// a temporary folder, running a peer and reading a source back.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sample {
+
+namespace fs = std::filesystem;
+
+inline std::string Made(const std::string& Rel) { return std::string(WENDOLAX_SAMPLE_STAGING) + "/" + Rel; }
+inline std::string Source(const std::string& Name) { return std::string(WENDOLAX_SAMPLE_SOURCES) + "/" + Name; }
+
+class TTempDir {
+public:
+    TTempDir()
+    {
+        char tmpl[] = "/tmp/sampleXXXXXX";
+        FPath = mkdtemp(tmpl);
+    }
+    ~TTempDir() { fs::remove_all(FPath); }
+    std::string operator/(const std::string& Name) const { return (fs::path(FPath) / Name).string(); }
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+// Runs a shell command; stdout and stderr together.
+inline std::string Run(const std::string& Cmd, int& Code)
+{
+    std::string out;
+    FILE* p = popen((Cmd + " 2>&1").c_str(), "r");
+    if (!p) {
+        Code = -1;
+        return "";
+    }
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+inline std::string Quoted(const std::string& S) { return "'" + S + "'"; }
+
+inline std::string Peer(const std::string& Args, int& Code)
+{
+    return Run("/usr/bin/python3 " + Quoted(std::string(WENDOLAX_SAMPLE_TESTS) + "/sample_peer.py") + " " + Args, Code);
+}
+
+inline bool HaveLibreOffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
+
+inline std::string ReadBytes(const std::string& Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::vector<std::string> Split(const std::string& S, char Sep)
+{
+    std::vector<std::string> out;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto at = S.find(Sep, start);
+        out.push_back(S.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return out;
+        start = at + 1;
+    }
+}
+
+inline std::vector<std::string> Lines(const std::string& S)
+{
+    std::vector<std::string> out;
+    std::istringstream in(S);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+// A tab-separated source, row 0 the header.
+inline std::vector<std::vector<std::string>> ReadSource(const std::string& Name)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& line : Lines(ReadBytes(Source(Name)))) rows.push_back(Split(line, '\t'));
+    return rows;
+}
+
+}  // namespace sample
