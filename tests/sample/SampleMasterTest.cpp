@@ -37,31 +37,6 @@ const std::vector<TSheet>& Sheets()
     return sheets;
 }
 
-struct TDump {
-    struct TSheetView {
-        std::string Name;
-        int Visibility = 0, Selected = 0, Rows = 0, Cols = 0;
-        std::map<std::pair<int, int>, std::pair<int, std::string>> Cells;  // (row, col) -> (type, value)
-    };
-    std::vector<TSheetView> Sheets;
-};
-
-TDump DumpBook(const std::string& File)
-{
-    int code = 0;
-    const std::string out = Peer("dump " + Quoted(File), code);
-    EXPECT_EQ(code, 0) << out;
-    TDump d;
-    for (const auto& line : Lines(out)) {
-        const auto f = Split(line, '\t');
-        if (f[0] == "S" && f.size() == 6)
-            d.Sheets.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), {}});
-        else if (f[0] == "C" && f.size() == 6 && !d.Sheets.empty())
-            d.Sheets.back().Cells[{std::stoi(f[1]), std::stoi(f[2])}] = {std::stoi(f[3]), f[4]};
-    }
-    return d;
-}
-
 void CopyTree(const std::string& From, const std::string& To)
 {
     fs::copy(From, To, fs::copy_options::recursive);
@@ -71,8 +46,9 @@ void CopyTree(const std::string& From, const std::string& To)
 
 TEST(SampleMaster, EveryCellReadsAsItsSourceInSheetOrderWithTheKindMasterHidden)
 {
-    const TDump d = DumpBook(Made("MasterData/Wendolax_Master.xls"));
-    ASSERT_EQ(d.Sheets.size(), Sheets().size());
+    std::string raw;
+    const TDump d = DumpBook(Made("MasterData/Wendolax_Master.xls"), &raw);
+    ASSERT_EQ(d.Sheets.size(), Sheets().size()) << raw;
     for (std::size_t s = 0; s < Sheets().size(); s++) {
         const TSheet& want = Sheets()[s];
         const auto& got = d.Sheets[s];
@@ -114,9 +90,9 @@ TEST(SampleMaster, TwoRunsOfTheGeneratorGiveTheSameBytes)
     TTempDir a, b;
     int code = 0;
     const std::string tool = Quoted(WENDOLAX_SAMPLE_TOOL), src = Quoted(WENDOLAX_SAMPLE_SOURCES);
-    std::string out = Run(tool + " " + src + " " + Quoted(a.Path()), code);
+    std::string out = Shell(tool + " " + src + " " + Quoted(a.Path()), code);
     ASSERT_EQ(code, 0) << out;
-    out = Run(tool + " " + src + " " + Quoted(b.Path()), code);
+    out = Shell(tool + " " + src + " " + Quoted(b.Path()), code);
     ASSERT_EQ(code, 0) << out;
     std::size_t files = 0;
     for (const auto& e : fs::recursive_directory_iterator(a.Path())) {
@@ -198,7 +174,7 @@ TEST(SampleMaster, ABreachedRuleStopsTheGeneratorWithItsReason)
             }
         }
         int code = 0;
-        const std::string out = Run(Quoted(WENDOLAX_SAMPLE_TOOL) + " " + Quoted(dir / "src") + " " + Quoted(dir / "out"), code);
+        const std::string out = Shell(Quoted(WENDOLAX_SAMPLE_TOOL) + " " + Quoted(dir / "src") + " " + Quoted(dir / "out"), code);
         EXPECT_EQ(code, 1) << out;
         EXPECT_NE(out.find(t.Reason), std::string::npos) << out;
         EXPECT_FALSE(fs::exists(dir / "out/MasterData/Wendolax_Master.xls"));
@@ -208,7 +184,7 @@ TEST(SampleMaster, ABreachedRuleStopsTheGeneratorWithItsReason)
     CopyTree(WENDOLAX_SAMPLE_SOURCES, dir / "src");
     fs::remove(dir / "src/色マスタ.tsv");
     int code = 0;
-    const std::string out = Run(Quoted(WENDOLAX_SAMPLE_TOOL) + " " + Quoted(dir / "src") + " " + Quoted(dir / "out"), code);
+    const std::string out = Shell(Quoted(WENDOLAX_SAMPLE_TOOL) + " " + Quoted(dir / "src") + " " + Quoted(dir / "out"), code);
     EXPECT_EQ(code, 1);
     EXPECT_NE(out.find("色マスタ.tsv"), std::string::npos) << out;
 }

@@ -2,6 +2,7 @@
 // room table the open button gets back from it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -69,7 +70,10 @@ TEST(SampleRoomList, LoadsIntoTheRoomTableWithMasterNamesFlagsAndVolumes)
         EXPECT_EQ(grid->GetCellEx(5, r), (*m)[2]);
         EXPECT_EQ(grid->GetCellEx(6, r), (*m)[1]);
         const float h = std::stof(grid->GetCellEx(2, r)), a = std::stof(grid->GetCellEx(3, r));
-        EXPECT_EQ(std::stod(grid->GetCellEx(4, r)), static_cast<double>(static_cast<float>(h * a))) << grid->GetCellEx(4, r);
+        const float v = h * a;  // single precision, as the house step computes it
+        char text[64];
+        std::snprintf(text, sizeof text, "%.15g", static_cast<double>(v));
+        EXPECT_EQ(grid->GetCellEx(4, r), text);
         dk += grid->GetCellEx(7, r) == Flag;
         outside += grid->GetCellEx(5, r) != Flag;
     }

@@ -14,8 +14,12 @@ TEST(SampleSettings, EveryKeyInOrderAsCp932WithCrLf)
     ASSERT_FALSE(raw.empty());
     // Every line ends in CR LF, and nothing else breaks a line.
     for (std::size_t i = 0; i < raw.size(); i++) {
-        if (raw[i] == '\n') EXPECT_TRUE(i > 0 && raw[i - 1] == '\r') << i;
-        if (raw[i] == '\r') EXPECT_TRUE(i + 1 < raw.size() && raw[i + 1] == '\n') << i;
+        if (raw[i] == '\n') {
+            EXPECT_TRUE(i > 0 && raw[i - 1] == '\r') << i;
+        }
+        if (raw[i] == '\r') {
+            EXPECT_TRUE(i + 1 < raw.size() && raw[i + 1] == '\n') << i;
+        }
     }
     const std::string text = Cp932ToUtf8(raw);
     std::vector<std::string> keys;

@@ -4,11 +4,13 @@
 
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +38,7 @@ private:
 };
 
 // Runs a shell command; stdout and stderr together.
-inline std::string Run(const std::string& Cmd, int& Code)
+inline std::string Shell(const std::string& Cmd, int& Code)
 {
     std::string out;
     FILE* p = popen((Cmd + " 2>&1").c_str(), "r");
@@ -55,7 +57,7 @@ inline std::string Quoted(const std::string& S) { return "'" + S + "'"; }
 
 inline std::string Peer(const std::string& Args, int& Code)
 {
-    return Run("/usr/bin/python3 " + Quoted(std::string(WENDOLAX_SAMPLE_TESTS) + "/sample_peer.py") + " " + Args, Code);
+    return Shell("/usr/bin/python3 " + Quoted(std::string(WENDOLAX_SAMPLE_TESTS) + "/sample_peer.py") + " " + Args, Code);
 }
 
 inline bool HaveLibreOffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
@@ -93,6 +95,36 @@ inline std::vector<std::vector<std::string>> ReadSource(const std::string& Name)
     std::vector<std::vector<std::string>> rows;
     for (const auto& line : Lines(ReadBytes(Source(Name)))) rows.push_back(Split(line, '\t'));
     return rows;
+}
+
+// What xlrd reads of a workbook: sheets with their cells and merges.
+struct TDump {
+    struct TSheetView {
+        std::string Name;
+        int Visibility = 0, Selected = 0, Rows = 0, Cols = 0;
+        std::map<std::pair<int, int>, std::pair<int, std::string>> Cells;  // (row, col) -> (type, value)
+        std::vector<std::array<int, 4>> Merges;                             // r1, c1, r2, c2
+    };
+    std::vector<TSheetView> Sheets;
+};
+
+inline TDump DumpBook(const std::string& File, std::string* Raw = nullptr)
+{
+    int code = 0;
+    const std::string out = Peer("dump " + Quoted(File), code);
+    if (Raw) *Raw = out;
+    TDump d;
+    if (code != 0) return d;
+    for (const auto& line : Lines(out)) {
+        const auto f = Split(line, '\t');
+        if (f[0] == "S" && f.size() == 6)
+            d.Sheets.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), {}, {}});
+        else if (f[0] == "C" && f.size() == 6 && !d.Sheets.empty())
+            d.Sheets.back().Cells[{std::stoi(f[1]), std::stoi(f[2])}] = {std::stoi(f[3]), f[4]};
+        else if (f[0] == "M" && f.size() == 5 && !d.Sheets.empty())
+            d.Sheets.back().Merges.push_back({std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4])});
+    }
+    return d;
 }
 
 }  // namespace sample

@@ -24,6 +24,7 @@ int main(int argc, char** argv)
         WriteMasterWorkbook(master, out + "/MasterData/Wendolax_Master.xls");
         WriteSettingsFile(out + "/Wendolax.ini");
         WriteRoomList(rooms, master[miRoom], out + "/居室設計履歴/サンプル.csv");
+        WriteQuotationTemplate(out + "/印刷用雛形ファイル/ウェンドラ見積シート.xls");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_sample_data: %s\n", e.what());
         return 1;

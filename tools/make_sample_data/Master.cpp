@@ -21,8 +21,10 @@ void WriteMasterWorkbook(const std::vector<TSampleTable>& Master, const std::str
             for (int c = 0; c < t.Width(); c++) {
                 const std::string& v = t.At(static_cast<int>(r), c);
                 if (v.empty()) continue;
+                // Headers are text, but for the airflow points of the fan curves.
                 bool number = false;
                 for (int n : defs[s].NumberColumns) number = number || n == c;
+                number = number && (r > 0 || s >= miPQ50);
                 if (number) book.SetCellValue(static_cast<Integer>(r + 1), c + 1, Variant(StrToFloat(v)));
                 else book.SetCellValue(static_cast<Integer>(r + 1), c + 1, Variant(v));
             }

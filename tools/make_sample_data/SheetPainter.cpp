@@ -1,0 +1,122 @@
+#include "SheetPainter.h"
+
+#include <cctype>
+
+#include "SampleData.h"
+
+int ColumnOf(const std::string& Letters)
+{
+    int col = 0;
+    for (char ch : Letters) col = col * 26 + (ch - 'A' + 1);
+    return col;
+}
+
+std::pair<int, int> TSheetPainter::At(const std::string& Cell)
+{
+    std::size_t i = 0;
+    while (i < Cell.size() && std::isupper(static_cast<unsigned char>(Cell[i]))) i++;
+    if (i == 0 || i == Cell.size()) throw ESampleData("bad cell address " + Cell);
+    return {std::stoi(Cell.substr(i)), ColumnOf(Cell.substr(0, i))};
+}
+
+TSheetPainter::TSheetPainter(TExcelFile& Book, int Sheet, const std::string& Name) : FBook(Book), FSheet(Sheet)
+{
+    FBook.SetActiveSheet(Sheet);
+    FBook.SetActiveSheetName(Name);
+}
+
+void TSheetPainter::Text(const std::string& CellName, const std::string& Value, const TCellStyle& Style)
+{
+    Text(CellName, CellName, Value, Style);
+}
+
+void TSheetPainter::Text(const std::string& First, const std::string& Last, const std::string& Value,
+                         const TCellStyle& St)
+{
+    const auto [r, c] = At(First);
+    TCell& cell = Cell(r, c);
+    cell.HasValue = true;
+    cell.Value = Variant(Value);
+    if (First != Last) Merge(First, Last, St);
+    else Style(First, First, St);
+}
+
+void TSheetPainter::Number(const std::string& CellName, double Value, const TCellStyle& St)
+{
+    const auto [r, c] = At(CellName);
+    TCell& cell = Cell(r, c);
+    cell.HasValue = true;
+    cell.Value = Variant(Value);
+    Style(CellName, CellName, St);
+}
+
+void TSheetPainter::Merge(const std::string& First, const std::string& Last, const TCellStyle& St)
+{
+    const auto a = At(First), b = At(Last);
+    FMerges.push_back({a, b});
+    Style(First, Last, St);
+}
+
+void TSheetPainter::Style(const std::string& First, const std::string& Last, const TCellStyle& St)
+{
+    const auto [r1, c1] = At(First);
+    const auto [r2, c2] = At(Last);
+    for (int r = r1; r <= r2; r++)
+        for (int c = c1; c <= c2; c++) {
+            TCell& cell = Cell(r, c);
+            cell.Style = St;
+            cell.Styled = true;
+        }
+}
+
+void TSheetPainter::Frame(const std::string& First, const std::string& Last, TWbBorderStyle Outer,
+                          TWbBorderStyle InnerRows, TWbBorderStyle InnerCols)
+{
+    const auto [r1, c1] = At(First);
+    const auto [r2, c2] = At(Last);
+    for (int r = r1; r <= r2; r++)
+        for (int c = c1; c <= c2; c++) {
+            TWbBorders& b = Cell(r, c).Borders;
+            auto set = [](TWbOneBorder& e, TWbBorderStyle s) {
+                if (s != fbs_None) e.Style = s;
+            };
+            set(b.Left, c == c1 ? Outer : InnerCols);
+            set(b.Right, c == c2 ? Outer : InnerCols);
+            set(b.Top, r == r1 ? Outer : InnerRows);
+            set(b.Bottom, r == r2 ? Outer : InnerRows);
+        }
+}
+
+void TSheetPainter::ColumnWidths(int First, int Last, int Width256)
+{
+    FBook.SetActiveSheet(FSheet);
+    for (int c = First; c <= Last; c++) FBook.SetColumnWidth(c, Width256);
+}
+
+void TSheetPainter::Write()
+{
+    FBook.SetActiveSheet(FSheet);
+    const TWbFormat base = FBook.GetFormatList(15);
+    for (auto& [at, cell] : FCells) {
+        TWbFormat f = base;
+        f.VAlignment = fva_center;
+        f.Borders = cell.Borders;
+        for (TWbOneBorder* e : {&f.Borders.Left, &f.Borders.Right, &f.Borders.Top, &f.Borders.Bottom})
+            if (e->Style != fbs_None) e->ColorIndex = 1;  // black
+        const TCellStyle& s = cell.Style;
+        if (s.Bold) f.Font.Style << flsBold;
+        if (s.Size20) f.Font.Size20 = s.Size20;
+        f.HAlignment = s.Align;
+        f.WrapText = s.Wrap;
+        if (!s.Format.empty()) f.Format = s.Format;
+        if (s.Fill) {
+            f.FillPattern.Pattern = 2;
+            f.FillPattern.FgColorIndex = s.Fill;
+            f.FillPattern.BgColorIndex = s.Fill;
+        }
+        const Integer xf = FBook.AddFormat(f);
+        if (cell.HasValue) FBook.SetCellValueX(at.first, at.second, TXlsCellValue{cell.Value, xf});
+        else FBook.SetCellFormat(at.first, at.second, xf);
+    }
+    for (const auto& [a, b] : FMerges) FBook.MergeCells(a.first, a.second, b.first, b.second);
+}
