@@ -106,6 +106,8 @@ void TIniFile::Refresh() const
     // File times move in clock ticks: a rewrite of the same size within the
     // tick of the last look keeps every stamp field.
     constexpr Int64 kRacyNs = 2000000000;
+    if (FInMemory)
+        return;
     const TFileStamp now = StampOf(FFileName);
     const bool racy = now.Exists && std::abs(CurrentTimeNs() - now.Modified) < kRacyNs;
     if (now == FStamp && !racy)
@@ -205,7 +207,11 @@ void TIniFile::Modify(F Change)
 {
     Refresh();
     std::vector<TSection> next = FSections;
-    if (Change(next))
+    if (!Change(next))
+        return;
+    if (FInMemory)
+        FSections = std::move(next);
+    else
         Save(std::move(next));
 }
 

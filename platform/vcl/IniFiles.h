@@ -62,6 +62,10 @@ public:
     // Writes the file again as it reads now (every change is saved already).
     void UpdateFile();
 
+protected:
+    // Keeps changes in memory until UpdateFile, and reads the file only when made.
+    void KeepInMemory() { FInMemory = true; }
+
 private:
     struct TLine {
         std::string Text;    // as it stands in the file
@@ -106,4 +110,14 @@ private:
     mutable std::vector<TSection> FSections;
     mutable TFileStamp FStamp;
     mutable std::string FBytes;  // the file's bytes as last read or written
+    bool FInMemory = false;
+};
+
+// The INI file read once into memory: writes, erases and deletes change only
+// the memory, and UpdateFile saves the whole content in one atomic replace
+// (so a set of keys reaches the file completely or not at all). A failed
+// UpdateFile raises as TIniFile's saves do and keeps the changes in memory.
+class TMemIniFile : public TIniFile {
+public:
+    explicit TMemIniFile(const std::string& FileName) : TIniFile(FileName) { KeepInMemory(); }
 };

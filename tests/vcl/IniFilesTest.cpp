@@ -367,4 +367,42 @@ TEST_F(IniFileTest, WriteThatRunsOutOfSpaceRaisesAndKeepsTheOldFile)
     std::signal(SIGXFSZ, previous);
 }
 
+TEST_F(IniFileTest, MemIniFileSavesEveryChangeAtOnceOnUpdateFile)
+{
+    WriteBytes("; kept\r\n[S]\r\nK=old\r\n");
+    TMemIniFile ini(path);
+    ini.WriteString("S", "K", "new");
+    ini.WriteInteger("T", "N", 5);
+    ini.DeleteKey("S", "Missing");
+    EXPECT_EQ(Bytes(), "; kept\r\n[S]\r\nK=old\r\n") << "nothing reaches the file before UpdateFile";
+    EXPECT_EQ(ini.ReadString("S", "K", ""), "new");
+    EXPECT_EQ(ini.ReadInteger("t", "n", 0), 5);
+
+    WriteBytes("[S]\r\nK=changed elsewhere\r\n");  // the memory is not read again
+    EXPECT_EQ(ini.ReadString("S", "K", ""), "new");
+    ini.UpdateFile();
+    EXPECT_EQ(Bytes(), "; kept\r\n[S]\r\nK=new\r\n[T]\r\nN=5\r\n");
+}
+
+TEST_F(IniFileTest, MemIniFileUpdateThatFailsKeepsTheOldFileAndTheChanges)
+{
+    WriteBytes("[S]\r\nK=old\r\n");
+    TMemIniFile ini(path);
+    ini.WriteString("S", "K", std::string(200, 'x'));
+    ini.WriteString("S", "L", "second");
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(Bytes(), "[S]\r\nK=old\r\n");
+    EXPECT_EQ(ini.ReadString("S", "L", ""), "second");
+    ini.UpdateFile();
+    EXPECT_EQ(Bytes(), "[S]\r\nK=" + std::string(200, 'x') + "\r\nL=second\r\n");
+}
+
 }  // namespace

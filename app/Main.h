@@ -1,0 +1,148 @@
+// The main window: the state of the job in hand, the settings mirror, the
+// hidden master and totals tables, and the routines the steps share.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "Classes.h"
+#include "Forms.h"
+#include "RezGrid.h"
+
+class TForm1 : public TForm {
+public:
+    explicit TForm1(TComponent* AOwner);
+    ~TForm1() override;
+
+    // ---- Settings file (Wendolax.ini) ----
+    // Reads every key into the settings mirror; absent or unparsable keys give
+    // their defaults, empty folders the places beside the executable. A file
+    // that cannot be read raises after the defaults are in place.
+    void LoadSettings(const std::string& Path);
+    // Writes every key in one atomic replace of the file; on failure raises
+    // EIniFileException "<Path> に書き込めません" and the file stays as it was.
+    void SaveSettings(const std::string& Path);
+
+    // ---- Job state ----
+    // Fills FColumnLetters with the 40 spreadsheet column letters (no "Z").
+    void FillColumnLetters();
+
+    // ---- Numeric and text routines ----
+    // Kind 1: a fan-like product by name (fan master column 2); kind 2: a hood
+    // by display name (hood master column 3). Notes it once when its price is
+    // not included in the quotation total; other kinds do nothing.
+    void NoteExcludedPriceItem(int kind, const std::string& name);
+    // Full-width ASCII (U+FF01..U+FF5E) and the ideographic blank to single byte.
+    static std::string ToHalfWidth(const std::string& text);
+    // Rounds the number in text to digits decimals after scaling by 10^scale:
+    // mode 'C' cuts, 'N' rounds half up, any other letter half to even. plain
+    // zero passes the result through FormatRoundedText.
+    static std::string RoundNumberText(const std::string& text, int plain, int digits, int scale, char mode);
+    // Drops the leading zero of a value between -1 and 1 (".25", "-.25"); zero gives "0".
+    static std::string FormatRoundedText(const std::string& text);
+
+    // ---- Settings mirror (keys of the settings file) ----
+    int FFrequencyFlag = 0;          // 0 = 50 Hz, 1 = 60 Hz; kept as read, even out of range
+    double FVentilation = 0;         // air changes per hour
+    int FPlanTypeFlag = 0;           // system type 0..4; kept as read, even out of range
+    bool FFanSwitch = false;         // fans with a body switch
+    int FFanUpType = 0;              // 0 medium-airflow, 1 large-airflow type
+    bool FAutoInputFlag = false;     // step initialisers fill in the first product
+    bool FAutoPrintSaveFlag = false; // the quotation ends with Save As
+    std::string FMasterDirectory;    // full path of the master workbook file
+    std::string FPrintFileDirectory; // folder of the template workbooks
+    int FAirPocketFlag = 0;          // supply-inlet counting rule, 1 or 2
+    std::string FMasterPassword;     // administrator password
+    int FElectricPrice = 0;          // yen per kWh
+    std::array<double, 4> FNeedAirCount{};        // the rates offered on the customer step
+    std::array<std::string, 5> FMasterMemo{};     // the main-screen text lines
+
+    // ---- Step state ----
+    int FCurrentStep = 0;            // 0 顧客情報 .. 8 局所換気部材
+    TStringList FStepHistory;        // captions of the visited steps, in order
+    bool FSupplyFanDeleted = false;
+    bool FHasDkRooms = false;
+    bool FLocalPartsQuoted = false;
+
+    // ---- Volumes (m³) and airflows (m³/h) ----
+    double FTotalVolume = 0;
+    double FExcludedVolume = 0;
+    double FTargetVolume = 0;
+    double FDkVolume = 0;
+    double FRequiredVolume = 0;
+    double FDesignSupplyVolume = 0;
+    double FSupplyFanVolume = 0;
+    double FDesignExhaustVolume = 0;
+    double FDuctExhaustVolume = 0;
+    double FQuoteSupplyVolume = 0;
+    double FTotalPower = 0;          // W
+
+    // ---- Lists shared between steps ----
+    TStringList FColumnLetters;      // index → column letters, 40 entries once filled
+    TStringList FPriceExcludedItems; // product names, each once
+    bool FHasPriceExcluded = false;
+    TStringList FRoomNameList;
+    TStringList FExhaustRoomList;
+    TStringList FDkFanCodes;
+    TStringList FDkFanAirflows;
+    TStringList FDkCounts;
+    TStringList FDkBestCounts;
+    TStringList FDkBreakdownCodes;
+    TStringList FDkBreakdownCounts;
+    TStringList FQuoteCodeList;
+
+    // ---- Saved combo indexes (put back when a redesign is refused) ----
+    int FSupplyHoodSeriesIndex = 0;  // ComboBox4
+    int FInletHoodSeriesIndex = 0;   // ComboBox5
+    int FDuctHoodIndex = 0;          // ComboBox6
+    int FDuctDiameterIndex = 0;      // ComboBox13
+    int FHoodTypeIndex = 0;          // ComboBox7
+    int FHoodColorIndex = 0;         // ComboBox8
+    int FLargeFanIndex = 0;          // ComboBox9
+    int FMediumFanIndex = 0;         // ComboBox10
+    int FSmallFanIndex = 0;          // ComboBox14
+
+    // ---- Totals counters: rows written into each totals table ----
+    int FExhaustTotalRows = 0;       // RezUzevirOraz27
+    int FSupplyTotalRows = 0;        // RezUzevirOraz28
+    int FHoodTotalRows = 0;          // RezUzevirOraz29
+    int FDkFanTotalRows = 0;         // RezUzevirOraz30
+    int FDkHoodTotalRows = 0;        // RezUzevirOraz31
+    int FInletTotalRows = 0;         // RezUzevirOraz32
+    int FComboTotalRows = 0;         // RezUzevirOraz33
+    int FFilterTotalRows = 0;        // RezUzevirOraz36
+    std::string FQuoteStamp;         // identification text of the quotation
+
+    // ---- Hidden and work tables (owned by the form) ----
+    // Master tables.
+    TRezUzevirOraz* RezUzevirOraz15;  // ファンマスタ
+    TRezUzevirOraz* RezUzevirOraz16;  // ファン種別マスタ
+    TRezUzevirOraz* RezUzevirOraz17;  // フードシリーズマスタ
+    TRezUzevirOraz* RezUzevirOraz18;  // フードマスタ
+    TRezUzevirOraz* RezUzevirOraz19;  // 風量マスタ
+    TRezUzevirOraz* RezUzevirOraz20;  // 居室マスタ
+    TRezUzevirOraz* RezUzevirOraz22;  // ダクトマスタ
+    TRezUzevirOraz* RezUzevirOraz23;  // 色マスタ
+    TRezUzevirOraz* RezUzevirOraz25;  // ダクト用風量別ファン排気量50Hz
+    TRezUzevirOraz* RezUzevirOraz26;  // ダクト用風量別ファン排気量60Hz
+    TRezUzevirOraz* RezUzevirOraz35;  // staging table of the master import
+    // Totals tables.
+    TRezUzevirOraz* RezUzevirOraz27;
+    TRezUzevirOraz* RezUzevirOraz28;
+    TRezUzevirOraz* RezUzevirOraz29;
+    TRezUzevirOraz* RezUzevirOraz30;
+    TRezUzevirOraz* RezUzevirOraz31;
+    TRezUzevirOraz* RezUzevirOraz32;
+    TRezUzevirOraz* RezUzevirOraz33;
+    TRezUzevirOraz* RezUzevirOraz36;
+    // Work tables.
+    TRezUzevirOraz* RezUzevirOraz24;  // staging of the room-list files
+    TRezUzevirOraz* RezUzevirOraz34;  // duct rows chosen for design
+    TRezUzevirOraz* RezUzevirOraz37;  // cleared by the DK search
+
+private:
+    // The table as the form description makes it: owned by the form, named.
+    TRezUzevirOraz* NewTable(const char* Name);
+};
+
+extern TForm1* Form1;
