@@ -65,20 +65,21 @@ TEST(SampleMaster, EveryCellReadsAsItsSourceInSheetOrderWithTheKindMasterHidden)
         for (std::size_t r = 0; r < src.size(); r++)
             for (std::size_t c = 0; c < src[r].size(); c++) {
                 const std::string& v = src[r][c];
-                const auto it = got.Cells.find({static_cast<int>(r + 1), static_cast<int>(c + 1)});
+                const auto* cell = got.Valued(static_cast<int>(r + 1), static_cast<int>(c + 1));
                 if (v.empty()) {
-                    EXPECT_TRUE(it == got.Cells.end()) << "row " << r + 1 << " col " << c + 1;
+                    EXPECT_EQ(cell, nullptr) << "row " << r + 1 << " col " << c + 1;
                     continue;
                 }
                 filled++;
-                ASSERT_TRUE(it != got.Cells.end()) << "row " << r + 1 << " col " << c + 1 << " " << v;
+                ASSERT_NE(cell, nullptr) << "row " << r + 1 << " col " << c + 1 << " " << v;
+                EXPECT_EQ(cell->Format, "General") << v;
                 const bool number = want.Numbers.count(static_cast<int>(c + 1)) && (r > 0 || s >= 8);
                 if (number) {
-                    EXPECT_EQ(it->second.first, 2) << v;  // a number cell
-                    EXPECT_EQ(std::stod(it->second.second), std::stod(v)) << v;
+                    EXPECT_EQ(cell->Type, 2) << v;  // a number cell
+                    EXPECT_EQ(std::stod(cell->Value), std::stod(v)) << v;
                 } else {
-                    EXPECT_EQ(it->second.first, 1) << v;  // a text cell, flags and codes too
-                    EXPECT_EQ(it->second.second, v);
+                    EXPECT_EQ(cell->Type, 1) << v;  // a text cell, flags and codes too
+                    EXPECT_EQ(cell->Value, v);
                 }
             }
         EXPECT_EQ(got.Cells.size(), filled);

@@ -100,13 +100,13 @@ TEST(SampleQuotationTemplate, WrittenCellsAreFreeAndNeverInsideAMerge)
                 const bool first = cell.first == m[0] && cell.second == m[1];
                 EXPECT_FALSE(inside && !first) << Name(cell) << " inside " << Name({m[0], m[1]}) << ":" << Name({m[2], m[3]});
             }
-            const auto it = sheet.Cells.find(cell);
+            const auto* value = sheet.Valued(cell.first, cell.second);
             const bool dash = s == 0 && (Name(cell) == "I53" || Name(cell) == "I56");
             if (dash) {
-                ASSERT_TRUE(it != sheet.Cells.end()) << Name(cell);
-                EXPECT_EQ(it->second.second, "-");
+                ASSERT_NE(value, nullptr) << Name(cell);
+                EXPECT_EQ(value->Value, "-");
             } else {
-                EXPECT_TRUE(it == sheet.Cells.end()) << Name(cell) << " holds " << it->second.second;
+                EXPECT_EQ(value, nullptr) << Name(cell) << " holds " << value->Value;
             }
         }
     }
@@ -118,8 +118,8 @@ TEST(SampleQuotationTemplate, HeadersStandOverTheWrittenTables)
     ASSERT_EQ(d.Sheets.size(), 3u);
     auto text = [&](int Sheet, const std::string& Cell) {
         const auto digit = Cell.find_first_of("0123456789");
-        const auto it = d.Sheets[Sheet].Cells.find({std::stoi(Cell.substr(digit)), Col(Cell.substr(0, digit))});
-        return it == d.Sheets[Sheet].Cells.end() ? std::string() : it->second.second;
+        const auto* c = d.Sheets[Sheet].Valued(std::stoi(Cell.substr(digit)), Col(Cell.substr(0, digit)));
+        return c ? c->Value : std::string();
     };
     // Item header row 16 over the columns the lines fill.
     for (const char* cell : {"A16", "E16", "W16", "AC16", "AH16", "AL16", "AR16", "AD44", "AG44", "AK44", "AO44", "AR44"})
@@ -133,6 +133,10 @@ TEST(SampleQuotationTemplate, HeadersStandOverTheWrittenTables)
     EXPECT_FALSE(text(1, "E64").empty());
     const char* places[] = {"局所①", "局所②", "局所③", "局所④", "局所⑤", "局所⑥", "局所⑦", "局所⑧", "局所⑨", "局所⑩"};
     for (int i = 0; i < 10; i++) EXPECT_EQ(text(2, "B" + std::to_string((i < 5 ? 21 : 35) + 2 * (i % 5))), places[i]);
+    // The quotation total is shown with thousands separators.
+    const auto it = d.Sheets[0].Cells.find({10, Col("AS")});
+    ASSERT_TRUE(it != d.Sheets[0].Cells.end());
+    EXPECT_EQ(it->second.Format, "#,##0");
 }
 
 TEST(SampleQuotationTemplate, LibreOfficeConvertsEverySheet)

@@ -102,7 +102,17 @@ struct TDump {
     struct TSheetView {
         std::string Name;
         int Visibility = 0, Selected = 0, Rows = 0, Cols = 0;
-        std::map<std::pair<int, int>, std::pair<int, std::string>> Cells;  // (row, col) -> (type, value)
+        struct TCell {
+            int Type = 0;  // xlrd: 1 text, 2 number, 6 blank
+            std::string Value, Format;
+        };
+        std::map<std::pair<int, int>, TCell> Cells;  // (row, col)
+        // The value of a cell that holds one; nullptr for a blank or missing cell.
+        const TCell* Valued(int Row, int Col) const
+        {
+            const auto it = Cells.find({Row, Col});
+            return it == Cells.end() || it->second.Type == 6 ? nullptr : &it->second;
+        }
         std::vector<std::array<int, 4>> Merges;                             // r1, c1, r2, c2
     };
     std::vector<TSheetView> Sheets;
@@ -120,7 +130,7 @@ inline TDump DumpBook(const std::string& File, std::string* Raw = nullptr)
         if (f[0] == "S" && f.size() == 6)
             d.Sheets.push_back({f[1], std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), {}, {}});
         else if (f[0] == "C" && f.size() == 6 && !d.Sheets.empty())
-            d.Sheets.back().Cells[{std::stoi(f[1]), std::stoi(f[2])}] = {std::stoi(f[3]), f[4]};
+            d.Sheets.back().Cells[{std::stoi(f[1]), std::stoi(f[2])}] = {std::stoi(f[3]), f[4], f[5]};
         else if (f[0] == "M" && f.size() == 5 && !d.Sheets.empty())
             d.Sheets.back().Merges.push_back({std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4])});
     }

@@ -3,7 +3,7 @@
 
   dump FILE     every sheet as S<TAB>name<TAB>visibility<TAB>selected<TAB>rows<TAB>cols,
                 then its cells as C<TAB>row<TAB>col<TAB>type<TAB>value<TAB>format
-                (numbers with repr) and its merges as M<TAB>r1<TAB>c1<TAB>r2<TAB>c2
+                (numbers with repr; formatted blank cells too, type 6) and its merges as M<TAB>r1<TAB>c1<TAB>r2<TAB>c2
                 (1-based, inclusive); xlrd
   sheets FILE   converts every sheet with LibreOffice headless and prints, per
                 sheet file, F<TAB>name<TAB>lines, then the lines themselves as L<TAB>text
@@ -24,7 +24,7 @@ def dump(path):
         for r in range(sheet.nrows):
             for c in range(sheet.ncols):
                 cell = sheet.cell(r, c)
-                if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+                if cell.ctype == xlrd.XL_CELL_EMPTY:
                     continue
                 value = repr(cell.value) if cell.ctype == xlrd.XL_CELL_NUMBER else str(cell.value)
                 fmt = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
