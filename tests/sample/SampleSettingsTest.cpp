@@ -2,8 +2,11 @@
 // program reads and writes them, the sample's values.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "CodePage.h"
 #include "IniFiles.h"
+#include "Main.h"
 #include "SampleSupport.h"
 
 using namespace sample;
@@ -72,4 +75,23 @@ TEST(SampleSettings, ReadsBackAsTheSampleValues)
     for (int i = 0; i < 5; i++) memos += !ini.ReadString("SetUp", "MasterMemo" + std::to_string(i), "").empty();
     EXPECT_EQ(memos, 2);
     EXPECT_NE(ini.ReadString("SetUp", "MasterMemo1", ""), "");
+}
+
+TEST(SampleSettings, TheMainWindowLoadsItWithDerivedPaths)
+{
+    TTempDir dir;
+    fs::copy_file(Made("Wendolax.ini"), dir / "Wendolax.ini");
+    auto form = std::make_unique<TForm1>(nullptr);
+    form->LoadSettings(dir / "Wendolax.ini");
+    EXPECT_EQ(form->FVentilation, 0.5);
+    EXPECT_EQ(form->FNeedAirCount, (std::array<double, 4>{0.5, 0.3, 0.7, 1}));
+    EXPECT_TRUE(form->FFanSwitch);
+    EXPECT_EQ(form->FElectricPrice, 27);
+    EXPECT_EQ(form->FMasterDirectory, ExecutableDir() + "MasterData/Wendolax_Master.xls");
+    EXPECT_EQ(form->FPrintFileDirectory, ExecutableDir() + "印刷用雛形ファイル");
+    // Saved again unchanged but for the derived paths, which then stand in the file.
+    form->SaveSettings(dir / "again.ini");
+    TIniFile again(dir / "again.ini");
+    EXPECT_EQ(again.ReadString("SetUp", "MasterDirectory", ""), form->FMasterDirectory);
+    EXPECT_EQ(again.ReadString("SetUp", "MasterMemo1", ""), form->FMasterMemo[1]);
 }
