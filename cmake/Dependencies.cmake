@@ -1,4 +1,7 @@
-find_package(Qt6 REQUIRED COMPONENTS Core Gui)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+if(WENDOLAX_BUILD_TESTS)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+endif()
 find_package(JPEG REQUIRED)
 find_package(Threads REQUIRED)
 if(WENDOLAX_BUILD_TESTS)

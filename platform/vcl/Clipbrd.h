@@ -13,23 +13,38 @@ inline constexpr Word CF_TEXT = 1;
 
 // The number of a named clipboard format; the same name gives the same number.
 Word RegisterClipboardFormat(const std::string& Name);
+// The name a format was registered under; "" for CF_TEXT and unknown numbers.
+std::string ClipboardFormatName(Word Format);
+
+// Where the clipboard keeps its formats: in memory, or the window system's
+// clipboard once a host installs its store.
+class TClipboardStore {
+public:
+    virtual ~TClipboardStore() = default;
+    virtual void Clear() = 0;
+    virtual bool HasFormat(Word Format) const = 0;
+    virtual std::vector<Byte> Get(Word Format) const = 0;
+    // Adds or replaces one format, leaving the others.
+    virtual void Set(Word Format, std::vector<Byte> Data) = 0;
+};
+// Installs Store (borrowed; nullptr: the in-memory one) and returns the previous one.
+TClipboardStore* SetClipboardStore(TClipboardStore* Store);
 
 class TClipboard {
 public:
     // Open and Close bracket a group of reads or writes; they nest.
     void Open() { FOpenCount++; }
     void Close() { if (FOpenCount > 0) FOpenCount--; }
-    void Clear() { FData.clear(); }
-    bool HasFormat(Word Format) const { return FData.count(Format) != 0; }
+    void Clear();
+    bool HasFormat(Word Format) const;
     // The block of one format; empty when the clipboard does not hold it.
     std::vector<Byte> GetAsBytes(Word Format) const;
     // Adds or replaces one format, leaving the others.
-    void SetAsBytes(Word Format, std::vector<Byte> Data) { FData[Format] = std::move(Data); }
+    void SetAsBytes(Word Format, std::vector<Byte> Data);
     std::string AsText() const;
     void SetAsText(const std::string& Text);
 
 private:
-    std::map<Word, std::vector<Byte>> FData;
     int FOpenCount = 0;
 };
 

@@ -37,6 +37,7 @@ struct TWindowSystem {
     TWindowPeerFactory PeerFactory;
     TControlCanvasFactory CanvasFactory;
     std::function<void(TObject*)> ExceptionHandler;
+    TMessageLoopHost* LoopHost = nullptr;
 };
 
 TWindowSystem& System()
@@ -116,6 +117,8 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     if (!IsWindow(Wnd))
         return false;
     System().Posted.push_back({Wnd, TMessage{Msg, WParam, LParam, 0}});
+    if (System().LoopHost)
+        System().LoopHost->MessagePosted();
     return true;
 }
 
@@ -161,7 +164,33 @@ bool KillTimer(HWND Wnd, std::uintptr_t IDEvent)
 
 DWORD GetTickCount()
 {
+    DWORD now = 0;
+    if (System().LoopHost && System().LoopHost->TickCount(now))
+        return now;
     return System().Clock;
+}
+
+HWND SetCapture(HWND Wnd)
+{
+    const HWND previous = GetCapture();
+    if (TWinControl* control = FindControl(Wnd))
+        control->SetMouseCapture(true);
+    return previous;
+}
+
+bool ReleaseCapture()
+{
+    System().Capture = nullptr;
+    return true;
+}
+
+HWND GetCapture()
+{
+    // A control without a window captures through its parent's.
+    for (TControl* c = System().Capture; c; c = c->Parent())
+        if (auto* win = dynamic_cast<TWinControl*>(c))
+            return win->WindowHandle();
+    return nullptr;
 }
 
 short GetKeyState(int VirtKey)
@@ -227,6 +256,38 @@ void SetMessageLoopExceptionHandler(std::function<void(TObject*)> Handler)
 TControl* GetCaptureControl()
 {
     return System().Capture;
+}
+
+TMessageLoopHost* SetMessageLoopHost(TMessageLoopHost* Host)
+{
+    std::swap(System().LoopHost, Host);
+    return Host;
+}
+
+TMessageLoopHost* MessageLoopHost()
+{
+    return System().LoopHost;
+}
+
+bool DeliverPostedMessage()
+{
+    auto& posted = System().Posted;
+    if (posted.empty())
+        return false;
+    TPosted p = posted.front();
+    posted.pop_front();
+    DeliverFromLoop(p.Wnd, p.Message);
+    return true;
+}
+
+void DeliverLoopMessage(HWND Wnd, TMessage& Message)
+{
+    DeliverFromLoop(Wnd, Message);
+}
+
+void SetFocusWindow(HWND Wnd)
+{
+    System().Focus = FindControl(Wnd) ? Wnd : nullptr;
 }
 
 void DeliverPostedMessages()
@@ -509,6 +570,8 @@ void TControl::SetEnabled(bool Value)
     if (FEnabled == Value)
         return;
     FEnabled = Value;
+    if (auto* win = dynamic_cast<TWinControl*>(this); win && win->Peer())
+        win->Peer()->SetEnabled(Value);
     Perform(CM_ENABLEDCHANGED);
     Invalidate();
 }
@@ -539,6 +602,8 @@ void TControl::FontChanged()
 {
     if (!FUpdatingFont)
         FParentFont = false;
+    if (auto* win = dynamic_cast<TWinControl*>(this); win && win->Peer())
+        win->Peer()->SetFont(*FFont);
     Perform(CM_FONTCHANGED);
     Invalidate();
     if (auto* win = dynamic_cast<TWinControl*>(this))

@@ -133,6 +133,9 @@ public:
     // Places the window above every window that is not top-most itself,
     // keeping its position and size.
     virtual void SetTopMost() {}
+    // The control's Enabled or Font changed.
+    virtual void SetEnabled(bool Enabled) { (void)Enabled; }
+    virtual void SetFont(const TFont& Font) { (void)Font; }
 };
 
 // Peer of a headless window: scroll-bar state kept, timers on the message clock.
@@ -221,6 +224,34 @@ void DeliverPostedMessages();
 void SetMessageLoopExceptionHandler(std::function<void(TObject* Sender)> Handler);
 // The control that has captured the mouse, or nullptr.
 TControl* GetCaptureControl();
+
+// ---- Window host -------------------------------------------------------------------------
+// The message loop of a window host. It hears of every posted message and
+// runs the loop that the application and modal forms wait in. Without one,
+// posted messages wait for DeliverPostedMessages and the clock is virtual.
+class TMessageLoopHost {
+public:
+    virtual ~TMessageLoopHost() = default;
+    // A message joined the posted queue.
+    virtual void MessagePosted() = 0;
+    // Handles the window system's pending events and the posted messages.
+    virtual void ProcessMessages() = 0;
+    // Waits for and handles events until Done says so.
+    virtual void HandleMessagesUntil(const std::function<bool()>& Done) = 0;
+    // Milliseconds of the host's real clock; false keeps the virtual one.
+    virtual bool TickCount(DWORD& Now) { (void)Now; return false; }
+};
+// Installs Host (borrowed; nullptr: none) and returns the previous one.
+TMessageLoopHost* SetMessageLoopHost(TMessageLoopHost* Host);
+TMessageLoopHost* MessageLoopHost();
+// Delivers the oldest posted message; false when none waits.
+bool DeliverPostedMessage();
+// Delivers Message to Wnd's window procedure as the loop does: an exception
+// that escapes goes to the loop's exception handler.
+void DeliverLoopMessage(HWND Wnd, TMessage& Message);
+// Records Wnd (nullptr: none) as the focused window without a message: the
+// window host has told the controls itself.
+void SetFocusWindow(HWND Wnd);
 
 // ---- TControl --------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include <algorithm>
 #include <exception>
 
 // ---- Message boxes ------------------------------------------------------------------
@@ -109,6 +110,106 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
         FActiveControl = nullptr;
 }
 
+void TCustomForm::SetVisible(bool Value)
+{
+    TWinControl::SetVisible(Value);
+    if (Value && !HandleAllocated() && !Parent()) {
+        HandleNeeded();
+        if (Peer())
+            Peer()->SetVisible(true);
+    }
+}
+
+TModalResult TCustomForm::ShowModal()
+{
+    if (Visible() || FModal)
+        throw EInvalidOperation("Cannot make a visible window modal");
+    FModalResult = mrNone;
+    FModal = true;
+    try {
+        Show();
+        if (TMessageLoopHost* host = MessageLoopHost())
+            host->HandleMessagesUntil([this] { return FModalResult != mrNone || Application->Terminated(); });
+        else
+            while (FModalResult == mrNone && DeliverPostedMessage()) {
+            }
+    } catch (...) {
+        FModal = false;
+        Hide();
+        throw;
+    }
+    if (FModalResult == mrNone)
+        FModalResult = mrCancel;
+    FModal = false;
+    Hide();
+    return FModalResult;
+}
+
+void TCustomForm::Close()
+{
+    if (FModal)
+        FModalResult = mrCancel;
+    else if (Application->MainForm() == this)
+        Application->Terminate();
+    else
+        Hide();
+}
+
+namespace {
+// Windowed controls in tab order: each parent's children by TabOrder, those
+// without one after them, each followed by its own children.
+void CollectTabOrder(TWinControl* Parent, std::vector<TWinControl*>& List)
+{
+    std::vector<TWinControl*> children;
+    for (int i = 0; i < Parent->ControlCount(); ++i)
+        if (auto* win = dynamic_cast<TWinControl*>(Parent->Controls(i)))
+            children.push_back(win);
+    std::stable_sort(children.begin(), children.end(), [](TWinControl* a, TWinControl* b) {
+        const unsigned ta = unsigned(a->TabOrder()), tb = unsigned(b->TabOrder());   // -1 sorts last
+        return ta < tb;
+    });
+    for (TWinControl* c : children) {
+        List.push_back(c);
+        CollectTabOrder(c, List);
+    }
+}
+}  // namespace
+
+void TCustomForm::SelectNext(TWinControl* CurControl, bool GoForward)
+{
+    std::vector<TWinControl*> list;
+    CollectTabOrder(this, list);
+    const int n = int(list.size());
+    if (n == 0)
+        return;
+    int start = int(std::find(list.begin(), list.end(), CurControl) - list.begin());
+    if (start == n)
+        start = GoForward ? n - 1 : 0;
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((start + (GoForward ? step : -step)) % n + n) % n;
+        TWinControl* c = list[i];
+        if (c != CurControl && c->TabStop() && c->Enabled() && c->Showing() && c->CanFocus()) {
+            c->SetFocus();
+            return;
+        }
+    }
+}
+
+void TCustomForm::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == WM_CLOSE) {
+        Close();
+        return;
+    }
+    if (Message.Msg == CM_DIALOGKEY && Message.WParam == WPARAM(VK_TAB) && GetKeyState(VK_CONTROL) >= 0 &&
+        GetKeyState(VK_MENU) >= 0) {
+        SelectNext(FindControl(GetFocus()), GetKeyState(VK_SHIFT) >= 0);
+        Message.Result = 1;
+        return;
+    }
+    TWinControl::Dispatch(Message);
+}
+
 TCustomForm* GetParentForm(TControl* Control)
 {
     while (Control && !dynamic_cast<TCustomForm*>(Control))
@@ -134,7 +235,20 @@ HWND TApplication::Handle()
 
 void TApplication::ProcessMessages()
 {
-    DeliverPostedMessages();
+    if (TMessageLoopHost* host = MessageLoopHost())
+        host->ProcessMessages();
+    else
+        DeliverPostedMessages();
+}
+
+void TApplication::Run()
+{
+    if (FMainForm)
+        FMainForm->Show();
+    if (TMessageLoopHost* host = MessageLoopHost())
+        host->HandleMessagesUntil([this] { return FTerminated; });
+    else
+        DeliverPostedMessages();
 }
 
 void TApplication::HandleException(TObject* Sender)

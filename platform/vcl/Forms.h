@@ -62,19 +62,50 @@ TMessageBoxService& MessageBoxService();
 
 // ---- Forms ------------------------------------------------------------------------------
 
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = IDOK;
+constexpr TModalResult mrCancel = IDCANCEL;
+constexpr TModalResult mrAbort = IDABORT;
+constexpr TModalResult mrRetry = IDRETRY;
+constexpr TModalResult mrIgnore = IDIGNORE;
+constexpr TModalResult mrYes = IDYES;
+constexpr TModalResult mrNo = IDNO;
+
 class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
 
     bool IsTopLevelWindow() const override { return true; }
+    // A form shown gets its window.
+    void SetVisible(bool Value) override;
+    // Shows the form and handles messages until ModalResult is set (or the
+    // application ends: mrCancel), then hides it. Without a window host
+    // nothing but posted messages can set the result: when they are all
+    // handled and none did, the form ends with mrCancel.
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    bool Modal() const { return FModal; }
+    // A modal form ends with mrCancel, the main form ends the application,
+    // any other form hides.
+    void Close();
+    // Focuses the next (or previous) control in tab order after CurControl,
+    // going round; controls that cannot take the focus are passed over.
+    void SelectNext(TWinControl* CurControl, bool GoForward);
     // The control that has (or gets, once the form is active) the focus.
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* Control);
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
+protected:
+    void Dispatch(TMessage& Message) override;
+
 private:
     TWinControl* FActiveControl = nullptr;
+    TModalResult FModalResult = mrNone;
+    bool FModal = false;
 };
 
 class TForm : public TCustomForm {
@@ -110,8 +141,11 @@ public:
             FMainForm = Reference;
     }
 
-    // Delivers the posted messages, and those posted meanwhile.
+    // Handles the window system's pending events (with a window host) and
+    // the posted messages, those posted meanwhile included.
     void ProcessMessages();
+    // Shows the main form and handles messages until Terminate.
+    void Run();
     // The standard exception display for the exception being handled (call
     // from a catch block): OnException when assigned, else ShowException.
     // EAbort is silent.

@@ -376,5 +376,10 @@ short GetKeyState(int VirtKey);
 bool IsWindow(HWND Wnd);
 bool IsWindowVisible(HWND Wnd);
 HWND GetFocus();
+// The mouse goes to Wnd's control until ReleaseCapture; returns the window
+// that had it. GetCapture: the capturing window, or nullptr.
+HWND SetCapture(HWND Wnd);
+bool ReleaseCapture();
+HWND GetCapture();
 int GetSystemMetrics(int Index);   // scroll-bar sizes 17, screen 1920 x 1080
 

@@ -1,0 +1,174 @@
+#include "QtHost.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+
+#include "QtPeer.h"
+#include "QtServices.h"
+
+Qt::CursorShape QtCursorShape(TCursor Cursor)
+{
+    switch (Cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS:
+    case crVSplit: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE:
+    case crHSplit: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+namespace {
+
+// One Qt event per posted message keeps them in order among Qt's own events.
+const QEvent::Type PostedMessageEvent = QEvent::Type(QEvent::registerEventType());
+
+class TQtMessageLoop : public QObject, public TMessageLoopHost {
+public:
+    TQtMessageLoop() { FClock.start(); }
+
+    void MessagePosted() override { QCoreApplication::postEvent(this, new QEvent(PostedMessageEvent)); }
+
+    void ProcessMessages() override
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        DeliverPostedMessages();
+    }
+
+    void HandleMessagesUntil(const std::function<bool()>& Done) override
+    {
+        while (!Done()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            DeliverPostedMessages();
+        }
+    }
+
+    bool TickCount(DWORD& Now) override
+    {
+        Now = DWORD(FClock.elapsed());
+        return true;
+    }
+
+protected:
+    bool event(QEvent* Event) override
+    {
+        if (Event->type() != PostedMessageEvent)
+            return QObject::event(Event);
+        try {
+            DeliverPostedMessage();
+        } catch (...) {
+            // Handled by the loop's exception handler; never into Qt.
+        }
+        return true;
+    }
+
+private:
+    QElapsedTimer FClock;
+};
+
+struct THostState {
+    bool Running = false;
+    std::unique_ptr<TQtMessageLoop> Loop;
+    TQtMessageBoxes Boxes;
+    TQtFileDialogs Dialogs;
+    TQtClipboardStore Clipboard;
+    TQtLauncher Launcher;
+    bool OverrideCursor = false;
+};
+
+THostState& Host()
+{
+    static THostState state;
+    return state;
+}
+
+void ShowScreenCursor(TCursor Cursor)
+{
+    THostState& host = Host();
+    if (host.OverrideCursor) {
+        QApplication::restoreOverrideCursor();
+        host.OverrideCursor = false;
+    }
+    if (Cursor != crDefault) {
+        QApplication::setOverrideCursor(QCursor(QtCursorShape(Cursor)));
+        host.OverrideCursor = true;
+    }
+}
+
+}  // namespace
+
+void StartQtHost(int& Argc, char** Argv)
+{
+    THostState& host = Host();
+    if (host.Running)
+        return;
+    if (QCoreApplication::instance() && !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw EInvalidOperation("The window host needs the widget application object, but another one exists");
+    if (!QCoreApplication::instance()) {
+        QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        new QApplication(Argc, Argv);
+    }
+    host.Loop = std::make_unique<TQtMessageLoop>();
+    SetMessageLoopHost(host.Loop.get());
+    SetWindowPeerFactory([](TWinControl* Control) { return std::make_unique<TQtWindowPeer>(Control); });
+    SetMessageBoxService(&host.Boxes);
+    SetFileDialogService(&host.Dialogs);
+    SetClipboardStore(&host.Clipboard);
+    SetDesktopLauncher(&host.Launcher);
+    Screen->OnCursorChange = ShowScreenCursor;
+    if (Screen->Cursor() != crDefault)
+        ShowScreenCursor(Screen->Cursor());
+    host.Running = true;
+}
+
+void StartQtHost()
+{
+    static int argc = 1;
+    static char arg0[] = "wendolax";
+    static char* argv[] = {arg0, nullptr};
+    StartQtHost(argc, argv);
+}
+
+void StopQtHost()
+{
+    THostState& host = Host();
+    if (!host.Running)
+        return;
+    if (MessageLoopHost() == host.Loop.get())
+        SetMessageLoopHost(nullptr);
+    SetWindowPeerFactory(nullptr);
+    if (&MessageBoxService() == &host.Boxes)
+        SetMessageBoxService(nullptr);
+    if (&FileDialogService() == &host.Dialogs)
+        SetFileDialogService(nullptr);
+    SetClipboardStore(nullptr);
+    if (&DesktopLauncher() == &host.Launcher)
+        SetDesktopLauncher(nullptr);
+    Screen->OnCursorChange = nullptr;
+    ShowScreenCursor(crDefault);
+    // Qt events still queued for posted messages find the loop gone.
+    host.Loop.release()->deleteLater();
+    host.Running = false;
+}
+
+bool QtHostRunning()
+{
+    return Host().Running;
+}

@@ -1,0 +1,563 @@
+#include "QtPeer.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPolygon>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimerEvent>
+#include <algorithm>
+
+#include "Forms.h"
+#include "Graphics_Qt.h"
+#include "QtBufferCanvas.h"
+
+namespace {
+QRect ToQRect(const TRect& R)
+{
+    return QRect(QPoint(std::min(R.Left, R.Right), std::min(R.Top, R.Bottom)),
+                 QSize(std::abs(R.Width()), std::abs(R.Height())));
+}
+
+// Border width on each side, from where the client area starts.
+int BorderOf(const TWinControl* Control)
+{
+    const TPoint origin = Control->ClientOrigin();
+    const TPoint outer = Control->Parent() ? Control->Parent()->ClientToScreen(Point(Control->Left(), Control->Top()))
+                                           : Point(Control->Left(), Control->Top());
+    return std::max(origin.X - outer.X, 0);
+}
+}  // namespace
+
+// ---- Guarded delivery -------------------------------------------------------------------------
+
+void RunGuarded(HWND Wnd, const std::function<void()>& F)
+{
+    try {
+        F();
+    } catch (...) {
+        try {
+            Application->HandleException(FindControl(Wnd));
+        } catch (...) {
+            // The exception display failed itself: nothing more can be shown.
+        }
+    }
+}
+
+LRESULT SendGuarded(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    LRESULT result = 0;
+    RunGuarded(Wnd, [&] {
+        if (TWinControl* control = FindControl(Wnd))
+            result = control->Perform(Msg, WParam, LParam);
+    });
+    return result;
+}
+
+// ---- Widgets ------------------------------------------------------------------------------------
+
+TClientWidget::TClientWidget(TQtWindowPeer* Peer, QWidget* Parent) : QWidget(Parent), FPeer(Peer)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setMouseTracking(true);
+    // The controls move the focus themselves (SetFocus in their handlers).
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TClientWidget::paintEvent(QPaintEvent* Event)
+{
+    FPeer->PaintMarked();
+    QPainter painter(this);
+    const QImage& buffer = FPeer->BackBuffer();
+    for (const QRect& r : Event->region())
+        painter.drawImage(r, buffer, r);
+}
+
+void TClientWidget::resizeEvent(QResizeEvent*)
+{
+    FPeer->ClientResized();
+}
+
+void TClientWidget::timerEvent(QTimerEvent* Event)
+{
+    FPeer->TimerFired(Event->timerId());
+}
+
+bool TClientWidget::event(QEvent* Event)
+{
+    return QWidget::event(Event);
+}
+
+TWindowWidget::TWindowWidget(TQtWindowPeer* Peer, QWidget* Parent, Qt::WindowFlags Flags)
+    : QWidget(Parent, Flags), FPeer(Peer)
+{
+}
+
+void TWindowWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    TWinControl* control = FPeer->Control();
+    const int border = BorderOf(control);
+    const QRect r = rect();
+    painter.fillRect(r, QColor(ToQRgb(clBtnFace)));
+    if (border >= 2) {
+        // A sunken edge: shadow and dark shadow outside, highlight and light inside.
+        auto edge = [&](int inset, TColor topLeft, TColor bottomRight) {
+            const QRect e = r.adjusted(inset, inset, -inset - 1, -inset - 1);
+            painter.setPen(QColor(ToQRgb(topLeft)));
+            painter.drawLine(e.topLeft(), e.topRight());
+            painter.drawLine(e.topLeft(), e.bottomLeft());
+            painter.setPen(QColor(ToQRgb(bottomRight)));
+            painter.drawLine(e.bottomLeft(), e.bottomRight());
+            painter.drawLine(e.topRight(), e.bottomRight());
+        };
+        edge(0, clBtnShadow, clBtnHighlight);
+        edge(1, cl3DDkShadow, cl3DLight);
+    } else if (border == 1) {
+        painter.setPen(QColor(ToQRgb(clWindowFrame)));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TWindowWidget::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    TWinControl* control = FPeer->Control();
+    if (isWindow() && !FPeer->SettingBounds() &&
+        (Event->size().width() != control->Width() || Event->size().height() != control->Height())) {
+        // The user sized the window: the control takes the size.
+        const QSize size = Event->size();
+        RunGuarded(FPeer->Handle(), [&] {
+            if (TWinControl* c = FindControl(FPeer->Handle()))
+                c->SetBounds(c->Left(), c->Top(), size.width(), size.height());
+        });
+    }
+    FPeer->Layout();
+}
+
+void TWindowWidget::closeEvent(QCloseEvent* Event)
+{
+    // The control decides: a form hides or ends the application itself.
+    Event->ignore();
+    SendGuarded(FPeer->Handle(), WM_CLOSE);
+}
+
+bool TWindowWidget::eventFilter(QObject* Watched, QEvent* Event)
+{
+    for (int bar : {SB_HORZ, SB_VERT})
+        if (Watched == FPeer->ScrollBar(bar))
+            return FPeer->ScrollBarEvent(bar, Event);
+    return QWidget::eventFilter(Watched, Event);
+}
+
+// ---- Peer ------------------------------------------------------------------------------------------
+
+TQtWindowPeer::TQtWindowPeer(TWinControl* Control)
+    : FControl(Control), FHandle(Control->WindowHandle()), FBuffer(std::make_unique<TImageData>())
+{
+    QWidget* parent = nullptr;
+    Qt::WindowFlags flags;
+    const bool form = dynamic_cast<TCustomForm*>(Control) != nullptr;
+    if (Control->IsTopLevelWindow() && (form || !Control->Parent())) {
+        FTopLevel = true;
+        flags = Qt::Window;
+    } else if (Control->IsTopLevelWindow()) {
+        // A popup over its parent: no frame, never the focus.
+        FTopLevel = true;
+        flags = Qt::ToolTip | Qt::FramelessWindowHint;
+    } else if (TQtWindowPeer* p = QtPeerOf(Control->Parent())) {
+        parent = p->Client();
+    }
+    FWindow = new TWindowWidget(this, parent, flags);
+    FWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (FTopLevel && form)
+        FWindow->setWindowTitle(QString::fromStdString(Control->Caption()));
+    FClient = new TClientWidget(this, FWindow);
+    FVert = new QScrollBar(Qt::Vertical, FWindow);
+    FHorz = new QScrollBar(Qt::Horizontal, FWindow);
+    FCorner = new QWidget(FWindow);
+    FCorner->setAutoFillBackground(true);
+    QPalette pal = FCorner->palette();
+    pal.setColor(QPalette::Window, QColor(ToQRgb(clBtnFace)));
+    FCorner->setPalette(pal);
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        QScrollBar* sb = ScrollBar(bar);
+        sb->hide();
+        sb->setFocusPolicy(Qt::NoFocus);
+        sb->setRange(0, 100);
+        sb->setPageStep(1);
+        sb->installEventFilter(FWindow);
+        QObject::connect(sb, &QAbstractSlider::actionTriggered, FWindow, [this, bar](int action) {
+            ScrollAction(bar, action);
+        });
+    }
+    FCorner->hide();
+    FClient->setFont(ToQFont(*Control->Font()));
+    FWindow->setEnabled(Control->Enabled());
+    InstallMessageBridge(FClient, FHandle);
+    FCanvas = std::make_unique<TBufferCanvas>(FBuffer.get(), [this] { BufferTouched(); });
+    SetBounds(Control->BoundsRect());
+    // Child windows show with their control; top-level ones when shown.
+    if (!FTopLevel)
+        FWindow->setVisible(Control->Visible());
+}
+
+TQtWindowPeer::~TQtWindowPeer()
+{
+    FCanvas.reset();
+    delete FWindow.data();
+}
+
+TQtWindowPeer* QtPeerOf(const TWinControl* Control)
+{
+    return Control ? dynamic_cast<TQtWindowPeer*>(Control->Peer()) : nullptr;
+}
+
+QWidget* ClientWidgetOf(const TWinControl* Control)
+{
+    TQtWindowPeer* peer = QtPeerOf(Control);
+    return peer ? peer->Client() : nullptr;
+}
+
+QWidget* WindowWidgetOf(const TWinControl* Control)
+{
+    TQtWindowPeer* peer = QtPeerOf(Control);
+    return peer ? peer->Window() : nullptr;
+}
+
+const QImage& TQtWindowPeer::BackBuffer() const
+{
+    return FBuffer->Image;
+}
+
+TCanvas* TQtWindowPeer::Canvas()
+{
+    return FCanvas.get();
+}
+
+bool TQtWindowPeer::ClientSize(TSize&) const
+{
+    // The control works its client area out from bounds, border and bars,
+    // and the layout follows it.
+    return false;
+}
+
+void TQtWindowPeer::Layout()
+{
+    if (!FWindow)
+        return;
+    const TRect client = FControl->ClientRect();
+    const int border = BorderOf(FControl);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    FClient->setGeometry(border, border, client.Width(), client.Height());
+    const bool vert = FControl->VertScrollBarVisible();
+    const bool horz = FControl->HorzScrollBarVisible();
+    if (vert)
+        FVert->setGeometry(border + client.Width(), border, bar, client.Height());
+    if (horz)
+        FHorz->setGeometry(border, border + client.Height(), client.Width(), bar);
+    FVert->setVisible(vert);
+    FHorz->setVisible(horz);
+    if (vert && horz)
+        FCorner->setGeometry(border + client.Width(), border + client.Height(), bar, bar);
+    FCorner->setVisible(vert && horz);
+    FWindow->update();
+}
+
+void TQtWindowPeer::ClientResized()
+{
+    const QSize size = FClient->size();
+    QImage& image = FBuffer->Image;
+    if (image.size() == size)
+        return;
+    QImage next = NewImage(std::max(size.width(), 1), std::max(size.height(), 1), FControl->Color());
+    if (!image.isNull()) {
+        QPainter p(&next);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, image);
+    }
+    image = std::move(next);
+    FDirty = QRegion(QRect(QPoint(0, 0), size));
+    FErase = true;
+    FClient->update();
+}
+
+void TQtWindowPeer::InvalidateRect(const TRect& Rect, bool Erase)
+{
+    if (!FRedraw || !FWindow)
+        return;
+    const QRect r = ToQRect(Rect).intersected(FClient->rect());
+    if (r.isEmpty())
+        return;
+    FDirty += r;
+    FErase = FErase || Erase;
+    FClient->update(r);
+}
+
+void TQtWindowPeer::Update()
+{
+    if (FDirty.isEmpty())
+        return;
+    const QRegion region = FDirty;
+    PaintMarked();
+    if (FWindow)
+        FClient->update(region);
+}
+
+void TQtWindowPeer::PaintMarked()
+{
+    if (FPainting || !FRedraw || FDirty.isEmpty())
+        return;
+    if (FBuffer->Image.size() != FClient->size())
+        ClientResized();
+    // Validated before painting, as the window system does: what a handler
+    // invalidates while painting waits for the next round.
+    const QRect box = FDirty.boundingRect();
+    const bool erase = FErase;
+    FDirty = QRegion();
+    FErase = false;
+    FPainting = true;
+    const HWND wnd = FHandle;
+    RunGuarded(wnd, [&] {
+        FCanvas->SelectClipRect(TRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1));
+        if (erase) {
+            FCanvas->Brush()->SetColor(FControl->Color());
+            FCanvas->Brush()->SetStyle(bsSolid);
+            FCanvas->FillRect(TRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1));
+        }
+        TMessage paint{WM_PAINT, 0, 0, 0};
+        DeliverLoopMessage(wnd, paint);
+    });
+    if (FindControl(wnd)) {
+        FCanvas->ResetClip();
+        FPainting = false;
+    }
+}
+
+void TQtWindowPeer::BufferTouched()
+{
+    if (!FPainting && FWindow)
+        FClient->update();
+}
+
+void TQtWindowPeer::SetRedraw(bool Redraw)
+{
+    FRedraw = Redraw;
+    if (FWindow)
+        FWindow->setUpdatesEnabled(Redraw);
+}
+
+void TQtWindowPeer::ShowScrollBar(int, bool)
+{
+    // The control keeps which bars are shown; the layout reads it.
+    Layout();
+}
+
+void TQtWindowPeer::EnableScrollBar(int Bar, int Arrows)
+{
+    for (int b : {SB_HORZ, SB_VERT})
+        if (Bar == b || Bar == SB_BOTH)
+            ScrollBar(b)->setEnabled(Arrows != ESB_DISABLE_BOTH);
+}
+
+void TQtWindowPeer::SetScrollRange(int Bar, int Min, int Max)
+{
+    for (int b : {SB_HORZ, SB_VERT})
+        if (Bar == b || Bar == SB_BOTH) {
+            FBars[b].Min = Min;
+            FBars[b].Max = std::max(Min, Max);
+            SyncScrollBar(b);
+        }
+}
+
+void TQtWindowPeer::SetScrollPos(int Bar, int Pos)
+{
+    for (int b : {SB_HORZ, SB_VERT})
+        if (Bar == b || Bar == SB_BOTH) {
+            FBars[b].Pos = std::clamp(Pos, FBars[b].Min, FBars[b].Max);
+            SyncScrollBar(b);
+        }
+}
+
+void TQtWindowPeer::SyncScrollBar(int Bar)
+{
+    QScrollBar* sb = ScrollBar(Bar);
+    TBarState& state = FBars[Bar];
+    // A held thumb follows the mouse until it is let go.
+    if (state.Tracking || state.InRelease)
+        return;
+    const QSignalBlocker block(sb);
+    sb->setRange(state.Min, state.Max);
+    sb->setValue(state.Pos);
+    sb->setSliderPosition(state.Pos);
+}
+
+void TQtWindowPeer::ScrollAction(int Bar, int Action)
+{
+    TBarState& state = FBars[Bar];
+    if (state.InRelease)
+        return;
+    QScrollBar* sb = ScrollBar(Bar);
+    const UINT msg = Bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    int code;
+    switch (Action) {
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    case QAbstractSlider::SliderMove:
+        if (!sb->isSliderDown())
+            return;
+        state.Tracking = true;
+        SendGuarded(FHandle, msg, MAKEWPARAM(SB_THUMBTRACK, unsigned(sb->sliderPosition())), 0);
+        return;
+    default:
+        return;
+    }
+    SendGuarded(FHandle, msg, MAKEWPARAM(unsigned(code), 0), 0);
+    // The bar shows what the control set, not Qt's own step.
+    if (FindControl(FHandle))
+        sb->setSliderPosition(state.Pos);
+}
+
+bool TQtWindowPeer::ScrollBarEvent(int Bar, QEvent* Event)
+{
+    TBarState& state = FBars[Bar];
+    if (Event->type() != QEvent::MouseButtonRelease || state.InRelease)
+        return false;
+    QScrollBar* sb = ScrollBar(Bar);
+    const bool thumb = sb->isSliderDown() || state.Tracking;
+    const int pos = sb->sliderPosition();
+    // Qt finishes the release first (its own moves are not the control's).
+    state.InRelease = true;
+    QCoreApplication::sendEvent(sb, Event);
+    state.InRelease = false;
+    state.Tracking = false;
+    const HWND wnd = FHandle;
+    const UINT msg = Bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    if (thumb)
+        SendGuarded(wnd, msg, MAKEWPARAM(SB_THUMBPOSITION, unsigned(pos)), 0);
+    if (FindControl(wnd))
+        SendGuarded(wnd, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    if (FindControl(wnd))
+        SyncScrollBar(Bar);
+    return true;
+}
+
+void TQtWindowPeer::SetBounds(const TRect& Bounds)
+{
+    if (!FWindow)
+        return;
+    FSettingBounds = true;
+    if (FTopLevel && !FControl->Parent()) {
+        FWindow->move(Bounds.Left, Bounds.Top);
+        FWindow->resize(std::max(Bounds.Width(), 1), std::max(Bounds.Height(), 1));
+    } else if (FTopLevel) {
+        // A popup: its bounds are in its parent's client coordinates.
+        const TPoint p = FControl->Parent()->ClientToScreen(Point(Bounds.Left, Bounds.Top));
+        QWidget* anchor = ClientWidgetOf(FControl->Parent());
+        const QPoint origin = anchor ? anchor->mapToGlobal(QPoint(0, 0)) -
+                                           QPoint(FControl->Parent()->ClientOrigin().X, FControl->Parent()->ClientOrigin().Y)
+                                     : QPoint(0, 0);
+        FWindow->setGeometry(QRect(origin + QPoint(p.X, p.Y), QSize(Bounds.Width(), Bounds.Height())));
+    } else {
+        FWindow->setGeometry(ToQRect(Bounds));
+    }
+    FSettingBounds = false;
+    Layout();
+}
+
+void TQtWindowPeer::SetVisible(bool Visible)
+{
+    if (!FWindow)
+        return;
+    if (Visible && FTopLevel) {
+        auto* form = dynamic_cast<TCustomForm*>(FControl);
+        FWindow->setWindowModality(form && form->Modal() ? Qt::ApplicationModal : Qt::NonModal);
+        if (form)
+            FWindow->setWindowTitle(QString::fromStdString(form->Caption()));
+    }
+    FWindow->setVisible(Visible);
+}
+
+void TQtWindowPeer::SetFocus()
+{
+    if (FWindow && !FClient->hasFocus())
+        FClient->setFocus(Qt::OtherFocusReason);
+}
+
+void TQtWindowPeer::SetCursor(TCursor Cursor)
+{
+    if (FWindow)
+        FClient->setCursor(QtCursorShape(Cursor));
+}
+
+void TQtWindowPeer::SetTimer(std::uintptr_t IDEvent, unsigned Elapse)
+{
+    KillTimer(IDEvent);
+    const int id = FClient->startTimer(int(std::max(Elapse, 1u)));
+    if (id != 0)
+        FTimers[IDEvent] = id;
+}
+
+void TQtWindowPeer::KillTimer(std::uintptr_t IDEvent)
+{
+    auto it = FTimers.find(IDEvent);
+    if (it == FTimers.end())
+        return;
+    FClient->killTimer(it->second);
+    FTimers.erase(it);
+}
+
+void TQtWindowPeer::TimerFired(int QtTimerId)
+{
+    for (const auto& [id, qtId] : FTimers)
+        if (qtId == QtTimerId) {
+            TMessage message{WM_TIMER, id, 0, 0};
+            const HWND wnd = FHandle;
+            RunGuarded(wnd, [&] { DeliverLoopMessage(wnd, message); });
+            return;
+        }
+}
+
+void TQtWindowPeer::SetWindowRgn(const std::vector<TPoint>& Polygon)
+{
+    if (!FWindow)
+        return;
+    if (Polygon.empty()) {
+        FWindow->clearMask();
+        return;
+    }
+    QPolygon poly;
+    for (const TPoint& p : Polygon)
+        poly << QPoint(p.X, p.Y);
+    FWindow->setMask(QRegion(poly, Qt::WindingFill));
+}
+
+void TQtWindowPeer::SetTopMost()
+{
+    if (!FWindow || !FTopLevel)
+        return;
+    const bool shown = FWindow->isVisible();
+    FWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (shown)
+        FWindow->show();
+    FWindow->raise();
+}
+
+void TQtWindowPeer::SetEnabled(bool Enabled)
+{
+    if (FWindow)
+        FWindow->setEnabled(Enabled);
+}
+
+void TQtWindowPeer::SetFont(const TFont& Font)
+{
+    if (FWindow)
+        FClient->setFont(ToQFont(Font));
+}

@@ -1,0 +1,145 @@
+// The Qt side of a control's window: a window widget (border, scroll bars)
+// around a client widget where the control paints and where mouse and keys
+// arrive. Private to platform/qt and its tests.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QScrollBar>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "Controls.h"
+
+class TQtWindowPeer;
+class TBufferCanvas;
+
+// Runs F for the control of Wnd; an exception that escapes goes to the
+// application's exception display and never into Qt.
+void RunGuarded(HWND Wnd, const std::function<void()>& F);
+// Delivers a message to Wnd's control through RunGuarded; the result.
+LRESULT SendGuarded(HWND Wnd, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+
+// Client area: paints the back buffer, turns Qt's events into messages.
+class TClientWidget : public QWidget {
+public:
+    TClientWidget(TQtWindowPeer* Peer, QWidget* Parent);
+    TQtWindowPeer* Peer() const { return FPeer; }
+
+protected:
+    bool event(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void timerEvent(QTimerEvent* Event) override;
+
+private:
+    TQtWindowPeer* FPeer;
+};
+
+// Outer window: the border, the scroll bars and the client widget.
+class TWindowWidget : public QWidget {
+public:
+    TWindowWidget(TQtWindowPeer* Peer, QWidget* Parent, Qt::WindowFlags Flags);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    TQtWindowPeer* FPeer;
+};
+
+class TQtWindowPeer : public TWindowPeer {
+public:
+    explicit TQtWindowPeer(TWinControl* Control);
+    ~TQtWindowPeer() override;
+
+    void InvalidateRect(const TRect& Rect, bool Erase) override;
+    void Update() override;
+    void SetRedraw(bool Redraw) override;
+    void ShowScrollBar(int Bar, bool Show) override;
+    void EnableScrollBar(int Bar, int Arrows) override;
+    void SetScrollRange(int Bar, int Min, int Max) override;
+    void SetScrollPos(int Bar, int Pos) override;
+    void SetBounds(const TRect& Bounds) override;
+    void SetVisible(bool Visible) override;
+    void SetFocus() override;
+    void SetCursor(TCursor Cursor) override;
+    bool ClientSize(TSize& Size) const override;
+    void SetTimer(std::uintptr_t IDEvent, unsigned Elapse) override;
+    void KillTimer(std::uintptr_t IDEvent) override;
+    TCanvas* Canvas() override;
+    void SetWindowRgn(const std::vector<TPoint>& Polygon) override;
+    void SetTopMost() override;
+    void SetEnabled(bool Enabled) override;
+    void SetFont(const TFont& Font) override;
+
+    TWinControl* Control() const { return FControl; }
+    HWND Handle() const { return FHandle; }
+    TWindowWidget* Window() const { return FWindow; }
+    TClientWidget* Client() const { return FClient; }
+    QScrollBar* ScrollBar(int Bar) const { return Bar == SB_VERT ? FVert : FHorz; }
+    // The pixels the control painted, at 96 dots per inch.
+    const QImage& BackBuffer() const;
+    // Paints the marked part of the client area into the back buffer now.
+    void PaintMarked();
+    bool Painting() const { return FPainting; }
+    // Places the client widget and the scroll bars inside the window.
+    void Layout();
+    // The client area changed size: the buffer follows, all of it to paint.
+    void ClientResized();
+    // A Qt timer of the client widget fired.
+    void TimerFired(int QtTimerId);
+    // Drawing outside WM_PAINT reached the buffer: show it.
+    void BufferTouched();
+    bool SettingBounds() const { return FSettingBounds; }
+
+private:
+    void ScrollAction(int Bar, int Action);
+    bool ScrollBarEvent(int Bar, QEvent* Event);
+    void SyncScrollBar(int Bar);
+    friend class TWindowWidget;
+
+    TWinControl* FControl;
+    HWND FHandle;
+    QPointer<TWindowWidget> FWindow;
+    TClientWidget* FClient = nullptr;   // owned by FWindow
+    QScrollBar* FVert = nullptr;
+    QScrollBar* FHorz = nullptr;
+    QWidget* FCorner = nullptr;
+    bool FTopLevel = false;
+    std::unique_ptr<struct TImageData> FBuffer;
+    std::unique_ptr<TBufferCanvas> FCanvas;
+    QRegion FDirty;
+    bool FErase = false;
+    bool FRedraw = true;
+    bool FPainting = false;
+    bool FSettingBounds = false;
+    struct TBarState {
+        int Min = 0;
+        int Max = 100;
+        int Pos = 0;
+        bool Tracking = false;     // thumb held
+        bool InRelease = false;    // Qt finishing a release of its own
+    };
+    TBarState FBars[2];
+    std::map<std::uintptr_t, int> FTimers;   // IDEvent -> Qt timer id
+};
+
+// The control's Qt peer and widgets, nullptr without them.
+TQtWindowPeer* QtPeerOf(const TWinControl* Control);
+QWidget* ClientWidgetOf(const TWinControl* Control);
+QWidget* WindowWidgetOf(const TWinControl* Control);
+
+// Qt's cursor for a class-library cursor.
+Qt::CursorShape QtCursorShape(TCursor Cursor);
+
+// Installs the translation of Qt's events into messages on Widget for the
+// control of Wnd: a control whose client is a Qt widget of its own uses it
+// too. Events a handler took are eaten; the rest reach Widget as usual.
+void InstallMessageBridge(QWidget* Widget, HWND Wnd);

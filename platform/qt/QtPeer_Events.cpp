@@ -1,0 +1,352 @@
+// Qt's input, focus and hint events as the class library's messages.
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "Forms.h"
+#include "QtKeys.h"
+#include "QtPeer.h"
+
+namespace {
+
+TWinControl* ControlOf(HWND Wnd)
+{
+    return FindControl(Wnd);
+}
+
+// The keyboard state GetKeyState answers from.
+void NoteModifiers(Qt::KeyboardModifiers Modifiers)
+{
+    SetKeyPressed(VK_SHIFT, Modifiers & Qt::ShiftModifier);
+    SetKeyPressed(VK_CONTROL, Modifiers & Qt::ControlModifier);
+    SetKeyPressed(VK_MENU, Modifiers & Qt::AltModifier);
+}
+
+void NoteButtons(Qt::MouseButtons Buttons)
+{
+    SetKeyPressed(VK_LBUTTON, Buttons & Qt::LeftButton);
+    SetKeyPressed(VK_RBUTTON, Buttons & Qt::RightButton);
+    SetKeyPressed(VK_MBUTTON, Buttons & Qt::MiddleButton);
+}
+
+int MouseKeys(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers)
+{
+    int keys = 0;
+    if (Buttons & Qt::LeftButton)
+        keys |= MK_LBUTTON;
+    if (Buttons & Qt::RightButton)
+        keys |= MK_RBUTTON;
+    if (Buttons & Qt::MiddleButton)
+        keys |= MK_MBUTTON;
+    if (Modifiers & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (Modifiers & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
+// A message; true when a handler took it (cleared the key or set a result).
+bool SendKey(HWND Wnd, UINT Msg, unsigned Code, int KeyData)
+{
+    TMessage message{Msg, WPARAM(Code), LPARAM(KeyData), 0};
+    RunGuarded(Wnd, [&] { DeliverLoopMessage(Wnd, message); });
+    return (message.WParam & 0xFFFF) == 0 || message.Result != 0;
+}
+
+class TMessageBridge : public QObject {
+public:
+    TMessageBridge(QWidget* Widget, HWND Wnd) : QObject(Widget), FWidget(Widget), FWnd(Wnd) {}
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched != FWidget || !ControlOf(FWnd))
+            return false;
+        switch (Event->type()) {
+        case QEvent::KeyPress:
+            return KeyPress(static_cast<QKeyEvent*>(Event));
+        case QEvent::KeyRelease:
+            return KeyRelease(static_cast<QKeyEvent*>(Event));
+        case QEvent::InputMethod:
+            return InputMethod(static_cast<QInputMethodEvent*>(Event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return Mouse(static_cast<QMouseEvent*>(Event));
+        case QEvent::Wheel:
+            return Wheel(static_cast<QWheelEvent*>(Event));
+        case QEvent::Enter:
+            SendGuarded(FWnd, CM_MOUSEENTER);
+            return false;
+        case QEvent::Leave:
+            SendGuarded(FWnd, CM_MOUSELEAVE);
+            return false;
+        case QEvent::FocusIn:
+            FocusIn();
+            return false;
+        case QEvent::FocusOut:
+            FocusOut(static_cast<QFocusEvent*>(Event));
+            return false;
+        case QEvent::ToolTip:
+            return ToolTip(static_cast<QHelpEvent*>(Event));
+        case QEvent::StyleChange:
+        case QEvent::ThemeChange:
+            SendGuarded(FWnd, WM_THEMECHANGED);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Only the focused widget's own key events: Qt hands keys nobody took
+    // to the parents, which the window system does not.
+    bool OwnKey() const { return QApplication::focusWidget() == FWidget; }
+
+    bool KeyPress(QKeyEvent* Event)
+    {
+        if (!OwnKey())
+            return false;
+        NoteModifiers(Event->modifiers());
+        const int key = Event->key();
+        const int vk = VirtualKeyOf(key, Event->modifiers());
+        const bool alt = Event->modifiers() & Qt::AltModifier;
+        int keyData = 1 | (int(Event->nativeScanCode() & 0xFF) << 16);
+        if (alt)
+            keyData |= 0x20000000;
+        if (Event->isAutoRepeat())
+            keyData |= 0x40000000;
+        if (vk != 0)
+            SetKeyPressed(vk, true);
+        const bool tab = vk == VK_TAB;
+        // Keys a dialog would take: the control may want them, else the form gets them.
+        int mask = 0;
+        if (tab)
+            mask = DLGC_WANTTAB;
+        else if (vk >= VK_LEFT && vk <= VK_DOWN)
+            mask = DLGC_WANTARROWS;
+        else if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_CANCEL)
+            mask = DLGC_WANTALLKEYS;
+        if (mask != 0 && !alt) {
+            const bool wants = SendGuarded(FWnd, CM_WANTSPECIALKEY, WPARAM(vk), keyData) != 0 ||
+                               (SendGuarded(FWnd, WM_GETDLGCODE) & mask) != 0;
+            if (!ControlOf(FWnd))
+                return true;
+            if (!wants) {
+                TCustomForm* form = GetParentForm(ControlOf(FWnd));
+                if (form) {
+                    const HWND formWnd = form->WindowHandle();
+                    if (SendGuarded(formWnd, CM_DIALOGKEY, WPARAM(vk), keyData) != 0)
+                        return true;
+                }
+                if (!ControlOf(FWnd))
+                    return true;
+            }
+        }
+        bool handled = false;
+        if (vk != 0)
+            handled = SendKey(FWnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, unsigned(vk), keyData);
+        for (char16_t c : CharsOf(key, Event->modifiers(), Event->text())) {
+            if (!ControlOf(FWnd))
+                return true;
+            handled = SendKey(FWnd, alt ? WM_SYSCHAR : WM_CHAR, c, keyData) || handled;
+        }
+        // Tab never moves Qt's focus: the form did it, or the control kept the key.
+        return handled || tab || !ControlOf(FWnd);
+    }
+
+    bool KeyRelease(QKeyEvent* Event)
+    {
+        if (!OwnKey())
+            return false;
+        // The window system repeats key downs alone.
+        if (Event->isAutoRepeat())
+            return true;
+        NoteModifiers(Event->modifiers());
+        const int vk = VirtualKeyOf(Event->key(), Event->modifiers());
+        if (vk == 0)
+            return false;
+        SetKeyPressed(vk, false);
+        const bool alt = Event->modifiers() & Qt::AltModifier;
+        int keyData = 1 | (int(Event->nativeScanCode() & 0xFF) << 16) | int(0xC0000000u);
+        if (alt)
+            keyData |= 0x20000000;
+        return SendKey(FWnd, alt ? WM_SYSKEYUP : WM_KEYUP, unsigned(vk), keyData);
+    }
+
+    bool InputMethod(QInputMethodEvent* Event)
+    {
+        const QString text = Event->commitString();
+        if (text.isEmpty())
+            return false;
+        bool handled = false;
+        for (QChar c : text) {
+            if (!ControlOf(FWnd))
+                return true;
+            handled = SendKey(FWnd, WM_CHAR, c.unicode(), 1) || handled;
+        }
+        return handled;
+    }
+
+    // Client coordinates of Target for a point of this widget.
+    TPoint MapTo(TWinControl* Source, TControl* Target, const QPoint& Local)
+    {
+        if (Target == Source)
+            return Point(Local.x(), Local.y());
+        return Target->ScreenToClient(Source->ClientToScreen(Point(Local.x(), Local.y())));
+    }
+
+    bool Mouse(QMouseEvent* Event)
+    {
+        TWinControl* source = ControlOf(FWnd);
+        NoteModifiers(Event->modifiers());
+        NoteButtons(Event->buttons());
+        // The control that captured the mouse gets it wherever it is.
+        TControl* target = GetCaptureControl();
+        if (!target)
+            target = source;
+        const TPoint p = MapTo(source, target, Event->position().toPoint());
+        const LPARAM pos = MAKELPARAM(unsigned(p.X) & 0xFFFF, unsigned(p.Y) & 0xFFFF);
+        const int keys = MouseKeys(Event->buttons(), Event->modifiers());
+        UINT msg = WM_MOUSEMOVE;
+        const Qt::MouseButton button = Event->button();
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+            msg = button == Qt::LeftButton ? WM_LBUTTONDOWN : button == Qt::RightButton ? WM_RBUTTONDOWN
+                                                                                       : WM_MBUTTONDOWN;
+            break;
+        case QEvent::MouseButtonDblClick:
+            msg = button == Qt::LeftButton ? WM_LBUTTONDBLCLK : button == Qt::RightButton ? WM_RBUTTONDBLCLK
+                                                                                         : WM_MBUTTONDBLCLK;
+            break;
+        case QEvent::MouseButtonRelease:
+            msg = button == Qt::LeftButton ? WM_LBUTTONUP : button == Qt::RightButton ? WM_RBUTTONUP : WM_MBUTTONUP;
+            break;
+        default:
+            break;
+        }
+        if (button != Qt::NoButton && button != Qt::LeftButton && button != Qt::RightButton &&
+            button != Qt::MiddleButton)
+            return false;
+        RunGuarded(FWnd, [&] {
+            if (msg == WM_MOUSEMOVE && target == source)
+                SetCursorFor(source);
+            if (!ControlOf(FWnd))
+                return;
+            if (target != source && GetCaptureControl() != target)
+                return;   // capture ended in the cursor message
+            target->Perform(msg, WPARAM(keys), pos);
+        });
+        return true;
+    }
+
+    void SetCursorFor(TWinControl* Control)
+    {
+        const LRESULT taken =
+            Control->Perform(WM_SETCURSOR, WPARAM(FWnd), MAKELPARAM(unsigned(HTCLIENT), WM_MOUSEMOVE));
+        if (taken || !ControlOf(FWnd))
+            return;
+        const TCursor screen = Screen->Cursor();
+        FWidget->setCursor(QtCursorShape(screen != crDefault ? screen : Control->Cursor()));
+    }
+
+    bool Wheel(QWheelEvent* Event)
+    {
+        const int delta = Event->angleDelta().y();
+        if (delta == 0)
+            return true;
+        NoteModifiers(Event->modifiers());
+        TWinControl* source = ControlOf(FWnd);
+        const QPoint local = Event->position().toPoint();
+        const TPoint screen = source->ClientToScreen(Point(local.x(), local.y()));
+        const int keys = MouseKeys(Event->buttons(), Event->modifiers());
+        // The focused window hears the wheel first; what it leaves goes to its parents.
+        HWND wnd = GetFocus() ? GetFocus() : FWnd;
+        const WPARAM wparam = MAKEWPARAM(unsigned(keys), unsigned(std::clamp(delta, -32768, 32767)) & 0xFFFF);
+        const LPARAM lparam = MAKELPARAM(unsigned(screen.X) & 0xFFFF, unsigned(screen.Y) & 0xFFFF);
+        while (TWinControl* c = FindControl(wnd)) {
+            if (SendGuarded(wnd, WM_MOUSEWHEEL, wparam, lparam) != 0)
+                break;
+            c = FindControl(wnd);
+            if (!c || !c->Parent())
+                break;
+            wnd = c->Parent()->WindowHandle();
+        }
+        return true;
+    }
+
+    void FocusIn()
+    {
+        TWinControl* control = ControlOf(FWnd);
+        if (control->Focused())
+            return;
+        if (FLostOutside && GetFocus() == nullptr) {
+            // Back from another window: the control only hears that it has the focus.
+            FLostOutside = false;
+            SetFocusWindow(FWnd);
+            SendGuarded(FWnd, WM_SETFOCUS, 0);
+            return;
+        }
+        RunGuarded(FWnd, [&] {
+            if (control->CanFocus())
+                control->SetFocus();
+        });
+    }
+
+    void FocusOut(QFocusEvent* Event)
+    {
+        TWinControl* control = ControlOf(FWnd);
+        if (!control->Focused())
+            return;
+        // Focus to another control of ours: its focus-in tells both.
+        QWidget* next = QApplication::focusWidget();
+        if (next && next != FWidget && dynamic_cast<TClientWidget*>(next))
+            return;
+        if (Event->reason() == Qt::OtherFocusReason && next)
+            return;
+        FLostOutside = true;
+        SetFocusWindow(nullptr);
+        SendGuarded(FWnd, WM_KILLFOCUS, 0);
+    }
+
+    bool ToolTip(QHelpEvent* Event)
+    {
+        TWinControl* control = ControlOf(FWnd);
+        THintInfo info;
+        info.HintControl = control;
+        info.CursorPos = Point(Event->pos().x(), Event->pos().y());
+        info.CursorRect = control->ClientRect();
+        const TPoint screen = control->ClientToScreen(info.CursorPos);
+        info.HintPos = Point(screen.X, screen.Y + 20);
+        info.HintMaxWidth = Screen->Width();
+        const std::string& hint = control->Hint();
+        info.HintStr = hint.substr(0, hint.find('|'));
+        const LRESULT refused = SendGuarded(FWnd, CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+        if (!ControlOf(FWnd))
+            return true;
+        if (refused || !control->ShowHint() || info.HintStr.empty()) {
+            QToolTip::hideText();
+            return true;
+        }
+        const TRect& r = info.CursorRect;
+        QToolTip::showText(Event->globalPos(), QString::fromStdString(info.HintStr), FWidget,
+                           QRect(r.Left, r.Top, r.Width(), r.Height()));
+        return true;
+    }
+
+    QWidget* FWidget;
+    HWND FWnd;
+    bool FLostOutside = false;
+};
+
+}  // namespace
+
+void InstallMessageBridge(QWidget* Widget, HWND Wnd)
+{
+    Widget->installEventFilter(new TMessageBridge(Widget, Wnd));
+}

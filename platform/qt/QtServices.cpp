@@ -1,0 +1,224 @@
+#include "QtServices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+QString Q(const std::string& S)
+{
+    return QString::fromUtf8(S.data(), qsizetype(S.size()));
+}
+
+std::string S(const QString& Q)
+{
+    return Q.toUtf8().toStdString();
+}
+
+QWidget* ActiveWindow()
+{
+    return QApplication::activeWindow();
+}
+}  // namespace
+
+// ---- Message boxes -------------------------------------------------------------------------------
+
+std::unique_ptr<QMessageBox> NewMessageBox(const TMessageBoxRequest& Request, QWidget* Parent)
+{
+    auto box = std::make_unique<QMessageBox>(Parent);
+    box->setWindowTitle(Q(Request.Caption));
+    box->setText(Q(Request.Text));
+    box->setTextFormat(Qt::PlainText);
+    switch (Request.Flags & 0xF0) {
+    case MB_ICONHAND: box->setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box->setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box->setIcon(QMessageBox::Information); break;
+    default: box->setIcon(QMessageBox::NoIcon); break;
+    }
+    struct TButton {
+        int Answer;
+        const char* Caption;
+        QMessageBox::ButtonRole Role;
+    };
+    static const TButton ok{IDOK, "OK", QMessageBox::AcceptRole}, cancel{IDCANCEL, "キャンセル", QMessageBox::RejectRole},
+        yes{IDYES, "はい", QMessageBox::YesRole}, no{IDNO, "いいえ", QMessageBox::NoRole},
+        abort{IDABORT, "中止", QMessageBox::RejectRole}, retry{IDRETRY, "再試行", QMessageBox::AcceptRole},
+        ignore{IDIGNORE, "無視", QMessageBox::AcceptRole};
+    std::vector<TButton> buttons;
+    switch (Request.Flags & 0xF) {
+    case MB_OKCANCEL: buttons = {ok, cancel}; break;
+    case MB_ABORTRETRYIGNORE: buttons = {abort, retry, ignore}; break;
+    case MB_YESNOCANCEL: buttons = {yes, no, cancel}; break;
+    case MB_YESNO: buttons = {yes, no}; break;
+    case MB_RETRYCANCEL: buttons = {retry, cancel}; break;
+    default: buttons = {ok}; break;
+    }
+    const int defaultAnswer = DefaultMessageBoxAnswer(Request.Flags);
+    QPushButton* escape = nullptr;
+    for (const TButton& b : buttons) {
+        // Roles would reorder the buttons by platform; all go in as they stand.
+        QPushButton* button = box->addButton(QString::fromUtf8(b.Caption), QMessageBox::ActionRole);
+        button->setProperty("answer", b.Answer);
+        if (b.Answer == defaultAnswer)
+            box->setDefaultButton(button);
+        if (b.Answer == IDCANCEL || (buttons.size() == 1 && b.Answer == IDOK))
+            escape = button;
+    }
+    box->setEscapeButton(escape);
+    if (Request.Flags & (MB_TOPMOST | MB_SYSTEMMODAL))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return box;
+}
+
+int TQtMessageBoxes::Show(const TMessageBoxRequest& Request)
+{
+    std::unique_ptr<QMessageBox> box = NewMessageBox(Request, ActiveWindow());
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    if (clicked)
+        return clicked->property("answer").toInt();
+    // Closed without a button: the Escape answer where there is one.
+    return box->escapeButton() ? box->escapeButton()->property("answer").toInt() : IDCANCEL;
+}
+
+// ---- File dialogs ------------------------------------------------------------------------------------
+
+QString QtNameFilter(const TFileFilter& Filter)
+{
+    QStringList patterns;
+    for (const std::string& p : Filter.Patterns)
+        patterns << Q(p);
+    // Qt reads the patterns from the last bracket, so they follow the description.
+    return Q(Filter.Description) + " (" + patterns.join(' ') + ")";
+}
+
+std::unique_ptr<QFileDialog> NewFileDialog(const TFileDialogRequest& Request, QWidget* Parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(Parent);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    const bool save = Request.Kind == fdSave;
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile
+                             : Request.Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile
+                                                                         : QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !Request.Options.Contains(ofOverwritePrompt));
+    if (!Request.Title.empty())
+        dialog->setWindowTitle(Q(Request.Title));
+    QStringList filters;
+    for (const TFileFilter& f : ParseFileFilter(Request.Filter))
+        filters << QtNameFilter(f);
+    if (!filters.isEmpty()) {
+        dialog->setNameFilters(filters);
+        const int index = std::clamp(Request.FilterIndex, 1, int(filters.size())) - 1;
+        dialog->selectNameFilter(filters[index]);
+    }
+    if (!Request.DefaultExt.empty())
+        dialog->setDefaultSuffix(Q(Request.DefaultExt));
+    // The name's folder wins over the initial one; a wildcard name only lists.
+    QString folder = Q(Request.InitialDir);
+    const QFileInfo name(Q(Request.FileName));
+    if (!Request.FileName.empty() && name.path() != "." && !name.path().isEmpty())
+        folder = name.path();
+    if (!folder.isEmpty())
+        dialog->setDirectory(folder);
+    const QString file = name.fileName();
+    if (!file.isEmpty() && !file.contains('*') && !file.contains('?'))
+        dialog->selectFile(file);
+    return dialog;
+}
+
+bool TQtFileDialogs::Execute(TFileDialogRequest& Request)
+{
+    std::unique_ptr<QFileDialog> dialog = NewFileDialog(Request, ActiveWindow());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return false;
+    Request.FileName = S(dialog->selectedFiles().first());
+    const int index = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
+    if (index >= 0)
+        Request.FilterIndex = index + 1;
+    return true;
+}
+
+bool TQtFileDialogs::SelectFolder(const std::string& Caption, const std::string& Root, std::string& Folder)
+{
+    QFileDialog dialog(ActiveWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setWindowTitle(Q(Caption));
+    if (!Folder.empty())
+        dialog.setDirectory(Q(Folder));
+    else if (!Root.empty())
+        dialog.setDirectory(Q(Root));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    Folder = S(dialog.selectedFiles().first());
+    return true;
+}
+
+// ---- Clipboard ---------------------------------------------------------------------------------------
+
+QString ClipboardMimeType(Word Format)
+{
+    if (Format == CF_TEXT)
+        return "text/plain";
+    const std::string name = ClipboardFormatName(Format);
+    if (name.empty())
+        return "";
+    return "application/x-wendolax-" + QString::fromLatin1(QUrl::toPercentEncoding(Q(name)));
+}
+
+void TQtClipboardStore::Clear()
+{
+    QApplication::clipboard()->clear();
+}
+
+bool TQtClipboardStore::HasFormat(Word Format) const
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const QString type = ClipboardMimeType(Format);
+    if (!data || type.isEmpty())
+        return false;
+    return Format == CF_TEXT ? data->hasText() : data->hasFormat(type);
+}
+
+std::vector<Byte> TQtClipboardStore::Get(Word Format) const
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const QString type = ClipboardMimeType(Format);
+    if (!data || type.isEmpty())
+        return {};
+    const QByteArray bytes = Format == CF_TEXT ? data->text().toUtf8() : data->data(type);
+    return std::vector<Byte>(bytes.begin(), bytes.end());
+}
+
+void TQtClipboardStore::Set(Word Format, std::vector<Byte> Data)
+{
+    const QString type = ClipboardMimeType(Format);
+    if (type.isEmpty())
+        throw EInvalidOperation(::Format("Unknown clipboard format %d", {int(Format)}));
+    // Qt replaces the whole clipboard: the other formats come along.
+    auto* next = new QMimeData;
+    if (const QMimeData* old = QApplication::clipboard()->mimeData())
+        for (const QString& f : old->formats())
+            if (f != type)
+                next->setData(f, old->data(f));
+    const QByteArray bytes(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size()));
+    if (Format == CF_TEXT)
+        next->setText(QString::fromUtf8(bytes));
+    else
+        next->setData(type, bytes);
+    QApplication::clipboard()->setMimeData(next);
+}
+
+// ---- Launcher -------------------------------------------------------------------------------------------
+
+bool TQtLauncher::OpenDocument(const std::string& FileName)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(FileName)));
+}

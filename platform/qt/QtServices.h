@@ -1,0 +1,52 @@
+// The desktop's dialogs, clipboard and launcher behind the class library's
+// services. Private to platform/qt and its tests.
+#pragma once
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <memory>
+
+#include "Clipbrd.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "ShellAPI.h"
+
+// A message box for the request: the style's buttons with the captions a
+// Japanese desktop shows, its icon and default button; Escape answers
+// Cancel (or No, or OK) where the style has one. Each button's answer
+// (IDOK, IDCANCEL...) is kept in its "answer" property.
+std::unique_ptr<QMessageBox> NewMessageBox(const TMessageBoxRequest& Request, QWidget* Parent);
+
+class TQtMessageBoxes : public TMessageBoxService {
+public:
+    int Show(const TMessageBoxRequest& Request) override;
+};
+
+// A non-native file dialog set up from the request: title, folder, name,
+// filters and the one chosen, overwrite question only when asked for.
+std::unique_ptr<QFileDialog> NewFileDialog(const TFileDialogRequest& Request, QWidget* Parent);
+// The Qt name filter of one "Description|patterns" pair.
+QString QtNameFilter(const TFileFilter& Filter);
+
+class TQtFileDialogs : public TFileDialogService {
+public:
+    bool Execute(TFileDialogRequest& Request) override;
+    bool SelectFolder(const std::string& Caption, const std::string& Root, std::string& Folder) override;
+};
+
+// The desktop clipboard: CF_TEXT as plain text, registered formats under
+// their own MIME types.
+class TQtClipboardStore : public TClipboardStore {
+public:
+    void Clear() override;
+    bool HasFormat(Word Format) const override;
+    std::vector<Byte> Get(Word Format) const override;
+    void Set(Word Format, std::vector<Byte> Data) override;
+};
+// The MIME type a clipboard format travels under ("" for unknown numbers).
+QString ClipboardMimeType(Word Format);
+
+class TQtLauncher : public TDesktopLauncher {
+public:
+    bool OpenDocument(const std::string& FileName) override;
+};

@@ -1,0 +1,91 @@
+// A running Qt host for the tests, a control that logs its messages, and
+// helpers to show a form and wait for Qt.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "QtHost.h"
+#include "QtPeer.h"
+
+// Logs every message it gets; Reply, when set, answers first and may keep a
+// message from the default handling by returning true.
+class TProbe : public TCustomControl {
+public:
+    explicit TProbe(TComponent* AOwner) : TCustomControl(AOwner)
+    {
+        SetTabStop(true);
+        auto inner = WindowProc;
+        WindowProc = [this, inner](TMessage& M) {
+            Log.push_back(M);
+            if (Reply && Reply(M))
+                return;
+            inner(M);
+        };
+    }
+
+    std::vector<TMessage> Log;
+    std::function<bool(TMessage&)> Reply;
+
+    // The messages of these ids, in order.
+    std::vector<TMessage> Of(std::initializer_list<UINT> Ids) const
+    {
+        std::vector<TMessage> out;
+        for (const TMessage& m : Log)
+            for (UINT id : Ids)
+                if (m.Msg == id)
+                    out.push_back(m);
+        return out;
+    }
+    int IndexOf(UINT Id, int From = 0) const
+    {
+        for (int i = From; i < int(Log.size()); ++i)
+            if (Log[i].Msg == Id)
+                return i;
+        return -1;
+    }
+
+protected:
+    void Paint() override
+    {
+        Canvas()->Brush()->SetColor(clWhite);
+        Canvas()->FillRect(ClientRect());
+    }
+};
+
+class QtHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartQtHost();
+        FPreviousBoxes = SetMessageBoxService(&Boxes);
+        Application->SetTitle("ウェンドラ");
+    }
+    void TearDown() override
+    {
+        SetMessageBoxService(FPreviousBoxes);
+        QApplication::processEvents();
+    }
+
+    // Shows the form, makes it the active window and waits until it is.
+    static void ShowActive(TForm* Form)
+    {
+        Form->Show();
+        QWidget* w = WindowWidgetOf(Form);
+        ASSERT_NE(w, nullptr);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    static QWidget* ClientOf(TWinControl* C) { return ClientWidgetOf(C); }
+
+    TScriptedMessageBoxes Boxes;
+
+private:
+    TMessageBoxService* FPreviousBoxes = nullptr;
+};
