@@ -111,3 +111,74 @@ TEST(Screen, CursorChangesAreAnnounced)
     EXPECT_EQ(seen, (std::vector<TCursor>{crHourGlass, crDefault}));
     EXPECT_EQ(Screen->PixelsPerInch(), 96);
 }
+
+namespace {
+class TFocusable : public TWinControl {
+public:
+    TFocusable(TForm* Form, int Order) : TWinControl(Form)
+    {
+        SetParent(Form);
+        SetTabStop(true);
+        SetTabOrder(Order);
+    }
+};
+}  // namespace
+
+TEST(Forms, TabMovesTheFocusInTabOrderPassingOverWhatCannotTakeIt)
+{
+    TForm form(nullptr);
+    TFocusable* second = new TFocusable(&form, 1);
+    TFocusable* first = new TFocusable(&form, 0);
+    TFocusable* hidden = new TFocusable(&form, 2);
+    TFocusable* third = new TFocusable(&form, 3);
+    hidden->Hide();
+    form.Show();
+    first->SetFocus();
+    auto tab = [&](bool Back) {
+        SetKeyPressed(VK_SHIFT, Back);
+        const LRESULT taken = form.Perform(CM_DIALOGKEY, VK_TAB, 0);
+        SetKeyPressed(VK_SHIFT, false);
+        return taken;
+    };
+    EXPECT_NE(tab(false), 0);
+    EXPECT_TRUE(second->Focused());
+    tab(false);
+    EXPECT_TRUE(third->Focused());
+    tab(false);
+    EXPECT_TRUE(first->Focused());   // round again
+    tab(true);
+    EXPECT_TRUE(third->Focused());
+    // Other dialog keys are not the form's.
+    EXPECT_EQ(form.Perform(CM_DIALOGKEY, VK_RETURN, 0), 0);
+}
+
+TEST(Forms, ShowModalWithoutAWindowHostEndsWhenThePostedMessagesDo)
+{
+    TForm form(nullptr);
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_TRUE(form.HandleAllocated());   // shown once
+
+    // A posted message that sets the result ends it with that result.
+    const UINT done = WM_USER + 1;
+    form.WindowProc = [&form, inner = form.WindowProc](TMessage& M) {
+        if (M.Msg == done)
+            form.SetModalResult(mrOk);
+        else
+            inner(M);
+    };
+    PostMessage(form.Handle(), done, 0, 0);
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_FALSE(form.Modal());
+
+    form.Show();
+    EXPECT_THROW(form.ShowModal(), EInvalidOperation);
+}
+
+TEST(Forms, CloseOfAFormThatIsNeitherModalNorMainHidesIt)
+{
+    TForm other(nullptr);
+    other.Show();
+    other.Perform(WM_CLOSE);
+    EXPECT_FALSE(other.Visible());
+}
