@@ -1,0 +1,188 @@
+// The master-workbook sized file: 4 sheets x 60,000 rows x 10 columns of
+// Japanese text, floats and integers (about 41.6 MB, written by python3-xlwt
+// into a temporary folder on first use). Each benchmark runs our work and the
+// peer's in child processes of the same run and reports both: wall time
+// (ours as the benchmark's time, the peer's as "peer_s"), "peer_per_ours"
+// (above 1 means we are faster) and the peak resident memory of each process.
+//
+//   open + read every cell value   vs python3-xlrd open_workbook + row_values
+//   open + save unchanged          vs LibreOffice headless xls -> xls
+//   write the workbook from nothing vs python3-xlwt (the generator itself)
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "XLSAdapter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+    double Seconds = 0;
+    double PeakMB = 0;
+    bool Ok = false;
+};
+
+fs::path WorkDir()
+{
+    const fs::path dir = fs::temp_directory_path() / "wendolax-bigbench";
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Runs Child in a process of its own: the time from fork to its end and its peak memory.
+TRun InChild(const std::function<void()>& Child)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 0;
+        try {
+            Child();
+        } catch (...) {
+            code = 1;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    TRun run;
+    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.PeakMB = usage.ru_maxrss / 1024.0;
+    run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+TRun Spawn(std::vector<std::string> Args, const std::string& Home = "")
+{
+    return InChild([&] {
+        if (!Home.empty()) setenv("HOME", Home.c_str(), 1);
+        std::vector<char*> argv;
+        for (auto& a : Args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (freopen("/dev/null", "w", stdout)) {}
+        execvp(argv[0], argv.data());
+        _exit(127);
+    });
+}
+
+std::string Peers() { return std::string(WENDOLAX_BENCH_DIR) + "/big_workbook_peers.py"; }
+
+std::string BigFile()
+{
+    const fs::path file = WorkDir() / "big.xls";
+    if (!fs::exists(file)) Spawn({"/usr/bin/python3", Peers(), "write", file.string()});
+    return file.string();
+}
+
+void Report(benchmark::State& State, const TRun& Ours, const TRun& Peer)
+{
+    if (!Ours.Ok) State.SkipWithError("our run failed");
+    State.SetIterationTime(Ours.Seconds);
+    State.counters["peak_MB"] = Ours.PeakMB;
+    State.counters["peer_s"] = Peer.Ok ? Peer.Seconds : 0;
+    State.counters["peer_peak_MB"] = Peer.Ok ? Peer.PeakMB : 0;
+    State.counters["peer_per_ours"] = Peer.Ok ? Peer.Seconds / Ours.Seconds : 0;
+}
+
+void BM_OpenAndReadEveryCell(benchmark::State& State)
+{
+    const std::string file = BigFile();
+    for (auto _ : State) {
+        const TRun ours = InChild([&] {
+            TXLSFile book(nullptr);
+            book.Connect();
+            book.OpenFile(file);
+            Integer cells = 0;
+            for (Integer s = 1; s <= book.SheetCount(); s++) {
+                book.SetActiveSheet(s);
+                for (Integer r = 1; r <= book.MaxRow(); r++)
+                    for (Integer c = 1; c <= book.MaxCol(); c++)
+                        if (!VarIsEmpty(book.GetCellValue(r, c))) cells++;
+            }
+            if (cells != 4 * 60000 * 10) throw std::runtime_error("cells missing");
+        });
+        Report(State, ours, Spawn({"/usr/bin/python3", Peers(), "read", file}));
+    }
+}
+BENCHMARK(BM_OpenAndReadEveryCell)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_OpenOnly(benchmark::State& State)
+{
+    const std::string file = BigFile();
+    for (auto _ : State) {
+        const TRun ours = InChild([&] {
+            TXLSFile book(nullptr);
+            book.Connect();
+            book.OpenFile(file);
+        });
+        Report(State, ours, TRun{});
+    }
+}
+BENCHMARK(BM_OpenOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_OpenAndSaveUnchanged(benchmark::State& State)
+{
+    const std::string file = BigFile();
+    const fs::path outDir = WorkDir() / "saved";
+    fs::create_directories(outDir);
+    for (auto _ : State) {
+        const TRun ours = InChild([&] {
+            TXLSFile book(nullptr, true);
+            book.Connect();
+            book.OpenFile(file);
+            book.Save(true, (outDir / "ours.xls").string(), nullptr, nullptr, nullptr);
+        });
+        const fs::path home = WorkDir() / "lo-home";
+        fs::create_directories(home);
+        const TRun peer = Spawn({"soffice", "--headless", "--norestore", "--convert-to", "xls", "--outdir",
+                                 outDir.string(), file},
+                                home.string());
+        Report(State, ours, peer);
+    }
+}
+BENCHMARK(BM_OpenAndSaveUnchanged)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_WriteFromScratch(benchmark::State& State)
+{
+    const fs::path out = WorkDir() / "written.xls";
+    for (auto _ : State) {
+        const TRun ours = InChild([&] {
+            const char* const names[] = {"リビング", "キッチン", "トイレ", "浴室", "寝室", "納戸", "ホール", "玄関"};
+            std::mt19937 random(1);
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            TXLSFile book(nullptr, true);
+            book.Connect();
+            book.NewFile(4);
+            for (Integer s = 1; s <= 4; s++) {
+                book.SetActiveSheet(s);
+                for (Integer r = 0; r < 60000; r++)
+                    for (Integer c = 0; c < 10; c++) {
+                        if (c % 3 == 0)
+                            book.SetCellValue(r + 1, c + 1, std::string(names[(r + c) % 8]) + std::to_string(r % 97));
+                        else if (c % 3 == 1)
+                            book.SetCellValue(r + 1, c + 1, unit(random) * 1000);
+                        else
+                            book.SetCellValue(r + 1, c + 1, r * 10 + c);
+                    }
+            }
+            book.Save(true, out.string(), nullptr, nullptr, nullptr);
+        });
+        Report(State, ours, Spawn({"/usr/bin/python3", Peers(), "write", (WorkDir() / "xlwt.xls").string()}));
+    }
+}
+BENCHMARK(BM_WriteFromScratch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+}  // namespace
