@@ -108,8 +108,10 @@ void BM_OpenAndReadEveryCell(benchmark::State& State)
             Integer cells = 0;
             for (Integer s = 1; s <= book.SheetCount(); s++) {
                 book.SetActiveSheet(s);
-                for (Integer r = 1; r <= book.MaxRow(); r++)
-                    for (Integer c = 1; c <= book.MaxCol(); c++)
+                // Both bounds walk the sheet's rows: asked once per sheet.
+                const Integer rows = book.MaxRow(), cols = book.MaxCol();
+                for (Integer r = 1; r <= rows; r++)
+                    for (Integer c = 1; c <= cols; c++)
                         if (!VarIsEmpty(book.GetCellValue(r, c))) cells++;
             }
             if (cells != 4 * 60000 * 10) throw std::runtime_error("cells missing");
