@@ -98,26 +98,65 @@ void TSheet::ForgetCachedRecords()
     FRefMode = nullptr;
 }
 
+namespace {
+
+// The view and print setting a record's class stands for, in the order the
+// classes are tried.
+enum TCachedKind : std::uint32_t {
+    ckNone, ckWindow2, ckHeader, ckFooter, ckGridLines, ckMargin, ckSetup, ckPls, ckWsBool, ckZoom, ckGuts, ckPane,
+    ckRefMode
+};
+
+std::uint32_t CachedKindOf(const TBaseRecord& Record)
+{
+    const TBaseRecord* R = &Record;
+    if (dynamic_cast<const TWindow2Record*>(R)) return ckWindow2;
+    if (dynamic_cast<const TPageHeaderRecord*>(R)) return ckHeader;
+    if (dynamic_cast<const TPageFooterRecord*>(R)) return ckFooter;
+    if (dynamic_cast<const TPrintGridLinesRecord*>(R)) return ckGridLines;
+    if (dynamic_cast<const TMarginRecord*>(R)) return ckMargin;
+    if (dynamic_cast<const TSetupRecord*>(R)) return ckSetup;
+    if (dynamic_cast<const TPlsRecord*>(R)) return ckPls;
+    if (dynamic_cast<const TWsBoolRecord*>(R)) return ckWsBool;
+    if (dynamic_cast<const TSCLRecord*>(R)) return ckZoom;
+    if (dynamic_cast<const TGutsRecord*>(R)) return ckGuts;
+    if (dynamic_cast<const TPaneRecord*>(R)) return ckPane;
+    if (dynamic_cast<const TRefModeRecord*>(R)) return ckRefMode;
+    return ckNone;
+}
+
+}  // namespace
+
 void TSheet::CacheRecord(TBaseRecord* R)
 {
-    if (auto* w = dynamic_cast<TWindow2Record*>(R)) FWindow2 = w;
-    else if (auto* h = dynamic_cast<TPageHeaderRecord*>(R)) FPageHeader = h;
-    else if (auto* f = dynamic_cast<TPageFooterRecord*>(R)) FPageFooter = f;
-    else if (auto* g = dynamic_cast<TPrintGridLinesRecord*>(R)) FPrintGridLines = g;
-    else if (auto* m = dynamic_cast<TMarginRecord*>(R)) {
+    // Every record of a sheet passes here while loading: the class is looked
+    // up, not cast for a dozen times.
+    if (!R) return;
+    static thread_local TRecordClassFacts kinds(CachedKindOf);
+    switch (kinds.Of(*R)) {
+    case ckWindow2: FWindow2 = static_cast<TWindow2Record*>(R); break;
+    case ckHeader: FPageHeader = static_cast<TPageHeaderRecord*>(R); break;
+    case ckFooter: FPageFooter = static_cast<TPageFooterRecord*>(R); break;
+    case ckGridLines: FPrintGridLines = static_cast<TPrintGridLinesRecord*>(R); break;
+    case ckMargin: {
+        auto* m = static_cast<TMarginRecord*>(R);
         switch (R->Id) {
         case xlr::LEFTMARGIN: FLeftMargin = m; break;
         case xlr::RIGHTMARGIN: FRightMargin = m; break;
         case xlr::TOPMARGIN: FTopMargin = m; break;
         case xlr::BOTTOMMARGIN: FBottomMargin = m; break;
         }
-    } else if (auto* s = dynamic_cast<TSetupRecord*>(R)) FSetup = s;
-    else if (auto* p = dynamic_cast<TPlsRecord*>(R)) FPrinterDriverSettings = p;
-    else if (auto* b = dynamic_cast<TWsBoolRecord*>(R)) FWsBool = b;
-    else if (auto* z = dynamic_cast<TSCLRecord*>(R)) FZoom = z;
-    else if (auto* gu = dynamic_cast<TGutsRecord*>(R)) FGuts = gu;
-    else if (auto* pa = dynamic_cast<TPaneRecord*>(R)) FPane = pa;
-    else if (auto* rm = dynamic_cast<TRefModeRecord*>(R)) FRefMode = rm;
+        break;
+    }
+    case ckSetup: FSetup = static_cast<TSetupRecord*>(R); break;
+    case ckPls: FPrinterDriverSettings = static_cast<TPlsRecord*>(R); break;
+    case ckWsBool: FWsBool = static_cast<TWsBoolRecord*>(R); break;
+    case ckZoom: FZoom = static_cast<TSCLRecord*>(R); break;
+    case ckGuts: FGuts = static_cast<TGutsRecord*>(R); break;
+    case ckPane: FPane = static_cast<TPaneRecord*>(R); break;
+    case ckRefMode: FRefMode = static_cast<TRefModeRecord*>(R); break;
+    default: break;
+    }
 }
 
 void TSheet::CacheAll(const TBaseRecordList& List)

@@ -57,6 +57,37 @@ std::unique_ptr<TBaseRecord> AsFormulaClass(std::unique_ptr<TBaseRecord> R)
     }
 }
 
+// Where a record of a class goes in a worksheet when its id does not send it
+// elsewhere: the cells and ROW records that make up nearly all of a sheet.
+// The casts are tried in the order the general placement tries them.
+enum TPlaceKind : std::uint32_t { pkOther, pkCell, pkFormula, pkLabelSST, pkRow };
+
+std::uint32_t PlaceKindOf(const TBaseRecord& Record)
+{
+    const TBaseRecord* R = &Record;
+    if (dynamic_cast<const TWindow2Record*>(R) || dynamic_cast<const TPageHeaderFooterRecord*>(R) ||
+        dynamic_cast<const TPrintGridLinesRecord*>(R) || dynamic_cast<const TMarginRecord*>(R) ||
+        dynamic_cast<const TSetupRecord*>(R) || dynamic_cast<const TPlsRecord*>(R) ||
+        dynamic_cast<const TWsBoolRecord*>(R) || dynamic_cast<const TSCLRecord*>(R) ||
+        dynamic_cast<const TGutsRecord*>(R) || dynamic_cast<const TPaneRecord*>(R) ||
+        dynamic_cast<const TRefModeRecord*>(R) || dynamic_cast<const TDefColWidthRecord*>(R) ||
+        dynamic_cast<const TStandardWidthRecord*>(R) || dynamic_cast<const TDefRowHeightRecord*>(R) ||
+        dynamic_cast<const TBOFRecord*>(R) || dynamic_cast<const TIgnoreRecord*>(R) ||
+        dynamic_cast<const TDimensionsRecord*>(R) || dynamic_cast<const TColInfoRecord*>(R))
+        return pkOther;
+    if (dynamic_cast<const TRowRecord*>(R)) return pkRow;
+    if (!dynamic_cast<const TCellRecord*>(R)) return pkOther;
+    if (dynamic_cast<const TLabelSSTRecord*>(R)) return pkLabelSST;
+    if (dynamic_cast<const TFormulaRecord*>(R)) return pkFormula;
+    return pkCell;
+}
+
+// Ids kept in a list of their own whatever their class.
+bool KeptById(Word Id)
+{
+    return Id == xlr::MSODRAWING || Id == xlr::OBJ || Id == xlr::TXO || Id == xlr::IMDATA || Id == xlr::NOTE;
+}
+
 }  // namespace
 
 TWorkSheet::TWorkSheet(TWorkbookGlobals* aGlobals)
@@ -154,6 +185,17 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
     FLastWasObj = id == xlr::OBJ;
     if (id == xlr::WINDOW2) {
         Current = &FSheetRecords2;
+    }
+    // Cells and rows first, by their class looked up once per class.
+    static thread_local TRecordClassFacts placeKinds(PlaceKindOf);
+    if (const std::uint32_t kind = placeKinds.Of(*R); kind != pkOther && !KeptById(id)) {
+        if (kind == pkRow) return FCells->AddRow(std::unique_ptr<TRowRecord>(static_cast<TRowRecord*>(R.release())));
+        auto* cell = static_cast<TCellRecord*>(R.get());
+        if (kind == pkLabelSST) static_cast<TLabelSSTRecord*>(cell)->AttachToSST(SST);
+        if (kind == pkFormula) FLastFormula = static_cast<TFormulaRecord*>(cell);
+        const Integer rowNo = cell->GetRow();
+        R.release();
+        return FCells->AddCell(std::unique_ptr<TCellRecord>(cell), rowNo);
     }
     CacheRecord(R.get());
     if (auto* d = dynamic_cast<TDefColWidthRecord*>(R.get())) {

@@ -3,6 +3,7 @@
 // indexed by row, and the sheet list of the workbook globals.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     void InsertEmpty(Integer Index, Integer Count_);
     void DeleteRange(Integer Index, Integer Count_);
     void Clear();
+    // Room for Capacity entries without growing again.
+    void Reserve(Integer Capacity) { FList.reserve(static_cast<size_t>(std::max(Capacity, 0))); }
 
     // A record inside the list changed its size by Delta bytes.
     void AdaptSize(Int64 Delta) { FTotalSize += Delta; }

@@ -4,8 +4,11 @@
 // data that runs on into CONTINUE records.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 #include "Classes.h"
@@ -165,6 +168,38 @@ public:
     WideString Value() const;
     void SaveToStream(TStream& Stream, bool Flag) override;
     Integer TotalSize() const override;
+};
+
+// ---- Record kinds ------------------------------------------------------------------
+
+// What a loop over records needs to know about a record's class, worked out
+// once per class by Compute (the casts the loop would otherwise try on every
+// record) and then found by the record's type. A loop keeps its own table,
+// one per thread; a class nobody knew of when the table was made is simply
+// worked out on first sight.
+class TRecordClassFacts {
+public:
+    using TCompute = std::uint32_t (*)(const TBaseRecord& Record);
+    explicit TRecordClassFacts(TCompute Compute) : FCompute(Compute) {}
+
+    std::uint32_t Of(const TBaseRecord& Record)
+    {
+        const std::type_info* type = &typeid(Record);
+        TSlot& slot = FSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % FSlots.size()];
+        if (slot.Type != type) {
+            slot.Facts = FCompute(Record);
+            slot.Type = type;
+        }
+        return slot.Facts;
+    }
+
+private:
+    struct TSlot {
+        const std::type_info* Type = nullptr;
+        std::uint32_t Facts = 0;
+    };
+    TCompute FCompute;
+    std::array<TSlot, 64> FSlots{};
 };
 
 // ---- Factory ---------------------------------------------------------------------

@@ -353,6 +353,14 @@ TCells::TCells(TSST* aSST, TColInfoList* aColInfoList) : FCellList(aSST, &FRowLi
 
 void TCells::AddCell(std::unique_ptr<TCellRecord> Cell, Integer Row)
 {
+    // A row read from a file states its columns before its cells come: the
+    // row's list takes them without growing step by step.
+    if (!FCellList.Items(Row) && FRowList.HasRow(Row)) {
+        const TRowRecord* row = FRowList.GetItems(Row);
+        const Integer span = std::min<Integer>(row->GetMaxCol() - row->GetMinCol(), 256);
+        TCellRecordList& list = FCellList.RowList(Row);
+        if (span > 0) list.Reserve(span);
+    }
     FCellList.AddRecord(std::move(Cell), Row);
 }
 
