@@ -72,7 +72,7 @@ struct TRTFRun {
 };
 
 enum TWbAnchorType { at_MoveAndResize, at_MoveAndDontResize, at_DontMoveAndDontResize };
-enum TXlsImgTypes { xli_Emf, xli_Wmf, xli_Jpeg, xli_Png, xli_Bmp };
+enum TXlsImgTypes { xli_Emf, xli_Wmf, xli_Jpeg, xli_Png, xli_Bmp, xli_Unknown };
 enum TXlsSheetVisible { sv_Visible, sv_Hidden, sv_VeryHidden };
 enum THyperLinkType { hl_URL, hl_LocalFile, hl_UNC, hl_CurrentWorkbook };
 

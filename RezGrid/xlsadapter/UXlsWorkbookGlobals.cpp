@@ -86,7 +86,12 @@ void TWorkbookGlobals::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecor
 {
     Clear();
     FBOF = std::move(First);
-    while (!FEOF) Place(ReadSectionRecord(Stream));
+    while (!FEOF) {
+        std::unique_ptr<TBaseRecord> R = ReadSectionRecord(Stream);
+        // The drawing group reads the records that carry the rest of its tree.
+        if (auto dg = TakeAs<TDrawingGroupRecord>(R)) FDrawingGroup.LoadFromStream(Stream, std::move(dg));
+        else Place(std::move(R));
+    }
 }
 
 void TWorkbookGlobals::Place(std::unique_ptr<TBaseRecord> R)
@@ -109,10 +114,6 @@ void TWorkbookGlobals::Place(std::unique_ptr<TBaseRecord> R)
     if (auto* sst = dynamic_cast<TSSTRecord*>(R.get())) return FSST->Load(*sst);
     if (id == xlr::SUPBOOK || id == xlr::EXTERNNAME || id == xlr::EXTERNNAME2 || id == xlr::EXTERNSHEET) {
         FReferences.Add(std::move(R));
-        return;
-    }
-    if (id == xlr::MSODRAWINGGROUP) {
-        FDrawingGroup.Add(std::move(R));
         return;
     }
     if (dynamic_cast<TXFRecord*>(R.get())) {
@@ -148,7 +149,7 @@ void TWorkbookGlobals::SaveToStream(TStream& Stream, bool Flag)
     FBoundSheets.SaveToStream(Stream);
     FReferences.SaveToStream(Stream, Flag);
     FNames.SaveToStream(Stream, Flag);
-    FDrawingGroup.SaveToStream(Stream, Flag);
+    FDrawingGroup.SaveToStream(Stream);
     FSST->SaveToStream(Stream);
     FEOF->SaveToStream(Stream, Flag);
 }
@@ -157,7 +158,7 @@ Int64 TWorkbookGlobals::TotalSize()
 {
     return TBaseSection::TotalSize() + FOtherRecords.GetTotalSize() + FXF.GetTotalSize() + FFonts.GetTotalSize() +
            FFormats.GetTotalSize() + FBoundSheets.TotalSize() +
-           FReferences.GetTotalSize() + FNames.GetTotalSize() + FDrawingGroup.GetTotalSize() + FSST->TotalSize();
+           FReferences.GetTotalSize() + FNames.GetTotalSize() + FDrawingGroup.TotalSize() + FSST->TotalSize();
 }
 
 void TWorkbookGlobals::SaveRangeToStream(TStream& Stream, Integer SheetIndex, bool Flag, const TXlsCellRange&)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "USheetNameList.h"
+#include "UXlsEscher.h"
 #include "UXlsSections.h"
 #include "Uxlsbaserecordlists.h"
 #include "Uxlspalette.h"
@@ -65,10 +66,10 @@ public:
     TSST& SST() { return *FSST; }
     TBoundSheetList& SheetList() { return FBoundSheets; }
     TBaseRecordList& OtherRecords() { return FOtherRecords; }
-    // Kept as read until external references, names and drawings are modelled.
+    // Kept as read until external references and names are modelled.
     TBaseRecordList& References() { return FReferences; }
     TBaseRecordList& Names() { return FNames; }
-    TBaseRecordList& DrawingGroup() { return FDrawingGroup; }
+    TDrawingGroup& DrawingGroup() { return FDrawingGroup; }
     TXFRecordList& XF() { return FXF; }
     TFontRecordList& Fonts() { return FFonts; }
     TFormatRecordList& Formats() { return FFormats; }
@@ -131,7 +132,7 @@ private:
     TBoundSheetList FBoundSheets;
     TBaseRecordList FOtherRecords;
     TBaseRecordList FNames;
-    TBaseRecordList FDrawingGroup;
+    TDrawingGroup FDrawingGroup;
     TWindow1Record* FWindow1 = nullptr;  // these four live in FOtherRecords
     T1904Record* F1904 = nullptr;
     TBookBoolRecord* FBookBool = nullptr;

@@ -74,6 +74,7 @@ const std::array<std::string, XlsMessageCount> MessageTexts = {
     "Bad Conditional format. Token Id: 0x%2x",
     "Error in Chart formula. Token Id: 0x%2x",
     "Formula can't be evaluated: \"%s\"",
+    "To insert WMF files you need to instal TPngImage",
 };
 
 // Throws unless Count bytes from Pos lie inside a buffer of Size bytes.

@@ -80,6 +80,7 @@ enum TXlsMessageId : int {
     ErrBadCF,
     ErrBadChartFormula,
     ErrFormulaInvalid,
+    ErrNeedPngImage,
     XlsMessageCount  // not a message
 };
 

@@ -2,6 +2,7 @@
 // kept as plain records and written back unchanged.
 #include "Uxlsbaserecords.h"
 #include "Uxlsotherrecords.h"
+#include "UEscherRecords.h"
 #include "UXlsColInfo.h"
 #include "UXlsPageBreaks.h"
 #include "Uxlsbaserecordlists.h"
@@ -43,6 +44,8 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TBookBoolRecord>(0x00DA);
     RegisterRecordClass<TXFRecord>(0x00E0);
     RegisterRecordClass<TCellMergingRecord>(0x00E5);
+    RegisterRecordClass<TDrawingGroupRecord>(0x00EB);
+    RegisterRecordClass<TDrawingRecord>(0x00EC);
     RegisterRecordClass<TSSTRecord>(0x00FC);
     RegisterRecordClass<TLabelSSTRecord>(0x00FD);
     RegisterRecordClass<TDValRecord>(0x01B2);

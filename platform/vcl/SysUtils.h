@@ -58,6 +58,12 @@ VCL_EXCEPTION(EWriteError, EStreamError);
 VCL_EXCEPTION(EMathError, Exception);
 VCL_EXCEPTION(EZeroDivide, EMathError);
 VCL_EXCEPTION(EInvalidOp, EMathError);
+// A broken internal state that the code checks for; the message says which.
+VCL_EXCEPTION(EAssertionFailed, Exception);
+inline void Assert(bool Condition, const std::string& Message)
+{
+    if (!Condition) throw EAssertionFailed(Message);
+}
 VCL_EXCEPTION(EOverflow, EMathError);
 VCL_EXCEPTION(ERangeError, Exception);
 VCL_EXCEPTION(EIntOverflow, Exception);

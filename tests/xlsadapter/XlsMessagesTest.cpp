@@ -82,6 +82,7 @@ const MessageCase MessageCases[] = {
     {ErrBadCF, {0x3B}, "Bad Conditional format. Token Id: 0x3B"},
     {ErrBadChartFormula, {0x3B}, "Error in Chart formula. Token Id: 0x3B"},
     {ErrFormulaInvalid, {"=A1+"}, "Formula can't be evaluated: \"=A1+\""},
+    {ErrNeedPngImage, {}, "To insert WMF files you need to instal TPngImage"},
 };
 
 TEST(XlsMessages, EveryMessageFormatsWithItsArguments) {
