@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Graphics_Qt.h"
 
@@ -529,7 +530,9 @@ void TBitmapCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, 
 {
     Changing();
     TRect r = Normalized(TRect(X1, Y1, X2, Y2));
-    auto [start, span] = ArcAngles(r, X3, Y3, X4, Y4);
+    // Plain variables: clang 14 refuses structured bindings captured by a lambda.
+    const std::pair<int, int> angles = ArcAngles(r, X3, Y3, X4, Y4);
+    const int start = angles.first, span = angles.second;
     Paint(*this, true, Pen()->Mode(), [&](QPainter& p) {
         p.setPen(QtPen(*Pen()));
         p.setBrush(QtBrush(*Brush()));
@@ -542,7 +545,9 @@ void TBitmapCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, 
 {
     Changing();
     TRect r = Normalized(TRect(X1, Y1, X2, Y2));
-    auto [start, span] = ArcAngles(r, X3, Y3, X4, Y4);
+    // Plain variables: clang 14 refuses structured bindings captured by a lambda.
+    const std::pair<int, int> angles = ArcAngles(r, X3, Y3, X4, Y4);
+    const int start = angles.first, span = angles.second;
     Paint(*this, true, Pen()->Mode(), [&](QPainter& p) {
         p.setPen(QtPen(*Pen()));
         p.drawArc(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1), start, span);
