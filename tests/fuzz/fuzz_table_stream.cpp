@@ -1,0 +1,39 @@
+// The table's stream text: LoadFromStream of the input, then saved as stream
+// text and loaded into a second table, which must save the very same text.
+#include <cstring>
+#include <memory>
+
+#include "FuzzSupport.h"
+#include "RezGrid.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
+    auto table = std::make_unique<TRezUzevirOraz>(nullptr);
+    TMemoryStream saved;
+    if (Refused([&] {
+            TMemoryStream in;
+            FillStream(in, Data, Size);
+            table->LoadFromStream(&in);
+            table->SaveToStream(&saved);
+        }))
+        return 0;
+    auto again = std::make_unique<TRezUzevirOraz>(nullptr);
+    TMemoryStream second;
+    try {
+        saved.SetPosition(0);
+        again->LoadFromStream(&saved);
+        again->SaveToStream(&second);
+    } catch (const Exception& E) {
+        Finding(std::string("saved stream text does not load and save again: ") + E.what());
+    }
+    if (second.Size() != saved.Size() ||
+        std::memcmp(second.Memory(), saved.Memory(), static_cast<std::size_t>(saved.Size())) != 0)
+        Finding("stream text saved, loaded and saved again differs");
+    return 0;
+}

@@ -1,0 +1,90 @@
+#!/usr/bin/python3
+"""Writes tests/fuzz/seeds/ from the project's own fixtures and samples.
+
+Run from anywhere with Debian's python3 (olefile); the seeds are committed, so
+this only needs running again when the fixtures or the targets' input layouts
+change.
+"""
+import os
+import struct
+
+import olefile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, '..', 'data')
+SEEDS = os.path.join(HERE, 'seeds')
+
+WORKBOOKS = ['workbook/lo_book.xls', 'workbook/xlwt_book.xls', 'ole/xlwt_small.xls', 'ole/lo_calc.xls']
+
+
+def write(target, name, data):
+    folder = os.path.join(SEEDS, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+def fixture(path):
+    with open(os.path.join(DATA, path), 'rb') as f:
+        return f.read()
+
+
+def ops(*steps):
+    """The ops target's front: a count, then the steps' bytes."""
+    body = b''.join(steps)
+    return bytes([len(steps)]) + body.ljust(8 * len(steps), b'\0')
+
+
+def w(v):
+    return struct.pack('<H', v)
+
+
+for path in WORKBOOKS:
+    name = os.path.basename(path)
+    data = fixture(path)
+    write('fuzz_workbook', name, data)
+    write('fuzz_workbook_stream', name + '.stream', olefile.OleFileIO(data).openstream('Workbook').read())
+    write('fuzz_compound_file', name, data)
+write('fuzz_compound_file', 'v4_unbalanced.cfb', fixture('ole/v4_unbalanced.cfb'))
+
+# Steps (see fuzz_workbook_ops.cpp): op byte, then its arguments; small rows and
+# columns take a clear flag byte before their two-byte value.
+small = fixture('ole/xlwt_small.xls')
+insert_rows = bytes([1]) + b'\0' + w(2) + w(1) + b'\0' + w(5) + b'\0' + w(1) + b'\0'
+delete_cols = bytes([4]) + b'\0' + w(1) + b'\0' + w(1)
+merge = bytes([8]) + b'\0' + w(1) + b'\0' + w(1) + w(2) + w(2)
+copy_sheet = bytes([5]) + w(1) + w(1) + w(0)
+write('fuzz_workbook_ops', 'rows_cols_merge', ops(insert_rows, delete_cols, merge) + small)
+write('fuzz_workbook_ops', 'copy_sheet', ops(copy_sheet, merge) + fixture('workbook/lo_book.xls'))
+write('fuzz_workbook_ops', 'new_book', ops(insert_rows, merge, copy_sheet))
+
+room_list = '階,部屋名,天井高,床面積,居室\r\n1F,ポーチ,2.4,3.5,○\r\n1F,"ソファ置場, 表",2.4,"",""\r\n' \
+            '2F,"書斎 ""表""",2.5,10,○\r\n2F,"納戸\r\n(表)",2.4,1.5,○\r\n'
+# Front: how, flags, delimiter, max rows (2), fixed rows (2), fixed cols (2), position count, positions.
+write('fuzz_table_text', 'csv_load', bytes([0, 0x40, 0]) + w(0) + w(1) + w(1) + b'\0' + room_list.encode('cp932'))
+write('fuzz_table_text', 'csv_insert_footer', bytes([1, 0x5E, 1]) + w(4) + w(0) + w(0) + b'\0' + room_list.encode('cp932'))
+write('fuzz_table_text', 'csv_utf8', bytes([0, 0x21, 3]) + w(0) + w(0) + w(0) + b'\0' +
+      b'\xef\xbb\xbf' + room_list.replace(',', '\t').encode('utf-8'))
+write('fuzz_table_text', 'fixed', bytes([6, 0x60, 0]) + w(0) + w(0) + w(0) + bytes([3]) + w(6) + w(14) + w(20) +
+      '1F    ポーチ  2.4\r\n2F    書斎    2.5\r\n'.encode('cp932'))
+
+write('fuzz_table_stream', 'cells', '3,3\r\ncw 0,64\r\ncw 1,80\r\n0,0,階\r\n1,0,部屋名\r\n1,1,納戸\x08(表)\r\n2,2,"q"\r\n'
+      .encode('cp932'))
+write('fuzz_table_stream', 'utf8', b'\xef\xbb\xbf2,2\r\n0,0,\xe2\x97\x8b\r\n1,1,x\r\nnot a cell\r\n')
+
+write('fuzz_inifile', 'hand_written', ('; settings\r\norphan=before any section\r\n\r\n[Customer]\r\n'
+                                        'FrequencyFlag = 1\r\n  Ventilation=  0.5  \r\nName="  padded  "\r\n'
+                                        'Mixed="x\'\r\nnot a key\r\n[ SetUp ]\nMasterPassword=mox\r'
+                                        'ＡＢＣ=全角\r\nDate=2024/04/01 12:30:00\r\nHex=$1F\r\n[customer]\r\nLate=3\r\n')
+      .encode('cp932'))
+
+write('fuzz_cp932', 'kana_kanji', 'ポーチ ソファ 表 〒 ①Ⅰ ｱｲｳ ～'.encode('cp932'))
+write('fuzz_cp932', 'utf8', 'ポーチ ¥ 〜 − é 𠀋'.encode('utf-8'))
+write('fuzz_cp932', 'nec_ibm', b'\x87\x40\xed\x40\xfa\x40\x81\x60\x5c\x7e')
+
+for i, (kind, value, fmt) in enumerate([
+        (0, 1234.5678, '#,##0.00'), (0, -3.25, '[Red]0.0;[Blue]-0.0;"zero"'), (0, 45123.75, 'yyyy/mm/dd h:mm:ss'),
+        (0, 0.5, 'h:mm AM/PM'), (0, 12345678.9, '0.00E+00'), (0, 0.375, '# ?/?'), (0, 44000, '[$-411]ggge"年"m"月"d"日"'),
+        (0, 2.5, '[>=100]0;[<0]-0.0;0.00'), (0, 1.5, '@'), (0, 1.5, 'General'), (0, 36.25, '[h]:mm:ss.00'),
+        (2, 0, '"text: "@;;;'), (3, 1, '0'), (5, 0, '0.0_);(0.0)')]):
+    write('fuzz_number_format', 'format%02d' % i, bytes([kind]) + struct.pack('>d', value) + fmt.encode('utf-8'))
