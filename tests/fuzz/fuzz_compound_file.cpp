@@ -1,8 +1,10 @@
 // A compound file from memory: walk every storage, read every stream, then
 // save it and check that the saved file holds the same tree and bytes.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "CodePage.h"
 #include "CompoundFile.h"
 #include "FuzzSupport.h"
 
@@ -57,6 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     } catch (const Exception& E) {
         Finding(std::string("the saved compound file does not open again: ") + E.what());
     }
-    if (first != second) Finding("the saved compound file holds other elements or bytes");
+    // A file whose tree is out of the format's name order lists its elements
+    // in another order than the sorted tree we write: compare them as sets.
+    const auto byPath = [](const TElement& A, const TElement& B) { return A.Path < B.Path; };
+    std::stable_sort(first.begin(), first.end(), byPath);
+    std::stable_sort(second.begin(), second.end(), byPath);
+    if (first != second) {
+        std::size_t i = 0;
+        while (i < first.size() && i < second.size() && first[i] == second[i]) i++;
+        const TElement* a = i < first.size() ? &first[i] : nullptr;
+        const TElement* b = i < second.size() ? &second[i] : nullptr;
+        Finding("the saved compound file differs at element " + std::to_string(i) + ": " +
+                (a ? Utf16ToUtf8(a->Path) + " (" + std::to_string(a->Bytes.size()) + " bytes)" : "none") + " against " +
+                (b ? Utf16ToUtf8(b->Path) + " (" + std::to_string(b->Bytes.size()) + " bytes)" : "none"));
+    }
     return 0;
 }
