@@ -66,6 +66,15 @@ public:
     {
         if (Watched != FWidget || !ControlOf(FWnd))
             return false;
+        if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease ||
+            Event->type() == QEvent::InputMethod || Event->type() == QEvent::MouseButtonPress ||
+            Event->type() == QEvent::MouseButtonRelease || Event->type() == QEvent::MouseButtonDblClick ||
+            Event->type() == QEvent::Wheel) {
+            // Posted messages come before input, as in the window system's queue.
+            RunGuarded(FWnd, [] { DeliverPostedMessages(); });
+            if (!ControlOf(FWnd))
+                return true;
+        }
         switch (Event->type()) {
         case QEvent::KeyPress:
             return KeyPress(static_cast<QKeyEvent*>(Event));

@@ -191,7 +191,7 @@ TEST_F(QtEvents, APostedMessageRunsAfterTheCurrentHandler)
         return false;
     };
     QTest::keyClick(ClientOf(f.A), 'q');
-    QTRY_VERIFY(order.size() >= 3);
+    ASSERT_TRUE(WaitFor([&] { return order.size() >= 3; }));
     EXPECT_EQ(order, (std::vector<std::string>{"keydown done", "char", "posted"}));
 
     // ProcessMessages delivers one posted from outside any handler.
@@ -207,7 +207,7 @@ TEST_F(QtEvents, ARealTimerArrivesAsWmTimerWithItsId)
     TKeyForm f;
     ShowActive(f.Form.get());
     ASSERT_EQ(SetTimer(f.A->WindowHandle(), 42, 10), 42u);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.A->Of({WM_TIMER}).empty(), 2000);
+    ASSERT_TRUE(WaitFor([&] { return !f.A->Of({WM_TIMER}).empty(); }, 2000));
     EXPECT_EQ(f.A->Of({WM_TIMER})[0].WParam, WPARAM(42));
     KillTimer(f.A->WindowHandle(), 42);
     QApplication::processEvents();
@@ -249,7 +249,7 @@ TEST_F(QtEvents, MouseButtonsClicksAndMoves)
 
     f.A->Log.clear();
     QTest::mouseMove(w, QPoint(20, 30));
-    QTRY_VERIFY(f.A->IndexOf(WM_MOUSEMOVE) >= 0);
+    ASSERT_TRUE(WaitFor([&] { return f.A->IndexOf(WM_MOUSEMOVE) >= 0; }));
     const int cursor = f.A->IndexOf(WM_SETCURSOR);
     ASSERT_GE(cursor, 0);
     EXPECT_LT(cursor, f.A->IndexOf(WM_MOUSEMOVE));

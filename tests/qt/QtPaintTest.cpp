@@ -85,7 +85,7 @@ TEST_F(QtPaint, DrawingOutsidePaintReachesTheScreen)
     probe->SetParent(form.get());
     probe->SetBounds(0, 0, 120, 60);
     ShowActive(form.get());
-    QTRY_VERIFY(!probe->Of({WM_PAINT}).empty());
+    ASSERT_TRUE(WaitFor([&] { return !probe->Of({WM_PAINT}).empty(); }));
     const std::size_t paints = probe->Of({WM_PAINT}).size();
 
     // An XOR line as a sizing handler draws it, then no repaint asked for.
@@ -109,7 +109,7 @@ TEST_F(QtPaint, SetRedrawOffStopsPaintingUntilItIsOnAgain)
     probe->SetParent(form.get());
     probe->SetBounds(0, 0, 120, 60);
     ShowActive(form.get());
-    QTRY_VERIFY(!probe->Of({WM_PAINT}).empty());
+    ASSERT_TRUE(WaitFor([&] { return !probe->Of({WM_PAINT}).empty(); }));
 
     probe->Perform(WM_SETREDRAW, 0);
     EXPECT_FALSE(WindowWidgetOf(probe)->updatesEnabled());

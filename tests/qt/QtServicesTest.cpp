@@ -24,7 +24,7 @@ std::vector<std::string> Captions(QMessageBox& Box)
 void WhenModal(std::function<void(QWidget*)> F)
 {
     QTimer::singleShot(0, [F] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() != nullptr; }));
         F(QApplication::activeModalWidget());
     });
 }

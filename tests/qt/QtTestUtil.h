@@ -58,6 +58,13 @@ protected:
     }
 };
 
+// Handles events until Done says so or Ms milliseconds passed; whether it did.
+// (QTest's own QTRY macros return quietly from the test on failure.)
+inline bool WaitFor(const std::function<bool()>& Done, int Ms = 5000)
+{
+    return QTest::qWaitFor(Done, Ms);
+}
+
 class QtHostTest : public ::testing::Test {
 protected:
     void SetUp() override
