@@ -184,13 +184,20 @@ public:
 
     std::uint32_t Of(const TBaseRecord& Record)
     {
+        // Open addressing: every class seen keeps its slot, so classes that
+        // alternate record by record never push each other out.
         const std::type_info* type = &typeid(Record);
-        TSlot& slot = FSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % FSlots.size()];
-        if (slot.Type != type) {
-            slot.Facts = FCompute(Record);
-            slot.Type = type;
+        size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 3) % FSlots.size();
+        for (size_t probes = 0; probes < FSlots.size(); probes++, i = (i + 1) % FSlots.size()) {
+            TSlot& slot = FSlots[i];
+            if (slot.Type == type) return slot.Facts;
+            if (!slot.Type) {
+                slot.Facts = FCompute(Record);
+                slot.Type = type;
+                return slot.Facts;
+            }
         }
-        return slot.Facts;
+        return FCompute(Record);  // more classes than slots: work it out each time
     }
 
 private:
@@ -199,7 +206,7 @@ private:
         std::uint32_t Facts = 0;
     };
     TCompute FCompute;
-    std::array<TSlot, 64> FSlots{};
+    std::array<TSlot, 256> FSlots{};
 };
 
 // ---- Factory ---------------------------------------------------------------------
