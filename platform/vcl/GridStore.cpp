@@ -40,8 +40,13 @@ TGridCellStore::TCell& TGridCellStore::Slot(int ACol, int ARow)
     auto& handle = FRows[ARow];
     if (!handle)
         handle = std::make_unique<TRow>(std::max(ACol + 1, FRowHint));
-    else if (ACol >= int(handle->size()))
+    else if (ACol >= int(handle->size())) {
+        // A row grows to the grid's width in one step, not by doubling: a
+        // column inserted into a million rows costs the new cells only.
+        if (ACol < FRowHint && int(handle->capacity()) < FRowHint)
+            handle->reserve(FRowHint);
         handle->resize(ACol + 1);
+    }
     return (*handle)[ACol];
 }
 
@@ -51,8 +56,11 @@ void TGridCellStore::ForRowsReaching(int First, int Reach, F Action)
     for (auto& handle : FRows) {
         if (!handle || int(handle->size()) <= First)
             continue;
-        if (int(handle->size()) < Reach)
+        if (int(handle->size()) < Reach) {
+            if (int(handle->capacity()) < Reach)
+                handle->reserve(std::max(Reach, std::min(FRowHint, MaxGridCols)));
             handle->resize(Reach);
+        }
         Action(*handle);
     }
 }
