@@ -44,6 +44,11 @@ public:
     TBaseRecord(const TBaseRecord&) = delete;
     TBaseRecord& operator=(const TBaseRecord&) = delete;
 
+    // Records are small and a sheet holds millions of them: they come from
+    // slabs of the record pool instead of one heap block each.
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* Block, std::size_t Size) noexcept;
+
     Word Id;
     TRecordData Data;  // owned; never longer than a record header can say
 
