@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <iconv.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -226,8 +229,10 @@ std::string DescribeChar(char32_t Ch) {
 
 // ---- CP932 --------------------------------------------------------------------
 
-std::string Utf8ToCp932(std::string_view Utf8) {
-    if (IsAscii(Utf8)) return std::string(Utf8);
+namespace {
+
+// The conversions through iconv, whole text at once; they make every error.
+std::string IconvUtf8ToCp932(std::string_view Utf8) {
     char32_t bad;
     if (!ScanForCp932(Utf8, true, bad)) RaiseNotCp932(bad);
     std::string out;
@@ -241,8 +246,7 @@ std::string Utf8ToCp932(std::string_view Utf8) {
     return out;
 }
 
-std::string Cp932ToUtf8(std::string_view Cp932) {
-    if (IsAscii(Cp932)) return std::string(Cp932);
+std::string IconvCp932ToUtf8(std::string_view Cp932) {
     std::string out;
     std::size_t at = 0;
     if (!RunIconv(FromCp932(), Cp932, Cp932.size() * 3, out, at)) {
@@ -250,6 +254,125 @@ std::string Cp932ToUtf8(std::string_view Cp932) {
         if (at + 1 < Cp932.size()) bytes += " " + Hex2(static_cast<unsigned char>(Cp932[at + 1]));
         throw ECodePageError("Invalid code page 932 bytes " + bytes + " at offset " +
                              std::to_string(at));
+    }
+    return out;
+}
+
+bool IsCp932Lead(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
+
+// What iconv makes of each character, learnt the first time the character
+// is met: CP932 is stateless, so a text converts as its characters do one by
+// one. Anything unusual (an error, a character outside the BMP, an odd
+// length) sends the whole text through iconv, which then says exactly what
+// is wrong.
+class TCp932Memo {
+public:
+    // CP932 bytes of a BMP character: 1..0xFF one byte, 0x8140.. two bytes.
+    std::uint16_t Encoded(char32_t Ch) {
+        std::uint16_t& v = FEncode[Ch];
+        if (v == Unknown) v = LearnEncoding(Ch);
+        return v;
+    }
+    // The character of one CP932 byte (Key < 0x100) or of a lead and trail byte.
+    char32_t Decoded(std::uint16_t Key) {
+        char32_t& v = FDecode[Key];
+        if (v == Unknown) v = LearnDecoding(Key);
+        return v;
+    }
+
+    static constexpr std::uint16_t Refused = 0xFFFF;
+    static constexpr char32_t NoChar = 0xFFFFFFFF;
+
+private:
+    static constexpr std::uint16_t Unknown = 0;
+
+    static std::uint16_t LearnEncoding(char32_t Ch) {
+        std::string one;
+        Utf8Append(one, Ch);
+        std::string bytes;
+        try {
+            bytes = IconvUtf8ToCp932(one);
+        } catch (const ECodePageError&) {
+            return Refused;
+        }
+        const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+        if (bytes.size() == 1 && b(0) != 0) return b(0);
+        if (bytes.size() == 2 && IsCp932Lead(b(0))) return static_cast<std::uint16_t>(b(0) << 8 | b(1));
+        return Refused;
+    }
+
+    static char32_t LearnDecoding(std::uint16_t Key) {
+        char bytes[2] = {static_cast<char>(Key >> 8), static_cast<char>(Key & 0xFF)};
+        const std::string_view in = Key < 0x100 ? std::string_view(bytes + 1, 1) : std::string_view(bytes, 2);
+        std::string text;
+        try {
+            text = IconvCp932ToUtf8(in);
+        } catch (const ECodePageError&) {
+            return NoChar;
+        }
+        std::size_t pos = 0;
+        char32_t ch;
+        if (text.empty() || !Utf8Decode(text, pos, ch) || pos != text.size() || ch == 0) return NoChar;
+        return ch;
+    }
+
+    std::vector<std::uint16_t> FEncode = std::vector<std::uint16_t>(0x10000, Unknown);
+    std::vector<char32_t> FDecode = std::vector<char32_t>(0x10000, Unknown);
+};
+
+TCp932Memo& Memo() {
+    thread_local TCp932Memo memo;
+    return memo;
+}
+
+}  // namespace
+
+std::string Utf8ToCp932(std::string_view Utf8) {
+    if (IsAscii(Utf8)) return std::string(Utf8);
+    TCp932Memo& memo = Memo();
+    std::string out;
+    out.reserve(Utf8.size());
+    std::size_t pos = 0;
+    while (pos < Utf8.size()) {
+        const unsigned char b = static_cast<unsigned char>(Utf8[pos]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++pos;
+            continue;
+        }
+        char32_t ch;
+        if (!Utf8Decode(Utf8, pos, ch) || ch >= 0x10000) return IconvUtf8ToCp932(Utf8);
+        const std::uint16_t v = memo.Encoded(ch);
+        if (v == TCp932Memo::Refused) return IconvUtf8ToCp932(Utf8);
+        if (v >= 0x100) out += static_cast<char>(v >> 8);
+        out += static_cast<char>(v & 0xFF);
+    }
+    return out;
+}
+
+std::string Cp932ToUtf8(std::string_view Cp932) {
+    if (IsAscii(Cp932)) return std::string(Cp932);
+    TCp932Memo& memo = Memo();
+    std::string out;
+    out.reserve(Cp932.size() + Cp932.size() / 2);
+    for (std::size_t pos = 0; pos < Cp932.size();) {
+        const unsigned char b = static_cast<unsigned char>(Cp932[pos]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++pos;
+            continue;
+        }
+        std::uint16_t key = b;
+        std::size_t len = 1;
+        if (IsCp932Lead(b)) {
+            if (pos + 1 >= Cp932.size()) return IconvCp932ToUtf8(Cp932);
+            key = static_cast<std::uint16_t>(b << 8 | static_cast<unsigned char>(Cp932[pos + 1]));
+            len = 2;
+        }
+        const char32_t ch = memo.Decoded(key);
+        if (ch == TCp932Memo::NoChar) return IconvCp932ToUtf8(Cp932);
+        Utf8Append(out, ch);
+        pos += len;
     }
     return out;
 }

@@ -33,19 +33,32 @@ const TGridCellStore::TCell* TGridCellStore::Find(int ACol, int ARow) const
     return ACol < int(row.size()) ? &row[ACol] : nullptr;
 }
 
+namespace {
+
+// A row keeps room for an eighth more cells (at least one) than it holds: a
+// column inserted into every row then fits in place. Rows grown by doubling,
+// or grown to the exact size, would each leave a hole too small for any
+// other row, and a million rows would take twice their memory for a moment.
+template <class TRow>
+void GrowRow(TRow& Row, int Size)
+{
+    if (int(Row.capacity()) < Size)
+        Row.reserve(std::size_t(Size) + std::size_t(std::max(1, Size / 8)));
+    Row.resize(Size);
+}
+
+}  // namespace
+
 TGridCellStore::TCell& TGridCellStore::Slot(int ACol, int ARow)
 {
     CheckCell(ACol, ARow);
     EnsureRows(ARow + 1);
     auto& handle = FRows[ARow];
-    if (!handle)
-        handle = std::make_unique<TRow>(std::max(ACol + 1, FRowHint));
-    else if (ACol >= int(handle->size())) {
-        // A row grows to the grid's width in one step, not by doubling: a
-        // column inserted into a million rows costs the new cells only.
-        if (ACol < FRowHint && int(handle->capacity()) < FRowHint)
-            handle->reserve(FRowHint);
-        handle->resize(ACol + 1);
+    if (!handle) {
+        handle = std::make_unique<TRow>();
+        GrowRow(*handle, std::max(ACol + 1, FRowHint));
+    } else if (ACol >= int(handle->size())) {
+        GrowRow(*handle, ACol + 1);
     }
     return (*handle)[ACol];
 }
@@ -56,11 +69,8 @@ void TGridCellStore::ForRowsReaching(int First, int Reach, F Action)
     for (auto& handle : FRows) {
         if (!handle || int(handle->size()) <= First)
             continue;
-        if (int(handle->size()) < Reach) {
-            if (int(handle->capacity()) < Reach)
-                handle->reserve(std::max(Reach, std::min(FRowHint, MaxGridCols)));
-            handle->resize(Reach);
-        }
+        if (int(handle->size()) < Reach)
+            GrowRow(*handle, Reach);
         Action(*handle);
     }
 }

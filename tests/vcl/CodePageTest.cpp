@@ -170,3 +170,46 @@ TEST(CodePage, Utf8Length) {
 }
 
 }  // namespace
+
+// Characters already converted once take a quicker way; an error late in a
+// long text must still name the same character and offset as in a short one.
+TEST(CodePage, ErrorsLateInLongTextsAreReportedExactly) {
+    std::string prefix;
+    for (int i = 0; i < 5000; ++i) prefix += i % 3 ? "換気○ｱ" : "ab";
+    const std::string cp932 = Utf8ToCp932(prefix);
+    EXPECT_EQ(Cp932ToUtf8(cp932), prefix);
+    struct Case { std::string text; bool fromCp932; std::string part; };
+    const Case cases[] = {
+        {prefix + "caf\xC3\xA9", false, "U+00E9"},
+        {prefix + "\xE3\x80\x9C", false, "U+301C"},
+        {prefix + "\xF0\x9F\x98\x80", false, "U+1F600"},
+        {prefix + "\xC0\x80", false, "offset " + std::to_string(prefix.size())},
+        {cp932 + Bytes({0x81, 0x00}), true, "offset " + std::to_string(cp932.size())},
+        {cp932 + Bytes({0x81}), true, "offset " + std::to_string(cp932.size())},
+        {cp932 + Bytes({0xA0}), true, "0xA0 at offset " + std::to_string(cp932.size())},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.fromCp932 ? Cp932ToUtf8(c.text) : Utf8ToCp932(c.text);
+            ADD_FAILURE() << "no error for " << c.part;
+        } catch (const ECodePageError& e) {
+            EXPECT_NE(e.Message().find(c.part), std::string::npos) << e.Message();
+        }
+    }
+}
+
+// A whole text converts exactly as its characters do one by one, for every
+// character the converter accepts, both ways.
+TEST(CodePage, TextsConvertAsTheirCharacters) {
+    std::string all, pieces;
+    for (char32_t ch = 0x80; ch < 0x10000; ++ch) {
+        if (ch >= 0xD800 && ch <= 0xDFFF) continue;
+        std::string s;
+        Utf8Append(s, ch);
+        if (!IsCp932Text(s)) continue;
+        all += s + "x";
+        pieces += Utf8ToCp932(s) + "x";
+    }
+    EXPECT_EQ(Utf8ToCp932(all), pieces);
+    EXPECT_EQ(Cp932ToUtf8(pieces), all);
+}
