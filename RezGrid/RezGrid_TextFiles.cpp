@@ -223,18 +223,44 @@ std::string TRezUzevirOraz::CSVField(std::string S, char Delim) const {
 void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool) {
     const char Delim = FDelimiter ? FDelimiter : ',';
     int LastProgress = -1;
+    // A new file is built as one text and converted once; an appended one
+    // goes through the lines of the file already there.
     TFileStringList Store;
     if (Append) Store.LoadFromFile(FileName);
+    std::string Text;
+    std::vector<std::size_t> LineEnds;
+    // A cell without quotes, delimiters or line breaks is written as it stands.
+    const char Plain[] = {Quote, Delim, '\r', '\n', '\0'};
+    const bool MayBePlain = !FOemConvert && !FQuoteAllCells;
 
     const std::vector<int> Cols = SavedColumns();
     ExportNotification(esExportStart, -1);
     for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
         ExportNotification(esExportNewRow, r);
-        for (std::size_t i = 0; i < Cols.size(); ++i) {
-            if (i > 0) Store.Write(std::string(1, Delim));
-            Store.Write(CSVField(SaveCell(Cols[i], r), Delim));
+        if (Append) {
+            for (std::size_t i = 0; i < Cols.size(); ++i) {
+                if (i > 0) Store.Write(std::string(1, Delim));
+                Store.Write(CSVField(SaveCell(Cols[i], r), Delim));
+            }
+            Store.WriteLn(std::string());
+        } else {
+            for (std::size_t i = 0; i < Cols.size(); ++i) {
+                if (i > 0) Text += Delim;
+                std::string S = SaveCell(Cols[i], r);
+                if (MayBePlain && !S.empty() && S.find_first_of(Plain) == std::string::npos)
+                    Text += S;
+                else
+                    Text += CSVField(std::move(S), Delim);
+            }
+            Text += "\r\n";
+            LineEnds.push_back(Text.size());
+            // Room for the rest at the size of the lines so far, once, instead of
+            // copying the text each time it doubles.
+            if (LineEnds.size() == 256) {
+                const std::size_t Left = static_cast<std::size_t>(std::max(GetSaveEndRow() - r, 0));
+                Text.reserve(Text.size() + Left * (Text.size() / LineEnds.size() + 8));
+            }
         }
-        Store.WriteLn(std::string());
         if (OnFileProgress) {
             // A table of one row is done with its only row.
             const int P = RowCount() > 1 ? Percent(r, RowCount() - 1) : 100;
@@ -243,7 +269,21 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
         }
     }
     ExportNotification(esExportDone, -1);
-    Store.SaveToFile(FileName);
+    if (Append) return Store.SaveToFile(FileName);
+
+    std::string Bytes;
+    try {
+        Bytes = Utf8ToCp932(Text);
+    } catch (const ECodePageError&) {
+        // Converted line by line, the error names its line.
+        std::vector<std::string> Lines;
+        for (std::size_t i = 0, Start = 0; i < LineEnds.size(); Start = LineEnds[i++])
+            Lines.emplace_back(Text, Start, LineEnds[i] - Start - 2);
+        EncodeTextLines(Lines, FileName);
+        throw;
+    }
+    Text = std::string();
+    SafeSaveBytes(FileName, Bytes);
 }
 
 char TRezUzevirOraz::DetectDelimiter(const std::string& Line1, const std::string& Line2) {
