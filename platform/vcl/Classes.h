@@ -554,3 +554,68 @@ private:
     std::string FDataString;
     Int64 FPosition = 0;
 };
+
+// ---- TThread ------------------------------------------------------------------
+
+VCL_EXCEPTION(EThread, Exception);
+
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+using TThreadMethod = std::function<void()>;
+
+// A thread running Execute. It waits until Start, so that a descendant's
+// constructor has finished before Execute can run: a thread "created running"
+// calls Start at the end of its constructor. A FreeOnTerminate thread deletes
+// itself when Execute ends; any other is deleted by its creator, whose delete
+// terminates it and waits for it (a descendant whose Execute reads its own
+// members does that in its own destructor, before they go). An exception
+// leaving Execute ends the thread and is kept in FatalException.
+class TThread : public TObject {
+public:
+    TThread();
+    ~TThread() override;
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+
+    // EThread "Thread creation error: <reason>" when the system refuses a thread.
+    void Start();
+    // Sets Terminated; Execute is expected to look at it and return.
+    void Terminate();
+    // Waits for Execute to end and returns ReturnValue; on the main thread the
+    // calls of Synchronize keep being served meanwhile. Not for FreeOnTerminate threads.
+    int WaitFor();
+
+    bool Suspended() const;   // not started yet
+    bool Finished() const;
+    bool FreeOnTerminate() const;
+    void SetFreeOnTerminate(bool Value);
+    // Stored, and applied to the running thread where the system permits
+    // (the thread's nice value; raising it may need privileges).
+    TThreadPriority Priority() const;
+    void SetPriority(TThreadPriority Value);
+    std::exception_ptr FatalException() const;
+
+    // Runs Method on the main thread and waits for it: the call is queued for
+    // the main thread's message loop (CheckSynchronize). On the main thread it
+    // runs at once. An exception of Method is raised again in the caller.
+    void Synchronize(const TThreadMethod& Method) { Synchronize(this, Method); }
+    static void Synchronize(TThread* Thread, const TThreadMethod& Method);
+
+protected:
+    virtual void Execute() = 0;
+    bool Terminated() const;
+    void SetReturnValue(int Value);
+
+private:
+    struct TState;
+    static void Run(TThread* Thread, std::shared_ptr<TState> State);
+    std::shared_ptr<TState> FState;
+};
+
+// Runs the queued Synchronize calls; called by the main thread's message
+// loop. Returns whether any ran; does nothing on another thread.
+bool CheckSynchronize();
+// Called (on the worker's thread) after a Synchronize call is queued, so that
+// a host whose loop sleeps wakes up and calls CheckSynchronize.
+extern std::function<void()> WakeMainThread;
+// True on the thread that started the program.
+bool IsMainThread();

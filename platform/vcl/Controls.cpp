@@ -295,6 +295,8 @@ void DeliverPostedMessages()
     // A handler that posts again on every delivery would keep the loop busy
     // forever; past this many deliveries the rest waits for the next call.
     constexpr int MaxDeliveries = 1000000;
+    // Calls that worker threads hand to the main thread wait in the same loop.
+    CheckSynchronize();
     auto& posted = System().Posted;
     for (int n = 0; !posted.empty() && n < MaxDeliveries; ++n) {
         TPosted p = posted.front();

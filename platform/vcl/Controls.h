@@ -216,7 +216,8 @@ public:
     static void Advance(DWORD Milliseconds);
 };
 
-// Delivers the posted messages, and those posted meanwhile, until none is left.
+// Delivers the posted messages, and those posted meanwhile, until none is
+// left; first runs the calls worker threads queued with TThread::Synchronize.
 void DeliverPostedMessages();
 // Takes an exception that escapes a handler of a message the loop delivered
 // (posted or timer); the application installs its HandleException. Without
