@@ -32,6 +32,13 @@ TFormulaRecord::TFormulaRecord(Word aId, TRecordData aData) : TRecordOf(aId, std
     SetWord(Data, 14, GetWord(Data, 14) | 0x0002);
 }
 
+TFormulaRecord::TFormulaRecord(Word aId, Word Row, Word Col, Word XF, Word DataSize, const Variant& Value)
+    : TRecordOf(aId, Row, Col, XF, std::max<Word>(DataSize, 22))
+{
+    SetWord(Data, 14, 0x0002);  // no result computed yet: calculate on open
+    SetFormulaValue(Value);
+}
+
 Variant TFormulaRecord::GetValue() const
 {
     return FFormulaValue;
@@ -39,7 +46,70 @@ Variant TFormulaRecord::GetValue() const
 
 void TFormulaRecord::SetFormulaValue(const Variant& Value)
 {
-    FFormulaValue = Value;
+    auto typed = [&](Byte Type, Byte Code) {
+        Data[6] = Type;
+        Data[8] = Code;
+        SetWord(Data, 12, 0xFFFF);
+    };
+    for (int i = 6; i < 14; i++) Data[i] = 0;
+    FFormulaValue = Variant();
+    int code = 0;
+    switch (VarType(Value) & varTypeMask) {
+    case varEmpty:
+    case varNull: return;
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate:
+    case varByte:
+    case varInt64: {
+        const double d = Value.AsDouble();
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+        SetLongWord(Data, 6, static_cast<std::uint32_t>(bits));
+        SetLongWord(Data, 10, static_cast<std::uint32_t>(bits >> 32));
+        FFormulaValue = Variant(d);
+        return;
+    }
+    case varBoolean:
+        typed(1, Value.AsBoolean() ? 1 : 0);
+        FFormulaValue = Variant(Value.AsBoolean());
+        return;
+    case varOleStr:
+    case varString: {
+        const std::string text = Value.AsString();
+        typed(text.empty() ? 3 : 0, 0);
+        FFormulaValue = Variant(text);
+        return;
+    }
+    default:
+        if (VarIsError(Value, code)) {
+            const int biff = code >= 2000 ? code - 2000 : code;
+            for (Byte known : {0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A})
+                if (biff == known) {
+                    typed(2, known);
+                    FFormulaValue = Variant(TBoolErrRecord::ErrcodeToString(known));
+                }
+        }
+        return;
+    }
+}
+
+std::span<const Byte> TFormulaRecord::Tokens() const
+{
+    if (Data.size() < 22) return {};
+    const size_t cce = GetWord(Data, 20);
+    if (22 + cce > Data.size()) return {};
+    return std::span<const Byte>(Data).subspan(22, cce);
+}
+
+std::span<const Byte> TFormulaRecord::ExtraData() const
+{
+    if (Data.size() < 22) return {};
+    const size_t cce = GetWord(Data, 20);
+    if (22 + cce > Data.size()) return {};
+    return std::span<const Byte>(Data).subspan(22 + cce);
 }
 
 void TFormulaRecord::ClearResult()

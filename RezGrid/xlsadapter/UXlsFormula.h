@@ -1,8 +1,8 @@
-// Formula cells as read from a file: the FORMULA record with its cached
-// result and the ARRAY or TABLE record that follows it, kept and written back
-// as they are. Formula text and reference shifting come with the formula
-// layer; until then the tokens are carried unchanged.
+// Formula cells: the FORMULA record with its cached result and token array,
+// and the ARRAY or TABLE record that follows it.
 #pragma once
+
+#include <span>
 
 #include "Uxlscellrecords.h"
 
@@ -29,12 +29,24 @@ public:
     // From the file: reads the cached result and marks the formula to be
     // calculated on open.
     TFormulaRecord(Word aId, TRecordData aData);
+    // A new formula of DataSize bytes (at least 22) whose tokens the caller
+    // writes from offset 20; Value is its cached result.
+    TFormulaRecord(Word aId, Word Row, Word Col, Word XF, Word DataSize, const Variant& Value);
 
     // The cached result: number, Boolean, text, error text, or empty.
     Variant GetValue() const override;
-    void SetFormulaValue(const Variant& Value);  // the text of a following STRING record
+    // Sets the cached result and its bytes, so the next save carries it:
+    // numbers as such; Booleans and errors (an error variant) with their
+    // codes; text typed, its STRING record written on save; "" as empty text;
+    // empty or null as zero bytes. Other kinds store nothing.
+    void SetFormulaValue(const Variant& Value);
     // The typed error result with code 0; the value becomes empty.
     void ClearResult();
+
+    // The token bytes (cce of them from offset 22) and the extra data after
+    // them; empty when the record is too short to hold what it counts.
+    std::span<const Byte> Tokens() const;
+    std::span<const Byte> ExtraData() const;
 
     TTableRecord* TableRecord() const { return FTableRecord.get(); }
     TArrayRecord* ArrayRecord() const { return FArrayRecord.get(); }

@@ -92,7 +92,7 @@ bool KeptById(Word Id)
 
 TWorkSheet::TWorkSheet(TWorkbookGlobals* aGlobals)
     : TSheet(aGlobals), FSST(aGlobals ? &aGlobals->SST() : nullptr),
-      FCells(std::make_unique<TCells>(FSST, &FColInfoList))
+      FCells(std::make_unique<TCells>(FSST, &FColInfoList, aGlobals))
 {
     FSheetRecords = &FSheetRecords1;
 }
@@ -147,7 +147,7 @@ void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> Fir
 {
     Clear();
     FSST = SST;
-    FCells = std::make_unique<TCells>(SST, &FColInfoList);
+    FCells = std::make_unique<TCells>(SST, &FColInfoList, FGlobals);
     FLastFormula = nullptr;
     FStandardWidthTaken = false;
     FDefColWidthChars = 8;
@@ -386,7 +386,7 @@ std::unique_ptr<TSheet> TWorkSheet::DoCopyTo() const
     auto base = TSheet::DoCopyTo();
     auto& copy = static_cast<TWorkSheet&>(*base);
     copy.FSST = FSST;
-    copy.FCells = std::make_unique<TCells>(FSST, &copy.FColInfoList);
+    copy.FCells = std::make_unique<TCells>(FSST, &copy.FColInfoList, copy.FGlobals);
     copy.FSheetRecords1.CopyFrom(FSheetRecords1);
     copy.FSheetRecords2.CopyFrom(FSheetRecords2);
     copy.FHPageBreaks.CopyFrom(FHPageBreaks);

@@ -112,10 +112,9 @@ void TWorkbookGlobals::Place(std::unique_ptr<TBaseRecord> R)
         return;
     }
     if (auto* sst = dynamic_cast<TSSTRecord*>(R.get())) return FSST->Load(*sst);
-    if (id == xlr::SUPBOOK || id == xlr::EXTERNNAME || id == xlr::EXTERNNAME2 || id == xlr::EXTERNSHEET) {
-        FReferences.Add(std::move(R));
-        return;
-    }
+    if (auto supBook = TakeAs<TSupBookRecord>(R)) return FReferences.AddSupBook(std::move(supBook));
+    if (auto externName = TakeAs<TExternNameRecord>(R)) return FReferences.AddExternName(std::move(externName));
+    if (id == xlr::EXTERNSHEET) return FReferences.AddExternRef(*R);
     if (dynamic_cast<TXFRecord*>(R.get())) {
         PlaceTyped(FXF, std::move(R));
         FPaletteInsertPos = FOtherRecords.Count();
@@ -147,7 +146,7 @@ void TWorkbookGlobals::SaveToStream(TStream& Stream, bool Flag)
     FBOF->SaveToStream(Stream, Flag);
     FOtherRecords.SaveToStream(Stream, Flag);
     FBoundSheets.SaveToStream(Stream);
-    FReferences.SaveToStream(Stream, Flag);
+    FReferences.SaveToStream(Stream);
     FNames.SaveToStream(Stream, Flag);
     FDrawingGroup.SaveToStream(Stream);
     FSST->SaveToStream(Stream);
@@ -158,7 +157,7 @@ Int64 TWorkbookGlobals::TotalSize()
 {
     return TBaseSection::TotalSize() + FOtherRecords.GetTotalSize() + FXF.GetTotalSize() + FFonts.GetTotalSize() +
            FFormats.GetTotalSize() + FBoundSheets.TotalSize() +
-           FReferences.GetTotalSize() + FNames.GetTotalSize() + FDrawingGroup.TotalSize() + FSST->TotalSize();
+           FReferences.TotalSize() + FNames.GetTotalSize() + FDrawingGroup.TotalSize() + FSST->TotalSize();
 }
 
 void TWorkbookGlobals::SaveRangeToStream(TStream& Stream, Integer SheetIndex, bool Flag, const TXlsCellRange&)
@@ -169,7 +168,7 @@ void TWorkbookGlobals::SaveRangeToStream(TStream& Stream, Integer SheetIndex, bo
     FBOF->SaveToStream(Stream, Flag);
     FOtherRecords.SaveToStream(Stream, Flag);
     FBoundSheets.SaveRangeToStream(Stream, SheetIndex);
-    FReferences.SaveToStream(Stream, Flag);
+    FReferences.SaveToStream(Stream);
     FNames.SaveToStream(Stream, Flag);
     FSST->SaveToStream(Stream);
     FEOF->SaveToStream(Stream, Flag);
@@ -181,7 +180,7 @@ Int64 TWorkbookGlobals::TotalRangeSize(Integer SheetIndex, const TXlsCellRange&)
         throw EExcelException(ErrInvalidSheetNo, {SheetIndex, 0, GetSheetCount() - 1});
     return TBaseSection::TotalSize() + FOtherRecords.GetTotalSize() + FXF.GetTotalSize() + FFonts.GetTotalSize() +
            FFormats.GetTotalSize() + FBoundSheets.TotalRangeSize(SheetIndex) +
-           FReferences.GetTotalSize() + FNames.GetTotalSize() + FSST->TotalSize();
+           FReferences.TotalSize() + FNames.GetTotalSize() + FSST->TotalSize();
 }
 
 // ---- Sheet entries ---------------------------------------------------------------
@@ -296,12 +295,6 @@ void TWorkbookGlobals::DeleteSheets(Integer SheetIndex, Integer SheetCount)
 
 namespace {
 
-// The SUPBOOK that stands for this workbook's own sheets: sheet count, then 01 04.
-bool IsInternalSupBook(const TBaseRecord& R)
-{
-    return R.Id == xlr::SUPBOOK && R.DataSize() == 4 && R.Data[2] == 0x01 && R.Data[3] == 0x04;
-}
-
 // A sheet number of a kept reference after Delta sheets were inserted (Delta > 0)
 // or deleted (Delta < 0) at From; -1 when the sheet itself was deleted.
 Integer MovedSheet(Integer Sheet, Integer From, Integer Delta)
@@ -313,42 +306,12 @@ Integer MovedSheet(Integer Sheet, Integer From, Integer Delta)
 
 }  // namespace
 
-// Keeps the kept NAME and EXTERNSHEET records pointing at the same sheets
+// Keeps the references and the sheet-local names pointing at the same sheets
 // after sheets were inserted or deleted.
 void TWorkbookGlobals::ShiftSheetReferences(Integer FromSheet, Integer Delta)
 {
     if (Delta == 0) return;
-    Integer supBook = 0;
-    Integer internal = -1;
-    for (Integer i = 0; i < FReferences.Count(); i++) {
-        TBaseRecord* r = FReferences.Items(i);
-        if (r->Id == xlr::SUPBOOK) {
-            if (IsInternalSupBook(*r)) {
-                internal = supBook;
-                SetWord(r->Data, 0, static_cast<Word>(GetSheetCount()));
-            }
-            supBook++;
-        } else if (r->Id == xlr::EXTERNSHEET && internal >= 0 && r->DataSize() >= 2) {
-            const Integer n = std::min<Integer>(GetWord(r->Data, 0), (r->DataSize() - 2) / 6);
-            for (Integer k = 0; k < n; k++) {
-                const Integer pos = 2 + 6 * k;
-                if (GetWord(r->Data, pos) != internal) continue;
-                const Word first = GetWord(r->Data, pos + 2);
-                const Word last = GetWord(r->Data, pos + 4);
-                if (first >= 0xFFFE) continue;  // workbook-level and deleted references
-                Integer f = MovedSheet(first, FromSheet, Delta);
-                Integer l = MovedSheet(last, FromSheet, Delta);
-                if (Delta < 0) {
-                    // A range of sheets shrinks to the sheets left; all gone is a broken reference.
-                    if (f < 0) f = FromSheet;
-                    if (l < 0) l = FromSheet - 1;
-                    if (f > l) f = l = 0xFFFF;
-                }
-                SetWord(r->Data, pos + 2, static_cast<Word>(f));
-                SetWord(r->Data, pos + 4, static_cast<Word>(l));
-            }
-        }
-    }
+    FReferences.InsertSheets(FromSheet, Delta, GetSheetCount());
     // Names local to a sheet carry its number + 1; those of deleted sheets go.
     for (Integer i = FNames.Count() - 1; i >= 0; i--) {
         TBaseRecord* r = FNames.Items(i);

@@ -7,6 +7,7 @@
 
 #include "USheetNameList.h"
 #include "UXlsEscher.h"
+#include "UXlsReferences.h"
 #include "UXlsSections.h"
 #include "Uxlsbaserecordlists.h"
 #include "Uxlspalette.h"
@@ -14,14 +15,10 @@
 #include "Uxlsxf.h"
 
 namespace xlr {
-inline constexpr Word EXTERNSHEET = 0x0017;
 inline constexpr Word NAME = 0x0018;
-inline constexpr Word EXTERNNAME = 0x0023;
-inline constexpr Word EXTERNNAME2 = 0x0223;
 inline constexpr Word COUNTRY = 0x008C;
 inline constexpr Word OBPROJ = 0x00D3;
 inline constexpr Word MSODRAWINGGROUP = 0x00EB;
-inline constexpr Word SUPBOOK = 0x01AE;
 }  // namespace xlr
 
 // The BOUNDSHEET records in sheet order, with the index of their names that
@@ -66,9 +63,11 @@ public:
     TSST& SST() { return *FSST; }
     TBoundSheetList& SheetList() { return FBoundSheets; }
     TBaseRecordList& OtherRecords() { return FOtherRecords; }
-    // Kept as read until external references and names are modelled.
-    TBaseRecordList& References() { return FReferences; }
+    TReferences& References() { return FReferences; }
+    const TReferences& References() const { return FReferences; }
+    // Kept as read until names are modelled.
     TBaseRecordList& Names() { return FNames; }
+    const TBaseRecordList& Names() const { return FNames; }
     TDrawingGroup& DrawingGroup() { return FDrawingGroup; }
     TXFRecordList& XF() { return FXF; }
     TFontRecordList& Fonts() { return FFonts; }
@@ -128,7 +127,7 @@ private:
     void ShiftSheetReferences(Integer FromSheet, Integer Delta);
 
     std::unique_ptr<TSST> FSST;
-    TBaseRecordList FReferences;  // SUPBOOK, EXTERNNAME, EXTERNSHEET as read
+    TReferences FReferences;  // SUPBOOK, EXTERNNAME, EXTERNSHEET
     TBoundSheetList FBoundSheets;
     TBaseRecordList FOtherRecords;
     TBaseRecordList FNames;

@@ -97,8 +97,8 @@ TValueKind ClassifyValue(const Variant& V, std::string& Text)
 
 // ---- TCellList ---------------------------------------------------------------------------
 
-TCellList::TCellList(TSST* aSST, TRowRecordList* aRowList, TColInfoList* aColInfoList)
-    : FSST(aSST), FRowList(aRowList), FColInfoList(aColInfoList)
+TCellList::TCellList(TSST* aSST, TRowRecordList* aRowList, TColInfoList* aColInfoList, TWorkbookGlobals* aGlobals)
+    : FSST(aSST), FGlobals(aGlobals), FRowList(aRowList), FColInfoList(aColInfoList)
 {
 }
 
@@ -202,6 +202,12 @@ void TCellList::SetValueX2(Integer Row, Integer Col, const TXlsCellValue& Value,
     }
     }
 
+    ReplaceCell(Row, Col, std::move(record));
+}
+
+void TCellList::ReplaceCell(Integer Row, Integer Col, std::unique_ptr<TCellRecord> record)
+{
+    const Word c = static_cast<Word>(Col);
     FRowList->AddRow(Row);
     TCellRecordList* list = Items(Row);
     const bool hadCells = HasCells(list);
@@ -259,25 +265,6 @@ void TCellList::SetFormat(Integer Row, Integer Col, Integer XF)
         cell->SetXF(static_cast<Word>(XF));
     else
         SetValue(Row, Col, TXlsCellValue{Variant(), XF});
-}
-
-std::string TCellList::GetFormula(Integer Row, Integer Col) const
-{
-    CheckRowCol(Row, Col);
-    const TCellRecord* cell = FindCell(Row, Col);
-    if (!cell || cell->Id != xlr::FORMULA) return "";
-    throw EExcelException(ErrNotImplemented, {"FORMULA"});
-}
-
-void TCellList::SetFormula(Integer Row, Integer Col, const std::string& Formula)
-{
-    AssignFormulaX(Row, Col, Formula, Null());
-}
-
-void TCellList::AssignFormulaX(Integer Row, Integer Col, const std::string&, const Variant&)
-{
-    CheckRowCol(Row, Col);
-    throw EExcelException(ErrNotImplemented, {"FORMULA"});
 }
 
 const TFormulaRecord& TCellList::FormulaAt(Integer Row, Integer Col) const
@@ -349,7 +336,10 @@ void TCellList::AutofitColumn(Integer Col, bool IgnoreStrings, double Adjustment
 
 // ---- TCells --------------------------------------------------------------------------------
 
-TCells::TCells(TSST* aSST, TColInfoList* aColInfoList) : FCellList(aSST, &FRowList, aColInfoList) {}
+TCells::TCells(TSST* aSST, TColInfoList* aColInfoList, TWorkbookGlobals* aGlobals)
+    : FCellList(aSST, &FRowList, aColInfoList, aGlobals)
+{
+}
 
 void TCells::AddCell(std::unique_ptr<TCellRecord> Cell, Integer Row)
 {

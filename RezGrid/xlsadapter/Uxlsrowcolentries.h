@@ -16,6 +16,7 @@
 
 class TFormulaRecord;
 class TRangeEntry;
+class TWorkbookGlobals;
 
 // Base of the row-indexed lists: entry i holds the records of row i (null
 // for a row without any).
@@ -49,10 +50,14 @@ public:
 
 class TCellList : public TBaseRowColList {
 public:
-    // All borrowed: the workbook's strings, the sheet's ROW records and column information.
-    TCellList(TSST* aSST, TRowRecordList* aRowList, TColInfoList* aColInfoList);
+    // All borrowed: the workbook's strings, the sheet's ROW records and column
+    // information, and the globals that formulas find sheets and names in
+    // (may be null: formulas then name no sheet).
+    TCellList(TSST* aSST, TRowRecordList* aRowList, TColInfoList* aColInfoList,
+              TWorkbookGlobals* aGlobals = nullptr);
 
     TSST* SST() const { return FSST; }
+    TWorkbookGlobals* Globals() const { return FGlobals; }
     TCellRecord* FindCell(Integer Row, Integer Col) const;
 
     Variant GetValue(Integer Row, Integer Col) const;
@@ -68,11 +73,23 @@ public:
     // The XF a new cell takes: the row's, else the column's, else 15.
     Integer DefaultXF(Integer Row, Integer Col) const;
 
-    // Formula text is not modelled yet: a formula cell raises, other cells
-    // give the empty text; writing a formula raises.
+    // The formula text of a formula cell ("=A1*2", "{=...}" for an array
+    // formula); "" for any other cell.
     std::string GetFormula(Integer Row, Integer Col) const;
+    // A new FORMULA record from the text, with no result; "" deletes the cell.
+    // A text that does not parse raises and leaves the cell as it was.
     void SetFormula(Integer Row, Integer Col, const std::string& Formula);
+    // As SetFormula with Value as the cached result: number, Boolean, error,
+    // text or empty.
     void AssignFormulaX(Integer Row, Integer Col, const std::string& Formula, const Variant& Value);
+
+    // What formulas ask of the workbook: the sheet named Name in any letter
+    // case (or -1), the EXTERNSHEET entry for sheets First..Last (made when
+    // missing), an entry's quoted sheet prefix and the text of a name.
+    Integer FindSheet(const WideString& Name) const;
+    Integer AddExternSheet(Integer FirstSheet, Integer LastSheet);
+    WideString GetSheetName(Integer Ixti) const;
+    WideString GetName(Integer Ixti, Integer NameIndex) const;
     // The data of the ARRAY (TABLE) record that came with the formula at (Row,
     // Col). A formula without one, and a cell that is no formula, raise.
     TRecordData ArrayFormula(Integer Row, Integer Col) const;
@@ -94,8 +111,13 @@ private:
     void RowLostCell(Integer Row);
     // Drops empty trailing rows, stopping at KeepRow (or -1).
     void TrimEnd(Integer KeepRow);
+    // Puts Record (or nothing) in the place of the cell at (Row, Col) and
+    // keeps the ROW record's bounds and the end of the sheet.
+    void ReplaceCell(Integer Row, Integer Col, std::unique_ptr<TCellRecord> Record);
+    const TWorkbookGlobals& RequireGlobals() const;
 
     TSST* FSST;
+    TWorkbookGlobals* FGlobals;
     TRowRecordList* FRowList;
     TColInfoList* FColInfoList;
 };
@@ -103,8 +125,9 @@ private:
 // The cells and ROW records of one worksheet.
 class TCells : public TObject {
 public:
-    // Borrowed: the workbook's strings and the sheet's column information.
-    TCells(TSST* aSST, TColInfoList* aColInfoList);
+    // Borrowed: the workbook's strings, the sheet's column information and
+    // the globals formulas refer to (may be null).
+    TCells(TSST* aSST, TColInfoList* aColInfoList, TWorkbookGlobals* aGlobals = nullptr);
 
     TCellList& CellList() { return FCellList; }
     const TCellList& CellList() const { return FCellList; }

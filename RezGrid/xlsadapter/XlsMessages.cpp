@@ -63,6 +63,9 @@ const std::array<std::string, XlsMessageCount> MessageTexts = {
     "Invalid number of parameters to function \"%s\": Expected %d and found %d",
     "Formula must start with \"=\": \"%s\"",
     "Invalid sheet: %s",
+    "Writing array formulas is not yet supported",
+    "String Stack is empty",
+    "WhiteSpace Stack is empty",
     // workbook interface
     "The index \"%d\" of the property \"%s\" is not in the range %d-%d",
     "Can't find the file \"%s\"",

@@ -69,6 +69,9 @@ enum TXlsMessageId : int {
     ErrInvalidNumberOfParams,
     ErrFormulaStart,
     ErrInvalidSheet,
+    ErrArrayFormulasUnsupported,
+    ErrStringStackEmpty,
+    ErrWhiteSpaceStackEmpty,
     // workbook interface (UWbMessages)
     ErrIndexOutBounds,
     ErrCantFindFile,

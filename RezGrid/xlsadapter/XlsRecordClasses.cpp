@@ -5,6 +5,7 @@
 #include "UEscherRecords.h"
 #include "UXlsColInfo.h"
 #include "UXlsPageBreaks.h"
+#include "UXlsReferences.h"
 #include "Uxlsbaserecordlists.h"
 #include "Uxlscellrecords.h"
 #include "Uxlspalette.h"
@@ -21,6 +22,8 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TVPageBreakRecord>(0x001A);
     RegisterRecordClass<THPageBreakRecord>(0x001B);
     RegisterRecordClass<T1904Record>(0x0022);
+    RegisterRecordClass<TExternNameRecord>(0x0023);
+    RegisterRecordClass<TExternNameRecord>(0x0223);
     for (Word id : {0x0026, 0x0027, 0x0028, 0x0029}) RegisterRecordClass<TMarginRecord>(id);
     RegisterRecordClass<TPrintGridLinesRecord>(0x002B);
     RegisterRecordClass<TFontRecord>(0x0031);
@@ -51,6 +54,7 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TDValRecord>(0x01B2);
     RegisterRecordClass<TTXORecord>(0x01B6);
     RegisterRecordClass<TCodeNameRecord>(0x01BA);
+    RegisterRecordClass<TSupBookRecord>(0x01AE);
     RegisterRecordClass<TDimensionsRecord>(0x0200);
     RegisterRecordClass<TBlankRecord>(0x0201);
     RegisterRecordClass<TNumberRecord>(0x0203);

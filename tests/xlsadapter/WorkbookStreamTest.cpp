@@ -511,19 +511,19 @@ TEST(WorkbookGlobals, SheetInsertionAndDeletionKeepNameAndReferenceSheetsConsist
     auto& g = book.Globals();
 
     book.InsertSheets(-1, 0, 2);
-    EXPECT_EQ(GetWord(g.References().Items(0)->Data, 0), 5);
-    const Bytes& xti = g.References().Items(1)->Data;
-    EXPECT_EQ(GetWord(xti, 4), 3);
-    EXPECT_EQ(GetWord(xti, 6), 3);
-    EXPECT_EQ(GetWord(xti, 12), 4);
+    const TReferences& refs = g.References();
+    EXPECT_EQ(refs.SupBook(0)->SheetCount(), 5);
+    EXPECT_EQ(refs.ExternRef(0).FirstSheet, 3);
+    EXPECT_EQ(refs.ExternRef(0).LastSheet, 3);
+    EXPECT_EQ(refs.ExternRef(1).LastSheet, 4);
     EXPECT_EQ(GetWord(g.Names().Items(0)->Data, 8), 5);
 
     book.DeleteSheets(3, 1);  // sheet B
     EXPECT_EQ(g.Names().Count(), 1);
     EXPECT_EQ(GetWord(g.Names().Items(0)->Data, 8), 4);
-    EXPECT_EQ(GetWord(xti, 4), 0xFFFF);  // only B: a broken reference
-    EXPECT_EQ(GetWord(xti, 10), 3);       // B..C shrinks to C
-    EXPECT_EQ(GetWord(xti, 12), 3);
+    EXPECT_EQ(refs.ExternRef(0).FirstSheet, 0xFFFF);  // only B: a broken reference
+    EXPECT_EQ(refs.ExternRef(1).FirstSheet, 3);       // B..C shrinks to C
+    EXPECT_EQ(refs.ExternRef(1).LastSheet, 3);
 }
 
 TEST(WorkbookGlobals, RangeNames)
