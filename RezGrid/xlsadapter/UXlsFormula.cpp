@@ -138,7 +138,9 @@ bool TFormulaRecord::AttachFollowing(std::unique_ptr<TBaseRecord>& Record)
 
 bool TFormulaRecord::HasTextResult() const
 {
-    return Data[6] == 0 && Data[12] == 0xFF && Data[13] == 0xFF && VarIsStr(FFormulaValue);
+    // Empty text is a result of its own kind (3) and needs no STRING record.
+    return Data[6] == 0 && Data[12] == 0xFF && Data[13] == 0xFF && VarIsStr(FFormulaValue) &&
+           !VarToStr(FFormulaValue).empty();
 }
 
 std::vector<Byte> TFormulaRecord::StringRecordData() const

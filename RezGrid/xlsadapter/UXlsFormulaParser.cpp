@@ -152,7 +152,14 @@ void TWriter::Token(Byte Id, Byte Base, Integer P, Integer Size)
         return FStack.Push(FStack.PendingBeforeOpen + WideString(fmOpenParen) + s + FStack.PendingBeforeClose +
                            WideString(fmCloseParen));
     }
-    case ptg::MissArg: return PushPending(WideString());
+    case ptg::MissArg: {
+        // Blanks before the ")" that closes the list after an empty last
+        // argument still wait for that ")".
+        const WideString beforeClose = FStack.PendingBeforeClose;
+        PushPending(WideString());
+        FStack.PendingBeforeClose = beforeClose;
+        return;
+    }
     case ptg::Str: return PushPending(QuotedText(ReadChars(FData, P + 2, FData[P], FData[P + 1] & 1)));
     case ptg::Attr: return Attr(P);
     case 0x1A:

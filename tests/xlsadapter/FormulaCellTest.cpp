@@ -1,0 +1,217 @@
+// Formula cells made from text: the FORMULA record and its cached result,
+// formula text through the workbook file, external references saved and
+// read back.
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include "FormulaSupport.h"
+#include "UXlsFormula.h"
+#include "UXlsWorkbookGlobals.h"
+
+using namespace formula_test;
+
+namespace {
+
+std::unique_ptr<TXLSFile> SavedAndOpened(TXLSFile& Book)
+{
+    TMemoryStream saved;
+    Book.Save(true, "", nullptr, nullptr, &saved);
+    saved.SetPosition(0);
+    auto again = std::make_unique<TXLSFile>(nullptr);
+    again->Connect();
+    again->LoadFromStream(saved);
+    return again;
+}
+
+const TFormulaRecord& FormulaAt(TCellList& Cells, Integer Row, Integer Col)
+{
+    return dynamic_cast<const TFormulaRecord&>(*Cells.FindCell(Row, Col));
+}
+
+}  // namespace
+
+TEST(FormulaCell, NewFormulaRecordHoldsTokensAndResult)
+{
+    TFormulaBook book;
+    TCellList& cells = book.Cells();
+    cells.SetFormat(2, 1, 20);
+    cells.AssignFormulaX(2, 1, "=A1*2", Variant(3));
+    const TFormulaRecord& f = FormulaAt(cells, 2, 1);
+    EXPECT_EQ(f.Id, 0x0006);
+    EXPECT_EQ(f.GetRow(), 2);
+    EXPECT_EQ(f.GetColumn(), 1);
+    EXPECT_EQ(f.GetXF(), 20);  // the cell's format stays
+    const Bytes tokens = Hex("44 00 00 00 C0 1E 02 00 05");
+    EXPECT_EQ(f.DataSize(), 22 + tokens.size());
+    EXPECT_EQ(GetWord(f.Data, 20), tokens.size());
+    EXPECT_EQ(ToHex(Bytes(f.Tokens().begin(), f.Tokens().end())), ToHex(tokens));
+    EXPECT_TRUE(f.ExtraData().empty());
+    EXPECT_EQ(std::bit_cast<double>(GetLongWord(f.Data, 6) | (std::uint64_t(GetLongWord(f.Data, 10)) << 32)), 3.0);
+    EXPECT_EQ(f.GetValue().AsDouble(), 3.0);
+    EXPECT_EQ(cells.GetFormula(2, 1), "=A1*2");
+    EXPECT_EQ(cells.GetFormula(0, 0), "");  // no formula there
+}
+
+TEST(FormulaCell, ResultsOfEveryKindAreStoredTyped)
+{
+    struct Case {
+        Variant Value;
+        const char* ResultBytes;  // bytes 6..13
+        std::string Shown;        // VarToStr of the value kept
+    };
+    const Case cases[] = {
+        {Variant(2.5), "00 00 00 00 00 00 04 40", "2.5"},
+        {Variant(true), "01 00 01 00 00 00 FF FF", "True"},
+        {Variant(std::string("機材")), "00 00 00 00 00 00 FF FF", "機材"},
+        {Variant(std::string()), "03 00 00 00 00 00 FF FF", ""},
+        {Variant(), "00 00 00 00 00 00 00 00", ""},
+        {Null(), "00 00 00 00 00 00 00 00", ""},
+    };
+    TFormulaBook book;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        book.Cells().AssignFormulaX(0, 0, "=1", c.Value);
+        const TFormulaRecord& f = FormulaAt(book.Cells(), 0, 0);
+        EXPECT_EQ(ToHex(Bytes(f.Data.begin() + 6, f.Data.begin() + 14)), c.ResultBytes);
+        EXPECT_EQ(VarToStr(f.GetValue()), c.Shown);
+    }
+    // Errors come as error variants with their code.
+    book.Cells().AssignFormulaX(0, 0, "=1/0", VarAsError(2007));
+    const TFormulaRecord& f = FormulaAt(book.Cells(), 0, 0);
+    EXPECT_EQ(ToHex(Bytes(f.Data.begin() + 6, f.Data.begin() + 14)), "02 00 07 00 00 00 FF FF");
+    EXPECT_EQ(VarToStr(f.GetValue()), "#DIV/0!");
+}
+
+TEST(FormulaCell, TextFormulasThroughTheWorkbookFile)
+{
+    TFormulaBook book({"Sheet1", "機材選定表", "Sheet3"});
+    TXLSFile& file = *book.File;
+    file.SetActiveSheet(2);
+    file.SetCellValue(64, 8, Variant(5.0));
+    file.SetActiveSheet(1);
+    const char* texts[] = {"=SUM(A2:A3)*2", "=機材選定表!H64", "=IF(A1>=1,\"大\",\"小\")&\"!\"", "=$A$1+B$2",
+                           "=ROUND(PI(),2)", "=Sheet1:Sheet3!A1"};
+    const char* shown[] = {"=SUM(A2:A3)*2", "='機材選定表'!H64", "=IF(A1>=1,\"大\",\"小\")&\"!\"", "=$A$1+B$2",
+                           "=ROUND(PI(),2)", "='Sheet1:Sheet3'!A1"};
+    for (int i = 0; i < 6; i++) file.SetCellFormula(i + 1, 3, texts[i]);
+    for (int i = 0; i < 6; i++) EXPECT_EQ(file.GetCellFormula(i + 1, 3), shown[i]);
+
+    auto again = SavedAndOpened(file);
+    for (int i = 0; i < 6; i++) EXPECT_EQ(again->GetCellFormula(i + 1, 3), shown[i]);
+    // The references were read back as entries of this workbook.
+    const TReferences& refs = again->GetTWorkbook()->Globals().References();
+    EXPECT_EQ(refs.SupBookCount(), 1);
+    EXPECT_EQ(refs.ExternRefCount(), 2);
+
+    // A text that does not parse leaves the cell as it was; "" deletes it.
+    EXPECT_THROW(file.SetCellFormula(1, 3, "=SUM("), EExcelException);
+    EXPECT_EQ(file.GetCellFormula(1, 3), "=SUM(A2:A3)*2");
+    file.SetCellFormula(1, 3, "");
+    EXPECT_EQ(file.GetCellFormula(1, 3), "");
+    EXPECT_TRUE(VarIsEmpty(file.GetCellValue(1, 3)));
+}
+
+TEST(FormulaCell, ResultsSurviveSaveAndLoad)
+{
+    TFormulaBook book;
+    TXLSFile& file = *book.File;
+    // Making the book's sheets marked its results stale; these are given.
+    file.SetInvalidateFormulas(false);
+    file.SetCellFormulaX(1, 1, "=1+1", Variant(2.0));
+    file.SetCellFormulaX(2, 1, "=\"a\"&\"b\"", Variant(std::string("ab")));
+    file.SetCellFormulaX(3, 1, "=1=1", Variant(true));
+    file.SetCellFormulaX(4, 1, "=NA()", VarAsError(2042));
+    file.SetCellFormulaX(5, 1, "=\"\"", Variant(std::string()));
+    auto again = SavedAndOpened(file);
+    EXPECT_EQ(again->GetCellValue(1, 1).AsDouble(), 2.0);
+    EXPECT_EQ(VarToStr(again->GetCellValue(2, 1)), "ab");
+    EXPECT_EQ(again->GetCellValue(3, 1).AsBoolean(), true);
+    EXPECT_EQ(VarToStr(again->GetCellValue(4, 1)), "#N/A");
+    EXPECT_EQ(again->GetCellFormula(4, 1), "=NA()");
+
+    // A result set later on an existing formula is written too.
+    TFormulaRecord& f = const_cast<TFormulaRecord&>(FormulaAt(book.Cells(), 0, 0));
+    f.SetFormulaValue(Variant(std::string("later")));
+    auto third = SavedAndOpened(file);
+    EXPECT_EQ(VarToStr(third->GetCellValue(1, 1)), "later");
+}
+
+TEST(FormulaCell, ArrayAnchorsShowTheirArrayFormula)
+{
+    TFormulaBook book;
+    TCellList& cells = book.Cells();
+    cells.SetFormula(0, 0, "=1");
+    auto& f = const_cast<TFormulaRecord&>(FormulaAt(cells, 0, 0));
+    // Tokens: Exp to (0, 0); the ARRAY record holds A1:B1*2.
+    f.Data = Hex("00 00 00 00 0F 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 05 00 01 00 00 00 00");
+    Bytes array = Hex("00 00 00 00 00 00 00 00 00 00 00 00");
+    const Bytes arrayTokens = Hex("65 00 00 00 00 00 C0 01 C0 1E 02 00 05");
+    array.push_back(static_cast<Byte>(arrayTokens.size()));
+    array.push_back(0);
+    array.insert(array.end(), arrayTokens.begin(), arrayTokens.end());
+    f.SetArrayRecord(std::make_unique<TArrayRecord>(0x0221, array));
+    EXPECT_EQ(cells.GetFormula(0, 0), "{=A1:B1*2}");
+    // An anchor inside the array formula's own tokens is refused, not followed.
+    TRecordData& own = f.ArrayRecord()->Data;
+    own.resize(14);
+    own[12] = 5;
+    for (Byte b : Hex("01 00 00 00 00")) own.push_back(b);
+    EXPECT_EQ(Raised([&] { cells.GetFormula(0, 0); }), "Error reading formula, Token Id: 0x 1 is not supported");
+}
+
+TEST(ExternSheet, LongListsRunOnIntoContinueRecords)
+{
+    TReferences refs;
+    for (Integer i = 0; i < 1371; i++) EXPECT_EQ(refs.AddSheet(3, i % 3, i), i);
+    EXPECT_EQ(refs.AddSheet(3, 0, 0), 0);  // found, not added
+    TMemoryStream s;
+    refs.SaveToStream(s);
+    EXPECT_EQ(s.Size(), refs.TotalSize());
+    Bytes b(static_cast<size_t>(s.Size()));
+    s.SetPosition(0);
+    s.ReadBuffer(b.data(), s.Size());
+    // SUPBOOK (4 + 4), then EXTERNSHEET of 8222 bytes, then CONTINUE of 6.
+    EXPECT_EQ(GetWord(b, 0), 0x01AE);
+    EXPECT_EQ(GetWord(b, 8), 0x0017);
+    EXPECT_EQ(GetWord(b, 10), 8222);
+    EXPECT_EQ(GetWord(b, 12), 1371);
+    EXPECT_EQ(GetWord(b, 12 + 8222), 0x003C);
+    EXPECT_EQ(GetWord(b, 14 + 8222), 6);
+    EXPECT_EQ(b.size(), 8u + 4 + 8222 + 4 + 6);
+
+    // Read back across the CONTINUE record.
+    TBaseRecord externSheet(0x0017, Bytes(b.begin() + 12, b.begin() + 12 + 8222));
+    externSheet.AddContinue(std::make_unique<TContinueRecord>(0x003C, Bytes(b.end() - 6, b.end())));
+    TReferences read;
+    read.AddExternRef(externSheet);
+    ASSERT_EQ(read.ExternRefCount(), 1371);
+    EXPECT_EQ(read.ExternRef(1370).LastSheet, 1370);
+    // A count beyond the data is refused.
+    TBaseRecord cut(0x0017, Hex("05 00 00 00 00 00 00 00"));
+    EXPECT_THROW(TReferences().AddExternRef(cut), EExcelException);
+}
+
+TEST(ExternSheet, OtherWorkbooksShowTheirPathInThePrefix)
+{
+    TFormulaBook book;
+    TReferences& refs = book.Book().Globals().References();
+    // SUPBOOK of 2 sheets in C:\data\book.xls (encoded), sheets "S1" and "S'2".
+    Bytes data = Hex("02 00");
+    auto addString = [&](const std::u16string& S) {
+        data.push_back(static_cast<Byte>(S.size()));
+        data.push_back(0);
+        data.push_back(0);
+        for (char16_t c : S) data.push_back(static_cast<Byte>(c));
+    };
+    addString(u"\x01\x01" u"C" u"data\x03" u"book.xls");
+    addString(u"S1");
+    addString(u"S'2");
+    refs.AddSupBook(std::make_unique<TSupBookRecord>(0x01AE, data));
+    EXPECT_EQ(Utf16ToUtf8(refs.SupBook(0)->BookName()), "C:\\data\\book.xls");
+    Bytes entries = Hex("02 00 00 00 00 00 01 00 00 00 01 00 01 00");
+    refs.AddExternRef(TBaseRecord(0x0017, entries));
+    EXPECT_EQ(Utf16ToUtf8(book.Cells().GetSheetName(0)), "'C:\\data\\[book.xls]S1:S''2'!");
+    EXPECT_EQ(Utf16ToUtf8(book.Cells().GetSheetName(1)), "'C:\\data\\[book.xls]S''2'!");
+    EXPECT_EQ(refs.GetSheet(0), -1);
+}

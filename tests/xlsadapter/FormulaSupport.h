@@ -1,0 +1,100 @@
+// Helpers of the formula tests: a new workbook with named sheets, its cell
+// lists, token bytes written as hex, and what an operation raised.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CodePage.h"
+#include "UXlsEncodeFormula.h"
+#include "UXlsFormulaParser.h"
+#include "UXlsSheet.h"
+#include "XLSAdapter.h"
+
+namespace formula_test {
+
+using Bytes = std::vector<Byte>;
+
+// "1E 01 00" -> bytes.
+inline Bytes Hex(const std::string& Text)
+{
+    Bytes out;
+    for (size_t i = 0; i < Text.size();) {
+        if (Text[i] == ' ') {
+            i++;
+            continue;
+        }
+        out.push_back(static_cast<Byte>(std::stoi(Text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return out;
+}
+
+inline std::string ToHex(const Bytes& B)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string s;
+    for (Byte b : B) {
+        if (!s.empty()) s += ' ';
+        s += digits[b >> 4];
+        s += digits[b & 15];
+    }
+    return s;
+}
+
+// A new workbook whose sheets carry the given names.
+struct TFormulaBook {
+    std::unique_ptr<TXLSFile> File;
+
+    explicit TFormulaBook(const std::vector<std::string>& SheetNames = {"Sheet1", "Sheet2", "Sheet3"})
+        : File(std::make_unique<TXLSFile>(nullptr))
+    {
+        File->Connect();
+        File->NewFile(static_cast<Integer>(SheetNames.size()));
+        // Through names of their own first, so no new name meets an old one.
+        for (int pass = 0; pass < 2; pass++)
+            for (size_t i = 0; i < SheetNames.size(); i++) {
+                File->SetActiveSheet(static_cast<Integer>(i) + 1);
+                File->SetActiveSheetName(pass == 0 ? "tmp" + std::to_string(i) : SheetNames[i]);
+            }
+        File->SetActiveSheet(1);
+    }
+
+    TWorkbook& Book() { return *File->GetTWorkbook(); }
+    TCellList& Cells(Integer Sheet = 0)
+    {
+        return dynamic_cast<TWorkSheet&>(*Book().Sheets().Items(Sheet)).Cells().CellList();
+    }
+};
+
+// Token bytes (without their count) of a parsed text.
+inline Bytes ParseTokens(const std::string& Text, TCellList* Cells, TFmReturnType Type = fmValue)
+{
+    TParseString parser(Utf8ToUtf16(Text), Cells, Type);
+    parser.Parse();
+    return parser.Tokens();
+}
+
+// The text the writer makes of token bytes (the count is added here).
+inline std::string WriteTokens(const Bytes& Tokens, const TCellList* Cells, const Bytes& Extra = {})
+{
+    Bytes data{static_cast<Byte>(Tokens.size()), static_cast<Byte>(Tokens.size() >> 8)};
+    data.insert(data.end(), Tokens.begin(), Tokens.end());
+    data.insert(data.end(), Extra.begin(), Extra.end());
+    return Utf16ToUtf8(RPNToString(data, 2, Cells));
+}
+
+// The message of what F raised, "" when it raised nothing.
+inline std::string Raised(const std::function<void()>& F)
+{
+    try {
+        F();
+    } catch (const Exception& E) {
+        return E.Message();
+    }
+    return "";
+}
+
+}  // namespace formula_test
