@@ -51,6 +51,12 @@ void TFormulaRecord::SetFormulaValue(const Variant& Value)
         Data[8] = Code;
         SetWord(Data, 12, 0xFFFF);
     };
+    // A text result read with its STRING record keeps its bytes as read.
+    const bool typedText = Data[6] == 0 && Data[12] == 0xFF && Data[13] == 0xFF;
+    if (typedText && VarIsStr(Value) && !VarToStr(Value).empty()) {
+        FFormulaValue = Variant(VarToStr(Value));
+        return;
+    }
     for (int i = 6; i < 14; i++) Data[i] = 0;
     FFormulaValue = Variant();
     int code = 0;
