@@ -322,7 +322,11 @@ void TQtWindowPeer::PaintMarked()
     FPainting = true;
     const HWND wnd = FHandle;
     RunGuarded(wnd, [&] {
-        FCanvas->SelectClipRect(TRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1));
+        // All of it marked: no clip, which costs per pixel.
+        if (box.contains(FBuffer->Image.rect()))
+            FCanvas->ResetClip();
+        else
+            FCanvas->SelectClipRect(TRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1));
         if (erase) {
             FCanvas->Brush()->SetColor(FControl->Color());
             FCanvas->Brush()->SetStyle(bsSolid);

@@ -103,8 +103,8 @@ public:
             return false;
         case QEvent::ToolTip:
             return ToolTip(static_cast<QHelpEvent*>(Event));
-        case QEvent::StyleChange:
         case QEvent::ThemeChange:
+        case QEvent::ApplicationPaletteChange:
             SendGuarded(FWnd, WM_THEMECHANGED);
             return false;
         default:

@@ -1,5 +1,6 @@
 // Qt's key, mouse, focus, timer and posted events reach the controls as the
 // class library's messages, in its order.
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <memory>
@@ -305,4 +306,63 @@ TEST_F(QtEvents, FocusMessagesCarryTheOtherWindow)
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(HWND(kill[0].WParam), f.B->WindowHandle());
     EXPECT_EQ(HWND(set[0].WParam), f.A->WindowHandle());
+}
+
+TEST_F(QtEvents, TheCapturingControlGetsTheMouseInItsOwnCoordinates)
+{
+    TKeyForm f;
+    ShowActive(f.Form.get());
+    SetCapture(f.A->WindowHandle());
+    EXPECT_EQ(GetCapture(), f.A->WindowHandle());
+    f.A->Log.clear();
+    f.B->Log.clear();
+    QTest::mouseMove(ClientOf(f.B), QPoint(5, 5));
+    ASSERT_TRUE(WaitFor([&] { return f.A->IndexOf(WM_MOUSEMOVE) >= 0; }));
+    EXPECT_EQ(f.B->IndexOf(WM_MOUSEMOVE), -1);
+    const TWMMouse move(f.A->Of({WM_MOUSEMOVE}).back());
+    EXPECT_EQ(move.XPos, 5);
+    EXPECT_EQ(move.YPos, 75);   // B lies 70 pixels below A
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(QtEvents, LeaveHintAndThemeChangeBecomeTheirMessages)
+{
+    TKeyForm f;
+    ShowActive(f.Form.get());
+    QWidget* w = ClientOf(f.A);
+    f.A->SetHint("部屋の一覧|長い説明");
+    f.A->SetShowHint(true);
+    std::string offered;
+    f.A->Reply = [&](TMessage& M) {
+        if (M.Msg == CM_HINTSHOW)
+            offered = reinterpret_cast<THintInfo*>(M.LParam)->HintStr;
+        return false;
+    };
+    QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w, &tip);
+    EXPECT_EQ(offered, "部屋の一覧");
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+    EXPECT_EQ(f.A->Of({CM_MOUSELEAVE}).size(), 1u);
+
+    EXPECT_TRUE(f.A->Of({WM_THEMECHANGED}).empty());   // none while the window came up
+    QEvent theme(QEvent::ThemeChange);
+    QApplication::sendEvent(w, &theme);
+    EXPECT_EQ(f.A->Of({WM_THEMECHANGED}).size(), 1u);
+}
+
+TEST_F(QtEvents, AControlsFontAndEnabledReachItsWidgets)
+{
+    TKeyForm f;
+    ShowActive(f.Form.get());
+    f.A->Font()->SetName("ＭＳ Ｐゴシック");
+    f.A->Font()->SetHeight(-16);
+    EXPECT_EQ(ClientOf(f.A)->font().pixelSize(), 16);
+    EXPECT_EQ(ClientOf(f.A)->font().family().toStdString(), SubstituteFontName("ＭＳ Ｐゴシック"));
+    f.A->SetEnabled(false);
+    EXPECT_FALSE(WindowWidgetOf(f.A)->isEnabled());
+    f.A->SetEnabled(true);
+    EXPECT_TRUE(WindowWidgetOf(f.A)->isEnabled());
 }
