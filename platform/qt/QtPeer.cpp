@@ -86,11 +86,6 @@ void TClientWidget::timerEvent(QTimerEvent* Event)
     FPeer->TimerFired(Event->timerId());
 }
 
-bool TClientWidget::event(QEvent* Event)
-{
-    return QWidget::event(Event);
-}
-
 TWindowWidget::TWindowWidget(TQtWindowPeer* Peer, QWidget* Parent, Qt::WindowFlags Flags)
     : QWidget(Parent, Flags), FPeer(Peer)
 {
@@ -423,9 +418,10 @@ void TQtWindowPeer::ScrollAction(int Bar, int Action)
     default:
         return;
     }
-    SendGuarded(FHandle, msg, MAKEWPARAM(unsigned(code), 0), 0);
+    const HWND wnd = FHandle;
+    SendGuarded(wnd, msg, MAKEWPARAM(unsigned(code), 0), 0);
     // The bar shows what the control set, not Qt's own step.
-    if (FindControl(FHandle))
+    if (FindControl(wnd))
         sb->setSliderPosition(state.Pos);
 }
 
@@ -458,17 +454,10 @@ void TQtWindowPeer::SetBounds(const TRect& Bounds)
     if (!FWindow)
         return;
     FSettingBounds = true;
-    if (FTopLevel && !FControl->Parent()) {
+    if (FTopLevel) {
+        // Top-level windows and popups alike are placed on the screen.
         FWindow->move(Bounds.Left, Bounds.Top);
         FWindow->resize(std::max(Bounds.Width(), 1), std::max(Bounds.Height(), 1));
-    } else if (FTopLevel) {
-        // A popup: its bounds are in its parent's client coordinates.
-        const TPoint p = FControl->Parent()->ClientToScreen(Point(Bounds.Left, Bounds.Top));
-        QWidget* anchor = ClientWidgetOf(FControl->Parent());
-        const QPoint origin = anchor ? anchor->mapToGlobal(QPoint(0, 0)) -
-                                           QPoint(FControl->Parent()->ClientOrigin().X, FControl->Parent()->ClientOrigin().Y)
-                                     : QPoint(0, 0);
-        FWindow->setGeometry(QRect(origin + QPoint(p.X, p.Y), QSize(Bounds.Width(), Bounds.Height())));
     } else {
         FWindow->setGeometry(ToQRect(Bounds));
     }

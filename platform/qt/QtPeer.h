@@ -30,7 +30,6 @@ public:
     TQtWindowPeer* Peer() const { return FPeer; }
 
 protected:
-    bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void timerEvent(QTimerEvent* Event) override;
