@@ -37,7 +37,7 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" "${generator[@]}" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \
+    -DCMAKE_BUILD_TYPE=Release -DFUZZ=ON \
     -DWENDOLAX_BUILD_TESTS=OFF -DWENDOLAX_BUILD_BENCH=OFF >/dev/null || exit 1
 fi
 cmake --build "$build" -j "$jobs" --target fuzz || exit 1
