@@ -93,7 +93,10 @@ for t in "${targets[@]}"; do
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-  found=$(find "$run/findings/$t" -type f | sort)
+  # libFuzzer also keeps inputs slower than 10 s ("slow-unit-"); only a
+  # crash, leak, timeout or memory overrun is a finding.
+  found=$(find "$run/findings/$t" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort)
+  slow=$(find "$run/findings/$t" -type f -name 'slow-unit-*' | wc -l)
   rc=$(cat "$run/$t.rc")
   reg=$(cat "$run/$t.reg.rc")
   what=none
@@ -105,6 +108,7 @@ for t in "${targets[@]}"; do
     status=1
     what="$what; a REGRESSION input fails, log $run/$t.reg.log"
   fi
+  ((slow)) && what="$what ($slow inputs slower than 10 s kept beside the findings)"
   printf '%-22s %12s %10s %8s %8s  %s\n' "$t" "${execs:--}" "${rate:--}" "${cov:--}" "${ft:--}" "$what"
   for f in $found; do echo "    reproduce: $build/tests/fuzz/$t $f"; done
 done

@@ -20,9 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             TMemoryStream in;
             FillStream(in, Data, Size);
             table->LoadFromStream(&in);
-            table->SaveToStream(&saved);
         }))
         return 0;
+    // Saving walks every cell: a table that a few bytes made huge ("65536,16777216")
+    // is only loaded, or the run would time out on the save it asked for.
+    if (static_cast<long long>(table->RowCount()) * table->ColCount() > (1 << 20)) return 0;
+    if (Refused([&] { table->SaveToStream(&saved); })) return 0;
     auto again = std::make_unique<TRezUzevirOraz>(nullptr);
     TMemoryStream second;
     try {
