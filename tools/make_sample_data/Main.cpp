@@ -25,6 +25,7 @@ int main(int argc, char** argv)
         WriteSettingsFile(out + "/Wendolax.ini");
         WriteRoomList(rooms, master[miRoom], out + "/居室設計履歴/サンプル.csv");
         WriteQuotationTemplate(out + "/印刷用雛形ファイル/ウェンドラ見積シート.xls");
+        WriteCalculatorTemplate(out + "/印刷用雛形ファイル/圧力損失計算表.xls");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_sample_data: %s\n", e.what());
         return 1;
