@@ -206,6 +206,7 @@ void BM_LoadFromCSV(benchmark::State& State)
             Timed([&] {
                 const std::string text = Cp932ToUtf8(ReadFileBytes(file));
                 std::vector<std::string> cells;
+                cells.reserve(size_t(Rows) * Cols + Cols);
                 std::string_view rest(text);
                 while (!rest.empty()) {
                     const size_t end = rest.find("\r\n");
