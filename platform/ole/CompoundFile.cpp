@@ -171,7 +171,9 @@ void TCfData::Reach(std::uint64_t End)
         FPieces.emplace_back();
         if (FPieces.size() > 1) FPieces.back().reserve(PieceSize);
     }
-    for (std::size_t I = 0; I < Need; ++I) {
+    // Pieces before the one that holds the end are full already: a stream
+    // written record by record must not walk all of them on every write.
+    for (std::size_t I = std::min<std::size_t>(static_cast<std::size_t>(FSize >> PieceShift), Need); I < Need; ++I) {
         std::uint64_t PieceEnd = std::min<std::uint64_t>(End - (std::uint64_t{I} << PieceShift), PieceSize);
         if (FPieces[I].size() < PieceEnd) FPieces[I].resize(static_cast<std::size_t>(PieceEnd));
     }
