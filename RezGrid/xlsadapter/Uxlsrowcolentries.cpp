@@ -65,6 +65,16 @@ Integer Adjusted(Integer Size, double Adjustment)
     return std::min(Size, 32767);
 }
 
+std::uint32_t IsFormulaClass(const TBaseRecord& Record)
+{
+    return dynamic_cast<const TFormulaRecord*>(&Record) != nullptr;
+}
+
+std::uint32_t IsLabelSSTClass(const TBaseRecord& Record)
+{
+    return dynamic_cast<const TLabelSSTRecord*>(&Record) != nullptr;
+}
+
 enum class TValueKind { Empty, Number, Text, BoolErr };
 
 // What record a value becomes; values of no cell kind raise.
@@ -129,8 +139,9 @@ void TCellList::GetValueX2(Integer Row, Integer Col, TXlsCellValue& Value, bool&
     }
     Value.XF = cell->GetXF();
     IsFormula = cell->Id == xlr::FORMULA;
-    if (const auto* label = dynamic_cast<const TLabelSSTRecord*>(cell)) {
-        TRichString rich = label->GetAsRichString();
+    static thread_local TRecordClassFacts labels(IsLabelSSTClass);
+    if (labels.Of(*cell)) {
+        TRichString rich = static_cast<const TLabelSSTRecord*>(cell)->GetAsRichString();
         Value.Value = Variant(Utf16ToUtf8(rich.Value));
         Runs = std::move(rich.RTFRuns);
     } else {
@@ -581,10 +592,13 @@ void TCells::ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Integer 
 
 void TCells::ClearFormulaResults()
 {
+    // Every cell of the sheet passes here on a recalculating save.
+    static thread_local TRecordClassFacts formulas(IsFormulaClass);
     for (Integer r = 0; r < FCellList.Count(); r++)
         if (TCellRecordList* list = FCellList.Items(r))
             for (Integer i = 0; i < list->Count(); i++)
-                if (auto* formula = dynamic_cast<TFormulaRecord*>(list->Items(i))) formula->ClearResult();
+                if (TCellRecord* cell = list->Items(i); cell && formulas.Of(*cell))
+                    static_cast<TFormulaRecord*>(cell)->ClearResult();
 }
 
 void TCells::FixRows()
