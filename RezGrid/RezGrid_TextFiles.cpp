@@ -223,12 +223,18 @@ std::string TRezUzevirOraz::CSVField(std::string S, char Delim) const {
 void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool) {
     const char Delim = FDelimiter ? FDelimiter : ',';
     int LastProgress = -1;
-    // A new file is built as one text and converted once; an appended one
-    // goes through the lines of the file already there.
+    // A new file is built as text in pieces of whole lines, each converted at
+    // once when the file is written; an appended one goes through the lines
+    // of the file already there. Pieces stay small so that a large file never
+    // needs one block of its whole size.
     TFileStringList Store;
     if (Append) Store.LoadFromFile(FileName);
-    std::string Text;
-    std::vector<std::size_t> LineEnds;
+    struct TPiece {
+        std::string Text;
+        std::vector<std::size_t> Ends;  // where each line ends, its CR LF included
+    };
+    constexpr std::size_t PieceSize = 60 * 1024;
+    std::vector<TPiece> Pieces;
     // A cell without quotes, delimiters or line breaks is written as it stands.
     const char Plain[] = {Quote, Delim, '\r', '\n', '\0'};
     const bool MayBePlain = !FOemConvert && !FQuoteAllCells;
@@ -244,6 +250,11 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
             }
             Store.WriteLn(std::string());
         } else {
+            if (Pieces.empty() || Pieces.back().Text.size() >= PieceSize) {
+                Pieces.emplace_back();
+                Pieces.back().Text.reserve(PieceSize + 1024);
+            }
+            std::string& Text = Pieces.back().Text;
             for (std::size_t i = 0; i < Cols.size(); ++i) {
                 if (i > 0) Text += Delim;
                 std::string S = SaveCell(Cols[i], r);
@@ -253,13 +264,7 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
                     Text += CSVField(std::move(S), Delim);
             }
             Text += "\r\n";
-            LineEnds.push_back(Text.size());
-            // Room for the rest at the size of the lines so far, once, instead of
-            // copying the text each time it doubles.
-            if (LineEnds.size() == 256) {
-                const std::size_t Left = static_cast<std::size_t>(std::max(GetSaveEndRow() - r, 0));
-                Text.reserve(Text.size() + Left * (Text.size() / LineEnds.size() + 8));
-            }
+            Pieces.back().Ends.push_back(Text.size());
         }
         if (OnFileProgress) {
             // A table of one row is done with its only row.
@@ -271,19 +276,28 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
     ExportNotification(esExportDone, -1);
     if (Append) return Store.SaveToFile(FileName);
 
-    std::string Bytes;
-    try {
-        Bytes = Utf8ToCp932(Text);
-    } catch (const ECodePageError&) {
-        // Converted line by line, the error names its line.
-        std::vector<std::string> Lines;
-        for (std::size_t i = 0, Start = 0; i < LineEnds.size(); Start = LineEnds[i++])
-            Lines.emplace_back(Text, Start, LineEnds[i] - Start - 2);
-        EncodeTextLines(Lines, FileName);
-        throw;
+    // Every piece is converted before the file is touched, as a whole text would be.
+    std::size_t LineNo = 0;
+    for (TPiece& P : Pieces) {
+        try {
+            P.Text = Utf8ToCp932(P.Text);
+        } catch (const ECodePageError&) {
+            // Converted line by line, the error names its line in the file.
+            for (std::size_t i = 0, Start = 0; i < P.Ends.size(); Start = P.Ends[i++]) {
+                try {
+                    Utf8ToCp932(std::string_view(P.Text).substr(Start, P.Ends[i] - Start - 2));
+                } catch (const ECodePageError& E) {
+                    throw ECodePageError(FileName + ": line " + std::to_string(LineNo + i + 1) + ": " + E.Message());
+                }
+            }
+            throw;
+        }
+        LineNo += P.Ends.size();
+        P.Ends = std::vector<std::size_t>();
     }
-    Text = std::string();
-    SafeSaveBytes(FileName, Bytes);
+    SafeSaveFile(FileName, [&](TStream& Out) {
+        for (const TPiece& P : Pieces) Out.WriteBuffer(P.Text.data(), static_cast<Int64>(P.Text.size()));
+    });
 }
 
 char TRezUzevirOraz::DetectDelimiter(const std::string& Line1, const std::string& Line2) {
