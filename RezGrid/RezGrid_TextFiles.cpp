@@ -61,6 +61,36 @@ std::size_t ClosingQuote(const std::string& L, std::size_t From) {
 
 int Percent(long double Done, long double Total) { return Round(Done / Total * 100); }
 
+// The lines of a CSV file, decoded once as a whole and split in place; the
+// views point into Text (or into Owned for a file marked as UTF-8). They are
+// the lines a line-by-line read gives, and a text that cannot be decoded
+// raises the same error naming its line.
+struct TCSVLines {
+    std::string Text;
+    std::vector<std::string> Owned;
+    std::vector<std::string_view> Lines;
+};
+
+TCSVLines ReadCSVLines(const std::string& FileName) {
+    TCSVLines Result;
+    std::string Bytes = ReadFileBytes(FileName);
+    if (std::string_view(Bytes).substr(0, Utf8Bom.size()) == Utf8Bom) {
+        Result.Owned = DecodeTextLines(Bytes, FileName);
+        Result.Lines.assign(Result.Owned.begin(), Result.Owned.end());
+        return Result;
+    }
+    try {
+        // CP932 trail bytes are never CR or LF, so the decoded text splits into the same lines.
+        Result.Text = Cp932ToUtf8(Bytes);
+    } catch (const ECodePageError&) {
+        DecodeTextLines(Bytes, FileName);
+        throw;
+    }
+    Bytes = std::string();
+    Result.Lines = SplitTextLines(Result.Text);
+    return Result;
+}
+
 bool IsCp932Lead(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
 
 // Offsets at which the characters of CP932 text start, and its size last.
@@ -373,8 +403,7 @@ void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int 
     const int FirstCol = FSaveFixedCells ? 0 : FixedCols();
     const int FirstRow = FSaveFixedCells ? 0 : FixedRows();
     int r = FirstRow;
-    TFileStringList Store;
-    Store.LoadFromFile(FileName);   // a file that cannot be read leaves the table as it was
+    const TCSVLines Store = ReadCSVLines(FileName);   // a file that cannot be read leaves the table as it was
 
     // The writer saves a visible footer row as the file's last line, so the
     // last line read is the footer's place: an insert puts the table's own
@@ -401,20 +430,20 @@ void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int 
 
     TRestoreChar KeepDelimiter{FDelimiter, FDelimiter};
     if (FDelimiter == 0) {
-        const std::string Line1 = Store.Count() > 0 ? Store.Strings(0) : std::string();
-        const std::string Line2 = Store.Count() > 1 ? Store.Strings(1) : std::string();
+        const std::string Line1 = Store.Lines.size() > 0 ? std::string(Store.Lines[0]) : std::string();
+        const std::string Line2 = Store.Lines.size() > 1 ? std::string(Store.Lines[1]) : std::string();
         FDelimiter = DetectDelimiter(Line1, Line2);
     }
 
-    if (OnFileProgress) SetRowCount(Store.Count() + (Insert ? RowCount() : FirstRow + FFixedFooters));
-    const int Total = Store.Count();
+    const int Total = static_cast<int>(Store.Lines.size());
+    if (OnFileProgress) SetRowCount(Total + (Insert ? RowCount() : FirstRow + FFixedFooters));
 
-    Store.Reset();
     int LastProgress = -1, LinesRead = 0;
     std::string L;
-    if (!FLoadFirstLine && !Store.GetEOF()) Store.ReadLn(L);
-    while (!Store.GetEOF() && (MaxRows <= 0 || LinesRead < MaxRows)) {
-        Store.ReadLn(L);
+    int Next = 0;
+    if (!FLoadFirstLine && Next < Total) ++Next;
+    while (Next < Total && (MaxRows <= 0 || LinesRead < MaxRows)) {
+        L.assign(Store.Lines[Next++]);
         ++LinesRead;
         if (FOemConvert) OemToString(L);
         if (RowCount() - FFixedFooters <= r) SetRowCount(r + 1000);

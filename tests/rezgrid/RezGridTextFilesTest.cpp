@@ -800,3 +800,23 @@ TEST_F(TextFiles, AssignCellsGoesThroughSaveAndLoad) {
     V->AssignCells(S.get());
     EXPECT_EQ(V->Colors(1, 0), clBlue);
 }
+
+// A file converted as a whole still names the line that cannot be converted,
+// counted in records: a cell that holds a line break stays on its record.
+TEST_F(TextFiles, ConversionErrorsNameTheirLine) {
+    auto G = NewTable(2, 4);
+    Fill(*G, {{"a", "two\r\nlines"}, {"b", "ok"}, {"c", "café"}, {"d", "ok"}});
+    try {
+        G->SaveToCSV(Name);
+        FAIL() << "saved";
+    } catch (const ECodePageError& e) {
+        EXPECT_NE(e.Message().find(": line 3: "), std::string::npos) << e.Message();
+    }
+    TempFolder::Write(Name, "a,b\r\nc,d\r\ne,\x81\r\nf,g\r\n");
+    try {
+        G->LoadFromCSV(Name, 0);
+        FAIL() << "loaded";
+    } catch (const ECodePageError& e) {
+        EXPECT_NE(e.Message().find(": line 3: "), std::string::npos) << e.Message();
+    }
+}
