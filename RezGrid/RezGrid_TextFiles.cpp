@@ -325,9 +325,16 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
         LineNo += P.Ends.size();
         P.Ends = std::vector<std::size_t>();
     }
-    SafeSaveFile(FileName, [&](TStream& Out) {
-        for (const TPiece& P : Pieces) Out.WriteBuffer(P.Text.data(), static_cast<Int64>(P.Text.size()));
-    });
+    // One block of the file's exact size, each piece freed once copied.
+    std::size_t Size = 0;
+    for (const TPiece& P : Pieces) Size += P.Text.size();
+    std::string Bytes;
+    Bytes.reserve(Size);
+    for (TPiece& P : Pieces) {
+        Bytes += P.Text;
+        P.Text = std::string();
+    }
+    SafeSaveBytes(FileName, Bytes);
 }
 
 char TRezUzevirOraz::DetectDelimiter(const std::string& Line1, const std::string& Line2) {
