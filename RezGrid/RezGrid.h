@@ -946,6 +946,20 @@ public:
     void SaveToFile(const std::string& FileName);
     void LoadFromFile(const std::string& FileName);
 
+    // Sheet loading through the spreadsheet automation server ("excel.application"):
+    // the used range of the active sheet, or of the sheet named exactly
+    // SheetName, lands from (FixedCols, FixedRows) on, or from (0, 0) while
+    // the tabbed sheet host switches sheets. Raises EZozUruvIrado "Excel OLE
+    // server not found" or "Excel worksheet <name> not found"; automation
+    // errors pass through after the server has quit.
+    void LoadFromXLS(const std::string& FileName);
+    void LoadFromXLSSheet(const std::string& FileName, const std::string& SheetName);
+    // The names of the file's worksheets in order; the caller owns the list.
+    std::unique_ptr<TStringList> GetXLSSheets(const std::string& FileName);
+    // Set by the tabbed sheet host while it switches sheets.
+    bool SheetSwitching() const { return FSheetSwitching; }
+    void SetSheetSwitching(bool Value) { FSheetSwitching = Value; }
+
     // Character 0: "," when writing, detected when reading.
     char Delimiter() const { return FDelimiter; }
     void SetDelimiter(char Value) { FDelimiter = Value; }
@@ -1093,6 +1107,7 @@ private:
 private:
     friend class TFloatingFooter;
 
+    bool FSheetSwitching = false;
     // Values to restore when the counts grow past the fixed ones again.
     int FRestoreFixedRows = 1;
     int FRestoreFixedCols = 1;

@@ -216,7 +216,12 @@ void TXLSFile::NewFile(Integer SheetCount)
     stream.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
     stream.SetPosition(0);
     OpenFromStream("", &stream);
-    if (SheetCount > 1) InsertAndCopySheets(-1, 2, SheetCount - 1);
+    // Sheets go in one by one at the end, each named after its place, so
+    // that the book reads "Sheet1" .. "Sheetn" in order.
+    for (Integer i = 2; i <= SheetCount; i++) {
+        InsertAndCopySheets(-1, i, 1);
+        Book().Globals().SetSheetName(i - 1, Utf8ToUtf16("Sheet" + std::to_string(i)));
+    }
 }
 
 // ---- saving -------------------------------------------------------------------------------

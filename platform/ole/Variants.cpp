@@ -505,6 +505,13 @@ std::shared_ptr<IDispatch> Variant::AsDispatch() const
     CastError(VType(), varDispatch);
 }
 
+Variant IDispatch::CallNamed(const std::string& Name, const std::vector<Variant>& Args,
+                             const std::vector<TNamedParm>& Named)
+{
+    if (!Named.empty()) throw EVariantError("Named arguments are not accepted by this object: " + Name);
+    return Call(Name, Args);
+}
+
 IDispatch* Variant::Object() const
 {
     auto d = std::get_if<std::shared_ptr<IDispatch>>(&FValue);

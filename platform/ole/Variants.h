@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct Currency {
 };
 
 class Variant;
+struct TNamedParm;
 
 // A late-bound automation object. Member names are matched without regard to
 // letter case; Args are positional. An implementation raises its automation
@@ -63,6 +65,10 @@ public:
     virtual void PropertyPut(const std::string& Name, const std::vector<Variant>& Args,
                              const Variant& Value) = 0;
     virtual Variant Call(const std::string& Name, const std::vector<Variant>& Args) = 0;
+    // A method call with named arguments after the positional ones. Objects
+    // that take no names raise EVariantError when Named is not empty.
+    virtual Variant CallNamed(const std::string& Name, const std::vector<Variant>& Args,
+                              const std::vector<TNamedParm>& Named);
 };
 
 struct TVarArrayBound {
@@ -148,18 +154,31 @@ public:
         args.pop_back();
         Object()->PropertyPut(Name, args, value);
     }
+    // Arguments made by NamedParm go by name, after the positional ones.
     template <class... A>
     Variant OleFunction(const std::string& Name, const A&... Args) const
     {
-        return Object()->Call(Name, {Variant(Args)...});
+        std::vector<Variant> positional;
+        std::vector<TNamedParm> named;
+        (AddOleArg(positional, named, Args), ...);
+        return named.empty() ? Object()->Call(Name, positional) : Object()->CallNamed(Name, positional, named);
     }
     template <class... A>
     void OleProcedure(const std::string& Name, const A&... Args) const
     {
-        Object()->Call(Name, {Variant(Args)...});
+        OleFunction(Name, Args...);
     }
 
 private:
+    template <class T>
+    static void AddOleArg(std::vector<Variant>& Positional, std::vector<TNamedParm>& Named, const T& Arg)
+    {
+        if constexpr (std::is_same_v<T, TNamedParm>)
+            Named.push_back(Arg);
+        else
+            Positional.push_back(Variant(Arg));
+    }
+
     friend Variant Null();
     friend Variant VarFromDateTime(TDateTime);
     friend Variant VarAsError(int);
@@ -173,6 +192,13 @@ private:
 
     Storage FValue;
 };
+
+// One named argument of a late-bound call, such as SaveChanges:=False.
+struct TNamedParm {
+    std::string Name;
+    Variant Value;
+};
+inline TNamedParm NamedParm(std::string Name, Variant Value) { return {std::move(Name), std::move(Value)}; }
 
 struct TVarArrayData {
     std::vector<TVarArrayBound> Bounds;  // one per dimension

@@ -1,0 +1,27 @@
+// The in-process spreadsheet automation server: "Excel.Application" served by
+// the workbook engine, so that code written for late-bound spreadsheet
+// automation runs without an outside program.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Variants.h"
+
+class TXLSFile;
+
+// Registers the server with the process's automation servers (idempotent).
+void RegisterXlsAutomationServer();
+
+// Where workbooks shown by "Visible" are saved: ~/Documents/Wendolax unless
+// set (an empty folder restores the default).
+void SetXlsAutomationDocumentsFolder(const std::string& Folder);
+std::string XlsAutomationDocumentsFolder();
+
+// Computes the value of a formula cell read through the server. The file's
+// active sheet is the cell's sheet; Row and Col are 1-based; Cached is the
+// result stored with the formula. Without an evaluator the cached result is
+// returned.
+using TXlsFormulaEvaluator =
+    std::function<Variant(TXLSFile& File, int Row, int Col, const Variant& Cached)>;
+void SetXlsFormulaEvaluator(TXlsFormulaEvaluator Evaluator);

@@ -1,0 +1,265 @@
+// The server's application object, its workbooks collection and dialogs, and
+// the registration of "Excel.Application".
+#include <cstdlib>
+#include <filesystem>
+
+#include "Dialogs.h"
+#include "ShellAPI.h"
+#include "XlsAutomation.h"
+#include "XlsAutomation_Internal.h"
+
+namespace xlsauto {
+
+namespace {
+
+std::string& DocumentsFolderSetting()
+{
+    static std::string folder;
+    return folder;
+}
+
+// The workbooks collection of one application.
+class TBooks : public TObject {
+public:
+    explicit TBooks(std::shared_ptr<TApp> App) : FApp(std::move(App)) {}
+
+protected:
+    Variant Invoke(TInvokeKind Kind, const std::string& Member, const TOleArgs& Args, const Variant&) override
+    {
+        FApp->CheckRunning();
+        if (Kind == ikPut) UnknownMember(Member);
+        if (Member == "count") return static_cast<int>(FApp->Books.size());
+        if (Member == "item") return Item(Args.Get(0, "Index"));
+        if (Member == "open") {
+            // Open(FileName, UpdateLinks, ReadOnly, Format, ...): the rest are ignored.
+            const std::string name = VarToStr(Args.Get(0, "Filename"));
+            const bool readOnly = Args.Get(2, "ReadOnly", false).AsBoolean();
+            return Variant(std::static_pointer_cast<IDispatch>(FApp->OpenBook(name, readOnly)));
+        }
+        if (Member == "add") {
+            const Variant templ = Args.Get(0, "Template", Variant());
+            return Variant(std::static_pointer_cast<IDispatch>(
+                FApp->AddBook(VarIsStr(templ) ? VarToStr(templ) : std::string())));
+        }
+        UnknownMember(Member);
+    }
+
+private:
+    Variant Item(const Variant& Index)
+    {
+        if (VarIsStr(Index)) {
+            for (const auto& b : FApp->Books)
+                if (AnsiSameText(b->Name, VarToStr(Index))) return Variant(std::static_pointer_cast<IDispatch>(b));
+            Refuse("Subscript out of range: " + VarToStr(Index), DISP_E_BADINDEX);
+        }
+        const int i = IntArg(Index, "Index");
+        if (i < 1 || i > static_cast<int>(FApp->Books.size()))
+            Refuse("Subscript out of range: " + std::to_string(i), DISP_E_BADINDEX);
+        return Variant(std::static_pointer_cast<IDispatch>(FApp->Books[i - 1]));
+    }
+
+    std::shared_ptr<TApp> FApp;
+};
+
+// One built-in dialog; only the Save As dialog (5) is there.
+class TDialog : public TObject {
+public:
+    TDialog(std::shared_ptr<TApp> App, int Number) : FApp(std::move(App)), FNumber(Number) {}
+
+protected:
+    Variant Invoke(TInvokeKind Kind, const std::string& Member, const TOleArgs&, const Variant&) override
+    {
+        FApp->CheckRunning();
+        if (Kind == ikPut || Member != "show") UnknownMember(Member);
+        if (FNumber != 5) Refuse("This dialog is not available: " + std::to_string(FNumber));
+        std::shared_ptr<TBook> book = FApp->ActiveBook();
+        if (!book) Refuse("There is no workbook to save");
+        TSaveDialog dialog(nullptr);
+        dialog.SetFilter("Excel 97-2003 ブック (*.xls)|*.xls");
+        dialog.SetDefaultExt("xls");
+        dialog.SetFileName(book->Name);
+        dialog.SetOptions(TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofPathMustExist});
+        if (!book->FullName.empty()) dialog.SetInitialDir(std::filesystem::path(book->FullName).parent_path().string());
+        if (!dialog.Execute() || dialog.FileName().empty()) return false;
+        const std::string chosen = dialog.FileName();
+        book->SaveAs(chosen);
+        return true;
+    }
+
+private:
+    std::shared_ptr<TApp> FApp;
+    int FNumber;
+};
+
+// The first name of Base + " (n)" + Ext that no file in Folder has yet.
+std::string FreshName(const std::string& Folder, const std::string& Base, const std::string& Ext)
+{
+    namespace fs = std::filesystem;
+    fs::path path = fs::path(Folder) / (Base + Ext);
+    for (int n = 2; fs::exists(path); n++) path = fs::path(Folder) / (Base + " (" + std::to_string(n) + ")" + Ext);
+    return path.string();
+}
+
+}  // namespace
+
+void Refuse(const std::string& Message, HRESULT Code)
+{
+    throw EOleException(Message, Code, "Spreadsheet");
+}
+
+int IntArg(const Variant& V, const char* What)
+{
+    try {
+        return V.AsInteger();
+    } catch (const EVariantError&) {
+        Refuse(std::string("Type mismatch: ") + What, DISP_E_TYPEMISMATCH);
+    }
+}
+
+TApp::~TApp()
+{
+    RevokeActiveOleObject(this);
+}
+
+void TApp::CheckRunning() const
+{
+    if (Quitted) throw EOleSysError("The spreadsheet server has quit", RPC_S_SERVER_UNAVAILABLE_HR);
+}
+
+std::shared_ptr<TBook> TApp::ActiveBook() const
+{
+    std::shared_ptr<TBook> book = Active.lock();
+    if (book && book->IsOpen()) return book;
+    return Books.empty() ? nullptr : Books.back();
+}
+
+std::shared_ptr<TBook> TApp::OpenBook(const std::string& FileName, bool ReadOnly)
+{
+    std::string path = FileName;
+    // Paths written for the other platform's separator still find their file.
+    if (!FileExists(path) && path.find('\\') != std::string::npos) {
+        std::string slashed = path;
+        for (char& c : slashed)
+            if (c == '\\') c = '/';
+        if (FileExists(slashed)) path = slashed;
+    }
+    auto file = std::make_unique<TXLSFile>(nullptr);
+    file->Connect();
+    file->OpenFile(path);
+    const std::string full = std::filesystem::absolute(path).string();
+    auto book = std::make_shared<TBook>(shared_from_this(), std::move(file), full, ExtractFileName(full), ReadOnly);
+    Books.push_back(book);
+    Active = book;
+    return book;
+}
+
+std::shared_ptr<TBook> TApp::AddBook(const std::string& Template)
+{
+    auto file = std::make_unique<TXLSFile>(nullptr);
+    file->Connect();
+    if (Template.empty())
+        file->NewFile(3);
+    else
+        file->OpenFile(Template);
+    const std::string name = "Book" + std::to_string(NextBookNumber++);
+    auto book = std::make_shared<TBook>(shared_from_this(), std::move(file), std::string(), name, false);
+    Books.push_back(book);
+    Active = book;
+    return book;
+}
+
+void TApp::Forget(const TBook* Book)
+{
+    std::erase_if(Books, [&](const std::shared_ptr<TBook>& b) { return b.get() == Book; });
+}
+
+void TApp::Quit()
+{
+    // Nothing is saved: what was not saved before is dropped, as after
+    // answering no to every question.
+    const std::vector<std::shared_ptr<TBook>> books = Books;
+    for (const auto& b : books) b->Close();
+    Books.clear();
+    Quitted = true;
+    RevokeActiveOleObject(this);
+}
+
+void TApp::ShowBooks()
+{
+    const std::string folder = XlsAutomationDocumentsFolder();
+    if (!ForceDirectories(folder)) Refuse("Cannot create the folder \"" + folder + "\"");
+    for (const auto& b : Books) {
+        std::string base = ChangeFileExt(b->Name, "");
+        if (base.empty()) base = "Book";
+        const std::string path = FreshName(folder, base, ".xls");
+        b->WriteTo(path);
+        if (!DesktopLauncher().OpenDocument(path)) Refuse("No program opens \"" + path + "\"");
+    }
+}
+
+Variant TApp::Invoke(TInvokeKind Kind, const std::string& Member, const TOleArgs& Args, const Variant& Value)
+{
+    CheckRunning();
+    if (Member == "visible") {
+        if (Kind != ikPut) return Visible;
+        const bool show = Value.AsBoolean();
+        if (show && !Visible) ShowBooks();
+        Visible = show;
+        return Variant();
+    }
+    if (Member == "displayalerts") {
+        if (Kind != ikPut) return DisplayAlerts;
+        DisplayAlerts = Value.AsBoolean();
+        return Variant();
+    }
+    if (Kind == ikPut) UnknownMember(Member);
+    if (Member == "workbooks") {
+        auto books = std::make_shared<TBooks>(shared_from_this());
+        if (Args.Has(0, nullptr)) return books->PropertyGet("Item", {Args.Get(0, nullptr)});
+        return Variant(std::static_pointer_cast<IDispatch>(books));
+    }
+    if (Member == "quit") {
+        Quit();
+        return Variant();
+    }
+    if (Member == "dialogs") {
+        return Variant(std::static_pointer_cast<IDispatch>(
+            std::make_shared<TDialog>(shared_from_this(), IntArg(Args.Get(0, "Index"), "Index"))));
+    }
+    if (Member == "activeworkbook") {
+        std::shared_ptr<TBook> book = ActiveBook();
+        return book ? Variant(std::static_pointer_cast<IDispatch>(book)) : Variant();
+    }
+    if (Member == "activesheet" || Member == "activecell") {
+        std::shared_ptr<TBook> book = ActiveBook();
+        if (!book) return Variant();
+        std::shared_ptr<TSheet> sheet = book->ActiveSheet();
+        if (Member == "activesheet") return Variant(std::static_pointer_cast<IDispatch>(sheet));
+        // The engine keeps no cursor position: the active cell is the sheet's first.
+        return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TRange>(sheet, TXlsCellRange{1, 1, 1, 1})));
+    }
+    UnknownMember(Member);
+}
+
+}  // namespace xlsauto
+
+void RegisterXlsAutomationServer()
+{
+    RegisterOleServer("Excel.Application", [] {
+        auto app = std::make_shared<xlsauto::TApp>();
+        RegisterActiveOleObject("Excel.Application", app);
+        return std::static_pointer_cast<IDispatch>(app);
+    });
+}
+
+void SetXlsAutomationDocumentsFolder(const std::string& Folder)
+{
+    xlsauto::DocumentsFolderSetting() = Folder;
+}
+
+std::string XlsAutomationDocumentsFolder()
+{
+    if (!xlsauto::DocumentsFolderSetting().empty()) return xlsauto::DocumentsFolderSetting();
+    const char* home = std::getenv("HOME");
+    return (std::filesystem::path(home && *home ? home : "/tmp") / "Documents" / "Wendolax").string();
+}
