@@ -220,7 +220,7 @@ Variant TSheet::Invoke(TInvokeKind Kind, const std::string& Member, const TOleAr
         const TXlsSheetVisible v = Select().GetActiveSheetVisible();
         return v == sv_Visible ? -1 : v == sv_Hidden ? 0 : 2;
     }
-    if (Kind == ikPut) UnknownMember(Member);
+    if (Kind == ikPut && Member != "range" && Member != "cells") UnknownMember(Member);
     if (Member == "index") return Book->IndexOf(Id);
     if (Member == "copy") {
         auto target = [&](const Variant& V) -> int {
@@ -241,25 +241,29 @@ Variant TSheet::Invoke(TInvokeKind Kind, const std::string& Member, const TOleAr
         Book->App->Active = Book;
         return Variant();
     }
-    if (Member == "range") {
-        TXlsCellRange r = RangeOf(Args.Get(0, "Cell1"));
-        if (const Variant* second = Args.Find(1, "Cell2")) {
-            const TXlsCellRange s = RangeOf(*second);
-            r = {std::min(r.Left, s.Left), std::min(r.Top, s.Top), std::max(r.Right, s.Right),
-                 std::max(r.Bottom, s.Bottom)};
-        }
-        return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TRange>(shared_from_this(), r)));
-    }
-    if (Member == "cells") {
+    if (Member == "range" || Member == "cells") {
         TXlsCellRange r{1, 1, MaxCols, MaxRows};
-        if (Args.Has(0, "RowIndex")) {
+        if (Member == "range") {
+            r = RangeOf(Args.Get(0, "Cell1"));
+            if (const Variant* second = Args.Find(1, "Cell2")) {
+                const TXlsCellRange s = RangeOf(*second);
+                r = {std::min(r.Left, s.Left), std::min(r.Top, s.Top), std::max(r.Right, s.Right),
+                     std::max(r.Bottom, s.Bottom)};
+            }
+        } else if (Args.Has(0, "RowIndex")) {
             const int row = IntArg(Args.Get(0, "RowIndex"), "RowIndex");
             const int col = IntArg(Args.Get(1, "ColumnIndex"), "ColumnIndex");
             if (row < 1 || row > MaxRows || col < 1 || col > MaxCols)
                 Refuse("Cell out of the sheet: " + std::to_string(row) + ", " + std::to_string(col));
             r = {col, row, col, row};
         }
-        return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TRange>(shared_from_this(), r)));
+        auto range = std::make_shared<TRange>(shared_from_this(), r);
+        // A put on the range itself puts its value.
+        if (Kind == ikPut) {
+            range->SetValue(Value);
+            return Variant();
+        }
+        return Variant(std::static_pointer_cast<IDispatch>(range));
     }
     if (Member == "usedrange")
         return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TRange>(shared_from_this(), UsedRange())));

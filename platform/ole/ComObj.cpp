@@ -19,7 +19,7 @@ struct TRegistry {
     std::mutex Lock;
     std::map<std::string, TOleServerFactory> Factories;  // by lower-case ProgID
     std::vector<TRunning> Running;                       // oldest first
-    int AbsentHook = -1;                                  // -1: the environment decides
+    bool AbsentHook = false;
 };
 
 TRegistry& Registry()
@@ -49,7 +49,7 @@ void SetOleServersAbsent(bool Absent)
 {
     TRegistry& r = Registry();
     std::lock_guard<std::mutex> guard(r.Lock);
-    r.AbsentHook = Absent ? 1 : 0;
+    r.AbsentHook = Absent;
 }
 
 bool OleServersAbsent()
@@ -57,7 +57,7 @@ bool OleServersAbsent()
     TRegistry& r = Registry();
     {
         std::lock_guard<std::mutex> guard(r.Lock);
-        if (r.AbsentHook >= 0) return r.AbsentHook == 1;
+        if (r.AbsentHook) return true;
     }
     const char* env = std::getenv("WENDOLAX_NO_AUTOMATION");
     return env && *env && std::string(env) != "0";

@@ -86,7 +86,7 @@ void RegisterActiveOleObject(const std::string& ProgId, const std::shared_ptr<ID
 void RevokeActiveOleObject(const IDispatch* Object);
 
 // Switches every automation server absent, as on a machine without them, so
-// that the callers' failure paths can run. Also switched on by the environment
-// variable WENDOLAX_NO_AUTOMATION (any value but "" and "0").
+// that the callers' failure paths can run. The environment variable
+// WENDOLAX_NO_AUTOMATION (any value but "" and "0") does the same.
 void SetOleServersAbsent(bool Absent);
 bool OleServersAbsent();

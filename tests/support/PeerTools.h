@@ -1,0 +1,81 @@
+// Test support: a temporary folder that cleans itself, and the peer programs
+// (/usr/bin/python3 with xlrd, LibreOffice headless with its own HOME).
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace peer {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/wendolax-test-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+        FPath = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(FPath, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string File(const std::string& Name) const { return FPath + "/" + Name; }
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+// Runs a shell command; its output (stdout and stderr) and exit code.
+inline std::string Run(const std::string& Command, int& Code)
+{
+    std::string out;
+    FILE* p = popen((Command + " 2>&1").c_str(), "r");
+    if (!p) {
+        Code = -1;
+        return out;
+    }
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+inline std::string Quote(const std::string& S)
+{
+    std::string q = "'";
+    for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// /usr/bin/python3 running Script (a file) with Args.
+inline std::string Python(const std::string& Script, const std::string& Args, int& Code)
+{
+    return Run("/usr/bin/python3 " + Quote(Script) + " " + Args, Code);
+}
+
+inline bool HasLibreOffice()
+{
+    return std::system("command -v soffice >/dev/null 2>&1") == 0;
+}
+
+// LibreOffice headless converting File into OutDir with Filter ("csv:...", "xls").
+inline std::string Convert(const std::string& File, const std::string& Filter, const std::string& OutDir, int& Code)
+{
+    TempDir home;
+    return Run("HOME=" + Quote(home.Path()) + " soffice --headless --norestore --convert-to " + Quote(Filter) +
+                   " --outdir " + Quote(OutDir) + " " + Quote(File),
+               Code);
+}
+
+}  // namespace peer
