@@ -7,6 +7,7 @@
 
 #include "ComObj.h"
 #include "Dialogs.h"
+#include "ShellAPI.h"
 #include "XLSAdapter.h"
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
@@ -67,7 +68,7 @@ protected:
     }
 
     peer::TempDir FDir;
-    TRecordingDesktopLauncher FLauncher;
+    TRecordingLauncher FLauncher;
     TScriptedFileDialogs FDialogs;
     TDesktopLauncher* FOldLauncher = nullptr;
     TFileDialogService* FOldDialogs = nullptr;
