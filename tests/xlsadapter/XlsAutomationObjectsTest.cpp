@@ -1,0 +1,257 @@
+// Members of the spreadsheet server one by one: sheet names and visibility,
+// new workbooks, values in and out, saving, showing and the Save As dialog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ComObj.h"
+#include "Dialogs.h"
+#include "ShellAPI.h"
+#include "XLSAdapter.h"
+#include "XlsAutomation.h"
+#include "support/PeerTools.h"
+
+namespace {
+
+std::string ReadAll(const std::string& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Repeat(const std::string& S, int N)
+{
+    std::string r;
+    for (int i = 0; i < N; i++) r += S;
+    return r;
+}
+
+bool Refused(const std::function<void()>& F)
+{
+    try {
+        F();
+    } catch (const EOleSysError&) {
+        return true;
+    }
+    return false;
+}
+
+class XlsServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterXlsAutomationServer();
+        SetOleServersAbsent(false);
+        SetXlsAutomationDocumentsFolder(Dir.File("Documents/Wendolax"));
+        OldLauncher = SetDesktopLauncher(&Launcher);
+        OldDialogs = SetFileDialogService(&Dialogs);
+        App = CreateOleObject("Excel.Application");
+    }
+    void TearDown() override
+    {
+        SetDesktopLauncher(OldLauncher);
+        SetFileDialogService(OldDialogs);
+        SetXlsAutomationDocumentsFolder("");
+    }
+    Variant NewBook() { return App.OlePropertyGet("Workbooks").OleFunction("Add"); }
+
+    peer::TempDir Dir;
+    TRecordingLauncher Launcher;
+    TScriptedFileDialogs Dialogs;
+    TDesktopLauncher* OldLauncher = nullptr;
+    TFileDialogService* OldDialogs = nullptr;
+    Variant App;
+};
+
+}  // namespace
+
+TEST_F(XlsServer, NewWorkbooksNameTheirSheetsInOrder)
+{
+    Variant book = NewBook();
+    Variant sheets = book.OlePropertyGet("Sheets");
+    ASSERT_EQ(sheets.OlePropertyGet("Count").AsInteger(), 3);
+    for (int i = 1; i <= 3; i++)
+        EXPECT_EQ(VarToStr(book.OlePropertyGet("Sheets", i).OlePropertyGet("Name")), "Sheet" + std::to_string(i));
+    // Renaming a sheet to its own name is no clash.
+    book.OlePropertyGet("Sheets", 2).OlePropertySet("Name", "Sheet2");
+
+    TXLSFile four(nullptr);
+    four.Connect();
+    four.NewFile(4);
+    for (int i = 1; i <= 4; i++) {
+        four.SetActiveSheet(i);
+        EXPECT_EQ(four.GetActiveSheetName(), "Sheet" + std::to_string(i));
+    }
+    EXPECT_EQ(App.OlePropertyGet("Workbooks").OlePropertyGet("Count").AsInteger(), 1);
+    EXPECT_EQ(VarToStr(App.OlePropertyGet("ActiveWorkBook").OlePropertyGet("Name")), "Book1");
+    EXPECT_EQ(App.OlePropertyGet("ActiveCell").OlePropertyGet("Row").AsInteger(), 1);
+}
+
+TEST_F(XlsServer, SheetNamesFollowTheSpreadsheetRules)
+{
+    Variant sheet = NewBook().OlePropertyGet("Sheets", 1);
+    struct Case {
+        std::string Name;
+        bool Accepted;
+    };
+    const Case cases[] = {
+        {std::string(31, 'x'), true},
+        {std::string(32, 'x'), false},
+        {Repeat("あ", 32), false},
+        {Repeat("あ", 31), true},  // characters count, not bytes
+        {"", false},
+        {"a:b", false},
+        {"a/b", false},
+        {"a[1]", false},
+        {"what?", false},
+        {"'quoted'", false},
+        {"sheet3", false},  // "Sheet3" exists, letter case aside
+        {"1階居間_圧力損失計算表", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string before = VarToStr(sheet.OlePropertyGet("Name"));
+        EXPECT_EQ(Refused([&] { sheet.OlePropertySet("Name", c.Name); }), !c.Accepted);
+        EXPECT_EQ(VarToStr(sheet.OlePropertyGet("Name")), c.Accepted ? c.Name : before);
+    }
+}
+
+TEST_F(XlsServer, TheLastVisibleSheetCannotBeHidden)
+{
+    Variant book = NewBook();
+    Variant sheets = book.OlePropertyGet("Sheets");
+    sheets.OleFunction("item", 1).OlePropertySet("Visible", false);
+    sheets.OleFunction("item", "SHEET2").OlePropertySet("Visible", 0);
+    EXPECT_TRUE(Refused([&] { sheets.OleFunction("item", 3).OlePropertySet("Visible", false); }));
+    EXPECT_EQ(sheets.OleFunction("item", 3).OlePropertyGet("Visible").AsInteger(), -1);
+    EXPECT_EQ(sheets.OleFunction("item", 1).OlePropertyGet("Visible").AsInteger(), 0);
+    // The file still opens: the selected sheet moved to the visible one.
+    const std::string out = Dir.File("hidden.xls");
+    book.OleProcedure("SaveAs", out);
+    TXLSFile check(nullptr);
+    check.Connect();
+    check.OpenFile(out);
+    EXPECT_EQ(check.GetTWorkbook()->GetActiveSheet(), 2);
+}
+
+TEST_F(XlsServer, CopiesAreNumberedAsASpreadsheetDoes)
+{
+    Variant book = NewBook();
+    Variant first = book.OlePropertyGet("Sheets", 1);
+    first.OlePropertySet("Name", std::string(31, 'n'));
+    first.OleProcedure("Copy", first);
+    first.OleProcedure("Copy", NamedParm("After", first));
+    Variant sheets = book.OlePropertyGet("Sheets");
+    ASSERT_EQ(sheets.OlePropertyGet("Count").AsInteger(), 5);
+    EXPECT_EQ(VarToStr(sheets.OleFunction("item", 1).OlePropertyGet("Name")), std::string(27, 'n') + " (2)");
+    EXPECT_EQ(VarToStr(sheets.OleFunction("item", 2).OlePropertyGet("Name")), std::string(31, 'n'));
+    EXPECT_EQ(VarToStr(sheets.OleFunction("item", 3).OlePropertyGet("Name")), std::string(27, 'n') + " (3)");
+    // The variant still stands for the same sheet after sheets went in before it.
+    EXPECT_EQ(first.OlePropertyGet("Index").AsInteger(), 2);
+}
+
+TEST_F(XlsServer, ValuesComeBackAsTheCellsHoldThem)
+{
+    Variant sheet = NewBook().OlePropertyGet("Sheets", 1);
+    sheet.OlePropertySet("Cells", 2, 2, "12.5");
+    sheet.OlePropertySet("Range", "C2", "文字");
+    sheet.OlePropertySet("Range", "D2", false);
+    sheet.OlePropertySet("Range", "E2", VarAsError(2042));
+    sheet.OlePropertyGet("Range", "F2").OlePropertySet("NumberFormatLocal", "yyyy/mm/dd");
+    sheet.OlePropertySet("Range", "F2", "45306");
+    sheet.OlePropertySet("Range", "B4:C4", "同じ");
+
+    EXPECT_EQ(VarToStr(sheet.OlePropertyGet("UsedRange").OlePropertyGet("Address")), "$B$2:$F$4");
+    const Variant all = sheet.OlePropertyGet("Range", "B2:F4").OlePropertyGet("Value");
+    ASSERT_TRUE(VarIsArray(all));
+    EXPECT_EQ(VarArrayLowBound(all, 1), 1);
+    EXPECT_EQ(VarArrayHighBound(all, 1), 3);
+    EXPECT_EQ(VarArrayHighBound(all, 2), 5);
+    EXPECT_EQ(VarType(all.GetElement(1, 1)), varDouble);
+    EXPECT_EQ(all.GetElement(1, 1).AsDouble(), 12.5);
+    EXPECT_EQ(VarToStr(all.GetElement(1, 2)), "文字");
+    EXPECT_EQ(VarType(all.GetElement(1, 3)), varBoolean);
+    int code = 0;
+    EXPECT_TRUE(VarIsError(all.GetElement(1, 4), code));
+    EXPECT_EQ(code, 2042);
+    EXPECT_EQ(VarType(all.GetElement(1, 5)), varDate);
+    EXPECT_EQ(VarToStr(all.GetElement(1, 5)), "2024/01/15");
+    EXPECT_TRUE(VarIsEmpty(all.GetElement(2, 1)));
+    EXPECT_EQ(VarToStr(all.GetElement(3, 2)), "同じ");
+    EXPECT_EQ(VarType(sheet.OlePropertyGet("Range", "F2").OlePropertyGet("Value2")), varDouble);
+
+    // A two-dimensional array put fills the range from its first element.
+    Variant block = VarArrayCreate({1, 2, 1, 2}, varVariant);
+    block.PutElement(std::string("1"), 1, 1);
+    block.PutElement(std::string("x"), 1, 2);
+    block.PutElement(2.5, 2, 1);
+    sheet.OlePropertyGet("Range", "H1:H2").OlePropertySet("Value", block);
+    EXPECT_EQ(sheet.OlePropertyGet("Range", "H1").OlePropertyGet("Value").AsDouble(), 1.0);
+    EXPECT_EQ(sheet.OlePropertyGet("Range", "H2").OlePropertyGet("Value").AsDouble(), 2.5);
+    EXPECT_TRUE(VarIsEmpty(sheet.OlePropertyGet("Range", "I1").OlePropertyGet("Value")));
+
+    EXPECT_TRUE(Refused([&] { sheet.OlePropertyGet("Range", "IW1"); }));
+    EXPECT_TRUE(Refused([&] { sheet.OlePropertyGet("Cells", 0, 1); }));
+    EXPECT_TRUE(Refused([&] { sheet.OlePropertyGet("Range", "A1").OlePropertyGet("Borders", 6); }));
+    EXPECT_TRUE(Refused([&] { sheet.OlePropertyGet("Range", "A1").OlePropertyGet("Font").OlePropertySet("FontStyle", "太い"); }));
+}
+
+TEST_F(XlsServer, OpenSaveAndQuitAsTheRoomMasterDialogDoes)
+{
+    // Make a workbook, then open it writable, show a hidden sheet and save.
+    const std::string path = Dir.File("master.xls");
+    {
+        Variant book = NewBook();
+        book.OlePropertyGet("Sheets", 2).OlePropertySet("Name", "ファン種別マスタ");
+        book.OlePropertyGet("Sheets", 2).OlePropertySet("Visible", false);
+        book.OleProcedure("SaveAs", path);
+        book.OleProcedure("Close", NamedParm("SaveChanges", false));
+    }
+    Variant book = App.OlePropertyGet("Workbooks").OleFunction("Open", path);
+    book.OlePropertyGet("Sheets").OleFunction("item", "ファン種別マスタ").OlePropertySet("Visible", true);
+    book.OleProcedure("Save");
+    App.OlePropertySet("DisplayAlerts", false);
+    App.OleProcedure("Quit");
+    EXPECT_TRUE(Refused([&] { GetActiveOleObject("Excel.Application"); }));
+
+    TXLSFile check(nullptr);
+    check.Connect();
+    check.OpenFile(path);
+    check.SetActiveSheet(2);
+    EXPECT_EQ(check.GetActiveSheetVisible(), sv_Visible);
+    // No temporary file was left beside it.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir.Path())) files++;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(XlsServer, VisibleHandsACopyToTheLauncherAndSaveAsDialogSaves)
+{
+    EXPECT_EQ(GetActiveOleObject("excel.application").AsDispatch().get(), App.AsDispatch().get());
+    Variant book = NewBook();
+    book.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "見積");
+    App.OlePropertySet("Visible", true);
+    App.OlePropertySet("Visible", false);
+    App.OlePropertySet("Visible", true);
+    ASSERT_EQ(Launcher.Opened.size(), 2u);
+    EXPECT_EQ(Launcher.Opened[0], Dir.File("Documents/Wendolax/Book1.xls"));
+    EXPECT_EQ(Launcher.Opened[1], Dir.File("Documents/Wendolax/Book1 (2).xls"));
+    for (const std::string& f : Launcher.Opened) {
+        TXLSFile check(nullptr);
+        check.Connect();
+        check.OpenFile(f);
+        EXPECT_EQ(VarToStr(check.GetCellValue(1, 1)), "見積");
+    }
+
+    const std::string chosen = Dir.File("見積結果.xls");
+    Dialogs.Script(chosen);
+    EXPECT_TRUE(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean());
+    ASSERT_EQ(Dialogs.Requests.size(), 1u);
+    EXPECT_EQ(Dialogs.Requests[0].Kind, fdSave);
+    EXPECT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_FALSE(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean());  // cancelled
+    EXPECT_TRUE(Refused([&] { App.OlePropertyGet("Dialogs", 1).OleFunction("Show"); }));
+    EXPECT_EQ(VarToStr(book.OlePropertyGet("Name")), "見積結果.xls");
+}
