@@ -96,8 +96,9 @@ TEST_F(XlsAutomation, ScriptedSessionReadsTheSameInPeers)
         calc.OlePropertySet("Range", "C3", "-0.5e1");
         calc.OlePropertySet("Range", "A4", true);
         calc.OlePropertySet("Range", "D3", "");  // clears the template's text
-        // A formula put goes to the engine's formula writer.
-        EXPECT_NE(CodeOf([&] { calc.OlePropertySet("Range", "C1", "=A1*2"); }), 0);
+        calc.OlePropertySet("Range", "C1", "=A1*2");
+        work.OlePropertySet("Range", "A2", "=計算!A1+1");  // an unquoted sheet name before "!"
+        EXPECT_NE(CodeOf([&] { calc.OlePropertySet("Range", "C2", "=A1*"); }), 0);
 
         calc.OlePropertyGet("Range", "A6", "C6").OlePropertySet("MergeCells", true);
         calc.OlePropertyGet("Range", "B6:D7").OlePropertySet("MergeCells", true);  // over the first: A6:D7
@@ -129,6 +130,15 @@ TEST_F(XlsAutomation, ScriptedSessionReadsTheSameInPeers)
         EXPECT_NE(CodeOf([&] { calc.OlePropertyGet("Name"); }), 0);
     }
     EXPECT_EQ(ReadAll(templ), before);
+    {
+        TXLSFile saved(nullptr);
+        saved.Connect();
+        saved.OpenFile(out);
+        saved.SetActiveSheet(2);
+        EXPECT_EQ(saved.GetCellFormula(1, 3), "=A1*2");
+        saved.SetActiveSheet(3);
+        EXPECT_EQ(saved.GetCellFormula(2, 1), "='計算'!A1+1");
+    }
 
     int code = 0;
     const std::string dump = peer::Python(PeerScript,
@@ -162,11 +172,14 @@ TEST_F(XlsAutomation, ScriptedSessionReadsTheSameInPeers)
 
     if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     peer::TempDir csvDir;
-    const std::string log = peer::Convert(out, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,2",
+    const std::string log = peer::Convert(out, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1",
                                           csvDir.Path(), code);
     ASSERT_EQ(code, 0) << log;
     const std::string csv = ReadAll(csvDir.File("out-計算.csv"));
-    EXPECT_EQ(csv.substr(0, csv.find("\n1.50,,\n")), "21,テキスト,") << csv;
+    // LibreOffice recomputes the formulas: the values equal ours.
+    EXPECT_EQ(csv.substr(0, csv.find("\n1.50,,\n")), "21,テキスト,42") << csv;
+    const std::string work = ReadAll(csvDir.File("out-作業.csv"));
+    EXPECT_EQ(work, "2\n22\n") << work;
     // LibreOffice shows a Boolean cell of the General format as its number.
     EXPECT_NE(csv.find("\n1.50,,\n\"1,234\",12%,-5\n1,,\n"), std::string::npos) << csv;
 }
