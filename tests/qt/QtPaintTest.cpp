@@ -207,3 +207,26 @@ TEST_F(QtPaint, ScrollBarArrowsArriveAsLineCodes)
     EXPECT_EQ(codes, (std::vector<int>{SB_LINEDOWN, SB_PAGEDOWN}));
     EXPECT_EQ(grid->TopRow(), 2 + grid->VisibleRowCount());
 }
+
+TEST_F(QtPaint, AFormSizedByTheUserTakesTheSizeAndItsAlignedChildrenFollow)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 300, 200);
+    auto* probe = new TProbe(form.get());
+    probe->SetParent(form.get());
+    probe->SetAlign(alClient);
+    ShowActive(form.get());
+    probe->Log.clear();
+    WindowWidgetOf(form.get())->resize(400, 260);
+    EXPECT_EQ(form->Width(), 400);
+    EXPECT_EQ(form->Height(), 260);
+    EXPECT_EQ(probe->Width(), 400);
+    EXPECT_EQ(probe->Height(), 260);
+    const auto sizes = probe->Of({WM_SIZE});
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(LOWORD(std::uintptr_t(sizes.back().LParam)), 400u);
+    EXPECT_EQ(ClientOf(probe)->size(), QSize(400, 260));
+    // The buffer follows and all of it is painted again.
+    ASSERT_TRUE(WaitFor([&] { return !probe->Of({WM_PAINT}).empty(); }));
+    EXPECT_EQ(QtPeerOf(probe)->BackBuffer().size(), QSize(400, 260));
+}
