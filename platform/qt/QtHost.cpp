@@ -60,6 +60,8 @@ public:
         }
     }
 
+    void ShowMouseCursor(TCursor Cursor) override { ShowCursorOverMouseWindow(Cursor); }
+
     bool TickCount(DWORD& Now) override
     {
         Now = DWORD(FClock.elapsed());

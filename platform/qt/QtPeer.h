@@ -142,3 +142,6 @@ Qt::CursorShape QtCursorShape(TCursor Cursor);
 // control of Wnd: a control whose client is a Qt widget of its own uses it
 // too. Events a handler took are eaten; the rest reach Widget as usual.
 void InstallMessageBridge(QWidget* Widget, HWND Wnd);
+// Shows Cursor over the client widget whose WM_SETCURSOR is being handled,
+// else over the one under the mouse.
+void ShowCursorOverMouseWindow(TCursor Cursor);

@@ -1,5 +1,6 @@
 // Qt's input, focus and hint events as the class library's messages.
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
@@ -59,6 +60,10 @@ bool SendKey(HWND Wnd, UINT Msg, unsigned Code, int KeyData)
 }
 
 class TMessageBridge : public QObject {
+public:
+    // The client widget whose WM_SETCURSOR is being handled.
+    static inline QWidget* CursorWidget = nullptr;
+
 public:
     TMessageBridge(QWidget* Widget, HWND Wnd) : QObject(Widget), FWidget(Widget), FWnd(Wnd) {}
 
@@ -256,9 +261,19 @@ private:
 
     void SetCursorFor(TWinControl* Control)
     {
-        const LRESULT taken =
-            Control->Perform(WM_SETCURSOR, WPARAM(FWnd), MAKELPARAM(unsigned(HTCLIENT), WM_MOUSEMOVE));
-        if (taken || !ControlOf(FWnd))
+        const unsigned before = MouseCursorChanges();
+        QWidget* previous = CursorWidget;
+        CursorWidget = FWidget;
+        LRESULT taken = 0;
+        try {
+            taken = Control->Perform(WM_SETCURSOR, WPARAM(FWnd), MAKELPARAM(unsigned(HTCLIENT), WM_MOUSEMOVE));
+        } catch (...) {
+            CursorWidget = previous;
+            throw;
+        }
+        CursorWidget = previous;
+        // A handler that set a cursor or the result keeps it.
+        if (taken || MouseCursorChanges() != before || !ControlOf(FWnd))
             return;
         const TCursor screen = Screen->Cursor();
         FWidget->setCursor(QtCursorShape(screen != crDefault ? screen : Control->Cursor()));
@@ -354,6 +369,15 @@ private:
 };
 
 }  // namespace
+
+void ShowCursorOverMouseWindow(TCursor Cursor)
+{
+    QWidget* w = TMessageBridge::CursorWidget;
+    if (!w)
+        w = QApplication::widgetAt(QCursor::pos());
+    if (w && dynamic_cast<TClientWidget*>(w))
+        w->setCursor(QtCursorShape(Cursor));
+}
 
 void InstallMessageBridge(QWidget* Widget, HWND Wnd)
 {

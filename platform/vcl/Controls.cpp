@@ -38,6 +38,8 @@ struct TWindowSystem {
     TControlCanvasFactory CanvasFactory;
     std::function<void(TObject*)> ExceptionHandler;
     TMessageLoopHost* LoopHost = nullptr;
+    TCursor MouseCursor = crDefault;
+    unsigned MouseCursorChanges = 0;
 };
 
 TWindowSystem& System()
@@ -283,6 +285,27 @@ bool DeliverPostedMessage()
 void DeliverLoopMessage(HWND Wnd, TMessage& Message)
 {
     DeliverFromLoop(Wnd, Message);
+}
+
+TCursor SetMouseCursor(TCursor Cursor)
+{
+    auto& sys = System();
+    const TCursor previous = sys.MouseCursor;
+    sys.MouseCursor = Cursor;
+    ++sys.MouseCursorChanges;
+    if (sys.LoopHost)
+        sys.LoopHost->ShowMouseCursor(Cursor);
+    return previous;
+}
+
+TCursor MouseCursor()
+{
+    return System().MouseCursor;
+}
+
+unsigned MouseCursorChanges()
+{
+    return System().MouseCursorChanges;
 }
 
 void SetFocusWindow(HWND Wnd)

@@ -241,6 +241,8 @@ public:
     virtual void HandleMessagesUntil(const std::function<bool()>& Done) = 0;
     // Milliseconds of the host's real clock; false keeps the virtual one.
     virtual bool TickCount(DWORD& Now) { (void)Now; return false; }
+    // Shows Cursor over the window under the mouse (SetMouseCursor).
+    virtual void ShowMouseCursor(TCursor Cursor) { (void)Cursor; }
 };
 // Installs Host (borrowed; nullptr: none) and returns the previous one.
 TMessageLoopHost* SetMessageLoopHost(TMessageLoopHost* Host);
@@ -253,6 +255,14 @@ void DeliverLoopMessage(HWND Wnd, TMessage& Message);
 // Records Wnd (nullptr: none) as the focused window without a message: the
 // window host has told the controls itself.
 void SetFocusWindow(HWND Wnd);
+// The window system's SetCursor with one of the screen's cursors: shows
+// Cursor over the window under the mouse until the next WM_SETCURSOR, and
+// returns the cursor shown before. A WM_SETCURSOR handler that calls it
+// keeps the window from showing its own cursor.
+TCursor SetMouseCursor(TCursor Cursor);
+TCursor MouseCursor();
+// How many times SetMouseCursor was called: a host compares it around WM_SETCURSOR.
+unsigned MouseCursorChanges();
 
 // ---- TControl --------------------------------------------------------------------------
 

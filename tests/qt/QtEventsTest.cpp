@@ -366,3 +366,30 @@ TEST_F(QtEvents, AControlsFontAndEnabledReachItsWidgets)
     f.A->SetEnabled(true);
     EXPECT_TRUE(WindowWidgetOf(f.A)->isEnabled());
 }
+
+TEST_F(QtEvents, ACursorSetInWmSetCursorWinsOverTheControlsOwn)
+{
+    TKeyForm f;
+    ShowActive(f.Form.get());
+    f.A->SetCursor(crHandPoint);
+    QWidget* w = ClientOf(f.A);
+    // A sizing zone as a grid reports it: the handler sets the cursor itself.
+    f.A->Reply = [](TMessage& M) {
+        if (M.Msg == WM_SETCURSOR && TWMSetCursor(M).HitTest == HTCLIENT)
+            SetMouseCursor(crHSplit);
+        return false;
+    };
+    QTest::mouseMove(w, QPoint(10, 10));
+    ASSERT_TRUE(WaitFor([&] { return w->cursor().shape() == Qt::SizeHorCursor; }));
+    EXPECT_EQ(MouseCursor(), crHSplit);
+
+    f.A->Reply = nullptr;
+    QTest::mouseMove(w, QPoint(12, 12));
+    ASSERT_TRUE(WaitFor([&] { return w->cursor().shape() == Qt::PointingHandCursor; }));
+
+    // The screen cursor covers the control's own.
+    Screen->SetCursor(crHourGlass);
+    QTest::mouseMove(w, QPoint(14, 14));
+    ASSERT_TRUE(WaitFor([&] { return w->cursor().shape() == Qt::WaitCursor; }));
+    Screen->SetCursor(crDefault);
+}
