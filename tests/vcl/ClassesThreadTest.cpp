@@ -126,7 +126,8 @@ TEST(Thread, FreeOnTerminateDeletesItself)
 
 TEST(MultimediaTimer, OneShotEndsAfterItsCallAndKillRefusesUnknownTimers)
 {
-    static std::atomic<int> calls{0};
+    static std::atomic<int> calls;
+    calls = 0;
     const int before = ActiveMultimediaTimers();
     const UINT id = timeSetEvent(1, 1, [](UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) { ++calls; }, 0, TIME_ONESHOT);
     ASSERT_NE(id, 0u);
