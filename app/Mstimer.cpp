@@ -1,5 +1,7 @@
 #include "Mstimer.h"
 
+#include <utility>
+
 DUzTimer::DUzTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
 DUzTimer::~DUzTimer()
@@ -48,21 +50,36 @@ void DUzTimer::Timer()
         handler(this);
 }
 
+UINT DUzTimer::TimerID() const
+{
+    std::lock_guard lock(FTimerLock);
+    return FTimerID;
+}
+
 void DUzTimer::KillTimer()
 {
-    if (FTimerID != 0) {
-        timeKillEvent(FTimerID);
-        FTimerID = 0;
+    UINT id;
+    {
+        std::lock_guard lock(FTimerLock);
+        id = std::exchange(FTimerID, 0);
     }
+    // Outside the lock: the kill waits for a running tick, which may be
+    // waiting for the lock itself.
+    if (id != 0)
+        timeKillEvent(id);
 }
 
 void DUzTimer::UpdateTimer()
 {
     KillTimer();
     if (FEnabled && FInterval != 0 && FOnTimer) {
-        FTimerID = timeSetEvent(FInterval, FInterval, &DUzTimer::Tick, reinterpret_cast<DWORD_PTR>(this),
-                                TIME_PERIODIC);
-        if (FTimerID == 0)
+        UINT id;
+        {
+            std::lock_guard lock(FTimerLock);
+            id = FTimerID = timeSetEvent(FInterval, FInterval, &DUzTimer::Tick,
+                                         reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+        }
+        if (id == 0)
             throw EOutOfResources("タイマーを取得できません");
     }
 }

@@ -3,6 +3,8 @@
 // so a handler that touches windows or shared data must do that itself.
 #pragma once
 
+#include <mutex>
+
 #include "Classes.h"
 #include "MMSystem.h"
 
@@ -30,7 +32,7 @@ protected:
     // Called on the timer's thread at each period: calls OnTimer.
     virtual void Timer();
     // The running periodic timer, 0 when none runs.
-    UINT TimerID() const { return FTimerID; }
+    UINT TimerID() const;
 
 private:
     // Stops the running timer, then starts one when enabled, with an
@@ -42,5 +44,8 @@ private:
     bool FEnabled = true;
     unsigned FInterval = 1000;
     TNotifyEvent FOnTimer;
+    // A handler may restart or stop its own timer on the timer's thread,
+    // even before the identifier of a just-set timer is stored.
+    mutable std::mutex FTimerLock;
     UINT FTimerID = 0;
 };

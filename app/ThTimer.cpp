@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 // What the timer, its periodic callback and its worker share. The worker
 // holds it as long as it runs, so a late worker never reads freed memory.
@@ -179,12 +180,23 @@ void TThreadTimer::Synchronize(const TThreadMethod& Method)
 
 void TThreadTimer::Register() {}
 
+UINT TThreadTimer::TimerID() const
+{
+    std::lock_guard lock(FTimerLock);
+    return FTimerID;
+}
+
 void TThreadTimer::KillTimer()
 {
-    if (FTimerID != 0) {
-        timeKillEvent(FTimerID);
-        FTimerID = 0;
+    UINT id;
+    {
+        std::lock_guard lock(FTimerLock);
+        id = std::exchange(FTimerID, 0);
     }
+    // Outside the lock: the kill waits for a running tick, which may be
+    // waiting for the lock itself.
+    if (id != 0)
+        timeKillEvent(id);
 }
 
 void TThreadTimer::UpdateTimer()
@@ -193,9 +205,13 @@ void TThreadTimer::UpdateTimer()
         return;
     KillTimer();
     if (FEnabled && FInterval != 0 && FOnTimer) {
-        FTimerID = timeSetEvent(FInterval, FInterval, &TThreadTimer::Tick,
-                                reinterpret_cast<DWORD_PTR>(FShared.get()), TIME_PERIODIC);
-        if (FTimerID == 0) {
+        UINT id;
+        {
+            std::lock_guard lock(FTimerLock);
+            id = FTimerID = timeSetEvent(FInterval, FInterval, &TThreadTimer::Tick,
+                                         reinterpret_cast<DWORD_PTR>(FShared.get()), TIME_PERIODIC);
+        }
+        if (id == 0) {
             FEnabled = false;
             throw EOutOfResources("タイマーを取得できません");
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "Classes.h"
 #include "MMSystem.h"
@@ -58,7 +59,7 @@ public:
 
 protected:
     // The running periodic timer, 0 when none runs.
-    UINT TimerID() const { return FTimerID; }
+    UINT TimerID() const;
 
 private:
     friend class TMsecThread;
@@ -73,6 +74,9 @@ private:
     bool FEnabled = true;
     unsigned FInterval = 1000;
     TNotifyEvent FOnTimer;
+    // A handler may restart or stop its own timer on the timer's thread,
+    // even before the identifier of a just-set timer is stored.
+    mutable std::mutex FTimerLock;
     UINT FTimerID = 0;
     // The wake-up state, held by the worker too, so that neither outlives what
     // the other still uses.
