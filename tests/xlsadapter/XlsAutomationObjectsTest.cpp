@@ -255,3 +255,23 @@ TEST_F(XlsServer, VisibleHandsACopyToTheLauncherAndSaveAsDialogSaves)
     EXPECT_TRUE(Refused([&] { App.OlePropertyGet("Dialogs", 1).OleFunction("Show"); }));
     EXPECT_EQ(VarToStr(book.OlePropertyGet("Name")), "見積結果.xls");
 }
+
+TEST_F(XlsServer, FormulaCellsAreReadThroughTheEvaluatorHook)
+{
+    Variant sheet = NewBook().OlePropertyGet("Sheets", 2);
+    sheet.OlePropertySet("Range", "A1", "21");
+    sheet.OlePropertySet("Range", "B3", "=A1*2");
+    // Without an evaluator the result stored with the formula comes back.
+    const Variant cached = sheet.OlePropertyGet("Range", "B3").OlePropertyGet("Value");
+    EXPECT_TRUE(VarIsEmpty(cached)) << VarToStr(cached);  // a new formula has none yet
+
+    std::vector<std::string> asked;
+    SetXlsFormulaEvaluator([&](TXLSFile& File, int Row, int Col, const Variant&) {
+        asked.push_back(File.GetActiveSheetName() + "!" + std::to_string(Row) + "," + std::to_string(Col));
+        return Variant(42.0);
+    });
+    EXPECT_EQ(sheet.OlePropertyGet("Range", "B3").OlePropertyGet("Value").AsDouble(), 42.0);
+    EXPECT_EQ(sheet.OlePropertyGet("Range", "A1").OlePropertyGet("Value").AsDouble(), 21.0);
+    SetXlsFormulaEvaluator(nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"Sheet2!3,2"});
+}
