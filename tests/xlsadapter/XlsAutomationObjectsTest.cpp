@@ -51,6 +51,11 @@ protected:
     }
     void TearDown() override
     {
+        // No server is left running for the tests after this one.
+        try {
+            App.OleProcedure("Quit");
+        } catch (const EOleSysError&) {
+        }
         SetDesktopLauncher(OldLauncher);
         SetFileDialogService(OldDialogs);
         SetXlsAutomationDocumentsFolder("");
@@ -214,7 +219,12 @@ TEST_F(XlsServer, OpenSaveAndQuitAsTheRoomMasterDialogDoes)
     book.OleProcedure("Save");
     App.OlePropertySet("DisplayAlerts", false);
     App.OleProcedure("Quit");
-    EXPECT_TRUE(Refused([&] { GetActiveOleObject("Excel.Application"); }));
+    // A server that quit is no longer found running (others not quit may be).
+    try {
+        EXPECT_NE(GetActiveOleObject("Excel.Application").AsDispatch().get(), App.AsDispatch().get());
+    } catch (const EOleSysError& e) {
+        EXPECT_EQ(e.ErrorCode(), MK_E_UNAVAILABLE);
+    }
 
     TXLSFile check(nullptr);
     check.Connect();
