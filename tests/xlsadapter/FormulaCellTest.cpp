@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <filesystem>
 
 #include "FormulaSupport.h"
 #include "UXlsFormula.h"
@@ -214,4 +215,44 @@ TEST(ExternSheet, OtherWorkbooksShowTheirPathInThePrefix)
     EXPECT_EQ(Utf16ToUtf8(book.Cells().GetSheetName(0)), "'C:\\data\\[book.xls]S1:S''2'!");
     EXPECT_EQ(Utf16ToUtf8(book.Cells().GetSheetName(1)), "'C:\\data\\[book.xls]S''2'!");
     EXPECT_EQ(refs.GetSheet(0), -1);
+}
+
+TEST(FormulaCell, EveryFormulaOfTheFixturesAndCorpusRendersOrRaisesAnEngineError)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const char* folder : {"workbook", "ole"})
+        for (const auto& e : fs::directory_iterator(fs::path(WENDOLAX_TEST_DATA) / folder))
+            if (e.path().extension() == ".xls") files.push_back(e.path());
+    if (fs::exists(WENDOLAX_CORPUS_DIR))
+        for (const auto& e : fs::directory_iterator(WENDOLAX_CORPUS_DIR))
+            if (e.path().extension() == ".xls") files.push_back(e.path());
+    Integer rendered = 0;
+    for (const fs::path& path : files) {
+        SCOPED_TRACE(path.string());
+        TXLSFile file(nullptr);
+        file.Connect();
+        try {
+            file.OpenFile(path.string());
+        } catch (const EExcelException&) {
+            continue;  // damaged and older files are refused on open
+        }
+        for (Integer s = 0; s < file.GetTWorkbook()->Sheets().Count(); s++) {
+            auto* sheet = dynamic_cast<TWorkSheet*>(file.GetTWorkbook()->Sheets().Items(s));
+            if (!sheet) continue;
+            TCellList& cells = sheet->Cells().CellList();
+            for (Integer r = 0; r < cells.Count(); r++)
+                for (Integer i = 0; cells.Items(r) && i < cells.Items(r)->Count(); i++) {
+                    const TCellRecord* cell = cells.Items(r)->Items(i);
+                    if (cell->Id != 0x0006) continue;
+                    try {
+                        const std::string text = cells.GetFormula(r, cell->GetColumn());
+                        EXPECT_FALSE(text.empty());
+                        rendered++;
+                    } catch (const EExcelException&) {
+                    }
+                }
+        }
+    }
+    EXPECT_GT(rendered, 0);
 }
