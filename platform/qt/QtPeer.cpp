@@ -78,7 +78,8 @@ void TClientWidget::paintEvent(QPaintEvent* Event)
 
 void TClientWidget::resizeEvent(QResizeEvent*)
 {
-    FPeer->ClientResized();
+    // A buffer too large to make is an error shown, not one thrown into Qt.
+    RunGuarded(FPeer->Handle(), [this] { FPeer->ClientResized(); });
 }
 
 void TClientWidget::timerEvent(QTimerEvent* Event)
@@ -165,6 +166,10 @@ TQtWindowPeer::TQtWindowPeer(TWinControl* Control)
         flags = Qt::ToolTip | Qt::FramelessWindowHint;
     } else if (TQtWindowPeer* p = QtPeerOf(Control->Parent())) {
         parent = p->Client();
+    } else {
+        // The parent's window has no Qt side (made before the host started):
+        // nowhere to show this one.
+        FOrphan = true;
     }
     FWindow = new TWindowWidget(this, parent, flags);
     FWindow->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -196,7 +201,7 @@ TQtWindowPeer::TQtWindowPeer(TWinControl* Control)
     FCanvas = std::make_unique<TBufferCanvas>(FBuffer.get(), [this] { BufferTouched(); });
     SetBounds(Control->BoundsRect());
     // Child windows show with their control; top-level ones when shown.
-    if (!FTopLevel)
+    if (!FTopLevel && !FOrphan)
         FWindow->setVisible(Control->Visible());
 }
 
@@ -467,7 +472,7 @@ void TQtWindowPeer::SetBounds(const TRect& Bounds)
 
 void TQtWindowPeer::SetVisible(bool Visible)
 {
-    if (!FWindow)
+    if (!FWindow || FOrphan)
         return;
     if (Visible && FTopLevel) {
         auto* form = dynamic_cast<TCustomForm*>(FControl);

@@ -112,6 +112,7 @@ private:
     QScrollBar* FHorz = nullptr;
     QWidget* FCorner = nullptr;
     bool FTopLevel = false;
+    bool FOrphan = false;
     std::unique_ptr<struct TImageData> FBuffer;
     std::unique_ptr<TBufferCanvas> FCanvas;
     QRegion FDirty;

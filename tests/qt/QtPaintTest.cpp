@@ -230,3 +230,20 @@ TEST_F(QtPaint, AFormSizedByTheUserTakesTheSizeAndItsAlignedChildrenFollow)
     ASSERT_TRUE(WaitFor([&] { return !probe->Of({WM_PAINT}).empty(); }));
     EXPECT_EQ(QtPeerOf(probe)->BackBuffer().size(), QSize(400, 260));
 }
+
+TEST_F(QtPaint, AChildOfAWindowWithoutAQtSideIsNeverShownOnItsOwn)
+{
+    TWindowPeerFactory qt = SetWindowPeerFactory(nullptr);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 200, 100);
+    form->Show();   // a null peer
+    SetWindowPeerFactory(qt);
+    auto* probe = new TProbe(form.get());
+    probe->SetParent(form.get());
+    probe->SetBounds(0, 0, 50, 50);
+    ASSERT_NE(WindowWidgetOf(probe), nullptr);
+    probe->Hide();
+    probe->Show();
+    QApplication::processEvents();
+    EXPECT_FALSE(WindowWidgetOf(probe)->isVisible());
+}
