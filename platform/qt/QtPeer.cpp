@@ -311,8 +311,11 @@ void TQtWindowPeer::PaintMarked()
 {
     if (FPainting || !FRedraw || FDirty.isEmpty())
         return;
-    if (FBuffer->Image.size() != FClient->size())
-        ClientResized();
+    if (FBuffer->Image.size() != FClient->size()) {
+        RunGuarded(FHandle, [this] { ClientResized(); });
+        if (FBuffer->Image.size() != FClient->size())
+            return;
+    }
     // Validated before painting, as the window system does: what a handler
     // invalidates while painting waits for the next round.
     const QRect box = FDirty.boundingRect();
