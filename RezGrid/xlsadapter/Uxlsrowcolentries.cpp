@@ -18,7 +18,12 @@ TCellRecordList& TBaseRowColList::RowList(Integer Row)
 {
     CheckRowCol(Row, 0);
     if (Row >= Count()) FRows.resize(Row + 1);
-    if (!FRows[Row]) FRows[Row] = std::make_unique<TCellRecordList>();
+    if (!FRows[Row]) {
+        FRows[Row] = std::make_unique<TCellRecordList>();
+        // Rows written one after the other tend to hold as many cells as the
+        // row before: room for them at once instead of growing step by step.
+        if (Row > 0 && FRows[Row - 1]) FRows[Row]->Reserve(FRows[Row - 1]->Count());
+    }
     return *FRows[Row];
 }
 
