@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iconv.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -261,7 +262,7 @@ std::string IconvCp932ToUtf8(std::string_view Cp932) {
 bool IsCp932Lead(unsigned char B) { return (B >= 0x81 && B <= 0x9F) || (B >= 0xE0 && B <= 0xFC); }
 
 // What iconv makes of each character, learnt the first time the character
-// is met: CP932 is stateless, so a text converts as its characters do one by
+// is met by any thread: CP932 is stateless, so a text converts as its characters do one by
 // one. Anything unusual (an error, a character outside the BMP, an odd
 // length) sends the whole text through iconv, which then says exactly what
 // is wrong.
@@ -269,14 +270,20 @@ class TCp932Memo {
 public:
     // CP932 bytes of a BMP character: 1..0xFF one byte, 0x8140.. two bytes.
     std::uint16_t Encoded(char32_t Ch) {
-        std::uint16_t& v = FEncode[Ch];
-        if (v == Unknown) v = LearnEncoding(Ch);
+        std::uint16_t v = FEncode[Ch].load(std::memory_order_relaxed);
+        if (v == Unknown) {
+            v = LearnEncoding(Ch);  // threads that learn at once learn the same
+            FEncode[Ch].store(v, std::memory_order_relaxed);
+        }
         return v;
     }
     // The character of one CP932 byte (Key < 0x100) or of a lead and trail byte.
     char32_t Decoded(std::uint16_t Key) {
-        char32_t& v = FDecode[Key];
-        if (v == Unknown) v = LearnDecoding(Key);
+        char32_t v = FDecode[Key].load(std::memory_order_relaxed);
+        if (v == Unknown) {
+            v = LearnDecoding(Key);
+            FDecode[Key].store(v, std::memory_order_relaxed);
+        }
         return v;
     }
 
@@ -316,13 +323,15 @@ private:
         return ch;
     }
 
-    std::vector<std::uint16_t> FEncode = std::vector<std::uint16_t>(0x10000, Unknown);
-    std::vector<char32_t> FDecode = std::vector<char32_t>(0x10000, Unknown);
+    std::atomic<std::uint16_t> FEncode[0x10000] = {};
+    std::atomic<char32_t> FDecode[0x10000] = {};
 };
 
+// One for the program, shared by its threads, and never destroyed, so that
+// text converted while the program ends still finds it.
 TCp932Memo& Memo() {
-    thread_local TCp932Memo memo;
-    return memo;
+    static TCp932Memo* memo = new TCp932Memo;
+    return *memo;
 }
 
 }  // namespace
