@@ -285,3 +285,23 @@ TEST_F(XlsServer, FormulaCellsAreReadThroughTheEvaluatorHook)
     SetXlsFormulaEvaluator(nullptr);
     EXPECT_EQ(asked, std::vector<std::string>{"Sheet2!3,2"});
 }
+
+TEST_F(XlsServer, CloseSavesOnlyWhenAsked)
+{
+    const std::string path = Dir.File("close.xls");
+    NewBook().OleProcedure("SaveAs", path);
+    struct Case {
+        bool Save;
+        const char* Expected;
+    };
+    for (const Case c : {Case{false, ""}, Case{true, "保存"}}) {
+        Variant book = App.OlePropertyGet("Workbooks").OleFunction("Open", path);
+        book.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "保存");
+        book.OleProcedure("Close", NamedParm("SaveChanges", c.Save));
+        EXPECT_TRUE(Refused([&] { book.OlePropertyGet("Sheets"); })) << "a closed workbook refuses calls";
+        TXLSFile check(nullptr);
+        check.Connect();
+        check.OpenFile(path);
+        EXPECT_EQ(VarToStr(check.GetCellValue(1, 1)), c.Expected);
+    }
+}
