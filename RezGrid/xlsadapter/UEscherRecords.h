@@ -491,7 +491,8 @@ public:
     std::unique_ptr<TEscherRecord> NewOfSameClass(const TEscherRecordHeader& Header,
                                                   TEscherDwgGroupCache* aDwgGroupCache, TEscherDwgCache* aDwgCache,
                                                   TEscherContainerRecord* aParent) const override;
-    // Numbers the entries 1, 2, ... and writes the entry count as instance.
+    // Numbers the entries 1, 2, ... and, once entries came or went, writes
+    // their count as instance.
     void SaveToStream(TStream& Stream, TBreakList& BreakList) override;
 
     // The 1-based entry; "Error reading Excel records. File invalid" outside.
@@ -525,6 +526,7 @@ private:
     std::multimap<TKey, TEscherBSERecord*> FIndex;
     bool FIndexed = false;
     bool FOrdered = false;
+    bool FCountChanged = false;
 };
 
 class TEscherBSERecord : public TEscherDataRecord {

@@ -33,7 +33,8 @@ void TEscherBStoreRecord::SaveToStream(TStream& Stream, TBreakList& BreakList)
 {
     for (Integer i = 0; i < EntryCount(); i++)
         if (auto* b = dynamic_cast<TEscherBSERecord*>(FContainedRecords[i])) b->BlipIndex = i + 1;
-    Pre = static_cast<Word>(((EntryCount() & 0x0FFF) << 4) | 0x000F);
+    // A store as read keeps its instance: writers do not agree on it.
+    if (FCountChanged) Pre = static_cast<Word>(((EntryCount() & 0x0FFF) << 4) | 0x000F);
     TEscherContainerRecord::SaveToStream(Stream, BreakList);
 }
 
@@ -92,6 +93,7 @@ TEscherBSERecord* TEscherBStoreRecord::AddOrShare(std::unique_ptr<TEscherBSEReco
         added = static_cast<TEscherBSERecord*>(FContainedRecords.Add(std::move(Bse)));
     }
     FIndex.emplace(KeyOf(*added), added);
+    FCountChanged = true;
     // A store created in code is complete whatever its children.
     LoadedSize = Size = TotalSizeNoSplit() - 8;
     return added;
@@ -126,6 +128,7 @@ void TEscherBStoreRecord::RemoveEntry(TEscherBSERecord* Bse)
     const Integer i = FContainedRecords.IndexOf(Bse);
     if (i < 0) throw EExcelException(ErrInternal);
     FContainedRecords.Delete(i);
+    FCountChanged = true;
     LoadedSize = Size = TotalSizeNoSplit() - 8;
 }
 
