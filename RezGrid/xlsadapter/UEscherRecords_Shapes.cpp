@@ -533,7 +533,10 @@ void TEscherClientDataRecord::SplitRecords(std::int32_t& NextPos, std::int32_t& 
                                            TBreakList* BreakList)
 {
     TEscherDataRecord::SplitRecords(NextPos, RealSize, NextDwg, BreakList);
-    if (FClientData) RealSize += FClientData->TotalSize();
+    // Only the object or text record written after it ends the drawing record;
+    // without one (as in a drawing group) the tree goes on in the same record.
+    if (!FClientData) return;
+    RealSize += FClientData->TotalSize();
     NextDwg = xlr::MSODRAWING_;
 }
 
