@@ -64,6 +64,7 @@ fuzz_one() {
   fi
   mkdir -p "$corpus"
   [[ $t == fuzz_workbook* || $t == fuzz_compound_file ]] && dict=(-dict="$fuzzdir/workbook.dict")
+  [[ $t == fuzz_drawing* ]] && dict=(-dict="$fuzzdir/drawing.dict")
   "$bin" "${common[@]}" "${dict[@]}" -max_total_time="$seconds" \
     -artifact_prefix="$findings/" "$corpus" "$fuzzdir/seeds/$t" >"$run/$t.log" 2>&1
   echo $? >"$run/$t.rc"

@@ -47,6 +47,31 @@ for path in WORKBOOKS:
     write('fuzz_compound_file', name, data)
 write('fuzz_compound_file', 'v4_unbalanced.cfb', fixture('ole/v4_unbalanced.cfb'))
 
+# Drawing groups: the cut (two bytes), then the tree of the first MSODRAWINGGROUP
+# and its CONTINUE records.
+def drawing_group(stream):
+    pos, tree = 0, None
+    while pos + 4 <= len(stream):
+        rid, size = struct.unpack_from('<HH', stream, pos)
+        body = stream[pos + 4:pos + 4 + size]
+        if rid == 0xEB and tree is None:
+            tree = body
+        elif rid == 0x3C and tree is not None and last == 0xEB:
+            tree += body
+            rid = 0xEB
+        elif tree is not None:
+            return tree
+        last = rid
+        pos += 4 + size
+    return tree
+
+
+for path in WORKBOOKS:
+    tree = drawing_group(olefile.OleFileIO(fixture(path)).openstream('Workbook').read())
+    if tree:
+        write('fuzz_drawing_group', os.path.basename(path) + '.dgg', struct.pack('<H', 8223) + tree)
+        write('fuzz_drawing_group', os.path.basename(path) + '.cut.dgg', struct.pack('<H', 39) + tree)
+
 # Steps (see fuzz_workbook_ops.cpp): op byte, then its arguments; small rows and
 # columns take a clear flag byte before their two-byte value.
 small = fixture('ole/xlwt_small.xls')
