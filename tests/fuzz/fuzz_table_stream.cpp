@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     auto table = std::make_unique<TRezUzevirOraz>(nullptr);
+    table->SetMultilinecells(Size & 1);
     TMemoryStream saved;
     if (Refused([&] {
             TMemoryStream in;
@@ -26,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // is only loaded, or the run would time out on the save it asked for.
     if (static_cast<long long>(table->RowCount()) * table->ColCount() > (1 << 20)) return 0;
     if (Refused([&] { table->SaveToStream(&saved); })) return 0;
+    // A single-line table cuts a cell at its CR, and a tab before a line break
+    // is written as a CR: the second table reads every line whole.
     auto again = std::make_unique<TRezUzevirOraz>(nullptr);
+    again->SetMultilinecells(true);
     TMemoryStream second;
     try {
         saved.SetPosition(0);
