@@ -155,14 +155,9 @@ public:
         Object()->PropertyPut(Name, args, value);
     }
     // Arguments made by NamedParm go by name, after the positional ones.
+    // Defined after TNamedParm: clang needs the complete type for the vector.
     template <class... A>
-    Variant OleFunction(const std::string& Name, const A&... Args) const
-    {
-        std::vector<Variant> positional;
-        std::vector<TNamedParm> named;
-        (AddOleArg(positional, named, Args), ...);
-        return named.empty() ? Object()->Call(Name, positional) : Object()->CallNamed(Name, positional, named);
-    }
+    Variant OleFunction(const std::string& Name, const A&... Args) const;
     template <class... A>
     void OleProcedure(const std::string& Name, const A&... Args) const
     {
@@ -171,13 +166,7 @@ public:
 
 private:
     template <class T>
-    static void AddOleArg(std::vector<Variant>& Positional, std::vector<TNamedParm>& Named, const T& Arg)
-    {
-        if constexpr (std::is_same_v<T, TNamedParm>)
-            Named.push_back(Arg);
-        else
-            Positional.push_back(Variant(Arg));
-    }
+    static void AddOleArg(std::vector<Variant>& Positional, std::vector<TNamedParm>& Named, const T& Arg);
 
     friend Variant Null();
     friend Variant VarFromDateTime(TDateTime);
@@ -199,6 +188,24 @@ struct TNamedParm {
     Variant Value;
 };
 inline TNamedParm NamedParm(std::string Name, Variant Value) { return {std::move(Name), std::move(Value)}; }
+
+template <class... A>
+Variant Variant::OleFunction(const std::string& Name, const A&... Args) const
+{
+    std::vector<Variant> positional;
+    std::vector<TNamedParm> named;
+    (AddOleArg(positional, named, Args), ...);
+    return named.empty() ? Object()->Call(Name, positional) : Object()->CallNamed(Name, positional, named);
+}
+
+template <class T>
+void Variant::AddOleArg(std::vector<Variant>& Positional, std::vector<TNamedParm>& Named, const T& Arg)
+{
+    if constexpr (std::is_same_v<T, TNamedParm>)
+        Named.push_back(Arg);
+    else
+        Positional.push_back(Variant(Arg));
+}
 
 struct TVarArrayData {
     std::vector<TVarArrayBound> Bounds;  // one per dimension
