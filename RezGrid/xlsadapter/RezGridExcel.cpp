@@ -1,0 +1,272 @@
+// The component, its options and the import side.
+#include "RezGridExcel.h"
+
+#include <algorithm>
+
+#include "RezGrid.h"
+#include "UWbMessages.h"
+#include "UWbNumberFormat.h"
+#include "Utextdelim.h"
+#include "XLSAdapter.h"
+#include "XlsMessages.h"
+
+void TRZGIOOptions::Assign(TPersistent* Source)
+{
+    auto* other = dynamic_cast<TRZGIOOptions*>(Source);
+    if (!other) return;
+    ImportCellProperties = other->ImportCellProperties;
+    ImportCellFormats = other->ImportCellFormats;
+    ImportCellSizes = other->ImportCellSizes;
+    ImportImages = other->ImportImages;
+}
+
+TRezGridExcelIO::TRezGridExcelIO(TComponent* AOwner)
+    : TComponent(AOwner), FOptions(std::make_unique<TRZGIOOptions>())
+{
+}
+
+TRezGridExcelIO::~TRezGridExcelIO() = default;
+
+void TRezGridExcelIO::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    if (AComponent == FAdapter) FAdapter = nullptr;
+    if (AComponent == FRezUzevirOraz) FRezUzevirOraz = nullptr;
+}
+
+void TRezGridExcelIO::SetRezUzevirOraz(TRezUzevirOraz* Grid)
+{
+    FRezUzevirOraz = Grid;
+    if (Grid) Grid->FreeNotification(this);
+}
+
+void TRezGridExcelIO::SetAdapter(TExcelAdapter* Value)
+{
+    FAdapter = Value;
+    if (Value) Value->FreeNotification(this);
+}
+
+std::string TRezGridExcelIO::Version() const { return XlsEngineVersion; }
+
+std::string TRezGridExcelIO::GetSheetNames(int Index) const
+{
+    if (Index < 0 || Index >= GetSheetNamesCount())
+        throw EExcelException(ErrIndexOutBounds, {Index, "SheetNames", 0, GetSheetNamesCount() - 1});
+    return FSheetNames[static_cast<std::size_t>(Index)];
+}
+
+std::unique_ptr<TExcelFile> TRezGridExcelIO::NewWorkbook()
+{
+    if (FAdapter) return FAdapter->GetWorkbook();
+    return std::make_unique<TXLSFile>(nullptr);
+}
+
+namespace {
+
+// Closes and lets go of the workbook on every way out; a failure while closing
+// must not hide the one that is on its way.
+class TBookGuard {
+public:
+    explicit TBookGuard(std::unique_ptr<TExcelFile> Book) : FBook(std::move(Book)) {}
+    ~TBookGuard()
+    {
+        if (!FBook) return;
+        try {
+            FBook->CloseFile();
+        } catch (...) {
+        }
+        try {
+            FBook->Disconnect();
+        } catch (...) {
+        }
+    }
+    TExcelFile& operator*() const { return *FBook; }
+
+private:
+    std::unique_ptr<TExcelFile> FBook;
+};
+
+std::string FileExtUpper(const std::string& FileName)
+{
+    const std::size_t dot = FileName.find_last_of('.');
+    const std::size_t slash = FileName.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return UpperCase(FileName.substr(dot));
+}
+
+class TUpdateGuard {
+public:
+    explicit TUpdateGuard(TRezUzevirOraz& Grid) : FGrid(Grid) { FGrid.BeginUpdate(); }
+    ~TUpdateGuard() { FGrid.EndUpdate(); }
+
+private:
+    TRezUzevirOraz& FGrid;
+};
+
+}  // namespace
+
+void TRezGridExcelIO::OpenForImport(TExcelFile& Book, const std::string& FileName)
+{
+    const std::string ext = FileExtUpper(FileName);
+    if (ext == ".CSV" || ext == ".TXT") {
+        TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+        Book.NewFile(3);
+        LoadFromTextDelim(stream, Book, ext == ".CSV" ? ',' : '\t', 1, 1);
+    } else {
+        Book.OpenFile(FileName);
+    }
+}
+
+void TRezGridExcelIO::XLSImport(const std::string& FileName) { ImportCore(FileName, -1, ""); }
+
+void TRezGridExcelIO::XLSImport(const std::string& FileName, const std::string& SheetName)
+{
+    if (SheetName.empty()) throw EExcelException(ErrInvalidSheetName, {SheetName});
+    ImportCore(FileName, 0, SheetName);
+}
+
+void TRezGridExcelIO::XLSImport(const std::string& FileName, int SheetNumber)
+{
+    ImportCore(FileName, SheetNumber, "");
+}
+
+void TRezGridExcelIO::LoadSheetNames(const std::string& FileName)
+{
+    TBookGuard book(NewWorkbook());
+    (*book).Connect();
+    OpenForImport(*book, FileName);
+    const int count = (*book).SheetCount();
+    FSheetNames.assign(static_cast<std::size_t>(count), std::string());
+    FSheetTot = count;
+    for (int i = 1; i <= count; i++) {
+        FSheetNum = i;
+        (*book).SetActiveSheet(i);
+        FSheetNames[static_cast<std::size_t>(i - 1)] = (*book).GetActiveSheetName();
+    }
+}
+
+void TRezGridExcelIO::ImportCore(const std::string& FileName, int SheetNumber, const std::string& SheetName)
+{
+    if (!CurrentGrid()) throw EExcelException(ErrNoRezStrGrid);
+    TBookGuard guard(NewWorkbook());
+    TExcelFile& book = *guard;
+    book.Connect();
+    OpenForImport(book, FileName);
+
+    const int count = book.SheetCount();
+    FSheetNames.assign(static_cast<std::size_t>(count), std::string());
+    FSheetTot = count;
+    const std::string wanted = WideUpperCase98(SheetName);
+    bool found = false;
+    for (int i = 1; i <= count; i++) {
+        FSheetNum = i;
+        book.SetActiveSheet(i);
+        FSheetNames[static_cast<std::size_t>(i - 1)] = book.GetActiveSheetName();
+        // A later sheet of an equal name wins.
+        if (!SheetName.empty() && WideUpperCase98(FSheetNames[static_cast<std::size_t>(i - 1)]) == wanted) {
+            SheetNumber = i;
+            found = true;
+        }
+    }
+    if (!SheetName.empty() && !found) throw EExcelException(ErrInvalidSheetName, {SheetName});
+    if (SheetNumber < 1) SheetNumber = 1;
+    FSheetTot = 1;
+    FSheetNum = 1;
+    if (SheetNumber > count) throw EExcelException(ErrIndexOutBounds, {SheetNumber, "ActiveSheet", 1, count});
+    book.SetActiveSheet(SheetNumber);
+    book.SelectSheet(SheetNumber);
+    book.ParseComments();
+    ImportSheet(book);
+    CurrentGrid()->SetVAlignment(vtaBottom);
+}
+
+void TRezGridExcelIO::ImportSheet(TExcelFile& Book)
+{
+    TRezUzevirOraz& grid = *CurrentGrid();
+    TUpdateGuard update(grid);
+    const long double z = (ZoomSaved ? Book.GetSheetZoom() : FZoom) / 100.0L;
+    grid.Clear();
+
+    if (FOptions->ImportPrintOptions && grid.PrintSettings()) {
+        const Byte options = Book.GetPrintOptions();
+        if (!(options & 0x04)) grid.PrintSettings()->SetOrientation(options & 0x02 ? poPortrait : poLandscape);
+    }
+
+    const int maxRow = Book.MaxRow(), maxCol = Book.MaxCol();
+    if (AutoResizeGrid) {
+        const int rows = maxRow - FXlsStartRow + 1 + FGridStartRow;
+        if (rows > grid.FixedRows()) grid.SetRowCount(rows);
+        const int cols = maxCol - FXlsStartCol + 1 + FGridStartCol;
+        if (cols > grid.FixedCols()) grid.SetColCount(cols);
+    }
+    if (FOptions->ImportCellSizes) {
+        grid.SetDefRowHeightEx(Round(Book.GetDefaultRowHeight() / 15.0L * z));
+        grid.SetDefaultColWidth(Round(Book.GetDefaultColWidth() / (256.0L / 7.0L) * z));
+    }
+
+    const int lastRow = std::min(maxRow, grid.RowCount() + FXlsStartRow - 1 - FGridStartRow);
+    const int lastCol = std::min(maxCol, grid.ColCount() + FXlsStartCol - 1 - FGridStartCol);
+    const TPoint offset = grid.XYOffset();
+    if (FOptions->ImportCellSizes) {
+        for (int r = FXlsStartRow; r <= lastRow; r++)
+            grid.SetRowHeights(FGridStartRow + r - FXlsStartRow, Round(Book.GetRowHeight(r) / 15.0L * z) + offset.Y);
+        for (int c = FXlsStartCol; c <= lastCol; c++)
+            grid.SetColWidths(FGridStartCol + c - FXlsStartCol,
+                              Round(Book.GetColumnWidth(c) / (256.0L / 7.0L) * z) + offset.X);
+    }
+    for (int r = FXlsStartRow; r <= lastRow; r++) {
+        for (int c = FXlsStartCol; c <= lastCol; c++) ImportCell(Book, r, c, z);
+        if (OnProgress) OnProgress(this, FSheetNum, FSheetTot, r - FXlsStartRow, lastRow - FXlsStartRow);
+    }
+}
+
+void TRezGridExcelIO::ImportCell(TExcelFile& Book, int r, int c, long double /*z*/)
+{
+    TRezUzevirOraz& grid = *CurrentGrid();
+    const int col = FGridStartCol + c - FXlsStartCol;
+    const int row = FGridStartRow + r - FXlsStartRow;
+
+    Integer xf = Book.GetCellFormat(r, c);
+    if (xf < 0) xf = Book.GetRowFormat(r);
+    if (xf < 1) xf = Book.GetColumnFormat(c);
+    if (xf < 0) xf = 15;
+    const TWbFormat format = Book.GetFormatList(xf);
+
+    const TXlsCellRange merged = Book.GetCellMergedBounds(r, c);
+    if (merged.Left != c || merged.Top != r) return;
+    if (merged.Right > merged.Left || merged.Bottom > merged.Top)
+        grid.MergeCells(col, row, merged.Right - merged.Left + 1, merged.Bottom - merged.Top + 1);
+
+    if (FOptions->ImportLockedCellsAsReadonly) grid.SetReadOnly(col, row, format.Locked);
+
+    const Variant value = Book.GetCellValue(r, c);
+    TColor colour = grid.FontColors(col, row);
+    const std::string text = XlsFormatValue1904(value, format.Format, Book.GetOptions1904Dates(), colour);
+    if (FOptions->ImportCellFormats) {
+        grid.SetCellEx(col, row, Trim(AdjustLineBreaks(text)));
+        return;
+    }
+    bool hasDate = false, hasTime = false;
+    switch (value.VType()) {
+        case varSmallint:
+        case varInteger:
+        case varByte:
+            grid.SetInts(col, row, value.AsInteger());
+            break;
+        case varSingle:
+        case varDouble:
+        case varCurrency:
+            HasXlsDateTime(format.Format, hasDate, hasTime);
+            if (hasDate && hasTime) grid.SetCellEx(col, row, text);
+            else if (hasDate) grid.SetDates(col, row, value.AsDouble());
+            else if (hasTime) grid.SetTimes(col, row, value.AsDouble());
+            else grid.SetFloats(col, row, value.AsDouble());
+            break;
+        case varDate:
+            grid.SetDates(col, row, value.AsDouble());
+            break;
+        default:
+            grid.SetCellEx(col, row, text);
+    }
+}

@@ -1,0 +1,237 @@
+// Table import from workbook files: displayed text, sizes, merged ranges,
+// sheet choice and the component's messages.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "RezGrid.h"
+#include "RezGridExcel.h"
+#include "XLSAdapter.h"
+#include "XlsMessages.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TTempDir {
+public:
+    TTempDir()
+    {
+        char tmpl[] = "/tmp/rzgioXXXXXX";
+        FPath = mkdtemp(tmpl);
+    }
+    ~TTempDir() { fs::remove_all(FPath); }
+    std::string operator/(const std::string& Name) const { return (fs::path(FPath) / Name).string(); }
+
+private:
+    std::string FPath;
+};
+
+std::unique_ptr<TRezUzevirOraz> NewTable(int Cols = 3, int Rows = 3)
+{
+    auto g = std::make_unique<TRezUzevirOraz>(nullptr);
+    g->SetColCount(Cols);
+    g->SetRowCount(Rows);
+    return g;
+}
+
+// Two sheets: "Data" with formatted values, sizes and a merge, then "ROOMS".
+std::string MakeBook(const TTempDir& Dir)
+{
+    const std::string name = Dir / "book.xls";
+    TXLSFile book(nullptr);
+    book.Connect();
+    book.NewFile(2);
+    book.SetActiveSheet(1);
+    book.SetActiveSheetName("Data");
+    TWbFormat twoPlaces = book.GetFormatList(15);
+    twoPlaces.Format = "0.00";
+    book.SetCellValueX(1, 1, TXlsCellValue{Variant(1.5), book.AddFormat(twoPlaces)});
+    book.SetCellValue(1, 2, std::string("  padded  "));
+    book.SetCellValue(1, 3, std::string("two\nlines"));
+    book.SetCellValue(2, 2, std::string("merged"));
+    book.SetCellValue(2, 3, std::string("hidden under the merge"));
+    book.MergeCells(2, 2, 3, 3);
+    book.SetCellValue(4, 4, std::string("last"));
+    book.SetRowHeight(1, 300);
+    book.SetColumnWidth(1, 2560);
+    book.SetActiveSheet(2);
+    book.SetActiveSheetName("ROOMS");
+    book.SetCellValue(1, 1, std::string("room"));
+    book.Save(true, name, nullptr, nullptr, nullptr);
+    return name;
+}
+
+std::string MessageOf(const std::function<void()>& Call)
+{
+    try {
+        Call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "(no exception)";
+}
+
+}  // namespace
+
+TEST(RezGridExcelImport, DefaultsAndSetterLimits)
+{
+    TRezGridExcelIO io(nullptr);
+    EXPECT_EQ(io.Version(), "2.6.26");
+    const TRZGIOOptions& o = *io.Options();
+    EXPECT_TRUE(o.ImportFormulas && o.ImportImages && o.ImportCellFormats && o.ImportCellSizes &&
+                o.ImportPrintOptions);
+    EXPECT_FALSE(o.ImportCellProperties || o.ImportLockedCellsAsReadonly);
+    EXPECT_EQ(o.ExportOverwrite, omNever);
+    EXPECT_EQ(o.ExportOverwriteMessage, "File %s already exists\rOk to overwrite ?");
+    EXPECT_TRUE(o.ExportFormulas && o.ExportCellFormats && o.ExportCellProperties && o.ExportCellSizes &&
+                o.ExportHTMLTags && o.ExportShowGridLines && o.ExportPrintOptions && o.UseExcelStandardColorPalette);
+    EXPECT_FALSE(o.ExportHiddenColumns || o.ExportReadonlyCellsAsLocked || o.ExportWordWrapped ||
+                 o.ExportShowInExcel || o.ExportHardBorders || o.ExportSummaryRowsBelowDetail || o.ExportHiddenRows);
+    EXPECT_EQ(io.GridStartCol(), 1);
+    EXPECT_EQ(io.XlsStartRow(), 1);
+    io.SetGridStartCol(-3);
+    io.SetXlsStartRow(0);
+    io.SetZoom(5);
+    EXPECT_EQ(io.GridStartCol(), 1);
+    EXPECT_EQ(io.XlsStartRow(), 1);
+    EXPECT_EQ(io.Zoom(), 10);
+    io.SetZoom(1000);
+    EXPECT_EQ(io.Zoom(), 400);
+
+    TRZGIOOptions other;
+    other.ImportCellProperties = true;
+    other.ImportImages = false;
+    other.ExportHardBorders = true;
+    io.Options()->Assign(&other);
+    EXPECT_TRUE(io.Options()->ImportCellProperties);
+    EXPECT_FALSE(io.Options()->ImportImages);
+    EXPECT_FALSE(io.Options()->ExportHardBorders);  // not one of the copied four
+}
+
+TEST(RezGridExcelImport, CellsLandOneInAsDisplayedTextWithSizesAndMerges)
+{
+    TTempDir dir;
+    const std::string name = MakeBook(dir);
+    auto grid = NewTable();
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(grid.get());
+    io.XLSImport(name, "Data");
+
+    EXPECT_EQ(grid->RowCount(), 5);
+    EXPECT_EQ(grid->ColCount(), 5);
+    EXPECT_EQ(grid->Cells(0, 0), "");
+    EXPECT_EQ(grid->Cells(1, 0), "");
+    EXPECT_EQ(grid->Cells(0, 1), "");
+    const struct {
+        int Col, Row;
+        const char* Text;
+    } cases[] = {
+        {1, 1, "1.50"},          // the format's text, not 1.5
+        {2, 1, "padded"},        // trimmed
+        {3, 1, "two\r\nlines"},  // line breaks as CR LF
+        {2, 2, "merged"},
+        {4, 4, "last"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(grid->Cells(c.Col, c.Row), c.Text) << c.Col << "," << c.Row;
+
+    // A covered cell shows its base cell; its own sheet text is not imported.
+    EXPECT_EQ(grid->Cells(3, 2), "merged");
+    int baseCol = 0, baseRow = 0;
+    EXPECT_FALSE(grid->IsBaseCellEx(3, 3, baseCol, baseRow));
+    EXPECT_EQ(baseCol, 2);
+    EXPECT_EQ(baseRow, 2);
+    EXPECT_TRUE(grid->IsBaseCell(2, 2));
+
+    // 300 twips / 15 and 2560 / (256 / 7), each plus the text offset.
+    EXPECT_EQ(grid->RowHeights(1), 20 + grid->XYOffset().Y);
+    EXPECT_EQ(grid->ColWidths(1), 70 + grid->XYOffset().X);
+    EXPECT_EQ(grid->VAlignment(), vtaBottom);
+    EXPECT_EQ(io.GetSheetNamesCount(), 2);
+    EXPECT_EQ(io.GetSheetNames(1), "ROOMS");
+}
+
+TEST(RezGridExcelImport, SheetChoiceByNameAndNumber)
+{
+    TTempDir dir;
+    const std::string name = MakeBook(dir);
+    auto grid = NewTable();
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(grid.get());
+
+    io.XLSImport(name, "rooms");  // names compare without case
+    EXPECT_EQ(grid->Cells(1, 1), "room");
+    io.XLSImport(name);  // the first sheet
+    EXPECT_EQ(grid->Cells(1, 1), "1.50");
+    io.XLSImport(name, 2);
+    EXPECT_EQ(grid->Cells(1, 1), "room");
+    io.XLSImport(name, 0);  // below 1: the first sheet
+    EXPECT_EQ(grid->Cells(1, 1), "1.50");
+
+    io.LoadSheetNames(name);
+    EXPECT_EQ(io.GetSheetNamesCount(), 2);
+    EXPECT_EQ(io.GetSheetNames(0), "Data");
+    EXPECT_EQ(io.CurrentSheetNumber(), 2);
+    EXPECT_EQ(io.SheetTotal(), 2);
+}
+
+TEST(RezGridExcelImport, Messages)
+{
+    TTempDir dir;
+    const std::string name = MakeBook(dir);
+    auto grid = NewTable();
+    TRezGridExcelIO io(nullptr);
+    EXPECT_EQ(MessageOf([&] { io.XLSImport(name); }), "There is no RezUzevirOraz assigned to this component");
+    io.SetRezUzevirOraz(grid.get());
+    EXPECT_EQ(MessageOf([&] { io.XLSImport(name, std::string()); }), "Invalid sheet name: \"\"");
+    EXPECT_EQ(MessageOf([&] { io.XLSImport(name, std::string("Nope")); }), "Invalid sheet name: \"Nope\"");
+    EXPECT_EQ(MessageOf([&] { io.XLSImport(name, 3); }),
+              "The index \"3\" of the property \"ActiveSheet\" is not in the range 1-2");
+    EXPECT_NE(MessageOf([&] { io.XLSImport(dir / "missing.xls"); }), "(no exception)");
+}
+
+TEST(RezGridExcelImport, UsedRangeBelowTheFixedRowsKeepsTheRowCount)
+{
+    TTempDir dir;
+    const std::string name = dir / "small.xls";
+    {
+        TXLSFile book(nullptr);
+        book.Connect();
+        book.NewFile(1);
+        book.SetCellValue(1, 1, std::string("x"));
+        book.Save(true, name, nullptr, nullptr, nullptr);
+    }
+    auto grid = NewTable(6, 8);
+    grid->SetFixedRows(3);
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(grid.get());
+    io.XLSImport(name);
+    EXPECT_EQ(grid->RowCount(), 8);
+    EXPECT_EQ(grid->Cells(1, 1), "x");
+}
+
+TEST(RezGridExcelImport, DelimitedTextByExtension)
+{
+    TTempDir dir;
+    const struct {
+        const char* File;
+        const char* Bytes;
+    } cases[] = {
+        {"list.csv", "a,b\r\n1,2\r\n"},
+        {"list.TXT", "a\tb\r\n1\t2\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = dir / c.File;
+        std::ofstream(name, std::ios::binary) << c.Bytes;
+        auto grid = NewTable();
+        TRezGridExcelIO io(nullptr);
+        io.SetRezUzevirOraz(grid.get());
+        io.XLSImport(name);
+        EXPECT_EQ(grid->Cells(1, 1), "a") << c.File;
+        EXPECT_EQ(grid->Cells(2, 1), "b") << c.File;
+        EXPECT_EQ(grid->Cells(2, 2), "2") << c.File;
+    }
+}
