@@ -67,8 +67,19 @@ using TExportColumnFormatEvent = std::function<void(TObject* Sender, int GridCol
 using TWbFormatCellEvent =
     std::function<void(TObject* Sender, int GridCol, int GridRow, int XlsCol, int XlsRow, const std::string& Value,
                        std::string& DateFormat, std::string& TimeFormat)>;
-// Answers the overwrite question for an existing file: true to replace it.
-using TConfirmOverwriteEvent = std::function<bool(const std::string& Message)>;
+
+// Borders a cell hands on: a bottom border to the cell below (top-pending),
+// a right border to the cell on the right (left-pending).
+struct TOneRowBorder {
+    bool TopPending = false;
+    bool LeftPending = false;
+    Integer TopColor = 0;
+    Integer LeftColor = 0;
+};
+
+// Palette index 1..55 nearest to Color. With a used-colour list (not empty),
+// an unused entry is set to the exact colour and marked used instead.
+Integer NearestPaletteColor(TExcelFile& Book, TColor Color, std::vector<bool>& Used);
 
 class TRezGridExcelIO : public TComponent {
 public:
@@ -120,8 +131,6 @@ public:
     TWbFormatCellEvent OnDateTimeFormat;
     TWbFormatCellGenericEvent OnCellFormat;
     TExportColumnFormatEvent OnExportColumnFormat;
-    // The question of omWarn; without it the answer is No.
-    TConfirmOverwriteEvent OnConfirmOverwrite;
 
 private:
     std::unique_ptr<TExcelFile> NewWorkbook();
@@ -131,6 +140,8 @@ private:
     void ImportCell(TExcelFile& Book, int r, int c, long double z);
     void ExportSheet(TExcelFile& Book);
     void ExportCell(TExcelFile& Book, int dc, int dr, int sr, int sc, int RowNum, int RowTot);
+    void ExportBorders(TExcelFile& Book, int dc, int dr, int SpanX, TWbFormat& Format);
+    void CopyFormatOverMerge(TExcelFile& Book, int sr, int sc, int SpanX, int SpanY);
 
     TRezUzevirOraz* FRezUzevirOraz = nullptr;
     TExcelAdapter* FAdapter = nullptr;
@@ -140,4 +151,6 @@ private:
     int FZoom = 100;
     int FSheetNum = 0, FSheetTot = 0;
     std::unique_ptr<TRZGIOOptions> FOptions;
+    std::vector<bool> FUsedColors;
+    std::vector<TOneRowBorder> FBorderCarry;
 };

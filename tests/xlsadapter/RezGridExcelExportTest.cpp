@@ -1,0 +1,262 @@
+// Table export into workbook files: an existing workbook keeps its other
+// sheets, the target sheet gets the table's typed values, merges, sizes and
+// formats, and an existing file is only ever replaced whole.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "RezGrid.h"
+#include "RezGridExcel.h"
+#include "XLSAdapter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TTempDir {
+public:
+    TTempDir()
+    {
+        char tmpl[] = "/tmp/rzgexXXXXXX";
+        FPath = mkdtemp(tmpl);
+    }
+    ~TTempDir() { fs::remove_all(FPath); }
+    std::string operator/(const std::string& Name) const { return (fs::path(FPath) / Name).string(); }
+
+private:
+    std::string FPath;
+};
+
+std::vector<char> ReadAll(const std::string& Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Three sheets: "Front", a hidden "Secret", and "Rooms" with old content.
+std::string MakeMaster(const TTempDir& Dir)
+{
+    const std::string name = Dir / "master.xls";
+    TXLSFile book(nullptr);
+    book.Connect();
+    book.NewFile(3);
+    book.SetActiveSheet(1);
+    book.SetActiveSheetName("Front");
+    book.SetCellValue(1, 1, std::string("front text"));
+    book.SetCellValue(2, 1, 12.0);
+    book.SetActiveSheet(2);
+    book.SetActiveSheetName("Secret");
+    book.SetActiveSheetVisible(sv_Hidden);
+    book.SetCellValue(1, 1, std::string("secret"));
+    book.SetActiveSheet(3);
+    book.SetActiveSheetName("Rooms");
+    book.SetCellValue(9, 9, std::string("old"));
+    book.MergeCells(9, 9, 10, 10);
+    book.Save(true, name, nullptr, nullptr, nullptr);
+    return name;
+}
+
+// The table side of the export as a display layer would answer it: a light
+// grey background for row 2, rotated text and a font given by its cell height.
+class TPaintedTable : public TRezUzevirOraz {
+public:
+    TPaintedTable() : TRezUzevirOraz(nullptr) {}
+    void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select, bool Remap,
+                             TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor, TColor& AMirrorColorTo,
+                             TFont* AFont, TAlignment& HA, TVAlignment& VA, bool& WW,
+                             TCellGradientDirection& GD) override
+    {
+        TRezUzevirOraz::GetVisualProperties(ACol, ARow, AState, Print, Select, Remap, ABrush, AColorTo, AMirrorColor,
+                                            AMirrorColorTo, AFont, HA, VA, WW, GD);
+        ABrush->SetColor(ARow == 2 ? TColor(0xD3D3D3) : clWhite);
+        if (FontHeight) AFont->SetHeight(FontHeight);
+    }
+    int FontHeight = 0;
+};
+
+std::unique_ptr<TPaintedTable> RoomTable()
+{
+    auto t = std::make_unique<TPaintedTable>();
+    t->SetColCount(5);
+    t->SetRowCount(5);
+    t->SetCellEx(1, 1, "007");
+    t->SetCellEx(2, 1, "1.50");
+    t->SetCellEx(3, 1, "two\r\nwords");
+    t->SetCellEx(4, 1, "=1+2");
+    t->SetCellEx(1, 2, "block");
+    t->MergeCells(1, 2, 3, 2);  // 3 columns x 2 rows
+    t->SetCellEx(4, 3, "turned");
+    t->SetRotated(4, 3, -90);
+    t->SetCellEx(4, 4, "slanted");
+    t->SetRotated(4, 4, 45);
+    t->SetColWidths(1, 70);
+    return t;
+}
+
+std::unique_ptr<TXLSFile> Open(const std::string& Name, int Sheet)
+{
+    auto book = std::make_unique<TXLSFile>(nullptr);
+    book->Connect();
+    book->OpenFile(Name);
+    book->SetActiveSheet(Sheet);
+    return book;
+}
+
+class TAnswers {
+public:
+    explicit TAnswers(int Answer) : FOld(SetMessageBoxService(&FBoxes)) { FBoxes.Script(Answer); }
+    ~TAnswers() { SetMessageBoxService(FOld); }
+    TScriptedMessageBoxes FBoxes;
+
+private:
+    TMessageBoxService* FOld;
+};
+
+}  // namespace
+
+TEST(RezGridExcelExport, RoomSheetIsReplacedAndEveryOtherSheetKept)
+{
+    TTempDir dir;
+    const std::string name = MakeMaster(dir);
+    auto table = RoomTable();
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(table.get());
+    io.XLSExport(name, "Rooms", -1, 1, InsertInSheet_Clear);
+
+    auto book = Open(name, 1);
+    ASSERT_EQ(book->SheetCount(), 3);
+    EXPECT_EQ(book->GetActiveSheetName(), "Front");
+    EXPECT_EQ(book->GetCellValue(1, 1).AsString(), "front text");
+    EXPECT_EQ(book->GetCellValue(2, 1).AsDouble(), 12.0);
+    book->SetActiveSheet(2);
+    EXPECT_EQ(book->GetActiveSheetName(), "Secret");
+    EXPECT_EQ(book->GetActiveSheetVisible(), sv_Hidden);
+    EXPECT_EQ(book->GetCellValue(1, 1).AsString(), "secret");
+
+    book->SetActiveSheet(3);
+    EXPECT_EQ(book->GetActiveSheetName(), "Rooms");  // the found sheet keeps its name
+    EXPECT_TRUE(VarIsEmpty(book->GetCellValue(9, 9)));  // cleared
+    // Typed entry: "007" and "1.50" are numbers.
+    EXPECT_EQ(book->GetCellValue(1, 1).VType(), varDouble);
+    EXPECT_EQ(book->GetCellValue(1, 1).AsDouble(), 7.0);
+    EXPECT_EQ(book->GetCellValue(1, 2).AsDouble(), 1.5);
+    EXPECT_EQ(book->GetCellValue(1, 3).AsString(), "two\nwords");
+    EXPECT_TRUE(book->GetFormatList(book->GetCellFormat(1, 3)).WrapText);
+    EXPECT_EQ(book->GetCellFormula(1, 4), "=1+2");
+    const TXlsCellRange m = book->GetCellMergedBounds(3, 3);
+    EXPECT_EQ(m.Left, 1);
+    EXPECT_EQ(m.Top, 2);
+    EXPECT_EQ(m.Right, 3);
+    EXPECT_EQ(m.Bottom, 3);
+    EXPECT_EQ(book->GetCellValue(2, 1).AsString(), "block");
+    const Integer baseXf = book->GetCellFormat(2, 1);
+    for (int r = 2; r <= 3; r++)
+        for (int c = 1; c <= 3; c++) EXPECT_EQ(book->GetCellFormat(r, c), baseXf) << r << "," << c;
+    EXPECT_EQ(book->GetFormatList(book->GetCellFormat(3, 4)).Rotation, 180);
+    EXPECT_EQ(book->GetFormatList(book->GetCellFormat(4, 4)).Rotation, 45);
+    // White background: no fill; light grey: solid.
+    EXPECT_EQ(book->GetFormatList(book->GetCellFormat(1, 1)).FillPattern.Pattern, 1);
+    const TWbFormat grey = book->GetFormatList(book->GetCellFormat(2, 4));
+    EXPECT_EQ(grey.FillPattern.Pattern, 2);
+    EXPECT_GE(grey.FillPattern.FgColorIndex, 1);
+    EXPECT_LE(grey.FillPattern.FgColorIndex, 55);
+    EXPECT_EQ(book->GetColumnWidth(1), Round(70 * 256.0L / 7.0L));
+
+    // A second import shows the typed values through the cells' formats.
+    auto back = std::make_unique<TRezUzevirOraz>(nullptr);
+    io.SetRezUzevirOraz(back.get());
+    io.XLSImport(name, "Rooms");
+    EXPECT_EQ(back->Cells(1, 1), "7");
+    EXPECT_EQ(back->Cells(2, 1), "1.5");
+    EXPECT_EQ(back->Cells(3, 1), "two\r\nwords");
+    EXPECT_EQ(back->Cells(1, 2), "block");
+}
+
+TEST(RezGridExcelExport, AMissingSheetIsAppendedUnderItsName)
+{
+    TTempDir dir;
+    const std::string name = MakeMaster(dir);
+    auto table = RoomTable();
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(table.get());
+    io.XLSExport(name, "新しい部屋", -1, 1, InsertInSheet_Clear);
+    auto book = Open(name, 4);
+    ASSERT_EQ(book->SheetCount(), 4);
+    EXPECT_EQ(book->GetActiveSheetName(), "新しい部屋");
+    EXPECT_EQ(book->GetCellValue(1, 1).AsDouble(), 7.0);
+    book->SetActiveSheet(3);
+    EXPECT_EQ(book->GetCellValue(9, 9).AsString(), "old");
+}
+
+TEST(RezGridExcelExport, AnExistingFileIsOnlyEverReplacedWhole)
+{
+    TTempDir dir;
+    const std::string name = MakeMaster(dir);
+    const std::vector<char> before = ReadAll(name);
+    auto table = RoomTable();
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(table.get());
+
+    // A failing save (no such sheet to select) leaves the old file.
+    EXPECT_ANY_THROW(io.XLSExport(name, "Rooms", -1, 9, InsertInSheet_Clear));
+    EXPECT_EQ(ReadAll(name), before);
+
+    io.Options()->ExportOverwrite = omWarn;
+    {
+        TAnswers no(IDNO);
+        io.XLSExport(name, "Rooms", -1, 1, InsertInSheet_Clear);
+        ASSERT_EQ(no.FBoxes.Shown.size(), 1u);
+        EXPECT_EQ(no.FBoxes.Shown[0].Request.Text, "File " + name + " already exists\rOk to overwrite ?");
+    }
+    EXPECT_EQ(ReadAll(name), before);
+
+    {
+        TAnswers yes(IDYES);
+        io.XLSExport(name, "Rooms", -1, 1, InsertInSheet_Clear);
+    }
+    auto book = Open(name, 1);
+    EXPECT_EQ(book->SheetCount(), 1);  // a new workbook in place of the old
+    EXPECT_EQ(book->GetActiveSheetName(), "Rooms");
+    EXPECT_EQ(book->GetCellValue(1, 1).AsDouble(), 7.0);
+}
+
+TEST(RezGridExcelExport, FontSizeAndHardBorders)
+{
+    TTempDir dir;
+    const std::string name = dir / "new.xls";
+    auto table = RoomTable();
+    table->FontHeight = 16;  // a cell height: 12 points all the same
+    TGridOptions lines = table->Options();
+    lines >> goHorzLine;
+    lines << goVertLine;
+    table->SetOptions(lines);
+    TRezGridExcelIO io(nullptr);
+    io.Options()->ExportHardBorders = true;
+    io.SetRezUzevirOraz(table.get());
+    io.XLSExport(name, "", -1, 1, InsertInSheet_Clear);
+    auto book = Open(name, 1);
+    const TWbFormat f = book->GetFormatList(book->GetCellFormat(1, 1));
+    EXPECT_EQ(f.Font.Size20, 240);
+    // Vertical grid lines are left and right borders.
+    EXPECT_EQ(f.Borders.Left.Style, fbs_Thin);
+    EXPECT_EQ(f.Borders.Right.Style, fbs_Thin);
+    EXPECT_EQ(f.Borders.Top.Style, fbs_None);
+    EXPECT_EQ(f.Borders.Bottom.Style, fbs_None);
+}
+
+TEST(RezGridExcelExport, NoTableIsAnError)
+{
+    TRezGridExcelIO io(nullptr);
+    try {
+        io.XLSExport("/tmp/never.xls", "x", -1, 1, InsertInSheet_Clear);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "There is no RezUzevirOraz assigned to this component");
+    }
+}
