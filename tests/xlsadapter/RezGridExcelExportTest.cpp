@@ -178,6 +178,27 @@ TEST(RezGridExcelExport, RoomSheetIsReplacedAndEveryOtherSheetKept)
     EXPECT_EQ(back->Cells(1, 2), "block");
 }
 
+TEST(RezGridExcelExport, PeersSeeOtherSheetsAndStreamsUnchanged)
+{
+    TTempDir dir;
+    const std::string name = MakeMaster(dir);
+    fs::copy_file(name, dir / "before.xls");
+    auto table = RoomTable();
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(table.get());
+    io.XLSExport(name, "Rooms", -1, 1, InsertInSheet_Clear);
+    const std::string cmd = std::string("/usr/bin/python3 ") + WENDOLAX_TEST_DATA +
+                            "/../xlsadapter/gridexport_peer.py " + dir / "before.xls" + " " + name + " Rooms 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    ASSERT_EQ(pclose(p), 0) << out;
+    EXPECT_NE(out.find("7.0\t1.5\t'two\\nwords'"), std::string::npos) << out;
+    EXPECT_NE(out.find("merged [(1, 3, 0, 3)]"), std::string::npos) << out;
+}
+
 TEST(RezGridExcelExport, AMissingSheetIsAppendedUnderItsName)
 {
     TTempDir dir;
