@@ -30,3 +30,38 @@ TEST(SampleMasterImport, FanAndHoodMastersImportAsTheirSourcesText)
                     << "row " << r << " col " << c;
     }
 }
+
+// The room-master dialog's round trip: the sheet imported, a room added, the
+// table exported back into the master workbook; every other sheet and stream
+// stays as it was and a second import gives the table back.
+TEST(SampleMasterImport, RoomMasterExportKeepsTheRestOfTheWorkbook)
+{
+    TTempDir dir;
+    const std::string master = dir / "master.xls";
+    fs::copy_file(Made("MasterData/Wendolax_Master.xls"), master);
+    fs::copy_file(master, dir / "before.xls");
+    const std::string sheet = "居室マスタ";
+    TRezGridExcelIO io(nullptr);
+    auto table = std::make_unique<TRezUzevirOraz>(nullptr);
+    io.SetRezUzevirOraz(table.get());
+    io.XLSImport(master, sheet);
+    table->SetRowCount(table->RowCount() + 1);
+    table->SetCellEx(1, table->RowCount() - 1, "書斎");
+    table->SetCellEx(3, table->RowCount() - 1, "○");
+    io.XLSExport(master, sheet, -1, 1, InsertInSheet_Clear);
+
+    int code = 0;
+    const std::string out = Shell("/usr/bin/python3 " + std::string(WENDOLAX_SAMPLE_TESTS) +
+                                      "/../xlsadapter/gridexport_peer.py " + Quoted(dir / "before.xls") + " " +
+                                      Quoted(master) + " " + Quoted(sheet),
+                                  code);
+    ASSERT_EQ(code, 0) << out;
+
+    auto again = std::make_unique<TRezUzevirOraz>(nullptr);
+    io.SetRezUzevirOraz(again.get());
+    io.XLSImport(master, sheet);
+    ASSERT_EQ(again->RowCount(), table->RowCount());
+    ASSERT_EQ(again->ColCount(), table->ColCount());
+    for (int r = 1; r < table->RowCount(); r++)
+        for (int c = 1; c < table->ColCount(); c++) EXPECT_EQ(again->Cells(c, r), table->Cells(c, r)) << r << "," << c;
+}
