@@ -269,6 +269,19 @@ TEST(RezGridExcelExport, FontSizeAndHardBorders)
     EXPECT_EQ(f.Borders.Right.Style, fbs_Thin);
     EXPECT_EQ(f.Borders.Top.Style, fbs_None);
     EXPECT_EQ(f.Borders.Bottom.Style, fbs_None);
+
+    // LibreOffice opens the file and shows the table.
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string cmd = std::string("/usr/bin/python3 ") + WENDOLAX_TEST_DATA +
+                            "/../xlsadapter/xlsfile_peer.py csv " + name + " 2>&1";
+    std::string csv;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) csv += buf;
+    ASSERT_EQ(pclose(p), 0) << csv;
+    EXPECT_NE(csv.find("7,1.5,\"two\nwords\",3"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("block,,,"), std::string::npos) << csv;
 }
 
 TEST(RezGridExcelExport, NoTableIsAnError)
