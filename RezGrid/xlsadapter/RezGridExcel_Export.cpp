@@ -206,7 +206,14 @@ void TRezGridExcelIO::ExportCell(TExcelFile& Book, int dc, int dr, int sr, int s
     TRezUzevirOraz& grid = *CurrentGrid();
     TCellProperties* props = grid.HasCellProperties(dc, dr) ? grid.GetCellProperties(dc, dr) : nullptr;
     if (props && !props->IsBaseCell()) return;
-    const int spanX = props ? props->CellSpanX() : -1;
+    int spanX = props ? props->CellSpanX() : -1;
+    if (spanX > 0 && !FOptions->ExportHiddenColumns) {
+        // The block covers real columns; only the exported ones are merged.
+        int shown = 0;
+        for (int c = dc + 1; c <= dc + spanX; c++)
+            if (!grid.IsHiddenColumn(c)) shown++;
+        spanX = shown;
+    }
     const int spanY = props ? props->CellSpanY() : -1;
     const bool merged = spanX > 0 || spanY > 0;
     if (merged) Book.MergeCells(sr, sc, sr + std::max(spanY, 0), sc + std::max(spanX, 0));

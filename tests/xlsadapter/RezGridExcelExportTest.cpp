@@ -284,6 +284,36 @@ TEST(RezGridExcelExport, FontSizeAndHardBorders)
     EXPECT_NE(csv.find("block,,,"), std::string::npos) << csv;
 }
 
+TEST(RezGridExcelExport, HiddenColumnsAreLeftOutAndTheMergeCoversOnlyTheShownOnes)
+{
+    TTempDir dir;
+    const std::string name = dir / "hidden.xls";
+    auto table = std::make_unique<TRezUzevirOraz>(nullptr);
+    table->SetColCount(6);
+    table->SetRowCount(3);
+    for (int c = 1; c < 6; c++) table->SetCellEx(c, 1, "c" + std::to_string(c));
+    table->MergeCells(1, 2, 3, 1);
+    table->SetCellEx(1, 2, "wide");
+    table->HideColumns(2, 2);
+    const int cols = table->ColCount();
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(table.get());
+    io.XLSExport(name, "", -1, 1, InsertInSheet_Clear);
+    EXPECT_EQ(table->ColCount(), cols);  // the table itself is unchanged
+    EXPECT_TRUE(table->IsHiddenColumn(2));
+
+    auto book = Open(name, 1);
+    EXPECT_EQ(book->GetCellValue(1, 1).AsString(), "c1");
+    EXPECT_EQ(book->GetCellValue(1, 2).AsString(), "c3");
+    EXPECT_EQ(book->GetCellValue(1, 4).AsString(), "c5");
+    EXPECT_EQ(book->GetCellValue(2, 1).AsString(), "wide");
+    const TXlsCellRange m = book->GetCellMergedBounds(2, 1);
+    EXPECT_EQ(m.Left, 1);
+    EXPECT_EQ(m.Right, 2);  // three real columns, one of them hidden
+    EXPECT_EQ(m.Bottom, 2);
+    EXPECT_EQ(book->GetCellMergedBounds(2, 3).Left, 3);  // the next cell is not swallowed
+}
+
 TEST(RezGridExcelExport, NoTableIsAnError)
 {
     TRezGridExcelIO io(nullptr);
