@@ -3,6 +3,9 @@
 #include <set>
 
 #include "CodePage.h"
+#include "UXlsFormula.h"
+#include "UXlsSheet.h"
+#include "UXlsWorkbookGlobals.h"
 
 // ---- TSheetList ----------------------------------------------------------------------
 
@@ -262,6 +265,27 @@ Integer TWorkbook::NearestVisibleSheet(Integer Index) const
     return Index;
 }
 
+namespace {
+
+// Rows or columns change on InsSheet: the formulas of every sheet follow,
+// all checked before any of them or any cell changes.
+TFormulaUndo ArrangeAllFormulas(TWorkbook& Book, Integer InsSheet, Integer RowPos, Integer RowCount, Integer ColPos,
+                                Integer ColCount)
+{
+    std::vector<TCellList*> cells;
+    for (Integer i = 0; i < Book.Sheets().Count(); i++) {
+        auto* ws = dynamic_cast<TWorkSheet*>(Book.Sheets().Items(i));
+        cells.push_back(ws ? &ws->Cells().CellList() : nullptr);
+    }
+    TReferences& refs = Book.Globals().References();
+    TSheetInfo info;
+    info.InsSheet = InsSheet;
+    info.GetSheet = [&refs](Integer Ixti) { return refs.GetSheet(Ixti); };
+    return ArrangeFormulasOfSheets(cells, RowPos, RowCount, ColPos, ColCount, info);
+}
+
+}  // namespace
+
 void TWorkbook::InsertAndCopyRowsAndCols(Integer SheetNo, Integer FirstRow, Integer LastRow, Integer DestRow,
                                          Integer RowCount, Integer FirstCol, Integer LastCol, Integer DestCol,
                                          Integer ColCount, bool OnlyFormulas)
@@ -273,12 +297,20 @@ void TWorkbook::InsertAndCopyRowsAndCols(Integer SheetNo, Integer FirstRow, Inte
     if (badBlock(FirstRow, LastRow, DestRow, RowCount, 65535) || badBlock(FirstCol, LastCol, DestCol, ColCount, 255))
         throw EExcelException(ErrBadCopyRows);
     CheckSheetIndex(SheetNo, 0, FSheets.Count() - 1);
+    const TFormulaUndo undo = ArrangeAllFormulas(*this, SheetNo, DestRow, (LastRow - FirstRow + 1) * RowCount,
+                                                 DestCol, (LastCol - FirstCol + 1) * ColCount);
 
     TSheetInfo info;
     info.InsSheet = SheetNo;
     info.FormulaSheet = SheetNo;
-    FSheets.Items(SheetNo)->InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, RowCount, FirstCol, LastCol,
-                                                     DestCol, ColCount, info, OnlyFormulas);
+    try {
+        FSheets.Items(SheetNo)->InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, RowCount, FirstCol, LastCol,
+                                                         DestCol, ColCount, info, OnlyFormulas);
+    } catch (...) {
+        // The sheet refused the change: the formulas go back as they were.
+        for (const auto& [formula, data] : undo) formula->Data = data;
+        throw;
+    }
     for (Integer i = 0; i < FSheets.Count(); i++) {
         if (i == SheetNo) continue;
         info.FormulaSheet = i;
@@ -290,6 +322,7 @@ void TWorkbook::InsertAndCopyRowsAndCols(Integer SheetNo, Integer FirstRow, Inte
 void TWorkbook::DeleteRowsAndCols(Integer SheetNo, Word Row, Word RowCount, Word Col, Word ColCount)
 {
     CheckSheetIndex(SheetNo, 0, FSheets.Count() - 1);
+    ArrangeAllFormulas(*this, SheetNo, Row, -Integer(RowCount), Col, -Integer(ColCount));
     TSheetInfo info;
     info.InsSheet = SheetNo;
     info.FormulaSheet = SheetNo;

@@ -5,13 +5,6 @@
 #include "CodePage.h"
 #include "Uxlsstrings.h"
 
-std::unique_ptr<TBaseRecord> TShrFmlaRecord::DoCopyTo() const
-{
-    auto copy = TRecordOf::DoCopyTo();
-    static_cast<TShrFmlaRecord&>(*copy).Key = Key;
-    return copy;
-}
-
 TFormulaRecord::TFormulaRecord(Word aId, TRecordData aData) : TRecordOf(aId, std::move(aData))
 {
     RequireSize(20);

@@ -16,12 +16,10 @@ public:
     using TRecordOf::TRecordOf;
 };
 
+// Read only to be expanded into the cells that use it.
 class TShrFmlaRecord : public TRecordOf<TShrFmlaRecord> {
 public:
     using TRecordOf::TRecordOf;
-    std::unique_ptr<TBaseRecord> DoCopyTo() const override;
-    // Row + column * 65536 of the formula the record followed in the file.
-    std::uint32_t Key = 0;
 };
 
 class TFormulaRecord : public TRecordOf<TFormulaRecord, TCellRecord> {
@@ -54,6 +52,15 @@ public:
     void SetArrayRecord(std::unique_ptr<TArrayRecord> Record) { FArrayRecord = std::move(Record); }
     bool AttachFollowing(std::unique_ptr<TBaseRecord>& Record) override;
 
+    // Rewrites the tokens for rows and columns inserted (negative counts
+    // delete) and moved by the offsets; CheckOnly walks a copy. A refused
+    // token raises "Formula at Row %d, column %d is not supported..." and
+    // leaves the tokens as they were.
+    void ArrangeTokens(Integer RowPos, Integer RowCount, Integer RowOffset, Integer ColPos, Integer ColCount,
+                       Integer ColOffset, const TSheetInfo& SheetInfo, bool CheckOnly);
+    // A copied cell: its relative references move with it.
+    void ArrangeCopyRowsAndCols(Integer RowOffset, Integer ColOffset) override;
+
     // ClearCache clears the cached result first. A text result is followed by
     // its STRING record so the saved file keeps the text.
     void SaveToStream(TStream& Stream, bool ClearCache) override;
@@ -69,3 +76,19 @@ private:
     std::unique_ptr<TTableRecord> FTableRecord;
     std::unique_ptr<TArrayRecord> FArrayRecord;
 };
+
+class TCellList;
+
+// Replaces each formula that points at one of the shared formulas by the
+// shared tokens rebased to its own cell. Records whose counts run past their
+// data raise "Error reading Excel records. File invalid".
+void ExpandSharedFormulas(TCellList& Cells, const std::vector<const TShrFmlaRecord*>& Shared);
+
+// The data formulas had before a change, to put back when the change fails.
+using TFormulaUndo = std::vector<std::pair<TFormulaRecord*, TRecordData>>;
+
+// Rewrites the formulas of every sheet (SheetCells[i] null for sheets without
+// cells) for rows or columns inserted or deleted on Base.InsSheet. All are
+// checked before any changes.
+TFormulaUndo ArrangeFormulasOfSheets(const std::vector<TCellList*>& SheetCells, Integer RowPos, Integer RowCount,
+                                     Integer ColPos, Integer ColCount, const TSheetInfo& Base);

@@ -283,7 +283,7 @@ private:
     TBaseRecordList FDrawing;   // MSODRAWING, OBJ, TXO and embedded charts as read
     TColInfoList FColInfoList;
     std::unique_ptr<TCells> FCells;
-    TBaseRecordList FFormulas;  // shared formulas as read
+    TBaseRecordList FFormulas;  // shared formulas while the sheet loads
     TBaseRecordList FNotes;
     TRangeList FRanges;
     TBaseRecordList FHLinks;

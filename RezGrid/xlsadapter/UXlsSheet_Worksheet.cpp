@@ -162,6 +162,11 @@ void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> Fir
             Place(std::move(r), SST, current);
     }
     FCells->FixRows();
+    std::vector<const TShrFmlaRecord*> shared;
+    for (Integer i = 0; i < FFormulas.Count(); i++)
+        if (const auto* r = dynamic_cast<const TShrFmlaRecord*>(FFormulas.Items(i))) shared.push_back(r);
+    ExpandSharedFormulas(FCells->CellList(), shared);
+    FFormulas.Clear();
     FBOF = std::move(First);
 }
 
@@ -260,9 +265,7 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
             return FLastFormula->SetFormulaValue(Variant(Utf16ToUtf8(text->Value())));
         if (auto array = TakeAs<TArrayRecord>(R)) return FLastFormula->SetArrayRecord(std::move(array));
         if (auto table = TakeAs<TTableRecord>(R)) return FLastFormula->SetTableRecord(std::move(table));
-        // Shared formulas are kept as read until formulas are expanded from them.
-        if (auto* shared = dynamic_cast<TShrFmlaRecord*>(R.get()))
-            shared->Key = FLastFormula->GetRow() + FLastFormula->GetColumn() * 65536u;
+        // Shared formulas are kept until the cells are expanded from them.
         FFormulas.Add(std::move(R));
         return;
     }
@@ -299,48 +302,9 @@ void TWorkSheet::SaveToStream(TStream& Stream, bool Flag)
     SaveTail(Stream, Flag);
 }
 
-// Readers take a SHRFMLA record only right after the FORMULA of the first cell
-// that uses it: each kept one goes back behind the formula it followed in the
-// file. One whose formula has moved or gone follows the cells.
 void TWorkSheet::SaveCells(TStream& Stream, bool Flag)
 {
-    if (FFormulas.Count() == 0) return FCells->SaveToStream(Stream, Flag);
-    std::multimap<std::uint32_t, TBaseRecord*> byKey;
-    for (Integer i = 0; i < FFormulas.Count(); i++) {
-        TBaseRecord* r = FFormulas.Items(i);
-        const auto* shared = dynamic_cast<const TShrFmlaRecord*>(r);
-        byKey.emplace(shared ? shared->Key : 0xFFFFFFFFu, r);
-    }
-    TMemoryStream cells;
-    FCells->SaveToStream(cells, Flag);
-    const std::span<const Byte> bytes(static_cast<const Byte*>(cells.Memory()), static_cast<size_t>(cells.Size()));
-    size_t written = 0;
-    for (size_t pos = 0; pos + 4 <= bytes.size();) {
-        const Word id = GetWord(bytes, static_cast<Int64>(pos));
-        size_t next = pos + 4 + GetWord(bytes, static_cast<Int64>(pos + 2));
-        if (id != xlr::FORMULA || next > bytes.size() || next - pos < 8) {
-            pos = next;
-            continue;
-        }
-        while (next + 4 <= bytes.size() && GetWord(bytes, static_cast<Int64>(next)) == xlr::CONTINUE)
-            next += 4 + GetWord(bytes, static_cast<Int64>(next + 2));
-        next = std::min(next, bytes.size());
-        const std::uint32_t key =
-            GetWord(bytes, static_cast<Int64>(pos + 4)) + GetWord(bytes, static_cast<Int64>(pos + 6)) * 65536u;
-        auto [first, last] = byKey.equal_range(key);
-        if (first != last) {
-            Stream.WriteBuffer(bytes.data() + written, static_cast<Int64>(next - written));
-            written = next;
-            for (auto it = first; it != last; ++it) it->second->SaveToStream(Stream, Flag);
-            byKey.erase(first, last);
-        }
-        pos = next;
-    }
-    Stream.WriteBuffer(bytes.data() + written, static_cast<Int64>(bytes.size() - written));
-    // Kept in the order read.
-    for (Integer i = 0; i < FFormulas.Count(); i++)
-        for (auto& [key, record] : byKey)
-            if (record == FFormulas.Items(i)) record->SaveToStream(Stream, Flag);
+    FCells->SaveToStream(Stream, Flag);
 }
 
 Int64 TWorkSheet::TotalSize()

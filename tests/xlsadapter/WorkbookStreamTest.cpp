@@ -680,7 +680,7 @@ const Bytes SharedFormula = {0, 0, 2, 0, 1, 1, 0, 3, 9, 0, 0x2C, 0, 0, 0xFF, 0xC
 
 }  // namespace
 
-TEST(WorkSheet, SharedFormulasStayBehindTheirFirstFormula)
+TEST(WorkSheet, SharedFormulasAreExpandedIntoTheirCells)
 {
     TWorkbookGlobals g;
     const Bytes s = SheetWith({{0x0006, SharedUse(0, 2)},
@@ -688,22 +688,28 @@ TEST(WorkSheet, SharedFormulasStayBehindTheirFirstFormula)
                                {0x0006, SharedUse(1, 4)},
                                {0x0006, SharedUse(2, 6)}});
     auto sheet = LoadSheet(g, s);
+    TCellList& cells = sheet->Cells().CellList();
+    for (Integer r = 0; r < 3; r++) {
+        EXPECT_EQ(cells.GetFormula(r, 1), "=A" + std::to_string(r + 1) + "*2");
+        // No longer part of a shared formula.
+        EXPECT_EQ(cells.FindCell(r, 1)->Data[14] & 0x08, 0);
+    }
     const auto ids = Ids(SaveSheet(*sheet));
-    const auto first = std::find(ids.begin(), ids.end(), 0x0006);
-    ASSERT_NE(first, ids.end());
-    EXPECT_EQ(*(first + 1), 0x04BC);
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x04BC), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x04BC), 0);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x0006), 3);
 
-    // A copy keeps its own shared formula behind its own first formula.
+    // A copy carries the cells' own tokens.
     auto copy = sheet->DoCopyTo();
-    const auto copyIds = Ids(SaveSheet(*copy));
-    EXPECT_EQ(*(std::find(copyIds.begin(), copyIds.end(), 0x0006) + 1), 0x04BC);
+    EXPECT_EQ(dynamic_cast<TWorkSheet&>(*copy).Cells().CellList().GetFormula(2, 1), "=A3*2");
+}
 
-    // When its formula has gone, the shared formula is still written, after the cells.
-    sheet->Cells().CellList().SetValue(0, 1, TXlsCellValue{Variant(1.0), -1});
-    const auto moved = Ids(SaveSheet(*sheet));
-    EXPECT_EQ(std::count(moved.begin(), moved.end(), 0x04BC), 1);
+TEST(WorkSheet, SharedFormulaRunningPastItsDataIsRefused)
+{
+    TWorkbookGlobals g;
+    Bytes bad = SharedFormula;
+    bad[8] = 40;  // more token bytes than the record holds
+    const Bytes s = SheetWith({{0x0006, SharedUse(0, 2)}, {0x04BC, bad}});
+    EXPECT_EQ(RaisedBy([&] { LoadSheet(g, s); }), ErrExcelInvalid);
 }
 
 TEST(WorkSheet, MarginsGoAfterTheLastMarginLikeRecord)
