@@ -217,6 +217,11 @@ void TWorkbook::InsertSheets(Integer CopyFrom, Integer BeforeSheet, Integer Shee
         throw EExcelException(ErrTooManyEntries, {Int64(count) + SheetCount, MaxSheets});
     const Integer active = GetActiveSheet();
 
+    // Refused formulas stop the copy before anything changes.
+    if (CopyFrom >= 0)
+        if (auto* ws = dynamic_cast<TWorkSheet*>(FSheets.Items(CopyFrom)))
+            ArrangeCopiedSheetFormulas(ws->Cells().CellList(), TSheetInfo{}, true);
+
     const Word options = CopyFrom >= 0 ? FGlobals->GetSheetOptionFlags(CopyFrom) : 0;
     FGlobals->InsertSheets(CopyFrom, BeforeSheet, options, Utf8ToUtf16(BaseSheetName), SheetCount);
     for (Integer i = 0; i < SheetCount; i++) {
@@ -231,7 +236,11 @@ void TWorkbook::InsertSheets(Integer CopyFrom, Integer BeforeSheet, Integer Shee
         FSheets.Insert(BeforeSheet, std::move(copy));
         TSheetInfo info;
         info.InsSheet = SheetCount + BeforeSheet - 1 - i;
-        info.FormulaSheet = CopyFrom;
+        // The source's index once all copies are in.
+        info.FormulaSheet = CopyFrom >= BeforeSheet ? CopyFrom + SheetCount : CopyFrom;
+        TReferences& refs = FGlobals->References();
+        info.GetSheet = [&refs](Integer Ixti) { return refs.GetSheet(Ixti); };
+        info.SetSheet = [&refs](Integer Sheet) { return refs.SetSheet(Sheet); };
         c->ArrangeCopySheet(info);
     }
     // The sheet that was active stays active.

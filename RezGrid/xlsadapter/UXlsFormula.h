@@ -69,6 +69,8 @@ public:
     std::unique_ptr<TBaseRecord> DoCopyTo() const override;
 
 private:
+    void ArrangeArray(Integer RowPos, Integer RowCount, Integer RowOffset, Integer ColPos, Integer ColCount,
+                      Integer ColOffset, const TSheetInfo& SheetInfo, bool CheckOnly);
     bool HasTextResult() const;
     std::vector<Byte> StringRecordData() const;
 
@@ -83,6 +85,10 @@ class TCellList;
 // shared tokens rebased to its own cell. Records whose counts run past their
 // data raise "Error reading Excel records. File invalid".
 void ExpandSharedFormulas(TCellList& Cells, const std::vector<const TShrFmlaRecord*>& Shared);
+
+// After a sheet copy: the copy's references to its source sheet point at the
+// copy. CheckOnly only raises what the rewrite would refuse.
+void ArrangeCopiedSheetFormulas(TCellList& Cells, const TSheetInfo& SheetInfo, bool CheckOnly);
 
 // The data formulas had before a change, to put back when the change fails.
 using TFormulaUndo = std::vector<std::pair<TFormulaRecord*, TRecordData>>;

@@ -1,5 +1,6 @@
 // Shared formulas are expanded into each cell's own FORMULA record at load,
 // so every later change works on one formula per cell.
+#include <algorithm>
 #include <map>
 
 #include "UXlsFormula.h"
@@ -83,6 +84,36 @@ void TFormulaRecord::ArrangeTokens(Integer RowPos, Integer RowCount, Integer Row
     } catch (const ETokenException& E) {
         throw EExcelException(ErrBadFormula, {GetRow() + 1, GetColumn() + 1, E.Token});
     }
+    if (FArrayRecord) ArrangeArray(RowPos, RowCount, RowOffset, ColPos, ColCount, ColOffset, SheetInfo, CheckOnly);
+}
+
+// The ARRAY record follows its anchor: its tokens are rewritten like the
+// anchor's and its range moves with the anchor's cell.
+void TFormulaRecord::ArrangeArray(Integer RowPos, Integer RowCount, Integer RowOffset, Integer ColPos,
+                                  Integer ColCount, Integer ColOffset, const TSheetInfo& SheetInfo, bool CheckOnly)
+{
+    TRecordData& d = FArrayRecord->Data;
+    if (d.size() < 14) throw EExcelException(ErrExcelInvalid);
+    const Integer cce = GetWord(d, 12);
+    if (14 + cce > static_cast<Integer>(d.size())) throw EExcelException(ErrExcelInvalid);
+    TRecordData copy = d;
+    try {
+        ::ArrangeInsertRowsAndCols(copy, 14, 14 + cce, RowPos, RowCount, RowOffset, ColPos, ColCount, ColOffset,
+                                   SheetInfo, true);
+    } catch (const ETokenException& E) {
+        throw EExcelException(ErrBadFormula, {GetRow() + 1, GetColumn() + 1, E.Token});
+    }
+    if (CheckOnly) return;
+    auto move = [](Integer v, Integer Pos, Integer Count, Integer Offset, Integer Max, bool Here) {
+        if (Here && v >= Pos) v = Count < 0 ? std::max(Pos, v + Count) : v + Count;
+        return std::clamp<Integer>(v + Offset, 0, Max);
+    };
+    const bool here = SheetInfo.InsSheet == SheetInfo.FormulaSheet;
+    SetWord(copy, 0, static_cast<Word>(move(GetWord(copy, 0), RowPos, RowCount, RowOffset, 65535, here)));
+    SetWord(copy, 2, static_cast<Word>(move(GetWord(copy, 2), RowPos, RowCount, RowOffset, 65535, here)));
+    copy[4] = static_cast<Byte>(move(copy[4], ColPos, ColCount, ColOffset, 255, here));
+    copy[5] = static_cast<Byte>(move(copy[5], ColPos, ColCount, ColOffset, 255, here));
+    d = std::move(copy);
 }
 
 void TFormulaRecord::ArrangeCopyRowsAndCols(Integer RowOffset, Integer ColOffset)
@@ -128,4 +159,29 @@ TFormulaUndo ArrangeFormulasOfSheets(const std::vector<TCellList*>& SheetCells, 
             it.Formula->ArrangeTokens(RowPos, RowCount, 0, ColPos, ColCount, 0, info, pass == 0);
         }
     return undo;
+}
+
+void ArrangeCopiedSheetFormulas(TCellList& Cells, const TSheetInfo& SheetInfo, bool CheckOnly)
+{
+    for (Integer r = 0; r < Cells.Count(); r++) {
+        TCellRecordList* list = Cells.Items(r);
+        if (!list) continue;
+        for (Integer i = 0; i < list->Count(); i++) {
+            auto* f = dynamic_cast<TFormulaRecord*>(list->Items(i));
+            if (!f) continue;
+            const Integer cce = static_cast<Integer>(f->Tokens().size());
+            if (cce == 0) continue;
+            TRecordData copy;
+            std::span<Byte> data = f->Data;
+            if (CheckOnly) {
+                copy = f->Data;
+                data = copy;
+            }
+            try {
+                ArrangeInsertSheets(data, 22, 22 + cce, SheetInfo);
+            } catch (const ETokenException& E) {
+                throw EExcelException(ErrBadFormula, {f->GetRow() + 1, f->GetColumn() + 1, E.Token});
+            }
+        }
+    }
 }

@@ -232,6 +232,8 @@ public:
     void DeleteVPageBreak(Word Col) override;
 
     TCells& Cells() { return *FCells; }
+    // A copy's formulas: references to its source sheet point at the copy.
+    void ArrangeCopySheet(const TSheetInfo& SheetInfo) override;
     TColInfoList& ColInfoList() { return FColInfoList; }
     TRangeList& RangeList() { return FRanges; }
     TBaseRecordList& SheetRecords1() { return FSheetRecords1; }  // before WINDOW2

@@ -683,3 +683,8 @@ void TWorkSheet::UnMergeCells(Integer R1, Integer C1, Integer R2, Integer C2)
     for (Integer i = 0; i < FRanges.Count(); i++)
         if (auto* m = dynamic_cast<TMergedCells*>(FRanges.Items(i))) m->UnMergeCells(fr, fc, lc, lr);
 }
+
+void TWorkSheet::ArrangeCopySheet(const TSheetInfo& SheetInfo)
+{
+    ArrangeCopiedSheetFormulas(FCells->CellList(), SheetInfo, false);
+}

@@ -132,4 +132,51 @@ TEST(FormulaShift, AFormulaTheWalkRefusesLeavesTheWholeWorkbookUnchanged)
     EXPECT_EQ(SavedBytes(*b.File), before);
 }
 
+TEST(FormulaShift, ArrayFormulasFollowTheirAnchor)
+{
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(std::string(WENDOLAX_TEST_DATA) + "/workbook/lo_shared.xls");
+    file.SetActiveSheet(1);
+    TCellList& cells = dynamic_cast<TWorkSheet&>(*file.GetTWorkbook()->Sheets().Items(0)).Cells().CellList();
+    file.DeleteRows(1, 1);
+    EXPECT_EQ(file.GetCellFormula(10, 1), "{=SUM(A1:A9*A1:A9)}");
+    EXPECT_EQ(file.GetCellFormula(9, 2), "=A9*2+#REF!");
+    EXPECT_EQ(file.GetCellFormula(9, 3), "=SUM(A$1:A9)");
+    EXPECT_EQ(GetWord(cells.ArrayFormula(9, 0), 0), 9);
+    EXPECT_EQ(GetWord(cells.ArrayFormula(9, 0), 2), 9);
+
+    file.InsertAndCopyRows(1, 1, 1, 2, false);  // two copies of row 1 on top
+    EXPECT_EQ(file.GetCellFormula(12, 1), "{=SUM(A3:A11*A3:A11)}");
+    EXPECT_EQ(GetWord(cells.ArrayFormula(11, 0), 0), 11);
+    EXPECT_EQ(file.GetCellFormula(1, 2), "=A1*2+#REF!");
+    EXPECT_EQ(file.GetCellFormula(2, 3), "=SUM(A$3:A2)");
+
+    auto again = Reopened(file);
+    again->SetActiveSheet(1);
+    EXPECT_EQ(again->GetCellFormula(12, 1), "{=SUM(A3:A11*A3:A11)}");
+}
+
+TEST(FormulaShift, SheetCopiesPointTheirSelfReferencesAtTheCopy)
+{
+    struct Case {
+        Integer CopyFrom, Before, Copy;  // 1-based sheets; Copy: where the copy ends up
+        const char* Source;
+    };
+    const Case cases[] = {{1, 3, 3, "Sheet1"}, {2, 1, 1, "Sheet2"}};
+    for (const Case& c : cases) {
+        TFormulaBook b;
+        b.File->SetActiveSheet(c.CopyFrom);
+        b.File->SetCellFormula(1, 2, std::string("=") + c.Source + "!A1*2+Sheet3!A1+A1");
+        b.File->InsertAndCopySheets(c.CopyFrom, c.Before, 1);
+        b.File->SetActiveSheet(c.Copy);
+        const std::string name = b.File->GetActiveSheetName();
+        EXPECT_NE(name, c.Source);
+        EXPECT_EQ(b.File->GetCellFormula(1, 2), "='" + name + "'!A1*2+'Sheet3'!A1+A1") << c.Source;
+        // The source keeps pointing at itself.
+        b.File->SetActiveSheet(c.CopyFrom < c.Before ? c.CopyFrom : c.CopyFrom + 1);
+        EXPECT_EQ(b.File->GetCellFormula(1, 2), std::string("='") + c.Source + "'!A1*2+'Sheet3'!A1+A1");
+    }
+}
+
 }  // namespace
