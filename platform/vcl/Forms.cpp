@@ -207,7 +207,25 @@ void TCustomForm::Dispatch(TMessage& Message)
         Message.Result = 1;
         return;
     }
+    if (Message.Msg == CM_DIALOGKEY) {
+        // Enter, Esc and accelerators go to the controls until one takes them.
+        BroadcastDialogKey(this, Message);
+        if (Message.Result)
+            return;
+    }
     TWinControl::Dispatch(Message);
+}
+
+void BroadcastDialogKey(TWinControl* Parent, TMessage& Message)
+{
+    for (int i = 0; i < Parent->ControlCount() && !Message.Result; ++i) {
+        TControl* c = Parent->Controls(i);
+        if (c == Parent)
+            continue;
+        c->Dispatch(Message);
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && !Message.Result)
+            BroadcastDialogKey(w, Message);
+    }
 }
 
 TCustomForm* GetParentForm(TControl* Control)

@@ -115,6 +115,8 @@ public:
 
 // The form a control sits on, or nullptr.
 TCustomForm* GetParentForm(TControl* Control);
+// Hands a CM_DIALOGKEY to Parent's controls, depth first, until one sets a result.
+void BroadcastDialogKey(TWinControl* Parent, TMessage& Message);
 
 // ---- Application and Screen --------------------------------------------------------------
 
