@@ -6,6 +6,7 @@
 #include <QEventLoop>
 
 #include "QtPeer.h"
+#include "QtStdPeers.h"
 #include "QtServices.h"
 
 Qt::CursorShape QtCursorShape(TCursor Cursor)
@@ -129,7 +130,11 @@ void StartQtHost(int& Argc, char** Argv)
     }
     host.Loop = std::make_unique<TQtMessageLoop>();
     SetMessageLoopHost(host.Loop.get());
-    SetWindowPeerFactory([](TWinControl* Control) { return std::make_unique<TQtWindowPeer>(Control); });
+    SetWindowPeerFactory([](TWinControl* Control) -> std::unique_ptr<TWindowPeer> {
+        if (auto peer = MakeStdControlPeer(Control))
+            return peer;
+        return std::make_unique<TQtWindowPeer>(Control);
+    });
     SetMessageBoxService(&host.Boxes);
     SetFileDialogService(&host.Dialogs);
     SetClipboardStore(&host.Clipboard);

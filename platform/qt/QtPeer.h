@@ -142,7 +142,9 @@ Qt::CursorShape QtCursorShape(TCursor Cursor);
 // Installs the translation of Qt's events into messages on Widget for the
 // control of Wnd: a control whose client is a Qt widget of its own uses it
 // too. Events a handler took are eaten; the rest reach Widget as usual.
-void InstallMessageBridge(QWidget* Widget, HWND Wnd);
+// PassMouse: mouse events become messages and still reach Widget (a native
+// widget that clicks on its own).
+void InstallMessageBridge(QWidget* Widget, HWND Wnd, bool PassMouse = false);
 // Shows Cursor over the client widget whose WM_SETCURSOR is being handled,
 // else over the one under the mouse.
 void ShowCursorOverMouseWindow(TCursor Cursor);

@@ -65,7 +65,10 @@ public:
     static inline QWidget* CursorWidget = nullptr;
 
 public:
-    TMessageBridge(QWidget* Widget, HWND Wnd) : QObject(Widget), FWidget(Widget), FWnd(Wnd) {}
+    TMessageBridge(QWidget* Widget, HWND Wnd, bool PassMouse)
+        : QObject(Widget), FWidget(Widget), FWnd(Wnd), FPassMouse(PassMouse)
+    {
+    }
 
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
@@ -256,7 +259,8 @@ private:
                 return;   // capture ended in the cursor message
             target->Perform(msg, WPARAM(keys), pos);
         });
-        return true;
+        // A native widget still needs its clicks.
+        return !FPassMouse;
     }
 
     void SetCursorFor(TWinControl* Control)
@@ -365,6 +369,7 @@ private:
 
     QWidget* FWidget;
     HWND FWnd;
+    bool FPassMouse = false;
     bool FLostOutside = false;
 };
 
@@ -379,7 +384,7 @@ void ShowCursorOverMouseWindow(TCursor Cursor)
         w->setCursor(QtCursorShape(Cursor));
 }
 
-void InstallMessageBridge(QWidget* Widget, HWND Wnd)
+void InstallMessageBridge(QWidget* Widget, HWND Wnd, bool PassMouse)
 {
-    Widget->installEventFilter(new TMessageBridge(Widget, Wnd));
+    Widget->installEventFilter(new TMessageBridge(Widget, Wnd, PassMouse));
 }

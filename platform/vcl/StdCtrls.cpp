@@ -243,6 +243,7 @@ void TCustomEdit::Dispatch(TMessage& Message)
 
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
 {
+    FControlStyle >> csClickEvents;   // the window clicks, not the mouse messages
     SetBounds(0, 0, 75, 25);
     SetTabStop(true);
     SetColor(clBtnFace);
@@ -285,6 +286,7 @@ void TButton::Dispatch(TMessage& Message)
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner)
 {
+    FControlStyle >> csClickEvents;   // the window clicks, not the mouse messages
     SetTabStop(true);
     SetColor(clBtnFace);
 }
@@ -334,6 +336,7 @@ void TRadioButton::SetChecked(bool Value)
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>())
 {
+    FControlStyle >> csClickEvents;   // the window clicks, not the mouse messages
     SetBounds(0, 0, 145, 21);
     SetTabStop(true);
     SetColor(clWindow);
