@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Controls.h"
 
@@ -36,4 +37,64 @@ public:
 private:
     std::string FText;
     std::string FRtf;   // as loaded, kept while the text is not changed
+};
+
+// ---- Page control --------------------------------------------------------------------
+
+class TPageControl;
+
+// A page of a page control: shown while it is the active page. OnShow and
+// OnHide follow whether the page is on screen (the form shown included).
+class TTabSheet : public TWinControl {
+public:
+    explicit TTabSheet(TComponent* AOwner);
+    ~TTabSheet() override;
+    TPageControl* PageControl() const { return FPageControl; }
+    void SetPageControl(TPageControl* Value);
+    // Index among the page control's pages, -1 without one.
+    int PageIndex() const;
+    // A hidden tab keeps its page: code can still make it the active one.
+    bool TabVisible() const { return FTabVisible; }
+    void SetTabVisible(bool Value);
+
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+
+protected:
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void ShowingChanged();
+    TPageControl* FPageControl = nullptr;
+    bool FTabVisible = true;
+    bool FWasShowing = false;
+    friend class TPageControl;
+};
+
+class TPageControl : public TWinControl {
+public:
+    explicit TPageControl(TComponent* AOwner);
+    ~TPageControl() override;
+    int PageCount() const { return int(FPages.size()); }
+    TTabSheet* Pages(int Index) const;
+    // Set in code: no OnChanging/OnChange.
+    TTabSheet* ActivePage() const { return FActivePage; }
+    void SetActivePage(TTabSheet* Page);
+    int ActivePageIndex() const { return FActivePage ? FActivePage->PageIndex() : -1; }
+    void SetActivePageIndex(int Index);
+    // Tabs shown (TabVisible pages); with none the page control shows only
+    // the current page.
+    int VisibleTabCount() const;
+    // The user clicked a tab: OnChanging may refuse, then OnChange.
+    void UserSelectPage(TTabSheet* Page);
+
+    TNotifyEvent OnChange;
+    std::function<void(TObject* Sender, bool& AllowChange)> OnChanging;
+
+private:
+    void InsertPage(TTabSheet* Page);
+    void RemovePage(TTabSheet* Page);
+    std::vector<TTabSheet*> FPages;
+    TTabSheet* FActivePage = nullptr;
+    friend class TTabSheet;
 };

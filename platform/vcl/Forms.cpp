@@ -110,14 +110,29 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
         FActiveControl = nullptr;
 }
 
+namespace {
+// Pages and other controls that act when they come on screen or leave it.
+void BroadcastShowing(TWinControl* Parent)
+{
+    for (int i = 0; i < Parent->ControlCount(); ++i)
+        if (auto* w = dynamic_cast<TWinControl*>(Parent->Controls(i))) {
+            w->Perform(CM_SHOWINGCHANGED);
+            BroadcastShowing(w);
+        }
+}
+}  // namespace
+
 void TCustomForm::SetVisible(bool Value)
 {
+    const bool was = Visible();
     TWinControl::SetVisible(Value);
     if (Value && !HandleAllocated() && !Parent()) {
         HandleNeeded();
         if (Peer())
             Peer()->SetVisible(true);
     }
+    if (was != Value)
+        BroadcastShowing(this);
 }
 
 TModalResult TCustomForm::ShowModal()
