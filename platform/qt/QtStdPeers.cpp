@@ -35,6 +35,9 @@ public:
     }
     ~TNativePeer() override
     {
+        // The widget goes with the window after this: what it signals then is not the user's.
+        FSyncing = true;
+        QObject::disconnect(FWidget, nullptr, nullptr, nullptr);
         if (FCtl->NativeView() == this)
             FCtl->SetNativeView(nullptr);
     }
