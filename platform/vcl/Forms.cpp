@@ -84,6 +84,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
 
 TCustomForm::~TCustomForm()
 {
+    if (OnDestroy)
+        OnDestroy(this);
     DestroyHandle();
 }
 
@@ -131,8 +133,35 @@ void TCustomForm::SetVisible(bool Value)
         if (Peer())
             Peer()->SetVisible(true);
     }
-    if (was != Value)
+    if (was != Value) {
+        if (Value && OnShow)
+            OnShow(this);
+        else if (!Value && OnHide)
+            OnHide(this);
         BroadcastShowing(this);
+    }
+}
+
+bool TCustomForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+bool TCustomForm::CloseModal()
+{
+    TCloseAction action = caHide;
+    if (CloseQuery()) {
+        if (OnClose)
+            OnClose(this, action);
+    } else {
+        action = caNone;
+    }
+    if (action == caNone)
+        FModalResult = mrNone;   // refused: the form stays
+    return action != caNone;
 }
 
 TModalResult TCustomForm::ShowModal()
@@ -144,9 +173,10 @@ TModalResult TCustomForm::ShowModal()
     try {
         Show();
         if (TMessageLoopHost* host = MessageLoopHost())
-            host->HandleMessagesUntil([this] { return FModalResult != mrNone || Application->Terminated(); });
+            host->HandleMessagesUntil(
+                [this] { return (FModalResult != mrNone && CloseModal()) || Application->Terminated(); });
         else
-            while (FModalResult == mrNone && DeliverPostedMessage()) {
+            while (!(FModalResult != mrNone && CloseModal()) && DeliverPostedMessage()) {
             }
     } catch (...) {
         FModal = false;
@@ -162,9 +192,19 @@ TModalResult TCustomForm::ShowModal()
 
 void TCustomForm::Close()
 {
-    if (FModal)
+    // A modal form asks OnCloseQuery and OnClose as its ShowModal ends.
+    if (FModal) {
         FModalResult = mrCancel;
-    else if (Application->MainForm() == this)
+        return;
+    }
+    if (!CloseQuery())
+        return;
+    TCloseAction action = caHide;
+    if (OnClose)
+        OnClose(this, action);
+    if (action == caNone)
+        return;
+    if (Application->MainForm() == this)
         Application->Terminate();
     else
         Hide();

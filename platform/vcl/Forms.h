@@ -72,6 +72,11 @@ constexpr TModalResult mrIgnore = IDIGNORE;
 constexpr TModalResult mrYes = IDYES;
 constexpr TModalResult mrNo = IDNO;
 
+// What OnClose does with the form; caFree and caMinimize hide it as caHide does.
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
 class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
@@ -98,11 +103,22 @@ public:
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* Control);
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // OnCloseQuery's answer.
+    virtual bool CloseQuery();
+
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TCloseQueryEvent OnCloseQuery;   // may refuse the close (a modal form's end too)
+    TCloseEvent OnClose;
+    TNotifyEvent OnDestroy;
 
 protected:
     void Dispatch(TMessage& Message) override;
 
 private:
+    // A modal form's result was set: asks OnCloseQuery and OnClose; false
+    // (and no result) when the form stays.
+    bool CloseModal();
     TWinControl* FActiveControl = nullptr;
     TModalResult FModalResult = mrNone;
     bool FModal = false;

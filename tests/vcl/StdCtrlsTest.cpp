@@ -237,3 +237,40 @@ TEST(StdCtrls, ComboFiresOnClickOnlyOnAUsersChoice)
     combo.Items()->Clear();
     EXPECT_EQ(combo.ItemIndex(), -1);
 }
+
+TEST(StdCtrls, OnCloseQueryCanRefuseAModalEndAndAClose)
+{
+    TForm form(nullptr);
+    auto* ok = new TButton(&form);
+    ok->SetParent(&form);
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    std::vector<std::string> log;
+    int queries = 0;
+    form.OnShow = [&](TObject*) { log.push_back("show"); };
+    form.OnHide = [&](TObject*) { log.push_back("hide"); };
+    form.OnCloseQuery = [&](TObject*, bool& CanClose) {
+        log.push_back("query");
+        CanClose = ++queries > 1;   // the first is refused
+    };
+    form.OnClose = [&](TObject*, TCloseAction&) { log.push_back("close"); };
+    // Enter twice: the first result is refused and the form goes on.
+    PostMessage(form.Handle(), CM_DIALOGKEY, VK_RETURN, 0);
+    PostMessage(form.Handle(), CM_DIALOGKEY, VK_RETURN, 0);
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(log, (std::vector<std::string>{"show", "query", "query", "close", "hide"}));
+
+    // A shown form: a refused close keeps it, OnClose's caNone too.
+    log.clear();
+    queries = 0;
+    form.Show();
+    form.Close();
+    EXPECT_TRUE(form.Visible());
+    form.OnClose = [&](TObject*, TCloseAction& Action) { Action = caNone; };
+    form.Close();
+    EXPECT_TRUE(form.Visible());
+    form.OnClose = nullptr;
+    form.Perform(WM_CLOSE);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(log, (std::vector<std::string>{"show", "query", "query", "query", "hide"}));
+}
