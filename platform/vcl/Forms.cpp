@@ -127,6 +127,9 @@ void BroadcastShowing(TWinControl* Parent)
 void TCustomForm::SetVisible(bool Value)
 {
     const bool was = Visible();
+    if (Value && !was && (FPosition == poScreenCenter || FPosition == poDesktopCenter) && !Parent())
+        SetBounds((GetSystemMetrics(SM_CXSCREEN) - Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height()) / 2,
+                  Width(), Height());
     TWinControl::SetVisible(Value);
     if (Value && !HandleAllocated() && !Parent()) {
         HandleNeeded();

@@ -72,6 +72,11 @@ constexpr TModalResult mrIgnore = IDIGNORE;
 constexpr TModalResult mrYes = IDYES;
 constexpr TModalResult mrNo = IDNO;
 
+enum TPosition {
+    poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+    poMainFormCenter, poOwnerFormCenter
+};
+
 // What OnClose does with the form; caFree and caMinimize hide it as caHide does.
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
@@ -103,6 +108,9 @@ public:
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* Control);
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // poScreenCenter/poDesktopCenter: centred on the screen each time it is shown.
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition Value) { FPosition = Value; }
     // OnCloseQuery's answer.
     virtual bool CloseQuery();
 
@@ -120,6 +128,7 @@ private:
     // (and no result) when the form stays.
     bool CloseModal();
     TWinControl* FActiveControl = nullptr;
+    TPosition FPosition = poDesigned;
     TModalResult FModalResult = mrNone;
     bool FModal = false;
 };

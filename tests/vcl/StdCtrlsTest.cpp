@@ -274,3 +274,18 @@ TEST(StdCtrls, OnCloseQueryCanRefuseAModalEndAndAClose)
     EXPECT_FALSE(form.Visible());
     EXPECT_EQ(log, (std::vector<std::string>{"show", "query", "query", "query", "hide"}));
 }
+
+TEST(StdCtrls, AScreenCentredFormIsCentredWhenShown)
+{
+    TForm form(nullptr);
+    EXPECT_EQ(form.Position(), poDesigned);
+    form.SetBounds(5, 7, 300, 200);
+    form.Show();
+    EXPECT_EQ(form.Left(), 5);   // designed: stays
+    form.Hide();
+    form.SetPosition(poScreenCenter);
+    form.Show();
+    EXPECT_EQ(form.Left(), (GetSystemMetrics(SM_CXSCREEN) - 300) / 2);
+    EXPECT_EQ(form.Top(), (GetSystemMetrics(SM_CYSCREEN) - 200) / 2);
+    EXPECT_EQ(form.Width(), 300);
+}
