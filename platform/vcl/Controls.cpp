@@ -1333,6 +1333,11 @@ bool TWinControl::DoKey(TWMKey& Message)
 {
     if (FControlStyle.Contains(csNoStdEvents))
         return false;
+    TWinControl* top = FParent;
+    while (top && !top->IsTopLevelWindow())
+        top = top->FParent;
+    if (top && top->PreviewKey(Message))
+        return true;
     if (Message.Msg == WM_CHAR || Message.Msg == WM_SYSCHAR) {
         wchar_t ch = wchar_t(Message.CharCode);
         KeyPress(ch);

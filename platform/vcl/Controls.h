@@ -500,6 +500,8 @@ protected:
     virtual void KeyPress(wchar_t& Key);
     virtual void DoEnter();
     virtual void DoExit();
+    // A form with KeyPreview sees its controls' keys first; true when it took the key.
+    virtual bool PreviewKey(TWMKey& Message) { (void)Message; return false; }
     // Border width on each side.
     int BorderWidth() const;
 

@@ -145,6 +145,25 @@ void TCustomForm::SetVisible(bool Value)
     }
 }
 
+bool TCustomForm::PreviewKey(TWMKey& Message)
+{
+    if (!FKeyPreview)
+        return false;
+    if (Message.Msg == WM_CHAR || Message.Msg == WM_SYSCHAR) {
+        wchar_t ch = wchar_t(Message.CharCode);
+        KeyPress(ch);
+        Message.CharCode = std::uint16_t(ch);
+        return ch == 0;
+    }
+    Word key = Message.CharCode;
+    if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN)
+        KeyDown(key, KeyDataToShiftState(Message.KeyData));
+    else
+        KeyUp(key, KeyDataToShiftState(Message.KeyData));
+    Message.CharCode = key;
+    return key == 0;
+}
+
 bool TCustomForm::CloseQuery()
 {
     bool canClose = true;

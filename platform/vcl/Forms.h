@@ -111,6 +111,9 @@ public:
     // poScreenCenter/poDesktopCenter: centred on the screen each time it is shown.
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition Value) { FPosition = Value; }
+    // The form's OnKeyDown/OnKeyPress/OnKeyUp see its controls' keys first.
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool Value) { FKeyPreview = Value; }
     // OnCloseQuery's answer.
     virtual bool CloseQuery();
 
@@ -122,6 +125,7 @@ public:
 
 protected:
     void Dispatch(TMessage& Message) override;
+    bool PreviewKey(TWMKey& Message) override;
 
 private:
     // A modal form's result was set: asks OnCloseQuery and OnClose; false
@@ -129,6 +133,7 @@ private:
     bool CloseModal();
     TWinControl* FActiveControl = nullptr;
     TPosition FPosition = poDesigned;
+    bool FKeyPreview = false;
     TModalResult FModalResult = mrNone;
     bool FModal = false;
 };

@@ -289,3 +289,27 @@ TEST(StdCtrls, AScreenCentredFormIsCentredWhenShown)
     EXPECT_EQ(form.Top(), (GetSystemMetrics(SM_CYSCREEN) - 200) / 2);
     EXPECT_EQ(form.Width(), 300);
 }
+
+TEST(StdCtrls, KeyPreviewLetsTheFormSeeTheKeysFirst)
+{
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    std::vector<std::string> log;
+    form.OnKeyPress = [&](TObject*, wchar_t& Key) {
+        log.push_back("form " + std::string(1, char(Key)));
+        if (Key == L'q')
+            Key = 0;
+        else if (Key == L'b')
+            Key = L'B';
+    };
+    edit->OnKeyPress = [&](TObject*, wchar_t& Key) { log.push_back("edit " + std::string(1, char(Key))); };
+    Type(*edit, L'a');
+    EXPECT_EQ(log, (std::vector<std::string>{"edit a"}));   // no preview
+    log.clear();
+    form.SetKeyPreview(true);
+    Type(*edit, L'q');
+    Type(*edit, L'b');
+    EXPECT_EQ(log, (std::vector<std::string>{"form q", "form b", "edit B"}));
+    EXPECT_EQ(edit->Text(), "aB");
+}
