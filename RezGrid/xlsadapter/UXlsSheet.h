@@ -234,6 +234,8 @@ public:
     TCells& Cells() { return *FCells; }
     // A copy's formulas: references to its source sheet point at the copy.
     void ArrangeCopySheet(const TSheetInfo& SheetInfo) override;
+    // SHRFMLA records as read; each one's Key names the formula it followed.
+    const TBaseRecordList& SharedFormulas() const { return FFormulas; }
     TColInfoList& ColInfoList() { return FColInfoList; }
     TRangeList& RangeList() { return FRanges; }
     TBaseRecordList& SheetRecords1() { return FSheetRecords1; }  // before WINDOW2

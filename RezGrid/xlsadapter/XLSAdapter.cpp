@@ -1,6 +1,7 @@
 // The workbook file's life cycle: opening, new workbooks, saving, sheets and
 // the structural row, column and sheet operations.
 #include "XLSAdapter.h"
+#include "XlsFormulaEval.h"
 
 #include <algorithm>
 
@@ -269,7 +270,10 @@ void TXLSFile::SaveAsXls(const std::string& FileName, TStream* OutStream)
         }
     {
         TOle2Stream workbook(&storage, WorkbookName);
-        book.SaveToStream(workbook, FInvalidateFormulas);
+        // After changes the formulas are computed again, so other programs
+        // read real results; what cannot be computed here was cleared.
+        if (FInvalidateFormulas) xlseval::TEvaluator(book).RecalcAll();
+        book.SaveToStream(workbook, false);
     }
     storage.Close();
 }

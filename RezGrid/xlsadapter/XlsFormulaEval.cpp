@@ -1,0 +1,783 @@
+// The evaluator's cells and token walk: values of cells, references, the
+// operators, names, shared and array formulas, and the order of computing.
+#include "XlsFormulaEval.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "CodePage.h"
+#include "UExcelRecords.h"
+#include "UXlsFormula.h"
+#include "UXlsReferences.h"
+#include "UXlsSheet.h"
+#include "UXlsWorkbookGlobals.h"
+#include "Uxlscellrecords.h"
+#include "Uxlsrowcolentries.h"
+
+namespace xlseval {
+
+namespace {
+
+// Deeper than this a chain of formulas is not followed by recursion; the
+// ordering pass makes chains shallow, so only cycles reach it.
+constexpr Integer MaxDepth = 2000;
+constexpr Integer MaxNameDepth = 64;
+constexpr Integer MaxRow = 65535;
+constexpr Integer MaxCol = 255;
+
+std::string UpperText(const std::string& S) { return WideUpperCase98(S); }
+
+std::string ReadChars(std::span<const Byte> Data, Integer Pos, Integer Count, bool Wide)
+{
+    std::u16string s;
+    for (Integer i = 0; i < Count; i++)
+        s += Wide ? static_cast<char16_t>(GetWord(Data, Pos + 2 * i)) : static_cast<char16_t>(Data[Pos + i]);
+    return Utf16ToUtf8(s);
+}
+
+double ReadDouble(std::span<const Byte> Data, Integer Pos)
+{
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; i--) bits = (bits << 8) | Data[Pos + i];
+    return std::bit_cast<double>(bits);
+}
+
+// An array constant at Pos of the extra data.
+TValue ReadArrayConstant(std::span<const Byte> Data, Integer Pos)
+{
+    TValue m;
+    m.Kind = TValue::Matrix;
+    m.Cols = Data[Pos] + 1;
+    m.Rows = GetWord(Data, Pos + 1) + 1;
+    m.Items = std::make_shared<std::vector<TValue>>();
+    Integer p = Pos + 3;
+    for (Integer i = 0; i < m.Rows * m.Cols; i++) {
+        const Byte type = Data[p];
+        switch (type) {
+        case 0x01: m.Items->push_back(TValue::Of(ReadDouble(Data, p + 1))); p += 9; break;
+        case 0x04: m.Items->push_back(TValue::OfBool(Data[p + 1] != 0)); p += 9; break;
+        case 0x10: m.Items->push_back(TValue::OfError(Data[p + 1])); p += 9; break;
+        default: {
+            const Integer n = GetWord(Data, p + 1);
+            const bool wide = Data[p + 3] & 1;
+            m.Items->push_back(TValue::OfText(ReadChars(Data, p + 4, n, wide)));
+            p += 4 + n * (wide ? 2 : 1);
+        }
+        }
+    }
+    return m;
+}
+
+Integer RelRow(Word Field, Word ColField, Integer Base)
+{
+    if (!(ColField & 0x8000)) return Field;
+    return (Base + static_cast<std::int16_t>(Field) + 65536) % 65536;
+}
+
+Integer RelCol(Word ColField, Integer Base)
+{
+    if (!(ColField & 0x4000)) return ColField & 0xFF;
+    return (Base + static_cast<std::int8_t>(ColField & 0xFF) + 256) % 256;
+}
+
+bool NumberOf(const TValue& V, double& Out, TValue& Err)
+{
+    switch (V.Kind) {
+    case TValue::Number:
+    case TValue::Boolean: Out = V.Num; return true;
+    case TValue::Empty:
+    case TValue::Missing: Out = 0; return true;
+    case TValue::Text:
+        if (TextNumber(V.Str, Out)) return true;
+        Err = TValue::OfError(errValue);
+        return false;
+    case TValue::Error: Err = V; return false;
+    default: Err = TValue::OfError(errValue); return false;
+    }
+}
+
+std::string TextOf(const TValue& V)
+{
+    switch (V.Kind) {
+    case TValue::Number: return NumberText(V.Num);
+    case TValue::Boolean: return V.Num != 0 ? "TRUE" : "FALSE";
+    case TValue::Text: return V.Str;
+    default: return "";
+    }
+}
+
+TValue Finite(double V)
+{
+    return std::isfinite(V) ? TValue::Of(V) : TValue::OfError(errNum);
+}
+
+TValue Arith(Byte Op, const TValue& A, const TValue& B)
+{
+    if (A.IsError()) return A;
+    if (B.IsError()) return B;
+    double x = 0, y = 0;
+    TValue err;
+    if (!NumberOf(A, x, err) || !NumberOf(B, y, err)) return err;
+    switch (Op) {
+    case ptg::Add: return Finite(x + y);
+    case ptg::Sub: return Finite(x - y);
+    case ptg::Mul: return Finite(x * y);
+    case ptg::Div: return y == 0 ? TValue::OfError(errDiv0) : Finite(x / y);
+    default:
+        if (x == 0 && y < 0) return TValue::OfError(errDiv0);
+        if (x == 0 && y == 0) return TValue::OfError(errNum);
+        return Finite(std::pow(x, y));
+    }
+}
+
+}  // namespace
+
+// Numbers equal to 15 significant digits compare equal, as the spreadsheet shows them.
+int CompareValues(const TValue& A, const TValue& B)
+{
+    auto rank = [](const TValue& V, const TValue& Other) {
+        TValue::TKind k = V.Kind;
+        if (k == TValue::Empty || k == TValue::Missing) k = Other.Kind;
+        switch (k) {
+        case TValue::Text: return 1;
+        case TValue::Boolean: return 2;
+        default: return 0;
+        }
+    };
+    const int ra = rank(A, B), rb = rank(B, A);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 1) {
+        const std::string a = UpperText(TextOf(A)), b = UpperText(TextOf(B));
+        return a < b ? -1 : a > b ? 1 : 0;
+    }
+    const double x = A.Kind == TValue::Number || A.Kind == TValue::Boolean ? A.Num : 0;
+    const double y = B.Kind == TValue::Number || B.Kind == TValue::Boolean ? B.Num : 0;
+    if (x == y || Round15(x) == Round15(y)) return 0;
+    return x < y ? -1 : 1;
+}
+
+double Round15(double V)
+{
+    if (V == 0 || !std::isfinite(V)) return V;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", V);
+    return std::strtod(buf, nullptr);
+}
+
+std::string NumberText(double V)
+{
+    if (V == 0) return "0";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15G", V);
+    std::string s = buf;
+    const size_t e = s.find('E');
+    if (e == std::string::npos) return s;
+    // "1E+020" styles differ by library; the spreadsheet writes "1E+20", "1.5E-07".
+    std::string mant = s.substr(0, e), exp = s.substr(e + 1);
+    const char sign = exp[0];
+    exp = exp.substr(1);
+    while (exp.size() > 2 && exp[0] == '0') exp.erase(0, 1);
+    return mant + "E" + sign + exp;
+}
+
+bool TextNumber(const std::string& S, double& V)
+{
+    size_t a = 0, b = S.size();
+    while (a < b && S[a] == ' ') a++;
+    while (b > a && S[b - 1] == ' ') b--;
+    if (a == b) return false;
+    std::string t = S.substr(a, b - a);
+    bool percent = false;
+    if (t.back() == '%') {
+        percent = true;
+        t.pop_back();
+    }
+    for (char c : t)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    char* end = nullptr;
+    const double d = std::strtod(t.c_str(), &end);
+    if (t.empty() || end != t.c_str() + t.size() || !std::isfinite(d)) return false;
+    V = percent ? d / 100 : d;
+    return true;
+}
+
+TEvaluator::TEvaluator(TWorkbook& Book) : FBook(Book) {}
+
+void TEvaluator::Reset()
+{
+    FStates.clear();
+}
+
+void TEvaluator::NoteMissing(const std::string& Name)
+{
+    FMissing.insert(Name);
+    FUncomputable = true;
+}
+
+Integer TEvaluator::SheetCount() const { return FBook.Sheets().Count(); }
+
+TCellList* TEvaluator::Cells(Integer Sheet) const
+{
+    if (Sheet < 0 || Sheet >= FBook.Sheets().Count()) return nullptr;
+    auto* ws = dynamic_cast<TWorkSheet*>(FBook.Sheets().Items(Sheet));
+    return ws ? &ws->Cells().CellList() : nullptr;
+}
+
+Integer TEvaluator::RowLimit(Integer Sheet) const
+{
+    const TCellList* cells = Cells(Sheet);
+    return cells ? cells->Count() : 0;
+}
+
+Variant TEvaluator::ToVariant(const TValue& V)
+{
+    switch (V.Kind) {
+    case TValue::Number: return Variant(V.Num);
+    case TValue::Text: return Variant(V.Str);
+    case TValue::Boolean: return Variant(V.Num != 0);
+    case TValue::Error: return VarAsError(2000 + V.Err);
+    default: return Variant();
+    }
+}
+
+TValue TEvaluator::FromVariant(const Variant& V)
+{
+    int code = 0;
+    if (VarIsError(V, code)) return TValue::OfError(static_cast<Byte>(code >= 2000 ? code - 2000 : code));
+    switch (VarType(V) & varTypeMask) {
+    case varEmpty:
+    case varNull: return TValue();
+    case varBoolean: return TValue::OfBool(V.AsBoolean());
+    case varOleStr:
+    case varString: {
+        const std::string s = V.AsString();
+        return TValue::OfText(s);
+    }
+    default:
+        try {
+            return TValue::Of(V.AsDouble());
+        } catch (const Exception&) {
+            return TValue::OfError(errValue);
+        }
+    }
+}
+
+TValue TEvaluator::CellValue(Integer Sheet, Integer Row, Integer Col)
+{
+    TCellList* cells = Cells(Sheet);
+    if (!cells || Row < 0 || Row > MaxRow || Col < 0 || Col > MaxCol) return TValue::OfError(errRef);
+    if (Row >= cells->Count()) return TValue();
+    const TCellRecord* cell = cells->FindCell(Row, Col);
+    if (!cell) return TValue();
+    if (const auto* f = dynamic_cast<const TFormulaRecord*>(cell)) {
+        if (FDepth == 0) Order(Sheet, Row, Col);
+        return EvalFormulaCell(Sheet, Row, Col, *f);
+    }
+    const TRecordData& d = cell->Data;
+    if (cell->Id == xlr::BOOLERR && d.size() >= 8)
+        return d[7] ? TValue::OfError(d[6]) : TValue::OfBool(d[6] != 0);
+    return FromVariant(cell->GetValue());
+}
+
+Variant TEvaluator::CellVariant(Integer Sheet, Integer Row, Integer Col)
+{
+    return ToVariant(CellValue(Sheet, Row, Col));
+}
+
+TValue TEvaluator::EvalFormulaCell(Integer Sheet, Integer Row, Integer Col, const TFormulaRecord& F)
+{
+    TState& state = FStates[Key(Sheet, Row, Col)];
+    if (state.Done) {
+        if (state.Uncomputable) FUncomputable = true;
+        return state.Value;
+    }
+    // A formula that needs its own value: a cycle.
+    if (state.Busy || FDepth >= MaxDepth) return TValue::OfError(errValue);
+    state.Busy = true;
+    const bool outerUncomputable = FUncomputable;
+    FUncomputable = false;
+    FDepth++;
+    const TContext c{Sheet, Row, Col};
+    TValue v;
+    const std::span<const Byte> data(F.Data);
+    const Integer cce = data.size() >= 22 ? GetWord(data, 20) : 0;
+    try {
+        if (data.size() < 22 || 22 + static_cast<size_t>(cce) > data.size()) throw EExcelException(ErrExcelInvalid);
+        v = Evaluate(data, 22, cce, c, 0);
+        if (v.Kind == TValue::Ref) v = Deref(v, c);
+        if (v.Kind == TValue::Matrix) v = v.Items->empty() ? TValue::OfError(errValue) : (*v.Items)[0];
+        if (v.Kind == TValue::Empty || v.Kind == TValue::Missing) v = TValue::Of(0);
+    } catch (const Exception&) {
+        v = TValue::OfError(errValue);
+        FUncomputable = true;
+    }
+    FDepth--;
+    // The map may have grown meanwhile: find the entry again.
+    TState& done = FStates[Key(Sheet, Row, Col)];
+    done.Busy = false;
+    done.Done = true;
+    done.Value = v;
+    done.Uncomputable = FUncomputable;
+    FUncomputable = outerUncomputable || FUncomputable;
+    return v;
+}
+
+TValue TEvaluator::Deref(const TValue& V, const TContext& C)
+{
+    if (V.Kind == TValue::Matrix) return V.Items->empty() ? TValue::OfError(errValue) : (*V.Items)[0];
+    if (V.Kind == TValue::Missing) return TValue();
+    if (V.Kind != TValue::Ref) return V;
+    if (V.Areas.size() != 1) return TValue::OfError(errValue);
+    const TArea& a = V.Areas[0];
+    if (a.Sheet1 != a.Sheet2) return TValue::OfError(errValue);
+    if (a.Row1 == a.Row2 && a.Col1 == a.Col2) return CellValue(a.Sheet1, a.Row1, a.Col1);
+    if (a.Col1 == a.Col2 && C.Row >= a.Row1 && C.Row <= a.Row2) return CellValue(a.Sheet1, C.Row, a.Col1);
+    if (a.Row1 == a.Row2 && C.Col >= a.Col1 && C.Col <= a.Col2) return CellValue(a.Sheet1, a.Row1, C.Col);
+    return TValue::OfError(errValue);
+}
+
+bool TEvaluator::SheetRange(Integer Ixti, Integer& First, Integer& Last)
+{
+    const TReferences& refs = FBook.Globals().References();
+    if (Ixti < 0 || Ixti >= refs.ExternRefCount()) return false;
+    const TExternRef& r = refs.ExternRef(Ixti);
+    const TSupBookRecord* book = refs.SupBook(r.SupBookRecord);
+    if (!book || !book->IsLocal()) {
+        // An outside workbook: its values are not here.
+        FUncomputable = true;
+        return false;
+    }
+    if (r.FirstSheet >= 0xFFFE || r.LastSheet >= 0xFFFE) return false;
+    First = std::min(r.FirstSheet, r.LastSheet);
+    Last = std::max(r.FirstSheet, r.LastSheet);
+    return Last < SheetCount();
+}
+
+TValue TEvaluator::EvalName(Integer NameIndex, const TContext& C, Integer Depth)
+{
+    const TBaseRecordList& names = FBook.Globals().Names();
+    if (NameIndex < 1 || NameIndex > names.Count() || Depth > MaxNameDepth) return TValue::OfError(errName);
+    const TRecordData& d = names.Items(NameIndex - 1)->Data;
+    if (d.size() < 15) return TValue::OfError(errName);
+    const Integer cch = d[3];
+    const Integer cce = GetWord(d, 4);
+    const Integer start = 15 + cch * ((d[14] & 1) ? 2 : 1);
+    if (cce == 0 || static_cast<size_t>(start + cce) > d.size()) return TValue::OfError(errName);
+    return Evaluate(std::span<const Byte>(d), start, cce, C, Depth + 1);
+}
+
+TValue TEvaluator::EvalShared(const TFormulaRecord& F, Integer AnchorRow, Integer AnchorCol, const TContext& C)
+{
+    // An array formula: the ARRAY record that came with the anchor.
+    if (TCellList* cells = Cells(C.Sheet)) {
+        if (AnchorRow < cells->Count())
+            if (const auto* anchor = dynamic_cast<const TFormulaRecord*>(cells->FindCell(AnchorRow, AnchorCol)))
+                if (const TArrayRecord* array = anchor->ArrayRecord()) {
+                    const std::span<const Byte> d(array->Data);
+                    if (d.size() < 14) return TValue::OfError(errValue);
+                    const Integer cce = GetWord(d, 12);
+                    if (static_cast<size_t>(14 + cce) > d.size()) return TValue::OfError(errValue);
+                    const TContext at{C.Sheet, GetWord(d, 0), d[4]};
+                    TValue v = Evaluate(d, 14, cce, at, 0);
+                    if (v.Kind == TValue::Ref && v.Areas.size() == 1) {
+                        const TArea& a = v.Areas[0];
+                        const Integer r = a.Row1 + C.Row - at.Row, c = a.Col1 + C.Col - at.Col;
+                        if (a.Row1 == a.Row2 && a.Col1 == a.Col2) return CellValue(a.Sheet1, a.Row1, a.Col1);
+                        if (r > a.Row2 || c > a.Col2) return TValue::OfError(errNA);
+                        return CellValue(a.Sheet1, r, c);
+                    }
+                    if (v.Kind == TValue::Matrix) {
+                        Integer r = C.Row - at.Row, c = C.Col - at.Col;
+                        if (v.Rows == 1) r = 0;
+                        if (v.Cols == 1) c = 0;
+                        if (r >= v.Rows || c >= v.Cols) return TValue::OfError(errNA);
+                        return (*v.Items)[r * v.Cols + c];
+                    }
+                    return v;
+                }
+    }
+    // A shared formula: the SHRFMLA record whose range holds the cell.
+    auto* ws = dynamic_cast<TWorkSheet*>(FBook.Sheets().Items(C.Sheet));
+    if (ws) {
+        const TBaseRecordList& shared = ws->SharedFormulas();
+        for (Integer i = 0; i < shared.Count(); i++) {
+            const std::span<const Byte> d(shared.Items(i)->Data);
+            if (shared.Items(i)->Id != 0x04BC || d.size() < 10) continue;
+            if (C.Row < GetWord(d, 0) || C.Row > GetWord(d, 2) || C.Col < d[4] || C.Col > d[5]) continue;
+            if (GetWord(d, 0) != AnchorRow || d[4] != AnchorCol) continue;
+            const Integer cce = GetWord(d, 8);
+            if (static_cast<size_t>(10 + cce) > d.size()) return TValue::OfError(errValue);
+            return Evaluate(d, 10, cce, C, 0);
+        }
+    }
+    (void)F;
+    FUncomputable = true;
+    return TValue::OfError(errValue);
+}
+
+TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C, Integer Depth)
+{
+    const Integer end = Start + Cce;
+    Integer extra = end;
+    std::vector<TValue> st;
+    auto pop = [&]() {
+        if (st.empty()) throw EExcelException(ErrExcelInvalid);
+        TValue v = std::move(st.back());
+        st.pop_back();
+        return v;
+    };
+    auto scalar = [&](TValue v) { return Deref(v, C); };
+    for (Integer p = Start; p < end;) {
+        const Integer size = FormulaTokenSize(Data, p, end);
+        const Byte id = Data[p];
+        const Byte base = BaseTokenId(id);
+        switch (base) {
+        case ptg::Exp: {
+            const auto* f = dynamic_cast<const TFormulaRecord*>(Cells(C.Sheet) ? Cells(C.Sheet)->FindCell(C.Row, C.Col) : nullptr);
+            if (!f) throw EExcelException(ErrExcelInvalid);
+            st.push_back(EvalShared(*f, GetWord(Data, p + 1), GetWord(Data, p + 3), C));
+            break;
+        }
+        case ptg::Tbl:
+            FUncomputable = true;
+            st.push_back(TValue::OfError(errRef));
+            break;
+        case ptg::Add: case ptg::Sub: case ptg::Mul: case ptg::Div: case ptg::Power: {
+            TValue b = scalar(pop()), a = scalar(pop());
+            st.push_back(Arith(base, a, b));
+            break;
+        }
+        case ptg::Concat: {
+            TValue b = scalar(pop()), a = scalar(pop());
+            if (a.IsError()) st.push_back(a);
+            else if (b.IsError()) st.push_back(b);
+            else st.push_back(TValue::OfText(TextOf(a) + TextOf(b)));
+            break;
+        }
+        case ptg::LT: case ptg::LE: case ptg::EQ: case ptg::GE: case ptg::GT: case ptg::NE: {
+            TValue b = scalar(pop()), a = scalar(pop());
+            if (a.IsError()) { st.push_back(a); break; }
+            if (b.IsError()) { st.push_back(b); break; }
+            const int c = CompareValues(a, b);
+            bool r = false;
+            switch (base) {
+            case ptg::LT: r = c < 0; break;
+            case ptg::LE: r = c <= 0; break;
+            case ptg::EQ: r = c == 0; break;
+            case ptg::GE: r = c >= 0; break;
+            case ptg::GT: r = c > 0; break;
+            default: r = c != 0;
+            }
+            st.push_back(TValue::OfBool(r));
+            break;
+        }
+        case ptg::Isect: case ptg::Union: case ptg::Range: {
+            TValue b = pop(), a = pop();
+            if (a.IsError()) { st.push_back(a); break; }
+            if (b.IsError()) { st.push_back(b); break; }
+            if (a.Kind != TValue::Ref || b.Kind != TValue::Ref) { st.push_back(TValue::OfError(errValue)); break; }
+            if (base == ptg::Union) {
+                a.Areas.insert(a.Areas.end(), b.Areas.begin(), b.Areas.end());
+                st.push_back(a);
+                break;
+            }
+            if (a.Areas.size() != 1 || b.Areas.size() != 1 || a.Areas[0].Sheet1 != b.Areas[0].Sheet1 ||
+                a.Areas[0].Sheet2 != b.Areas[0].Sheet2) {
+                st.push_back(TValue::OfError(errValue));
+                break;
+            }
+            TArea x = a.Areas[0];
+            const TArea& y = b.Areas[0];
+            if (base == ptg::Range) {
+                x.Row1 = std::min(x.Row1, y.Row1); x.Col1 = std::min(x.Col1, y.Col1);
+                x.Row2 = std::max(x.Row2, y.Row2); x.Col2 = std::max(x.Col2, y.Col2);
+            } else {
+                x.Row1 = std::max(x.Row1, y.Row1); x.Col1 = std::max(x.Col1, y.Col1);
+                x.Row2 = std::min(x.Row2, y.Row2); x.Col2 = std::min(x.Col2, y.Col2);
+                if (x.Row1 > x.Row2 || x.Col1 > x.Col2) { st.push_back(TValue::OfError(errNull)); break; }
+            }
+            st.push_back(TValue::OfArea(x));
+            break;
+        }
+        case ptg::Uplus: st.push_back(scalar(pop())); break;
+        case ptg::Uminus: st.push_back(Arith(ptg::Sub, TValue::Of(0), scalar(pop()))); break;
+        case ptg::Percent: st.push_back(Arith(ptg::Div, scalar(pop()), TValue::Of(100))); break;
+        case ptg::Paren: break;
+        case ptg::MissArg: { TValue m; m.Kind = TValue::Missing; st.push_back(m); break; }
+        case ptg::Str: st.push_back(TValue::OfText(ReadChars(Data, p + 3, Data[p + 1], Data[p + 2] & 1))); break;
+        case ptg::Attr:
+            if (Data[p + 1] & ptg::AttrSum) {
+                std::vector<TValue> args{pop()};
+                bool known = true;
+                st.push_back(CallFunction(*this, C, 4, args, known));
+            }
+            break;
+        case ptg::Err: st.push_back(TValue::OfError(Data[p + 1])); break;
+        case ptg::Bool: st.push_back(TValue::OfBool(Data[p + 1] != 0)); break;
+        case ptg::Int: st.push_back(TValue::Of(GetWord(Data, p + 1))); break;
+        case ptg::Num: st.push_back(TValue::Of(ReadDouble(Data, p + 1))); break;
+        case ptg::Array:
+            st.push_back(ReadArrayConstant(Data, extra));
+            extra += ArrayConstantSize(Data, extra, id);
+            break;
+        case ptg::Func: case ptg::FuncVar: {
+            Integer fid = 0, argc = 0;
+            if (base == ptg::Func) {
+                fid = GetWord(Data, p + 1);
+                argc = fid < FuncNameCount ? FuncNameArray()[fid].MinArgCount : 0;
+            } else {
+                argc = Data[p + 1] & 0x7F;
+                fid = GetWord(Data, p + 2) & 0x7FFF;
+            }
+            if (static_cast<Integer>(st.size()) < argc) throw EExcelException(ErrExcelInvalid);
+            std::vector<TValue> args(std::make_move_iterator(st.end() - argc), std::make_move_iterator(st.end()));
+            st.resize(st.size() - argc);
+            if (fid == 255) {
+                // An add-in or newer function: its name comes first.
+                const std::string name = !args.empty() && !args[0].Str.empty() ? args[0].Str : "?";
+                std::vector<TValue> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
+                bool known = false;
+                TValue r = CallAddIn(*this, C, name, rest, known);
+                if (!known) NoteMissing(name);
+                st.push_back(std::move(r));
+                break;
+            }
+            bool known = fid < FuncNameCount;
+            TValue r = known ? CallFunction(*this, C, fid, args, known) : TValue();
+            if (!known) {
+                NoteMissing(fid < FuncNameCount ? Utf16ToUtf8(FuncNameArray()[fid].Name) : std::to_string(fid));
+                r = TValue::OfError(errName);
+            }
+            st.push_back(std::move(r));
+            break;
+        }
+        case ptg::Name: st.push_back(EvalName(GetWord(Data, p + 1), C, Depth)); break;
+        case ptg::NameX: {
+            const Integer ixti = GetWord(Data, p + 1), index = GetWord(Data, p + 3);
+            const TReferences& refs = FBook.Globals().References();
+            if (ixti < refs.ExternRefCount()) {
+                const TSupBookRecord* book = refs.SupBook(refs.ExternRef(ixti).SupBookRecord);
+                if (book && book->IsLocal()) { st.push_back(EvalName(index, C, Depth)); break; }
+            }
+            TValue v = TValue::OfError(errName);
+            try {
+                v.Str = Utf16ToUtf8(refs.GetName(static_cast<Integer>(ixti), index - 1, FBook.Globals()));
+            } catch (const Exception&) {
+            }
+            FUncomputable = true;
+            st.push_back(v);
+            break;
+        }
+        case ptg::Ref: case ptg::RefN: {
+            const Word row = GetWord(Data, p + 1), col = GetWord(Data, p + 3);
+            TArea a;
+            a.Sheet1 = a.Sheet2 = C.Sheet;
+            if (base == ptg::Ref) { a.Row1 = row; a.Col1 = col & 0xFF; }
+            else { a.Row1 = RelRow(row, col, C.Row); a.Col1 = RelCol(col, C.Col); }
+            a.Row2 = a.Row1; a.Col2 = a.Col1;
+            st.push_back(TValue::OfArea(a));
+            break;
+        }
+        case ptg::Area: case ptg::AreaN: {
+            const Word r1 = GetWord(Data, p + 1), r2 = GetWord(Data, p + 3);
+            const Word c1 = GetWord(Data, p + 5), c2 = GetWord(Data, p + 7);
+            TArea a;
+            a.Sheet1 = a.Sheet2 = C.Sheet;
+            if (base == ptg::Area) {
+                a.Row1 = r1; a.Row2 = r2; a.Col1 = c1 & 0xFF; a.Col2 = c2 & 0xFF;
+            } else {
+                a.Row1 = RelRow(r1, c1, C.Row); a.Row2 = RelRow(r2, c2, C.Row);
+                a.Col1 = RelCol(c1, C.Col); a.Col2 = RelCol(c2, C.Col);
+            }
+            if (a.Row1 > a.Row2) std::swap(a.Row1, a.Row2);
+            if (a.Col1 > a.Col2) std::swap(a.Col1, a.Col2);
+            st.push_back(TValue::OfArea(a));
+            break;
+        }
+        case ptg::Ref3d: case ptg::Area3d: {
+            TArea a;
+            if (!SheetRange(GetWord(Data, p + 1), a.Sheet1, a.Sheet2)) { st.push_back(TValue::OfError(errRef)); break; }
+            if (base == ptg::Ref3d) {
+                a.Row1 = a.Row2 = GetWord(Data, p + 3);
+                a.Col1 = a.Col2 = GetWord(Data, p + 5) & 0xFF;
+            } else {
+                a.Row1 = GetWord(Data, p + 3); a.Row2 = GetWord(Data, p + 5);
+                a.Col1 = GetWord(Data, p + 7) & 0xFF; a.Col2 = GetWord(Data, p + 9) & 0xFF;
+                if (a.Row1 > a.Row2) std::swap(a.Row1, a.Row2);
+                if (a.Col1 > a.Col2) std::swap(a.Col1, a.Col2);
+            }
+            st.push_back(TValue::OfArea(a));
+            break;
+        }
+        case ptg::RefErr: case ptg::AreaErr: case ptg::RefErr3d: case ptg::AreaErr3d:
+            st.push_back(TValue::OfError(errRef));
+            break;
+        case ptg::MemArea: case ptg::MemAreaN:
+            extra += MemAreaDataSize(Data, extra, id);
+            break;
+        default: break;  // the other memory tokens only wrap what follows them
+        }
+        p += size;
+    }
+    if (st.size() != 1) throw EExcelException(ErrExcelInvalid);
+    return std::move(st.back());
+}
+
+void TEvaluator::Precedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
+                            std::vector<TArea>& Out, Integer Depth)
+{
+    const Integer end = Start + Cce;
+    for (Integer p = Start; p < end;) {
+        const Integer size = FormulaTokenSize(Data, p, end);
+        const Byte base = BaseTokenId(Data[p]);
+        TArea a;
+        a.Sheet1 = a.Sheet2 = C.Sheet;
+        switch (base) {
+        case ptg::Ref: case ptg::RefN: {
+            const Word row = GetWord(Data, p + 1), col = GetWord(Data, p + 3);
+            a.Row1 = a.Row2 = base == ptg::Ref ? row : RelRow(row, col, C.Row);
+            a.Col1 = a.Col2 = base == ptg::Ref ? (col & 0xFF) : RelCol(col, C.Col);
+            Out.push_back(a);
+            break;
+        }
+        case ptg::Area: case ptg::AreaN: {
+            const Word r1 = GetWord(Data, p + 1), r2 = GetWord(Data, p + 3);
+            const Word c1 = GetWord(Data, p + 5), c2 = GetWord(Data, p + 7);
+            const bool n = base == ptg::AreaN;
+            a.Row1 = n ? RelRow(r1, c1, C.Row) : r1; a.Row2 = n ? RelRow(r2, c2, C.Row) : r2;
+            a.Col1 = n ? RelCol(c1, C.Col) : (c1 & 0xFF); a.Col2 = n ? RelCol(c2, C.Col) : (c2 & 0xFF);
+            if (a.Row1 > a.Row2) std::swap(a.Row1, a.Row2);
+            if (a.Col1 > a.Col2) std::swap(a.Col1, a.Col2);
+            Out.push_back(a);
+            break;
+        }
+        case ptg::Ref3d: case ptg::Area3d: {
+            const bool keep = FUncomputable;
+            if (SheetRange(GetWord(Data, p + 1), a.Sheet1, a.Sheet2)) {
+                a.Row1 = GetWord(Data, p + 3);
+                a.Row2 = base == ptg::Ref3d ? a.Row1 : GetWord(Data, p + 5);
+                a.Col1 = GetWord(Data, p + 5 + (base == ptg::Area3d ? 2 : 0)) & 0xFF;
+                a.Col2 = base == ptg::Ref3d ? a.Col1 : GetWord(Data, p + 9) & 0xFF;
+                if (a.Row1 > a.Row2) std::swap(a.Row1, a.Row2);
+                if (a.Col1 > a.Col2) std::swap(a.Col1, a.Col2);
+                Out.push_back(a);
+            }
+            FUncomputable = keep;
+            break;
+        }
+        case ptg::Name: {
+            const TBaseRecordList& names = FBook.Globals().Names();
+            const Integer index = GetWord(Data, p + 1);
+            if (Depth < MaxNameDepth && index >= 1 && index <= names.Count()) {
+                const std::span<const Byte> d(names.Items(index - 1)->Data);
+                if (d.size() >= 15) {
+                    const Integer start = 15 + d[3] * ((d[14] & 1) ? 2 : 1), cce = GetWord(d, 4);
+                    if (static_cast<size_t>(start + cce) <= d.size()) Precedents(d, start, cce, C, Out, Depth + 1);
+                }
+            }
+            break;
+        }
+        default: break;
+        }
+        p += size;
+    }
+}
+
+// Computes the formulas a formula needs before it, deepest first, without
+// recursion, so that long chains do not nest.
+void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
+{
+    struct TFrame {
+        Integer Sheet, Row, Col;
+        std::vector<std::uint64_t> Deps;
+        size_t Next = 0;
+        bool Expanded = false;
+    };
+    std::unordered_map<std::uint64_t, bool> seen;
+    std::vector<TFrame> stack;
+    stack.push_back({Sheet, Row, Col, {}, 0, false});
+    seen[Key(Sheet, Row, Col)] = true;
+    while (!stack.empty()) {
+        TFrame& f = stack.back();
+        if (!f.Expanded) {
+            f.Expanded = true;
+            TCellList* cells = Cells(f.Sheet);
+            const auto* formula = cells ? dynamic_cast<const TFormulaRecord*>(cells->FindCell(f.Row, f.Col)) : nullptr;
+            std::vector<TArea> areas;
+            if (formula) {
+                const std::span<const Byte> d(formula->Data);
+                try {
+                    if (d.size() >= 22 && 22u + GetWord(d, 20) <= d.size()) {
+                        const TContext c{f.Sheet, f.Row, f.Col};
+                        Precedents(d, 22, GetWord(d, 20), c, areas, 0);
+                    }
+                } catch (const Exception&) {
+                }
+            }
+            for (const TArea& a : areas)
+                for (Integer s = a.Sheet1; s <= a.Sheet2; s++) {
+                    TCellList* list = Cells(s);
+                    if (!list) continue;
+                    const Integer last = std::min<Integer>(a.Row2, list->Count() - 1);
+                    for (Integer r = a.Row1; r <= last; r++) {
+                        TCellRecordList* row = list->Items(r);
+                        if (!row) continue;
+                        for (Integer i = 0; i < row->Count(); i++) {
+                            const TCellRecord* cell = row->Items(i);
+                            const Integer col = cell->GetColumn();
+                            if (col < a.Col1 || col > a.Col2 || cell->Id != xlr::FORMULA) continue;
+                            const std::uint64_t k = Key(s, r, col);
+                            auto st = FStates.find(k);
+                            if ((st != FStates.end() && st->second.Done) || seen.count(k)) continue;
+                            seen[k] = true;
+                            f.Deps.push_back(k);
+                        }
+                    }
+                }
+        }
+        TFrame& top = stack.back();
+        if (top.Next < top.Deps.size()) {
+            const std::uint64_t k = top.Deps[top.Next++];
+            stack.push_back({static_cast<Integer>(k >> 32), static_cast<Integer>((k >> 16) & 0xFFFF),
+                             static_cast<Integer>(k & 0xFFFF), {}, 0, false});
+            continue;
+        }
+        const TFrame done = std::move(stack.back());
+        stack.pop_back();
+        if (stack.empty()) break;  // the cell asked for is computed by the caller
+        TCellList* cells = Cells(done.Sheet);
+        if (const auto* formula = dynamic_cast<const TFormulaRecord*>(cells->FindCell(done.Row, done.Col))) {
+            FDepth++;
+            EvalFormulaCell(done.Sheet, done.Row, done.Col, *formula);
+            FDepth--;
+        }
+    }
+}
+
+Integer TEvaluator::RecalcAll()
+{
+    Reset();
+    Integer count = 0;
+    for (Integer s = 0; s < SheetCount(); s++) {
+        TCellList* cells = Cells(s);
+        if (!cells) continue;
+        for (Integer r = 0; r < cells->Count(); r++) {
+            TCellRecordList* row = cells->Items(r);
+            if (!row) continue;
+            for (Integer i = 0; i < row->Count(); i++) {
+                auto* f = dynamic_cast<TFormulaRecord*>(row->Items(i));
+                if (!f) continue;
+                CellValue(s, r, f->GetColumn());
+                const TState& state = FStates[Key(s, r, f->GetColumn())];
+                if (state.Uncomputable) f->ClearResult();
+                else f->SetFormulaValue(ToVariant(state.Value));
+                count++;
+            }
+        }
+    }
+    return count;
+}
+
+}  // namespace xlseval

@@ -1,0 +1,135 @@
+// The formula evaluator: computes the formula cells of a workbook from their
+// token arrays with the spreadsheet's semantics and stores the results as
+// the formulas' cached values, so saved files carry them.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Variants.h"
+#include "XlsFormulaMessages.h"
+
+class TWorkbook;
+class TCellList;
+class TFormulaRecord;
+
+namespace xlseval {
+
+// Error codes as stored in cells.
+inline constexpr Byte errNull = 0x00;
+inline constexpr Byte errDiv0 = 0x07;
+inline constexpr Byte errValue = 0x0F;
+inline constexpr Byte errRef = 0x17;
+inline constexpr Byte errName = 0x1D;
+inline constexpr Byte errNum = 0x24;
+inline constexpr Byte errNA = 0x2A;
+
+// Sheets, rows and columns from 0, bounds included.
+struct TArea {
+    Integer Sheet1 = 0, Sheet2 = 0;
+    Integer Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
+    bool Single() const { return Sheet1 == Sheet2 && Row1 == Row2 && Col1 == Col2; }
+};
+
+struct TValue {
+    enum TKind { Empty, Number, Text, Boolean, Error, Ref, Matrix, Missing };
+    TKind Kind = Empty;
+    double Num = 0;      // Number; Boolean as 0 or 1
+    Byte Err = 0;        // Error
+    std::string Str;     // Text, UTF-8
+    std::vector<TArea> Areas;  // Ref: one area, or several from a union
+    Integer Rows = 0, Cols = 0;
+    std::shared_ptr<std::vector<TValue>> Items;  // Matrix, row by row
+
+    static TValue Of(double V) { TValue r; r.Kind = Number; r.Num = V; return r; }
+    static TValue OfBool(bool V) { TValue r; r.Kind = Boolean; r.Num = V ? 1 : 0; return r; }
+    static TValue OfText(std::string V) { TValue r; r.Kind = Text; r.Str = std::move(V); return r; }
+    static TValue OfError(Byte Code) { TValue r; r.Kind = Error; r.Err = Code; return r; }
+    static TValue OfArea(const TArea& A) { TValue r; r.Kind = Ref; r.Areas.push_back(A); return r; }
+    bool IsError() const { return Kind == Error; }
+};
+
+class TEvaluator;
+
+// Where a formula is computed: its sheet and cell.
+struct TContext {
+    Integer Sheet = 0, Row = 0, Col = 0;
+};
+
+// Implemented by the function table.
+TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vector<TValue>& Args, bool& Known);
+// A function the file names instead of numbering (IFERROR).
+TValue CallAddIn(TEvaluator& E, const TContext& C, const std::string& Name, std::vector<TValue>& Args, bool& Known);
+
+class TEvaluator {
+public:
+    explicit TEvaluator(TWorkbook& Book);
+
+    // The value of a cell (sheet, row and column from 0): a formula computed,
+    // any other cell as stored. A formula in a cycle gives #VALUE!.
+    TValue CellValue(Integer Sheet, Integer Row, Integer Col);
+    // As a Variant: numbers, text, Booleans, errors (code 2000 + error code).
+    Variant CellVariant(Integer Sheet, Integer Row, Integer Col);
+    // Computes every formula of every worksheet and stores the results with
+    // them; a formula that met a missing function or an outside workbook
+    // keeps a cleared result. Gives the number of formulas computed.
+    Integer RecalcAll();
+    // Forget computed values (after cells changed).
+    void Reset();
+
+    // Functions met that the evaluator lacks, by name, each once.
+    const std::set<std::string>& MissingFunctions() const { return FMissing; }
+
+    // For the functions: values of a reference.
+    TValue Deref(const TValue& V, const TContext& C);  // implicit intersection to one value
+    TCellList* Cells(Integer Sheet) const;
+    Integer SheetCount() const;
+    // The used bounds of a sheet (rows below Count only).
+    Integer RowLimit(Integer Sheet) const;
+    void NoteMissing(const std::string& Name);
+
+    static Variant ToVariant(const TValue& V);
+    static TValue FromVariant(const Variant& V);
+
+private:
+    TValue Evaluate(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C, Integer Depth);
+    TValue EvalFormulaCell(Integer Sheet, Integer Row, Integer Col, const TFormulaRecord& F);
+    TValue EvalName(Integer NameIndex, const TContext& C, Integer Depth);
+    TValue EvalShared(const TFormulaRecord& F, Integer AnchorRow, Integer AnchorCol, const TContext& C);
+    bool SheetRange(Integer Ixti, Integer& First, Integer& Last);
+    // Formula cells referred to by a formula, for ordering.
+    void Precedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
+                    std::vector<TArea>& Out, Integer Depth);
+    void Order(Integer Sheet, Integer Row, Integer Col);
+
+    struct TState {
+        bool Busy = false;
+        bool Done = false;
+        bool Uncomputable = false;
+        TValue Value;
+    };
+    static std::uint64_t Key(Integer Sheet, Integer Row, Integer Col)
+    {
+        return (static_cast<std::uint64_t>(Sheet) << 32) | (static_cast<std::uint64_t>(Row) << 16) |
+               static_cast<std::uint64_t>(Col);
+    }
+
+    TWorkbook& FBook;
+    std::unordered_map<std::uint64_t, TState> FStates;
+    std::set<std::string> FMissing;
+    bool FUncomputable = false;  // set while computing a formula that cannot be computed here
+    Integer FDepth = 0;
+};
+
+// Number to text as "&" and text functions see it: up to 15 significant digits.
+std::string NumberText(double V);
+// Text to number as operators coerce it; false when it is no number.
+bool TextNumber(const std::string& S, double& V);
+// Rounded to 15 significant digits.
+double Round15(double V);
+
+}  // namespace xlseval

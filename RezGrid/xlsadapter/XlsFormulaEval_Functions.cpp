@@ -1,0 +1,826 @@
+// The evaluator's built-in functions, by function id.
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <functional>
+
+#include "CodePage.h"
+#include "SysUtils.h"
+#include "UWbMessages.h"
+#include "UWbNumberFormat.h"
+#include "Uxlsrowcolentries.h"
+#include "XlsFormulaEval.h"
+
+namespace xlseval {
+
+int CompareValues(const TValue& A, const TValue& B);
+
+namespace {
+
+using TArgs = std::vector<TValue>;
+
+TValue Err(Byte Code) { return TValue::OfError(Code); }
+
+bool IsBlank(const TValue& V) { return V.Kind == TValue::Empty || V.Kind == TValue::Missing; }
+
+struct TCall {
+    TEvaluator& E;
+    const TContext& C;
+    TArgs& A;
+
+    Integer Count() const { return static_cast<Integer>(A.size()); }
+    bool Given(Integer I) const { return I < Count() && A[I].Kind != TValue::Missing; }
+    TValue Value(Integer I) { return I < Count() ? E.Deref(A[I], C) : TValue(); }
+
+    // A scalar argument as a number; false with Out set to the error.
+    bool Num(Integer I, double& X, TValue& Out)
+    {
+        const TValue v = Value(I);
+        switch (v.Kind) {
+        case TValue::Number:
+        case TValue::Boolean: X = v.Num; return true;
+        case TValue::Empty:
+        case TValue::Missing: X = 0; return true;
+        case TValue::Text:
+            if (TextNumber(v.Str, X)) return true;
+            Out = Err(errValue);
+            return false;
+        case TValue::Error: Out = v; return false;
+        default: Out = Err(errValue); return false;
+        }
+    }
+    bool Bool(Integer I, bool& B, TValue& Out)
+    {
+        const TValue v = Value(I);
+        switch (v.Kind) {
+        case TValue::Number:
+        case TValue::Boolean: B = v.Num != 0; return true;
+        case TValue::Empty:
+        case TValue::Missing: B = false; return true;
+        case TValue::Text: {
+            const std::string u = WideUpperCase98(v.Str);
+            if (u == "TRUE" || u == "FALSE") {
+                B = u == "TRUE";
+                return true;
+            }
+            Out = Err(errValue);
+            return false;
+        }
+        case TValue::Error: Out = v; return false;
+        default: Out = Err(errValue); return false;
+        }
+    }
+    std::string Text(Integer I, TValue& Out, bool& Ok)
+    {
+        const TValue v = Value(I);
+        Ok = !v.IsError();
+        if (!Ok) Out = v;
+        switch (v.Kind) {
+        case TValue::Number: return NumberText(v.Num);
+        case TValue::Boolean: return v.Num != 0 ? "TRUE" : "FALSE";
+        case TValue::Text: return v.Str;
+        default: return "";
+        }
+    }
+};
+
+// A rectangle of values: a one-sheet area or a matrix.
+struct TGrid {
+    Integer Rows = 0, Cols = 0;
+    bool IsRef = false;
+    TArea Area;
+    const TValue* Matrix = nullptr;
+    TValue Scalar;
+
+    TValue At(TEvaluator& E, Integer R, Integer C) const
+    {
+        if (IsRef) return E.CellValue(Area.Sheet1, Area.Row1 + R, Area.Col1 + C);
+        if (Matrix) return (*Matrix->Items)[R * Matrix->Cols + C];
+        return Scalar;
+    }
+    // Rows worth reading: those below the sheet's last row are empty.
+    Integer UsedRows(TEvaluator& E) const
+    {
+        if (!IsRef) return Rows;
+        return std::clamp<Integer>(E.RowLimit(Area.Sheet1) - Area.Row1, 0, Rows);
+    }
+};
+
+bool GridOf(TEvaluator& E, const TContext& C, const TValue& V, TGrid& G, TValue& Out)
+{
+    if (V.Kind == TValue::Error) {
+        Out = V;
+        return false;
+    }
+    if (V.Kind == TValue::Ref) {
+        if (V.Areas.size() != 1 || V.Areas[0].Sheet1 != V.Areas[0].Sheet2) {
+            Out = Err(errValue);
+            return false;
+        }
+        G.IsRef = true;
+        G.Area = V.Areas[0];
+        G.Rows = G.Area.Row2 - G.Area.Row1 + 1;
+        G.Cols = G.Area.Col2 - G.Area.Col1 + 1;
+        return true;
+    }
+    if (V.Kind == TValue::Matrix) {
+        G.Matrix = &V;
+        G.Rows = V.Rows;
+        G.Cols = V.Cols;
+        return true;
+    }
+    G.Scalar = E.Deref(V, C);
+    G.Rows = G.Cols = 1;
+    return true;
+}
+
+// Every value of an argument: the cells of references (empty ones skipped)
+// and the items of arrays with Direct false, a scalar argument with Direct
+// true. F returns false to stop.
+void ForEachValue(TEvaluator& E, const TValue& V, const std::function<bool(const TValue&, bool Direct)>& F)
+{
+    if (V.Kind == TValue::Ref) {
+        for (const TArea& a : V.Areas)
+            for (Integer s = a.Sheet1; s <= a.Sheet2; s++) {
+                TCellList* cells = E.Cells(s);
+                if (!cells) {
+                    if (!F(Err(errRef), false)) return;
+                    continue;
+                }
+                const Integer last = std::min<Integer>(a.Row2, cells->Count() - 1);
+                for (Integer r = a.Row1; r <= last; r++) {
+                    TCellRecordList* row = cells->Items(r);
+                    if (!row) continue;
+                    for (Integer i = 0; i < row->Count(); i++) {
+                        const Integer col = row->Items(i)->GetColumn();
+                        if (col < a.Col1 || col > a.Col2) continue;
+                        const TValue v = E.CellValue(s, r, col);
+                        if (IsBlank(v)) continue;
+                        if (!F(v, false)) return;
+                    }
+                }
+            }
+        return;
+    }
+    if (V.Kind == TValue::Matrix) {
+        for (const TValue& v : *V.Items)
+            if (!F(v, false)) return;
+        return;
+    }
+    F(V, true);
+}
+
+// Sum, product, count, minimum and maximum of the numbers of the arguments.
+struct TStats {
+    double Sum = 0, Product = 1, Min = HUGE_VAL, Max = -HUGE_VAL;
+    Integer Count = 0;
+};
+
+bool Numbers(TCall& K, TStats& S, TValue& Out)
+{
+    bool ok = true;
+    for (const TValue& arg : K.A) {
+        if (arg.Kind == TValue::Missing) continue;
+        ForEachValue(K.E, arg, [&](const TValue& v, bool direct) {
+            double x = 0;
+            if (v.Kind == TValue::Error) {
+                Out = v;
+                return ok = false;
+            }
+            if (v.Kind == TValue::Number) x = v.Num;
+            else if (direct && v.Kind == TValue::Boolean) x = v.Num;
+            else if (direct && v.Kind == TValue::Text) {
+                if (!TextNumber(v.Str, x)) {
+                    Out = Err(errValue);
+                    return ok = false;
+                }
+            } else if (direct && v.Kind == TValue::Empty) x = 0;
+            else return true;
+            S.Sum += x;
+            S.Product *= x;
+            S.Min = std::min(S.Min, x);
+            S.Max = std::max(S.Max, x);
+            S.Count++;
+            return true;
+        });
+        if (!ok) return false;
+    }
+    return true;
+}
+
+TValue Finite(double V) { return std::isfinite(V) ? TValue::Of(V) : Err(errNum); }
+
+// Rounding as the spreadsheet does: to Digits decimals, half away from zero,
+// after the scaled value is taken to 15 significant digits.
+enum TRoundMode { rmHalf, rmUp, rmDown };
+double RoundTo(double X, double Digits, TRoundMode Mode)
+{
+    const int n = static_cast<int>(std::clamp(std::trunc(Digits), -330.0, 330.0));
+    const double p = std::pow(10.0, std::abs(n));
+    if (!std::isfinite(p) || p == 0) return n > 0 ? X : 0;
+    double y = n >= 0 ? X * p : X / p;
+    if (!std::isfinite(y)) return X;
+    y = Round15(y);
+    const double a = std::fabs(y);
+    double r = Mode == rmHalf ? std::floor(a + 0.5) : Mode == rmUp ? std::ceil(a) : std::floor(a);
+    r = std::copysign(r, y);
+    return n >= 0 ? r / p : r * p;
+}
+
+// Wildcard text match, case folded: "*" any run, "?" one character, "~" quotes.
+bool WildMatch(const std::u16string& P, size_t Pi, const std::u16string& S, size_t Si)
+{
+    while (Pi < P.size()) {
+        const char16_t c = P[Pi];
+        if (c == u'*') {
+            for (size_t k = Si; k <= S.size(); k++)
+                if (WildMatch(P, Pi + 1, S, k)) return true;
+            return false;
+        }
+        if (Si >= S.size()) return false;
+        if (c == u'~' && Pi + 1 < P.size()) {
+            if (P[Pi + 1] != S[Si]) return false;
+            Pi += 2;
+        } else {
+            if (c != u'?' && c != S[Si]) return false;
+            Pi++;
+        }
+        Si++;
+    }
+    return Si == S.size();
+}
+
+bool TextMatches(const std::string& Pattern, const std::string& Text)
+{
+    return WildMatch(Utf8ToUtf16(WideUpperCase98(Pattern)), 0, Utf8ToUtf16(WideUpperCase98(Text)), 0);
+}
+
+bool SameKind(const TValue& A, const TValue& B)
+{
+    auto k = [](const TValue& v) { return v.Kind == TValue::Boolean ? 2 : v.Kind == TValue::Text ? 1 : 0; };
+    return (A.Kind == TValue::Number || A.Kind == TValue::Text || A.Kind == TValue::Boolean) && k(A) == k(B);
+}
+
+// The position (0-based) of V among N values read by At: exact (Type 0,
+// wildcards in text), the last not greater (1, ascending) or the last not
+// smaller (-1, descending); -1 when none.
+Integer Find(TEvaluator& E, const TGrid& G, bool ByRow, const TValue& V, int Type, Integer Fixed = 0)
+{
+    const Integer n = ByRow ? G.UsedRows(E) : G.Cols;
+    Integer found = -1;
+    for (Integer i = 0; i < n; i++) {
+        const TValue x = ByRow ? G.At(E, i, Fixed) : G.At(E, Fixed, i);
+        if (Type == 0) {
+            if (V.Kind == TValue::Text && x.Kind == TValue::Text) {
+                if (TextMatches(V.Str, x.Str)) return i;
+            } else if (SameKind(V, x) && CompareValues(x, V) == 0) {
+                return i;
+            }
+            continue;
+        }
+        if (!SameKind(V, x)) continue;
+        const int c = CompareValues(x, V);
+        if (Type > 0) {
+            if (c > 0) break;
+            found = i;
+        } else {
+            if (c < 0) break;
+            found = i;
+        }
+    }
+    return found;
+}
+
+// A criterion of SUMIF and COUNTIF: an operator and an operand.
+struct TCriterion {
+    std::string Op = "=";
+    TValue Operand;
+
+    explicit TCriterion(const TValue& V)
+    {
+        Operand = V;
+        if (V.Kind != TValue::Text) return;
+        std::string s = V.Str;
+        for (const char* op : {"<=", ">=", "<>", "<", ">", "="})
+            if (s.rfind(op, 0) == 0) {
+                Op = op;
+                s = s.substr(std::string(op).size());
+                break;
+            }
+        double x = 0;
+        if (TextNumber(s, x)) Operand = TValue::Of(x);
+        else if (WideUpperCase98(s) == "TRUE" || WideUpperCase98(s) == "FALSE") Operand = TValue::OfBool(WideUpperCase98(s) == "TRUE");
+        else Operand = TValue::OfText(s);
+    }
+
+    bool Matches(const TValue& X) const
+    {
+        if (Operand.Kind == TValue::Text && Operand.Str.empty()) {
+            if (Op == "=") return IsBlank(X);
+            if (Op == "<>") return !IsBlank(X);
+        }
+        if (X.Kind == TValue::Error || IsBlank(X)) return Op == "<>";
+        if (Operand.Kind == TValue::Text && X.Kind == TValue::Text && (Op == "=" || Op == "<>"))
+            return TextMatches(Operand.Str, X.Str) == (Op == "=");
+        if (!SameKind(Operand, X)) return Op == "<>";
+        const int c = CompareValues(X, Operand);
+        if (Op == "=") return c == 0;
+        if (Op == "<>") return c != 0;
+        if (Op == "<") return c < 0;
+        if (Op == "<=") return c <= 0;
+        if (Op == ">") return c > 0;
+        return c >= 0;
+    }
+};
+
+// Days from 1899-12-30 in the proleptic calendar.
+long DaysFromCivil(long Y, long M, long D)
+{
+    Y -= M <= 2;
+    const long era = (Y >= 0 ? Y : Y - 399) / 400;
+    const long yoe = Y - era * 400;
+    const long doy = (153 * (M + (M > 2 ? -3 : 9)) + 2) / 5 + D - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + 25569;
+}
+
+void CivilFromDays(long Z, long& Y, long& M, long& D)
+{
+    Z += 719468 - 25569;
+    const long era = (Z >= 0 ? Z : Z - 146096) / 146097;
+    const long doe = Z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    D = doy - (153 * mp + 2) / 5 + 1;
+    M = mp + (mp < 10 ? 3 : -9);
+    Y = yoe + era * 400 + (M <= 2);
+}
+
+// Serial numbers keep the 1900 calendar's 29 February (serial 60).
+double DateSerial(long Y, long M, long D)
+{
+    if (Y < 1900) Y += 1900;
+    Y += (M - 1) / 12 - ((M - 1) % 12 < 0 ? 1 : 0);
+    M = ((M - 1) % 12 + 12) % 12 + 1;
+    const long days = DaysFromCivil(Y, M, 1) + D - 1;
+    return days < 61 ? days - 1 : days;
+}
+
+bool SerialDate(double Serial, long& Y, long& M, long& D)
+{
+    if (Serial < 0 || Serial > 2958465) return false;
+    const long s = static_cast<long>(std::floor(Serial));
+    if (s == 60) {
+        Y = 1900, M = 2, D = 29;
+        return true;
+    }
+    CivilFromDays(s < 60 ? s + 1 : s, Y, M, D);
+    return true;
+}
+
+double NowSerial(bool WithTime)
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    double d = DateSerial(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    if (WithTime) d += (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) / 86400.0;
+    return d;
+}
+
+TValue Lookup(TCall& K, bool Vertical)
+{
+    TValue out;
+    const TValue v = K.Value(0);
+    if (v.IsError()) return v;
+    TGrid g;
+    if (!GridOf(K.E, K.C, K.A[1], g, out)) return out;
+    double index = 0;
+    if (!K.Num(2, index, out)) return out;
+    bool approx = true;
+    if (K.Given(3) && !K.Bool(3, approx, out)) return out;
+    const Integer n = static_cast<Integer>(std::trunc(index));
+    if (n < 1) return Err(errValue);
+    if (n > (Vertical ? g.Cols : g.Rows)) return Err(errRef);
+    const Integer at = Find(K.E, g, Vertical, v, approx ? 1 : 0);
+    if (at < 0) return Err(errNA);
+    return Vertical ? g.At(K.E, at, n - 1) : g.At(K.E, n - 1, at);
+}
+
+TValue Index(TCall& K)
+{
+    TValue out;
+    double r = 0, c = 0;
+    if (!K.Num(1, r, out)) return out;
+    if (K.Given(2) && !K.Num(2, c, out)) return out;
+    TGrid g;
+    if (!GridOf(K.E, K.C, K.A[0], g, out)) return out;
+    Integer row = static_cast<Integer>(std::trunc(r)), col = static_cast<Integer>(std::trunc(c));
+    // One row: a single index counts along it.
+    if (g.Rows == 1 && !K.Given(2)) {
+        col = row;
+        row = 1;
+    }
+    if (g.Cols == 1 && !K.Given(2)) col = 1;
+    if (row < 0 || col < 0 || row > g.Rows || col > g.Cols) return Err(errRef);
+    if (g.IsRef) {
+        TArea a = g.Area;
+        if (row > 0) a.Row1 = a.Row2 = g.Area.Row1 + row - 1;
+        if (col > 0) a.Col1 = a.Col2 = g.Area.Col1 + col - 1;
+        return TValue::OfArea(a);
+    }
+    if (row == 0 || col == 0) {
+        if (g.Rows * g.Cols == 1) return g.At(K.E, 0, 0);
+        return Err(errValue);
+    }
+    return g.At(K.E, row - 1, col - 1);
+}
+
+TValue SumProduct(TCall& K)
+{
+    TValue out;
+    std::vector<TGrid> grids(K.A.size());
+    for (size_t i = 0; i < K.A.size(); i++) {
+        if (!GridOf(K.E, K.C, K.A[i], grids[i], out)) return out;
+        if (grids[i].Rows != grids[0].Rows || grids[i].Cols != grids[0].Cols) return Err(errValue);
+    }
+    double sum = 0;
+    const Integer rows = grids.empty() ? 0 : grids[0].UsedRows(K.E);
+    for (Integer r = 0; r < rows; r++)
+        for (Integer c = 0; c < grids[0].Cols; c++) {
+            double p = 1;
+            for (const TGrid& g : grids) {
+                const TValue v = g.At(K.E, r, c);
+                if (v.IsError()) return v;
+                p *= v.Kind == TValue::Number ? v.Num : 0;
+            }
+            sum += p;
+        }
+    return Finite(sum);
+}
+
+TValue CountOrSumIf(TCall& K, bool Sum)
+{
+    TValue out;
+    TGrid range, sums;
+    if (!GridOf(K.E, K.C, K.A[0], range, out)) return out;
+    if (Sum && K.Given(2)) {
+        if (!GridOf(K.E, K.C, K.A[2], sums, out)) return out;
+        // The sum range takes the criteria range's shape from its first cell.
+        if (sums.IsRef) {
+            sums.Area.Row2 = sums.Area.Row1 + range.Rows - 1;
+            sums.Area.Col2 = sums.Area.Col1 + range.Cols - 1;
+            sums.Rows = range.Rows;
+            sums.Cols = range.Cols;
+        } else if (sums.Rows != range.Rows || sums.Cols != range.Cols) {
+            return Err(errValue);
+        }
+    } else {
+        sums = range;
+    }
+    const TValue crit = K.Value(1);
+    if (crit.IsError()) return crit;
+    const TCriterion criterion(crit);
+    const Integer used = range.UsedRows(K.E);
+    double total = 0;
+    for (Integer r = 0; r < used; r++)
+        for (Integer c = 0; c < range.Cols; c++) {
+            if (!criterion.Matches(range.At(K.E, r, c))) continue;
+            if (!Sum) {
+                total++;
+                continue;
+            }
+            const TValue v = sums.At(K.E, r, c);
+            if (v.IsError()) return v;
+            if (v.Kind == TValue::Number) total += v.Num;
+        }
+    // Rows below the sheet's last one are empty cells.
+    if (!Sum && used < range.Rows && criterion.Matches(TValue()))
+        total += static_cast<double>(range.Rows - used) * range.Cols;
+    return TValue::Of(total);
+}
+
+std::u16string Wide(const std::string& S) { return Utf8ToUtf16(S); }
+std::string Narrow(const std::u16string& S) { return Utf16ToUtf8(S); }
+
+TValue TextFunction(TCall& K, Integer Id)
+{
+    TValue out;
+    bool ok = true;
+    const std::u16string s = Wide(K.Text(0, out, ok));
+    if (!ok) return out;
+    auto count = [&](Integer I, double Default, double& N) {
+        if (!K.Given(I)) {
+            N = Default;
+            return true;
+        }
+        if (!K.Num(I, N, out)) return false;
+        N = std::trunc(N);
+        return true;
+    };
+    double a = 0, b = 0;
+    switch (Id) {
+    case 32: return TValue::Of(static_cast<double>(s.size()));
+    case 115:
+    case 116:
+        if (!count(1, 1, a)) return out;
+        if (a < 0) return Err(errValue);
+        a = std::min<double>(a, s.size());
+        return TValue::OfText(Narrow(Id == 115 ? s.substr(0, static_cast<size_t>(a))
+                                               : s.substr(s.size() - static_cast<size_t>(a))));
+    case 31:
+        if (!count(1, 1, a) || !count(2, 0, b)) return out;
+        if (a < 1 || b < 0) return Err(errValue);
+        if (a > s.size()) return TValue::OfText("");
+        return TValue::OfText(Narrow(s.substr(static_cast<size_t>(a) - 1, static_cast<size_t>(b))));
+    case 118: {
+        std::u16string t;
+        for (char16_t c : s) {
+            if (c == u' ' && (t.empty() || t.back() == u' ')) continue;
+            t += c;
+        }
+        while (!t.empty() && t.back() == u' ') t.pop_back();
+        return TValue::OfText(Narrow(t));
+    }
+    case 112: return TValue::OfText(AnsiLowerCase(Narrow(s)));
+    case 113: return TValue::OfText(WideUpperCase98(Narrow(s)));
+    default: return Err(errValue);
+    }
+}
+
+TValue Format(TCall& K, Integer Id)
+{
+    TValue out;
+    double x = 0;
+    if (!K.Num(0, x, out)) return out;
+    std::string format;
+    if (Id == 48) {
+        bool ok = true;
+        format = K.Text(1, out, ok);
+        if (!ok) return out;
+    } else {
+        double digits = 2;
+        bool noCommas = false;
+        if (K.Given(1) && !K.Num(1, digits, out)) return out;
+        if (K.Given(2) && !K.Bool(2, noCommas, out)) return out;
+        digits = std::trunc(digits);
+        if (digits > 127) return Err(errValue);
+        x = RoundTo(x, digits, rmHalf);
+        format = noCommas ? "0" : "#,##0";
+        if (digits > 0) format += "." + std::string(static_cast<size_t>(digits), '0');
+    }
+    TColor color{};
+    try {
+        return TValue::OfText(XlsFormatValue(Variant(x), format, color));
+    } catch (const Exception&) {
+        return Err(errValue);
+    }
+}
+
+}  // namespace
+
+TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vector<TValue>& Args, bool& Known)
+{
+    TCall k{E, C, Args};
+    TValue out;
+    double x = 0, y = 0;
+    bool b = false;
+    Known = true;
+    auto unary = [&](auto F) -> TValue {
+        if (!k.Num(0, x, out)) return out;
+        return F(x);
+    };
+    auto binary = [&](auto F) -> TValue {
+        if (!k.Num(0, x, out) || !k.Num(1, y, out)) return out;
+        return F(x, y);
+    };
+    switch (FuncId) {
+    case 0: {  // COUNT
+        double n = 0;
+        for (const TValue& arg : Args)
+            ForEachValue(E, arg, [&](const TValue& v, bool direct) {
+                double d = 0;
+                const TValue s = direct ? E.Deref(v, C) : v;
+                if (s.Kind == TValue::Number || (direct && s.Kind == TValue::Boolean) ||
+                    (direct && s.Kind == TValue::Text && TextNumber(s.Str, d)))
+                    n++;
+                return true;
+            });
+        return TValue::Of(n);
+    }
+    case 169: {  // COUNTA
+        double n = 0;
+        for (const TValue& arg : Args) {
+            if (arg.Kind == TValue::Missing) continue;
+            ForEachValue(E, arg, [&](const TValue& v, bool direct) {
+                if (!(direct && IsBlank(E.Deref(v, C)) && v.Kind == TValue::Ref)) n++;
+                return true;
+            });
+        }
+        return TValue::Of(n);
+    }
+    case 1: {  // IF
+        if (!k.Bool(0, b, out)) return out;
+        if (b) return Args.size() > 1 && Args[1].Kind != TValue::Missing ? Args[1] : TValue::Of(0);
+        if (Args.size() < 3) return TValue::OfBool(false);
+        return Args[2].Kind == TValue::Missing ? TValue::Of(0) : Args[2];
+    }
+    case 2: return TValue::OfBool(k.Value(0).Kind == TValue::Error && k.Value(0).Err == errNA);  // ISNA
+    case 3: return TValue::OfBool(k.Value(0).Kind == TValue::Error);  // ISERROR
+    case 4:  // SUM
+    case 5:  // AVERAGE
+    case 6:  // MIN
+    case 7:  // MAX
+    case 183: {  // PRODUCT
+        TStats s;
+        if (!Numbers(k, s, out)) return out;
+        switch (FuncId) {
+        case 4: return Finite(s.Sum);
+        case 5: return s.Count ? Finite(s.Sum / s.Count) : Err(errDiv0);
+        case 6: return TValue::Of(s.Count ? s.Min : 0);
+        case 7: return TValue::Of(s.Count ? s.Max : 0);
+        default: return s.Count ? Finite(s.Product) : TValue::Of(0);
+        }
+    }
+    case 8:  // ROW
+    case 9: {  // COLUMN
+        if (Args.empty() || Args[0].Kind == TValue::Missing) return TValue::Of((FuncId == 8 ? C.Row : C.Col) + 1.0);
+        if (Args[0].Kind != TValue::Ref) return Args[0].IsError() ? Args[0] : Err(errValue);
+        const TArea& a = Args[0].Areas[0];
+        return TValue::Of((FuncId == 8 ? a.Row1 : a.Col1) + 1.0);
+    }
+    case 10: return Err(errNA);
+    case 14:  // FIXED
+    case 48: return Format(k, FuncId);  // TEXT
+    case 19: return TValue::Of(M_PI);
+    case 20: return unary([](double v) { return v < 0 ? Err(errNum) : TValue::Of(std::sqrt(v)); });
+    case 21: return unary([](double v) { return Finite(std::exp(v)); });
+    case 22: return unary([](double v) { return v <= 0 ? Err(errNum) : TValue::Of(std::log(v)); });
+    case 23: return unary([](double v) { return v <= 0 ? Err(errNum) : TValue::Of(std::log10(v)); });
+    case 109: {  // LOG
+        y = 10;
+        if (!k.Num(0, x, out) || (k.Given(1) && !k.Num(1, y, out))) return out;
+        if (x <= 0 || y <= 0) return Err(errNum);
+        if (y == 1) return Err(errDiv0);
+        return Finite(std::log(x) / std::log(y));
+    }
+    case 24: return unary([](double v) { return TValue::Of(std::fabs(v)); });
+    case 25: return unary([](double v) { return TValue::Of(std::floor(v)); });
+    case 26: return unary([](double v) { return TValue::Of(v > 0 ? 1 : v < 0 ? -1 : 0); });
+    case 27: return binary([](double v, double d) { return Finite(RoundTo(v, d, rmHalf)); });
+    case 212: return binary([](double v, double d) { return Finite(RoundTo(v, d, rmUp)); });
+    case 213: return binary([](double v, double d) { return Finite(RoundTo(v, d, rmDown)); });
+    case 197: {  // TRUNC
+        if (!k.Num(0, x, out) || (k.Given(1) && !k.Num(1, y, out))) return out;
+        return Finite(RoundTo(x, y, rmDown));
+    }
+    case 39:  // MOD
+        return binary([](double n, double d) {
+            if (d == 0) return Err(errDiv0);
+            return Finite(n - d * std::floor(Round15(n / d)));
+        });
+    case 337:  // POWER
+        return binary([](double a, double p) {
+            if (a == 0 && p < 0) return Err(errDiv0);
+            if (a == 0 && p == 0) return Err(errNum);
+            return Finite(std::pow(a, p));
+        });
+    case 288:  // CEILING
+    case 285:  // FLOOR
+        return binary([&](double v, double s) {
+            if (s == 0) return FuncId == 288 ? TValue::Of(0) : Err(errDiv0);
+            if (v > 0 && s < 0) return Err(errNum);
+            const double q = Round15(v / s);
+            return Finite((FuncId == 288 ? std::ceil(q) : std::floor(q)) * s);
+        });
+    case 28: {  // LOOKUP
+        const TValue v = k.Value(0);
+        if (v.IsError()) return v;
+        TGrid g, res;
+        if (!GridOf(E, C, Args[1], g, out)) return out;
+        const bool byRow = Args.size() > 2 ? g.Cols == 1 : g.Rows >= g.Cols;
+        const Integer at = Find(E, g, byRow, v, 1);
+        if (at < 0) return Err(errNA);
+        if (Args.size() < 3) return byRow ? g.At(E, at, g.Cols - 1) : g.At(E, g.Rows - 1, at);
+        if (!GridOf(E, C, Args[2], res, out)) return out;
+        if (res.Cols == 1) return at < res.Rows ? res.At(E, at, 0) : Err(errNA);
+        return at < res.Cols ? res.At(E, 0, at) : Err(errNA);
+    }
+    case 29: return Index(k);
+    case 31: case 32: case 112: case 113: case 115: case 116: case 118: return TextFunction(k, FuncId);
+    case 33: {  // VALUE
+        const TValue v = k.Value(0);
+        if (v.IsError()) return v;
+        if (v.Kind == TValue::Number) return v;
+        if (v.Kind == TValue::Text && TextNumber(v.Str, x)) return TValue::Of(x);
+        if (IsBlank(v)) return TValue::Of(0);
+        return Err(errValue);
+    }
+    case 34: return TValue::OfBool(true);
+    case 35: return TValue::OfBool(false);
+    case 36:  // AND
+    case 37: {  // OR
+        bool any = false, result = FuncId == 36;
+        for (const TValue& arg : Args) {
+            bool ok = true;
+            ForEachValue(E, arg, [&](const TValue& raw, bool direct) {
+                const TValue v = direct ? E.Deref(raw, C) : raw;
+                bool t = false;
+                if (v.Kind == TValue::Error) {
+                    out = v;
+                    return ok = false;
+                }
+                if (v.Kind == TValue::Number || v.Kind == TValue::Boolean) t = v.Num != 0;
+                else if (direct && v.Kind == TValue::Text) {
+                    const std::string u = WideUpperCase98(v.Str);
+                    if (u != "TRUE" && u != "FALSE") {
+                        out = Err(errValue);
+                        return ok = false;
+                    }
+                    t = u == "TRUE";
+                } else if (direct && IsBlank(v) && raw.Kind != TValue::Ref) {
+                    t = false;
+                } else {
+                    return true;
+                }
+                any = true;
+                result = FuncId == 36 ? result && t : result || t;
+                return true;
+            });
+            if (!ok) return out;
+        }
+        return any ? TValue::OfBool(result) : Err(errValue);
+    }
+    case 38: return k.Bool(0, b, out) ? TValue::OfBool(!b) : out;  // NOT
+    case 64: {  // MATCH
+        const TValue v = k.Value(0);
+        if (v.IsError()) return v;
+        double type = 1;
+        if (k.Given(2) && !k.Num(2, type, out)) return out;
+        TGrid g;
+        if (!GridOf(E, C, Args[1], g, out)) return out;
+        if (g.Rows > 1 && g.Cols > 1) return Err(errNA);
+        const int t = type > 0 ? 1 : type < 0 ? -1 : 0;
+        const Integer at = Find(E, g, g.Cols == 1, v, t);
+        return at < 0 ? Err(errNA) : TValue::Of(at + 1.0);
+    }
+    case 65: {  // DATE
+        double d = 0;
+        if (!k.Num(0, x, out) || !k.Num(1, y, out) || !k.Num(2, d, out)) return out;
+        x = std::trunc(x);
+        if (x < 0 || x >= 10000) return Err(errNum);
+        const double s = DateSerial(static_cast<long>(x), static_cast<long>(std::trunc(y)), static_cast<long>(std::trunc(d)));
+        return s < 0 ? Err(errNum) : TValue::Of(s);
+    }
+    case 67: case 68: case 69: {  // DAY, MONTH, YEAR
+        if (!k.Num(0, x, out)) return out;
+        long yy = 0, mm = 0, dd = 0;
+        if (!SerialDate(x, yy, mm, dd)) return Err(errNum);
+        return TValue::Of(static_cast<double>(FuncId == 67 ? dd : FuncId == 68 ? mm : yy));
+    }
+    case 74: return TValue::Of(NowSerial(true));
+    case 221: return TValue::Of(NowSerial(false));
+    case 100: {  // CHOOSE
+        if (!k.Num(0, x, out)) return out;
+        const Integer i = static_cast<Integer>(std::trunc(x));
+        if (i < 1 || i >= static_cast<Integer>(Args.size())) return Err(errValue);
+        return Args[i].Kind == TValue::Missing ? TValue::Of(0) : Args[i];
+    }
+    case 101: return Lookup(k, false);
+    case 102: return Lookup(k, true);
+    case 127: return TValue::OfBool(k.Value(0).Kind == TValue::Text);
+    case 128: return TValue::OfBool(k.Value(0).Kind == TValue::Number);
+    case 129: return TValue::OfBool(k.Value(0).Kind == TValue::Empty);
+    case 228: return SumProduct(k);
+    case 336: {  // CONCATENATE
+        std::string s;
+        for (Integer i = 0; i < k.Count(); i++) {
+            bool ok = true;
+            s += k.Text(i, out, ok);
+            if (!ok) return out;
+        }
+        return TValue::OfText(s);
+    }
+    case 345: return CountOrSumIf(k, true);
+    case 346: return CountOrSumIf(k, false);
+    default: Known = false; return Err(errName);
+    }
+}
+
+// IFERROR and the like come as add-in functions in this file format.
+TValue CallAddIn(TEvaluator& E, const TContext& C, const std::string& Name, std::vector<TValue>& Args, bool& Known)
+{
+    std::string n = WideUpperCase98(Name);
+    if (n.rfind("_XLFN.", 0) == 0) n = n.substr(6);
+    Known = true;
+    if (n == "IFERROR" && Args.size() == 2) {
+        const TValue v = E.Deref(Args[0], C);
+        if (v.IsError()) return Args[1].Kind == TValue::Missing ? TValue::Of(0) : Args[1];
+        return Args[0];
+    }
+    Known = false;
+    return Err(errName);
+}
+
+}  // namespace xlseval

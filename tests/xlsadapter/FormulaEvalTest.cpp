@@ -1,0 +1,381 @@
+// The formula evaluator: operators, coercion and error propagation, the
+// functions, references across sheets, cycles, long chains and the results
+// stored with the formulas.
+#include <gtest/gtest.h>
+
+#include "FormulaSupport.h"
+#include "UXlsFormula.h"
+#include "XlsFormulaEval.h"
+
+using namespace formula_test;
+using xlseval::TEvaluator;
+using xlseval::TValue;
+
+namespace {
+
+std::string Show(const TValue& V)
+{
+    switch (V.Kind) {
+    case TValue::Number: return xlseval::NumberText(V.Num);
+    case TValue::Text: return "\"" + V.Str + "\"";
+    case TValue::Boolean: return V.Num != 0 ? "TRUE" : "FALSE";
+    case TValue::Error: return Utf16ToUtf8(std::u16string(ErrCodeToText(V.Err)));
+    default: return "(empty)";
+    }
+}
+
+void Put(TCellList& Cells, Integer Row, Integer Col, const Variant& V)
+{
+    Cells.SetValue(Row, Col, TXlsCellValue{V, -1});
+}
+
+// Sheet1: A1..A7 = 1, 2, 3, "x", TRUE, (empty), "5"; B1 = 1/0;
+// C1..C3 = 1, 2, 3 and D1..D3 = "one", "two", "three"; the second sheet
+// "機材選定表" has H64 = 42 and H65 = 8.
+struct TEvalBook : TFormulaBook {
+    TEvalBook() : TFormulaBook({"Sheet1", "機材選定表", "Sheet3"})
+    {
+        TCellList& c = Cells(0);
+        Put(c, 0, 0, 1.0);
+        Put(c, 1, 0, 2.0);
+        Put(c, 2, 0, 3.0);
+        Put(c, 3, 0, "x");
+        Put(c, 4, 0, true);
+        Put(c, 6, 0, "5");
+        c.SetFormula(0, 1, "=1/0");
+        for (int i = 0; i < 3; i++) {
+            Put(c, i, 2, i + 1.0);
+            Put(c, i, 3, std::vector<const char*>{"one", "two", "three"}[i]);
+        }
+        Put(Cells(1), 63, 7, 42.0);
+        Put(Cells(1), 64, 7, 8.0);
+    }
+
+    // The value of Formula put at F20 of the first sheet.
+    std::string Eval(const std::string& Formula, Integer Row = 19, Integer Col = 5)
+    {
+        Cells(0).SetFormula(Row, Col, Formula);
+        TEvaluator e(Book());
+        const std::string shown = Show(e.CellValue(0, Row, Col));
+        Cells(0).SetFormula(Row, Col, "");
+        return shown;
+    }
+};
+
+// A formula cell made of token bytes, for what formula text cannot say.
+void PutTokens(TCellList& Cells, Integer Row, Integer Col, const Bytes& Tokens, const Bytes& Extra = {})
+{
+    const Integer size = 22 + static_cast<Integer>(Tokens.size() + Extra.size());
+    auto f = std::make_unique<TFormulaRecord>(Word(0x0006), Word(Row), Word(Col), Word(15), Word(size), Variant());
+    SetWord(f->Data, 20, static_cast<Word>(Tokens.size()));
+    std::copy(Tokens.begin(), Tokens.end(), f->Data.begin() + 22);
+    std::copy(Extra.begin(), Extra.end(), f->Data.begin() + 22 + static_cast<long>(Tokens.size()));
+    Cells.AddRecord(std::move(f), Row);
+}
+
+struct TCase {
+    const char* Formula;
+    const char* Expected;
+};
+
+void Check(const std::vector<TCase>& Cases)
+{
+    TEvalBook book;
+    for (const TCase& c : Cases) EXPECT_EQ(book.Eval(c.Formula), c.Expected) << c.Formula;
+}
+
+}  // namespace
+
+TEST(FormulaEval, OperatorsPrecedenceAndCoercion)
+{
+    Check({
+        {"=1+2*3", "7"},
+        {"=(1+2)*3", "9"},
+        {"=2^3^2", "64"},  // left to right
+        {"=-2^2", "4"},    // negation before power
+        {"=10%", "0.1"},
+        {"=\"1\"+1", "2"},
+        {"=\" 2 \"*2", "4"},
+        {"=\"a\"+1", "#VALUE!"},
+        {"=TRUE+1", "2"},
+        {"=A6+1", "1"},  // empty is zero
+        {"=A6", "0"},
+        {"=A4&A1", "\"x1\""},
+        {"=1&TRUE", "\"1TRUE\""},
+        {"=0.5&\"\"", "\"0.5\""},
+        {"=1E+20&\"\"", "\"1E+20\""},
+        {"=A7*2", "10"},
+        {"=A5*2", "2"},
+        {"=7/2", "3.5"},
+        {"=2^0.5", "1.4142135623731"},
+        {"=0^0", "#NUM!"},
+        {"=0^-1", "#DIV/0!"},
+    });
+}
+
+TEST(FormulaEval, ComparisonsAcrossTypes)
+{
+    Check({
+        {"=0.1+0.2=0.3", "TRUE"},
+        {"=\"a\"<\"B\"", "TRUE"},
+        {"=\"A\"=\"a\"", "TRUE"},
+        {"=1<\"a\"", "TRUE"},        // numbers before text
+        {"=\"z\"<TRUE", "TRUE"},     // text before Booleans
+        {"=\"1\"=1", "FALSE"},       // no coercion when comparing
+        {"=A6=0", "TRUE"},
+        {"=A6=\"\"", "TRUE"},
+        {"=A6=FALSE", "TRUE"},
+        {"=2<>2", "FALSE"},
+        {"=3>=3", "TRUE"},
+    });
+}
+
+TEST(FormulaEval, ErrorsPropagate)
+{
+    Check({
+        {"=1/0", "#DIV/0!"},
+        {"=B1+1", "#DIV/0!"},
+        {"=B1&\"a\"", "#DIV/0!"},
+        {"=\"a\"+B1", "#DIV/0!"},  // an error operand wins over a bad one
+        {"=#N/A+1", "#N/A"},
+        {"=B1=1", "#DIV/0!"},
+        {"=SUM(A1:B1)", "#DIV/0!"},
+        {"=IF(B1,1,2)", "#DIV/0!"},
+        {"=IF(TRUE,1,B1)", "1"},  // the branch not taken does not matter
+        {"=ISERROR(B1)", "TRUE"},
+        {"=ISNA(NA())", "TRUE"},
+        {"=SQRT(-1)", "#NUM!"},
+        {"=#REF!", "#REF!"},
+        {"=COUNT(A1:B1)", "1"},  // counting skips errors
+    });
+}
+
+TEST(FormulaEval, ReferencesAndRanges)
+{
+    Check({
+        {"=SUM(A1:A7)", "6"},  // text and Booleans in ranges are skipped
+        {"=SUM(A:A)", "6"},
+        {"=SUM(A1:A3,\"4\",TRUE)", "11"},
+        {"=SUM(A1,\"a\")", "#VALUE!"},
+        {"=SUM((A1,C2))", "3"},
+        {"=SUM(INDEX(A1:A3,2):A3)", "5"},
+        {"=機材選定表!H64", "42"},
+        {"=機材選定表!H64*2", "84"},
+        {"=SUM(機材選定表!H64:H65)", "50"},
+        {"='機材選定表'!H65", "8"},
+        {"=SUM(Sheet1:機材選定表!A1)", "1"},
+        {"=C1:C3*10", "#VALUE!"},  // row 20 lies outside the range
+    });
+    TEvalBook book;
+    EXPECT_EQ(book.Eval("=C1:C3*10", 1, 5), "20");  // implicit intersection with row 2
+    EXPECT_EQ(book.Eval("=A1:C1", 0, 6), "#VALUE!");
+    EXPECT_EQ(book.Eval("=A1:E1", 5, 6), "#VALUE!");  // a row range seen from outside its columns
+    EXPECT_EQ(book.Eval("=A3:E3", 5, 2), "3");  // ... and from its own column: C3
+}
+
+TEST(FormulaEval, Functions)
+{
+    Check({
+        {"=COUNT(A1:A7)", "3"},
+        {"=COUNT(1,\"2\",\"x\",TRUE)", "3"},
+        {"=COUNTA(A1:A7)", "6"},
+        {"=AVERAGE(A1:A3)", "2"},
+        {"=AVERAGE(A6)", "#DIV/0!"},
+        {"=MIN(A1:A3)", "1"},
+        {"=MAX(A1:A7)", "3"},
+        {"=MAX(A6)", "0"},
+        {"=PRODUCT(A1:A3)", "6"},
+        {"=IF(A1>0,\"pos\",\"neg\")", "\"pos\""},
+        {"=IF(0,1)", "FALSE"},
+        {"=IF(\"x\",1,2)", "#VALUE!"},
+        {"=AND(A1:A3)", "TRUE"},
+        {"=AND(1,0)", "FALSE"},
+        {"=OR(0,FALSE)", "FALSE"},
+        {"=AND(\"x\")", "#VALUE!"},
+        {"=AND(A4)", "#VALUE!"},  // only text: no logical value
+        {"=NOT(1)", "FALSE"},
+        {"=TRUE()", "TRUE"},
+        {"=ROUND(2.675,2)", "2.68"},
+        {"=ROUND(-2.5,0)", "-3"},
+        {"=ROUND(1234,-2)", "1200"},
+        {"=ROUND(0.285,2)", "0.29"},
+        {"=ROUNDUP(1.21,1)", "1.3"},
+        {"=ROUNDUP(-1.21,1)", "-1.3"},
+        {"=ROUNDDOWN(-1.29,1)", "-1.2"},
+        {"=TRUNC(-1.7)", "-1"},
+        {"=INT(-1.5)", "-2"},
+        {"=ABS(-3)", "3"},
+        {"=SIGN(-2)", "-1"},
+        {"=MOD(-3,2)", "1"},
+        {"=MOD(1,0)", "#DIV/0!"},
+        {"=SQRT(16)", "4"},
+        {"=POWER(2,10)", "1024"},
+        {"=PI()", "3.14159265358979"},
+        {"=EXP(0)", "1"},
+        {"=LN(0)", "#NUM!"},
+        {"=LOG(100)", "2"},
+        {"=LOG(8,2)", "3"},
+        {"=LOG10(1000)", "3"},
+        {"=CEILING(2.5,1)", "3"},
+        {"=CEILING(-2.5,-1)", "-3"},
+        {"=CEILING(2.5,-1)", "#NUM!"},
+        {"=FLOOR(-2.5,-1)", "-2"},
+        {"=FLOOR(2.5,0)", "#DIV/0!"},
+        {"=INDEX(A1:A3,2)", "2"},
+        {"=INDEX(A1:D3,3,4)", "\"three\""},
+        {"=INDEX(A1:A3,4)", "#REF!"},
+        {"=MATCH(2,A1:A3,0)", "2"},
+        {"=MATCH(2.5,A1:A3)", "2"},
+        {"=MATCH(0,A1:A3)", "#N/A"},
+        {"=MATCH(\"T*\",D1:D3,0)", "2"},
+        {"=MATCH(9,A1:A3,0)", "#N/A"},
+        {"=VLOOKUP(2,C1:D3,2,FALSE)", "\"two\""},
+        {"=VLOOKUP(2.5,C1:D3,2)", "\"two\""},
+        {"=VLOOKUP(5,C1:D3,3,FALSE)", "#REF!"},
+        {"=VLOOKUP(9,C1:D3,2,FALSE)", "#N/A"},
+        {"=HLOOKUP(\"x\",A4:A5,2,FALSE)", "TRUE"},
+        {"=LOOKUP(2.5,C1:C3,D1:D3)", "\"two\""},
+        {"=CHOOSE(2,\"a\",\"b\")", "\"b\""},
+        {"=CHOOSE(3,\"a\",\"b\")", "#VALUE!"},
+        {"=ROW()", "20"},
+        {"=COLUMN(D1:E2)", "4"},
+        {"=ISBLANK(A6)", "TRUE"},
+        {"=ISNUMBER(A7)", "FALSE"},
+        {"=ISTEXT(A7)", "TRUE"},
+        {"=LEN(\"機材abc\")", "5"},
+        {"=LEFT(\"abcdef\",2)", "\"ab\""},
+        {"=RIGHT(\"abcdef\")", "\"f\""},
+        {"=MID(\"abcdef\",2,3)", "\"bcd\""},
+        {"=TRIM(\"  a   b \")", "\"a b\""},
+        {"=UPPER(\"abc\")", "\"ABC\""},
+        {"=LOWER(\"ABC\")", "\"abc\""},
+        {"=CONCATENATE(\"a\",1,TRUE)", "\"a1TRUE\""},
+        {"=VALUE(\"12.5\")", "12.5"},
+        {"=VALUE(\"x\")", "#VALUE!"},
+        {"=TEXT(1234.5,\"#,##0.00\")", "\"1,234.50\""},
+        {"=FIXED(1234.567,1)", "\"1,234.6\""},
+        {"=FIXED(1234.567,1,TRUE)", "\"1234.6\""},
+        {"=DATE(2024,2,29)", "45351"},
+        {"=DATE(1900,3,1)", "61"},
+        {"=DATE(2023,14,1)", "45323"},
+        {"=YEAR(45351)", "2024"},
+        {"=MONTH(45351)", "2"},
+        {"=DAY(45351)", "29"},
+        {"=DAY(60)", "29"},
+        {"=SUMIF(A1:A3,\">1\")", "5"},
+        {"=SUMIF(C1:C3,\"<>2\",A1:A3)", "4"},
+        {"=COUNTIF(A1:A7,\"x\")", "1"},
+        {"=COUNTIF(A1:A3,2)", "1"},
+        {"=COUNTIF(D1:D3,\"t*\")", "2"},
+        {"=SUMPRODUCT(A1:A3,C1:C3)", "14"},
+        {"=SUMPRODUCT(A1:A3,C1:C2)", "#VALUE!"},
+    });
+}
+
+TEST(FormulaEval, MissingFunctionGivesNameErrorAndIsReportedOnce)
+{
+    TEvalBook book;
+    TCellList& c = book.Cells(0);
+    c.SetFormula(10, 5, "=NPV(0.1,A1:A3)");
+    c.SetFormula(11, 5, "=NPV(0.2,A1:A3)+1");
+    c.SetFormula(12, 5, "=F11*2");
+    c.SetFormula(13, 5, "=A1*2");
+    TEvaluator e(book.Book());
+    EXPECT_EQ(e.RecalcAll(), 5);  // B1 too
+    EXPECT_EQ(Show(e.CellValue(0, 10, 5)), "#NAME?");
+    EXPECT_EQ(Show(e.CellValue(0, 11, 5)), "#NAME?");
+    EXPECT_EQ(Show(e.CellValue(0, 12, 5)), "#NAME?");
+    EXPECT_EQ(e.MissingFunctions(), std::set<std::string>{"NPV"});
+    // What cannot be computed keeps a cleared result; the rest is stored.
+    auto cached = [&](Integer Row) { return dynamic_cast<TFormulaRecord&>(*c.FindCell(Row, 5)).GetValue(); };
+    EXPECT_EQ(VarType(cached(10)), varEmpty);
+    EXPECT_EQ(VarType(cached(12)), varEmpty);
+    EXPECT_EQ(cached(13).AsDouble(), 2.0);
+}
+
+TEST(FormulaEval, CyclesGiveAnErrorNotAHang)
+{
+    TEvalBook book;
+    TCellList& c = book.Cells(2);
+    c.SetFormula(0, 0, "=B1+1");
+    c.SetFormula(0, 1, "=A1+1");
+    c.SetFormula(0, 2, "=A1*2");  // depends on the cycle
+    c.SetFormula(0, 3, "=D1");    // itself
+    c.SetFormula(0, 4, "=SUM(A1:E1)");  // a range holding itself
+    c.SetFormula(0, 5, "=1+1");
+    TEvaluator e(book.Book());
+    for (Integer col = 0; col < 5; col++) EXPECT_EQ(Show(e.CellValue(2, 0, col)), "#VALUE!") << col;
+    EXPECT_EQ(Show(e.CellValue(2, 0, 5)), "2");
+    e.Reset();
+    e.RecalcAll();
+    EXPECT_EQ(Show(e.CellValue(2, 0, 1)), "#VALUE!");
+}
+
+TEST(FormulaEval, LongChainsInEitherDirection)
+{
+    TEvalBook book;
+    TCellList& c = book.Cells(2);
+    const Integer n = 20000;
+    Put(c, 0, 0, 1.0);
+    for (Integer r = 1; r < n; r++) c.SetFormula(r, 0, "=A" + std::to_string(r) + "+1");
+    // Column B runs upward: each cell needs the one below it.
+    Put(c, n - 1, 1, 1.0);
+    for (Integer r = 0; r < n - 1; r++) c.SetFormula(r, 1, "=B" + std::to_string(r + 2) + "+1");
+    TEvaluator e(book.Book());
+    EXPECT_EQ(Show(e.CellValue(2, n - 1, 0)), std::to_string(n));
+    EXPECT_EQ(Show(e.CellValue(2, 0, 1)), std::to_string(n));
+}
+
+TEST(FormulaEval, ResultsAreStoredWithTheFormulasAndSurviveASave)
+{
+    TEvalBook book;
+    TCellList& c = book.Cells(0);
+    c.SetFormula(10, 0, "=機材選定表!H64+A1");
+    c.SetFormula(11, 0, "=A4&\"y\"");
+    c.SetFormula(12, 0, "=A1<2");
+    c.SetFormula(13, 0, "=VLOOKUP(9,C1:D3,2,FALSE)");
+    TEvaluator e(book.Book());
+    e.RecalcAll();
+    TMemoryStream saved;
+    book.File->Save(true, "", nullptr, nullptr, &saved);
+    saved.SetPosition(0);
+    TXLSFile again(nullptr);
+    again.Connect();
+    again.LoadFromStream(saved);
+    again.SetActiveSheet(1);
+    EXPECT_EQ(again.GetCellValue(11, 1).AsDouble(), 43.0);
+    EXPECT_EQ(again.GetCellValue(12, 1).AsString(), "xy");
+    EXPECT_EQ(again.GetCellValue(13, 1).AsBoolean(), true);
+    EXPECT_EQ(again.GetCellValue(14, 1).AsString(), "#N/A");
+}
+
+TEST(FormulaEval, TokensFormulaTextCannotWrite)
+{
+    struct TTokenCase {
+        const char* What;
+        const char* Tokens;
+        const char* Extra;
+        const char* Expected;
+    };
+    const TTokenCase cases[] = {
+        {"SUM(3:3)", "25 02 00 02 00 00 C0 FF C0 22 01 04 00", "", "6"},
+        {"SUM(A2:A3 A1:A3)", "25 01 00 02 00 00 C0 00 C0 25 00 00 02 00 00 C0 00 C0 0F 22 01 04 00", "", "5"},
+        {"A1:A3 C1:C3", "25 00 00 02 00 00 C0 00 C0 25 00 00 02 00 02 C0 02 C0 0F", "", "#NULL!"},
+        {"INDEX({1,2;3,\"ab\"},2,1)", "60 00 00 00 00 00 00 00 1E 02 00 1E 01 00 42 03 1D 00",
+         "01 01 00 01 00 00 00 00 00 00 F0 3F 01 00 00 00 00 00 00 00 40 01 00 00 00 00 00 00 08 40 02 02 00 00 61 62",
+         "3"},
+        {"INDEX({1,2;3,\"ab\"},2,2)", "60 00 00 00 00 00 00 00 1E 02 00 1E 02 00 42 03 1D 00",
+         "01 01 00 01 00 00 00 00 00 00 F0 3F 01 00 00 00 00 00 00 00 40 01 00 00 00 00 00 00 08 40 02 02 00 00 61 62",
+         "\"ab\""},
+        {"an unknown add-in", "39 00 00 01 00 00 00 1E 01 00 22 02 FF 00", "", "#NAME?"},
+        {"a token that runs past the end", "1E 01", "", "#VALUE!"},
+        {"two values left", "1E 01 00 1E 02 00", "", "#VALUE!"},
+        {"an operator without operands", "03", "", "#VALUE!"},
+    };
+    for (const TTokenCase& c : cases) {
+        TEvalBook book;
+        PutTokens(book.Cells(0), 19, 5, Hex(c.Tokens), Hex(c.Extra));
+        TEvaluator e(book.Book());
+        EXPECT_EQ(Show(e.CellValue(0, 19, 5)), c.Expected) << c.What;
+    }
+}
