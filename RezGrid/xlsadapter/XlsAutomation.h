@@ -20,8 +20,8 @@ std::string XlsAutomationDocumentsFolder();
 
 // Computes the value of a formula cell read through the server. The file's
 // active sheet is the cell's sheet; Row and Col are 1-based; Cached is the
-// result stored with the formula. Without an evaluator the cached result is
-// returned.
+// result stored with the formula. The engine's formula evaluator answers
+// unless another is set; setting none restores it.
 using TXlsFormulaEvaluator =
     std::function<Variant(TXLSFile& File, int Row, int Col, const Variant& Cached)>;
 void SetXlsFormulaEvaluator(TXlsFormulaEvaluator Evaluator);

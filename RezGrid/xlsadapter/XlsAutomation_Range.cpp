@@ -10,14 +10,24 @@
 #include "Uxlscellrecords.h"
 #include "XlsAutomation.h"
 #include "XlsAutomation_Internal.h"
+#include "XlsFormulaEval.h"
 
 namespace xlsauto {
 
 namespace {
 
+// The engine's evaluator: the cell's formula and what it needs, computed now.
+Variant EngineValue(TXLSFile& File, int Row, int Col, const Variant& Cached)
+{
+    TWorkbook* book = File.GetTWorkbook();
+    if (!book) return Cached;
+    xlseval::TEvaluator evaluator(*book);
+    return evaluator.CellVariant(File.GetActiveSheet() - 1, Row - 1, Col - 1);
+}
+
 TXlsFormulaEvaluator& Evaluator()
 {
-    static TXlsFormulaEvaluator evaluator;
+    static TXlsFormulaEvaluator evaluator = EngineValue;
     return evaluator;
 }
 
@@ -288,5 +298,5 @@ Variant TRange::Invoke(TInvokeKind Kind, const std::string& Member, const TOleAr
 
 void SetXlsFormulaEvaluator(TXlsFormulaEvaluator Evaluator)
 {
-    xlsauto::Evaluator() = std::move(Evaluator);
+    xlsauto::Evaluator() = Evaluator ? std::move(Evaluator) : xlsauto::EngineValue;
 }

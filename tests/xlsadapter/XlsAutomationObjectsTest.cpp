@@ -271,19 +271,24 @@ TEST_F(XlsServer, FormulaCellsAreReadThroughTheEvaluatorHook)
     Variant sheet = NewBook().OlePropertyGet("Sheets", 2);
     sheet.OlePropertySet("Range", "A1", "21");
     sheet.OlePropertySet("Range", "B3", "=A1*2");
-    // Without an evaluator the result stored with the formula comes back.
-    const Variant cached = sheet.OlePropertyGet("Range", "B3").OlePropertyGet("Value");
-    EXPECT_TRUE(VarIsEmpty(cached)) << VarToStr(cached);  // a new formula has none yet
+    // The engine's evaluator computes a new formula, which has no result yet.
+    EXPECT_EQ(sheet.OlePropertyGet("Range", "B3").OlePropertyGet("Value").AsDouble(), 42.0);
+    sheet.OlePropertySet("Range", "A1", "x");
+    int code = 0;
+    EXPECT_TRUE(VarIsError(sheet.OlePropertyGet("Range", "B3").OlePropertyGet("Value"), code));
+    EXPECT_EQ(code, 2015);  // #VALUE!
+    sheet.OlePropertySet("Range", "A1", "21");
 
     std::vector<std::string> asked;
     SetXlsFormulaEvaluator([&](TXLSFile& File, int Row, int Col, const Variant&) {
         asked.push_back(File.GetActiveSheetName() + "!" + std::to_string(Row) + "," + std::to_string(Col));
-        return Variant(42.0);
+        return Variant(7.0);
     });
-    EXPECT_EQ(sheet.OlePropertyGet("Range", "B3").OlePropertyGet("Value").AsDouble(), 42.0);
+    EXPECT_EQ(sheet.OlePropertyGet("Range", "B3").OlePropertyGet("Value").AsDouble(), 7.0);
     EXPECT_EQ(sheet.OlePropertyGet("Range", "A1").OlePropertyGet("Value").AsDouble(), 21.0);
     SetXlsFormulaEvaluator(nullptr);
     EXPECT_EQ(asked, std::vector<std::string>{"Sheet2!3,2"});
+    EXPECT_EQ(sheet.OlePropertyGet("Range", "B3").OlePropertyGet("Value").AsDouble(), 42.0);
 }
 
 TEST_F(XlsServer, CloseSavesOnlyWhenAsked)
