@@ -1,0 +1,109 @@
+// The evaluator against LibreOffice: a workbook LibreOffice wrote from
+// tools/formula_corpus.fods carries its results with every formula; ours
+// must equal them, apart from the listed differences.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "CodePage.h"
+#include "UXlsFormula.h"
+#include "UXlsSheet.h"
+#include "XLSAdapter.h"
+#include "XlsFormulaEval.h"
+
+using xlseval::TValue;
+
+namespace {
+
+// The result stored with a formula, read from its bytes.
+TValue Stored(const TFormulaRecord& F)
+{
+    const TRecordData& d = F.Data;
+    if (d[12] == 0xFF && d[13] == 0xFF) {
+        switch (d[6]) {
+        case 1: return TValue::OfBool(d[8] != 0);
+        case 2: return TValue::OfError(d[8]);
+        case 3: return TValue::OfText("");
+        default: return TValue::OfText(F.GetValue().AsString());
+        }
+    }
+    return TValue::Of(F.GetValue().AsDouble());
+}
+
+std::string Show(const TValue& V)
+{
+    switch (V.Kind) {
+    case TValue::Number: return xlseval::NumberText(V.Num);
+    case TValue::Text: return "\"" + V.Str + "\"";
+    case TValue::Boolean: return V.Num != 0 ? "TRUE" : "FALSE";
+    case TValue::Error: return Utf16ToUtf8(std::u16string(ErrCodeToText(V.Err)));
+    default: return "(empty)";
+    }
+}
+
+bool Same(const TValue& A, const TValue& B)
+{
+    if (A.Kind != B.Kind) return false;
+    if (A.Kind == TValue::Number)
+        return A.Num == B.Num || std::fabs(A.Num - B.Num) <= 1e-12 * std::max(std::fabs(A.Num), std::fabs(B.Num));
+    return Show(A) == Show(B);
+}
+
+// Where the spreadsheet this system was written for and LibreOffice differ,
+// we follow the former: text compares without letter case; Booleans are no
+// numbers (they sort after text and join text as TRUE and FALSE); text
+// arguments given directly to SUM count; criteria and MATCH take wildcards;
+// a negative number has no fractional power; invalid arguments give #NUM!,
+// a zero divisor #DIV/0! and positions outside a range #REF!, where
+// LibreOffice gives #VALUE!.
+const std::map<std::string, std::string> Differences = {
+    {"=\"A\"=\"a\"", "TRUE"},
+    {"=\"z\"<TRUE", "TRUE"},
+    {"=1&TRUE", "\"1TRUE\""},
+    {"=SUM('Data'!A1:A3,\"4\",1)", "11"},
+    {"=SUMIF('Data'!B1:B10,\"t*\",'Data'!A1:A10)", "15"},
+    {"=COUNTIF('Data'!B1:B10,\"*e*\")", "7"},
+    {"=COUNTIF('Data'!B1:B10,\"?????\")", "3"},
+    {"=MATCH(\"F*\",'Data'!B1:B10,0)", "4"},
+    {"=POWER(-8,1/3)", "#NUM!"},
+    {"=SQRT(-1)", "#NUM!"},
+    {"=LN(0)", "#NUM!"},
+    {"=LOG(-1)", "#NUM!"},
+    {"=CEILING(2.5,-1)", "#NUM!"},
+    {"=FLOOR(2.5,0)", "#DIV/0!"},
+    {"=INDEX('Data'!A1:E10,11,1)", "#REF!"},
+    {"=VLOOKUP(3,'Data'!A1:B10,3,0)", "#REF!"},
+};
+
+}  // namespace
+
+TEST(FormulaCorpus, EveryFormulaEqualsLibreOfficesResult)
+{
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(std::string(WENDOLAX_TEST_DATA) + "/formula/lo_formulas.xls");
+    TWorkbook& book = *file.GetTWorkbook();
+    xlseval::TEvaluator evaluator(book);
+    auto& cells = dynamic_cast<TWorkSheet&>(*book.Sheets().Items(0)).Cells().CellList();
+    size_t compared = 0, differing = 0;
+    for (Integer r = 0; r < cells.Count(); r++) {
+        const auto* f = dynamic_cast<const TFormulaRecord*>(cells.FindCell(r, 0));
+        if (!f) continue;
+        const std::string text = cells.GetFormula(r, 0);
+        const TValue ours = evaluator.CellValue(0, r, 0);
+        const auto difference = Differences.find(text);
+        if (difference != Differences.end()) {
+            EXPECT_EQ(Show(ours), difference->second) << text;
+            differing++;
+            continue;
+        }
+        const TValue theirs = Stored(*f);
+        EXPECT_TRUE(Same(ours, theirs)) << "row " << r + 1 << " " << text << ": ours " << Show(ours)
+                                        << ", LibreOffice " << Show(theirs);
+        compared++;
+    }
+    EXPECT_EQ(differing, Differences.size());
+    EXPECT_GE(compared, 190u);
+    EXPECT_TRUE(evaluator.MissingFunctions().empty());
+}

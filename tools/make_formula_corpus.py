@@ -1,0 +1,312 @@
+#!/usr/bin/python3
+"""Writes tools/formula_corpus.fods (formulas over the evaluator's functions)
+and has LibreOffice turn it into tests/data/formula/lo_formulas.xls, which
+carries LibreOffice's computed results with every formula.
+
+Run from the project folder: /usr/bin/python3 tools/make_formula_corpus.py"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from xml.sax.saxutils import escape, quoteattr
+
+DATA = [  # sheet "Data": columns A..E, rows 1..10
+    [1, "one", True, 0.5, "1"],
+    [2, "two", False, -1.25, "abc"],
+    [3, "three", None, 2.675, " 7 "],
+    [4, "Four", 1, 100, "x y  z"],
+    [5, "five", 2, -3.5, ""],
+    [6, "six", 3, 1e-7, "TRUE"],
+    [7, "seven", 4, 123456.789, "2.5"],
+    [8, "eight", 5, -0.5, "Tokyo"],
+    [9, "nine", 6, 1e15, "a*b"],
+    [10, "ten", 7, 0, "機材"],
+]
+
+FORMULAS = r"""
+=1+2*3
+=2^3^2
+=-2^2
+=10%*3
+="1"+1
+="a"+1
+=TRUE+TRUE
+=Data!E3*2
+=Data!E2*2
+=Data!A1&Data!B1
+=1&TRUE
+=0.1+0.2=0.3
+="a"<"B"
+="A"="a"
+=1<"a"
+="z"<TRUE
+="1"=1
+=Data!C3=0
+=Data!C3=""
+=1/0
+=Data!A1/Data!D10
+=NA()+1
+=SQRT(-1)
+=IF(Data!A1>0,"pos","neg")
+=IF(0,1)
+=IF(Data!A2=2,Data!B2,Data!B3)
+=IF("x",1,2)
+=AND(Data!A1:A3)
+=AND(1,0)
+=AND(Data!C1:C3)
+=OR(0,FALSE)
+=OR(Data!C1:C2)
+=NOT(1)
+=NOT(Data!C2)
+=TRUE()
+=FALSE()
+=SUM(Data!A1:A10)
+=SUM(Data!A:A)
+=SUM(Data!A1:E10)
+=SUM(Data!A1:A3,"4",TRUE)
+=SUM(Data!A1,"a")
+=SUM(Data!D1:D10)
+=SUMIF(Data!A1:A10,">5")
+=SUMIF(Data!A1:A10,"<=3",Data!D1:D10)
+=SUMIF(Data!B1:B10,"t*",Data!A1:A10)
+=SUMIF(Data!B1:B10,"four",Data!A1:A10)
+=SUMIF(Data!A1:A10,5)
+=SUMPRODUCT(Data!A1:A10,Data!D1:D10)
+=SUMPRODUCT(Data!A1:A3,Data!A1:A3,Data!A1:A3)
+=PRODUCT(Data!A1:A5)
+=PRODUCT(Data!D1:D4,2)
+=COUNT(Data!A1:E10)
+=COUNT(1,"2","x",TRUE)
+=COUNTA(Data!A1:E10)
+=COUNTA(Data!C1:C5)
+=COUNTIF(Data!A1:A10,">=4")
+=COUNTIF(Data!B1:B10,"*e*")
+=COUNTIF(Data!B1:B10,"?????")
+=COUNTIF(Data!C1:C10,TRUE)
+=COUNTIF(Data!A1:A10,"<>3")
+=AVERAGE(Data!A1:A10)
+=AVERAGE(Data!D1:D10)
+=AVERAGE(Data!B1:B3)
+=MIN(Data!A1:A10)
+=MIN(Data!D1:D10)
+=MAX(Data!D1:D10)
+=MAX(Data!B1:B3)
+=MIN(3,1,2)
+=ABS(-3.5)
+=ABS(Data!D2)
+=ROUND(2.675,2)
+=ROUND(Data!D3,2)
+=ROUND(-2.5,0)
+=ROUND(1234.5678,-2)
+=ROUND(0.285,2)
+=ROUND(1.005,2)
+=ROUND(-1.005,2)
+=ROUND(123456.789,1)
+=ROUNDUP(1.21,1)
+=ROUNDUP(-1.21,1)
+=ROUNDUP(1234,-2)
+=ROUNDDOWN(-1.29,1)
+=ROUNDDOWN(2.999,2)
+=ROUNDDOWN(1299,-2)
+=INT(-1.5)
+=INT(2.9)
+=TRUNC(-1.7)
+=TRUNC(3.14159,3)
+=MOD(-3,2)
+=MOD(3,-2)
+=MOD(10.5,3)
+=MOD(1,0)
+=SQRT(16)
+=SQRT(2)
+=POWER(2,10)
+=POWER(2,0.5)
+=POWER(-8,1/3)
+=EXP(1)
+=EXP(-2)
+=LN(10)
+=LN(0)
+=LOG(100)
+=LOG(8,2)
+=LOG(-1)
+=LOG10(1000)
+=LOG10(0.001)
+=PI()
+=PI()*2
+=SIGN(-2)
+=SIGN(0)
+=SIGN(Data!D1)
+=CEILING(2.5,1)
+=CEILING(-2.5,-1)
+=CEILING(2.5,-1)
+=CEILING(1.23,0.1)
+=FLOOR(-2.5,-1)
+=FLOOR(2.5,0)
+=FLOOR(7.8,2)
+=INDEX(Data!A1:A10,3)
+=INDEX(Data!A1:E10,4,2)
+=INDEX(Data!A1:E10,11,1)
+=INDEX(Data!A1:E1,3)
+=SUM(INDEX(Data!A1:A10,2):Data!A5)
+=MATCH(4,Data!A1:A10,0)
+=MATCH(4.5,Data!A1:A10)
+=MATCH(0,Data!A1:A10)
+=MATCH("F*",Data!B1:B10,0)
+=MATCH("six",Data!B1:B10,0)
+=MATCH(99,Data!A1:A10,0)
+=MATCH(9,Data!A10:A1,-1)
+=VLOOKUP(3,Data!A1:B10,2,FALSE)
+=VLOOKUP(3.7,Data!A1:B10,2)
+=VLOOKUP(3,Data!A1:B10,3,FALSE)
+=VLOOKUP(99,Data!A1:B10,2,FALSE)
+=VLOOKUP("seven",Data!B1:D10,3,FALSE)
+=HLOOKUP(2,Data!A1:B10,2,FALSE)
+=HLOOKUP("one",Data!B1:D3,3,FALSE)
+=LOOKUP(4.5,Data!A1:A10,Data!B1:B10)
+=LOOKUP(7,Data!A1:B10)
+=CHOOSE(2,"a","b","c")
+=CHOOSE(4,"a","b")
+=CHOOSE(Data!A3,10,20,30)
+=SUM(CHOOSE(2,Data!A1:A3,Data!A4:A6))
+=ROW()
+=ROW(Data!C7)
+=COLUMN()
+=COLUMN(Data!D1:E2)
+=ISBLANK(Data!C3)
+=ISBLANK(Data!A1)
+=ISNUMBER(Data!A1)
+=ISNUMBER(Data!E1)
+=ISTEXT(Data!E1)
+=ISTEXT(Data!A1)
+=ISERROR(1/0)
+=ISERROR(1)
+=ISNA(NA())
+=ISNA(1/0)
+=NA()
+=LEN("abc")
+=LEN(Data!E10)
+=LEN(Data!A7)
+=LEFT("abcdef",2)
+=LEFT(Data!B3)
+=RIGHT("abcdef",3)
+=RIGHT(Data!E10,1)
+=MID("abcdef",2,3)
+=MID("abcdef",10,2)
+=MID("abc",0,1)
+=TRIM(Data!E4)
+=TRIM("  lead")
+=UPPER(Data!B4)
+=LOWER(Data!B4)
+=CONCATENATE("a",1,TRUE)
+=CONCATENATE(Data!B1,"-",Data!A2)
+=VALUE("12.5")
+=VALUE(Data!E3)
+=VALUE("x")
+=TEXT(1234.5,"#,##0.00")
+=TEXT(0.25,"0%")
+=TEXT(Data!D3,"0.0")
+=FIXED(1234.567,1)
+=FIXED(1234.567)
+=FIXED(1234.567,1,TRUE)
+=FIXED(-1234.567,-2)
+=DATE(2024,2,29)
+=DATE(1900,3,1)
+=DATE(2023,14,1)
+=DATE(2024,1,0)
+=YEAR(45351)
+=MONTH(45351)
+=DAY(45351)
+=YEAR(DATE(1999,12,31)+1)
+=機材選定表!B2
+=機材選定表!B2*2
+=SUM(機材選定表!B1:B3)
+=X1+1
+=Data!A1+Data!A2*Data!A3-Data!A4/Data!A5
+=(Data!A1+Data!A2)*(Data!A3-Data!A4)/Data!A5
+=Data!D7*100/3
+=1E+300*1E+10
+=Data!D9+1
+=Data!D6*3
+=IF(Data!A1,IF(Data!A2>1,"deep","shallow"),"no")
+=SUM(Data!A1:A3)/COUNT(Data!A1:A3)
+=ROUND(SQRT(Data!A2^2+Data!A3^2),6)
+=Data!B1&" "&Data!B2
+=VLOOKUP(MAX(Data!A1:A10)-1,Data!A1:D10,4,FALSE)
+=-Data!D2
+=+Data!B2
+=Data!A10%
+""".strip().splitlines()
+
+# Values on the sheet "機材選定表" (B1..B3) and the cell X1 of the calculation sheet.
+EQUIPMENT = [10, 20.5, 30]
+
+
+def cell(value):
+    if value is None:
+        return "<table:table-cell/>"
+    if isinstance(value, bool):
+        return ('<table:table-cell office:value-type="boolean" office:boolean-value="%s"/>'
+                % ("true" if value else "false"))
+    if isinstance(value, (int, float)):
+        return '<table:table-cell office:value-type="float" office:value="%r"/>' % value
+    return '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' % escape(value)
+
+
+def formula_cell(text):
+    return "<table:table-cell table:formula=%s/>" % quoteattr("msoxl:" + text)
+
+
+def table(name, rows):
+    return ('<table:table table:name=%s>' % quoteattr(name)
+            + "".join("<table:table-row>%s</table:table-row>" % "".join(r) for r in rows)
+            + "</table:table>")
+
+
+def fods():
+    calc_rows = []
+    for i, f in enumerate(FORMULAS):
+        row = [formula_cell(f)]
+        if i == 0:
+            row += [cell(None)] * 22 + [cell(41)]  # X1
+        calc_rows.append(row)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+            'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+            'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+            'xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" '
+            'xmlns:msoxl="http://schemas.microsoft.com/office/excel/formula" office:version="1.2" '
+            'office:mimetype="application/vnd.oasis.opendocument.spreadsheet">\n'
+            "<office:body><office:spreadsheet>\n"
+            + table("Calc", calc_rows) + "\n"
+            + table("Data", [[cell(v) for v in r] for r in DATA]) + "\n"
+            + table("機材選定表", [[cell(None), cell(v)] for v in EQUIPMENT]) + "\n"
+            + "</office:spreadsheet></office:body></office:document>\n")
+
+
+PROFILE = """<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+"""
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    source = os.path.join(root, "tools", "formula_corpus.fods")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(fods())
+    out_dir = os.path.join(root, "tests", "data", "formula")
+    os.makedirs(out_dir, exist_ok=True)
+    with tempfile.TemporaryDirectory() as home:
+        user = os.path.join(home, ".config", "libreoffice", "4", "user")
+        os.makedirs(user)
+        with open(os.path.join(user, "registrymodifications.xcu"), "w") as f:
+            f.write(PROFILE)
+        subprocess.run(["soffice", "--headless", "--calc", "--convert-to", "xls", "--outdir", home, source],
+                       check=True, env=dict(os.environ, HOME=home), stdout=subprocess.DEVNULL)
+        shutil.copy(os.path.join(home, "formula_corpus.xls"), os.path.join(out_dir, "lo_formulas.xls"))
+    print("%d formulas" % len(FORMULAS))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
