@@ -52,15 +52,14 @@ bool Same(const TValue& A, const TValue& B)
 
 // Where the spreadsheet this system was written for and LibreOffice differ,
 // we follow the former: text compares without letter case; Booleans are no
-// numbers (they sort after text and join text as TRUE and FALSE); text
+// numbers (they sort after text and join text as TRUE and FALSE; the
+// corpus cannot show it, LibreOffice writes TRUE there as 1); text
 // arguments given directly to SUM count; criteria and MATCH take wildcards;
 // a negative number has no fractional power; invalid arguments give #NUM!,
 // a zero divisor #DIV/0! and positions outside a range #REF!, where
 // LibreOffice gives #VALUE!.
 const std::map<std::string, std::string> Differences = {
     {"=\"A\"=\"a\"", "TRUE"},
-    {"=\"z\"<TRUE", "TRUE"},
-    {"=1&TRUE", "\"1TRUE\""},
     {"=SUM('Data'!A1:A3,\"4\",1)", "11"},
     {"=SUMIF('Data'!B1:B10,\"t*\",'Data'!A1:A10)", "15"},
     {"=COUNTIF('Data'!B1:B10,\"*e*\")", "7"},
