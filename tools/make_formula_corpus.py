@@ -235,6 +235,9 @@ FORMULAS = r"""
 =-Data!D2
 =+Data!B2
 =Data!A10%
+=Rate*2
+=SUM(Prices)
+=VLOOKUP(3,Table,2,FALSE)
 """.strip().splitlines()
 
 # Values on the sheet "機材選定表" (B1..B3) and the cell X1 of the calculation sheet.
@@ -280,8 +283,19 @@ def fods():
             + table("Calc", calc_rows) + "\n"
             + table("Data", [[cell(v) for v in r] for r in DATA]) + "\n"
             + table("機材選定表", [[cell(None), cell(v)] for v in EQUIPMENT]) + "\n"
+            + NAMES
             + "</office:spreadsheet></office:body></office:document>\n")
 
+
+# Workbook names the formulas use.
+NAMES = ('<table:named-expressions>'
+         '<table:named-range table:name="Rate" table:base-cell-address="$Data.$A$1" '
+         'table:cell-range-address="$Data.$D$1"/>'
+         '<table:named-range table:name="Prices" table:base-cell-address="$Data.$A$1" '
+         'table:cell-range-address="$Data.$A$1:.$A$10"/>'
+         '<table:named-range table:name="Table" table:base-cell-address="$Data.$A$1" '
+         'table:cell-range-address="$Data.$A$1:.$B$10"/>'
+         '</table:named-expressions>\n')
 
 PROFILE = """<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema">
