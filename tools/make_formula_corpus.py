@@ -269,8 +269,11 @@ def fods():
     calc_rows = []
     for i, f in enumerate(FORMULAS):
         row = [formula_cell(f)]
+        # Column B: the same formula down the rows, which the file shares.
+        if i < 30:
+            row.append(formula_cell("=Data!A%d*2+B%d" % (i % 10 + 1, i) if i else "=1"))
         if i == 0:
-            row += [cell(None)] * 22 + [cell(41)]  # X1
+            row += [cell(None)] * 21 + [cell(41)]  # X1
         calc_rows.append(row)
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '

@@ -86,23 +86,24 @@ TEST(FormulaCorpus, EveryFormulaEqualsLibreOfficesResult)
     xlseval::TEvaluator evaluator(book);
     auto& cells = dynamic_cast<TWorkSheet&>(*book.Sheets().Items(0)).Cells().CellList();
     size_t compared = 0, differing = 0;
-    for (Integer r = 0; r < cells.Count(); r++) {
-        const auto* f = dynamic_cast<const TFormulaRecord*>(cells.FindCell(r, 0));
-        if (!f) continue;
-        const std::string text = cells.GetFormula(r, 0);
-        const TValue ours = evaluator.CellValue(0, r, 0);
-        const auto difference = Differences.find(text);
-        if (difference != Differences.end()) {
-            EXPECT_EQ(Show(ours), difference->second) << text;
-            differing++;
-            continue;
+    for (Integer r = 0; r < cells.Count(); r++)
+        for (Integer c = 0; c < 2; c++) {
+            const auto* f = dynamic_cast<const TFormulaRecord*>(cells.FindCell(r, c));
+            if (!f) continue;
+            const std::string text = cells.GetFormula(r, c);
+            const TValue ours = evaluator.CellValue(0, r, c);
+            const auto difference = Differences.find(text);
+            if (difference != Differences.end()) {
+                EXPECT_EQ(Show(ours), difference->second) << text;
+                differing++;
+                continue;
+            }
+            const TValue theirs = Stored(*f);
+            EXPECT_TRUE(Same(ours, theirs)) << "row " << r + 1 << " " << text << ": ours " << Show(ours)
+                                            << ", LibreOffice " << Show(theirs);
+            compared++;
         }
-        const TValue theirs = Stored(*f);
-        EXPECT_TRUE(Same(ours, theirs)) << "row " << r + 1 << " " << text << ": ours " << Show(ours)
-                                        << ", LibreOffice " << Show(theirs);
-        compared++;
-    }
     EXPECT_EQ(differing, Differences.size());
-    EXPECT_GE(compared, 190u);
+    EXPECT_GE(compared, 220u);
     EXPECT_TRUE(evaluator.MissingFunctions().empty());
 }
