@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "FormulaSupport.h"
+#include "support/PeerTools.h"
+#include "vcl/TempFolder.h"
 #include "UXlsFormula.h"
 #include "XlsFormulaEval.h"
 
@@ -378,4 +380,28 @@ TEST(FormulaEval, TokensFormulaTextCannotWrite)
         TEvaluator e(book.Book());
         EXPECT_EQ(Show(e.CellValue(0, 19, 5)), c.Expected) << c.What;
     }
+}
+
+TEST(FormulaEval, ASaveAfterAChangeCarriesResultsOtherReadersSee)
+{
+    TEvalBook book;
+    TCellList& c = book.Cells(0);
+    c.SetFormula(10, 0, "=機材選定表!H64+A1");
+    c.SetFormula(11, 0, "=A4&\"y\"");
+    c.SetFormula(12, 0, "=NPV(0.1,A1:A3)");  // not computed here: left cleared
+    book.File->SetActiveSheet(1);
+    book.File->SetCellValue(1, 1, 5.0);  // a change: A11 becomes 47
+    TMemoryStream saved;
+    book.File->Save(true, "", nullptr, nullptr, &saved);
+    peer::TempDir dir;
+    TempFolder::Write(dir.File("book.xls"),
+                      std::string(static_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.Size())));
+    int code = 0;
+    const std::string out = peer::Run(
+        "/usr/bin/python3 -c \"import sys, xlrd; s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0); "
+        "print([s.cell(r, 0).ctype for r in (10, 11, 12)], s.cell(10, 0).value, s.cell(11, 0).value)\" " +
+            peer::Quote(dir.File("book.xls")),
+        code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(out, "[2, 1, 5] 47.0 xy\n");  // number, text, and an error for the one not computed
 }
