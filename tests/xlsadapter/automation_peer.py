@@ -15,8 +15,8 @@ def main(path, cells):
     book = xlrd.open_workbook(path, formatting_info=True)
     for sh in book.sheets():
         print("sheet\t%s\t%d" % (sh.name, sh.visibility))
-    for spec in cells:
-        name, ref = spec.split("!")
+    for cell_name in cells:
+        name, ref = cell_name.split("!")
         sh = book.sheet_by_name(name)
         col = 0
         i = 0
@@ -26,14 +26,14 @@ def main(path, cells):
         row = int(ref[i:]) - 1
         col -= 1
         if row >= sh.nrows or col >= sh.ncols:
-            print("cell\t%s\tempty" % spec)
+            print("cell\t%s\tempty" % cell_name)
             continue
         c = sh.cell(row, col)
         xf = book.xf_list[c.xf_index]
         font = book.font_list[xf.font_index]
         b = xf.border
         print("cell\t%s\t%d\t%r\tfont=%d,%d,%s\tfill=%d,%s\tborder=%d,%d,%d,%d\talign=%d\tshrink=%d\tfmt=%s" % (
-            spec, c.ctype, c.value, font.height, int(font.weight >= 700), colour(book, font.colour_index),
+            cell_name, c.ctype, c.value, font.height, int(font.weight >= 700), colour(book, font.colour_index),
             xf.background.fill_pattern, colour(book, xf.background.pattern_colour_index),
             b.left_line_style, b.right_line_style, b.top_line_style, b.bottom_line_style,
             xf.alignment.hor_align, xf.alignment.shrink_to_fit, book.format_map[xf.format_key].format_str))
