@@ -419,8 +419,13 @@ void TXLSFile::DeleteMarkedRows(const std::string& Mark)
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     FInvalidateFormulas = true;
-    for (Integer r = sheet->Cells().CellList().Count() - 1; r >= 0; r--)
-        if (VarToStr(sheet->Cells().CellList().GetValue(r, 0)) == Mark) DeleteRows(r + 1, 1);
+    // A run of marked rows goes in one deletion: each deletion walks every formula of the book.
+    for (Integer r = sheet->Cells().CellList().Count() - 1; r >= 0; r--) {
+        Integer first = r;
+        while (first >= 0 && VarToStr(sheet->Cells().CellList().GetValue(first, 0)) == Mark) first--;
+        if (first < r) DeleteRows(first + 2, r - first);
+        r = first;
+    }
 }
 
 void TXLSFile::MakePageBreaks(const std::string& Mark)

@@ -107,21 +107,22 @@ std::unique_ptr<TXLSFile> BookWithChartSheet(const std::function<void(TXLSFile&)
 TEST(XLSFileCells, MarkedRowsAndPageBreaks)
 {
     auto book = NewBook(1);
-    const char* marks[] = {"a", "x", "b", "X", "x", "c", "x"};
-    for (Integer r = 1; r <= 7; r++) {
+    // A run of marks, single marks and the last row.
+    const char* marks[] = {"a", "x", "x", "b", "X", "x", "c", "x"};
+    for (Integer r = 1; r <= 8; r++) {
         book->SetCellValue(r, 1, std::string(marks[r - 1]));
         book->SetCellValue(r, 2, static_cast<double>(r));
     }
     book->SetInvalidateFormulas(false);
     book->DeleteMarkedRows("x");  // exact text, letter case counts
     EXPECT_EQ(Column(*book, 1), (std::vector<std::string>{"a", "b", "X", "c"}));
-    EXPECT_EQ(Column(*book, 2), (std::vector<std::string>{"1", "3", "4", "6"}));
+    EXPECT_EQ(Column(*book, 2), (std::vector<std::string>{"1", "4", "5", "7"}));
     EXPECT_TRUE(book->GetInvalidateFormulas());
 
     book->SetInvalidateFormulas(false);
     book->MakePageBreaks("b");
     EXPECT_TRUE(VarIsEmpty(book->GetCellValue(2, 1)));
-    EXPECT_EQ(VarToStr(book->GetCellValue(2, 2)), "3");
+    EXPECT_EQ(VarToStr(book->GetCellValue(2, 2)), "4");
     // The break goes before the 0-based row of the mark, and the numbers pass unchanged.
     EXPECT_TRUE(book->HasHPageBreak(1));
     EXPECT_FALSE(book->HasHPageBreak(2));
