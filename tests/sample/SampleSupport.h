@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/PeerTools.h"
+
 namespace sample {
 
 namespace fs = std::filesystem;
@@ -22,36 +24,14 @@ namespace fs = std::filesystem;
 inline std::string Made(const std::string& Rel) { return std::string(WENDOLAX_SAMPLE_STAGING) + "/" + Rel; }
 inline std::string Source(const std::string& Name) { return std::string(WENDOLAX_SAMPLE_SOURCES) + "/" + Name; }
 
-class TTempDir {
+// The shared temporary folder, with "/" joining a name onto it.
+class TTempDir : public peer::TempDir {
 public:
-    TTempDir()
-    {
-        char tmpl[] = "/tmp/sampleXXXXXX";
-        FPath = mkdtemp(tmpl);
-    }
-    ~TTempDir() { fs::remove_all(FPath); }
-    std::string operator/(const std::string& Name) const { return (fs::path(FPath) / Name).string(); }
-    const std::string& Path() const { return FPath; }
-
-private:
-    std::string FPath;
+    std::string operator/(const std::string& Name) const { return File(Name); }
 };
 
 // Runs a shell command; stdout and stderr together.
-inline std::string Shell(const std::string& Cmd, int& Code)
-{
-    std::string out;
-    FILE* p = popen((Cmd + " 2>&1").c_str(), "r");
-    if (!p) {
-        Code = -1;
-        return "";
-    }
-    char buf[4096];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    const int status = pclose(p);
-    Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
+inline std::string Shell(const std::string& Cmd, int& Code) { return peer::Run(Cmd, Code); }
 
 inline std::string Quoted(const std::string& S) { return "'" + S + "'"; }
 
