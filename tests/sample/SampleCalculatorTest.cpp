@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "SampleCalculator.h"
 #include "SampleSupport.h"
 #include "SysUtils.h"
 #include "XLSAdapter.h"
@@ -15,47 +16,6 @@
 using namespace sample;
 
 namespace {
-
-const std::string CalcFile = "印刷用雛形ファイル/圧力損失計算表.xls";
-
-struct TInputs {
-    double Wall = 0.02, Length = 5, Diameter = 0.1, Bends = 0.99, Hood = 1.5;
-    std::function<double(double)> Fan;  // Pa at a point; empty: no curve written
-};
-
-double Loss(const TInputs& In, double Q)
-{
-    const double v = Q / 3600 / (M_PI * In.Diameter * In.Diameter / 4);
-    return (In.Wall * In.Length / In.Diameter + In.Bends + In.Hood) * 0.6 * v * v;
-}
-
-// The answer worked out here: the coarse scan over the 22 points (and 220 m³/h,
-// where the fan gives 0), then 1 m³/h steps along the straight line from the
-// last point the fan beat.
-std::string Expected(const TInputs& In)
-{
-    auto fan = [&](int i) { return In.Fan && i < 22 ? In.Fan(10.0 * i) : 0.0; };
-    int hit = 1;
-    while (hit < 22 && !(Loss(In, 10.0 * hit) >= fan(hit))) hit++;
-    const double q0 = 10.0 * (hit - 1), p0 = fan(hit - 1), step = (p0 - fan(hit)) * 0.1;
-    for (int j = 1; j <= 11; j++)
-        if (Loss(In, q0 + j) >= p0 - j * step) return FloatToStr(q0 + j - 1);
-    return "";
-}
-
-std::string Col(int C)
-{
-    std::string s;
-    for (int c = C; c > 0; c = (c - 1) / 26) s.insert(s.begin(), char('A' + (c - 1) % 26));
-    return s;
-}
-
-int ColOf(const std::string& L)
-{
-    int c = 0;
-    for (char ch : L) c = c * 26 + (ch - 'A' + 1);
-    return c;
-}
 
 // The working sheet as LibreOffice computes it: row -> cells.
 std::map<int, std::vector<std::string>> Recalculated(const std::string& File)
@@ -109,7 +69,7 @@ std::string RunCalculator(const TInputs& In, const std::string& Dir)
             {"B10", In.Hood}, {"K6", In.Wall}, {"B17", In.Length}, {"B18", In.Diameter}, {"B19", In.Bends}};
         for (const auto& [cell, v] : inputs) Put(book, 1, cell, FloatToStr(v));
         if (In.Fan)
-            for (int i = 2; i <= 23; i++) Put(book, 1, Col(i) + "27", FloatToStr(In.Fan(10.0 * (i - 2))));
+            for (int i = 2; i <= 23; i++) Put(book, 1, ColName(i) + "27", FloatToStr(In.Fan(10.0 * (i - 2))));
         book.Save(true, first, nullptr, nullptr, nullptr);
     }
     auto rows = Recalculated(first);
@@ -160,29 +120,7 @@ TEST(SampleCalculator, TwoSheetsWithTheFanCurvePointsOfTheMaster)
 TEST(SampleCalculator, LibreOfficeAnswersAsTheScansExpect)
 {
     if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
-    auto curve = [](double Pmax, double Qmax) {
-        return [=](double Q) { return std::max(0.0, Pmax * (1 - (Q / Qmax) * (Q / Qmax))); };
-    };
-    struct TCase {
-        const char* Name;
-        TInputs In;
-        const char* Want;  // empty: only the independent answer
-    };
-    TInputs base;
-    base.Fan = curve(100, 160);
-    TInputs none = base;
-    none.Fan = nullptr;
-    TInputs longDuct = base;
-    longDuct.Length = 30;
-    TInputs hz60 = base;
-    hz60.Fan = curve(110, 168);
-    const TCase cases[] = {
-        {"5 m of 100φ", base, "123"},
-        {"no fan curve", none, "0"},
-        {"a long duct", longDuct, ""},
-        {"60 Hz", hz60, ""},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : CalcCases()) {
         SCOPED_TRACE(c.Name);
         TTempDir dir;
         const std::string want = Expected(c.In);

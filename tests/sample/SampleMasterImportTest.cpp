@@ -31,6 +31,36 @@ TEST(SampleMasterImport, FanAndHoodMastersImportAsTheirSourcesText)
     }
 }
 
+// The other eight sheets as the start-up loads them: imported into a staging
+// table, then copied one row and one column back, so each table holds its
+// sheet from column 0, row 0, and ends with one row the copy leaves empty.
+TEST(SampleMasterImport, StagedSheetsCopyAsTheirSourcesTextWithOneEmptyRowBelow)
+{
+    TTempDir dir;
+    fs::copy_file(Made("MasterData/Wendolax_Master.xls"), dir / "master.xls");
+    TRezGridExcelIO io(nullptr);
+    auto staging = std::make_unique<TRezUzevirOraz>(nullptr);
+    io.SetRezUzevirOraz(staging.get());
+    for (const char* sheet : {"ファン種別マスタ", "フードシリーズマスタ", "風量マスタ", "居室マスタ", "ダクトマスタ", "色マスタ",
+                              "ダクト用風量別ファン排気量50Hz", "ダクト用風量別ファン排気量60Hz"}) {
+        SCOPED_TRACE(sheet);
+        const auto src = ReadSource(std::string(sheet) + ".tsv");
+        io.XLSImport(dir / "master.xls", sheet);
+        auto table = std::make_unique<TRezUzevirOraz>(nullptr);
+        table->SetRowCount(staging->RowCount());
+        table->SetColCount(staging->ColCount() - 1);
+        for (int r = 1; r < staging->RowCount(); r++)
+            for (int c = 1; c < staging->ColCount(); c++) table->SetCellEx(c - 1, r - 1, staging->Cells(c, r));
+        ASSERT_EQ(table->RowCount(), static_cast<int>(src.size()) + 1);
+        ASSERT_EQ(table->ColCount(), static_cast<int>(src[0].size()));
+        for (std::size_t r = 0; r < src.size(); r++)
+            for (std::size_t c = 0; c < src[r].size(); c++)
+                EXPECT_EQ(table->Cells(static_cast<int>(c), static_cast<int>(r)), Trim(src[r][c]))
+                    << "row " << r << " col " << c;
+        for (int c = 0; c < table->ColCount(); c++) EXPECT_EQ(table->Cells(c, table->RowCount() - 1), "") << c;
+    }
+}
+
 // The room-master dialog's round trip: the sheet imported, a room added, the
 // table exported back into the master workbook; every other sheet and stream
 // stays as it was and a second import gives the table back.
