@@ -1,0 +1,385 @@
+// The room master dialog on a copy of the sample master workbook: loading,
+// Cancel and No, OK with both automation runs, and the failure paths.
+#include "RoomMasterUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "ComObj.h"
+#include "XLSAdapter.h"
+#include "XlsAutomation.h"
+#include "sample/SampleSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const RoomSheet = "居室マスタ";
+const char* const FanKindSheet = "ファン種別マスタ";
+
+using TCells = std::vector<std::vector<std::string>>;
+
+// A sheet as the engine reads it: its used range as text, and whether it is hidden.
+struct TSheetRead {
+    TCells Cells;
+    bool Hidden = false;
+    bool Found = false;
+};
+
+TSheetRead ReadSheet(const std::string& File, const std::string& Sheet)
+{
+    TXLSFile book(nullptr);
+    book.Connect();
+    book.OpenFile(File);
+    TSheetRead out;
+    for (int i = 1; i <= book.SheetCount(); ++i) {
+        book.SetActiveSheet(i);
+        if (book.GetActiveSheetName() != Sheet)
+            continue;
+        out.Found = true;
+        out.Hidden = book.GetActiveSheetVisible() != sv_Visible;
+        for (int r = 1; r <= book.MaxRow(); ++r) {
+            std::vector<std::string> row;
+            for (int c = 1; c <= book.MaxCol(); ++c)
+                row.push_back(VarToStr(book.GetCellValue(r, c)));
+            out.Cells.push_back(row);
+        }
+    }
+    return out;
+}
+
+// The export's save fails, as on a full disk.
+class TFailingSaveBook : public TXLSFile {
+public:
+    TFailingSaveBook() : TXLSFile(nullptr, true) {}
+    void Save(bool, const std::string& FileName, const TOnGetFileNameEvent&, const TOnGetOutStreamEvent&,
+              TStream*) override
+    {
+        throw EWriteError("Cannot write file \"" + FileName + "\". No space left on device");
+    }
+};
+
+class TFailingSaveAdapter : public TExcelAdapter {
+public:
+    TFailingSaveAdapter() : TExcelAdapter(nullptr) {}
+    std::unique_ptr<TExcelFile> GetWorkbook() override { return std::make_unique<TFailingSaveBook>(); }
+};
+
+bool AutomationInstanceAlive()
+{
+    try {
+        GetActiveOleObject("Excel.Application");
+        return true;
+    } catch (const EOleSysError& e) {
+        return e.ErrorCode() != MK_E_UNAVAILABLE;
+    }
+}
+
+class RoomMaster : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterXlsAutomationServer();
+        SetOleServersAbsent(false);
+        FPrevious = SetMessageBoxService(&Boxes);
+        Master = Dir.File("Wendolax_Master.xls");
+        fs::copy_file(sample::Made("MasterData/Wendolax_Master.xls"), Master);
+        Original = sample::ReadBytes(Master);
+        Form = std::make_unique<TForm3>(nullptr);
+        Form->FMasterDirectory = Master;
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        SetOleServersAbsent(false);
+        SetMessageBoxService(FPrevious);
+    }
+
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& s : Boxes.Shown)
+            out.push_back(s.Request.Text);
+        return out;
+    }
+
+    // Twelve rooms, some of them names that read as other types.
+    void EnterTwelveRooms()
+    {
+        TRezUzevirOraz& t = *Form->RezUzevirOraz1;
+        t.ClearRect(0, 1, t.ColCount() - 1, t.RowCount() - 1);
+        for (int i = 0; i < 12; ++i) {
+            const std::string name = Names[i];
+            t.SetCells(0, i + 1, name);
+            t.SetCells(1, i + 1, i % 2 ? "○" : "");
+            t.SetCells(2, i + 1, "○");
+            t.SetCells(3, i + 1, i % 3 ? "" : "○");
+            t.SetCells(4, i + 1, "○");
+        }
+    }
+    const std::array<const char*, 12> Names = {"リビング", "1,000", "2024/1/5", "TRUE", "007", "1.50",
+                                               "和室",     "洋室A", "納戸",     "=A1",  "12%", "玄関ホール"};
+
+    sample::TTempDir Dir;
+    std::string Master, Original;
+    TScriptedMessageBoxes Boxes;
+    std::unique_ptr<TForm3> Form;
+
+private:
+    TMessageBoxService* FPrevious = nullptr;
+};
+
+TEST_F(RoomMaster, LoadsTheRoomSheetHeaderIncludedWithRoomToSpare)
+{
+    EXPECT_EQ(Form->Caption(), "居室マスタ設定");
+    EXPECT_EQ(Form->ClientWidth(), 756);
+    EXPECT_EQ(Form->ClientHeight(), 592);
+    EXPECT_EQ(Form->Position(), poScreenCenter);
+    const TRezUzevirOraz& t = *Form->RezUzevirOraz1;
+    // As created: the Part's headers over 30 rows.
+    EXPECT_EQ(t.RowCount(), 30);
+    EXPECT_EQ(t.FixedRows(), 1);
+    EXPECT_EQ(t.FixedCols(), 0);
+    EXPECT_TRUE(t.Options().Contains(goEditing));
+    EXPECT_TRUE(t.Bands()->Active());
+    const std::vector<std::string> headers = {"室名", "居室区分", "換気対象", "個室", "使用区分"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(Form->RezUzevirOraz1->Cells(c, 0), headers[c]);
+    EXPECT_FALSE(Form->RezUzevirOraz2->Visible());
+
+    Form->FormActivate(Form.get());
+    const auto source = sample::ReadSource("居室マスタ.tsv");
+    ASSERT_GT(source.size(), 2u);
+    EXPECT_EQ(t.RowCount(), 30);
+    EXPECT_EQ(t.ColCount(), 5);
+    for (std::size_t r = 0; r < source.size(); ++r)
+        for (int c = 0; c < 5; ++c) {
+            const std::string want = c < int(source[r].size()) ? source[r][c] : "";
+            EXPECT_EQ(Form->RezUzevirOraz1->Cells(c, int(r)), want) << "row " << r << " col " << c;
+        }
+    for (int r = int(source.size()); r < 30; ++r)
+        EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, r), "") << r;
+    // The loading does not touch the file.
+    EXPECT_EQ(sample::ReadBytes(Master), Original);
+}
+
+TEST_F(RoomMaster, ASheetLongerThanThirtyRowsLoadsWhole)
+{
+    // 40 rooms written by the engine: all of them come in.
+    {
+        TXLSFile book(nullptr, true);
+        book.Connect();
+        book.OpenFile(Master);
+        for (int i = 1; i <= book.SheetCount(); ++i) {
+            book.SetActiveSheet(i);
+            if (book.GetActiveSheetName() == RoomSheet)
+                break;
+        }
+        for (int r = 2; r <= 41; ++r)
+            book.SetCellValue(r, 1, Variant("室" + std::to_string(r - 1)));
+        book.Save(true, Master, nullptr, nullptr, nullptr);
+    }
+    Form->FormActivate(Form.get());
+    // The loaded count (used rows + 1) leaves one free row below the rooms.
+    EXPECT_EQ(Form->RezUzevirOraz1->RowCount(), 42);
+    EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 40), "室40");
+}
+
+TEST_F(RoomMaster, FlagColumnsEditWithACircleOrABlank)
+{
+    const struct {
+        int Col, Row;
+        TEditorType Want;
+    } cases[] = {
+        {0, 0, edNormal}, {0, 1, edNormal}, {0, 29, edNormal},   // names: plain editor
+        {1, 0, edNormal}, {4, 0, edNormal},                      // header row
+        {1, 1, edComboEdit}, {2, 5, edComboEdit}, {3, 12, edComboEdit}, {4, 29, edComboEdit},
+    };
+    for (const auto& k : cases) {
+        Form->RezUzevirOraz1->ClearComboString();
+        Form->RezUzevirOraz1->AddComboString("stale");
+        TEditorType e = edNormal;
+        ASSERT_TRUE(Form->RezUzevirOraz1->OnGetEditorType);
+        Form->RezUzevirOraz1->OnGetEditorType(Form->RezUzevirOraz1, k.Col, k.Row, e);
+        EXPECT_EQ(e, k.Want) << k.Col << "," << k.Row;
+        if (k.Want == edComboEdit) {
+            const TStringList& items = *Form->RezUzevirOraz1->ComboItems();
+            ASSERT_EQ(items.Count(), 2);
+            EXPECT_EQ(items.Strings(0), "○");
+            EXPECT_EQ(items.Strings(1), " ");
+        }
+    }
+}
+
+TEST_F(RoomMaster, NotesAreTheSeventeenLabelsInOrder)
+{
+    EXPECT_EQ(Form->GroupBox1->Caption(), "ご注意");
+    EXPECT_EQ(Form->NoteLabels[0]->Caption(), "・居室名は上から順に入力してください。");
+    EXPECT_EQ(Form->NoteLabels[10]->Caption(), "選択してください。<<例:便所、洗面所\u3000など>>");
+    EXPECT_EQ(Form->NoteLabels[16]->Caption(), "※空欄行以降はシステム上認識されません。");
+    int lastTop = -1;
+    for (TLabel* l : Form->NoteLabels) {
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->Parent(), Form->GroupBox1);
+        EXPECT_GT(l->Top(), lastTop);
+        lastTop = l->Top();
+    }
+    EXPECT_EQ(Form->Button1->Caption(), "OK");
+    EXPECT_EQ(Form->Button2->Caption(), "Cancel");
+}
+
+TEST_F(RoomMaster, CancelAndNoWriteNothingAndNoKeepsTheEdits)
+{
+    Form->FormActivate(Form.get());
+    Form->RezUzevirOraz1->SetCells(0, 1, "書斎");
+
+    Boxes.Script(IDNO);
+    Form->Button1Click(Form->Button1);
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Request.Text, "変更を保存しますか?");
+    EXPECT_EQ(Boxes.Shown[0].Request.Caption, "確認");
+    EXPECT_EQ(Boxes.Shown[0].Request.Flags, UINT(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(Form->ModalResult(), mrNone);
+    // The box closing activates the dialog again: the edit stays.
+    Form->FormActivate(Form.get());
+    EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 1), "書斎");
+    EXPECT_EQ(sample::ReadBytes(Master), Original);
+
+    Form->Button2Click(Form->Button2);
+    EXPECT_EQ(Form->ModalResult(), mrCancel);
+    EXPECT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(sample::ReadBytes(Master), Original);
+    EXPECT_FALSE(AutomationInstanceAlive());
+}
+
+TEST_F(RoomMaster, OkWritesTheRoomsAsTextAndHidesTheFanKindSheetAgain)
+{
+    sample::TDump before = sample::DumpBook(Master);
+    ASSERT_FALSE(before.Sheets.empty());
+    Form->FormActivate(Form.get());
+    EnterTwelveRooms();
+
+    Boxes.Script(IDYES);
+    Form->Button1Click(Form->Button1);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"変更を保存しますか?"});
+    EXPECT_EQ(Form->ModalResult(), mrOk);
+    EXPECT_FALSE(AutomationInstanceAlive());
+
+    // Through the engine: the header and the 12 rooms, every name as typed.
+    const TSheetRead room = ReadSheet(Master, RoomSheet);
+    ASSERT_TRUE(room.Found);
+    ASSERT_EQ(room.Cells.size(), 13u);
+    EXPECT_EQ(room.Cells[0][0], "室名");
+    EXPECT_EQ(room.Cells[0][4], "使用区分");
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(room.Cells[i + 1][0], Names[i]);
+        EXPECT_EQ(room.Cells[i + 1][1], i % 2 ? "○" : "");
+        EXPECT_EQ(room.Cells[i + 1][3], i % 3 ? "" : "○");
+    }
+    EXPECT_TRUE(ReadSheet(Master, FanKindSheet).Hidden);
+
+    // Through xlrd: the same rows, names as text cells; every other sheet as before.
+    sample::TDump after = sample::DumpBook(Master);
+    ASSERT_EQ(after.Sheets.size(), before.Sheets.size());
+    for (std::size_t i = 0; i < after.Sheets.size(); ++i) {
+        const auto& a = after.Sheets[i];
+        const auto& b = before.Sheets[i];
+        EXPECT_EQ(a.Name, b.Name);
+        EXPECT_EQ(a.Visibility, b.Visibility) << a.Name;
+        if (a.Name == RoomSheet) {
+            EXPECT_EQ(a.Rows, 13);
+            for (int r = 0; r < 12; ++r) {
+                const auto* cell = a.Valued(r + 2, 1);
+                ASSERT_NE(cell, nullptr) << r;
+                EXPECT_EQ(cell->Type, 1) << Names[r];
+                EXPECT_EQ(cell->Value, Names[r]);
+            }
+            continue;
+        }
+        EXPECT_EQ(a.Rows, b.Rows) << a.Name;
+        EXPECT_EQ(a.Cols, b.Cols) << a.Name;
+        ASSERT_EQ(a.Cells.size(), b.Cells.size()) << a.Name;
+        for (const auto& [at, cell] : b.Cells) {
+            const auto it = a.Cells.find(at);
+            ASSERT_NE(it, a.Cells.end()) << a.Name;
+            EXPECT_EQ(it->second.Type, cell.Type) << a.Name;
+            EXPECT_EQ(it->second.Value, cell.Value) << a.Name;
+        }
+    }
+    // "ファン種別マスタ" is hidden in xlrd's view too (1 = hidden).
+    for (const auto& s : after.Sheets)
+        if (s.Name == FanKindSheet)
+            EXPECT_EQ(s.Visibility, 1);
+
+    // The house step's reload of the room master sees the new rooms.
+    TRezUzevirOraz house(nullptr);
+    house.SetFixedCols(0);
+    house.SetFixedRows(0);
+    house.LoadFromXLSSheet(Master, RoomSheet);
+    EXPECT_EQ(house.Cells(0, 0), "室名");
+    EXPECT_EQ(house.Cells(0, 2), "1,000");
+    EXPECT_EQ(house.Cells(0, 3), "2024/1/5");
+    EXPECT_EQ(house.Cells(0, 4), "TRUE");
+    EXPECT_EQ(house.Cells(0, 12), "玄関ホール");
+    EXPECT_EQ(house.RowCount(), 13);
+    EXPECT_FALSE(AutomationInstanceAlive());
+}
+
+TEST_F(RoomMaster, WithoutAutomationBothRunsReportAndTheSheetIsStillWritten)
+{
+    Form->FormActivate(Form.get());
+    EnterTwelveRooms();
+    SetOleServersAbsent(true);
+    Boxes.Script(IDYES);
+    Form->Button1Click(Form->Button1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?", "Excel転送エラー", "Excel転送エラー"}));
+    EXPECT_EQ(Boxes.Shown[1].Request.Caption, "確認");
+    EXPECT_EQ(Boxes.Shown[1].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(Form->ModalResult(), mrOk);
+    const TSheetRead room = ReadSheet(Master, RoomSheet);
+    ASSERT_EQ(room.Cells.size(), 13u);
+    EXPECT_EQ(room.Cells[12][0], "玄関ホール");
+    // Never shown, so nothing to hide again.
+    EXPECT_TRUE(ReadSheet(Master, FanKindSheet).Hidden);
+    SetOleServersAbsent(false);
+    EXPECT_FALSE(AutomationInstanceAlive());
+}
+
+TEST_F(RoomMaster, AFailedExportReportsOnceKeepsTheFileAndTheDialogOpen)
+{
+    TFailingSaveAdapter adapter;
+    Form->FormActivate(Form.get());
+    EnterTwelveRooms();
+    Form->RezGridExcelIO1->SetAdapter(&adapter);
+    Boxes.Script(IDYES);
+    Form->Button1Click(Form->Button1);
+    Form->RezGridExcelIO1->SetAdapter(nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?", "Excel転送エラー"}));
+    EXPECT_EQ(Form->ModalResult(), mrNone);
+    // The first run had saved the workbook with the fan kind sheet shown:
+    // the file is back as it was, byte for byte, with no stray file beside it.
+    EXPECT_EQ(sample::ReadBytes(Master), Original);
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(Dir.Path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 2), "1,000");
+    EXPECT_FALSE(AutomationInstanceAlive());
+}
+
+TEST_F(RoomMaster, AMissingWorkbookIsNotMadeAfresh)
+{
+    Form->FormActivate(Form.get());
+    EnterTwelveRooms();
+    fs::remove(Master);
+    Boxes.Script(IDYES);
+    Form->Button1Click(Form->Button1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?", "Excel転送エラー", "Excel転送エラー"}));
+    EXPECT_EQ(Form->ModalResult(), mrNone);
+    EXPECT_FALSE(fs::exists(Master));
+    EXPECT_FALSE(AutomationInstanceAlive());
+}
+
+}  // namespace
