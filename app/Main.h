@@ -140,6 +140,39 @@ public:
     TRezUzevirOraz* RezUzevirOraz34;  // duct rows chosen for design
     TRezUzevirOraz* RezUzevirOraz37;  // cleared by the DK search
 
+    // ---- House step and room-list files ----
+    // Volume totals of the room table by the house step's rules.
+    struct THouseTotals {
+        double Total = 0;         // every room row
+        double Excluded = 0;      // room rows outside the ventilated range
+        double Target = 0;        // Total - Excluded
+        double Dk = 0;            // DK room rows
+        double RequiredBase = 0;  // every row ventilated and not DK, before the air-change rate
+        bool HasDk = false;       // some row of column 7 holds the flag
+    };
+    // Empty, or a positive decimal (digits with at most one point, blanks
+    // around) that single precision holds as neither 0 nor infinite. The
+    // text is taken as it stands: convert it to half width first.
+    static bool IsRoomMeasureText(const std::string& Text);
+    // Height × area with both and their product rounded to single precision,
+    // as general float text ("2.4" × "10.5" → "25.2000007629395"). Empty when
+    // either text is empty or no measure, or when the product overflows.
+    static std::string RoomVolumeText(const std::string& Height, const std::string& Area);
+    // The message that stops "次へ", or empty when the rooms can be designed.
+    static std::string CheckRoomRows(TRezUzevirOraz& Rooms);
+    // Rows 1.. of the room table after CheckRoomRows passed; PlanType 3
+    // takes the habitable-room column for both the range and the DK flags.
+    static THouseTotals SumRoomVolumes(TRezUzevirOraz& Rooms, int PlanType);
+    // The chosen name with ".csv" added unless it holds ".csv" or ".CSV".
+    static std::string RoomListFileName(const std::string& Chosen);
+    // Rows 1.. of the room table, hidden columns included, through Staging
+    // into a CP932 CSV file whose first line is empty.
+    static void SaveRoomTable(TRezUzevirOraz& Rooms, TRezUzevirOraz& Staging, const std::string& FileName);
+    // Up to the room table's row count of lines through Staging; the room
+    // rows are emptied and lines 2.. copied into them, at most 8 fields each.
+    // A file that cannot be read raises and leaves the room table as it was.
+    static void LoadRoomTable(TRezUzevirOraz& Rooms, TRezUzevirOraz& Staging, const std::string& FileName);
+
 private:
     // The table as the form description makes it: owned by the form, named.
     TRezUzevirOraz* NewTable(const char* Name);
