@@ -1,0 +1,206 @@
+#include "JobDriver.h"
+
+#include <algorithm>
+
+#include "StdCtrls.h"
+#include "SysUtils.h"
+
+namespace jobdriver {
+
+// ---- Message boxes ----------------------------------------------------------
+
+int TJobMessageBoxes::Show(const TMessageBoxRequest& Request)
+{
+    int answer = DefaultMessageBoxAnswer(Request.Flags);
+    for (const auto& rule : FRules)
+        if (Request.Text.find(rule.first) != std::string::npos) {
+            answer = rule.second;
+            break;
+        }
+    Boxes.push_back({Request.Text, Request.Caption, Request.Flags, answer});
+    return answer;
+}
+
+void TJobMessageBoxes::Answer(const std::string& TextPart, int Answer)
+{
+    for (auto& rule : FRules)
+        if (rule.first == TextPart) {
+            rule.second = Answer;
+            return;
+        }
+    FRules.emplace_back(TextPart, Answer);
+}
+
+std::vector<std::string> TJobMessageBoxes::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const TBox& box : Boxes)
+        texts.push_back(box.Text);
+    return texts;
+}
+
+// ---- Masters ---------------------------------------------------------------
+
+void FillTable(TRezUzevirOraz* Table, const TMasterTable& Master)
+{
+    Table->Clear();
+    Table->SetFixedRows(0);
+    Table->SetFixedCols(0);
+    const int rows = 1 + static_cast<int>(Master.Rows.size()) + (Master.Staged ? 1 : 0);
+    Table->SetColCountEx(Master.Cols);
+    Table->SetRowCountEx(rows);
+    for (int c = 0; c < Master.Cols; ++c)
+        Table->SetCellEx(c, 0, "c" + IntToStr(c));
+    for (std::size_t r = 0; r < Master.Rows.size(); ++r)
+        for (const auto& cell : Master.Rows[r])
+            Table->SetCellEx(cell.first, static_cast<int>(r) + 1, cell.second);
+}
+
+void LoadMasters(TForm1& Form, const TMasterFixture& M)
+{
+    FillTable(Form.RezUzevirOraz15, M.Fans);
+    FillTable(Form.RezUzevirOraz16, M.FanKinds);
+    FillTable(Form.RezUzevirOraz17, M.HoodSeries);
+    FillTable(Form.RezUzevirOraz18, M.Hoods);
+    FillTable(Form.RezUzevirOraz19, M.Airflows);
+    FillTable(Form.RezUzevirOraz20, M.Rooms);
+    FillTable(Form.RezUzevirOraz22, M.Ducts);
+    FillTable(Form.RezUzevirOraz23, M.Colours);
+    FillTable(Form.RezUzevirOraz25, M.Exhaust50);
+    FillTable(Form.RezUzevirOraz26, M.Exhaust60);
+}
+
+TMasterFixture SmallHouseMasters()
+{
+    const std::string o = "○";
+    TMasterFixture m;
+    m.Fans.Rows = {
+        {{0, "F1"}, {1, "SF-1"}, {2, "給気ファンA"}, {3, "FS1"}, {5, "10"}, {7, "11"}, {8, "20000"}, {11, o}},
+        {{0, "F2"}, {1, "SF-2"}, {2, "給気ファンB"}, {3, "FS5"}, {5, "12"}, {7, "13"}, {8, "25000"}, {11, o}},
+        {{0, "F3"}, {1, "SF-3"}, {2, "給気ファンC"}, {3, "FS1"}, {8, "18000"}},
+        {{0, "F9"}, {1, "SI-1"}, {2, "給気口A"}, {3, "FS9"}, {8, "3000"}, {11, o}},
+        {{0, "F10"}, {1, "SI-2"}, {2, "給気口S"}, {3, "FS9"}, {8, "5000"}, {11, o}, {16, o}},
+        {{0, "F20"}, {1, "EF-1"}, {2, "排気ファンA"}, {3, "FS2"}, {8, "15000"}, {9, o}, {11, o}, {13, "0"}},
+    };
+    m.HoodSeries.Rows = {
+        {{0, "S1"}, {1, "シリーズ1"}, {2, o}, {7, o}},
+        {{0, "S2"}, {1, "シリーズ2"}, {2, o}, {7, o}},
+        {{0, "S3"}, {1, "シリーズ3"}, {4, o}, {7, o}},
+        {{0, "S4"}, {1, "シリーズ4"}, {2, o}},
+    };
+    m.Hoods.Rows = {
+        {{0, "H0"}, {1, "S1"}, {2, "EH-0"}, {3, "排気フードX"}, {4, "2"}, {5, "2000"}},
+        {{0, "H1"}, {1, "S1"}, {2, "SH-1"}, {3, "フードA"}, {4, "1"}, {5, "2500"}},
+        {{0, "H2"}, {1, "S1"}, {2, "SH-2"}, {3, "フードB"}, {4, "3"}, {5, "2600"}},
+        {{0, "H3"}, {1, "S2"}, {2, "SH-3"}, {3, "フードC"}, {4, "1"}, {5, "2700"}},
+    };
+    m.Airflows.Rows = {
+        {{0, "F1"}, {3, "H1"}, {6, "20"}, {7, "22"}, {8, "12"}, {9, "13"}},
+        {{0, "F1"}, {3, "H2"}, {6, "25"}, {7, "27"}, {8, "15"}, {9, "16"}},
+        {{0, "F2"}, {3, "H1"}, {6, "30"}, {7, "33"}, {8, "18"}, {9, "20"}},
+        {{0, "F1"}, {3, "H3"}, {6, "20"}, {7, "22"}, {8, "12"}, {9, "13"}},
+    };
+    m.Rooms.Rows = {
+        {{0, "リビング"}, {1, o}, {2, o}, {4, o}},
+        {{0, "キッチン"}, {1, o}, {2, o}, {4, o}},
+        {{0, "トイレ"}, {2, o}, {3, o}, {4, o}},
+        {{0, "浴室"}, {2, o}, {4, o}},
+        {{0, "寝室"}, {1, o}, {2, o}, {3, o}, {4, o}},
+        {{0, "納戸"}, {4, o}},
+    };
+    return m;
+}
+
+std::vector<TRoom> SmallHouseRooms()
+{
+    return {
+        {"1階", "リビング", 2.5, 20, true, true, false},
+        {"1階", "キッチン", 2.5, 8, true, true, true},
+        {"1階", "トイレ", 2.5, 2, true, false, false},
+        {"1階", "浴室", 2.5, 4, true, false, false},
+        {"2階", "寝室", 2.5, 16, true, true, false},
+        {"2階", "納戸", 2.5, 4, false, false, false},
+    };
+}
+
+// ---- Table events ------------------------------------------------------------
+
+TEditorInfo OpenEditor(TRezUzevirOraz* Table, int ACol, int ARow)
+{
+    TEditorInfo info;
+    if (Table->OnGetEditorType)
+        Table->OnGetEditorType(Table, ACol, ARow, info.Kind);
+    TStringList* items = Table->ComboItems();
+    for (int i = 0; i < items->Count(); ++i)
+        info.Items.push_back(items->Strings(i));
+    return info;
+}
+
+TEditResult EditCell(TRezUzevirOraz* Table, int ACol, int ARow, const std::string& Text)
+{
+    TEditResult result;
+    TEditorType kind = edNormal;
+    if (Table->OnGetEditorType)
+        Table->OnGetEditorType(Table, ACol, ARow, kind);
+    bool canEdit = true;
+    if (Table->OnCanEditCell)
+        Table->OnCanEditCell(Table, ARow, ACol, canEdit);
+    const std::string old = Table->GetCellEx(ACol, ARow);
+    if (!canEdit) {
+        result.Text = old;
+        return result;
+    }
+    result.Opened = true;
+    Table->SetCellEx(ACol, ARow, Text);
+    if (Text != old) {
+        std::string value = Text;
+        bool valid = true;
+        if (Table->OnCellValidate)
+            Table->OnCellValidate(Table, ACol, ARow, value, valid);
+        result.Valid = valid;
+        Table->SetCellEx(ACol, ARow, valid ? value : old);
+    }
+    if (result.Valid && Table->OnEditCellDone)
+        Table->OnEditCellDone(Table, ACol, ARow);
+    result.Text = Table->GetCellEx(ACol, ARow);
+    return result;
+}
+
+// ---- Combo boxes --------------------------------------------------------------
+
+std::vector<std::string> ComboItems(TComboBox* Combo)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < Combo->Items()->Count(); ++i)
+        items.push_back(Combo->Items()->Strings(i));
+    return items;
+}
+
+bool ChooseInCombo(TComboBox* Combo, const std::string& Item)
+{
+    Combo->UserDropDown();
+    const int index = Combo->Items()->IndexOf(Item);
+    if (index >= 0)
+        Combo->UserSelect(index);
+    Combo->UserCloseUp();
+    if (Combo->OnExit)
+        Combo->OnExit(Combo);
+    return index >= 0;
+}
+
+// ---- The job ---------------------------------------------------------------
+
+TJobDriver::TJobDriver(const TMasterFixture& Masters)
+    : FForm(std::make_unique<TForm1>(nullptr))
+{
+    FPreviousBoxes = SetMessageBoxService(&Boxes);
+    LoadMasters(*FForm, Masters);
+}
+
+TJobDriver::~TJobDriver()
+{
+    FForm.reset();
+    SetMessageBoxService(FPreviousBoxes);
+}
+
+}  // namespace jobdriver

@@ -1,0 +1,143 @@
+// Test driver for the design steps: a headless main window whose masters come
+// from a compact in-memory fixture, message boxes answered by their text, and
+// helpers that raise a table's and a combo box's events in the order the
+// components raise them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Forms.h"
+#include "Main.h"
+
+class TComboBox;
+
+namespace jobdriver {
+
+// ---- Message boxes ----------------------------------------------------------
+
+// Answers each box by its text: the first rule whose text is contained in the
+// box's text gives the answer; a box no rule matches gets its default button.
+// Every box is recorded with its text, caption and style.
+class TJobMessageBoxes : public TMessageBoxService {
+public:
+    struct TBox {
+        std::string Text;
+        std::string Caption;
+        UINT Style = 0;
+        int Answer = 0;
+    };
+
+    int Show(const TMessageBoxRequest& Request) override;
+    // Replaces an earlier rule of the same text.
+    void Answer(const std::string& TextPart, int Answer);
+    void Forget() { Boxes.clear(); }
+    // Texts of the boxes shown, in order.
+    std::vector<std::string> Texts() const;
+
+    std::vector<TBox> Boxes;
+
+private:
+    std::vector<std::pair<std::string, int>> FRules;
+};
+
+// ---- Masters ---------------------------------------------------------------
+
+// One master row: the texts of some columns, the others empty.
+using TRow = std::vector<std::pair<int, std::string>>;
+
+struct TMasterTable {
+    int Cols = 0;
+    std::vector<TRow> Rows;  // data rows; row 0 of the table gets headers "c0", "c1"...
+    // Staged tables end with one empty row, as the workbook import leaves them.
+    bool Staged = true;
+};
+
+struct TMasterFixture {
+    TMasterTable Fans{25, {}, false};       // RezUzevirOraz15
+    TMasterTable FanKinds{4, {}, true};     // RezUzevirOraz16
+    TMasterTable HoodSeries{8, {}, true};   // RezUzevirOraz17
+    TMasterTable Hoods{13, {}, false};      // RezUzevirOraz18
+    TMasterTable Airflows{10, {}, true};    // RezUzevirOraz19
+    TMasterTable Rooms{5, {}, true};        // RezUzevirOraz20
+    TMasterTable Ducts{4, {}, true};        // RezUzevirOraz22
+    TMasterTable Colours{9, {}, true};      // RezUzevirOraz23
+    TMasterTable Exhaust50{24, {}, true};   // RezUzevirOraz25
+    TMasterTable Exhaust60{24, {}, true};   // RezUzevirOraz26
+};
+
+// Fills Table from the fixture: header row, data rows, the trailing empty row
+// of a staged table.
+void FillTable(TRezUzevirOraz* Table, const TMasterTable& Master);
+void LoadMasters(TForm1& Form, const TMasterFixture& Masters);
+
+// The small house's masters:
+//   fans  F1 "給気ファンA" FS1, F2 "給気ファンB" FS5, F3 "給気ファンC" FS1 inactive,
+//         F9 "給気口A" FS9, F10 "給気口S" FS9 without hood (col 16), F20 "排気ファンA" FS2;
+//   series S1 "シリーズ1" and S2 "シリーズ2" offered, S3 not for supply, S4 inactive;
+//   hoods H0 "排気フードX" (S1, exhaust only, listed first), H1 "フードA" (S1, supply),
+//         H2 "フードB" (S1, both), H3 "フードC" (S2, supply);
+//   airflows (F1, H1) 20/22 continuous, 12/13 weak; (F1, H2) 25/27, 15/16;
+//            (F2, H1) 30/33, 18/20; (F1, H3) 20/22, 12/13; (F2, H2) missing.
+TMasterFixture SmallHouseMasters();
+
+// ---- Table events ------------------------------------------------------------
+
+struct TEditorInfo {
+    TEditorType Kind = edNormal;
+    std::vector<std::string> Items;  // the table's combo list after the editor opened
+};
+
+// Raises OnGetEditorType and gives the kind and the combo list it prepared.
+TEditorInfo OpenEditor(TRezUzevirOraz* Table, int ACol, int ARow);
+
+struct TEditResult {
+    bool Opened = false;  // OnCanEditCell allowed the edit
+    bool Valid = true;    // OnCellValidate accepted it
+    std::string Text;     // the cell's text afterwards
+};
+
+// One edit as the table runs it: OnGetEditorType, OnCanEditCell, the cell
+// holds the new text, OnCellValidate (only when the text changed), the
+// validated value stored or the old text put back, OnEditCellDone.
+TEditResult EditCell(TRezUzevirOraz* Table, int ACol, int ARow, const std::string& Text);
+
+// ---- Combo boxes --------------------------------------------------------------
+
+// A user's choice in a drop-down: OnDropDown, the item chosen (OnClick, then
+// OnChange), the list closed, then the focus leaves (OnExit). False when the
+// list offers no such item (the combo is left after dropping down).
+bool ChooseInCombo(TComboBox* Combo, const std::string& Item);
+std::vector<std::string> ComboItems(TComboBox* Combo);
+
+// ---- The job ---------------------------------------------------------------
+
+struct TRoom {
+    std::string Floor, Name;
+    double Height = 0, Area = 0;
+    bool Ventilated = true, Habitable = false, Dk = false;
+};
+
+// The small house: heights 2.5; リビング 20 m², キッチン 8 m² DK, トイレ 2 m²,
+// 浴室 4 m², 寝室 16 m² on 2階, 納戸 4 m² not ventilated.
+std::vector<TRoom> SmallHouseRooms();
+
+// A headless main window on the fixture's masters with scripted boxes.
+class TJobDriver {
+public:
+    explicit TJobDriver(const TMasterFixture& Masters = SmallHouseMasters());
+    ~TJobDriver();
+    TJobDriver(const TJobDriver&) = delete;
+    TJobDriver& operator=(const TJobDriver&) = delete;
+
+    TForm1& Form() { return *FForm; }
+    TJobMessageBoxes Boxes;
+
+private:
+    std::unique_ptr<TForm1> FForm;
+    TMessageBoxService* FPreviousBoxes = nullptr;
+};
+
+}  // namespace jobdriver
