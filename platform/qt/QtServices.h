@@ -32,6 +32,8 @@ class TQtFileDialogs : public TFileDialogService {
 public:
     bool Execute(TFileDialogRequest& Request) override;
     bool SelectFolder(const std::string& Caption, const std::string& Root, std::string& Folder) override;
+    // The folder tree dialog of QtFolderBrowse.h.
+    bool BrowseForFolder(TFolderBrowseRequest& Request) override;
 };
 
 // The desktop clipboard: CF_TEXT as plain text, registered formats under
