@@ -22,7 +22,14 @@ enum TSHBrowseOption {
     sboDontGoBelowDomain, sboReturnFSAncestors, sboReturnOnlyFSDirs, sboStatusTextAndShowPath, sboStatusText
 };
 using TSHBrowseOptions = Set<TSHBrowseOption, sboDontGoBelowDomain, sboStatusText>;
+// The grid's scroll styles have an ssNone too: this one is Shbffex::ssNone
+// wherever both are seen.
+namespace Shbffex {
 enum TShowStyle { ssNone, ssCenterScreen, ssClient };
+}
+using Shbffex::TShowStyle;
+using Shbffex::ssCenterScreen;
+using Shbffex::ssClient;
 enum TOKButtonState { obsDefault, obsEnabled, obsDisabled };
 
 // Wnd is the open dialog; ShowText and OKButtonState go back to it.

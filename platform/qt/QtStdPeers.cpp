@@ -98,6 +98,11 @@ protected:
             FWidget->setText(text);
         FWidget->setReadOnly(FCtl->ReadOnly());
         FWidget->setAttribute(Qt::WA_InputMethodEnabled, !FCtl->ImeDisabled());
+        const char mask = FCtl->PasswordChar();
+        FWidget->setEchoMode(mask ? QLineEdit::Password : QLineEdit::Normal);
+        const QString sheet = mask ? QString("QLineEdit { lineedit-password-character: %1; }").arg(int(Byte(mask))) : QString();
+        if (FWidget->styleSheet() != sheet)
+            FWidget->setStyleSheet(sheet);
         if (FCtl->SelLength() > 0)
             FWidget->setSelection(FCtl->SelStart(), FCtl->SelLength());
         else

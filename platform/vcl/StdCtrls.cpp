@@ -175,6 +175,12 @@ void TCustomEdit::SetImeDisabled(bool Value)
     ViewChanged();
 }
 
+void TCustomEdit::SetPasswordChar(char Value)
+{
+    FPasswordChar = Value;
+    ViewChanged();
+}
+
 void TCustomEdit::Change()
 {
     if (OnChange)

@@ -77,6 +77,9 @@ public:
     // Input method off (half-width entry only).
     bool ImeDisabled() const { return FImeDisabled; }
     void SetImeDisabled(bool Value);
+    // Shown for every character instead of the text ('\0': the text itself).
+    char PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(char Value);
     // The user changed the text in the native widget.
     void UserEdited(const std::string& NewText, int CaretPos);
 
@@ -93,6 +96,7 @@ private:
     int FSelStart = 0;
     int FSelLength = 0;
     bool FImeDisabled = false;
+    char FPasswordChar = '\0';
 };
 
 class TEdit : public TCustomEdit {

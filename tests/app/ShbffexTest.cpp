@@ -273,7 +273,7 @@ TEST_F(BrowseTest, PlacementByShowStyle)
 {
     dialogs.DialogBounds = TRect(5, 7, 325, 407);
     dialogs.WorkArea = TRect(0, 0, 1280, 994);
-    browse.SetShowStyle(ssNone);
+    browse.SetShowStyle(Shbffex::ssNone);
     browse.Execute();
     EXPECT_FALSE(dialogs.Browses.back().Moved);
     browse.SetShowStyle(ssCenterScreen);

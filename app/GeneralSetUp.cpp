@@ -1,0 +1,90 @@
+#include "GeneralSetUp.h"
+
+#include "FormStyle.h"
+#include "Main.h"
+
+TForm6* Form6 = nullptr;
+
+TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName("Form6");
+    SetCaption("一般設定");
+    SetBorderStyle(bsSingle);
+    SetPosition(poScreenCenter);
+    UseDialogFont(this);
+    SetClientSize(this, 675, 161);
+
+    Label1 = NewControl<TLabel>(this, this, "Label1", 16, 16, 120, 12);
+    Label1->SetCaption("マスタデータファイル");
+    Edit1 = NewControl<TEdit>(this, this, "Edit1", 16, 34, 433, 20);
+    Button3 = NewControl<TButton>(this, this, "Button3", 456, 32, 57, 25);
+    Button3->SetCaption("参照");
+    Label6 = NewControl<TLabel>(this, this, "Label6", 16, 68, 156, 12);
+    Label6->SetCaption("印刷用雛形ファイルフォルダ");
+    Edit5 = NewControl<TEdit>(this, this, "Edit5", 16, 86, 433, 20);
+    Button4 = NewControl<TButton>(this, this, "Button4", 456, 84, 57, 25);
+    Button4->SetCaption("参照");
+    CheckBox1 = NewControl<TCheckBox>(this, this, "CheckBox1", 16, 124, 433, 17);
+    CheckBox1->SetCaption("見積シート出力時に別名保存の確認を行う");
+    Button1 = NewControl<TButton>(this, this, "Button1", 584, 16, 75, 25);
+    Button1->SetCaption("OK");
+    Button2 = NewControl<TButton>(this, this, "Button2", 584, 56, 75, 25);
+    Button2->SetCaption("Cancel");
+
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->SetName("OpenDialog1");
+    SHBrowseForFolderEx1 = new TSHBrowseForFolderEx(this);
+    SHBrowseForFolderEx1->SetName("SHBrowseForFolderEx1");
+
+    Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
+    Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
+    Button3->OnClick = [this](TObject* Sender) { Button3Click(Sender); };
+    Button4->OnClick = [this](TObject* Sender) { Button4Click(Sender); };
+    // The fill runs once per showing: a message box closing over the dialog
+    // must not put the stored values back over the user's edits.
+    OnShow = [this](TObject* Sender) { FormActivate(Sender); };
+}
+
+void TForm6::FormActivate(TObject*)
+{
+    Edit1->SetText(Form1->FMasterDirectory);
+    Edit5->SetText(Form1->FPrintFileDirectory);
+    CheckBox1->SetChecked(Form1->FAutoPrintSaveFlag);
+}
+
+void TForm6::Button1Click(TObject*)
+{
+    if (Application->MessageBox("変更内容を保存しますか?", "確認", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    Form1->FMasterDirectory = Edit1->Text();
+    Form1->FPrintFileDirectory = Edit5->Text();
+    Form1->FAutoPrintSaveFlag = CheckBox1->Checked();
+    SetModalResult(mrOk);
+}
+
+void TForm6::Button2Click(TObject*)
+{
+    SetModalResult(mrCancel);
+}
+
+void TForm6::Button3Click(TObject*)
+{
+    OpenDialog1->SetFileName(Edit1->Text());
+    OpenDialog1->SetFilter("Excel files (*.xls)|*.XLS");
+    if (OpenDialog1->Execute())
+        Edit1->SetText(OpenDialog1->FileName());
+}
+
+void TForm6::Button4Click(TObject*)
+{
+    if (!Edit5->Text().empty()) {
+        SHBrowseForFolderEx1->SetSelectFolder(sfManual);
+        SHBrowseForFolderEx1->SetSelectFolderName(Edit5->Text());
+    }
+    if (!SHBrowseForFolderEx1->Execute())
+        return;
+    std::string path = SHBrowseForFolderEx1->FolderName();
+    if (path.size() >= 2 && path.back() == '/')
+        path.pop_back();
+    Edit5->SetText(path);
+}
