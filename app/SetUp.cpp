@@ -36,43 +36,52 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     SetBorderStyle(bsSingle);
     SetPosition(poScreenCenter);
     UseDialogFont(this);
-    SetClientSize(this, 701, 409);
+    SetClientSize(this, 701, 385);
 
     // The right-hand side: the existing password and the buttons.
-    Label4 = NewControl<TLabel>(this, this, "Label4", 600, 24, 84, 12);
+    TWinControl* panel1 = this;
+    const int px = 592;
+    Label4 = NewControl<TLabel>(this, panel1, "Label4", px + 12, 24, 84, 12);
     Label4->SetCaption("既存パスワード");
-    Edit2 = NewControl<TEdit>(this, this, "Edit2", 600, 44, 89, 20);
+    Edit2 = NewControl<TEdit>(this, panel1, "Edit2", px + 12, 42, 89, 20);
     Edit2->SetPasswordChar('*');
-    Button1 = NewControl<TButton>(this, this, "Button1", 608, 96, 75, 25);
+    Button1 = NewControl<TButton>(this, panel1, "Button1", px + 20, 96, 75, 25);
     Button1->SetCaption("OK");
     Button1->SetEnabled(false);
-    Button2 = NewControl<TButton>(this, this, "Button2", 608, 136, 75, 25);
+    Button2 = NewControl<TButton>(this, panel1, "Button2", px + 20, 136, 75, 25);
     Button2->SetCaption("Cancel");
 
     // The settings.
-    Label5 = NewControl<TLabel>(this, this, "Label5", 16, 16, 132, 12);
+    TWinControl* panel2 = this;
+    Label5 = NewControl<TLabel>(this, panel2, "Label5", 16, 12, 132, 12);
     Label5->SetCaption("メイン画面表示テキスト");
-    RichEdit1 = NewControl<TRichEdit>(this, this, "RichEdit1", 16, 36, 561, 97);
-    Label1 = NewControl<TLabel>(this, this, "Label1", 16, 152, 84, 12);
+    RichEdit1 = NewControl<TRichEdit>(this, panel2, "RichEdit1", 16, 30, 561, 97);
+    Label1 = NewControl<TLabel>(this, panel2, "Label1", 16, 148, 84, 12);
     Label1->SetCaption("電気代目安単価");
-    Edit1 = NewControl<TEdit>(this, this, "Edit1", 112, 148, 65, 20);
-    Label6 = NewControl<TLabel>(this, this, "Label6", 184, 152, 66, 12);
+    Edit1 = NewControl<TEdit>(this, panel2, "Edit1", 112, 144, 65, 20);
+    Label6 = NewControl<TLabel>(this, panel2, "Label6", 184, 148, 66, 12);
     Label6->SetCaption("/kWh(税込)");
-    Label2 = NewControl<TLabel>(this, this, "Label2", 24, 208, 96, 12);
+    // "パスワード設定"
+    TWinControl* groupBox1 = this;
+    const int g1x = 16, g1y = 176;
+    Label2 = NewControl<TLabel>(this, groupBox1, "Label2", g1x + 12, g1y + 24, 96, 12);
     Label2->SetCaption("新しいパスワード");
-    Edit3 = NewControl<TEdit>(this, this, "Edit3", 128, 204, 121, 20);
+    Edit3 = NewControl<TEdit>(this, groupBox1, "Edit3", g1x + 112, g1y + 20, 121, 20);
     Edit3->SetPasswordChar('*');
-    Label3 = NewControl<TLabel>(this, this, "Label3", 24, 240, 24, 12);
+    Label3 = NewControl<TLabel>(this, groupBox1, "Label3", g1x + 12, g1y + 52, 24, 12);
     Label3->SetCaption("確認");
-    Edit4 = NewControl<TEdit>(this, this, "Edit4", 128, 236, 121, 20);
+    Edit4 = NewControl<TEdit>(this, groupBox1, "Edit4", g1x + 112, g1y + 48, 121, 20);
     Edit4->SetPasswordChar('*');
-    RadioButton1 = NewControl<TRadioButton>(this, this, "RadioButton1", 296, 204, 265, 17);
+    // "給気口設置方法"
+    TWinControl* groupBox2 = this;
+    const int g2x = 16, g2y = 268;
+    RadioButton1 = NewControl<TRadioButton>(this, groupBox2, "RadioButton1", g2x + 12, g2y + 20, 260, 17);
     RadioButton1->SetCaption("居室1部屋につき給気口1個");
-    RadioButton2 = NewControl<TRadioButton>(this, this, "RadioButton2", 296, 232, 265, 17);
+    RadioButton2 = NewControl<TRadioButton>(this, groupBox2, "RadioButton2", g2x + 12, g2y + 44, 260, 17);
     RadioButton2->SetCaption("居室10畳ごとに給気口1個追加");
-    CheckBox1 = NewControl<TCheckBox>(this, this, "CheckBox1", 16, 288, 561, 17);
+    CheckBox1 = NewControl<TCheckBox>(this, panel2, "CheckBox1", 16, 356, 561, 17);
     CheckBox1->SetCaption("ファン・フード・給気口は自動でリストの一番上にあるものを選択する。");
-    RezUzevirOraz1 = NewControl<TRezUzevirOraz>(this, this, "RezUzevirOraz1", 296, 148, 185, 0);
+    RezUzevirOraz1 = NewControl<TRezUzevirOraz>(this, panel2, "RezUzevirOraz1", 392, 176, 185, 0);
     RezUzevirOraz1->SetColCount(2);
     RezUzevirOraz1->SetRowCount(5);
     RezUzevirOraz1->SetFixedCols(1);
@@ -80,7 +89,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     RezUzevirOraz1->SetFloatFormat("%.2f");
     RezUzevirOraz1->SetDefaultRowHeight(18);
     RezUzevirOraz1->SetColWidths(0, 40);
-    RezUzevirOraz1->SetColWidths(1, 120);
+    RezUzevirOraz1->SetColWidths(1, 141);
     RezUzevirOraz1->SetHeight(5 * 19 + 4);
     RezUzevirOraz1->SetOptions(RezUzevirOraz1->Options() + TGridOptions{goEditing});
     RezUzevirOraz1->SetCells(0, 0, "No");

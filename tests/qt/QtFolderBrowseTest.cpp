@@ -1,5 +1,6 @@
 // The folder-browse dialog of the Qt host: the tree, the caption, the status
 // line and the OK button as the callback sets them.
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -75,4 +76,30 @@ TEST_F(QtFolderBrowse, TheCallbackSelectsSetsTheStatusAndTheOKStateAndTheChoiceC
     EXPECT_FALSE(dialogs.BrowseForFolder(request));
     EXPECT_EQ(request.Folder, "");
     SetFileDialogService(previous);
+}
+
+TEST_F(QtFolderBrowse, AFileFilterMatchesNamesInAnyLetterCase)
+{
+    TempFolder dir;
+    for (const char* name : {"a.xls", "B.XLS", "c.Xls", "d.csv"})
+        TempFolder::Write(dir.File(name), "x");
+    TFileDialogRequest open;
+    open.Kind = fdOpen;
+    open.InitialDir = dir.Path();
+    open.Filter = "Excel files (*.xls)|*.XLS";
+    auto dialog = NewFileDialog(open, nullptr);
+    dialog->show();
+    auto* view = dialog->findChild<QAbstractItemView*>("listView");
+    ASSERT_NE(view, nullptr);
+    auto names = [&] {
+        QStringList out;
+        QAbstractItemModel* m = view->model();
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < m->rowCount(root); ++r)
+            out << m->index(r, 0, root).data().toString();
+        out.sort();
+        return out;
+    };
+    EXPECT_TRUE(WaitFor([&] { return names().size() >= 3; }));
+    EXPECT_EQ(names(), (QStringList{"B.XLS", "a.xls", "c.Xls"}));
 }
