@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "StdCtrls.h"
 
 class TStream;
 
@@ -97,4 +98,96 @@ private:
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;
     friend class TTabSheet;
+};
+
+// ---- Status bar ---------------------------------------------------------------------------
+
+class TStatusBar;
+
+// One panel of a status bar: its text and width in pixels (the last panel
+// takes the rest of the bar).
+class TStatusPanel : public TCollectionItem {
+public:
+    explicit TStatusPanel(TCollection* ACollection) : TCollectionItem(ACollection) {}
+    const std::string& Text() const { return FText; }
+    void SetText(const std::string& Value);
+    int Width() const { return FWidth; }
+    void SetWidth(int Value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+
+private:
+    std::string FText;
+    int FWidth = 50;
+    TAlignment FAlignment = taLeftJustify;
+};
+
+class TStatusPanels : public TCollection {
+public:
+    explicit TStatusPanels(TStatusBar* Bar);
+    TStatusPanel* Add();
+    TStatusPanel* Items(int Index) const;
+    TStatusBar* StatusBar() const { return FBar; }
+
+protected:
+    void Update(TCollectionItem* Item) override;
+
+private:
+    TStatusBar* FBar;
+};
+
+// A bar along the bottom of its parent (alBottom): either one SimpleText
+// (SimplePanel) or its Panels side by side.
+class TStatusBar : public TCustomControl, public TNativeViewHolder {
+public:
+    explicit TStatusBar(TComponent* AOwner);
+    ~TStatusBar() override;
+    TStatusPanels* Panels() const { return FPanels.get(); }
+    bool SimplePanel() const { return FSimplePanel; }
+    void SetSimplePanel(bool Value);
+    const std::string& SimpleText() const { return FSimpleText; }
+    void SetSimpleText(const std::string& Value);
+    bool SizeGrip() const { return FSizeGrip; }
+    void SetSizeGrip(bool Value);
+    // Client rectangle of panel Index.
+    TRect PanelRect(int Index) const;
+    void PanelsChanged();
+
+protected:
+    void Paint() override;
+
+private:
+    std::unique_ptr<TStatusPanels> FPanels;
+    bool FSimplePanel = false;
+    std::string FSimpleText;
+    bool FSizeGrip = true;
+};
+
+// ---- Progress bar -------------------------------------------------------------------------
+
+// Position is kept within Min..Max.
+class TProgressBar : public TWinControl, public TNativeViewHolder {
+public:
+    explicit TProgressBar(TComponent* AOwner);
+    int Min() const { return FMin; }
+    void SetMin(int Value);
+    int Max() const { return FMax; }
+    void SetMax(int Value);
+    int Position() const { return FPosition; }
+    void SetPosition(int Value);
+    int Step() const { return FStep; }
+    void SetStep(int Value) { FStep = Value; }
+    // Position moves on by Step (by Delta); past Max it starts again from Min.
+    void StepIt();
+    void StepBy(int Delta);
+    bool Smooth() const { return FSmooth; }
+    void SetSmooth(bool Value);
+
+private:
+    void Changed();
+    int FMin = 0;
+    int FMax = 100;
+    int FPosition = 0;
+    int FStep = 10;
+    bool FSmooth = false;
 };

@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include "Menus.h"
+
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -819,6 +821,19 @@ void TControl::Dispatch(TMessage& Message)
         break;
     case WM_RBUTTONUP:
         DispatchMouse(Message, mbRight, {}, false);
+        if (FPopupMenu) {
+            const TPoint p = ClientToScreen(Point(m.XPos, m.YPos));
+            Perform(WM_CONTEXTMENU, 0, MAKELPARAM(unsigned(p.X), unsigned(p.Y)));
+        }
+        break;
+    case WM_CONTEXTMENU:
+        if (FPopupMenu && FPopupMenu->AutoPopup()) {
+            FPopupMenu->SetPopupComponent(this);
+            FPopupMenu->Popup(short(LOWORD(Message.LParam)), short(HIWORD(Message.LParam)));
+            Message.Result = 1;
+        } else {
+            DefaultHandler(Message);
+        }
         break;
     case WM_MBUTTONDOWN:
         DispatchMouse(Message, mbMiddle, {}, true);
@@ -1281,7 +1296,39 @@ void TWinControl::ChangeScale(int M, int D)
 
 void TWinControl::WndProc(TMessage& Message)
 {
+    if (Message.Msg >= WM_MOUSEMOVE && Message.Msg <= WM_MBUTTONDBLCLK && RouteMouseToGraphicChild(Message))
+        return;
     TControl::WndProc(Message);
+}
+
+bool TWinControl::RouteMouseToGraphicChild(TMessage& Message)
+{
+    // Controls without a window get the mouse through their parent: the one
+    // holding the capture, else the topmost one under the mouse.
+    const TWMMouse m(Message);
+    TControl* target = nullptr;
+    TControl* capture = GetCaptureControl();
+    if (capture && capture != this) {
+        if (capture->Parent() != this || dynamic_cast<TWinControl*>(capture))
+            return false;
+        target = capture;
+    } else if (!capture) {
+        for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+            TControl* c = *it;
+            if (!dynamic_cast<TWinControl*>(c) && c->Visible() && c->Enabled() &&
+                PtInRect(c->BoundsRect(), Point(m.XPos, m.YPos))) {
+                target = c;
+                break;
+            }
+        }
+    }
+    if (!target)
+        return false;
+    TMessage routed = Message;
+    routed.LParam = MAKELPARAM(unsigned(m.XPos - target->Left()), unsigned(m.YPos - target->Top()));
+    target->WindowProc(routed);
+    Message.Result = routed.Result;
+    return true;
 }
 
 void TWinControl::Dispatch(TMessage& Message)
@@ -1451,4 +1498,22 @@ void TGraphicControl::Dispatch(TMessage& Message)
         return;
     }
     TControl::Dispatch(Message);
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value)
+{
+    if (FPopupMenu == Value)
+        return;
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
 }

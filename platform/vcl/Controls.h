@@ -18,6 +18,7 @@
 
 class TControl;
 class TWinControl;
+class TPopupMenu;
 
 // ---- Enumerations and event types ----------------------------------------------
 
@@ -351,6 +352,11 @@ public:
     virtual void DefaultHandler(TMessage& Message);
 
     void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // Shown at the mouse when the control is right-clicked (WM_CONTEXTMENU).
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -412,6 +418,7 @@ private:
     bool FShowHint = false;
     TAlign FAlign = alNone;
     std::string FText;
+    TPopupMenu* FPopupMenu = nullptr;
     int FWheelAccumulator = 0;
 
     friend class TWinControl;
@@ -507,6 +514,7 @@ protected:
 
 private:
     bool DoKey(TWMKey& Message);
+    bool RouteMouseToGraphicChild(TMessage& Message);
 
     std::vector<TControl*> FControls;   // borrowed: the owner frees them
     HWND FHandle = nullptr;

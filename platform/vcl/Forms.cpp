@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "Menus.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -73,8 +75,37 @@ TMessageBoxService& MessageBoxService()
 
 // ---- Forms ------------------------------------------------------------------------------
 
+namespace {
+// Every form, in the order they were made.
+std::vector<TCustomForm*>& AllForms()
+{
+    static std::vector<TCustomForm*> forms;
+    return forms;
+}
+
+// Forms in the order they were last activated (the active one last): hiding
+// the active form activates the one before it.
+std::vector<TCustomForm*>& ActivationOrder()
+{
+    static std::vector<TCustomForm*> forms;
+    return forms;
+}
+
+TCustomForm*& CurrentActiveForm()
+{
+    static TCustomForm* form = nullptr;
+    return form;
+}
+
+void Forget(std::vector<TCustomForm*>& List, TCustomForm* Form)
+{
+    List.erase(std::remove(List.begin(), List.end(), Form), List.end());
+}
+}  // namespace
+
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
 {
+    AllForms().push_back(this);
     SetVisible(false);
     SetBorderStyle(bsSizeable);
     SetParentColor(false);
@@ -86,7 +117,77 @@ TCustomForm::~TCustomForm()
 {
     if (OnDestroy)
         OnDestroy(this);
+    Forget(AllForms(), this);
+    Forget(ActivationOrder(), this);
+    if (CurrentActiveForm() == this)
+        CurrentActiveForm() = nullptr;
     DestroyHandle();
+}
+
+void TCustomForm::AfterConstruction()
+{
+    if (FCreated)
+        return;
+    FCreated = true;
+    if (!OnCreate)
+        return;
+    try {
+        OnCreate(this);
+    } catch (...) {
+        // As the class library's form creation: shown, and the form lives on.
+        Application->HandleException(this);
+    }
+}
+
+void TCustomForm::SetActive(bool Value)
+{
+    if (FActive == Value)
+        return;
+    FActive = Value;
+    if (Value) {
+        Forget(ActivationOrder(), this);
+        ActivationOrder().push_back(this);
+        CurrentActiveForm() = this;
+        if (OnActivate)
+            OnActivate(this);
+    } else {
+        if (CurrentActiveForm() == this)
+            CurrentActiveForm() = nullptr;
+        if (OnDeactivate)
+            OnDeactivate(this);
+    }
+}
+
+void TCustomForm::FrameChanged()
+{
+    if (OnFrameChanged)
+        OnFrameChanged(this);
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value)
+{
+    FBorderIcons = Value;
+    FrameChanged();
+}
+
+void TCustomForm::SetSystemCloseEnabled(bool Value)
+{
+    if (FSystemCloseEnabled == Value)
+        return;
+    FSystemCloseEnabled = Value;
+    FrameChanged();
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value)
+{
+    if (FMenu == Value)
+        return;
+    if (FMenu)
+        FMenu->RemoveFreeNotification(this);
+    FMenu = Value;
+    if (Value)
+        Value->FreeNotification(this);
+    FrameChanged();
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Control)
@@ -110,6 +211,8 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
     TWinControl::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FActiveControl)
         FActiveControl = nullptr;
+    if (Operation == opRemove && AComponent == FMenu)
+        FMenu = nullptr;
 }
 
 namespace {
@@ -142,6 +245,21 @@ void TCustomForm::SetVisible(bool Value)
         else if (!Value && OnHide)
             OnHide(this);
         BroadcastShowing(this);
+    }
+    if (Parent())
+        return;
+    // A top-level form shown becomes the active one; hidden, it hands the
+    // activation back to the form active before it.
+    if (Value && !was && Visible())
+        Perform(WM_ACTIVATE, WA_ACTIVE);
+    else if (!Value && was && FActive) {
+        Perform(WM_ACTIVATE, WA_INACTIVE);
+        std::vector<TCustomForm*> order = ActivationOrder();
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+            if (*it != this && (*it)->Visible() && (*it)->Enabled()) {
+                (*it)->Perform(WM_ACTIVATE, WA_ACTIVE);
+                break;
+            }
     }
 }
 
@@ -192,6 +310,20 @@ TModalResult TCustomForm::ShowModal()
         throw EInvalidOperation("Cannot make a visible window modal");
     FModalResult = mrNone;
     FModal = true;
+    // The other forms (the owner among them) take no input while this one runs.
+    std::vector<TCustomForm*> disabled;
+    for (TCustomForm* form : AllForms())
+        if (form != this && form->Visible() && form->Enabled()) {
+            if (form->Active())
+                form->Perform(WM_ACTIVATE, WA_INACTIVE);
+            form->SetEnabled(false);
+            disabled.push_back(form);
+        }
+    auto enableOthers = [&disabled] {
+        for (TCustomForm* form : disabled)
+            if (std::find(AllForms().begin(), AllForms().end(), form) != AllForms().end())
+                form->SetEnabled(true);
+    };
     try {
         Show();
         if (TMessageLoopHost* host = MessageLoopHost())
@@ -202,12 +334,14 @@ TModalResult TCustomForm::ShowModal()
             }
     } catch (...) {
         FModal = false;
+        enableOthers();
         Hide();
         throw;
     }
     if (FModalResult == mrNone)
         FModalResult = mrCancel;
     FModal = false;
+    enableOthers();
     Hide();
     return FModalResult;
 }
@@ -278,6 +412,24 @@ void TCustomForm::Dispatch(TMessage& Message)
         Close();
         return;
     }
+    if (Message.Msg == WM_SYSCOMMAND && (Message.WParam & 0xFFF0) == WPARAM(SC_CLOSE)) {
+        // The close button and Alt+F4; nothing while the Close item is greyed.
+        if (FSystemCloseEnabled && FBorderIcons.Contains(biSystemMenu))
+            Perform(WM_CLOSE);
+        return;
+    }
+    if (Message.Msg == WM_ACTIVATE) {
+        if (LOWORD(Message.WParam) == unsigned(WA_INACTIVE)) {
+            SetActive(false);
+        } else if (Enabled() && !FActive) {
+            if (TCustomForm* previous = CurrentActiveForm(); previous && previous != this)
+                previous->SetActive(false);
+            SetActive(true);
+        }
+        return;
+    }
+    if (Message.Msg == WM_SETTEXT || Message.Msg == CM_TEXTCHANGED)
+        FrameChanged();
     if (Message.Msg == CM_DIALOGKEY && Message.WParam == WPARAM(VK_TAB) && GetKeyState(VK_CONTROL) >= 0 &&
         GetKeyState(VK_MENU) >= 0) {
         SelectNext(FindControl(GetFocus()), GetKeyState(VK_SHIFT) >= 0);
@@ -419,7 +571,45 @@ TWinControl* TScreen::ActiveControl() const
 
 TCustomForm* TScreen::ActiveForm() const
 {
+    if (CurrentActiveForm())
+        return CurrentActiveForm();
     return GetParentForm(ActiveControl());
+}
+
+int TScreen::FormCount() const
+{
+    return int(AllForms().size());
+}
+
+TCustomForm* TScreen::Forms(int Index) const
+{
+    if (Index < 0 || Index >= FormCount())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return AllForms()[std::size_t(Index)];
+}
+
+// ---- System menu ------------------------------------------------------------------------------
+
+HMENU GetSystemMenu(HWND Wnd, bool Revert)
+{
+    auto* form = dynamic_cast<TCustomForm*>(FindControl(Wnd));
+    if (!form)
+        return nullptr;
+    if (Revert) {
+        form->SetSystemCloseEnabled(true);
+        return nullptr;
+    }
+    return reinterpret_cast<HMENU>(Wnd);
+}
+
+int EnableMenuItem(HMENU Menu, UINT IDEnableItem, UINT Enable)
+{
+    auto* form = dynamic_cast<TCustomForm*>(FindControl(reinterpret_cast<HWND>(Menu)));
+    if (!form || IDEnableItem != UINT(SC_CLOSE))
+        return -1;
+    const int previous = form->SystemCloseEnabled() ? int(MF_ENABLED) : int(MF_GRAYED);
+    form->SetSystemCloseEnabled((Enable & (MF_GRAYED | MF_DISABLED)) == 0);
+    return previous;
 }
 
 // Never freed: windows and messages may still reach them while the process ends.

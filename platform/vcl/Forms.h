@@ -5,9 +5,12 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Controls.h"
+
+class TMainMenu;
 
 // ---- Message boxes ------------------------------------------------------------------
 
@@ -82,6 +85,9 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = Set<TBorderIcon, biSystemMenu, biHelp>;
+
 class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
@@ -117,6 +123,30 @@ public:
     // OnCloseQuery's answer.
     virtual bool CloseQuery();
 
+    // Runs OnCreate once, after the constructor made the form's components
+    // (Application->CreateForm and NewForm call it). An exception it raises
+    // goes to Application->HandleException and the form lives on.
+    virtual void AfterConstruction();
+    bool Created() const { return FCreated; }
+    // The form is the active one: WM_ACTIVATE (from the window host, a test,
+    // or the form's own show and hide) fires OnActivate/OnDeactivate each time
+    // the state changes. A disabled form is not activated.
+    bool Active() const { return FActive; }
+    // bsDialog: fixed size, no minimise/maximise; BorderStyle() of TWinControl.
+    TBorderIcons BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons Value);
+    // The system menu's Close item (close button, Alt+F4); see GetSystemMenu.
+    bool SystemCloseEnabled() const { return FSystemCloseEnabled; }
+    void SetSystemCloseEnabled(bool Value);
+    // The form's menu bar (borrowed).
+    TMainMenu* Menu() const { return FMenu; }
+    void SetMenu(TMainMenu* Value);
+    // A window host is told when the caption, border, icons or menu change.
+    std::function<void(TCustomForm* Form)> OnFrameChanged;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
     TCloseQueryEvent OnCloseQuery;   // may refuse the close (a modal form's end too)
@@ -131,7 +161,14 @@ private:
     // A modal form's result was set: asks OnCloseQuery and OnClose; false
     // (and no result) when the form stays.
     bool CloseModal();
+    void SetActive(bool Value);
+    void FrameChanged();
     TWinControl* FActiveControl = nullptr;
+    bool FCreated = false;
+    bool FActive = false;
+    TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+    bool FSystemCloseEnabled = true;
+    TMainMenu* FMenu = nullptr;
     TPosition FPosition = poDesigned;
     bool FKeyPreview = false;
     TModalResult FModalResult = mrNone;
@@ -142,6 +179,16 @@ class TForm : public TCustomForm {
 public:
     using TCustomForm::TCustomForm;
 };
+
+// Makes a form as the class library's construction does: the constructor,
+// then OnCreate (AfterConstruction).
+template <class TFormClass, class... TArgs>
+TFormClass* NewForm(TArgs&&... Args)
+{
+    auto* form = new TFormClass(std::forward<TArgs>(Args)...);
+    form->AfterConstruction();
+    return form;
+}
 
 // The form a control sits on, or nullptr.
 TCustomForm* GetParentForm(TControl* Control);
@@ -169,6 +216,7 @@ public:
     void CreateForm(TFormClass*& Reference)
     {
         Reference = new TFormClass(this);
+        Reference->AfterConstruction();
         if (!FMainForm)
             FMainForm = Reference;
     }
@@ -211,7 +259,11 @@ public:
     int PixelsPerInch() const { return 96; }
     // The focused control and its form, or nullptr.
     TWinControl* ActiveControl() const;
+    // The form activated last (WM_ACTIVATE), else the focused control's form.
     TCustomForm* ActiveForm() const;
+    // Every form that exists, in the order they were made.
+    int FormCount() const;
+    TCustomForm* Forms(int Index) const;
 
     // A host shows the cursor; tests watch it.
     std::function<void(TCursor)> OnCursorChange;

@@ -453,7 +453,185 @@ void TComboBox::Change()
 
 void TComboBox::Dispatch(TMessage& Message)
 {
+    if (Message.Msg == CB_SETDROPPEDWIDTH) {
+        // The list is never narrower than the control; the width in effect is returned.
+        SetDroppedWidth(int(Message.WParam));
+        Message.Result = std::max(FDroppedWidth, Width());
+        return;
+    }
+    if (Message.Msg == CB_GETDROPPEDWIDTH) {
+        Message.Result = std::max(FDroppedWidth, Width());
+        return;
+    }
     TWinControl::Dispatch(Message);
     if (Message.Msg == CM_ENABLEDCHANGED)
         ViewChanged();
+}
+
+// ---- TGroupBox -------------------------------------------------------------------------------
+
+TGroupBox::TGroupBox(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    FControlStyle << csAcceptsControls;
+    FControlStyle >> csClickEvents;
+    SetBounds(0, 0, 185, 105);
+    SetParentColor(true);
+}
+
+void TGroupBox::AlignControls(TControl* AControl, TRect& Rect)
+{
+    // Inside the frame, below the caption line.
+    const int top = std::max(2, std::abs(Font()->Height()) + 2);
+    Rect = TRect(Rect.Left + 2, Rect.Top + top, std::max(Rect.Left + 2, Rect.Right - 2),
+                 std::max(Rect.Top + top, Rect.Bottom - 2));
+    TCustomControl::AlignControls(AControl, Rect);
+}
+
+void TGroupBox::Paint()
+{
+    TCanvas* c = Canvas();
+    const TRect client = ClientRect();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(Color());
+    c->FillRect(client);
+    c->SetFont(Font());
+    const int textHeight = c->TextHeight("0");
+    TRect frame(client.Left, client.Top + textHeight / 2, client.Right, client.Bottom);
+    c->DrawEdge(frame, EDGE_ETCHED, BF_RECT);
+    if (Caption().empty())
+        return;
+    TRect text(8, 0, 8 + c->TextWidth(Caption()) + 2, textHeight);
+    c->Brush()->SetStyle(bsSolid);
+    c->FillRect(text);
+    c->Brush()->SetStyle(bsClear);
+    c->TextOut(text.Left + 1, 0, Caption());
+}
+
+void TGroupBox::Dispatch(TMessage& Message)
+{
+    TCustomControl::Dispatch(Message);
+    if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_FONTCHANGED) {
+        Realign();
+        Invalidate();
+        ViewChanged();
+    }
+}
+
+// ---- TListBox --------------------------------------------------------------------------------
+
+TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>())
+{
+    SetBounds(0, 0, 121, 97);
+    SetTabStop(true);
+    SetBorderStyle(bsSingle);
+    SetParentColor(false);
+    SetColor(clWindow);
+    FControlStyle >> csClickEvents;   // a choice clicks, not the mouse messages
+    FItems->OnChange = [this](TObject*) { ItemsChanged(); };
+}
+
+TListBox::~TListBox()
+{
+    FItems->OnChange = nullptr;
+}
+
+void TListBox::ItemsChanged()
+{
+    if (FItemIndex >= FItems->Count())
+        FItemIndex = -1;
+    if (FTopIndex >= FItems->Count())
+        FTopIndex = std::max(0, FItems->Count() - 1);
+    Invalidate();
+    ViewChanged();
+}
+
+void TListBox::SetItemIndex(int Value)
+{
+    if (Value < 0 || Value >= FItems->Count())
+        Value = -1;
+    if (FItemIndex == Value)
+        return;
+    FItemIndex = Value;
+    Invalidate();
+    ViewChanged();
+}
+
+void TListBox::SetTopIndex(int Value)
+{
+    Value = std::clamp(Value, 0, std::max(0, FItems->Count() - 1));
+    if (FTopIndex == Value)
+        return;
+    FTopIndex = Value;
+    Invalidate();
+    ViewChanged();
+}
+
+void TListBox::SetItemHeight(int Value)
+{
+    if (Value > 0)
+        FItemHeight = Value;
+}
+
+int TListBox::ItemAtPos(TPoint Pos) const
+{
+    if (Pos.X < 0 || Pos.Y < 0 || Pos.X >= ClientWidth() || Pos.Y >= ClientHeight())
+        return -1;
+    const int index = FTopIndex + Pos.Y / FItemHeight;
+    return index < FItems->Count() ? index : -1;
+}
+
+void TListBox::UserSelect(int Index)
+{
+    if (Index < 0 || Index >= FItems->Count())
+        return;
+    SetItemIndex(Index);
+    Click();
+}
+
+void TListBox::KeyDown(Word& Key, TShiftState Shift)
+{
+    TWinControl::KeyDown(Key, Shift);
+    const int count = FItems->Count();
+    if (count == 0)
+        return;
+    int target = -1;
+    if (Key == VK_DOWN)
+        target = std::min(count - 1, FItemIndex + 1);
+    else if (Key == VK_UP)
+        target = std::max(0, FItemIndex - 1);
+    else if (Key == VK_HOME)
+        target = 0;
+    else if (Key == VK_END)
+        target = count - 1;
+    if (target >= 0 && target != FItemIndex) {
+        UserSelect(target);
+        if (target < FTopIndex)
+            SetTopIndex(target);
+        else if (FItemHeight > 0 && target >= FTopIndex + std::max(1, ClientHeight() / FItemHeight))
+            SetTopIndex(target - std::max(1, ClientHeight() / FItemHeight) + 1);
+    }
+}
+
+void TListBox::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == WM_LBUTTONDOWN && !NativeView()) {
+        const TWMMouse m(Message);
+        const int index = ItemAtPos(Point(m.XPos, m.YPos));
+        TWinControl::Dispatch(Message);
+        if (index >= 0)
+            UserSelect(index);
+        return;
+    }
+    TWinControl::Dispatch(Message);
+}
+
+HIMC ImmAssociateContext(HWND Wnd, HIMC Context)
+{
+    auto* edit = dynamic_cast<TCustomEdit*>(FindControl(Wnd));
+    if (!edit)
+        return nullptr;
+    static int defaultContext = 0;
+    HIMC previous = edit->ImeDisabled() ? nullptr : HIMC(&defaultContext);
+    edit->SetImeDisabled(Context == nullptr);
+    return previous;
 }

@@ -32,6 +32,11 @@ protected:
     TNativeView* FView = nullptr;
 };
 
+// The input method of an edit: a null context switches it off (half-width
+// entry only), any other gives it back. Returns the context it had.
+using HIMC = void*;
+HIMC ImmAssociateContext(HWND Wnd, HIMC Context);
+
 // ---- TLabel --------------------------------------------------------------------------------
 
 class TLabel : public TGraphicControl, public TNativeViewHolder {
@@ -215,4 +220,55 @@ private:
     int FDroppedWidth = 0;
     bool FDroppedDown = false;
     int FMaxLength = 0;
+};
+
+// ---- TGroupBox -------------------------------------------------------------------------------
+
+// A framed container with its caption on the top edge of the frame; its
+// children are aligned inside the frame.
+class TGroupBox : public TCustomControl, public TNativeViewHolder {
+public:
+    explicit TGroupBox(TComponent* AOwner);
+
+protected:
+    void Paint() override;
+    void Dispatch(TMessage& Message) override;
+    void AlignControls(TControl* AControl, TRect& Rect) override;
+};
+
+// ---- TListBox --------------------------------------------------------------------------------
+
+class TListBox : public TWinControl, public TNativeViewHolder {
+public:
+    explicit TListBox(TComponent* AOwner);
+    ~TListBox() override;
+    TStrings* Items() const { return FItems.get(); }
+    void SetItems(const TStrings* Value) { FItems->Assign(const_cast<TStrings*>(Value)); }
+    // Set in code: no OnClick. -1: nothing chosen; out of range gives -1.
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int Value);
+    // The first line shown.
+    int TopIndex() const { return FTopIndex; }
+    void SetTopIndex(int Value);
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int Value);
+    bool Sorted() const { return FItems->Sorted(); }
+    void SetSorted(bool Value) { FItems->SetSorted(Value); }
+    void Clear() { FItems->Clear(); }
+    // The item at a client point, or -1.
+    int ItemAtPos(TPoint Pos) const;
+
+    // The user chose item Index (mouse, arrow keys, or the native widget): OnClick.
+    void UserSelect(int Index);
+
+protected:
+    void Dispatch(TMessage& Message) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+
+private:
+    void ItemsChanged();
+    std::unique_ptr<TStringList> FItems;
+    int FItemIndex = -1;
+    int FTopIndex = 0;
+    int FItemHeight = 13;
 };

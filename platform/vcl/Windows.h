@@ -234,6 +234,14 @@ constexpr int SIZE_RESTORED = 0;
 constexpr int SIZE_MINIMIZED = 1;
 constexpr int SIZE_MAXIMIZED = 2;
 constexpr int SC_CLOSE = 0xF060;
+constexpr int SC_RESTORE = 0xF120;
+constexpr int WA_INACTIVE = 0;
+constexpr int WA_ACTIVE = 1;
+constexpr int WA_CLICKACTIVE = 2;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
 constexpr int SM_CXVSCROLL = 2;
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
@@ -382,4 +390,12 @@ HWND SetCapture(HWND Wnd);
 bool ReleaseCapture();
 HWND GetCapture();
 int GetSystemMetrics(int Index);   // scroll-bar sizes 17, screen 1920 x 1080
+
+// A form's system menu (served by Forms.cpp): only its Close item (SC_CLOSE)
+// is kept. Greying it takes the close button and Alt+F4 away from the user.
+struct HMENU__;
+using HMENU = HMENU__*;
+HMENU GetSystemMenu(HWND Wnd, bool Revert);
+// The item's previous state (MF_ENABLED or MF_GRAYED), or -1 when the menu has no such item.
+int EnableMenuItem(HMENU Menu, UINT IDEnableItem, UINT Enable);
 
