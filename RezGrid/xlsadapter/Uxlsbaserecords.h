@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "Classes.h"
+#include "RecordData.h"
 #include "XlsMessages.h"
 
 class TBaseRecord;
 class TBaseRecordList;
 class TContinueRecord;
-
-using TRecordData = std::vector<Byte>;
 
 // BIFF8 record ids the record layer itself tests for.
 namespace xlr {
