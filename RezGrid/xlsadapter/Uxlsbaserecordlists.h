@@ -27,6 +27,9 @@ public:
     TBaseRecordList() = default;
     TBaseRecordList(const TBaseRecordList&) = delete;
     TBaseRecordList& operator=(const TBaseRecordList&) = delete;
+    // A sheet holds a list per row: they come from the record pool too.
+    static void* operator new(std::size_t Size) { return TBaseRecord::operator new(Size); }
+    static void operator delete(void* Block, std::size_t Size) noexcept { TBaseRecord::operator delete(Block, Size); }
 
     Integer Count() const { return static_cast<Integer>(FList.size()); }
     // The record at Index; lists indexed by row may hold empty entries (null).
