@@ -9,6 +9,22 @@
 #include "Forms.h"
 #include "RezGrid.h"
 
+class TMainMenu;
+class TMenuItem;
+class TPopupMenu;
+class TPanel;
+class TPageControl;
+class TTabSheet;
+class TStatusBar;
+class TSaveDialog;
+class TOpenDialog;
+class TRezGridExcelIO;
+class TEdit;
+class TComboBox;
+class TRadioButton;
+class TGroupBox;
+class TListBox;
+
 class TForm1 : public TForm {
 public:
     explicit TForm1(TComponent* AOwner);
@@ -173,9 +189,118 @@ public:
     // A file that cannot be read raises and leaves the room table as it was.
     static void LoadRoomTable(TRezUzevirOraz& Rooms, TRezUzevirOraz& Staging, const std::string& FileName);
 
+    // ---- Main window: start-up, menus, pages and the master load ----
+    // The settings file: "Wendolax.ini" in the program's folder.
+    static std::string SettingsFilePath();
+    // The folder the program's own files are found in (with a trailing
+    // separator): the executable's, unless a test points it elsewhere.
+    static std::string ProgramFolder();
+    static void SetProgramFolder(const std::string& Folder);
+
+    // Lists, settings, column letters, the rate combo, header merges, tabs and
+    // the customer controls, then the master workbook (last: its failure
+    // leaves the rest done).
+    void FormCreate(TObject* Sender);
+    // The first activation puts the settings into the customer page and the
+    // main-screen text into ListBox1; later ones leave the user's choices.
+    void FormActivate(TObject* Sender);
+    // Asks before closing; OK writes the settings file.
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    // The five main-screen text lines into ListBox1 (lines replaced or added).
+    void ShowMasterMemo();
+
+    // Fills the ten master tables from the workbook at FMasterDirectory; the
+    // first failure raises and leaves the later tables as they were.
+    void LoadMasterWorkbook();
+    // One sheet through the staging table: A1 lands at (0, 0) of Table, and
+    // Table ends with one row more than the sheet's, left empty.
+    void ImportMasterSheet(const std::string& SheetName, TRezUzevirOraz* Table);
+
+    // A handler as an event: an exception it raises goes to the application's
+    // exception display, and the rest of the handler is skipped.
+    TNotifyEvent Guarded(void (TForm1::*Handler)(TObject*));
+
+    // Menu handlers.
+    void Exit1Click(TObject* Sender);
+    void S2Click(TObject* Sender);
+    void N1Click(TObject* Sender);
+    void R1Click(TObject* Sender);
+    void About1Click(TObject* Sender);
+
+    // Components of the form description (owned by the form).
+    TMainMenu* MainMenu1 = nullptr;
+    TMenuItem* File1 = nullptr;
+    TMenuItem* Exit1 = nullptr;
+    TMenuItem* S1 = nullptr;
+    TMenuItem* S2 = nullptr;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* R1 = nullptr;
+    TMenuItem* Help1 = nullptr;
+    TMenuItem* About1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* D1 = nullptr;
+    TPanel* Panel1 = nullptr;            // the step bar's place
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* TabSheet1 = nullptr;      // 顧客情報登録
+    TTabSheet* TabSheet2 = nullptr;      // 住宅情報入力
+    TTabSheet* TabSheet3 = nullptr;      // 給気ファン設計
+    TTabSheet* TabSheet4 = nullptr;      // 給気口設計
+    TTabSheet* TabSheet5 = nullptr;      // ダクト設計
+    TTabSheet* TabSheet6 = nullptr;      // 排気ファン設計
+    TTabSheet* TabSheet7 = nullptr;      // 給気ファン削除
+    TTabSheet* TabSheet8 = nullptr;      // 同時給排型ファン設計
+    TTabSheet* TabSheet9 = nullptr;      // 局所換気部材設計
+    TTabSheet* TabSheet10 = nullptr;     // master tables, never a tab
+    TTabSheet* TabSheet11 = nullptr;     // totals tables, never a tab
+    TStatusBar* StatusBar1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
+    TOpenDialog* OpenDialog1 = nullptr;
+    TRezGridExcelIO* RezGridExcelIO1 = nullptr;
+
+    // Step tables, on their pages.
+    TRezUzevirOraz* RezUzevirOraz1 = nullptr;   // exhaust fans without body switch
+    TRezUzevirOraz* RezUzevirOraz21 = nullptr;  // exhaust fans with body switch
+    TRezUzevirOraz* RezUzevirOraz2 = nullptr;   // ceiling height per floor
+    TRezUzevirOraz* RezUzevirOraz3 = nullptr;   // rooms
+    TRezUzevirOraz* RezUzevirOraz4 = nullptr;   // supply-fan summary
+    TRezUzevirOraz* RezUzevirOraz5 = nullptr;   // supply fans
+    TRezUzevirOraz* RezUzevirOraz6 = nullptr;   // supply inlets
+    TRezUzevirOraz* RezUzevirOraz7 = nullptr;   // supply-inlet summary
+    TRezUzevirOraz* RezUzevirOraz8 = nullptr;   // ducts
+    TRezUzevirOraz* RezUzevirOraz9 = nullptr;   // exhaust summary
+    TRezUzevirOraz* RezUzevirOraz10 = nullptr;  // exhaust fans
+    TRezUzevirOraz* RezUzevirOraz11 = nullptr;  // supply-fan removal
+    TRezUzevirOraz* RezUzevirOraz12 = nullptr;  // DK fans
+    TRezUzevirOraz* RezUzevirOraz13 = nullptr;  // 150φ local parts
+    TRezUzevirOraz* RezUzevirOraz14 = nullptr;  // 100φ local parts
+
+    // Customer page controls that the window's own events touch; the page's
+    // builder gives them their places, captions and events.
+    TEdit* Edit1 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TEdit* Edit3 = nullptr;
+    TComboBox* ComboBox1 = nullptr;      // frequency
+    TComboBox* ComboBox2 = nullptr;      // air-change rate
+    TComboBox* ComboBox3 = nullptr;      // system type
+    TGroupBox* GroupBox1 = nullptr;
+    TRadioButton* RadioButton1 = nullptr;
+    TRadioButton* RadioButton2 = nullptr;
+    TGroupBox* GroupBox2 = nullptr;
+    TRadioButton* RadioButton3 = nullptr;
+    TRadioButton* RadioButton4 = nullptr;
+    TListBox* ListBox1 = nullptr;        // main-screen text lines
+
+    // The page builders, called once by the constructor after the skeleton.
+    void BuildPages();
+
 private:
     // The table as the form description makes it: owned by the form, named.
     TRezUzevirOraz* NewTable(const char* Name);
+    // The form description's components and their places.
+    void BuildMainWindow();
+    void BuildMenus();
+    void PlaceTables();
+    bool FActivatedOnce = false;
 };
 
 extern TForm1* Form1;

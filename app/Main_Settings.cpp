@@ -25,8 +25,8 @@ void TForm1::LoadSettings(const std::string& Path)
     FFanUpType = 0;
     FAutoInputFlag = true;
     FAutoPrintSaveFlag = true;
-    FMasterDirectory = ExecutableDir() + "MasterData/Wendolax_Master.xls";
-    FPrintFileDirectory = ExecutableDir() + "印刷用雛形ファイル";
+    FMasterDirectory = ProgramFolder() + "MasterData/Wendolax_Master.xls";
+    FPrintFileDirectory = ProgramFolder() + "印刷用雛形ファイル";
     FAirPocketFlag = 1;
     FMasterPassword = "mox";
     FElectricPrice = 27;
@@ -45,10 +45,10 @@ void TForm1::LoadSettings(const std::string& Path)
     FAutoPrintSaveFlag = ini.ReadBool(kSetUp, "AutoPrintSaveFlag", true);
     FMasterDirectory = ini.ReadString(kSetUp, "MasterDirectory", "");
     if (FMasterDirectory.empty())
-        FMasterDirectory = ExecutableDir() + "MasterData/Wendolax_Master.xls";
+        FMasterDirectory = ProgramFolder() + "MasterData/Wendolax_Master.xls";
     FPrintFileDirectory = ini.ReadString(kSetUp, "PrintFileDirectory", "");
     if (FPrintFileDirectory.empty())
-        FPrintFileDirectory = ExecutableDir() + "印刷用雛形ファイル";
+        FPrintFileDirectory = ProgramFolder() + "印刷用雛形ファイル";
     FAirPocketFlag = ini.ReadInteger(kSetUp, "AirPocketFlag", 1);
     FMasterPassword = ini.ReadString(kSetUp, "MasterPassword", "mox");
     FElectricPrice = ini.ReadInteger(kSetUp, "ElectricPrice", 27);

@@ -28,6 +28,9 @@ TForm1::TForm1(TComponent* AOwner)
       RezUzevirOraz34(NewTable("RezUzevirOraz34")),
       RezUzevirOraz37(NewTable("RezUzevirOraz37"))
 {
+    // The form description: the window's components, then each page's own.
+    BuildMainWindow();
+    BuildPages();
 }
 
 TForm1::~TForm1()

@@ -1,14 +1,77 @@
-// Program entry. The main window lands with the application shell; until
-// then the program says what it would start.
+// Program entry: one running copy per user, then the main window and the
+// dialogs it keeps, and the message loop.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
+#include "Forms.h"
+#include "Main.h"
+#include "QtHost.h"
+#include "SingleInstance.h"
 #include "XlsAutomation.h"
 
-int main()
+namespace {
+
+const char* const Title = "ウェンドラ簡易設計見積システム";
+
+// For the tests that start the program: every message box is written to the
+// file named by WENDOLAX_TEST_MESSAGE_LOG ("caption<TAB>text" a line) and
+// answered with its default button instead of being shown.
+class TLoggedMessageBoxes : public TMessageBoxService {
+public:
+    explicit TLoggedMessageBoxes(std::string Path) : FPath(std::move(Path)) {}
+    int Show(const TMessageBoxRequest& Request) override
+    {
+        if (FILE* f = std::fopen(FPath.c_str(), "a")) {
+            std::fprintf(f, "%s\t%s\n", Request.Caption.c_str(), Request.Text.c_str());
+            std::fclose(f);
+        }
+        return DefaultMessageBoxAnswer(Request.Flags);
+    }
+
+private:
+    std::string FPath;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
 {
-    // Spreadsheet automation is served in process by the workbook engine.
-    RegisterXlsAutomationServer();
-    std::puts("ウェンドラ簡易設計見積システム: the main window is not built yet; "
-              "the libraries and their tests are.");
+    std::unique_ptr<TLoggedMessageBoxes> logged;
+    try {
+        StartQtHost(argc, argv);
+        if (const char* log = std::getenv("WENDOLAX_TEST_MESSAGE_LOG"); log && *log) {
+            logged = std::make_unique<TLoggedMessageBoxes>(log);
+            SetMessageBoxService(logged.get());
+        }
+    } catch (...) {
+        return -1;
+    }
+
+    // Lives until the process ends: the lock goes with it.
+    static TSingleInstance instance("Wendolax");
+    switch (instance.Acquire()) {
+    case isFailed:
+        return -1;
+    case isRunning:
+        Application->SetTitle(Title);
+        ShowMessage("すでに起動されています。");
+        instance.RequestRestore();
+        return -1;
+    case isFirst:
+        break;
+    }
+
+    try {
+        // Spreadsheet automation is served in process by the workbook engine.
+        RegisterXlsAutomationServer();
+        Application->SetTitle(Title);
+        Application->CreateForm(Form1);
+        // TAboutBox (AboutBox), TForm5 (Form5) and TForm6 (Form6) are created here, in that order.
+        instance.Listen([] { RestoreAndActivate(Application->MainForm()); });
+        Application->Run();
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
     return 0;
 }

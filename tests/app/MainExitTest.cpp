@@ -1,0 +1,178 @@
+// Leaving the program and the main menu: the close question, the settings
+// written on OK only, a write failure that keeps the window, the menu's
+// captions, and handlers whose exceptions are shown while the program goes on.
+#include "MainWindowSupport.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "IniFiles.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+
+using namespace mainwindow;
+
+namespace {
+
+class ExitTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Create();
+        Form->Show();
+        ASSERT_TRUE(Boxes.Shown.empty());
+    }
+    // The File menu's "終了(&Q)" as the user chooses it.
+    void ChooseExit()
+    {
+        Boxes.Reset();
+        Form->Exit1->Click();
+    }
+};
+
+TEST_F(ExitTest, CancelKeepsTheWindowAndTheSettingsFileAsTheyWere)
+{
+    const std::string before = TempFolder::Read(Ini);
+    Form->FFrequencyFlag = 1;   // would change the file if it were written
+    Boxes.Script(IDCANCEL);
+    ChooseExit();
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    const auto& q = Boxes.Shown[0].Request;
+    EXPECT_EQ(q.Text, "終了してもよろしいですか？");
+    EXPECT_EQ(q.Caption, "確認");
+    EXPECT_EQ(q.Flags, 0x21u);
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_EQ(TempFolder::Read(Ini), before);
+}
+
+TEST_F(ExitTest, OkWritesEveryKeyThenCloses)
+{
+    Form->FFrequencyFlag = 1;
+    Form->FVentilation = 0.7;
+    Form->FMasterMemo[4] = "最後の行";
+    Boxes.Script(IDOK);
+    ChooseExit();
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_FALSE(Form->Visible());
+    // Byte for byte what the settings writer gives for the same members.
+    const std::string expected = Folder.File("expected.ini");
+    Form->SaveSettings(expected);
+    EXPECT_EQ(TempFolder::Read(Ini), TempFolder::Read(expected));
+    TIniFile ini(Ini);
+    EXPECT_EQ(ini.ReadInteger("Customer", "FrequencyFlag", -1), 1);
+    EXPECT_EQ(ini.ReadString("Customer", "Ventilation", ""), "0.7");
+    EXPECT_EQ(ini.ReadString("SetUp", "MasterMemo4", ""), "最後の行");
+}
+
+TEST_F(ExitTest, AFailedWriteShowsTheMessageAndKeepsTheWindow)
+{
+    const std::string before = TempFolder::Read(Ini);
+    Form->FMasterMemo[0] = std::string(4000, 'x');   // the new file outgrows the size limit
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = before.size() + 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Boxes.Script(IDOK);
+    ChooseExit();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_EQ(Boxes.Shown.size(), 2u);
+    EXPECT_EQ(Boxes.Shown[1].Request.Text, Ini + " に書き込めません.");
+    EXPECT_EQ(Boxes.Shown[1].Request.Caption, "ウェンドラ簡易設計見積システム");
+    EXPECT_EQ(Boxes.Shown[1].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_EQ(TempFolder::Read(Ini), before);
+
+    // The program goes on: a later exit asks again and can succeed.
+    Form->FMasterMemo[0] = "ok";
+    Boxes.Script(IDOK);
+    ChooseExit();
+    EXPECT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_FALSE(Form->Visible());
+}
+
+TEST_F(MainWindowTest, MenuCaptionsAndHandlers)
+{
+    TForm1* f = Create();
+    EXPECT_EQ(f->Menu(), f->MainMenu1);
+    struct Item {
+        TMenuItem* TForm1::*Member;
+        const char* Name;
+        const char* Caption;
+        TMenuItem* TForm1::*Parent;   // nullptr: on the menu bar
+    };
+    const Item items[] = {
+        {&TForm1::File1, "File1", "ファイル(&F)", nullptr},
+        {&TForm1::Exit1, "Exit1", "終了(&Q)", &TForm1::File1},
+        {&TForm1::S1, "S1", "設定(&S)", nullptr},
+        {&TForm1::S2, "S2", "一般設定(&S)", &TForm1::S1},
+        {&TForm1::N1, "N1", "管理者設定(&G)", &TForm1::S1},
+        {&TForm1::R1, "R1", "居室マスタ設定(&R)", &TForm1::S1},
+        {&TForm1::Help1, "Help1", "ヘルプ(&H)", nullptr},
+        {&TForm1::About1, "About1", "バージョン情報(&A)", &TForm1::Help1},
+    };
+    for (const Item& i : items) {
+        SCOPED_TRACE(i.Name);
+        TMenuItem* item = f->*i.Member;
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Name(), i.Name);
+        EXPECT_EQ(item->Caption(), i.Caption);
+        EXPECT_EQ(item->Parent(), i.Parent ? f->*i.Parent : f->MainMenu1->Items());
+        if (i.Parent)
+            EXPECT_TRUE(bool(item->OnClick));
+    }
+    EXPECT_EQ(f->MainMenu1->Items()->Count(), 3);
+    EXPECT_EQ(f->S1->Count(), 3);
+    EXPECT_EQ(f->S1->Items(0), f->S2);
+    EXPECT_EQ(f->S1->Items(1), f->N1);
+    EXPECT_EQ(f->S1->Items(2), f->R1);
+    ASSERT_EQ(f->PopupMenu1->Items()->Count(), 1);
+    EXPECT_EQ(f->PopupMenu1->Items()->Items(0), f->D1);
+    EXPECT_EQ(f->D1->Caption(), "行を削除する(&D)");
+
+    // Each settings and help item: its dialog is gone when the handler returns.
+    f->Show();
+    const int forms = Screen->FormCount();
+    for (TMenuItem* item : {f->S2, f->N1, f->R1, f->About1}) {
+        SCOPED_TRACE(item->Name());
+        item->Click();
+        EXPECT_EQ(Screen->FormCount(), forms);
+        EXPECT_TRUE(f->Visible());
+    }
+}
+
+// A form whose handler fails half way.
+class FailingForm : public TForm1 {
+public:
+    using TForm1::TForm1;
+    void Fail(TObject*)
+    {
+        FVentilation = 2.5;
+        throw Exception("途中で失敗しました");
+    }
+};
+
+TEST_F(MainWindowTest, AHandlerThatRaisesIsShownAndTheProgramGoesOn)
+{
+    std::unique_ptr<FailingForm> f(NewForm<FailingForm>(nullptr));
+    ASSERT_TRUE(Boxes.Shown.empty());
+    TNotifyEvent handler = f->Guarded(static_cast<void (TForm1::*)(TObject*)>(&FailingForm::Fail));
+    f->File1->OnClick = handler;
+    f->File1->Click();
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Request.Text, "途中で失敗しました.");
+    EXPECT_EQ(Boxes.Shown[0].Request.Caption, "ウェンドラ簡易設計見積システム");
+    EXPECT_EQ(Boxes.Shown[0].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(f->FVentilation, 2.5) << "what was done before stays";
+    // And the next handler runs as usual.
+    Boxes.Script(IDCANCEL);
+    f->Exit1->Click();
+    ASSERT_EQ(Boxes.Shown.size(), 2u);
+    EXPECT_EQ(Boxes.Shown[1].Request.Text, "終了してもよろしいですか？");
+}
+
+}  // namespace

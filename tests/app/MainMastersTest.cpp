@@ -1,0 +1,138 @@
+// The master workbook load at start-up, on a temporary copy of the sample
+// master: counts, placement and texts of the ten tables, and what a
+// missing sheet, a missing file or no automation leave behind.
+#include "MainWindowSupport.h"
+
+#include "XLSAdapter.h"
+
+using namespace mainwindow;
+
+namespace {
+
+TEST_F(MainWindowTest, EveryMasterTableHoldsItsSheetFromCellA1)
+{
+    TForm1* f = Create();
+    ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown[0].Request.Text;
+    for (const TMasterSheet& m : MasterSheets()) {
+        SCOPED_TRACE(m.Sheet);
+        TRezUzevirOraz* t = f->*m.Table;
+        const auto src = Source(m.Sheet);
+        ASSERT_GE(src.size(), 2u);
+        EXPECT_EQ(t->FixedRows(), 0);
+        EXPECT_EQ(t->FixedCols(), 0);
+        // Staged tables end with one empty row; the sheet loading gives the used rows.
+        EXPECT_EQ(t->RowCount(), int(src.size()) + (m.Staged ? 1 : 0));
+        EXPECT_EQ(t->ColCount(), int(src[0].size()));
+        for (std::size_t c = 0; c < src[0].size(); ++c) {
+            EXPECT_EQ(t->GetCellEx(int(c), 0), src[0][c]) << "header, column " << c;
+            EXPECT_EQ(t->GetCellEx(int(c), 1), src[1][c]) << "first data row, column " << c;
+        }
+        if (m.Staged) {
+            const int last = t->RowCount() - 1;
+            for (int c = 0; c < t->ColCount(); ++c)
+                EXPECT_EQ(t->GetCellEx(c, last), "") << "trailing row, column " << c;
+            EXPECT_EQ(t->Cols(0)->IndexOf(""), last) << "an empty key finds the trailing row";
+        } else {
+            EXPECT_EQ(t->Cols(0)->IndexOf(""), -1);
+        }
+    }
+    // The staging table keeps its one fixed row and column.
+    EXPECT_EQ(f->RezUzevirOraz35->FixedRows(), 1);
+    EXPECT_EQ(f->RezUzevirOraz35->FixedCols(), 1);
+}
+
+TEST_F(MainWindowTest, ImportAndSheetLoadingGiveTheSameTextsForEverySheet)
+{
+    TForm1* f = Create();
+    ASSERT_TRUE(Boxes.Shown.empty());
+    for (const TMasterSheet& m : MasterSheets()) {
+        SCOPED_TRACE(m.Sheet);
+        auto other = std::make_unique<TRezUzevirOraz>(nullptr);
+        other->SetFixedCols(0);
+        other->SetFixedRows(0);
+        TRezUzevirOraz* t = f->*m.Table;
+        if (m.Staged) {
+            other->LoadFromXLSSheet(Master, m.Sheet);
+            ASSERT_EQ(t->RowCount(), other->RowCount() + 1);
+        } else {
+            f->ImportMasterSheet(m.Sheet, other.get());
+            ASSERT_EQ(other->RowCount(), t->RowCount() + 1);
+        }
+        ASSERT_EQ(t->ColCount(), other->ColCount());
+        const int rows = std::min(t->RowCount(), other->RowCount());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < t->ColCount(); ++c)
+                ASSERT_EQ(t->GetCellEx(c, r), other->GetCellEx(c, r)) << "row " << r << " col " << c;
+    }
+}
+
+// The copy with one sheet taken out by the engine.
+void RemoveSheet(const std::string& File, const std::string& Sheet)
+{
+    TXLSFile book(nullptr, true);
+    book.Connect();
+    book.OpenFile(File);
+    for (int i = 1; i <= book.SheetCount(); ++i) {
+        book.SetActiveSheet(i);
+        if (book.GetActiveSheetName() == Sheet) {
+            book.DeleteSheet(1);
+            book.Save(false, File, nullptr, nullptr, nullptr);
+            return;
+        }
+    }
+    FAIL() << "no sheet " << Sheet;
+}
+
+TEST_F(MainWindowTest, AMissingSheetStopsTheLoadThereAndTheWindowStillOpens)
+{
+    RemoveSheet(Master, "風量マスタ");
+    TForm1* f = Create();
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Request.Text, "Invalid sheet name: \"風量マスタ\"");
+    EXPECT_EQ(Boxes.Shown[0].Request.Caption, "ウェンドラ簡易設計見積システム");
+    EXPECT_EQ(Boxes.Shown[0].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
+    for (const TMasterSheet& m : MasterSheets()) {
+        SCOPED_TRACE(m.Sheet);
+        const bool before = std::string(m.Sheet) == "ファンマスタ" || std::string(m.Sheet) == "ファン種別マスタ" ||
+                            std::string(m.Sheet) == "フードシリーズマスタ" || std::string(m.Sheet) == "フードマスタ";
+        EXPECT_EQ(IsEmpty(f->*m.Table), !before);
+    }
+    // Everything before the load was done, and the window opens.
+    EXPECT_EQ(f->PageControl1->VisibleTabCount(), 1);
+    f->Show();
+    EXPECT_TRUE(f->Visible());
+    EXPECT_EQ(Boxes.Shown.size(), 1u) << "shown once";
+}
+
+TEST_F(MainWindowTest, AMissingWorkbookOrNoAutomationLeavesEveryMasterEmpty)
+{
+    struct Case {
+        const char* Name;
+        bool RemoveFile;
+        bool NoAutomation;
+        const char* Message;   // empty: any
+    };
+    for (const Case& c : {Case{"missing workbook", true, false, ""},
+                          Case{"automation absent", false, true, "Excel OLE server not found."}}) {
+        SCOPED_TRACE(c.Name);
+        Boxes.Reset();
+        if (c.RemoveFile)
+            fs::remove(Master);
+        SetOleServersAbsent(c.NoAutomation);
+        TForm1* f = Create();
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        if (*c.Message)
+            EXPECT_EQ(Boxes.Shown[0].Request.Text, c.Message);
+        else
+            EXPECT_FALSE(Boxes.Shown[0].Request.Text.empty());
+        for (const TMasterSheet& m : MasterSheets())
+            EXPECT_TRUE(IsEmpty(f->*m.Table)) << m.Sheet;
+        EXPECT_EQ(f->PageControl1->VisibleTabCount(), 1);
+        Form.reset();
+        SetOleServersAbsent(false);
+        if (c.RemoveFile)
+            fs::copy_file(Sample("MasterData/Wendolax_Master.xls"), Master);
+    }
+}
+
+}  // namespace
