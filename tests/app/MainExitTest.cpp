@@ -24,9 +24,10 @@ protected:
         ASSERT_TRUE(Boxes.Shown.empty());
     }
     // The File menu's "終了(&Q)" as the user chooses it.
-    void ChooseExit()
+    void ChooseExit(int Answer)
     {
         Boxes.Reset();
+        Boxes.Script(Answer);
         Form->Exit1->Click();
     }
 };
@@ -35,8 +36,7 @@ TEST_F(ExitTest, CancelKeepsTheWindowAndTheSettingsFileAsTheyWere)
 {
     const std::string before = TempFolder::Read(Ini);
     Form->FFrequencyFlag = 1;   // would change the file if it were written
-    Boxes.Script(IDCANCEL);
-    ChooseExit();
+    ChooseExit(IDCANCEL);
     ASSERT_EQ(Boxes.Shown.size(), 1u);
     const auto& q = Boxes.Shown[0].Request;
     EXPECT_EQ(q.Text, "終了してもよろしいですか？");
@@ -51,8 +51,7 @@ TEST_F(ExitTest, OkWritesEveryKeyThenCloses)
     Form->FFrequencyFlag = 1;
     Form->FVentilation = 0.7;
     Form->FMasterMemo[4] = "最後の行";
-    Boxes.Script(IDOK);
-    ChooseExit();
+    ChooseExit(IDOK);
     ASSERT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_FALSE(Form->Visible());
     // Byte for byte what the settings writer gives for the same members.
@@ -75,8 +74,7 @@ TEST_F(ExitTest, AFailedWriteShowsTheMessageAndKeepsTheWindow)
     rlimit small = saved;
     small.rlim_cur = before.size() + 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Boxes.Script(IDOK);
-    ChooseExit();
+    ChooseExit(IDOK);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
@@ -89,8 +87,7 @@ TEST_F(ExitTest, AFailedWriteShowsTheMessageAndKeepsTheWindow)
 
     // The program goes on: a later exit asks again and can succeed.
     Form->FMasterMemo[0] = "ok";
-    Boxes.Script(IDOK);
-    ChooseExit();
+    ChooseExit(IDOK);
     EXPECT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_FALSE(Form->Visible());
 }

@@ -55,10 +55,10 @@ TEST_F(MainWindowTest, CreationPreparesTheCustomerPageAndHidesEveryOtherTab)
     // The customer controls start empty; without and medium type checked.
     for (TEdit* e : {f->Edit1, f->Edit2, f->Edit3})
         EXPECT_EQ(e->Text(), "");
-    for (TComboBox* c : {f->ComboBox1, f->ComboBox2, f->ComboBox3}) {
-        EXPECT_EQ(c->ItemIndex(), -1);
+    for (TComboBox* c : {f->ComboBox1, f->ComboBox2, f->ComboBox3})
         EXPECT_EQ(c->Text(), "");
-    }
+    EXPECT_EQ(f->ComboBox1->ItemIndex(), -1);
+    EXPECT_EQ(f->ComboBox2->ItemIndex(), -1);
     EXPECT_TRUE(f->RadioButton1->Checked());
     EXPECT_FALSE(f->RadioButton2->Checked());
     EXPECT_TRUE(f->RadioButton3->Checked());

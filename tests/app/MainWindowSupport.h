@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ComCtrls.h"
 #include "ComObj.h"
 #include "Forms.h"
 #include "Main.h"
