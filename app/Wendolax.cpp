@@ -48,8 +48,8 @@ int main(int argc, char** argv)
         return -1;
     }
 
-    // Lives until the process ends: the lock goes with it.
-    static TSingleInstance instance("Wendolax");
+    // Held until main returns, which ends the process: the lock goes with it.
+    TSingleInstance instance("Wendolax");
     switch (instance.Acquire()) {
     case isFailed:
         return -1;
