@@ -19,6 +19,7 @@ class TStatusBar;
 class TSaveDialog;
 class TOpenDialog;
 class TRezGridExcelIO;
+class TSHBrowseForFolderEx;
 class TEdit;
 class TComboBox;
 class TRadioButton;
@@ -256,6 +257,7 @@ public:
     TSaveDialog* SaveDialog1 = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
     TRezGridExcelIO* RezGridExcelIO1 = nullptr;
+    TSHBrowseForFolderEx* SHBrowseForFolderEx1 = nullptr;   // SelectFolder sfManual
 
     // Step tables, on their pages.
     TRezUzevirOraz* RezUzevirOraz1 = nullptr;   // exhaust fans without body switch

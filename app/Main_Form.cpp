@@ -8,6 +8,7 @@
 #include "Graphics.h"
 #include "Menus.h"
 #include "RezGridExcel.h"
+#include "Shbffex.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
@@ -116,7 +117,8 @@ void TForm1::BuildMainWindow()
     SaveDialog1 = Named<TSaveDialog>(this, "SaveDialog1");
     OpenDialog1 = Named<TOpenDialog>(this, "OpenDialog1");
     RezGridExcelIO1 = Named<TRezGridExcelIO>(this, "RezGridExcelIO1");
-    // SHBrowseForFolderEx1 (SelectFolder sfManual) joins here with the folder-browse component.
+    SHBrowseForFolderEx1 = Named<TSHBrowseForFolderEx>(this, "SHBrowseForFolderEx1");
+    SHBrowseForFolderEx1->SetSelectFolder(sfManual);
 
     // The customer page's controls that FormCreate and FormActivate set.
     Edit1 = Named<TEdit>(this, "Edit1");

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Forms.h"
+#include "GeneralSetUp.h"
 #include "Main.h"
 #include "QtHost.h"
 #include "SingleInstance.h"
@@ -67,7 +68,8 @@ int main(int argc, char** argv)
         RegisterXlsAutomationServer();
         Application->SetTitle(Title);
         Application->CreateForm(Form1);
-        // TAboutBox (AboutBox), TForm5 (Form5) and TForm6 (Form6) are created here, in that order.
+        // TAboutBox (AboutBox) and TForm5 (Form5) are created here, in that order, before TForm6.
+        Application->CreateForm(Form6);
         instance.Listen([] { RestoreAndActivate(Application->MainForm()); });
         Application->Run();
     } catch (...) {

@@ -119,8 +119,9 @@ TEST_F(MainWindowTest, MenuCaptionsAndHandlers)
         EXPECT_EQ(item->Name(), i.Name);
         EXPECT_EQ(item->Caption(), i.Caption);
         EXPECT_EQ(item->Parent(), i.Parent ? f->*i.Parent : f->MainMenu1->Items());
-        if (i.Parent)
+        if (i.Parent) {
             EXPECT_TRUE(bool(item->OnClick));
+        }
     }
     EXPECT_EQ(f->MainMenu1->Items()->Count(), 3);
     EXPECT_EQ(f->S1->Count(), 3);
