@@ -6,6 +6,7 @@
 #include <QEventLoop>
 
 #include "QtPeer.h"
+#include "QtMenus.h"
 #include "QtStdPeers.h"
 #include "QtServices.h"
 
@@ -140,6 +141,7 @@ void StartQtHost(int& Argc, char** Argv)
     SetClipboardStore(&host.Clipboard);
     SetDesktopLauncher(&host.Launcher);
     Screen->OnCursorChange = ShowScreenCursor;
+    InstallQtPopupMenus(true);
     if (Screen->Cursor() != crDefault)
         ShowScreenCursor(Screen->Cursor());
     host.Running = true;
@@ -161,6 +163,7 @@ void StopQtHost()
     if (MessageLoopHost() == host.Loop.get())
         SetMessageLoopHost(nullptr);
     SetWindowPeerFactory(nullptr);
+    InstallQtPopupMenus(false);
     if (&MessageBoxService() == &host.Boxes)
         SetMessageBoxService(nullptr);
     if (&FileDialogService() == &host.Dialogs)

@@ -12,7 +12,9 @@
 
 #include "Forms.h"
 #include "Graphics_Qt.h"
+#include "Menus.h"
 #include "QtBufferCanvas.h"
+#include "QtMenus.h"
 
 namespace {
 QRect ToQRect(const TRect& R)
@@ -21,13 +23,19 @@ QRect ToQRect(const TRect& R)
                  QSize(std::abs(R.Width()), std::abs(R.Height())));
 }
 
-// Border width on each side, from where the client area starts.
-int BorderOf(const TWinControl* Control)
+// Where the client area starts in the window: the border, and a form's menu bar above it.
+TPoint ClientOffsetOf(const TWinControl* Control)
 {
     const TPoint origin = Control->ClientOrigin();
     const TPoint outer = Control->Parent() ? Control->Parent()->ClientToScreen(Point(Control->Left(), Control->Top()))
                                            : Point(Control->Left(), Control->Top());
-    return std::max(origin.X - outer.X, 0);
+    return Point(std::max(origin.X - outer.X, 0), std::max(origin.Y - outer.Y, 0));
+}
+
+// Border width on each side.
+int BorderOf(const TWinControl* Control)
+{
+    return ClientOffsetOf(Control).X;
 }
 }  // namespace
 
@@ -136,9 +144,21 @@ void TWindowWidget::resizeEvent(QResizeEvent* Event)
 
 void TWindowWidget::closeEvent(QCloseEvent* Event)
 {
-    // The control decides: a form hides or ends the application itself.
+    // The control decides: a form hides or ends the application itself; a
+    // form whose Close item is greyed stays.
     Event->ignore();
-    SendGuarded(FPeer->Handle(), WM_CLOSE);
+    if (dynamic_cast<TCustomForm*>(FPeer->Control()))
+        SendGuarded(FPeer->Handle(), WM_SYSCOMMAND, SC_CLOSE);
+    else
+        SendGuarded(FPeer->Handle(), WM_CLOSE);
+}
+
+void TWindowWidget::changeEvent(QEvent* Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && isWindow() &&
+        dynamic_cast<TCustomForm*>(FPeer->Control()))
+        SendGuarded(FPeer->Handle(), WM_ACTIVATE, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
 }
 
 bool TWindowWidget::eventFilter(QObject* Watched, QEvent* Event)
@@ -173,8 +193,7 @@ TQtWindowPeer::TQtWindowPeer(TWinControl* Control)
     }
     FWindow = new TWindowWidget(this, parent, flags);
     FWindow->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (FTopLevel && form)
-        FWindow->setWindowTitle(QString::fromStdString(Control->Caption()));
+
     FClient = new TClientWidget(this, FWindow);
     FVert = new QScrollBar(Qt::Vertical, FWindow);
     FHorz = new QScrollBar(Qt::Horizontal, FWindow);
@@ -199,6 +218,8 @@ TQtWindowPeer::TQtWindowPeer(TWinControl* Control)
     FWindow->setEnabled(Control->Enabled());
     InstallMessageBridge(FClient, FHandle);
     FCanvas = std::make_unique<TBufferCanvas>(FBuffer.get(), [this] { BufferTouched(); });
+    if (FTopLevel && form)
+        SyncFrame();
     SetBounds(Control->BoundsRect());
     // Child windows show with their control; top-level ones when shown.
     if (!FTopLevel && !FOrphan)
@@ -207,6 +228,11 @@ TQtWindowPeer::TQtWindowPeer(TWinControl* Control)
 
 TQtWindowPeer::~TQtWindowPeer()
 {
+    if (auto* form = dynamic_cast<TCustomForm*>(FControl); form && FTopLevel) {
+        form->OnFrameChanged = nullptr;
+        if (form->Menu())
+            form->Menu()->OnMenuChanged = nullptr;
+    }
     FCanvas.reset();
     delete FWindow.data();
 }
@@ -250,19 +276,22 @@ void TQtWindowPeer::Layout()
     if (!FWindow)
         return;
     const TRect client = FControl->ClientRect();
-    const int border = BorderOf(FControl);
+    const TPoint offset = ClientOffsetOf(FControl);
+    const int border = offset.X, top = offset.Y;
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
-    FClient->setGeometry(border, border, client.Width(), client.Height());
+    if (FMenuBar)
+        FMenuBar->setGeometry(border, top - GetSystemMetrics(SM_CYMENU), client.Width(), GetSystemMetrics(SM_CYMENU));
+    FClient->setGeometry(border, top, client.Width(), client.Height());
     const bool vert = FControl->VertScrollBarVisible();
     const bool horz = FControl->HorzScrollBarVisible();
     if (vert)
-        FVert->setGeometry(border + client.Width(), border, bar, client.Height());
+        FVert->setGeometry(border + client.Width(), top, bar, client.Height());
     if (horz)
-        FHorz->setGeometry(border, border + client.Height(), client.Width(), bar);
+        FHorz->setGeometry(border, top + client.Height(), client.Width(), bar);
     FVert->setVisible(vert);
     FHorz->setVisible(horz);
     if (vert && horz)
-        FCorner->setGeometry(border + client.Width(), border + client.Height(), bar, bar);
+        FCorner->setGeometry(border + client.Width(), top + client.Height(), bar, bar);
     FCorner->setVisible(vert && horz);
     FWindow->update();
 }
@@ -465,7 +494,10 @@ void TQtWindowPeer::SetBounds(const TRect& Bounds)
     if (FTopLevel) {
         // Top-level windows and popups alike are placed on the screen.
         FWindow->move(Bounds.Left, Bounds.Top);
-        FWindow->resize(std::max(Bounds.Width(), 1), std::max(Bounds.Height(), 1));
+        if (FixedSizeForm(FControl))
+            FWindow->setFixedSize(std::max(Bounds.Width(), 1), std::max(Bounds.Height(), 1));
+        else
+            FWindow->resize(std::max(Bounds.Width(), 1), std::max(Bounds.Height(), 1));
     } else {
         FWindow->setGeometry(ToQRect(Bounds));
     }
@@ -481,7 +513,7 @@ void TQtWindowPeer::SetVisible(bool Visible)
         auto* form = dynamic_cast<TCustomForm*>(FControl);
         FWindow->setWindowModality(form && form->Modal() ? Qt::ApplicationModal : Qt::NonModal);
         if (form)
-            FWindow->setWindowTitle(QString::fromStdString(form->Caption()));
+            SyncFrame();
     }
     FWindow->setVisible(Visible);
 }

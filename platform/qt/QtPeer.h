@@ -47,6 +47,7 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -97,6 +98,9 @@ public:
     // Drawing outside WM_PAINT reached the buffer: show it.
     void BufferTouched();
     bool SettingBounds() const { return FSettingBounds; }
+    // A form's frame: title, border and icons, menu bar (QtForms.cpp).
+    void SyncFrame();
+    QWidget* MenuBar() const { return FMenuBar; }
 
 private:
     void ScrollAction(int Bar, int Action);
@@ -111,6 +115,7 @@ private:
     QScrollBar* FVert = nullptr;
     QScrollBar* FHorz = nullptr;
     QWidget* FCorner = nullptr;
+    QWidget* FMenuBar = nullptr;   // a form's menu bar, owned by FWindow
     bool FTopLevel = false;
     bool FOrphan = false;
     std::unique_ptr<struct TImageData> FBuffer;

@@ -1,14 +1,21 @@
 #include "QtStdPeers.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabBar>
 #include <QVBoxLayout>
 
+#include "ComCtrls.h"
 #include "StdCtrls.h"
 
 namespace {
@@ -213,10 +220,208 @@ protected:
     }
 };
 
+// Keeps right-button presses from the widget (after the message bridge saw them).
+class TRightClickEater : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<QMouseEvent*>(Event)->button() == Qt::RightButton;
+        default:
+            return false;
+        }
+    }
+};
+
+class TListBoxPeer : public TNativePeer<TListBox, QListWidget> {
+public:
+    explicit TListBoxPeer(TListBox* Control) : TNativePeer(Control, new QListWidget)
+    {
+        FWidget->setFrameShape(Control->BorderStyle() != bsNone ? QFrame::StyledPanel : QFrame::NoFrame);
+        // The lines' area gets the mouse, not the list itself. A right click
+        // chooses nothing (it only opens the popup menu).
+        FWidget->viewport()->installEventFilter(new TRightClickEater(FWidget));
+        InstallMessageBridge(FWidget->viewport(), Handle(), true);
+        // A click chooses (even the same line again); the keys choose by moving.
+        QObject::connect(FWidget, &QListWidget::clicked, FWidget, [this](const QModelIndex& Index) {
+            User([this, Index] { FCtl->UserSelect(Index.row()); });
+        });
+        QObject::connect(FWidget, &QListWidget::currentRowChanged, FWidget, [this](int Row) {
+            if (QApplication::mouseButtons() == Qt::NoButton && Row != FCtl->ItemIndex())
+                User([this, Row] { FCtl->UserSelect(Row); });
+        });
+        PropertiesChanged();
+    }
+
+protected:
+    void Sync() override
+    {
+        QStringList items;
+        for (int i = 0; i < FCtl->Items()->Count(); ++i)
+            items << Q(FCtl->Items()->Strings(i));
+        QStringList shown;
+        for (int i = 0; i < FWidget->count(); ++i)
+            shown << FWidget->item(i)->text();
+        if (items != shown) {
+            FWidget->clear();
+            FWidget->addItems(items);
+        }
+        FWidget->setCurrentRow(FCtl->ItemIndex());
+        if (FCtl->ItemIndex() < 0)
+            FWidget->clearSelection();
+    }
+};
+
+class TProgressBarPeer : public TNativePeer<TProgressBar, QProgressBar> {
+public:
+    explicit TProgressBarPeer(TProgressBar* Control) : TNativePeer(Control, new QProgressBar)
+    {
+        FWidget->setTextVisible(false);
+        PropertiesChanged();
+    }
+
+protected:
+    void Sync() override
+    {
+        FWidget->setRange(FCtl->Min(), FCtl->Max());
+        FWidget->setValue(FCtl->Position());
+    }
+};
+
+class TRichEditPeer : public TNativePeer<TRichEdit, QPlainTextEdit> {
+public:
+    explicit TRichEditPeer(TRichEdit* Control) : TNativePeer(Control, new QPlainTextEdit)
+    {
+        QObject::connect(FWidget, &QPlainTextEdit::textChanged, FWidget, [this] {
+            // The widget's paragraphs are the control's CR LF lines.
+            const std::string text = FWidget->toPlainText().replace("\n", "\r\n").toStdString();
+            User([this, text] { FCtl->UserEdited(text); });
+        });
+        PropertiesChanged();
+    }
+
+protected:
+    void Sync() override
+    {
+        const QString text = Q(FCtl->Text()).replace("\r\n", "\n").replace('\r', '\n');
+        if (FWidget->toPlainText() != text)
+            FWidget->setPlainText(text);
+        FWidget->setReadOnly(FCtl->ReadOnly());
+    }
+};
+
+// Keeps the tab bar across the top of the page control's client area.
+class TTabBarPlacer : public QObject {
+public:
+    TTabBarPlacer(QWidget* Client, QTabBar* Bar) : QObject(Bar), FBar(Bar) { Client->installEventFilter(this); }
+    static void Place(QWidget* Client, QTabBar* Bar)
+    {
+        Bar->setGeometry(2, 0, std::max(Client->width() - 4, 1), TPageControl::TabRowHeight);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Resize)
+            Place(static_cast<QWidget*>(Watched), FBar);
+        return false;
+    }
+
+private:
+    QTabBar* FBar;
+};
+
+// A page control: its pages are child windows; a Qt tab bar above them
+// shows the tabs of the pages whose tab is visible.
+class TPageControlPeer : public TQtWindowPeer, public TNativeView {
+public:
+    explicit TPageControlPeer(TPageControl* Control) : TQtWindowPeer(Control), FCtl(Control), FBar(new QTabBar(Client()))
+    {
+        FBar->setObjectName(Q(Control->Name()));
+        FBar->setDrawBase(false);
+        FBar->setExpanding(false);
+        FBar->setFocusPolicy(Qt::NoFocus);
+        new TTabBarPlacer(Client(), FBar);
+        TTabBarPlacer::Place(Client(), FBar);
+        QObject::connect(FBar, &QTabBar::currentChanged, FBar, [this](int Index) {
+            if (FSyncing || Index < 0 || Index >= int(FTabs.size()))
+                return;
+            TTabSheet* page = FTabs[std::size_t(Index)];
+            RunGuarded(Handle(), [this, page] { FCtl->UserSelectPage(page); });
+            // Refused, or done: the bar shows the page that is active.
+            if (FindControl(Handle()))
+                PropertiesChanged();
+        });
+        FCtl->SetNativeView(this);
+        PropertiesChanged();
+    }
+    ~TPageControlPeer() override
+    {
+        FSyncing = true;
+        QObject::disconnect(FBar, nullptr, nullptr, nullptr);
+        if (FCtl->NativeView() == this)
+            FCtl->SetNativeView(nullptr);
+    }
+    void PropertiesChanged() override
+    {
+        if (FSyncing)
+            return;
+        FSyncing = true;
+        std::vector<TTabSheet*> tabs;
+        for (int i = 0; i < FCtl->PageCount(); ++i)
+            if (FCtl->Pages(i)->TabVisible())
+                tabs.push_back(FCtl->Pages(i));
+        if (tabs != FTabs || TabTextsChanged()) {
+            while (FBar->count() > 0)
+                FBar->removeTab(0);
+            for (TTabSheet* page : tabs)
+                FBar->addTab(Q(page->Caption()));
+            FTabs = tabs;
+        }
+        const auto active = std::find(FTabs.begin(), FTabs.end(), FCtl->ActivePage());
+        FBar->setCurrentIndex(active == FTabs.end() ? -1 : int(active - FTabs.begin()));
+        FBar->setVisible(!FTabs.empty());
+        FSyncing = false;
+    }
+
+private:
+    bool TabTextsChanged() const
+    {
+        for (std::size_t i = 0; i < FTabs.size(); ++i)
+            if (FBar->tabText(int(i)) != Q(FTabs[i]->Caption()))
+                return true;
+        return false;
+    }
+    TPageControl* FCtl;
+    QTabBar* FBar;
+    std::vector<TTabSheet*> FTabs;
+    bool FSyncing = false;
+};
+
 }  // namespace
+
+QTabBar* TabBarOf(const TWinControl* Control)
+{
+    QWidget* client = ClientWidgetOf(Control);
+    return client ? client->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
 
 std::unique_ptr<TWindowPeer> MakeStdControlPeer(TWinControl* Control)
 {
+    if (auto* c = dynamic_cast<TListBox*>(Control))
+        return std::make_unique<TListBoxPeer>(c);
+    if (auto* c = dynamic_cast<TProgressBar*>(Control))
+        return std::make_unique<TProgressBarPeer>(c);
+    if (auto* c = dynamic_cast<TRichEdit*>(Control))
+        return std::make_unique<TRichEditPeer>(c);
+    if (auto* c = dynamic_cast<TPageControl*>(Control))
+        return std::make_unique<TPageControlPeer>(c);
     if (auto* c = dynamic_cast<TCustomEdit*>(Control))
         return std::make_unique<TEditPeer>(c);
     if (auto* c = dynamic_cast<TButton*>(Control))

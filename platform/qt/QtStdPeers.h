@@ -12,3 +12,6 @@
 std::unique_ptr<TWindowPeer> MakeStdControlPeer(TWinControl* Control);
 // The native widget showing Control, or nullptr.
 QWidget* NativeWidgetOf(const TWinControl* Control);
+// The tab bar of a page control, or nullptr.
+class QTabBar;
+QTabBar* TabBarOf(const TWinControl* Control);

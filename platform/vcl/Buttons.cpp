@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Forms.h"
+
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>())
 {
     SetBounds(0, 0, 23, 22);
@@ -156,6 +158,12 @@ void TSpeedButton::Dispatch(TMessage& Message)
             Changed();
         }
         break;
+    case CM_DIALOGCHAR:
+        if (IsAccel(Word(Message.WParam), Caption()) && Enabled() && Visible() && Parent() && Parent()->Showing()) {
+            Click();
+            Message.Result = 1;
+        }
+        return;
     case CM_TEXTCHANGED:
     case CM_ENABLEDCHANGED:
     case CM_FONTCHANGED:
@@ -183,7 +191,13 @@ void TSpeedButton::Paint()
     std::unique_ptr<TBitmap> glyph = StateGlyph();
     c->SetFont(Font());
     const std::string& text = Caption();
-    const TSize textSize = text.empty() ? TSize{0, 0} : c->TextExtent(text);
+    TSize textSize{0, 0};
+    if (!text.empty()) {
+        // Measured as drawn: the "&" of the accelerator takes no room.
+        TRect measure(0, 0, 0, 0);
+        c->DrawText(text, measure, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+        textSize = TSize{measure.Width(), measure.Height()};
+    }
     const int gw = glyph ? glyph->Width() : 0, gh = glyph ? glyph->Height() : 0;
     const bool horizontal = FLayout == blGlyphLeft || FLayout == blGlyphRight;
     const int gap = (glyph && !text.empty()) ? std::max(0, FSpacing) : 0;
@@ -227,6 +241,7 @@ void TSpeedButton::Paint()
         c->Brush()->SetStyle(bsClear);
         if (!Enabled())
             c->Font()->SetColor(clGrayText);
-        c->TextOut(tx, ty, text);
+        TRect textRect(tx, ty, tx + int(textSize.cx) + 1, ty + int(textSize.cy));
+        c->DrawText(text, textRect, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
     }
 }

@@ -3,6 +3,7 @@
 // content only; the host shows it when one exists.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,23 +22,37 @@ std::string RtfToPlainText(std::string_view Rtf);
 // not plain ASCII as "\uN?".
 std::string PlainTextToRtf(std::string_view Text);
 
-class TRichEdit : public TWinControl {
+// Lines is the text a line at a time: changing either changes the other.
+class TRichEdit : public TWinControl, public TNativeViewHolder {
 public:
-    explicit TRichEdit(TComponent* AOwner) : TWinControl(AOwner) {}
+    explicit TRichEdit(TComponent* AOwner);
+    ~TRichEdit() override;
 
     // The rest of Stream: rich text when it starts with "{\rtf", else plain text.
     void LoadFromStream(TStream* Stream);
     // The content as rich text (an empty document has its header too).
     void SaveToStream(TStream* Stream) const;
     void Clear();
-    // Plain text; setting it drops the formatting.
+    // Plain text, lines separated by CR LF; setting it drops the formatting.
     const std::string& Text() const { return FText; }
     void SetText(const std::string& Value);
     std::string RichText() const { return FRtf.empty() ? PlainTextToRtf(FText) : FRtf; }
+    TStrings* Lines() const { return FLines.get(); }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    // The user changed the text in the native widget: OnChange.
+    void UserEdited(const std::string& NewText);
+
+    TNotifyEvent OnChange;
 
 private:
+    void TextChanged();
+    void LinesChanged();
     std::string FText;
     std::string FRtf;   // as loaded, kept while the text is not changed
+    std::unique_ptr<TStringList> FLines;
+    bool FSyncingLines = false;
+    bool FReadOnly = false;
 };
 
 // ---- Page control --------------------------------------------------------------------
@@ -72,8 +87,10 @@ private:
     friend class TPageControl;
 };
 
-class TPageControl : public TWinControl {
+class TPageControl : public TWinControl, public TNativeViewHolder {
 public:
+    // Height of the row of tabs above the pages.
+    static constexpr int TabRowHeight = 20;
     explicit TPageControl(TComponent* AOwner);
     ~TPageControl() override;
     int PageCount() const { return int(FPages.size()); }
@@ -88,9 +105,17 @@ public:
     int VisibleTabCount() const;
     // The user clicked a tab: OnChanging may refuse, then OnChange.
     void UserSelectPage(TTabSheet* Page);
+    // Where the pages go: inside the frame, below the tabs when any is shown.
+    TRect DisplayRect() const;
+    // A page's tab caption, visibility or order changed.
+    void TabsChanged();
 
     TNotifyEvent OnChange;
     std::function<void(TObject* Sender, bool& AllowChange)> OnChanging;
+
+protected:
+    void AlignControls(TControl* AControl, TRect& Rect) override;
+    void Dispatch(TMessage& Message) override;
 
 private:
     void InsertPage(TTabSheet* Page);

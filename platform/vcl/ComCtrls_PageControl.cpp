@@ -36,9 +36,11 @@ int TTabSheet::PageIndex() const
 
 void TTabSheet::SetTabVisible(bool Value)
 {
+    if (FTabVisible == Value)
+        return;
     FTabVisible = Value;
     if (FPageControl)
-        FPageControl->Invalidate();
+        FPageControl->TabsChanged();
 }
 
 void TTabSheet::ShowingChanged()
@@ -58,6 +60,8 @@ void TTabSheet::Dispatch(TMessage& Message)
     TWinControl::Dispatch(Message);
     if (Message.Msg == CM_SHOWINGCHANGED || Message.Msg == CM_VISIBLECHANGED)
         ShowingChanged();
+    if (Message.Msg == CM_TEXTCHANGED && FPageControl)
+        FPageControl->TabsChanged();
 }
 
 TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner)
@@ -86,6 +90,7 @@ void TPageControl::InsertPage(TTabSheet* Page)
     // The first page becomes the active one.
     if (!FActivePage)
         SetActivePage(Page);
+    TabsChanged();
 }
 
 void TPageControl::RemovePage(TTabSheet* Page)
@@ -101,6 +106,7 @@ void TPageControl::RemovePage(TTabSheet* Page)
         if (!FPages.empty())
             SetActivePage(FPages[std::min(index, PageCount() - 1)]);
     }
+    TabsChanged();
 }
 
 void TPageControl::SetActivePage(TTabSheet* Page)
@@ -116,6 +122,7 @@ void TPageControl::SetActivePage(TTabSheet* Page)
     if (old)
         old->SetVisible(false);
     Invalidate();
+    ViewChanged();
 }
 
 void TPageControl::SetActivePageIndex(int Index)
@@ -140,4 +147,39 @@ void TPageControl::UserSelectPage(TTabSheet* Page)
     SetActivePage(Page);
     if (OnChange)
         OnChange(this);
+}
+
+void TPageControl::TabsChanged()
+{
+    Realign();
+    Invalidate();
+    ViewChanged();
+}
+
+TRect TPageControl::DisplayRect() const
+{
+    const TRect client = ClientRect();
+    const int top = VisibleTabCount() > 0 ? TabRowHeight + 2 : 4;
+    return TRect(client.Left + 4, client.Top + top, std::max(client.Left + 4, client.Right - 4),
+                 std::max(client.Top + top, client.Bottom - 4));
+}
+
+void TPageControl::AlignControls(TControl* AControl, TRect& Rect)
+{
+    Rect = DisplayRect();
+    TWinControl::AlignControls(AControl, Rect);
+}
+
+void TPageControl::Dispatch(TMessage& Message)
+{
+    TWinControl::Dispatch(Message);
+    if (Message.Msg == WM_PAINT) {
+        // The frame around the pages.
+        if (TWindowPeer* peer = Peer(); peer && peer->Canvas()) {
+            TCanvas* c = peer->Canvas();
+            const TRect d = DisplayRect();
+            TRect frame(d.Left - 2, d.Top - 2, d.Right + 2, d.Bottom + 2);
+            c->DrawEdge(frame, EDGE_RAISED, BF_RECT);
+        }
+    }
 }

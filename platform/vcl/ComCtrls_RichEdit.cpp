@@ -174,6 +174,79 @@ std::string PlainTextToRtf(std::string_view Text) {
     return Out;
 }
 
+TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner), FLines(std::make_unique<TStringList>())
+{
+    SetTabStop(true);
+    SetBorderStyle(bsSingle);
+    SetParentColor(false);
+    SetColor(clWindow);
+    FLines->OnChange = [this](TObject*) { LinesChanged(); };
+}
+
+TRichEdit::~TRichEdit()
+{
+    FLines->OnChange = nullptr;
+}
+
+void TRichEdit::TextChanged()
+{
+    // The lines follow the text: CR LF, LF or CR end a line.
+    FSyncingLines = true;
+    FLines->BeginUpdate();
+    FLines->Clear();
+    std::string line;
+    for (std::size_t i = 0; i < FText.size(); ++i) {
+        const char c = FText[i];
+        if (c == '\r' || c == '\n') {
+            FLines->Add(line);
+            line.clear();
+            if (c == '\r' && i + 1 < FText.size() && FText[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        FLines->Add(line);
+    FLines->EndUpdate();
+    FSyncingLines = false;
+    ViewChanged();
+}
+
+void TRichEdit::LinesChanged()
+{
+    if (FSyncingLines)
+        return;
+    std::string text;
+    for (int i = 0; i < FLines->Count(); ++i) {
+        if (i > 0)
+            text += "\r\n";
+        text += FLines->Strings(i);
+    }
+    FText = std::move(text);
+    FRtf.clear();
+    ViewChanged();
+    if (OnChange)
+        OnChange(this);
+}
+
+void TRichEdit::SetReadOnly(bool Value)
+{
+    FReadOnly = Value;
+    ViewChanged();
+}
+
+void TRichEdit::UserEdited(const std::string& NewText)
+{
+    if (NewText == FText)
+        return;
+    FText = NewText;
+    FRtf.clear();
+    TextChanged();
+    if (OnChange)
+        OnChange(this);
+}
+
 void TRichEdit::LoadFromStream(TStream* Stream) {
     std::string Content(static_cast<std::size_t>(std::max<Int64>(0, Stream->Size() - Stream->Position())), '\0');
     if (!Content.empty()) Stream->ReadBuffer(Content.data(), static_cast<Int64>(Content.size()));
@@ -184,6 +257,7 @@ void TRichEdit::LoadFromStream(TStream* Stream) {
         FText = std::move(Content);
         FRtf.clear();
     }
+    TextChanged();
 }
 
 void TRichEdit::SaveToStream(TStream* Stream) const {
@@ -194,9 +268,11 @@ void TRichEdit::SaveToStream(TStream* Stream) const {
 void TRichEdit::Clear() {
     FText.clear();
     FRtf.clear();
+    TextChanged();
 }
 
 void TRichEdit::SetText(const std::string& Value) {
     FText = Value;
     FRtf.clear();
+    TextChanged();
 }

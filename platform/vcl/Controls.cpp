@@ -111,6 +111,8 @@ int GetSystemMetrics(int Index)
         return 1920;
     case SM_CYSCREEN:
         return 1080;
+    case SM_CYMENU:
+        return 20;
     default:
         return 0;
     }
@@ -1341,8 +1343,17 @@ void TWinControl::Dispatch(TMessage& Message)
     case WM_CHAR:
     case WM_SYSCHAR: {
         TWMKey key(Message);
-        const bool done = DoKey(key);
+        bool done = DoKey(key);
         key.WriteTo(Message);
+        if (!done && Message.Msg == WM_SYSCHAR && key.CharCode != 0) {
+            // Alt+letter: the control of that accelerator on the window acts.
+            TWinControl* top = this;
+            while (top->FParent && !top->IsTopLevelWindow())
+                top = top->FParent;
+            done = top->Perform(CM_DIALOGCHAR, WPARAM(key.CharCode), Message.LParam) != 0;
+            if (done)
+                Message.Result = 0;
+        }
         if (!done)
             DefaultHandler(Message);
         break;
@@ -1488,7 +1499,29 @@ void TGraphicControl::SetCanvas(std::unique_ptr<TCanvas> Value)
 
 void TGraphicControl::PaintOnParent()
 {
-    Perform(WM_PAINT);
+    // On a real window the control paints where it sits on its parent: on
+    // a copy of the parent's pixels there (what shows through stays), put back.
+    TWindowPeer* peer = FParent ? FParent->Peer() : nullptr;
+    auto* target = peer ? dynamic_cast<TBitmapCanvas*>(peer->Canvas()) : nullptr;
+    if (!target || FWidth <= 0 || FHeight <= 0) {
+        Perform(WM_PAINT);
+        return;
+    }
+    const TRect bounds = BoundsRect();
+    const TRect local(0, 0, FWidth, FHeight);
+    auto surface = std::make_unique<TBitmapCanvas>(FWidth, FHeight);
+    surface->CopyRect(local, target, bounds);
+    surface->SetFont(Font());
+    std::unique_ptr<TCanvas> own = std::move(FCanvas);
+    FCanvas = std::move(surface);
+    try {
+        Perform(WM_PAINT);
+    } catch (...) {
+        FCanvas = std::move(own);
+        throw;
+    }
+    target->CopyRect(bounds, FCanvas.get(), local);
+    FCanvas = std::move(own);
 }
 
 void TGraphicControl::Dispatch(TMessage& Message)

@@ -187,7 +187,24 @@ void TCustomForm::SetMenu(TMainMenu* Value)
     FMenu = Value;
     if (Value)
         Value->FreeNotification(this);
+    Realign();
     FrameChanged();
+}
+
+TRect TCustomForm::ClientRect() const
+{
+    TRect r = TWinControl::ClientRect();
+    if (FMenu)
+        r.Bottom = std::max(0, int(r.Bottom) - GetSystemMetrics(SM_CYMENU));
+    return r;
+}
+
+TPoint TCustomForm::ClientOrigin() const
+{
+    TPoint p = TWinControl::ClientOrigin();
+    if (FMenu)
+        p.Y += GetSystemMetrics(SM_CYMENU);
+    return p;
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Control)
@@ -211,8 +228,11 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
     TWinControl::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FActiveControl)
         FActiveControl = nullptr;
-    if (Operation == opRemove && AComponent == FMenu)
+    if (Operation == opRemove && AComponent == FMenu) {
         FMenu = nullptr;
+        Realign();
+        FrameChanged();
+    }
 }
 
 namespace {
@@ -252,7 +272,7 @@ void TCustomForm::SetVisible(bool Value)
     // activation back to the form active before it.
     if (Value && !was && Visible())
         Perform(WM_ACTIVATE, WA_ACTIVE);
-    else if (!Value && was && FActive) {
+    else if (!Value && was && (FActive || !CurrentActiveForm())) {
         Perform(WM_ACTIVATE, WA_INACTIVE);
         std::vector<TCustomForm*> order = ActivationOrder();
         for (auto it = order.rbegin(); it != order.rend(); ++it)
@@ -265,6 +285,10 @@ void TCustomForm::SetVisible(bool Value)
 
 bool TCustomForm::PreviewKey(TWMKey& Message)
 {
+    // The menu's shortcuts come before the control's own handling.
+    if (FMenu && (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) &&
+        FMenu->IsShortCut(ShortCut(Message.CharCode, KeyDataToShiftState(Message.KeyData))))
+        return true;
     if (!FKeyPreview)
         return false;
     if (Message.Msg == WM_CHAR || Message.Msg == WM_SYSCHAR) {
@@ -310,7 +334,9 @@ TModalResult TCustomForm::ShowModal()
         throw EInvalidOperation("Cannot make a visible window modal");
     FModalResult = mrNone;
     FModal = true;
-    // The other forms (the owner among them) take no input while this one runs.
+    // The other forms (the owner among them) take no input while this one
+    // runs; the one active before is active again afterwards.
+    TCustomForm* previous = CurrentActiveForm();
     std::vector<TCustomForm*> disabled;
     for (TCustomForm* form : AllForms())
         if (form != this && form->Visible() && form->Enabled()) {
@@ -323,6 +349,12 @@ TModalResult TCustomForm::ShowModal()
         for (TCustomForm* form : disabled)
             if (std::find(AllForms().begin(), AllForms().end(), form) != AllForms().end())
                 form->SetEnabled(true);
+    };
+    auto reactivate = [previous, this] {
+        if (previous && previous != this &&
+            std::find(AllForms().begin(), AllForms().end(), previous) != AllForms().end() && previous->Visible() &&
+            previous->Enabled() && !previous->Active())
+            previous->Perform(WM_ACTIVATE, WA_ACTIVE);
     };
     try {
         Show();
@@ -343,6 +375,7 @@ TModalResult TCustomForm::ShowModal()
     FModal = false;
     enableOthers();
     Hide();
+    reactivate();
     return FModalResult;
 }
 
@@ -436,7 +469,7 @@ void TCustomForm::Dispatch(TMessage& Message)
         Message.Result = 1;
         return;
     }
-    if (Message.Msg == CM_DIALOGKEY) {
+    if (Message.Msg == CM_DIALOGKEY || Message.Msg == CM_DIALOGCHAR) {
         // Enter, Esc and accelerators go to the controls until one takes them.
         BroadcastDialogKey(this, Message);
         if (Message.Result)
@@ -455,6 +488,22 @@ void BroadcastDialogKey(TWinControl* Parent, TMessage& Message)
         if (auto* w = dynamic_cast<TWinControl*>(c); w && !Message.Result)
             BroadcastDialogKey(w, Message);
     }
+}
+
+bool IsAccel(Word Key, const std::string& Caption)
+{
+    for (std::size_t i = 0; i + 1 < Caption.size(); ++i) {
+        if (Caption[i] != '&')
+            continue;
+        if (Caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(Caption[i + 1]);
+        auto upper = [](unsigned v) { return v >= 'a' && v <= 'z' ? v - 32 : v; };
+        return c < 0x80 && upper(c) == upper(Key);
+    }
+    return false;
 }
 
 TCustomForm* GetParentForm(TControl* Control)

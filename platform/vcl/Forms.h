@@ -94,6 +94,9 @@ public:
     ~TCustomForm() override;
 
     bool IsTopLevelWindow() const override { return true; }
+    // A form with a menu bar: the bar sits above the client area.
+    TRect ClientRect() const override;
+    TPoint ClientOrigin() const override;
     // A form shown gets its window.
     void SetVisible(bool Value) override;
     // Shows the form and handles messages until ModalResult is set (or the
@@ -189,6 +192,9 @@ TFormClass* NewForm(TArgs&&... Args)
     form->AfterConstruction();
     return form;
 }
+
+// Whether Caption's accelerator ("&" letter, case ignored) is the character Key.
+bool IsAccel(Word Key, const std::string& Caption);
 
 // The form a control sits on, or nullptr.
 TCustomForm* GetParentForm(TControl* Control);

@@ -217,15 +217,41 @@ void TMenuItem::Click()
 
 // ---- TMenu ----------------------------------------------------------------------------------
 
+namespace {
+std::vector<const TMenu*>& LiveMenus()
+{
+    static std::vector<const TMenu*> menus;
+    return menus;
+}
+}  // namespace
+
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr))
 {
     FItems->FMenu = this;
+    LiveMenus().push_back(this);
 }
 
 TMenu::~TMenu()
 {
+    LiveMenus().erase(std::remove(LiveMenus().begin(), LiveMenus().end(), this), LiveMenus().end());
     FItems->FMenu = nullptr;
     delete FItems;
+}
+
+bool TMenu::Holds(const TMenu* Menu, const TMenuItem* Item)
+{
+    if (std::find(LiveMenus().begin(), LiveMenus().end(), Menu) == LiveMenus().end())
+        return false;
+    std::vector<const TMenuItem*> stack{Menu->FItems};
+    while (!stack.empty()) {
+        const TMenuItem* i = stack.back();
+        stack.pop_back();
+        if (i == Item)
+            return true;
+        for (const TMenuItem* child : i->FItems)
+            stack.push_back(child);
+    }
+    return false;
 }
 
 void TMenu::MenuChanged()

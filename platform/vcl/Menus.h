@@ -99,6 +99,9 @@ public:
     void MenuChanged();
     // The shortcut's item clicked; false when no enabled item has it.
     bool IsShortCut(TShortCut Value);
+    // Whether Menu still exists and Item is in its tree (a host's native
+    // menu may outlive both).
+    static bool Holds(const TMenu* Menu, const TMenuItem* Item);
 
     // A window host rebuilds its native menu here.
     std::function<void(TMenu* Menu)> OnMenuChanged;

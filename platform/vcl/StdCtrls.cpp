@@ -283,6 +283,13 @@ void TButton::Dispatch(TMessage& Message)
         }
         return;
     }
+    if (Message.Msg == CM_DIALOGCHAR) {
+        if (IsAccel(Word(Message.WParam), Caption()) && CanFocus()) {
+            Click();
+            Message.Result = 1;
+        }
+        return;
+    }
     TWinControl::Dispatch(Message);
     if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_ENABLEDCHANGED)
         ViewChanged();
@@ -308,6 +315,15 @@ void TButtonControl::SetChecked(bool Value)
 
 void TButtonControl::Dispatch(TMessage& Message)
 {
+    if (Message.Msg == CM_DIALOGCHAR) {
+        // The accelerator focuses the box and clicks it.
+        if (IsAccel(Word(Message.WParam), Caption()) && CanFocus()) {
+            SetFocus();
+            UserClick();
+            Message.Result = 1;
+        }
+        return;
+    }
     TWinControl::Dispatch(Message);
     if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_ENABLEDCHANGED)
         ViewChanged();
@@ -592,7 +608,8 @@ void TListBox::KeyDown(Word& Key, TShiftState Shift)
 {
     TWinControl::KeyDown(Key, Shift);
     const int count = FItems->Count();
-    if (count == 0)
+    // A native list moves the choice itself and reports it.
+    if (count == 0 || NativeView())
         return;
     int target = -1;
     if (Key == VK_DOWN)

@@ -246,6 +246,7 @@ constexpr int SM_CXVSCROLL = 2;
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CYMENU = 15;
 constexpr int SPI_GETWHEELSCROLLLINES = 0x0068;
 
 // ---- Window styles -----------------------------------------------------------------

@@ -273,3 +273,73 @@ TEST(ExtCtrls, ComboDroppedWidthMessageAndInputMethodSwitch)
     EXPECT_EQ(ImmAssociateContext(edit.Handle(), nullptr), nullptr);
     EXPECT_EQ(ImmAssociateContext(combo.Handle(), nullptr), nullptr);   // not an edit
 }
+
+TEST(ExtCtrls, RichEditLinesAndTextFollowEachOther)
+{
+    TRichEdit rich(nullptr);
+    int changes = 0;
+    rich.OnChange = [&](TObject*) { ++changes; };
+    rich.SetText("一行目\r\n二行目\nthird\r");
+    ASSERT_EQ(rich.Lines()->Count(), 3);
+    EXPECT_EQ(rich.Lines()->Strings(1), "二行目");
+    EXPECT_EQ(rich.Lines()->Strings(2), "third");
+    rich.Lines()->SetStrings(2, "三行目");
+    rich.Lines()->Add("四行目");
+    EXPECT_EQ(rich.Text(), "一行目\r\n二行目\r\n三行目\r\n四行目");
+    EXPECT_EQ(changes, 2);
+    rich.Clear();
+    EXPECT_EQ(rich.Lines()->Count(), 0);
+    rich.UserEdited("a\r\nb");
+    EXPECT_EQ(rich.Lines()->Count(), 2);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(ExtCtrls, PagesSitBelowTheTabsOrFillTheFrameWithoutThem)
+{
+    TPageControl pages(nullptr);
+    pages.SetBounds(0, 0, 300, 200);
+    TTabSheet a(nullptr), b(nullptr);
+    a.SetPageControl(&pages);
+    b.SetPageControl(&pages);
+    EXPECT_EQ(a.BoundsRect(), TRect(4, TPageControl::TabRowHeight + 2, 296, 196));
+    a.SetTabVisible(false);
+    EXPECT_EQ(a.Top(), TPageControl::TabRowHeight + 2);   // one tab left
+    b.SetTabVisible(false);
+    EXPECT_EQ(a.BoundsRect(), TRect(4, 4, 296, 196));
+    pages.SetActivePage(&b);   // placed as it comes on
+    EXPECT_EQ(b.BoundsRect(), TRect(4, 4, 296, 196));
+}
+
+namespace {
+// A window peer with a surface of its own, as a real window has.
+class TSurfacePeer : public TNullWindowPeer {
+public:
+    TSurfacePeer(TWinControl* Control) : TNullWindowPeer(Control), Surface(400, 300, clBtnFace) {}
+    TCanvas* Canvas() override { return &Surface; }
+    TBitmapCanvas Surface;
+};
+}  // namespace
+
+TEST(ExtCtrls, WindowlessControlsPaintWhereTheySitOnTheirParentsWindow)
+{
+    auto previous = SetWindowPeerFactory([](TWinControl* C) { return std::make_unique<TSurfacePeer>(C); });
+    {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 400, 300);
+        form.SetColor(clBtnFace);
+        TImage image(&form);
+        image.SetParent(&form);
+        image.SetBounds(50, 40, 20, 10);
+        TBitmap red(20, 10);
+        red.Canvas()->Brush()->SetColor(clRed);
+        red.Canvas()->FillRect(TRect(0, 0, 20, 10));
+        image.Picture()->Assign(&red);
+        form.Show();
+        auto* surface = &static_cast<TSurfacePeer*>(form.Peer())->Surface;
+        form.Perform(WM_PAINT);
+        EXPECT_EQ(surface->Pixels(55, 45), clRed);
+        EXPECT_EQ(surface->Pixels(49, 45), ColorToRGB(clBtnFace));
+        EXPECT_EQ(surface->Pixels(70, 45), ColorToRGB(clBtnFace));
+    }
+    SetWindowPeerFactory(previous);
+}

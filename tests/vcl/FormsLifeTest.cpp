@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Forms.h"
+#include "ExtCtrls.h"
+#include "Menus.h"
 #include "StdCtrls.h"
 
 namespace {
@@ -213,4 +215,72 @@ TEST(FormsLife, ScreenListsEveryForm)
     }
     EXPECT_EQ(Screen->FormCount(), before);
     EXPECT_THROW(Screen->Forms(before), EListError);
+}
+
+TEST(FormsLife, AltLetterClicksTheControlOfThatAcceleratorAndMenuShortcutsComeFirst)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    TEdit* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    TButton* ok = new TButton(&form);
+    ok->SetParent(&form);
+    ok->SetCaption("実行(&O)");
+    TCheckBox* check = new TCheckBox(&form);
+    check->SetParent(&form);
+    check->SetCaption("&Switch");
+    TButton* hidden = new TButton(&form);
+    hidden->SetParent(&form);
+    hidden->SetCaption("&H");
+    hidden->SetVisible(false);
+    std::vector<std::string> log;
+    ok->OnClick = [&](TObject*) { log.push_back("ok"); };
+    check->OnClick = [&](TObject*) { log.push_back("check"); };
+    hidden->OnClick = [&](TObject*) { log.push_back("hidden"); };
+    form.Show();
+    edit->SetFocus();
+
+    const LPARAM alt = 0x20000000;
+    for (wchar_t c : {L'o', L'S', L'h', L'x'})
+        edit->Perform(WM_SYSCHAR, WPARAM(c), alt);
+    EXPECT_EQ(log, (std::vector<std::string>{"ok", "check"}));
+    EXPECT_TRUE(check->Checked());
+    EXPECT_TRUE(check->Focused());   // the accelerator focused the box
+
+    // A main menu's shortcut is taken before the focused control sees the key.
+    TMainMenu* menu = new TMainMenu(&form);
+    TMenuItem* save = new TMenuItem(&form);
+    menu->Items()->Add(save);
+    save->SetShortCut(ShortCut(VK_F2, TShiftState{}));
+    save->OnClick = [&](TObject*) { log.push_back("save"); };
+    form.SetMenu(menu);
+    int keys = 0;
+    edit->OnKeyDown = [&](TObject*, Word&, TShiftState) { ++keys; };
+    edit->SetFocus();
+    edit->Perform(WM_KEYDOWN, VK_F2, 0);
+    edit->Perform(WM_KEYDOWN, VK_F3, 0);
+    EXPECT_EQ(log.back(), "save");
+    EXPECT_EQ(keys, 1);
+    EXPECT_TRUE(IsAccel('o', "実行(&O)"));
+    EXPECT_FALSE(IsAccel('o', "実行(&&O)"));
+    EXPECT_FALSE(IsAccel('o', "OK"));
+}
+
+TEST(FormsLife, AMenuBarTakesItsRowAboveTheClientArea)
+{
+    TForm form(nullptr);
+    form.SetBounds(10, 20, 400, 300);
+    TPanel* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetAlign(alClient);
+    EXPECT_EQ(form.ClientHeight(), 300);
+    TMainMenu* menu = new TMainMenu(&form);
+    form.SetMenu(menu);
+    const int bar = GetSystemMetrics(SM_CYMENU);
+    EXPECT_EQ(form.ClientHeight(), 300 - bar);
+    EXPECT_EQ(form.ClientOrigin(), Point(10, 20 + bar));
+    EXPECT_EQ(panel->Height(), 300 - bar);
+    delete menu;
+    EXPECT_EQ(form.Menu(), nullptr);
+    EXPECT_EQ(panel->Height(), 300);
 }
