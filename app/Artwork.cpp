@@ -35,9 +35,10 @@ void Blades(TCanvas* C, int Cx, int Cy, int Radius, double Turn)
     for (int b = 0; b < 3; ++b) {
         const double a0 = Turn + b * 2 * pi / 3;
         const double a1 = a0 + pi / 4;
+        // Counter-clockwise from the first radial to the second.
         C->Pie(Cx - Radius, Cy - Radius, Cx + Radius, Cy + Radius,
-               Cx + int(std::lround(Radius * std::cos(a1))), Cy - int(std::lround(Radius * std::sin(a1))),
-               Cx + int(std::lround(Radius * std::cos(a0))), Cy - int(std::lround(Radius * std::sin(a0))));
+               Cx + int(std::lround(Radius * std::cos(a0))), Cy - int(std::lround(Radius * std::sin(a0))),
+               Cx + int(std::lround(Radius * std::cos(a1))), Cy - int(std::lround(Radius * std::sin(a1))));
     }
 }
 
