@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "Buttons.h"
 #include "Classes.h"
 #include "Controls.h"
 #include "Menus.h"
@@ -201,7 +202,7 @@ bool IsWinXP();
 // before XP or without an active theme.
 int GetXPColorScheme();
 
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+// TButtonLayout (blGlyphLeft..blGlyphBottom) is the speed buttons' own.
 enum TRezGridButtonStyle { tasButton, tasCheck };
 enum TRezGridButtonState { rbsUp, rbsDown, rbsExclusive };
 

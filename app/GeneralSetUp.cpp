@@ -14,22 +14,29 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
     UseDialogFont(this);
     SetClientSize(this, 675, 161);
 
-    Label1 = NewControl<TLabel>(this, this, "Label1", 16, 16, 120, 12);
-    Label1->SetCaption("マスタデータファイル");
-    Edit1 = NewControl<TEdit>(this, this, "Edit1", 16, 34, 433, 20);
-    Button3 = NewControl<TButton>(this, this, "Button3", 456, 32, 57, 25);
-    Button3->SetCaption("参照");
-    Label6 = NewControl<TLabel>(this, this, "Label6", 16, 68, 156, 12);
-    Label6->SetCaption("印刷用雛形ファイルフォルダ");
-    Edit5 = NewControl<TEdit>(this, this, "Edit5", 16, 86, 433, 20);
-    Button4 = NewControl<TButton>(this, this, "Button4", 456, 84, 57, 25);
-    Button4->SetCaption("参照");
-    CheckBox1 = NewControl<TCheckBox>(this, this, "CheckBox1", 16, 124, 433, 17);
-    CheckBox1->SetCaption("見積シート出力時に別名保存の確認を行う");
-    Button1 = NewControl<TButton>(this, this, "Button1", 584, 16, 75, 25);
+    Panel1 = NewControl<TPanel>(this, this, "Panel1", 584, 0, 91, 161);
+    Panel1->SetAlign(alRight);
+    Panel1->SetCaption("");
+    Button1 = NewControl<TButton>(this, Panel1, "Button1", 8, 16, 75, 25);
     Button1->SetCaption("OK");
-    Button2 = NewControl<TButton>(this, this, "Button2", 584, 56, 75, 25);
+    Button2 = NewControl<TButton>(this, Panel1, "Button2", 8, 56, 75, 25);
     Button2->SetCaption("Cancel");
+
+    Panel2 = NewControl<TPanel>(this, this, "Panel2", 0, 0, 584, 161);
+    Panel2->SetAlign(alClient);
+    Panel2->SetCaption("");
+    Label1 = NewControl<TLabel>(this, Panel2, "Label1", 16, 16, 120, 12);
+    Label1->SetCaption("マスタデータファイル");
+    Edit1 = NewControl<TEdit>(this, Panel2, "Edit1", 16, 34, 433, 20);
+    Button3 = NewControl<TButton>(this, Panel2, "Button3", 456, 32, 57, 25);
+    Button3->SetCaption("参照");
+    Label6 = NewControl<TLabel>(this, Panel2, "Label6", 16, 68, 156, 12);
+    Label6->SetCaption("印刷用雛形ファイルフォルダ");
+    Edit5 = NewControl<TEdit>(this, Panel2, "Edit5", 16, 86, 433, 20);
+    Button4 = NewControl<TButton>(this, Panel2, "Button4", 456, 84, 57, 25);
+    Button4->SetCaption("参照");
+    CheckBox1 = NewControl<TCheckBox>(this, Panel2, "CheckBox1", 16, 124, 433, 17);
+    CheckBox1->SetCaption("見積シート出力時に別名保存の確認を行う");
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetName("OpenDialog1");
@@ -41,8 +48,15 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
     Button3->OnClick = [this](TObject* Sender) { Button3Click(Sender); };
     Button4->OnClick = [this](TObject* Sender) { Button4Click(Sender); };
     // The fill runs once per showing: a message box closing over the dialog
-    // must not put the stored values back over the user's edits.
-    OnShow = [this](TObject* Sender) { FormActivate(Sender); };
+    // activates it again, and must not put the stored values back over the
+    // user's edits.
+    OnShow = [this](TObject*) { FFilled = false; };
+    OnActivate = [this](TObject* Sender) {
+        if (FFilled)
+            return;
+        FFilled = true;
+        FormActivate(Sender);
+    };
 }
 
 void TForm6::FormActivate(TObject*)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
 #include "Shbffex.h"
 #include "StdCtrls.h"
@@ -11,8 +12,10 @@ class TForm6 : public TForm {
 public:
     explicit TForm6(TComponent* AOwner);
 
+    TPanel* Panel1;     // right-hand side
     TButton* Button1;   // OK
     TButton* Button2;   // Cancel
+    TPanel* Panel2;
     TLabel* Label1;
     TEdit* Edit1;       // master workbook file
     TButton* Button3;   // its "参照"
@@ -29,6 +32,9 @@ public:
     void Button2Click(TObject* Sender);
     void Button3Click(TObject* Sender);
     void Button4Click(TObject* Sender);
+
+    // The controls were filled in this showing.
+    bool FFilled = false;
 };
 
 // The instance made at start-up (never shown); the menu shows its own.

@@ -26,7 +26,7 @@ TForm4::TForm4(TComponent* AOwner) : TForm(AOwner)
     Button2->SetCaption("Cancel");
     Button2->SetTabOrder(2);
 
-    OnShow = [this](TObject* Sender) { FormActivate(Sender); };
+    OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
     Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
     Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
     Edit1->OnKeyUp = [this](TObject* Sender, Word& Key, TShiftState Shift) { Edit1KeyUp(Sender, Key, Shift); };

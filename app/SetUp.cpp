@@ -39,49 +39,52 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     SetClientSize(this, 701, 385);
 
     // The right-hand side: the existing password and the buttons.
-    TWinControl* panel1 = this;
-    const int px = 592;
-    Label4 = NewControl<TLabel>(this, panel1, "Label4", px + 12, 24, 84, 12);
+    Panel1 = NewControl<TPanel>(this, this, "Panel1", 592, 0, 109, 385);
+    Panel1->SetAlign(alRight);
+    Panel1->SetCaption("");
+    Label4 = NewControl<TLabel>(this, Panel1, "Label4", 12, 24, 84, 12);
     Label4->SetCaption("既存パスワード");
-    Edit2 = NewControl<TEdit>(this, panel1, "Edit2", px + 12, 42, 89, 20);
+    Edit2 = NewControl<TEdit>(this, Panel1, "Edit2", 12, 42, 89, 20);
     Edit2->SetPasswordChar('*');
-    Button1 = NewControl<TButton>(this, panel1, "Button1", px + 20, 96, 75, 25);
+    Button1 = NewControl<TButton>(this, Panel1, "Button1", 20, 96, 75, 25);
     Button1->SetCaption("OK");
     Button1->SetEnabled(false);
-    Button2 = NewControl<TButton>(this, panel1, "Button2", px + 20, 136, 75, 25);
+    Button2 = NewControl<TButton>(this, Panel1, "Button2", 20, 136, 75, 25);
     Button2->SetCaption("Cancel");
 
     // The settings.
-    TWinControl* panel2 = this;
-    Label5 = NewControl<TLabel>(this, panel2, "Label5", 16, 12, 132, 12);
+    Panel2 = NewControl<TPanel>(this, this, "Panel2", 0, 0, 592, 385);
+    Panel2->SetAlign(alClient);
+    Panel2->SetCaption("");
+    Label5 = NewControl<TLabel>(this, Panel2, "Label5", 16, 12, 132, 12);
     Label5->SetCaption("メイン画面表示テキスト");
-    RichEdit1 = NewControl<TRichEdit>(this, panel2, "RichEdit1", 16, 30, 561, 97);
-    Label1 = NewControl<TLabel>(this, panel2, "Label1", 16, 148, 84, 12);
+    RichEdit1 = NewControl<TRichEdit>(this, Panel2, "RichEdit1", 16, 30, 561, 97);
+    Label1 = NewControl<TLabel>(this, Panel2, "Label1", 16, 148, 84, 12);
     Label1->SetCaption("電気代目安単価");
-    Edit1 = NewControl<TEdit>(this, panel2, "Edit1", 112, 144, 65, 20);
-    Label6 = NewControl<TLabel>(this, panel2, "Label6", 184, 148, 66, 12);
+    Edit1 = NewControl<TEdit>(this, Panel2, "Edit1", 112, 144, 65, 20);
+    Label6 = NewControl<TLabel>(this, Panel2, "Label6", 184, 148, 66, 12);
     Label6->SetCaption("/kWh(税込)");
     // "パスワード設定"
-    TWinControl* groupBox1 = this;
-    const int g1x = 16, g1y = 176;
-    Label2 = NewControl<TLabel>(this, groupBox1, "Label2", g1x + 12, g1y + 24, 96, 12);
+    GroupBox1 = NewControl<TGroupBox>(this, Panel2, "GroupBox1", 16, 176, 345, 81);
+    GroupBox1->SetCaption("パスワード設定");
+    Label2 = NewControl<TLabel>(this, GroupBox1, "Label2", 12, 24, 96, 12);
     Label2->SetCaption("新しいパスワード");
-    Edit3 = NewControl<TEdit>(this, groupBox1, "Edit3", g1x + 112, g1y + 20, 121, 20);
+    Edit3 = NewControl<TEdit>(this, GroupBox1, "Edit3", 112, 20, 121, 20);
     Edit3->SetPasswordChar('*');
-    Label3 = NewControl<TLabel>(this, groupBox1, "Label3", g1x + 12, g1y + 52, 24, 12);
+    Label3 = NewControl<TLabel>(this, GroupBox1, "Label3", 12, 52, 24, 12);
     Label3->SetCaption("確認");
-    Edit4 = NewControl<TEdit>(this, groupBox1, "Edit4", g1x + 112, g1y + 48, 121, 20);
+    Edit4 = NewControl<TEdit>(this, GroupBox1, "Edit4", 112, 48, 121, 20);
     Edit4->SetPasswordChar('*');
     // "給気口設置方法"
-    TWinControl* groupBox2 = this;
-    const int g2x = 16, g2y = 268;
-    RadioButton1 = NewControl<TRadioButton>(this, groupBox2, "RadioButton1", g2x + 12, g2y + 20, 260, 17);
+    GroupBox2 = NewControl<TGroupBox>(this, Panel2, "GroupBox2", 16, 268, 345, 73);
+    GroupBox2->SetCaption("給気口設置方法");
+    RadioButton1 = NewControl<TRadioButton>(this, GroupBox2, "RadioButton1", 12, 20, 260, 17);
     RadioButton1->SetCaption("居室1部屋につき給気口1個");
-    RadioButton2 = NewControl<TRadioButton>(this, groupBox2, "RadioButton2", g2x + 12, g2y + 44, 260, 17);
+    RadioButton2 = NewControl<TRadioButton>(this, GroupBox2, "RadioButton2", 12, 44, 260, 17);
     RadioButton2->SetCaption("居室10畳ごとに給気口1個追加");
-    CheckBox1 = NewControl<TCheckBox>(this, panel2, "CheckBox1", 16, 356, 561, 17);
+    CheckBox1 = NewControl<TCheckBox>(this, Panel2, "CheckBox1", 16, 356, 561, 17);
     CheckBox1->SetCaption("ファン・フード・給気口は自動でリストの一番上にあるものを選択する。");
-    RezUzevirOraz1 = NewControl<TRezUzevirOraz>(this, panel2, "RezUzevirOraz1", 392, 176, 185, 0);
+    RezUzevirOraz1 = NewControl<TRezUzevirOraz>(this, Panel2, "RezUzevirOraz1", 392, 176, 185, 0);
     RezUzevirOraz1->SetColCount(2);
     RezUzevirOraz1->SetRowCount(5);
     RezUzevirOraz1->SetFixedCols(1);
@@ -104,14 +107,21 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
         RezUzevirOraz1CanEditCell(Sender, ARow, ACol, CanEdit);
     };
     // The fill runs once per showing: a message box closing over the dialog
-    // must not put the stored values back over the user's edits.
-    OnShow = [this](TObject* Sender) { FormActivate(Sender); };
+    // activates it again, and must not put the stored values back over the
+    // user's edits.
+    OnShow = [this](TObject*) { FFilled = false; };
+    OnActivate = [this](TObject* Sender) {
+        if (FFilled)
+            return;
+        FFilled = true;
+        FormActivate(Sender);
+    };
     FormCreate(this);
 }
 
 void TForm2::FormCreate(TObject*)
 {
-    Edit1->SetImeDisabled(true);
+    ImmAssociateContext(Edit1->Handle(), nullptr);
 }
 
 void TForm2::FormActivate(TObject*)

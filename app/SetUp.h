@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ComCtrls.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
 #include "RezGrid.h"
 #include "StdCtrls.h"
@@ -14,20 +15,24 @@ public:
     explicit TForm2(TComponent* AOwner);
 
     // Right-hand side.
+    TPanel* Panel1;
     TLabel* Label4;
     TEdit* Edit2;        // the existing password: OK only while it is right
     TButton* Button1;    // OK
     TButton* Button2;    // Cancel
     // Settings.
+    TPanel* Panel2;
     TLabel* Label5;
     TRichEdit* RichEdit1;   // lines 0..4: the main-screen text
     TLabel* Label1;
     TEdit* Edit1;        // electricity price, single-byte entry
     TLabel* Label6;
+    TGroupBox* GroupBox1;
     TLabel* Label2;
     TEdit* Edit3;        // new password
     TLabel* Label3;
     TEdit* Edit4;        // its confirmation
+    TGroupBox* GroupBox2;
     TRadioButton* RadioButton1;   // supply-inlet rule 1
     TRadioButton* RadioButton2;   // supply-inlet rule 2
     TCheckBox* CheckBox1;
@@ -35,6 +40,8 @@ public:
 
     // Set by OK when Edit3 holds a new password.
     bool FPasswordChange = false;
+    // The controls were filled in this showing.
+    bool FFilled = false;
 
     void FormCreate(TObject* Sender);
     // Fills the controls from the main window's members, once per showing.

@@ -325,8 +325,10 @@ TEST_F(AdminSettings, CancelAtTheQuestionKeepsTheEditsAndTheDialog)
         boxes.Script(IDCANCEL);
         dialog.Button1->Click();
         EXPECT_EQ(dialog.ModalResult(), mrNone);
-        // A message box closing over the dialog does not fill it again.
-        DeliverPostedMessages();
+        // The box closing over the dialog activates it again: no new fill.
+        dialog.Perform(WM_ACTIVATE, WA_INACTIVE);
+        dialog.Perform(WM_ACTIVATE, WA_ACTIVE);
+        EXPECT_TRUE(dialog.Active());
         EXPECT_EQ(dialog.Edit1->Text(), "44");
         EXPECT_EQ(dialog.MemoLine(0), "途中の文");
         EXPECT_EQ(main->FElectricPrice, 27);
@@ -339,8 +341,9 @@ TEST_F(AdminSettings, CancelAtTheQuestionKeepsTheEditsAndTheDialog)
     EXPECT_EQ(main->FMasterMemo[0], "途中の文");
     EXPECT_EQ(main->FMasterMemo[1], "");
 
+    main->FElectricPrice = 50;
     script.Then([&] {
-        EXPECT_EQ(dialog.Edit1->Text(), "44") << "a new showing fills again";
+        EXPECT_EQ(dialog.Edit1->Text(), "50") << "a new showing fills again";
         dialog.Button2->Click();
     });
     EXPECT_EQ(dialog.ShowModal(), mrCancel);
@@ -459,7 +462,10 @@ TEST_F(GeneralSettings, OKAsksAndStoresTheThreeMembersCancelAtTheQuestionKeepsTh
         boxes.Script(IDCANCEL);
         dialog.Button1->Click();
         EXPECT_EQ(dialog.ModalResult(), mrNone);
+        dialog.Perform(WM_ACTIVATE, WA_INACTIVE);
+        dialog.Perform(WM_ACTIVATE, WA_ACTIVE);
         EXPECT_EQ(dialog.Edit1->Text(), "/m/x.xls");
+        EXPECT_FALSE(dialog.CheckBox1->Checked());
         EXPECT_EQ(main->FMasterDirectory, "/srv/w/MasterData/Wendolax_Master.xls");
         boxes.Script(IDOK);
         dialog.Button1->Click();

@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <memory>
 
+#include "CalculationNow.h"
 #include "GeneralSetUp.h"
 #include "Main.h"
+#include "MediaAbt.h"
 #include "PasswordCheck.h"
 #include "QtStdPeers.h"
 #include "SetUp.h"
@@ -88,6 +90,28 @@ TEST_F(DialogScreenshots, GeneralSettings)
 {
     TForm6 dialog(nullptr);
     Shoot(&dialog, 675, 161, "Form6");
+}
+
+TEST_F(DialogScreenshots, AboutBox)
+{
+    TAboutBox box(nullptr);
+    Shoot(&box, 298, 218, "AboutBox");
+}
+
+TEST_F(DialogScreenshots, ProgressWindowKeepsItsWindowOnClose)
+{
+    TForm5 form(nullptr);
+    form.Show();
+    QWidget* window = WindowWidgetOf(&form);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The window system's close request is refused.
+    EXPECT_FALSE(window->close());
+    QApplication::processEvents();
+    EXPECT_TRUE(form.Visible());
+    EXPECT_TRUE(window->isVisible());
+    form.Hide();
+    Shoot(&form, 319, 90, "Form5");
 }
 
 }  // namespace
