@@ -201,12 +201,20 @@ void TCfData::Resize(std::uint64_t NewSize)
 void TCfData::Write(std::uint64_t Pos, const std::uint8_t* Data, std::size_t Count)
 {
     if (Pos > FSize) Resize(Pos);
-    if (Pos + Count > FSize) Reach(Pos + Count);
     while (Count > 0) {
-        std::vector<std::uint8_t>& Piece = FPieces[Pos >> PieceShift];
+        const std::size_t I = static_cast<std::size_t>(Pos >> PieceShift);
+        if (I == FPieces.size()) {
+            FPieces.emplace_back();
+            if (I > 0) FPieces.back().reserve(PieceSize);
+        }
+        std::vector<std::uint8_t>& Piece = FPieces[I];
         std::size_t Off = static_cast<std::size_t>(Pos & (PieceSize - 1));
         std::size_t Run = std::min(PieceSize - Off, Count);
-        std::memcpy(Piece.data() + Off, Data, Run);
+        // Pieces reach the size already; what goes beyond is appended, not
+        // zeroed first and then overwritten.
+        const std::size_t Inside = std::min(Run, Piece.size() - Off);
+        std::memcpy(Piece.data() + Off, Data, Inside);
+        Piece.insert(Piece.end(), Data + Inside, Data + Run);
         Data += Run;
         Pos += Run;
         Count -= Run;

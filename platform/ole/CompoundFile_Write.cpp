@@ -263,6 +263,11 @@ void TCompoundFile::SaveToFile(const std::string& FileName, bool Overwrite) cons
 {
     if (!Overwrite && FileExists(FileName))
         throw ECompoundFileError(Cat("The file \"", FileName, "\" already exists"), STG_E_FILEALREADYEXISTS);
-    std::vector<std::uint8_t> Bytes = SaveToBytes();
-    SafeSaveBytes(FileName, std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
+    // Straight from the streams to the file: no second copy of the whole file.
+    SafeSavePieces(FileName, [&](const std::function<void(std::string_view)>& Put) {
+        Emit([&](const std::uint8_t* Data, std::size_t Count) {
+            Put(std::string_view(reinterpret_cast<const char*>(Data), Count));
+        },
+             [](std::uint64_t) {});
+    });
 }

@@ -73,13 +73,31 @@ void SyncFolder(const std::string& Target) {
 }  // namespace
 
 void SafeSaveBytes(const std::string& FileName, std::string_view Bytes) {
+    SafeSavePieces(FileName, [&](const std::function<void(std::string_view)>& Put) { Put(Bytes); });
+}
+
+void SafeSavePieces(const std::string& FileName,
+                    const std::function<void(const std::function<void(std::string_view)>& Put)>& Produce) {
     const std::string target = ResolveTarget(FileName);
     std::string temp;
     int fd = CreateTemp(target, temp);
     try {
         struct stat st;
         if (stat(target.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-        WriteAll(fd, Bytes, target);
+        // Small pieces are gathered so that the file is written in large blocks.
+        constexpr std::size_t Block = std::size_t{1} << 20;
+        std::string pending;
+        Produce([&](std::string_view Piece) {
+            if (pending.size() + Piece.size() > Block && !pending.empty()) {
+                WriteAll(fd, pending, target);
+                pending.clear();
+            }
+            if (Piece.size() >= Block)
+                WriteAll(fd, Piece, target);
+            else
+                pending.append(Piece);
+        });
+        WriteAll(fd, pending, target);
         if (fsync(fd) != 0) RaiseWrite(target, errno);
         const int rc = close(fd);
         fd = -1;

@@ -16,3 +16,6 @@ class TStream;
 // are kept; a symbolic link is followed and its target replaced.
 void SafeSaveFile(const std::string& FileName, const std::function<void(TStream& Out)>& Write);
 void SafeSaveBytes(const std::string& FileName, std::string_view Bytes);
+// The content handed to Put piece by piece, for content that is never whole in memory.
+void SafeSavePieces(const std::string& FileName,
+                    const std::function<void(const std::function<void(std::string_view)>& Put)>& Produce);
