@@ -33,6 +33,8 @@ const std::array<const char*, 17> Notes = {
 
 }  // namespace
 
+TForm3* Form3 = nullptr;
+
 TForm3::TForm3(TComponent* AOwner)
     : TForm(AOwner),
       RezUzevirOraz1(new TRezUzevirOraz(this)),

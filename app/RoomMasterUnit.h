@@ -51,3 +51,6 @@ private:
 
     bool FLoaded = false;   // the sheet was read during this showing
 };
+
+// The dialog while it is open (the main window's room master menu item).
+extern TForm3* Form3;

@@ -369,6 +369,34 @@ TEST_F(RoomMaster, AFailedExportReportsOnceKeepsTheFileAndTheDialogOpen)
     EXPECT_FALSE(AutomationInstanceAlive());
 }
 
+TEST_F(RoomMaster, ASheetMissingInBothRunsQuitsEachStartedInstance)
+{
+    // The fan kind sheet renamed: each run starts its instance, fails at "item"
+    // and must still quit it.
+    {
+        TXLSFile book(nullptr, true);
+        book.Connect();
+        book.OpenFile(Master);
+        for (int i = 1; i <= book.SheetCount(); ++i) {
+            book.SetActiveSheet(i);
+            if (book.GetActiveSheetName() == FanKindSheet) {
+                book.SetActiveSheetName("種別");
+                break;
+            }
+        }
+        book.Save(true, Master, nullptr, nullptr, nullptr);
+    }
+    Form->FormActivate(Form.get());
+    EnterTwelveRooms();
+    Boxes.Script(IDYES);
+    Form->Button1Click(Form->Button1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?", "Excel転送エラー", "Excel転送エラー"}));
+    // The export itself succeeded, so the dialog ends with OK as before.
+    EXPECT_EQ(Form->ModalResult(), mrOk);
+    EXPECT_EQ(ReadSheet(Master, RoomSheet).Cells.size(), 13u);
+    EXPECT_FALSE(AutomationInstanceAlive());
+}
+
 TEST_F(RoomMaster, AMissingWorkbookIsNotMadeAfresh)
 {
     Form->FormActivate(Form.get());
