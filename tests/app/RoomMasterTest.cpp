@@ -313,6 +313,27 @@ TEST_F(RoomMaster, OkWritesTheRoomsAsTextAndHidesTheFanKindSheetAgain)
         if (s.Name == FanKindSheet)
             EXPECT_EQ(s.Visibility, 1);
 
+    // LibreOffice opens the workbook and reads the same room rows.
+    if (sample::HaveLibreOffice()) {
+        int code = 0;
+        const std::string out = sample::Peer("sheets " + sample::Quoted(Master), code);
+        ASSERT_EQ(code, 0) << out;
+        std::vector<std::string> lines;
+        bool in = false;
+        for (const auto& line : sample::Lines(out)) {
+            if (line.rfind("F\t", 0) == 0)
+                in = line.find(std::string("-") + RoomSheet + ".csv") != std::string::npos;
+            else if (in && line.rfind("L\t", 0) == 0)
+                lines.push_back(line.substr(2));
+        }
+        ASSERT_EQ(lines.size(), 13u) << out;
+        EXPECT_EQ(sample::Split(lines[0], ',')[0], "室名");
+        EXPECT_EQ(lines[2].rfind("\"1,000\",", 0), 0u) << lines[2];
+        EXPECT_EQ(sample::Split(lines[3], ',')[0], "2024/1/5");
+        EXPECT_EQ(sample::Split(lines[4], ',')[0], "TRUE");
+        EXPECT_EQ(sample::Split(lines[12], ',')[0], "玄関ホール");
+    }
+
     // The house step's reload of the room master sees the new rooms.
     TRezUzevirOraz house(nullptr);
     house.SetFixedCols(0);
