@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "FormStyle.h"
 #include "Main.h"
 
 namespace {
@@ -46,9 +47,10 @@ TForm3::TForm3(TComponent* AOwner)
 {
     SetName("Form3");
     SetCaption("居室マスタ設定");
-    SetClientWidth(756);
-    SetClientHeight(592);
+    SetBorderStyle(bsSingle);
     SetPosition(poScreenCenter);
+    UseDialogFont(this);
+    SetClientSize(this, 756, 592);
     if (Form1)
         FMasterDirectory = Form1->FMasterDirectory;
 
