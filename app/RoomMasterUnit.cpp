@@ -43,7 +43,7 @@ TForm3::TForm3(TComponent* AOwner)
       RezGridExcelIO1(new TRezGridExcelIO(this)),
       Button1(new TButton(this)),
       Button2(new TButton(this)),
-      GroupBox1(new TWinControl(this))
+      GroupBox1(new TGroupBox(this))
 {
     SetName("Form3");
     SetCaption("居室マスタ設定");
@@ -116,7 +116,8 @@ TForm3::TForm3(TComponent* AOwner)
     Button2->SetBounds(628, 548, 112, 32);
     Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
 
-    OnShow = [this](TObject* Sender) { FormShow(Sender); };
+    OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+    OnHide = [this](TObject* Sender) { FormHide(Sender); };
 }
 
 TForm3::~TForm3()
@@ -125,9 +126,9 @@ TForm3::~TForm3()
     DestroyComponents();
 }
 
-void TForm3::FormShow(TObject*)
+void TForm3::FormHide(TObject*)
 {
-    // Every showing reads the sheet afresh.
+    // The next showing reads the sheet afresh.
     FLoaded = false;
 }
 

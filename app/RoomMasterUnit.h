@@ -24,7 +24,7 @@ public:
     TRezGridExcelIO* RezGridExcelIO1;
     TButton* Button1;                   // OK
     TButton* Button2;                   // Cancel
-    TWinControl* GroupBox1;             // "ご注意"
+    TGroupBox* GroupBox1;               // "ご注意"
     std::array<TLabel*, 17> NoteLabels{};
 
     // Loads the sheet into the table, once per showing.
@@ -37,7 +37,7 @@ public:
     static constexpr int MinRoomRows = 30;
 
 private:
-    void FormShow(TObject* Sender);
+    void FormHide(TObject* Sender);
     void LoadRoomSheet();
     // One automation run that shows or hides "ファン種別マスタ" and saves the
     // workbook; false after its failure message.

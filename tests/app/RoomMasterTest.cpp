@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ComObj.h"
+#include "ModalScript.h"
 #include "XLSAdapter.h"
 #include "XlsAutomation.h"
 #include "sample/SampleSupport.h"
@@ -252,6 +253,36 @@ TEST_F(RoomMaster, CancelAndNoWriteNothingAndNoKeepsTheEdits)
     EXPECT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_EQ(sample::ReadBytes(Master), Original);
     EXPECT_FALSE(AutomationInstanceAlive());
+}
+
+TEST_F(RoomMaster, ShownModallyItLoadsOncePerShowing)
+{
+    TModalScript script;
+    script.Then([&] {
+        EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 1), "リビング");
+        Form->RezUzevirOraz1->SetCells(0, 1, "書斎");
+        Boxes.Script(IDNO);
+        Form->Button1->Click();
+        // The box closing gives the activation back: no second loading.
+        Form->Perform(WM_ACTIVATE, WA_INACTIVE);
+        Form->Perform(WM_ACTIVATE, WA_ACTIVE);
+        EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 1), "書斎");
+        EXPECT_EQ(Form->ModalResult(), mrNone);
+        Form->Button2->Click();
+    });
+    EXPECT_EQ(Form->ShowModal(), mrCancel);
+    EXPECT_EQ(sample::ReadBytes(Master), Original);
+
+    // The next showing reads the sheet afresh; OK ends it.
+    script.Then([&] {
+        EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 1), "リビング");
+        Form->RezUzevirOraz1->SetCells(0, 1, "書斎");
+        Boxes.Script(IDYES);
+        Form->Button1->Click();
+    });
+    EXPECT_EQ(Form->ShowModal(), mrOk);
+    EXPECT_EQ(ReadSheet(Master, RoomSheet).Cells[1][0], "書斎");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?", "変更を保存しますか?"}));
 }
 
 TEST_F(RoomMaster, OkWritesTheRoomsAsTextAndHidesTheFanKindSheetAgain)

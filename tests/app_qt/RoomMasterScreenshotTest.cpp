@@ -42,12 +42,14 @@ TEST_F(RoomMasterShown, SampleRoomsAndNotesAreDrawn)
     ASSERT_NE(window, nullptr);
     QApplication::processEvents();
 
-    const QImage shot = window->grab().toImage();
-    ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(form->ClientWidth(), 756);
     EXPECT_EQ(form->ClientHeight(), 592);
-    EXPECT_EQ(shot.width(), form->ClientWidth());
-    EXPECT_EQ(shot.height(), form->ClientHeight());
+    QWidget* client = ClientOf(form.get());
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->width(), 756);
+    EXPECT_EQ(client->height(), 592);
+    const QImage shot = client->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
 
     // The note box: its frame and caption, and the notes inside.
     const QRect box(form->GroupBox1->Left(), form->GroupBox1->Top(), form->GroupBox1->Width(),
@@ -60,7 +62,7 @@ TEST_F(RoomMasterShown, SampleRoomsAndNotesAreDrawn)
 
     const QString out = QStringLiteral(WENDOLAX_APP_QT_OUTPUT);
     QDir().mkpath(out);
-    ASSERT_TRUE(shot.save(out + "/room_master.png"));
+    ASSERT_TRUE(window->grab().toImage().save(out + "/Form3.png"));
     form->Hide();
 }
 
