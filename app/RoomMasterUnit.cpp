@@ -116,7 +116,15 @@ TForm3::TForm3(TComponent* AOwner)
     Button2->SetBounds(628, 548, 112, 32);
     Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
 
-    OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+    OnActivate = [this](TObject* Sender) {
+        // A sheet that cannot be read is shown as any failing handler is;
+        // the dialog stays with the table as it was.
+        try {
+            FormActivate(Sender);
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    };
     OnHide = [this](TObject* Sender) { FormHide(Sender); };
 }
 

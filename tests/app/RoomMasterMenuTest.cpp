@@ -1,0 +1,143 @@
+// The main window's "居室マスタ設定(&R)": the room master dialog shown
+// modally, and the restart notice only when the sheet was written.
+#include "MainWindowSupport.h"
+
+#include "Menus.h"
+#include "ModalScript.h"
+#include "RoomMasterUnit.h"
+#include "XLSAdapter.h"
+
+using namespace mainwindow;
+
+namespace {
+
+const char* const Notice = "居室マスタが更新されました。\n更新を反映させるためにソフトの再起動を行ってください。";
+
+std::string Bytes(const std::string& File)
+{
+    std::ifstream in(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The export's save fails, as on a full disk.
+class TFailingSaveBook : public TXLSFile {
+public:
+    TFailingSaveBook() : TXLSFile(nullptr, true) {}
+    void Save(bool, const std::string& FileName, const TOnGetFileNameEvent&, const TOnGetOutStreamEvent&,
+              TStream*) override
+    {
+        throw EWriteError("Cannot write file \"" + FileName + "\". No space left on device");
+    }
+};
+
+class TFailingSaveAdapter : public TExcelAdapter {
+public:
+    TFailingSaveAdapter() : TExcelAdapter(nullptr) {}
+    std::unique_ptr<TExcelFile> GetWorkbook() override { return std::make_unique<TFailingSaveBook>(); }
+};
+
+class RoomMasterMenu : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Create();
+        Boxes.Shown.clear();
+        Original = Bytes(Master);
+    }
+
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& s : Boxes.Shown)
+            out.push_back(s.Request.Text);
+        return out;
+    }
+
+    // In the dialog: the first room renamed, then OK and the answer Yes.
+    void RenameFirstRoomAndConfirm(const std::string& Name)
+    {
+        ASSERT_NE(Form3, nullptr);
+        EXPECT_EQ(Form3->FMasterDirectory, Master);
+        EXPECT_EQ(Form3->RezUzevirOraz1->Cells(0, 1), "リビング");
+        Form3->RezUzevirOraz1->SetCells(0, 1, Name);
+        Boxes.Script(IDYES);
+        Form3->Button1->Click();
+    }
+
+    std::string Original;
+};
+
+TEST_F(RoomMasterMenu, OkWritesTheSheetThenAsksForARestart)
+{
+    TModalScript script;
+    script.Then([&] { RenameFirstRoomAndConfirm("書斎"); });
+    Form->R1->Click();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(Form3, nullptr);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?", Notice}));
+    EXPECT_EQ(Boxes.Shown[1].Request.Caption, "確認");
+    EXPECT_EQ(Boxes.Shown[1].Request.Flags, UINT(0x40));
+    EXPECT_EQ(Boxes.Shown[1].Request.Flags, UINT(MB_OK | MB_ICONINFORMATION));
+
+    // The room master as the house step loads it again.
+    Form->RezUzevirOraz20->LoadFromXLSSheet(Master, "居室マスタ");
+    EXPECT_GE(Form->RezUzevirOraz20->Cols(0)->IndexOf("書斎"), 0);
+    EXPECT_LT(Form->RezUzevirOraz20->Cols(0)->IndexOf("リビング"), 0);
+}
+
+TEST_F(RoomMasterMenu, CancelAnnouncesNothingAndWritesNothing)
+{
+    TModalScript script;
+    script.Then([&] {
+        ASSERT_NE(Form3, nullptr);
+        Form3->RezUzevirOraz1->SetCells(0, 1, "書斎");
+        Form3->Button2->Click();
+    });
+    Form->R1->Click();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(Form3, nullptr);
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(Bytes(Master), Original);
+}
+
+TEST_F(RoomMasterMenu, WithoutAutomationTwoErrorsThenTheNotice)
+{
+    SetOleServersAbsent(true);
+    TModalScript script;
+    script.Then([&] { RenameFirstRoomAndConfirm("書斎"); });
+    Form->R1->Click();
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"変更を保存しますか?", "Excel転送エラー", "Excel転送エラー", Notice}));
+    TXLSFile book(nullptr);
+    book.Connect();
+    book.OpenFile(Master);
+    for (int i = 1; i <= book.SheetCount(); ++i) {
+        book.SetActiveSheet(i);
+        if (book.GetActiveSheetName() == "居室マスタ")
+            EXPECT_EQ(VarToStr(book.GetCellValue(2, 1)), "書斎");
+    }
+}
+
+TEST_F(RoomMasterMenu, AFailedExportKeepsTheDialogOpenAndNoNoticeFollows)
+{
+    TFailingSaveAdapter adapter;
+    TModalScript script;
+    script.Then([&] {
+        ASSERT_NE(Form3, nullptr);
+        Form3->RezGridExcelIO1->SetAdapter(&adapter);
+        RenameFirstRoomAndConfirm("書斎");
+        // Still open, with the edit.
+        EXPECT_EQ(Form3->ModalResult(), mrNone);
+        EXPECT_EQ(Form3->RezUzevirOraz1->Cells(0, 1), "書斎");
+        Form3->RezGridExcelIO1->SetAdapter(nullptr);
+        Form3->Button2->Click();
+    });
+    Form->R1->Click();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?", "Excel転送エラー"}));
+    EXPECT_EQ(Bytes(Master), Original);
+    EXPECT_THROW(GetActiveOleObject("Excel.Application"), EOleSysError);
+}
+
+}  // namespace
