@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "Classes.h"
 #include "Forms.h"
@@ -25,6 +26,8 @@ class TComboBox;
 class TRadioButton;
 class TGroupBox;
 class TListBox;
+class TButton;
+class TLabel;
 
 class TForm1 : public TForm {
 public:
@@ -294,6 +297,136 @@ public:
 
     // The page builders, called once by the constructor after the skeleton.
     void BuildPages();
+    // ---- Step frame and step bar ----
+    // Step names by number (FCurrentStep): the bar's captions and the history's entries.
+    static constexpr int StepCount = 9;
+    static const char* const StepNames[StepCount];
+    // Shows the visited steps of FStepHistory on the bar (at most eight); an
+    // empty history hides every button and arrow.
+    void UpdateStepButtons();
+    // Hides the tab of the page now shown and reopens the named step with
+    // fresh false; an unknown name opens nothing.
+    void GoToStep(const std::string& name);
+    // Drops every history entry after the first equal to name (any letter
+    // case); an absent name empties the history.
+    void DiscardStepsAfter(const std::string& name);
+    // The step initialisers: fresh when a "次へ" enters the step (the step
+    // becomes current), false when the bar returns to it.
+    void InitCustomerStep(bool fresh);
+    void InitHouseStep(bool fresh);
+    void InitSupplyFanStep(bool fresh);
+    void InitSupplyInletStep(bool fresh);
+    void InitDuctStep(bool fresh);
+    void InitExhaustFanStep(bool fresh);
+    void InitSupplyFanDeleteStep(bool fresh);
+    void InitDkFanStep(bool fresh);
+    void InitLocalPartsStep(bool fresh);
+    // Makes the page's tab visible and the page the one shown.
+    void ShowStepPage(TTabSheet* Page);
+    // The bar's buttons and arrows on Panel1.
+    void BuildStepBar();
+    void Button10Click(TObject* Sender);
+    void Button11Click(TObject* Sender);
+    void Button12Click(TObject* Sender);
+    void Button13Click(TObject* Sender);
+    void Button14Click(TObject* Sender);
+    void Button15Click(TObject* Sender);
+    void Button16Click(TObject* Sender);
+    void Button18Click(TObject* Sender);
+    // Bar positions 0..7 and the arrows before positions 1..7 (index 0 unused).
+    TButton* StepButton(int Position) const;
+    TLabel* StepArrow(int Position) const;
+    TButton* Button10 = nullptr;
+    TButton* Button11 = nullptr;
+    TButton* Button12 = nullptr;
+    TButton* Button13 = nullptr;
+    TButton* Button14 = nullptr;
+    TButton* Button15 = nullptr;
+    TButton* Button16 = nullptr;
+    TButton* Button18 = nullptr;
+    TLabel* Label30 = nullptr;
+    TLabel* Label31 = nullptr;
+    TLabel* Label32 = nullptr;
+    TLabel* Label33 = nullptr;
+    TLabel* Label34 = nullptr;
+    TLabel* Label35 = nullptr;
+    TLabel* Label42 = nullptr;
+
+    // ---- Redesign question ----
+    // The handlers that change a finished step's data, each with the step it
+    // belongs to and the later steps' tables it clears on Yes.
+    enum TRedesignRow {
+        rrCustomer,          // customer page combos and radio buttons
+        rrHouse,             // room table validation, room-list load
+        rrSupplyFanCombo,    // ComboBox4Click
+        rrSupplyFanTable,    // supply-fan table validation
+        rrSupplyInlet,       // ComboBox5Click, inlet table validation
+        rrDuct,              // ComboBox6Click, ComboBox13Click, duct table validation
+        rrDuctCheckBox,      // duct table check-box click
+        rrExhaustTable,      // exhaust table validation
+        rrExhaustCombo,      // ComboBox7..10Click, ComboBox14Click
+        rrSupplyFanDelete,   // removal table validation
+        rrDkFan,             // DK table validation
+    };
+    struct TClearedTable {
+        TRezUzevirOraz* TForm1::*Table;
+        int Col;
+        int Row;
+    };
+    struct TRedesignRule {
+        int Step;
+        std::vector<TClearedTable> Cleared;
+    };
+    static const TRedesignRule& RedesignRule(TRedesignRow Row);
+    // The question for the step's own name.
+    static std::string RedesignQuestion(int Step);
+    // True when the change may go ahead: the row's step is the current one (no
+    // question), or Yes was answered (the row's tables cleared, the step made
+    // current, the history cut after it and the bar redrawn). False on No:
+    // nothing changed, the caller puts the former value back.
+    bool ConfirmRedesign(TRedesignRow Row);
+    // The eight design tables of the later steps (customer and house "次へ").
+    void ClearDesignTables();
+    // Empties the cells from (Col, Row) to the last row and the last column,
+    // hidden columns included; counts stay.
+    static void ClearTableFrom(TRezUzevirOraz* Table, int Col, int Row);
+
+    // ---- Display rules of the step tables ----
+    // Pure rules over the table's number (RezUzevirOraz<n>), the data row and
+    // column, the row count, FFanUpType and the cell's text.
+    static bool CellCentred(int Table, int Row, int Col, const std::string& Text);
+    // The background tint, or clNone for the default.
+    static TColor CellTint(int Table, int Row, int Col, int RowCount, int FanUpType);
+    // Whether the table wraps the cell; false when the table has no rule.
+    static bool CellWordWrap(int Table, int Row, int Col);
+    // Puts the rules behind the visible tables' alignment, colour and wrap events.
+    void BindDisplayRules();
+
+    // ---- Customer step ----
+    void BuildCustomerPage();
+    void TabSheet1Show(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    void ComboBox1Click(TObject* Sender);
+    void ComboBox2Click(TObject* Sender);
+    void ComboBox3Click(TObject* Sender);
+    void RadioButton1Enter(TObject* Sender);
+    void RadioButton2Enter(TObject* Sender);
+    void RadioButton3Enter(TObject* Sender);
+    void RadioButton4Enter(TObject* Sender);
+    // Remembers the rate item now shown as the one a refused change puts back.
+    void KeepVentilationIndex();
+    int FVentilationIndex = -1;      // ComboBox2 item of the stored rate
+    TButton* Button1 = nullptr;      // "次へ"
+    TLabel* Label1 = nullptr;        // 名称
+    TLabel* Label2 = nullptr;        // 住所
+    TLabel* Label3 = nullptr;        // 工務店様名
+    TLabel* Label4 = nullptr;        // 定格周波数
+    TLabel* Label5 = nullptr;        // 必要換気回数
+    TLabel* Label6 = nullptr;        // 換気システムの種類※①
+    TLabel* Label9 = nullptr;
+    TLabel* Label10 = nullptr;
+    TLabel* Label11 = nullptr;
+    TLabel* Label14 = nullptr;
 
 private:
     // The table as the form description makes it: owned by the form, named.

@@ -1,0 +1,54 @@
+// Openers of the design steps. Each shows its page and, when a "次へ" enters
+// the step, makes it the current one; the step's own file takes its opener
+// over (and fills its table) as the step is built.
+#include "ComCtrls.h"
+#include "Main.h"
+
+void TForm1::InitSupplyFanStep(bool fresh)
+{
+    if (fresh)
+        FCurrentStep = 2;
+    ShowStepPage(TabSheet3);
+}
+
+void TForm1::InitSupplyInletStep(bool fresh)
+{
+    if (fresh)
+        FCurrentStep = 3;
+    ShowStepPage(TabSheet4);
+}
+
+void TForm1::InitDuctStep(bool fresh)
+{
+    if (fresh)
+        FCurrentStep = 4;
+    ShowStepPage(TabSheet5);
+}
+
+void TForm1::InitExhaustFanStep(bool fresh)
+{
+    if (fresh)
+        FCurrentStep = 5;
+    ShowStepPage(TabSheet6);
+}
+
+void TForm1::InitSupplyFanDeleteStep(bool fresh)
+{
+    if (fresh)
+        FCurrentStep = 6;
+    ShowStepPage(TabSheet7);
+}
+
+void TForm1::InitDkFanStep(bool fresh)
+{
+    if (fresh)
+        FCurrentStep = 7;
+    ShowStepPage(TabSheet8);
+}
+
+void TForm1::InitLocalPartsStep(bool fresh)
+{
+    if (fresh)
+        FCurrentStep = 8;
+    ShowStepPage(TabSheet9);
+}
