@@ -50,10 +50,10 @@ void FillProductTable(TRezUzevirOraz* Table, TRezUzevirOraz* Master, const char*
 
 void LayOutProductTable(TRezUzevirOraz* Table, int Left, int Top)
 {
-    Table->SetColWidths(0, 110);
-    Table->SetColWidths(1, 120);
-    Table->SetColWidths(2, 220);
-    Table->SetBounds(Left, Top, 110 + 120 + 220 + 5, 4 * 24 + 5);
+    Table->SetColWidths(0, 160);
+    Table->SetColWidths(1, 100);
+    Table->SetColWidths(2, 190);
+    Table->SetBounds(Left, Top, 160 + 100 + 190 + 5, 4 * Table->DefaultRowHeight() + 5);
 }
 
 } // namespace
@@ -130,6 +130,10 @@ void TForm1::BuildCustomerPage()
 
 void TForm1::TabSheet1Show(TObject*)
 {
+    // Pages hand the active page on while the window is destroyed; the
+    // tables may be gone by then.
+    if (ComponentState().Contains(csDestroying))
+        return;
     FillProductTable(RezUzevirOraz1, RezUzevirOraz15, "0", "排気ファン\n本体スイッチ無し");
     FillProductTable(RezUzevirOraz21, RezUzevirOraz15, "1", "排気ファン\n本体スイッチ有り");
 }

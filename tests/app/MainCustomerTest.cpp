@@ -3,6 +3,7 @@
 #include "MainWindowSupport.h"
 
 #include "ComCtrls.h"
+#include "ExtCtrls.h"
 #include "StdCtrls.h"
 
 using namespace mainwindow;

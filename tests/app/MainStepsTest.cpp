@@ -3,6 +3,7 @@
 #include "MainWindowSupport.h"
 
 #include "ComCtrls.h"
+#include "ExtCtrls.h"
 #include "StdCtrls.h"
 
 using namespace mainwindow;
@@ -144,7 +145,7 @@ TEST_F(StepsTest, GoToStepOpensEveryStepWithoutMakingItCurrent)
     f->GoToStep("顧客");
     EXPECT_TRUE(VisibleTabs(f).empty());
     EXPECT_EQ(f->FCurrentStep, 8);
-    EXPECT_TRUE(f->Boxes.Shown.empty());
+    EXPECT_TRUE(Boxes.Shown.empty());
 }
 
 TEST_F(StepsTest, ABarButtonOpensTheStepOfItsCaption)
