@@ -1,8 +1,6 @@
 // How the step tables show their cells: alignment, background tint and header
 // wrap, as fixed rules over the cell's place. Painting asks them for every
 // cell, so they read nothing but their arguments and write nothing.
-#include <cstdlib>
-#include <cstring>
 
 #include "Main.h"
 
