@@ -297,6 +297,7 @@ public:
 
     // The page builders, called once by the constructor after the skeleton.
     void BuildPages();
+
     // ---- Step frame and step bar ----
     // Step names by number (FCurrentStep): the bar's captions and the history's entries.
     static constexpr int StepCount = 9;

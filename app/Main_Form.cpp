@@ -269,6 +269,10 @@ void TForm1::PlaceTables()
 void TForm1::BuildPages()
 {
     // Each page's builder, in page order.
+    BuildCustomerPage();
+    // The step bar under the pages, and the tables' display rules.
+    BuildStepBar();
+    BindDisplayRules();
 }
 
 TNotifyEvent TForm1::Guarded(void (TForm1::*Handler)(TObject*))
@@ -335,6 +339,7 @@ void TForm1::FormActivate(TObject* /*Sender*/)
     ComboBox3->SetItemIndex(FPlanTypeFlag);
     (FFanSwitch ? RadioButton2 : RadioButton1)->SetChecked(true);
     (FFanUpType == 0 ? RadioButton3 : RadioButton4)->SetChecked(true);
+    KeepVentilationIndex();
 }
 
 void TForm1::ShowMasterMemo()
