@@ -11,13 +11,15 @@
 namespace {
 
 TLabel* NewLabel(TForm1* Form, TWinControl* Parent, const char* Name, const std::string& Caption, int Left,
-                 int Top)
+                 int Top, int Width)
 {
+    // Laid out by hand: measuring text needs the window system, which the
+    // window may be made before.
     auto* label = new TLabel(Form);
+    label->SetAutoSize(false);
     label->SetName(Name);
     label->SetParent(Parent);
-    label->SetLeft(Left);
-    label->SetTop(Top);
+    label->SetBounds(Left, Top, Width, 16);
     label->SetCaption(Caption);
     return label;
 }
@@ -65,12 +67,12 @@ void TForm1::BuildCustomerPage()
 
     constexpr int labelLeft = 24;
     constexpr int fieldLeft = 170;
-    Label1 = NewLabel(this, page, "Label1", "名称", labelLeft, 24);
-    Label2 = NewLabel(this, page, "Label2", "住所", labelLeft, 52);
-    Label3 = NewLabel(this, page, "Label3", "工務店様名", labelLeft, 80);
-    Label4 = NewLabel(this, page, "Label4", "定格周波数", labelLeft, 116);
-    Label5 = NewLabel(this, page, "Label5", "必要換気回数", labelLeft, 144);
-    Label6 = NewLabel(this, page, "Label6", "換気システムの種類※①", labelLeft, 172);
+    Label1 = NewLabel(this, page, "Label1", "名称", labelLeft, 24, 140);
+    Label2 = NewLabel(this, page, "Label2", "住所", labelLeft, 52, 140);
+    Label3 = NewLabel(this, page, "Label3", "工務店様名", labelLeft, 80, 140);
+    Label4 = NewLabel(this, page, "Label4", "定格周波数", labelLeft, 116, 140);
+    Label5 = NewLabel(this, page, "Label5", "必要換気回数", labelLeft, 144, 140);
+    Label6 = NewLabel(this, page, "Label6", "換気システムの種類※①", labelLeft, 172, 140);
     Edit1->SetBounds(fieldLeft, 20, 320, 20);
     Edit2->SetBounds(fieldLeft, 48, 460, 20);
     Edit3->SetBounds(fieldLeft, 76, 320, 20);
@@ -105,18 +107,18 @@ void TForm1::BuildCustomerPage()
     }
 
     Label10 = NewLabel(this, page, "Label10",
-                       "※③排気ファン風量アップタイプの種類【自動計算を行うベース機種を選定します】", labelLeft, 266);
+                       "※③排気ファン風量アップタイプの種類【自動計算を行うベース機種を選定します】", labelLeft, 266, 900);
     Label11 = NewLabel(this, page, "Label11",
                        "②で選択した「本体スイッチ無し」もしくは「本体スイッチ有り」の機種のうち、"
                        "自動計算を行うベース機種を選択します。",
-                       labelLeft, 284);
+                       labelLeft, 284, 900);
     Label9 = NewLabel(this, page, "Label9",
-                      "※①排気ファン本体スイッチの有無・種類【それぞれ、以下の製品を選択できます】", labelLeft, 316);
+                      "※①排気ファン本体スイッチの有無・種類【それぞれ、以下の製品を選択できます】", labelLeft, 316, 900);
     LayOutProductTable(RezUzevirOraz1, labelLeft, 336);
     LayOutProductTable(RezUzevirOraz21, labelLeft + 475, 336);
     Label14 = NewLabel(this, page, "Label14",
                        "ユーザー情報登録時にシステムを決めていない場合はそのまま「次へ」をクリックして進んで下さい。",
-                       labelLeft, 520);
+                       labelLeft, 520, 900);
 
     ListBox1->SetBounds(660, 20, 330, 150);
 

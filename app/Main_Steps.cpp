@@ -58,10 +58,10 @@ void TForm1::BuildStepBar()
         if (p == 0)
             continue;
         auto* arrow = new TLabel(this);
+        arrow->SetAutoSize(false);  // no measuring before the window system is up
         arrow->SetName(ArrowNames[p]);
         arrow->SetParent(Panel1);
         arrow->Font()->SetHeight(-27);
-        arrow->SetAutoSize(false);
         arrow->SetAlignment(taCenter);
         const int gapLeft = BarLeft + (p - 1) * BarPitch + BarButtonWidth;
         arrow->SetBounds(gapLeft + (BarPitch - BarButtonWidth - ArrowWidth) / 2, BarTop - 4, ArrowWidth,
