@@ -3,6 +3,7 @@
 // missing sheet, a missing file or no automation leave behind.
 #include "MainWindowSupport.h"
 
+#include "StdCtrls.h"
 #include "XLSAdapter.h"
 
 using namespace mainwindow;
@@ -127,7 +128,12 @@ TEST_F(MainWindowTest, AMissingWorkbookOrNoAutomationLeavesEveryMasterEmpty)
             EXPECT_FALSE(Boxes.Shown[0].Request.Text.empty());
         for (const TMasterSheet& m : MasterSheets())
             EXPECT_TRUE(IsEmpty(f->*m.Table)) << m.Sheet;
+        // The steps before the load were all done.
         EXPECT_EQ(f->PageControl1->VisibleTabCount(), 1);
+        EXPECT_EQ(f->ComboBox2->Items()->Count(), 4);
+        EXPECT_EQ(f->FColumnLetters.Count(), 40);
+        EXPECT_TRUE(f->RadioButton1->Checked());
+        EXPECT_TRUE(f->RadioButton3->Checked());
         Form.reset();
         SetOleServersAbsent(false);
         if (c.RemoveFile)

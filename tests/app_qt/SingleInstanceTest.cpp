@@ -19,7 +19,9 @@
 #include <map>
 #include <thread>
 
+#include "Forms.h"
 #include "QtHost.h"
+#include "QtPeer.h"
 #include "SingleInstance.h"
 #include "support/PeerTools.h"
 
@@ -88,7 +90,32 @@ TEST(SingleInstance, TheSecondFindsTheFirstAndItsRestoreRequestArrives)
     EXPECT_FALSE(next.RequestRestore(500)) << "nobody listens";
 }
 
-TEST(SingleInstance, AnUnusableRuntimeFolderFailsTheLock)
+TEST(SingleInstance, ALockThatCannotBeTriedFails)
+{
+    RuntimeFolder runtime;
+    fs::create_directory(runtime.Path() + "/WendolaxTest3.lock");   // a folder where the lock file goes
+    TSingleInstance a("WendolaxTest3");
+    EXPECT_EQ(a.Acquire(), isFailed);
+    EXPECT_FALSE(a.Listen([] {}));
+}
+
+TEST(SingleInstance, ARestoreBringsTheMinimisedWindowBack)
+{
+    StartQtHost();
+    std::unique_ptr<TForm> form(NewForm<TForm>(nullptr));
+    form->SetBounds(0, 0, 300, 200);
+    form->Show();
+    QWidget* w = WindowWidgetOf(form.get());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMinimized(); }, 5000));
+    RestoreAndActivate(form.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isMinimized() && w->isVisible(); }, 5000));
+    RestoreAndActivate(nullptr);   // nothing to restore: nothing happens
+}
+
+TEST(SingleInstance, ARuntimeFolderThatIsNoFolderFallsBackToAPrivateOne)
 {
     RuntimeFolder runtime;
     const std::string file = runtime.Path() + "/not-a-folder";
@@ -166,6 +193,17 @@ TEST(SingleInstance, TheProgramStartedTwiceLeavesTheSecondWithItsNotice)
     EXPECT_FALSE(fs::exists(firstLog)) << ReadAll(firstLog);
     int status = 0;
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0) << "the first copy still runs";
+
+    // A lock that cannot be tried at all ends the start silently.
+    peer::TempDir broken;
+    fs::create_directory(broken.File("Wendolax.lock"));
+    const std::string thirdLog = broken.File("third.log");
+    peer::Run("XDG_RUNTIME_DIR=" + peer::Quote(broken.Path()) + " WENDOLAX_TEST_MESSAGE_LOG=" + peer::Quote(thirdLog) +
+                  " timeout 60 " + peer::Quote(exe),
+              code);
+    EXPECT_EQ(code, 255);
+    EXPECT_FALSE(fs::exists(thirdLog)) << ReadAll(thirdLog);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
     unsetenv("WENDOLAX_TEST_MESSAGE_LOG");
     unsetenv("XDG_RUNTIME_DIR");
 }
