@@ -15,6 +15,7 @@
 #include "Forms.h"
 #include "Main.h"
 #include "QtHost.h"
+#include "StdCtrls.h"
 #include "QtPeer.h"
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
@@ -46,6 +47,10 @@ TEST(MainWindowShot, TheMainWindowOnTheSampleData)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QTest::qWait(200);
     QApplication::processEvents();
+
+    // Shown and activated: the settings are on the customer page.
+    EXPECT_EQ(form->ListBox1->Items()->Count(), 5);
+    EXPECT_EQ(form->ComboBox2->ItemIndex(), 0);
 
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     fs::create_directories(WENDOLAX_APP_QT_OUTPUT);
