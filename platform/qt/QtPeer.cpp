@@ -1,5 +1,6 @@
 #include "QtPeer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPainter>
@@ -156,8 +157,9 @@ void TWindowWidget::closeEvent(QCloseEvent* Event)
 void TWindowWidget::changeEvent(QEvent* Event)
 {
     QWidget::changeEvent(Event);
+    // A dropped list or menu of the form's own does not deactivate it.
     if (Event->type() == QEvent::ActivationChange && isWindow() &&
-        dynamic_cast<TCustomForm*>(FPeer->Control()))
+        dynamic_cast<TCustomForm*>(FPeer->Control()) && (isActiveWindow() || !QApplication::activePopupWidget()))
         SendGuarded(FPeer->Handle(), WM_ACTIVATE, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
 }
 

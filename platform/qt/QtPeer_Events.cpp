@@ -331,10 +331,16 @@ private:
         TWinControl* control = ControlOf(FWnd);
         if (!control->Focused())
             return;
-        // Focus to another control of ours: its focus-in tells both.
-        QWidget* next = QApplication::focusWidget();
-        if (next && next != FWidget && dynamic_cast<TClientWidget*>(next))
+        // A dropped list or a menu takes no focus from the control.
+        if (Event->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget())
             return;
+        // Focus to another control of ours (its client or a native widget
+        // inside it): its focus-in tells both.
+        QWidget* next = QApplication::focusWidget();
+        if (next && next != FWidget)
+            for (QWidget* w = next; w; w = w->parentWidget())
+                if (dynamic_cast<TClientWidget*>(w))
+                    return;
         if (Event->reason() == Qt::OtherFocusReason && next)
             return;
         FLostOutside = true;

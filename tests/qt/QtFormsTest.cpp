@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -335,4 +337,50 @@ TEST_F(QtForms, AModalDialogDisablesItsOwnerAndAGreyedCloseKeepsItOpen)
     EXPECT_TRUE(WindowWidgetOf(&dialog)->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
     EXPECT_GE(activations, 1);   // the owner is active again
     EXPECT_TRUE(g.Form->Active());
+}
+
+TEST_F(QtForms, FocusLeavesAControlOnlyForAnotherOneNotForItsDroppedList)
+{
+    TMainGallery g;
+    ShowActive(g.Form);
+    g.Combo->OnExit = [&](TObject*) { g.Log.push_back("combo exit"); };
+    g.Combo->OnDropDown = [&](TObject*) { g.Log.push_back("combo drop"); };
+    g.Edit->OnEnter = [&](TObject*) { g.Log.push_back("edit enter"); };
+    g.Radio2->OnEnter = [&](TObject*) { g.Log.push_back("radio2 enter"); };
+    g.Radio2->OnClick = [&](TObject*) { g.Log.push_back("radio2 click"); };
+    auto* combo = Native<QComboBox>(g.Combo);
+    auto* edit = Native<QLineEdit>(g.Edit);
+    ASSERT_TRUE(combo && edit);
+    g.Combo->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return combo->hasFocus(); }));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return g.Edit->Focused(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(g.Take(), (TLog{"combo exit", "edit enter"}));
+
+    // The dropped list takes neither the focus nor the form's activation.
+    g.Combo->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return combo->hasFocus(); }));
+    g.Take();
+    int activations = 0;
+    g.Form->OnDeactivate = [&](TObject*) { ++activations; };
+    QTest::mouseClick(combo, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return combo->view()->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(g.Combo->Focused());
+    EXPECT_TRUE(g.Form->Active());
+    EXPECT_EQ(activations, 0);
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !combo->view()->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(g.Take(), TLog{"combo drop"});
+
+    // A click on a radio button takes the focus from the combo (still
+    // focused after its list closed), then checks the button.
+    ShowActive(g.Form);
+    auto* radio = Native<QRadioButton>(g.Radio2);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return g.Radio2->Checked(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(g.Take(), (TLog{"combo exit", "radio2 enter", "radio2 click"}));
 }
