@@ -244,6 +244,8 @@ public:
     explicit TListBoxPeer(TListBox* Control) : TNativePeer(Control, new QListWidget)
     {
         FWidget->setFrameShape(Control->BorderStyle() != bsNone ? QFrame::StyledPanel : QFrame::NoFrame);
+        // Long lines are cut at the edge, as the class library's list shows them.
+        FWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // The lines' area gets the mouse, not the list itself. A right click
         // chooses nothing (it only opens the popup menu).
         FWidget->viewport()->installEventFilter(new TRightClickEater(FWidget));

@@ -384,3 +384,19 @@ TEST_F(QtForms, FocusLeavesAControlOnlyForAnotherOneNotForItsDroppedList)
     QApplication::processEvents();
     EXPECT_EQ(g.Take(), (TLog{"combo exit", "radio2 enter", "radio2 click"}));
 }
+
+TEST_F(QtForms, AltAndTheMenusLetterOpensItAndKeysChooseAnItem)
+{
+    TMainGallery g;
+    ShowActive(g.Form);
+    auto* edit = Native<QLineEdit>(g.Edit);
+    g.Edit->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return edit->hasFocus(); }));
+    QTest::keyClick(edit, Qt::Key_H, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_EQ(menu->title(), "ヘルプ(&H)");
+    QTest::keyClick(menu, Qt::Key_A);
+    ASSERT_TRUE(WaitFor([&] { return !g.Log.empty(); }));
+    EXPECT_EQ(g.Take(), TLog{"about"});
+}
