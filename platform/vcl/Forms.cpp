@@ -325,6 +325,7 @@ bool TCustomForm::CloseModal()
     }
     if (action == caNone)
         FModalResult = mrNone;   // refused: the form stays
+    FFreeOnClose = action == caFree;
     return action != caNone;
 }
 
@@ -376,6 +377,8 @@ TModalResult TCustomForm::ShowModal()
     enableOthers();
     Hide();
     reactivate();
+    if (FFreeOnClose)
+        Release();
     return FModalResult;
 }
 
@@ -395,8 +398,16 @@ void TCustomForm::Close()
         return;
     if (Application->MainForm() == this)
         Application->Terminate();
-    else
+    else {
         Hide();
+        if (action == caFree)
+            Release();
+    }
+}
+
+void TCustomForm::Release()
+{
+    PostMessage(Handle(), CM_RELEASE, 0, 0);
 }
 
 namespace {
@@ -443,6 +454,10 @@ void TCustomForm::Dispatch(TMessage& Message)
 {
     if (Message.Msg == WM_CLOSE) {
         Close();
+        return;
+    }
+    if (Message.Msg == CM_RELEASE) {
+        delete this;
         return;
     }
     if (Message.Msg == WM_SYSCOMMAND && (Message.WParam & 0xFFF0) == WPARAM(SC_CLOSE)) {

@@ -80,7 +80,8 @@ enum TPosition {
     poMainFormCenter, poOwnerFormCenter
 };
 
-// What OnClose does with the form; caFree and caMinimize hide it as caHide does.
+// What OnClose does with the form: caFree hides it and frees it once the
+// message at hand is done (Release); caMinimize hides it as caHide does.
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
@@ -125,6 +126,8 @@ public:
     void SetKeyPreview(bool Value) { FKeyPreview = Value; }
     // OnCloseQuery's answer.
     virtual bool CloseQuery();
+    // Frees the form once the message being handled is done (a posted CM_RELEASE).
+    void Release();
 
     // Runs OnCreate once, after the constructor made the form's components
     // (Application->CreateForm and NewForm call it). An exception it raises
@@ -176,6 +179,7 @@ private:
     bool FKeyPreview = false;
     TModalResult FModalResult = mrNone;
     bool FModal = false;
+    bool FFreeOnClose = false;   // the modal close asked for caFree
 };
 
 class TForm : public TCustomForm {

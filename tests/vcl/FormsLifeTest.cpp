@@ -284,3 +284,28 @@ TEST(FormsLife, AMenuBarTakesItsRowAboveTheClientArea)
     EXPECT_EQ(form.Menu(), nullptr);
     EXPECT_EQ(panel->Height(), 300);
 }
+
+TEST(FormsLife, CaFreeFreesTheFormOnceTheMessageAtHandIsDone)
+{
+    std::vector<std::string> log;
+    auto* form = new TForm(nullptr);
+    form->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    form->OnDestroy = [&](TObject*) { log.push_back("destroy"); };
+    form->Show();
+    form->Close();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_TRUE(log.empty());   // still there until the posted release
+    DeliverPostedMessages();
+    EXPECT_EQ(log, std::vector<std::string>{"destroy"});
+
+    // A modal form: ShowModal returns its result first.
+    log.clear();
+    auto* dialog = new TForm(nullptr);
+    dialog->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    dialog->OnDestroy = [&](TObject*) { log.push_back("destroy"); };
+    dialog->OnShow = [&](TObject*) { dialog->SetModalResult(mrOk); };
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_TRUE(log.empty());
+    DeliverPostedMessages();
+    EXPECT_EQ(log, std::vector<std::string>{"destroy"});
+}
