@@ -460,6 +460,12 @@ void TCustomForm::Dispatch(TMessage& Message)
         delete this;
         return;
     }
+    if ((Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) && FMenu &&
+        FMenu->IsShortCut(ShortCut(Word(Message.WParam), KeyDataToShiftState(int(Message.LParam))))) {
+        // The form's own keys (no control focused) reach the menu too.
+        Message.Result = 0;
+        return;
+    }
     if (Message.Msg == WM_SYSCOMMAND && (Message.WParam & 0xFFF0) == WPARAM(SC_CLOSE)) {
         // The close button and Alt+F4; nothing while the Close item is greyed.
         if (FSystemCloseEnabled && FBorderIcons.Contains(biSystemMenu))

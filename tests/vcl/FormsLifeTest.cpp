@@ -261,6 +261,9 @@ TEST(FormsLife, AltLetterClicksTheControlOfThatAcceleratorAndMenuShortcutsComeFi
     edit->Perform(WM_KEYDOWN, VK_F3, 0);
     EXPECT_EQ(log.back(), "save");
     EXPECT_EQ(keys, 1);
+    log.clear();
+    form.Perform(WM_KEYDOWN, VK_F2, 0);   // the form's own key
+    EXPECT_EQ(log, std::vector<std::string>{"save"});
     EXPECT_TRUE(IsAccel('o', "実行(&O)"));
     EXPECT_FALSE(IsAccel('o', "実行(&&O)"));
     EXPECT_FALSE(IsAccel('o', "OK"));
