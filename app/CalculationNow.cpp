@@ -7,7 +7,7 @@ TForm5* Form5 = nullptr;
 
 TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
 {
-    SetName("Form5");
+    NameForm(this, "Form5");
     SetCaption("損失風量計算中");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);

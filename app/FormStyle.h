@@ -4,12 +4,25 @@
 #include "Controls.h"
 #include "Graphics.h"
 
+#include <string>
+
 // The dialogs' font: "ＭＳ Ｐゴシック", 12 pixels, Shift-JIS.
 inline void UseDialogFont(TControl* Control)
 {
     Control->Font()->SetName("ＭＳ Ｐゴシック");
     Control->Font()->SetHeight(-12);
     Control->Font()->SetCharset(SHIFTJIS_CHARSET);
+}
+
+// Names a form; a second instance of the same owner (a dialog the menu
+// shows beside the one made at start-up) is Name_1, the next Name_2...
+inline void NameForm(TComponent* Form, const std::string& Name)
+{
+    TComponent* owner = Form->Owner();
+    std::string name = Name;
+    for (int i = 1; owner && owner->FindComponent(name) && owner->FindComponent(name) != Form; ++i)
+        name = Name + "_" + std::to_string(i);
+    Form->SetName(name);
 }
 
 // Sizes the client area of a form; the frame comes on top.

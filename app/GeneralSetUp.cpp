@@ -7,7 +7,7 @@ TForm6* Form6 = nullptr;
 
 TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
 {
-    SetName("Form6");
+    NameForm(this, "Form6");
     SetCaption("一般設定");
     SetBorderStyle(bsSingle);
     SetPosition(poScreenCenter);

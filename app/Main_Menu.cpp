@@ -4,15 +4,53 @@
 #include "Main.h"
 #include "RoomMasterUnit.h"
 
+#include "GeneralSetUp.h"
+#include "MediaAbt.h"
+#include "PasswordCheck.h"
+#include "SetUp.h"
+
+namespace {
+// Shows a dialog of the menu modally: made with the application as owner and
+// kept in Global (when given) only while it is up; the result comes after the
+// dialog is gone.
+template <class TDialog>
+TModalResult ShowMenuDialog(TDialog** Global)
+{
+    TDialog* dialog = NewForm<TDialog>(Application);
+    if (Global)
+        *Global = dialog;
+    TModalResult result = mrCancel;
+    try {
+        result = dialog->ShowModal();
+    } catch (...) {
+        if (Global)
+            *Global = nullptr;
+        delete dialog;
+        throw;
+    }
+    if (Global)
+        *Global = nullptr;
+    delete dialog;
+    return result;
+}
+}  // namespace
+
 void TForm1::S2Click(TObject* /*Sender*/)
 {
-    // General settings: the settings file is written on OK.
+    // Form6 goes on naming the instance made at start-up: the menu's own
+    // dialog is not kept anywhere once it is gone.
+    if (ShowMenuDialog<TForm6>(nullptr) == mrOk)
+        SaveSettings(SettingsFilePath());
 }
 
 void TForm1::N1Click(TObject* /*Sender*/)
 {
-    // Password prompt, then administrator settings: on OK the settings file
-    // is written and ListBox1 shows the new main-screen text (ShowMasterMemo).
+    if (ShowMenuDialog(&Form4) != mrOk)
+        return;
+    if (ShowMenuDialog(&Form2) != mrOk)
+        return;
+    SaveSettings(SettingsFilePath());
+    ShowMasterMemo();
 }
 
 void TForm1::R1Click(TObject* /*Sender*/)
@@ -38,5 +76,7 @@ void TForm1::R1Click(TObject* /*Sender*/)
 
 void TForm1::About1Click(TObject* /*Sender*/)
 {
-    // Version box.
+    // A box of its own: AboutBox stays the one made at start-up, whose
+    // version the quotation reads.
+    ShowMenuDialog<TAboutBox>(nullptr);
 }

@@ -7,7 +7,7 @@ TAboutBox* AboutBox = nullptr;
 
 TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner)
 {
-    SetName("AboutBox");
+    NameForm(this, "AboutBox");
     SetCaption("バージョン情報");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);

@@ -7,7 +7,7 @@ TForm4* Form4 = nullptr;
 
 TForm4::TForm4(TComponent* AOwner) : TForm(AOwner)
 {
-    SetName("Form4");
+    NameForm(this, "Form4");
     SetCaption("管理者パスワード確認");
     SetBorderStyle(bsSingle);
     SetPosition(poScreenCenter);

@@ -31,7 +31,7 @@ std::vector<std::string> SplitLines(const std::string& Text)
 
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
 {
-    SetName("Form2");
+    NameForm(this, "Form2");
     SetCaption("管理者設定");
     SetBorderStyle(bsSingle);
     SetPosition(poScreenCenter);

@@ -63,15 +63,18 @@ protected:
     void TearDown() override
     {
         Form.reset();
+        Form1 = nullptr;
         TForm1::SetProgramFolder("");
         SetOleServersAbsent(false);
         SetMessageBoxService(FPrevious);
     }
 
-    // The constructor, then OnCreate, as the application makes its forms.
+    // The constructor, then OnCreate, as the application makes its forms;
+    // Form1 names it, as Application->CreateForm(Form1) does.
     TForm1* Create()
     {
         Form.reset(NewForm<TForm1>(nullptr));
+        Form1 = Form.get();
         return Form.get();
     }
 
