@@ -135,11 +135,31 @@ TWorkSheet* TXLSFile::ActiveWorkSheet() const
 
 void TXLSFile::Connect()
 {
+    FEvaluator.reset();
     FWorkbook = std::make_unique<TWorkbook>();
+}
+
+xlseval::TEvaluator& TXLSFile::Evaluator()
+{
+    if (!FEvaluator) FEvaluator = std::make_unique<xlseval::TEvaluator>(Book(), true);
+    return *FEvaluator;
+}
+
+void TXLSFile::CellChanged(Integer Row, Integer Col)
+{
+    FInvalidateFormulas = true;
+    if (FEvaluator) FEvaluator->CellChanged(FActiveSheet - 1, Row, Col);
+}
+
+void TXLSFile::CellsMoved()
+{
+    FInvalidateFormulas = true;
+    if (FEvaluator) FEvaluator->Reset();
 }
 
 void TXLSFile::Disconnect()
 {
+    FEvaluator.reset();
     FWorkbook.reset();
 }
 
@@ -208,6 +228,7 @@ void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
     // A WINDOW1 that names a sheet beyond the last would make every call fail.
     if (FActiveSheet > book.Sheets().Count()) FActiveSheet = 1;
     FInvalidateFormulas = false;
+    FEvaluator.reset();
 }
 
 void TXLSFile::NewFile(Integer SheetCount)
@@ -272,7 +293,8 @@ void TXLSFile::SaveAsXls(const std::string& FileName, TStream* OutStream)
         TOle2Stream workbook(&storage, WorkbookName);
         // After changes the formulas are computed again, so other programs
         // read real results; what cannot be computed here was cleared.
-        if (FInvalidateFormulas) xlseval::TEvaluator(book).RecalcAll();
+        // Only what changed since the last computation is computed again.
+        if (FInvalidateFormulas) Evaluator().Recalc();
         book.SaveToStream(workbook, false);
     }
     storage.Close();
@@ -361,13 +383,13 @@ void TXLSFile::ClearSheet()
     if (!sheet) return;
     sheet->ClearValues();
     SelectSheet(FActiveSheet);
-    FInvalidateFormulas = true;
+    CellsMoved();
 }
 
 void TXLSFile::InsertAndCopySheets(Integer CopyFrom, Integer InsertBefore, Integer SheetCount)
 {
     Book().InsertSheets(CopyFrom - 1, InsertBefore - 1, SheetCount);
-    FInvalidateFormulas = true;
+    CellsMoved();
 }
 
 void TXLSFile::DeleteSheet(Integer Count)
@@ -375,7 +397,7 @@ void TXLSFile::DeleteSheet(Integer Count)
     if (Count >= SheetCount()) throw EExcelException(ErrNoSheetVisible);
     Book().DeleteSheets(FActiveSheet - 1, Count);
     if (FActiveSheet > SheetCount()) FActiveSheet = SheetCount();
-    FInvalidateFormulas = true;
+    CellsMoved();
 }
 
 // ---- rows, columns and marks --------------------------------------------------------------
@@ -387,7 +409,7 @@ void TXLSFile::DeleteRows(Integer Row, Integer Count)
     if (Count < 0 || Count > 65535 || Row - 1 + Count > 65536)
         throw EExcelException(ErrInvalidRow, {Row - 1 + Count});
     Book().DeleteRowsAndCols(FActiveSheet - 1, static_cast<Word>(Row - 1), static_cast<Word>(Count), 0, 0);
-    FInvalidateFormulas = true;
+    CellsMoved();
 }
 
 void TXLSFile::DeleteCols(Integer Col, Integer Count)
@@ -395,7 +417,7 @@ void TXLSFile::DeleteCols(Integer Col, Integer Count)
     if (Col < 1 || Col > 256) throw EExcelException(ErrInvalidCol, {Col - 1});
     if (Count < 0 || Col - 1 + Count > 256) throw EExcelException(ErrInvalidCol, {Col - 1 + Count});
     Book().DeleteRowsAndCols(FActiveSheet - 1, 0, 0, static_cast<Word>(Col - 1), static_cast<Word>(Count));
-    FInvalidateFormulas = true;
+    CellsMoved();
 }
 
 void TXLSFile::InsertAndCopyRows(Integer FirstRow, Integer LastRow, Integer DestRow, Integer Count,
@@ -403,7 +425,7 @@ void TXLSFile::InsertAndCopyRows(Integer FirstRow, Integer LastRow, Integer Dest
 {
     Book().InsertAndCopyRowsAndCols(FActiveSheet - 1, FirstRow - 1, LastRow - 1, DestRow - 1, Count, 0, 0, 0, 0,
                                     OnlyFormulas);
-    FInvalidateFormulas = true;
+    CellsMoved();
 }
 
 void TXLSFile::InsertAndCopyCols(Integer FirstCol, Integer LastCol, Integer DestCol, Integer Count,
@@ -411,14 +433,14 @@ void TXLSFile::InsertAndCopyCols(Integer FirstCol, Integer LastCol, Integer Dest
 {
     Book().InsertAndCopyRowsAndCols(FActiveSheet - 1, 0, 0, 0, 0, FirstCol - 1, LastCol - 1, DestCol - 1, Count,
                                     OnlyFormulas);
-    FInvalidateFormulas = true;
+    CellsMoved();
 }
 
 void TXLSFile::DeleteMarkedRows(const std::string& Mark)
 {
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
-    FInvalidateFormulas = true;
+    CellsMoved();
     // A run of marked rows goes in one deletion: each deletion walks every formula of the book.
     for (Integer r = sheet->Cells().CellList().Count() - 1; r >= 0; r--) {
         Integer first = r;
@@ -525,7 +547,7 @@ void TXLSFile::PasteFromStream(Integer Row, Integer Col, TStream& Stream)
         source.LoadFromStream(workbook);
     }
     if (source.Sheets().Count() < 1 || !source.IsWorksheet(0)) return;
-    FInvalidateFormulas = true;
+    CellsMoved();
     TWorkSheet* from = source.GetWorkSheets(0);
     TWorkbookGlobals& globals = source.Globals();
     const TDimensionsRec& used = from->Dimensions();

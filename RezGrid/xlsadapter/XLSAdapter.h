@@ -12,6 +12,9 @@
 #include "XlsBaseTemplateStore.h"
 
 class TXLSFile;
+namespace xlseval {
+class TEvaluator;
+}
 
 class TXLSAdapter : public TExcelAdapter {
 public:
@@ -43,6 +46,9 @@ public:
     ~TXLSFile() override;
 
     TWorkbook* GetTWorkbook() const { return FWorkbook.get(); }
+    // The workbook's own formula evaluator: computed values are kept across
+    // reads, and a change through this file forgets only what depends on it.
+    xlseval::TEvaluator& Evaluator();
     // Pastes the first worksheet of a compound file held in Stream at Row, Col (1-based).
     void PasteFromStream(Integer Row, Integer Col, TStream& Stream);
 
@@ -264,6 +270,10 @@ private:
     void SaveAsText(const std::string& FileName, TStream* OutStream, char Delimiter);
     void WriteTyped(Integer Row, Integer Col, const Variant& Value, const TWbFormat* Format);
     void RestoreObjectCoords();
+    // A cell of the active sheet changed (from 0), or cells moved: formulas
+    // need computing again, as far as the change reaches.
+    void CellChanged(Integer Row, Integer Col);
+    void CellsMoved();
 
     TXLSAdapter* FAdapter;  // borrowed, may be none
     Integer FActiveSheet = 1;
@@ -274,6 +284,7 @@ private:
     Integer FLastColumn = 0;
     bool FAllowOverwritingFiles;
     bool FInvalidateFormulas = false;
+    std::unique_ptr<xlseval::TEvaluator> FEvaluator;  // made when first asked for
 };
 
 // The compound file of a new workbook: one empty worksheet "Sheet1" and the

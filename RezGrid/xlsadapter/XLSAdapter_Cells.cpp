@@ -5,6 +5,7 @@
 
 #include "CodePage.h"
 #include "XLSAdapter.h"
+#include "XlsFormulaEval.h"
 
 // ---- cell values --------------------------------------------------------------------------
 
@@ -42,7 +43,7 @@ void TXLSFile::AssignCellDataX(Integer Row, Integer ColOffset, const TXlsCellVal
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     sheet->Cells().CellList().SetValue(Row - 1, FFirstColumn + ColOffset, Value);
-    FInvalidateFormulas = true;
+    CellChanged(Row - 1, FFirstColumn + ColOffset);
 }
 
 void TXLSFile::AssignCellDataX2(Integer Row, Integer ColOffset, const TXlsCellValue& Value,
@@ -51,7 +52,7 @@ void TXLSFile::AssignCellDataX2(Integer Row, Integer ColOffset, const TXlsCellVa
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     sheet->Cells().CellList().SetValueX2(Row - 1, FFirstColumn + ColOffset, Value, Runs);
-    FInvalidateFormulas = true;
+    CellChanged(Row - 1, FFirstColumn + ColOffset);
 }
 
 void TXLSFile::AssignBlockData(Integer Row, Integer ColOffset, const Variant& Value)
@@ -102,12 +103,16 @@ void TXLSFile::SetCellFormula(Integer Row, Integer Col, const std::string& Formu
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     sheet->Cells().CellList().SetFormula(Row - 1, Col - 1, Formula);
-    FInvalidateFormulas = true;
+    CellChanged(Row - 1, Col - 1);
 }
 
 void TXLSFile::SetCellFormulaX(Integer Row, Integer Col, const std::string& Formula, const Variant& Value)
 {
-    if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->Cells().CellList().AssignFormulaX(Row - 1, Col - 1, Formula, Value);
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    sheet->Cells().CellList().AssignFormulaX(Row - 1, Col - 1, Formula, Value);
+    // The value given stays the stored result until something it reads changes.
+    if (FEvaluator) FEvaluator->CellChanged(FActiveSheet - 1, Row - 1, Col - 1);
 }
 
 Integer TXLSFile::GetCellFormat(Integer Row, Integer Col) const

@@ -16,13 +16,12 @@ namespace xlsauto {
 
 namespace {
 
-// The engine's evaluator: the cell's formula and what it needs, computed now.
+// The engine's evaluator: the workbook's own, which keeps what it computed
+// until a put changes what a formula reads.
 Variant EngineValue(TXLSFile& File, int Row, int Col, const Variant& Cached)
 {
-    TWorkbook* book = File.GetTWorkbook();
-    if (!book) return Cached;
-    xlseval::TEvaluator evaluator(*book);
-    return evaluator.CellVariant(File.GetActiveSheet() - 1, Row - 1, Col - 1);
+    if (!File.GetTWorkbook()) return Cached;
+    return File.Evaluator().CellVariant(File.GetActiveSheet() - 1, Row - 1, Col - 1);
 }
 
 TXlsFormulaEvaluator& Evaluator()

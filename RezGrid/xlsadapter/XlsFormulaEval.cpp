@@ -2,9 +2,11 @@
 // operators, names, shared and array formulas, and the order of computing.
 #include "XlsFormulaEval.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "CodePage.h"
 #include "UExcelRecords.h"
@@ -203,11 +205,18 @@ bool TextNumber(const std::string& S, double& V)
     return true;
 }
 
-TEvaluator::TEvaluator(TWorkbook& Book) : FBook(Book) {}
+TEvaluator::TEvaluator(TWorkbook& Book, bool KeepTrack) : FBook(Book), FKeepTrack(KeepTrack) {}
 
 void TEvaluator::Reset()
 {
     FStates.clear();
+    FCellReaders.clear();
+    FWatched.clear();
+    FWatchedIndex.clear();
+    FBlocks.clear();
+    FBigAreas.clear();
+    FVolatile.clear();
+    FReads.clear();
 }
 
 void TEvaluator::NoteMissing(const std::string& Name)
@@ -296,9 +305,17 @@ TValue TEvaluator::EvalFormulaCell(Integer Sheet, Integer Row, Integer Col, cons
     // A formula that needs its own value: a cycle.
     if (state.Busy || FDepth >= MaxDepth) return TValue::OfError(errValue);
     state.Busy = true;
-    const bool outerUncomputable = FUncomputable;
+    const bool outerUncomputable = FUncomputable, outerVolatile = FVolatileHit;
     FUncomputable = false;
+    FVolatileHit = false;
+    std::vector<TArea> reads;
+    struct TReading {
+        std::vector<std::vector<TArea>*>& Stack;
+        TReading(std::vector<std::vector<TArea>*>& S, std::vector<TArea>* R) : Stack(S) { Stack.push_back(R); }
+        ~TReading() { Stack.pop_back(); }
+    } reading(FReading, FKeepTrack ? &reads : nullptr);
     FDepth++;
+    FComputed++;
     const TContext c{Sheet, Row, Col};
     TValue v;
     const std::span<const Byte> data(F.Data);
@@ -320,7 +337,12 @@ TValue TEvaluator::EvalFormulaCell(Integer Sheet, Integer Row, Integer Col, cons
     done.Done = true;
     done.Value = v;
     done.Uncomputable = FUncomputable;
+    done.Stored = false;
     FUncomputable = outerUncomputable || FUncomputable;
+    const std::uint64_t key = Key(Sheet, Row, Col);
+    if (FVolatileHit) FVolatile.insert(key);
+    FVolatileHit = outerVolatile;
+    if (FKeepTrack) Register(key, reads);
     return v;
 }
 
@@ -437,6 +459,12 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
         case ptg::Exp: {
             const auto* f = dynamic_cast<const TFormulaRecord*>(Cells(C.Sheet) ? Cells(C.Sheet)->FindCell(C.Row, C.Col) : nullptr);
             if (!f) throw EExcelException(ErrExcelInvalid);
+            // The anchor holds the shared or array formula's own record.
+            TArea anchor;
+            anchor.Sheet1 = anchor.Sheet2 = C.Sheet;
+            anchor.Row1 = anchor.Row2 = GetWord(Data, p + 1);
+            anchor.Col1 = anchor.Col2 = GetWord(Data, p + 3);
+            Record(anchor);
             st.push_back(EvalShared(*f, GetWord(Data, p + 1), GetWord(Data, p + 3), C));
             break;
         }
@@ -577,6 +605,7 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             if (base == ptg::Ref) { a.Row1 = row; a.Col1 = col & 0xFF; }
             else { a.Row1 = RelRow(row, col, C.Row); a.Col1 = RelCol(col, C.Col); }
             a.Row2 = a.Row1; a.Col2 = a.Col1;
+            Record(a);
             st.push_back(TValue::OfArea(a));
             break;
         }
@@ -593,6 +622,7 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             }
             if (a.Row1 > a.Row2) std::swap(a.Row1, a.Row2);
             if (a.Col1 > a.Col2) std::swap(a.Col1, a.Col2);
+            Record(a);
             st.push_back(TValue::OfArea(a));
             break;
         }
@@ -608,6 +638,7 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
                 if (a.Row1 > a.Row2) std::swap(a.Row1, a.Row2);
                 if (a.Col1 > a.Col2) std::swap(a.Col1, a.Col2);
             }
+            Record(a);
             st.push_back(TValue::OfArea(a));
             break;
         }
@@ -759,6 +790,11 @@ void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
 Integer TEvaluator::RecalcAll()
 {
     Reset();
+    return Recalc();
+}
+
+Integer TEvaluator::Recalc()
+{
     Integer count = 0;
     for (Integer s = 0; s < SheetCount(); s++) {
         TCellList* cells = Cells(s);
@@ -767,17 +803,117 @@ Integer TEvaluator::RecalcAll()
             TCellRecordList* row = cells->Items(r);
             if (!row) continue;
             for (Integer i = 0; i < row->Count(); i++) {
+                if (row->Items(i)->Id != xlr::FORMULA) continue;
                 auto* f = dynamic_cast<TFormulaRecord*>(row->Items(i));
                 if (!f) continue;
+                const std::uint64_t key = Key(s, r, f->GetColumn());
+                if (auto it = FStates.find(key); it != FStates.end() && it->second.Done && it->second.Stored) continue;
                 CellValue(s, r, f->GetColumn());
-                const TState& state = FStates[Key(s, r, f->GetColumn())];
+                TState& state = FStates[key];
                 if (state.Uncomputable) f->ClearResult();
                 else f->SetFormulaValue(ToVariant(state.Value));
+                state.Stored = true;
                 count++;
             }
         }
     }
     return count;
+}
+
+// ---- what formulas read, and forgetting what a change reaches ----------------------------
+
+void TEvaluator::Record(const TArea& A)
+{
+    if (FKeepTrack && !FReading.empty() && FReading.back()) FReading.back()->push_back(A);
+}
+
+namespace {
+
+bool SameArea(const TArea& A, const TArea& B)
+{
+    return A.Sheet1 == B.Sheet1 && A.Sheet2 == B.Sheet2 && A.Row1 == B.Row1 && A.Row2 == B.Row2 &&
+           A.Col1 == B.Col1 && A.Col2 == B.Col2;
+}
+
+bool Holds(const TArea& A, Integer Sheet, Integer Row, Integer Col)
+{
+    return Sheet >= A.Sheet1 && Sheet <= A.Sheet2 && Row >= A.Row1 && Row <= A.Row2 && Col >= A.Col1 && Col <= A.Col2;
+}
+
+// Areas larger than this many 64-row blocks are checked one by one on every change.
+constexpr Integer MaxAreaBlocks = 4096;
+
+}  // namespace
+
+void TEvaluator::Register(std::uint64_t Formula, const std::vector<TArea>& Read)
+{
+    std::vector<TArea>& known = FReads[Formula];
+    for (TArea a : Read) {
+        a.Row1 = std::clamp<Integer>(a.Row1, 0, MaxRow);
+        a.Row2 = std::clamp<Integer>(a.Row2, 0, MaxRow);
+        a.Col1 = std::clamp<Integer>(a.Col1, 0, MaxCol);
+        a.Col2 = std::clamp<Integer>(a.Col2, 0, MaxCol);
+        if (std::any_of(known.begin(), known.end(), [&](const TArea& k) { return SameArea(k, a); })) continue;
+        known.push_back(a);
+        if (a.Row1 == a.Row2 && a.Col1 == a.Col2) {
+            for (Integer s = a.Sheet1; s <= a.Sheet2; s++) FCellReaders[Key(s, a.Row1, a.Col1)].push_back(Formula);
+            continue;
+        }
+        char raw[sizeof(Integer) * 6];
+        const Integer fields[] = {a.Sheet1, a.Sheet2, a.Row1, a.Row2, a.Col1, a.Col2};
+        std::memcpy(raw, fields, sizeof raw);
+        const std::string name(raw, sizeof raw);
+        auto [it, added] = FWatchedIndex.try_emplace(name, static_cast<Integer>(FWatched.size()));
+        if (added) {
+            FWatched.push_back({a, {}});
+            const Integer blocks = (a.Sheet2 - a.Sheet1 + 1) * (a.Col2 - a.Col1 + 1) * ((a.Row2 >> 6) - (a.Row1 >> 6) + 1);
+            if (blocks > MaxAreaBlocks) {
+                FBigAreas.push_back(it->second);
+            } else {
+                for (Integer s = a.Sheet1; s <= a.Sheet2; s++)
+                    for (Integer c = a.Col1; c <= a.Col2; c++)
+                        for (Integer b = a.Row1 >> 6; b <= a.Row2 >> 6; b++)
+                            FBlocks[BlockKey(s, b << 6, c)].push_back(it->second);
+            }
+        }
+        FWatched[it->second].Formulas.push_back(Formula);
+    }
+}
+
+void TEvaluator::Forget(std::uint64_t K, std::vector<std::uint64_t>& Work)
+{
+    auto it = FStates.find(K);
+    // What was not computed has nothing computed from it either.
+    if (it == FStates.end() || !it->second.Done) return;
+    FStates.erase(it);
+    Work.push_back(K);
+}
+
+void TEvaluator::CellChanged(Integer Sheet, Integer Row, Integer Col)
+{
+    if (!FKeepTrack) {
+        FStates.clear();
+        return;
+    }
+    std::vector<std::uint64_t> work{Key(Sheet, Row, Col)};
+    FStates.erase(work.back());
+    for (const std::uint64_t v : FVolatile) Forget(v, work);
+    FVolatile.clear();
+    while (!work.empty()) {
+        const std::uint64_t k = work.back();
+        work.pop_back();
+        const Integer s = static_cast<Integer>(k >> 32), r = static_cast<Integer>((k >> 16) & 0xFFFF),
+                      c = static_cast<Integer>(k & 0xFFFF);
+        if (auto it = FCellReaders.find(k); it != FCellReaders.end())
+            for (const std::uint64_t f : it->second) Forget(f, work);
+        auto watched = [&](Integer Index) {
+            if (!Holds(FWatched[Index].Area, s, r, c)) return;
+            for (const std::uint64_t f : FWatched[Index].Formulas) Forget(f, work);
+        };
+        if (auto it = FBlocks.find(BlockKey(s, r, c)); it != FBlocks.end())
+            for (const Integer i : it->second) watched(i);
+        for (const Integer i : FBigAreas) watched(i);
+    }
 }
 
 }  // namespace xlseval

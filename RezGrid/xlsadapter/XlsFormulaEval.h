@@ -67,7 +67,9 @@ TValue CallAddIn(TEvaluator& E, const TContext& C, const std::string& Name, std:
 
 class TEvaluator {
 public:
-    explicit TEvaluator(TWorkbook& Book);
+    // KeepTrack: remember what each formula read, so that a change forgets
+    // only what depends on it (a workbook's own, long-lived evaluator).
+    explicit TEvaluator(TWorkbook& Book, bool KeepTrack = false);
 
     // The value of a cell (sheet, row and column from 0): a formula computed,
     // any other cell as stored. A formula in a cycle gives #VALUE!.
@@ -78,8 +80,20 @@ public:
     // them; a formula that met a missing function or an outside workbook
     // keeps a cleared result. Gives the number of formulas computed.
     Integer RecalcAll();
-    // Forget computed values (after cells changed).
+    // Forget every computed value (after rows, columns or sheets moved).
     void Reset();
+    // A cell's value or formula changed: forgets the values computed from it,
+    // directly or through other formulas, and those of volatile formulas.
+    // Needs KeepTrack; otherwise everything is forgotten.
+    void CellChanged(Integer Sheet, Integer Row, Integer Col);
+    // Computes the formulas whose stored result is not current and stores
+    // them; formulas computed and stored before and untouched since are left.
+    // Gives the number stored.
+    Integer Recalc();
+    // Formulas computed so far (what changes cost, for tests and figures).
+    Integer ComputedCount() const { return FComputed; }
+    // Called by NOW and TODAY: the formula is computed again after any change.
+    void NoteVolatile() { FVolatileHit = true; }
 
     // Functions met that the evaluator lacks, by name, each once.
     const std::set<std::string>& MissingFunctions() const { return FMissing; }
@@ -110,8 +124,22 @@ private:
         bool Busy = false;
         bool Done = false;
         bool Uncomputable = false;
+        bool Stored = false;  // the value is the formula record's result
         TValue Value;
     };
+    // What formulas read, by the cells and areas read (KeepTrack only).
+    void Record(const TArea& A);
+    void Register(std::uint64_t Formula, const std::vector<TArea>& Read);
+    void Forget(std::uint64_t Key, std::vector<std::uint64_t>& Work);
+    struct TWatched {
+        TArea Area;
+        std::vector<std::uint64_t> Formulas;  // may repeat; stale ones only cost a recomputation
+    };
+    static std::uint64_t BlockKey(Integer Sheet, Integer Row, Integer Col)
+    {
+        return (static_cast<std::uint64_t>(Sheet) << 32) | (static_cast<std::uint64_t>(Row >> 6) << 8) |
+               static_cast<std::uint64_t>(Col);
+    }
     static std::uint64_t Key(Integer Sheet, Integer Row, Integer Col)
     {
         return (static_cast<std::uint64_t>(Sheet) << 32) | (static_cast<std::uint64_t>(Row) << 16) |
@@ -123,6 +151,17 @@ private:
     std::set<std::string> FMissing;
     bool FUncomputable = false;  // set while computing a formula that cannot be computed here
     Integer FDepth = 0;
+    bool FKeepTrack = false;
+    bool FVolatileHit = false;
+    Integer FComputed = 0;
+    std::vector<std::vector<TArea>*> FReading;  // the areas the formulas being computed read
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> FCellReaders;  // cell -> formulas
+    std::vector<TWatched> FWatched;                                                // areas read
+    std::unordered_map<std::string, Integer> FWatchedIndex;                        // area -> FWatched
+    std::unordered_map<std::uint64_t, std::vector<Integer>> FBlocks;  // 64-row block of a column -> FWatched
+    std::vector<Integer> FBigAreas;                                    // too large for blocks
+    std::set<std::uint64_t> FVolatile;
+    std::unordered_map<std::uint64_t, std::vector<TArea>> FReads;  // formula -> areas registered for it
 };
 
 // Number to text as "&" and text functions see it: up to 15 significant digits.

@@ -779,8 +779,8 @@ TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vecto
         if (!SerialDate(x, yy, mm, dd)) return Err(errNum);
         return TValue::Of(static_cast<double>(FuncId == 67 ? dd : FuncId == 68 ? mm : yy));
     }
-    case 74: return TValue::Of(NowSerial(true));
-    case 221: return TValue::Of(NowSerial(false));
+    case 74: E.NoteVolatile(); return TValue::Of(NowSerial(true));
+    case 221: E.NoteVolatile(); return TValue::Of(NowSerial(false));
     case 100: {  // CHOOSE
         if (!k.Num(0, x, out)) return out;
         const Integer i = static_cast<Integer>(std::trunc(x));
