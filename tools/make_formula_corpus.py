@@ -238,7 +238,29 @@ FORMULAS = r"""
 =Rate*2
 =SUM(Prices)
 =VLOOKUP(3,Table,2,FALSE)
+=SUMPRODUCT((Data!A1:A10>5)*Data!D1:D10)
+=SUMPRODUCT(--(Data!B1:B10="two"))
+=SUMPRODUCT(LEN(Data!B1:B10))
+=SUMPRODUCT(Data!A1:A10*Data!A1:A10)
+=SUMPRODUCT((Data!A1:A10>=3)*(Data!A1:A10<=6),Data!D1:D10)
+=SUMPRODUCT(Data!A1:A3*{1;2;3})
+=SUMPRODUCT((Data!B1:B10="two")+0)
+=IFERROR(1/0,"e")
+=IFERROR(Data!A2*3,1/0)
+=IFERROR(Data!B2+1,-1)
+=IF(Data!A1>0,Data!A1,1/0)
+=CHOOSE(Data!A2,1/0,"second",NA())
 """.strip().splitlines()
+
+# Array formulas: the text and how many columns of the row they fill.
+ARRAY_FORMULAS = [
+    ("=SUM(Data!A1:A10*Data!D1:D10)", 1),
+    ("=SUM(IF(Data!A1:A10>5,Data!A1:A10))", 1),
+    ("=SUM(LEN(Data!B1:B10))", 1),
+    ("=MAX(IF(Data!B1:B10=\"two\",Data!A1:A10))", 1),
+    ("=Data!A1:C1*2", 3),
+    ("=LEN(Data!B1:C1)", 2),
+]
 
 # Values on the sheet "機材選定表" (B1..B3) and the cell X1 of the calculation sheet.
 EQUIPMENT = [10, 20.5, 30]
@@ -259,6 +281,12 @@ def formula_cell(text):
     return "<table:table-cell table:formula=%s/>" % quoteattr("msoxl:" + text)
 
 
+def array_cells(text, cols):
+    return (['<table:table-cell table:formula=%s table:number-matrix-columns-spanned="%d" '
+             'table:number-matrix-rows-spanned="1"/>' % (quoteattr("msoxl:" + text), cols)]
+            + ["<table:table-cell/>"] * (cols - 1))
+
+
 def table(name, rows):
     return ('<table:table table:name=%s>' % quoteattr(name)
             + "".join("<table:table-row>%s</table:table-row>" % "".join(r) for r in rows)
@@ -275,6 +303,8 @@ def fods():
         if i == 0:
             row += [cell(None)] * 21 + [cell(41)]  # X1
         calc_rows.append(row)
+    for text, cols in ARRAY_FORMULAS:
+        calc_rows.append(array_cells(text, cols))
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
             'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
@@ -322,7 +352,7 @@ def main():
         subprocess.run(["soffice", "--headless", "--calc", "--convert-to", "xls", "--outdir", home, source],
                        check=True, env=dict(os.environ, HOME=home), stdout=subprocess.DEVNULL)
         shutil.copy(os.path.join(home, "formula_corpus.xls"), os.path.join(out_dir, "lo_formulas.xls"))
-    print("%d formulas" % len(FORMULAS))
+    print("%d formulas, %d array formulas" % (len(FORMULAS), len(ARRAY_FORMULAS)))
 
 
 if __name__ == "__main__":

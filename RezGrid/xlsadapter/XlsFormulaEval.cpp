@@ -135,6 +135,26 @@ TValue Arith(Byte Op, const TValue& A, const TValue& B)
 
 }  // namespace
 
+int CompareValues(const TValue& A, const TValue& B);
+
+// A binary operator on two single values.
+TValue Binary(Byte Op, const TValue& A, const TValue& B)
+{
+    if (Op >= ptg::Add && Op <= ptg::Power) return Arith(Op, A, B);
+    if (A.IsError()) return A;
+    if (B.IsError()) return B;
+    if (Op == ptg::Concat) return TValue::OfText(TextOf(A) + TextOf(B));
+    const int c = CompareValues(A, B);
+    switch (Op) {
+    case ptg::LT: return TValue::OfBool(c < 0);
+    case ptg::LE: return TValue::OfBool(c <= 0);
+    case ptg::EQ: return TValue::OfBool(c == 0);
+    case ptg::GE: return TValue::OfBool(c >= 0);
+    case ptg::GT: return TValue::OfBool(c > 0);
+    default: return TValue::OfBool(c != 0);
+    }
+}
+
 // Numbers equal to 15 significant digits compare equal, as the spreadsheet shows them.
 int CompareValues(const TValue& A, const TValue& B)
 {
@@ -402,6 +422,7 @@ TValue TEvaluator::EvalShared(const TFormulaRecord& F, Integer AnchorRow, Intege
                     const Integer cce = GetWord(d, 12);
                     if (static_cast<size_t>(14 + cce) > d.size()) return TValue::OfError(errValue);
                     const TContext at{C.Sheet, GetWord(d, 0), d[4]};
+                    FArrayFormula = true;
                     TValue v = Evaluate(d, 14, cce, at, 0);
                     if (v.Kind == TValue::Ref && v.Areas.size() == 1) {
                         const TArea& a = v.Areas[0];
@@ -439,6 +460,32 @@ TValue TEvaluator::EvalShared(const TFormulaRecord& F, Integer AnchorRow, Intege
     return TValue::OfError(errValue);
 }
 
+std::string TEvaluator::AddInNameAt(std::span<const Byte> Data, Integer Pos)
+{
+    std::string name;
+    try {
+        const Byte base = BaseTokenId(Data[Pos]);
+        if (base == ptg::NameX) {
+            const TReferences& refs = FBook.Globals().References();
+            name = Utf16ToUtf8(refs.GetName(static_cast<Integer>(GetWord(Data, Pos + 1)), GetWord(Data, Pos + 3) - 1,
+                                            FBook.Globals()));
+        } else if (base == ptg::Name) {
+            const TBaseRecordList& names = FBook.Globals().Names();
+            const Integer index = GetWord(Data, Pos + 1);
+            if (index >= 1 && index <= names.Count()) {
+                const TRecordData& d = names.Items(index - 1)->Data;
+                if (d.size() >= 15 && 15u + d[3] * ((d[14] & 1) ? 2u : 1u) <= d.size())
+                    name = ReadChars(std::span<const Byte>(d), 15, d[3], d[14] & 1);
+            }
+        }
+    } catch (const Exception&) {
+        return "";
+    }
+    name = UpperText(name);
+    if (name.rfind("_XLFN.", 0) == 0) name = name.substr(6);
+    return name;
+}
+
 TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C, Integer Depth)
 {
     const Integer end = Start + Cce;
@@ -451,10 +498,95 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
         return v;
     };
     auto scalar = [&](TValue v) { return Deref(v, C); };
+    // IF, CHOOSE and IFERROR: only the argument given back is computed.
+    const bool arrayFormula = FArrayFormula;
+    FArrayFormula = false;
+    const TTokenPlan tokenPlan =
+        PlanTokens(Data, Start, end, arrayFormula, [&](Integer Pos) { return AddInNameAt(Data, Pos); });
+    const std::vector<TLazyStep>& plan = tokenPlan.Steps;
+    auto inArray = [&](Integer P) { return !tokenPlan.ArrayContext.empty() && tokenPlan.ArrayContext[P - Start]; };
+    struct TDecision {
+        Integer Arg = 0;  // the argument taken; -1: the decision itself failed with Error
+        bool All = false;  // an array condition: every argument is computed
+        TValue Error;
+    };
+    std::vector<TDecision> decisions;
+    size_t next = 0;
+    // Forward to a later token; the extra data of the tokens passed is passed too.
+    auto skip = [&](Integer From, Integer To) {
+        if (To <= From) throw EExcelException(ErrExcelInvalid);  // never back: no formula may loop
+        for (Integer q = From; q < To;) {
+            const Byte b = BaseTokenId(Data[q]);
+            if (b == ptg::Array) extra += ArrayConstantSize(Data, extra, Data[q]);
+            else if (b == ptg::MemArea || b == ptg::MemAreaN) extra += MemAreaDataSize(Data, extra, Data[q]);
+            q += FormulaTokenSize(Data, q, end);
+        }
+        return To;
+    };
     for (Integer p = Start; p < end;) {
         const Integer size = FormulaTokenSize(Data, p, end);
         const Byte id = Data[p];
         const Byte base = BaseTokenId(id);
+        while (next < plan.size() && plan[next].Pos < p) next++;
+        if (next < plan.size() && plan[next].Pos == p) {
+            const TLazyStep& step = plan[next];
+            if (step.Kind == TLazyStep::Decide) {
+                if (st.empty()) throw EExcelException(ErrExcelInvalid);
+                TDecision d;
+                if (st.back().Kind == TValue::Matrix || (inArray(step.Func) && IsArrayValue(st.back()))) {
+                    d.All = true;
+                } else if (step.Which == TLazyStep::IfError) {
+                    d.Arg = Deref(st.back(), C).IsError() ? 2 : 1;
+                    if (d.Arg == 2) pop();
+                } else {
+                    const TValue v = Deref(pop(), C);
+                    bool b = false;
+                    double x = 0;
+                    TValue err;
+                    if (step.Which == TLazyStep::If) {
+                        if (ConditionOf(v, b, err)) d.Arg = b ? 1 : 2;
+                        else d = {-1, false, err};
+                    } else if (NumberOf(v, x, err)) {
+                        d.Arg = static_cast<Integer>(std::trunc(x));
+                        if (d.Arg < 1 || d.Arg >= step.Argc) d = {-1, false, TValue::OfError(errValue)};
+                    } else {
+                        d = {-1, false, err};
+                    }
+                }
+                decisions.push_back(d);
+                if (!d.All && d.Arg != step.Arg) {
+                    // Forward only: to the argument taken, or past every argument.
+                    p = skip(p, d.Arg > step.Arg && d.Arg < step.Argc ? step.Starts[d.Arg] : step.Func);
+                    continue;
+                }
+            } else if (step.Kind == TLazyStep::Branch) {
+                if (decisions.empty()) throw EExcelException(ErrExcelInvalid);
+                const TDecision& d = decisions.back();
+                if (!d.All && d.Arg != step.Arg) {
+                    p = skip(p, step.Func);
+                    continue;
+                }
+            } else {
+                if (decisions.empty()) throw EExcelException(ErrExcelInvalid);
+                const TDecision d = decisions.back();
+                decisions.pop_back();
+                if (!d.All) {
+                    TValue r;
+                    if (d.Arg < 0) {
+                        r = d.Error;
+                    } else if (d.Arg < step.Argc) {
+                        r = pop();
+                        if (r.Kind == TValue::Missing) r = TValue::Of(0);
+                    } else {
+                        r = TValue::OfBool(false);  // IF without a value for FALSE
+                    }
+                    if (step.Which == TLazyStep::IfError) pop();  // the function's name
+                    st.push_back(std::move(r));
+                    p += size;
+                    continue;
+                }
+            }
+        }
         switch (base) {
         case ptg::Exp: {
             const auto* f = dynamic_cast<const TFormulaRecord*>(Cells(C.Sheet) ? Cells(C.Sheet)->FindCell(C.Row, C.Col) : nullptr);
@@ -472,33 +604,13 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             FUncomputable = true;
             st.push_back(TValue::OfError(errRef));
             break;
-        case ptg::Add: case ptg::Sub: case ptg::Mul: case ptg::Div: case ptg::Power: {
-            TValue b = scalar(pop()), a = scalar(pop());
-            st.push_back(Arith(base, a, b));
-            break;
-        }
-        case ptg::Concat: {
-            TValue b = scalar(pop()), a = scalar(pop());
-            if (a.IsError()) st.push_back(a);
-            else if (b.IsError()) st.push_back(b);
-            else st.push_back(TValue::OfText(TextOf(a) + TextOf(b)));
-            break;
-        }
+        case ptg::Add: case ptg::Sub: case ptg::Mul: case ptg::Div: case ptg::Power:
+        case ptg::Concat:
         case ptg::LT: case ptg::LE: case ptg::EQ: case ptg::GE: case ptg::GT: case ptg::NE: {
-            TValue b = scalar(pop()), a = scalar(pop());
-            if (a.IsError()) { st.push_back(a); break; }
-            if (b.IsError()) { st.push_back(b); break; }
-            const int c = CompareValues(a, b);
-            bool r = false;
-            switch (base) {
-            case ptg::LT: r = c < 0; break;
-            case ptg::LE: r = c <= 0; break;
-            case ptg::EQ: r = c == 0; break;
-            case ptg::GE: r = c >= 0; break;
-            case ptg::GT: r = c > 0; break;
-            default: r = c != 0;
-            }
-            st.push_back(TValue::OfBool(r));
+            TValue b = pop(), a = pop();
+            auto op = [base](const TValue& x, const TValue& y) { return Binary(base, x, y); };
+            if (inArray(p) && (IsArrayValue(a) || IsArrayValue(b))) st.push_back(Elementwise(a, b, op));
+            else st.push_back(op(scalar(a), scalar(b)));
             break;
         }
         case ptg::Isect: case ptg::Union: case ptg::Range: {
@@ -529,9 +641,16 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             st.push_back(TValue::OfArea(x));
             break;
         }
-        case ptg::Uplus: st.push_back(scalar(pop())); break;
-        case ptg::Uminus: st.push_back(Arith(ptg::Sub, TValue::Of(0), scalar(pop()))); break;
-        case ptg::Percent: st.push_back(Arith(ptg::Div, scalar(pop()), TValue::Of(100))); break;
+        case ptg::Uplus: case ptg::Uminus: case ptg::Percent: {
+            TValue a = pop();
+            auto op = [base](const TValue& x, const TValue&) {
+                if (base == ptg::Uplus) return x;
+                return base == ptg::Uminus ? Arith(ptg::Sub, TValue::Of(0), x) : Arith(ptg::Div, x, TValue::Of(100));
+            };
+            if (inArray(p) && IsArrayValue(a)) st.push_back(Elementwise(a, TValue(), op));
+            else st.push_back(op(scalar(a), TValue()));
+            break;
+        }
         case ptg::Paren: break;
         case ptg::MissArg: { TValue m; m.Kind = TValue::Missing; st.push_back(m); break; }
         case ptg::Str: st.push_back(TValue::OfText(ReadChars(Data, p + 3, Data[p + 1], Data[p + 2] & 1))); break;
@@ -562,6 +681,13 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             if (static_cast<Integer>(st.size()) < argc) throw EExcelException(ErrExcelInvalid);
             std::vector<TValue> args(std::make_move_iterator(st.end() - argc), std::make_move_iterator(st.end()));
             st.resize(st.size() - argc);
+            if (fid < FuncNameCount && fid != 255 && inArray(p)) {
+                TValue lifted;
+                if (Lift(C, fid, args, lifted)) {
+                    st.push_back(std::move(lifted));
+                    break;
+                }
+            }
             if (fid == 255) {
                 // An add-in or newer function: its name comes first.
                 const std::string name = !args.empty() && !args[0].Str.empty() ? args[0].Str : "?";

@@ -3,6 +3,7 @@
 // the formulas' cached values, so saved files carry them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <span>
@@ -54,6 +55,29 @@ struct TValue {
 };
 
 class TEvaluator;
+
+// A place in a formula's tokens where IF, CHOOSE or IFERROR decide which
+// argument to compute (Decide), where a taken argument ends (Branch: the
+// argument Arg starts here), and the function itself (Call).
+struct TLazyStep {
+    enum TKind { Decide, Branch, Call };
+    enum TWhich { If, Choose, IfError };
+    TKind Kind = Call;
+    TWhich Which = If;
+    Integer Pos = 0, Func = 0, Arg = 0, Argc = 0;
+    std::vector<Integer> Starts;  // where each argument starts
+};
+struct TTokenPlan {
+    std::vector<TLazyStep> Steps;    // in token order
+    std::vector<bool> ArrayContext;  // by offset from the start; empty: no token is
+};
+// The steps of the lazy functions between Start and End and the tokens in an
+// array context; nothing when the tokens do not add up. AddInName gives the
+// upper-case name of the name token at a position.
+TTokenPlan PlanTokens(std::span<const Byte> Data, Integer Start, Integer End, bool ArrayFormula,
+                      const std::function<std::string(Integer Pos)>& AddInName);
+// A value as a condition: numbers, Booleans, empty, "TRUE"/"FALSE" text.
+bool ConditionOf(const TValue& V, bool& B, TValue& Error);
 
 // Where a formula is computed: its sheet and cell.
 struct TContext {
@@ -111,6 +135,12 @@ public:
 
 private:
     TValue Evaluate(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C, Integer Depth);
+    std::string AddInNameAt(std::span<const Byte> Data, Integer Pos);
+    // Arrays: a range's values as a matrix, an operator on every item, a
+    // function of single values called for every item of its array arguments.
+    TValue ToMatrix(const TValue& V);
+    TValue Elementwise(const TValue& A, const TValue& B, const std::function<TValue(const TValue&, const TValue&)>& Op);
+    bool Lift(const TContext& C, Integer FuncId, std::vector<TValue>& Args, TValue& Out);
     TValue EvalFormulaCell(Integer Sheet, Integer Row, Integer Col, const TFormulaRecord& F);
     TValue EvalName(Integer NameIndex, const TContext& C, Integer Depth);
     TValue EvalShared(const TFormulaRecord& F, Integer AnchorRow, Integer AnchorCol, const TContext& C);
@@ -152,6 +182,7 @@ private:
     bool FUncomputable = false;  // set while computing a formula that cannot be computed here
     Integer FDepth = 0;
     bool FKeepTrack = false;
+    bool FArrayFormula = false;  // computing an array formula's own tokens
     bool FVolatileHit = false;
     Integer FComputed = 0;
     std::vector<std::vector<TArea>*> FReading;  // the areas the formulas being computed read
@@ -163,6 +194,11 @@ private:
     std::set<std::uint64_t> FVolatile;
     std::unordered_map<std::uint64_t, std::vector<TArea>> FReads;  // formula -> areas registered for it
 };
+
+// A binary operator (arithmetic, "&", comparison) on two single values.
+TValue Binary(Byte Op, const TValue& A, const TValue& B);
+// A range of more than one cell or an array.
+bool IsArrayValue(const TValue& V);
 
 // Number to text as "&" and text functions see it: up to 15 significant digits.
 std::string NumberText(double V);

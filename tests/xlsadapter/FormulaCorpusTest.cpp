@@ -87,7 +87,7 @@ TEST(FormulaCorpus, EveryFormulaEqualsLibreOfficesResult)
     auto& cells = dynamic_cast<TWorkSheet&>(*book.Sheets().Items(0)).Cells().CellList();
     size_t compared = 0, differing = 0;
     for (Integer r = 0; r < cells.Count(); r++)
-        for (Integer c = 0; c < 2; c++) {
+        for (Integer c = 0; c < 3; c++) {
             const auto* f = dynamic_cast<const TFormulaRecord*>(cells.FindCell(r, c));
             if (!f) continue;
             const std::string text = cells.GetFormula(r, c);

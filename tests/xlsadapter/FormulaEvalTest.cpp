@@ -405,3 +405,68 @@ TEST(FormulaEval, ASaveAfterAChangeCarriesResultsOtherReadersSee)
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(out, "[2, 1, 5] 47.0 xy\n");  // number, text, and an error for the one not computed
 }
+
+// IF and CHOOSE compute only the argument they give back: what the other
+// arguments hold (a missing function, a cycle) does not touch the cell.
+TEST(FormulaEval, OnlyTheBranchTakenIsComputed)
+{
+    TEvalBook book;
+    TCellList& c = book.Cells(2);
+    Put(c, 1, 0, 1.0);                                   // A2 = 1
+    c.SetFormula(0, 0, "=IF(A2>0,5,NPV(0.1,A2))");       // A1
+    c.SetFormula(0, 1, "=IF(A2>0,7,B1+1)");              // B1: reads itself only when A2 <= 0
+    c.SetFormula(0, 2, "=CHOOSE(2,NPV(1,A2),\"b\",C1)"); // C1
+    c.SetFormula(0, 3, "=IF(A2>5,1)");                   // D1: no value for FALSE
+    c.SetFormula(0, 4, "=IF(\"x\",1,2)&CHOOSE(9,1,2)");  // E1
+    TEvaluator e(book.Book());
+    EXPECT_EQ(e.RecalcAll(), 6);
+    EXPECT_EQ(Show(e.CellValue(2, 0, 0)), "5");
+    EXPECT_EQ(Show(e.CellValue(2, 0, 1)), "7");
+    EXPECT_EQ(Show(e.CellValue(2, 0, 2)), "\"b\"");
+    EXPECT_EQ(Show(e.CellValue(2, 0, 3)), "FALSE");
+    EXPECT_EQ(Show(e.CellValue(2, 0, 4)), "#VALUE!");
+    EXPECT_TRUE(e.MissingFunctions().empty());
+    auto cached = [&](Integer Col) { return dynamic_cast<TFormulaRecord&>(*c.FindCell(0, Col)).GetValue(); };
+    EXPECT_EQ(cached(0).AsDouble(), 5.0) << "stored, not cleared";
+    EXPECT_EQ(cached(2).AsString(), "b");
+    // The other way: the branch taken now holds the missing function and the cycle.
+    Put(c, 1, 0, -1.0);
+    e.Reset();
+    EXPECT_EQ(Show(e.CellValue(2, 0, 0)), "#NAME?");
+    EXPECT_EQ(Show(e.CellValue(2, 0, 1)), "#VALUE!");
+}
+
+TEST(FormulaEval, SkippedBranchesPassTheirArrayConstants)
+{
+    // IF(cond, INDEX({1,2},1,1), INDEX({3,4},1,2)): the constants sit after the
+    // tokens in order, so skipping the first branch must pass over its constant.
+    const std::string tokens = "60 00 00 00 00 00 00 00 1E 01 00 1E 01 00 42 03 1D 00 "
+                               "60 00 00 00 00 00 00 00 1E 01 00 1E 02 00 42 03 1D 00 42 03 01 00";
+    const std::string extra = "01 00 00 01 00 00 00 00 00 00 F0 3F 01 00 00 00 00 00 00 00 40 "
+                              "01 00 00 01 00 00 00 00 00 00 08 40 01 00 00 00 00 00 00 10 40";
+    for (const auto& [cond, want] : {std::pair{"1D 00 ", "4"}, std::pair{"1D 01 ", "1"}}) {
+        TEvalBook book;
+        PutTokens(book.Cells(0), 19, 5, Hex(std::string(cond) + tokens), Hex(extra));
+        TEvaluator e(book.Book());
+        EXPECT_EQ(Show(e.CellValue(0, 19, 5)), want) << cond;
+    }
+}
+
+// Inside SUMPRODUCT operators and functions of single values work on every
+// item of a range; outside, a range meets the formula's row or gives #VALUE!.
+TEST(FormulaEval, ArrayArgumentsWorkItemByItem)
+{
+    Check({
+        {"=SUMPRODUCT((A1:A3>1)*C1:C3)", "5"},
+        {"=SUMPRODUCT(A1:A3*C1:C3)", "14"},
+        {"=SUMPRODUCT(--(D1:D3=\"two\"))", "1"},
+        {"=SUMPRODUCT(LEN(D1:D3))", "11"},
+        {"=SUMPRODUCT((A1:A3>=2)*(C1:C3<3))", "1"},
+        {"=SUMPRODUCT(A1:A3*C1:C2)", "#N/A"},           // items past the shorter range
+        {"=SUMPRODUCT(A1:A3*2+1)", "15"},
+        {"=SUMPRODUCT((D1:D3&\"!\"=\"one!\")*A1:A3)", "1"},
+        {"=SUMPRODUCT(A1:A4*1)", "#VALUE!"},            // "x" in A4
+        {"=SUM(A1:A3*C1:C3)", "#VALUE!"},              // not an array argument: F20 meets no row
+        {"=SUMPRODUCT(ROUND(A1:A3/3,1))", "2"},
+    });
+}
