@@ -250,6 +250,8 @@ FORMULAS = r"""
 =IFERROR(Data!B2+1,-1)
 =IF(Data!A1>0,Data!A1,1/0)
 =CHOOSE(Data!A2,1/0,"second",NA())
+=SUM(Local)+Rate
+=機材選定表!B1*Rate
 """.strip().splitlines()
 
 # Array formulas: the text and how many columns of the row they fill.
@@ -287,10 +289,10 @@ def array_cells(text, cols):
             + ["<table:table-cell/>"] * (cols - 1))
 
 
-def table(name, rows):
+def table(name, rows, names=""):
     return ('<table:table table:name=%s>' % quoteattr(name)
             + "".join("<table:table-row>%s</table:table-row>" % "".join(r) for r in rows)
-            + "</table:table>")
+            + names + "</table:table>")
 
 
 def fods():
@@ -313,12 +315,20 @@ def fods():
             'xmlns:msoxl="http://schemas.microsoft.com/office/excel/formula" office:version="1.2" '
             'office:mimetype="application/vnd.oasis.opendocument.spreadsheet">\n'
             "<office:body><office:spreadsheet>\n"
-            + table("Calc", calc_rows) + "\n"
+            + table("Calc", calc_rows, CALC_NAMES) + "\n"
             + table("Data", [[cell(v) for v in r] for r in DATA]) + "\n"
             + table("機材選定表", [[cell(None), cell(v)] for v in EQUIPMENT]) + "\n"
             + NAMES
             + "</office:spreadsheet></office:body></office:document>\n")
 
+
+# Names of the sheet "Calc" alone: "Rate" there stands before the workbook's.
+CALC_NAMES = ('<table:named-expressions>'
+              '<table:named-range table:name="Rate" table:base-cell-address="$Data.$A$1" '
+              'table:cell-range-address="$Data.$A$2"/>'
+              '<table:named-range table:name="Local" table:base-cell-address="$Data.$A$1" '
+              'table:cell-range-address="$Data.$A$3:.$A$5"/>'
+              '</table:named-expressions>')
 
 # Workbook names the formulas use.
 NAMES = ('<table:named-expressions>'

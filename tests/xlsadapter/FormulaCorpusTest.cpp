@@ -104,6 +104,17 @@ TEST(FormulaCorpus, EveryFormulaEqualsLibreOfficesResult)
             compared++;
         }
     EXPECT_EQ(differing, Differences.size());
+    // The names of the sheet stand before the workbook's: "Rate" is Data!A2
+    // on this sheet (the workbook's Data!D1 elsewhere), "Local" exists here only.
+    std::map<std::string, std::string> local = {
+        {"=Rate*2", "4"}, {"=SUM(Local)+Rate", "14"}, {"='機材選定表'!B1*Rate", "20"}};
+    for (Integer r = 0; r < cells.Count(); r++) {
+        const auto it = local.find(cells.GetFormula(r, 0));
+        if (it == local.end()) continue;
+        EXPECT_EQ(Show(evaluator.CellValue(0, r, 0)), it->second) << it->first;
+        local.erase(it);
+    }
+    EXPECT_TRUE(local.empty()) << local.begin()->first;
     EXPECT_GE(compared, 220u);
     EXPECT_TRUE(evaluator.MissingFunctions().empty());
 }
