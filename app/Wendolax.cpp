@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "CalculationNow.h"
 #include "Forms.h"
 #include "GeneralSetUp.h"
 #include "Main.h"
+#include "MediaAbt.h"
 #include "QtHost.h"
 #include "SingleInstance.h"
 #include "XlsAutomation.h"
@@ -68,7 +70,8 @@ int main(int argc, char** argv)
         RegisterXlsAutomationServer();
         Application->SetTitle(Title);
         Application->CreateForm(Form1);
-        // TAboutBox (AboutBox) and TForm5 (Form5) are created here, in that order, before TForm6.
+        Application->CreateForm(AboutBox);
+        Application->CreateForm(Form5);
         Application->CreateForm(Form6);
         instance.Listen([] { RestoreAndActivate(Application->MainForm()); });
         Application->Run();

@@ -121,13 +121,15 @@ TEST(SingleInstance, ARuntimeFolderThatIsNoFolderFallsBackToAPrivateOne)
     const std::string file = runtime.Path() + "/not-a-folder";
     std::ofstream(file) << "x";
     setenv("XDG_RUNTIME_DIR", (file + "/sub").c_str(), 1);   // not a folder: the private /tmp one is used
+    const std::string name = "WendolaxFallback" + std::to_string(getpid());
     {
-        TSingleInstance a("WendolaxTest2");
+        // A name of this process's own: other test runs use the same /tmp.
+        TSingleInstance a(name);
         EXPECT_EQ(a.Acquire(), isFirst);
-        EXPECT_EQ(fs::path(a.LockPath()).parent_path().filename().string().rfind("WendolaxTest2-", 0), 0u);
+        EXPECT_EQ(fs::path(a.LockPath()).parent_path().filename().string().rfind(name + "-", 0), 0u);
     }
     std::error_code ec;
-    fs::remove_all("/tmp/WendolaxTest2-" + std::to_string(getuid()), ec);
+    fs::remove_all("/tmp/" + name + "-" + std::to_string(getuid()), ec);
 }
 
 // Every file below Dir with its size and modification time.
