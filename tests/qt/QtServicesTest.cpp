@@ -1,9 +1,12 @@
 // The Qt services: message boxes with the captions a Japanese desktop shows,
 // file and folder dialogs, the clipboard, the launcher, modal forms and cursors.
 #include <QClipboard>
+#include <QDir>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <fstream>
 #include <memory>
 
 #include "Clipbrd.h"
@@ -113,6 +116,31 @@ TEST_F(QtServices, FileDialogsTakeTheSettingsAsTheFormsGiveThem)
     EXPECT_TRUE(saving->testOption(QFileDialog::DontConfirmOverwrite));
     save.Options << ofOverwritePrompt;
     EXPECT_FALSE(NewFileDialog(save, nullptr)->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+TEST_F(QtServices, TheRoomListFilterListsCsvFilesInAnyLetterCase)
+{
+    TempFolder dir;
+    for (const char* name : {"a.csv", "b.CSV", "c.Csv", "d.txt"})
+        std::ofstream(dir.Path() + "/" + name) << "x";
+    TFileDialogRequest open;
+    open.Kind = fdOpen;
+    open.FileName = dir.Path() + "/*.csv";
+    open.Filter = "csv files (*.csv)|*.CSV";
+    auto dialog = NewFileDialog(open, nullptr);
+    EXPECT_FALSE(dialog->filter().testFlag(QDir::CaseSensitive));
+    dialog->show();
+    auto* view = dialog->findChild<QListView*>("listView");
+    ASSERT_NE(view, nullptr);
+    const auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < view->model()->rowCount(view->rootIndex()); ++i)
+            names << view->model()->index(i, 0, view->rootIndex()).data().toString();
+        names.sort();
+        return names;
+    };
+    ASSERT_TRUE(WaitFor([&] { return listed().size() >= 3; }));
+    EXPECT_EQ(listed(), (QStringList{"a.csv", "b.CSV", "c.Csv"}));
 }
 
 TEST_F(QtServices, TheSaveDialogReturnsTheChosenFile)
