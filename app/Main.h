@@ -192,6 +192,41 @@ public:
     // rows are emptied and lines 2.. copied into them, at most 8 fields each.
     // A file that cannot be read raises and leaves the room table as it was.
     static void LoadRoomTable(TRezUzevirOraz& Rooms, TRezUzevirOraz& Staging, const std::string& FileName);
+    // The house page's own controls and events; called by BuildPages.
+    void BuildHousePage();
+    // Shows or hides the flag columns by the system type and reloads the room
+    // master, then the names offered.
+    void TabSheet2Show(TObject* Sender);
+    // The room master sheet into a scratch table; table 20 and FRoomNameList
+    // are replaced only when it loaded.
+    void ReloadRoomMaster();
+    // The room table's events; columns are data columns.
+    void RezUzevirOraz3GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
+    void RezUzevirOraz3CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    void RezUzevirOraz3CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
+    void RezUzevirOraz3GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
+    void RezUzevirOraz3KeyPress(TObject* Sender, wchar_t& Key);
+    void RezUzevirOraz2CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
+    void D1Click(TObject* Sender);
+    void Button2Click(TObject* Sender);
+    void Button19Click(TObject* Sender);
+    void Button20Click(TObject* Sender);
+    void Button21Click(TObject* Sender);
+    // Names offered in column 1 of Row: the cell's own text first, then the
+    // names not yet used on the row's floor (the row above's when empty).
+    std::vector<std::string> RoomNameChoices(int Row);
+    // First room-master row from row 1 whose name equals Name in any letter case, or -1.
+    int FindRoomInMaster(const std::string& Name);
+    // The folder the room-list dialogs start in.
+    static std::string RoomListFolder();
+    TButton* Button2 = nullptr;    // 次へ
+    TButton* Button19 = nullptr;   // 保存
+    TButton* Button20 = nullptr;   // 開く
+    TButton* Button21 = nullptr;   // 住宅情報初期化
+    // The room table's combo editor takes these when it opens: the column's
+    // width, and its list's width (the widest item + 6).
+    int FRoomComboWidth = 0;
+    int FRoomComboListWidth = 0;
 
     // ---- Main window: start-up, menus, pages and the master load ----
     // The settings file: "Wendolax.ini" in the program's folder.

@@ -270,6 +270,7 @@ void TForm1::BuildPages()
 {
     // Each page's builder, in page order.
     BuildCustomerPage();
+    BuildHousePage();
     // The step bar under the pages, and the tables' display rules.
     BuildStepBar();
     BindDisplayRules();

@@ -2,10 +2,17 @@
 // staging table, and brought back.
 #include <algorithm>
 
+#include "Dialogs.h"
 #include "Main.h"
 #include "Main_RoomTable.h"
+#include "SysUtils.h"
 
 using namespace room_table;
+
+namespace {
+// The dialogs list these in any letter case.
+const char* const RoomListFilter = "csv files (*.csv)|*.CSV";
+}  // namespace
 
 std::string TForm1::RoomListFileName(const std::string& Chosen)
 {
@@ -44,4 +51,32 @@ void TForm1::LoadRoomTable(TRezUzevirOraz& Rooms, TRezUzevirOraz& Staging, const
     for (int r = 1; r <= lastRow; ++r)
         for (int c = 0; c < cols; ++c)
             Rooms.SetCellEx(c, r, Staging.GetCellEx(c, r));
+}
+
+std::string TForm1::RoomListFolder() { return ProgramFolder() + "居室設計履歴"; }
+
+void TForm1::Button19Click(TObject*)
+{
+    SaveDialog1->SetTitle("ファイルを保存する");
+    SaveDialog1->SetInitialDir(RoomListFolder());
+    SaveDialog1->SetFilter(RoomListFilter);
+    if (!SaveDialog1->Execute())
+        return;
+    const std::string file = RoomListFileName(SaveDialog1->FileName());
+    if (FileExists(file) && Application->MessageBox("同じファイルがありますが、上書きしてもよろしいですか？", "確認",
+                                                    MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    SaveRoomTable(*RezUzevirOraz3, *RezUzevirOraz24, file);
+}
+
+void TForm1::Button20Click(TObject*)
+{
+    // A Yes stays in force when the dialog is then cancelled.
+    if (!ConfirmRedesign(rrHouse))
+        return;
+    OpenDialog1->SetFileName(RoomListFolder() + "/*.csv");
+    OpenDialog1->SetFilter(RoomListFilter);
+    if (!OpenDialog1->Execute())
+        return;
+    LoadRoomTable(*RezUzevirOraz3, *RezUzevirOraz24, OpenDialog1->FileName());
 }

@@ -9,6 +9,7 @@
 namespace room_table {
 
 constexpr int Columns = 8;         // floor, name, height, area, volume, three flags
+constexpr int RoomRows = 60;       // the header and 59 rooms
 constexpr int RangeCol = 5;        // inside the ventilated range
 constexpr int HabitableCol = 6;
 constexpr int DkCol = 7;

@@ -1,0 +1,122 @@
+// The house page of the real main window, shown offscreen with the sample
+// room list opened through "開く", saved as a picture; the room table's tints.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "ComCtrls.h"
+#include "ComObj.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Main.h"
+#include "QtHost.h"
+#include "QtPeer.h"
+#include "StdCtrls.h"
+#include "XlsAutomation.h"
+#include "support/PeerTools.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Colours in the control's part of the picture.
+int Colours(const QImage& Shot, QWidget* Window, TWinControl* Control)
+{
+    QWidget* w = WindowWidgetOf(Control);
+    if (!w)
+        return 0;
+    const QRect place(w->mapTo(Window, QPoint(0, 0)), w->size());
+    std::map<QRgb, int> counts;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            ++counts[Shot.pixel(x, y)];
+    return int(counts.size());
+}
+
+// The brush colour the table's colour event gives a cell (data column).
+TColor Tint(TRezUzevirOraz* Table, int Col, int Row)
+{
+    TBrush brush;
+    brush.SetColor(clWindow);
+    TFont font;
+    if (Table->OnGetCellColor)
+        Table->OnGetCellColor(Table, Row, Col, TGridDrawState(), &brush, &font);
+    return brush.Color();
+}
+
+TEST(HouseShot, TheSampleRoomListOnTheHousePage)
+{
+    StartQtHost();
+    RegisterXlsAutomationServer();
+    SetOleServersAbsent(false);
+    TScriptedMessageBoxes boxes;
+    TMessageBoxService* previousBoxes = SetMessageBoxService(&boxes);
+    TScriptedFileDialogs dialogs;
+    TFileDialogService* previousDialogs = SetFileDialogService(&dialogs);
+    Application->SetTitle("ウェンドラ簡易設計見積システム");
+    peer::TempDir dir;
+    const std::string sample = std::string(WENDOLAX_SAMPLE_STAGING);
+    fs::copy_file(sample + "/Wendolax.ini", dir.File("Wendolax.ini"));
+    fs::create_directories(dir.File("MasterData"));
+    fs::copy_file(sample + "/MasterData/Wendolax_Master.xls", dir.File("MasterData/Wendolax_Master.xls"));
+    fs::create_directories(dir.File("居室設計履歴"));
+    fs::copy_file(sample + "/居室設計履歴/サンプル.csv", dir.File("居室設計履歴/サンプル.csv"));
+    TForm1::SetProgramFolder(dir.Path());
+
+    std::unique_ptr<TForm1> form(NewForm<TForm1>(nullptr));
+    TForm1* f = form.get();
+    f->Show();
+    QWidget* window = WindowWidgetOf(f);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    f->FStepHistory.Clear();
+    f->FStepHistory.Add("顧客情報");
+    f->FStepHistory.Add("住宅情報");
+    f->UpdateStepButtons();
+    f->TabSheet1->SetTabVisible(false);
+    f->InitHouseStep(true);
+    for (int c = 1; c <= 3; ++c)
+        f->RezUzevirOraz2->SetCellEx(c, 1, "2.4");
+    dialogs.Script(dir.File("居室設計履歴/サンプル.csv"));
+    f->Button20->Click();
+    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_EQ(f->RezUzevirOraz3->GetCellEx(1, 1), "リビング");
+
+    QTest::qWait(200);
+    QApplication::processEvents();
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    fs::create_directories(WENDOLAX_APP_QT_OUTPUT);
+    ASSERT_TRUE(shot.save(QString::fromStdString(std::string(WENDOLAX_APP_QT_OUTPUT) + "/house_page.png")));
+
+    // The page is drawn: the room table and the buttons are not one flat colour.
+    for (TWinControl* c : std::initializer_list<TWinControl*>{f->RezUzevirOraz3, f->RezUzevirOraz2, f->Button20})
+        EXPECT_GE(Colours(shot, window, c), 3);
+
+    // The tints the room table asks for while it paints: floor, name and flags in
+    // one, height and area in another, the volume and the header row in none.
+    TRezUzevirOraz* rooms = f->RezUzevirOraz3;
+    for (int row : {1, 13}) {
+        for (int col : {0, 1, 5, 6, 7})
+            EXPECT_EQ(Tint(rooms, col, row), TColor(0xFEFFE8)) << col << ", " << row;
+        for (int col : {2, 3})
+            EXPECT_EQ(Tint(rooms, col, row), TColor(0xF0FFF0)) << col << ", " << row;
+        EXPECT_EQ(Tint(rooms, 4, row), clWindow) << row;
+    }
+    EXPECT_EQ(Tint(rooms, 1, 0), clWindow);
+    for (int col = 1; col <= 3; ++col)
+        EXPECT_EQ(Tint(f->RezUzevirOraz2, col, 1), TColor(0xF0FFF0)) << col;
+
+    form.reset();
+    TForm1::SetProgramFolder("");
+    SetFileDialogService(previousDialogs);
+    SetMessageBoxService(previousBoxes);
+}
+
+}  // namespace
