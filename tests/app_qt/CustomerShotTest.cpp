@@ -2,6 +2,7 @@
 // offscreen on the sample data and saved as pictures.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -136,6 +137,36 @@ TEST_F(StepShot, TheRoomTableWithRooms)
     ASSERT_FALSE(table.isEmpty());
     EXPECT_GE(Colours(shot.copy(table)), 3);
     EXPECT_EQ(f->RezUzevirOraz3->GetCellEx(1, 2), "台所");
+}
+
+TEST_F(StepShot, NoToARadioButtonsQuestionAsksOnceAndLeavesTheStoredChoice)
+{
+    TForm1* f = Form.get();
+    f->ComboBox1->SetItemIndex(0);
+    f->ComboBox2->SetItemIndex(0);
+    f->ComboBox3->SetItemIndex(0);
+    f->RadioButton1->SetChecked(true);
+    f->Button1Click(f->Button1);
+    f->FCurrentStep = 5;
+    f->Button10->Click();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    QWidget* frame = WindowWidgetOf(f->RadioButton2);
+    ASSERT_NE(frame, nullptr);
+    auto* radio = frame->findChild<QAbstractButton*>();
+    ASSERT_NE(radio, nullptr);
+    // The press gives the radio button the focus and raises the question; a
+    // real box then takes the release, so only the press is sent.
+    Boxes.Script(IDNO);
+    Boxes.Script(IDNO);
+    QTest::mousePress(radio, Qt::LeftButton, {}, radio->rect().center());
+    QTest::qWait(50);
+    EXPECT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_TRUE(f->RadioButton1->Checked());
+    EXPECT_FALSE(f->RadioButton2->Checked());
+    EXPECT_TRUE(f->Button10->Focused());
+    EXPECT_FALSE(radio->hasFocus());
+    EXPECT_EQ(f->FCurrentStep, 5);
 }
 
 } // namespace
