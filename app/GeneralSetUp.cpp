@@ -10,6 +10,7 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
     NameForm(this, "Form6");
     SetCaption("一般設定");
     SetBorderStyle(bsSingle);
+    SetBorderIcons({biSystemMenu, biMinimize});
     SetPosition(poScreenCenter);
     UseDialogFont(this);
     SetClientSize(this, 675, 161);

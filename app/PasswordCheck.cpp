@@ -10,6 +10,7 @@ TForm4::TForm4(TComponent* AOwner) : TForm(AOwner)
     NameForm(this, "Form4");
     SetCaption("管理者パスワード確認");
     SetBorderStyle(bsSingle);
+    SetBorderIcons({biSystemMenu, biMinimize});
     SetPosition(poScreenCenter);
     UseDialogFont(this);
     SetClientSize(this, 272, 171);

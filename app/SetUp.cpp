@@ -34,6 +34,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     NameForm(this, "Form2");
     SetCaption("管理者設定");
     SetBorderStyle(bsSingle);
+    SetBorderIcons({biSystemMenu, biMinimize});
     SetPosition(poScreenCenter);
     UseDialogFont(this);
     SetClientSize(this, 701, 385);

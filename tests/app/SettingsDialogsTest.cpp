@@ -86,6 +86,8 @@ TEST_F(PasswordPrompt, TheFormIsTheDescriptionsAndMasksItsEntry)
     EXPECT_EQ(prompt.ClientWidth(), 272);
     EXPECT_EQ(prompt.ClientHeight(), 171);
     EXPECT_EQ(prompt.Position(), poScreenCenter);
+    EXPECT_EQ(prompt.BorderStyle(), bsSingle);
+    EXPECT_TRUE(prompt.BorderIcons() == (TBorderIcons{biSystemMenu, biMinimize}));
     EXPECT_EQ(prompt.Label1->Caption(), "管理者パスワードを入力してください");
     EXPECT_EQ(prompt.Edit1->PasswordChar(), '*');
     EXPECT_EQ(prompt.Button1->Caption(), "OK");
@@ -158,6 +160,7 @@ TEST_F(AdminSettings, TheFormIsTheDescriptions)
     TForm2 dialog(nullptr);
     EXPECT_EQ(dialog.Caption(), "管理者設定");
     EXPECT_EQ(dialog.ClientWidth(), 701);
+    EXPECT_TRUE(dialog.BorderIcons() == (TBorderIcons{biSystemMenu, biMinimize}));
     EXPECT_FALSE(dialog.Button1->Enabled()) << "disabled until the fill";
     EXPECT_TRUE(dialog.Edit1->ImeDisabled());
     EXPECT_EQ(dialog.Edit2->PasswordChar(), '*');
@@ -376,6 +379,7 @@ TEST_F(GeneralSettings, TheFormIsTheDescriptionsAndActivationFillsIt)
     TForm6 dialog(nullptr);
     EXPECT_EQ(dialog.Caption(), "一般設定");
     EXPECT_EQ(dialog.ClientWidth(), 675);
+    EXPECT_TRUE(dialog.BorderIcons() == (TBorderIcons{biSystemMenu, biMinimize}));
     EXPECT_EQ(dialog.Edit1->Width(), 433);
     EXPECT_EQ(dialog.Edit5->Width(), 433);
     EXPECT_EQ(dialog.Label1->Caption(), "マスタデータファイル");

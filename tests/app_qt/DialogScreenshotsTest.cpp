@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <memory>
 
 #include "CalculationNow.h"
@@ -80,9 +81,20 @@ TEST_F(DialogScreenshots, PasswordPromptShowsStarsForItsText)
     Shoot(&prompt, 272, 171, "Form4");
 }
 
-TEST_F(DialogScreenshots, AdministratorSettings)
+TEST_F(DialogScreenshots, AdministratorSettingsShowAndTakeTheTextLines)
 {
     TForm2 dialog(nullptr);
+    dialog.Show();
+    auto* memo = qobject_cast<QPlainTextEdit*>(NativeWidgetOf(dialog.RichEdit1));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->toPlainText().toStdString(), "ウェンドラ株式会社\nTEL 03-1234-5678\n\n\n");
+    // What the user types there is what OK stores.
+    memo->setPlainText(QString::fromUtf8("一行目\n二行目"));
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.MemoLine(0), "一行目");
+    EXPECT_EQ(dialog.MemoLine(1), "二行目");
+    EXPECT_EQ(dialog.MemoLine(2), "");
+    dialog.Hide();
     Shoot(&dialog, 701, 385, "Form2");
 }
 
@@ -112,6 +124,18 @@ TEST_F(DialogScreenshots, ProgressWindowKeepsItsWindowOnClose)
     EXPECT_TRUE(window->isVisible());
     form.Hide();
     Shoot(&form, 319, 90, "Form5");
+    // The picture is on screen: its blue is, the see-through colour is not.
+    const QImage shot(QStringLiteral(WENDOLAX_APP_QT_OUTPUT) + "/Form5.png");
+    ASSERT_FALSE(shot.isNull());
+    bool blue = false, magenta = false;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < std::min(120, shot.width()); ++x) {
+            const QRgb p = shot.pixel(x, y) & 0xFFFFFF;
+            blue |= p == (qRgb(40, 120, 220) & 0xFFFFFF);
+            magenta |= p == (qRgb(255, 0, 255) & 0xFFFFFF);
+        }
+    EXPECT_TRUE(blue);
+    EXPECT_FALSE(magenta);
 }
 
 }  // namespace
