@@ -35,7 +35,11 @@ TForm4::TForm4(TComponent* AOwner) : TForm(AOwner)
 
 void TForm4::FormActivate(TObject*)
 {
-    SetActiveControl(Edit1);
+    // Also after the warning closes: the next try starts in the entry again.
+    if (Edit1->CanFocus())
+        Edit1->SetFocus();
+    else
+        SetActiveControl(Edit1);
 }
 
 void TForm4::Button1Click(TObject*)

@@ -14,7 +14,7 @@ public:
     TButton* Button1; // OK
     TButton* Button2; // Cancel
 
-    // Each showing starts with the focus in Edit1.
+    // Each activation puts the focus in Edit1.
     void FormActivate(TObject* Sender);
     // OK only with the administrator password, byte for byte; otherwise a
     // warning and the prompt stays with the text typed.

@@ -106,6 +106,10 @@ TEST_F(PasswordPrompt, AWrongTryKeepsThePromptUntilTheRightOneOrCancel)
         // Enter released in the edit goes on to OK.
         prompt.Edit1->Perform(WM_KEYUP, VK_RETURN);
         EXPECT_TRUE(prompt.Button1->Focused());
+        // Activated again (the warning closing): the entry has the focus.
+        prompt.Perform(WM_ACTIVATE, WA_INACTIVE);
+        prompt.Perform(WM_ACTIVATE, WA_ACTIVE);
+        EXPECT_TRUE(prompt.Edit1->Focused());
         prompt.Edit1->SetText("mox");
         prompt.Button1->Click();
     });
