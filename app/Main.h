@@ -464,6 +464,28 @@ public:
     TLabel* Label11 = nullptr;
     TLabel* Label14 = nullptr;
 
+    // ---- Totals and quotation ----
+    // Texts of the hood and colour choices that the totals read (ComboBox6,
+    // ComboBox7, ComboBox8), empty when the step has no such combo yet.
+    struct TTotalsChoices {
+        std::string DuctHood;     // ComboBox6
+        std::string ExhaustHood;  // ComboBox7
+        std::string HoodColour;   // ComboBox8
+    };
+    TTotalsChoices TotalsChoices();
+    void ClearTotals();
+    void BuildTotals();
+    void BuildTotals(const TTotalsChoices& Choices);
+    // Writes the quotation workbook through the "Excel.Application" server.
+    void WriteQuotation();
+    // The end of a job: totals cleared and built, the quotation written,
+    // back to the customer step.
+    void MakeQuotation(bool LocalPartsQuoted);
+    void Button17Click(TObject* Sender);   // 見積作成
+    // The template's path: the template folder + "ウェンドラ見積シート.xls".
+    std::string QuotationTemplatePath() const;
+
+
 private:
     // The table as the form description makes it: owned by the form, named.
     TRezUzevirOraz* NewTable(const char* Name);

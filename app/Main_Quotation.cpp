@@ -1,0 +1,109 @@
+// The quotation workbook: the template opened in a new spreadsheet server
+// instance, the sections' statements replayed into it, the instance shown.
+#include <memory>
+
+#include "ComObj.h"
+#include "Forms.h"
+#include "Main.h"
+#include "MediaAbt.h"
+#include "QuotationPlan.h"
+#include "RezGrid.h"
+#include "SysUtils.h"
+
+using namespace quotation;
+
+namespace {
+
+// One automation call per statement.
+void Replay(const TPlan& Plan, const Variant (&Sheets)[3])
+{
+    Variant range, sub;
+    for (const TSheetOp& op : Plan) {
+        const Variant& sheet = Sheets[op.Sheet];
+        switch (op.Kind) {
+        case opPut:
+            if (op.To.empty())
+                sheet.OlePropertySet("Range", op.From, op.Value);
+            else
+                sheet.OlePropertySet("Range", op.From, op.To, op.Value);
+            break;
+        case opRange:
+            range = op.To.empty() ? sheet.OlePropertyGet("Range", op.From)
+                                  : sheet.OlePropertyGet("Range", op.From, op.To);
+            break;
+        case opRangeSet:
+            range.OlePropertySet(op.Member, op.Value);
+            break;
+        case opSub:
+            sub = op.Index ? range.OlePropertyGet(op.Member, op.Index) : range.OlePropertyGet(op.Member);
+            break;
+        case opSubSet:
+            sub.OlePropertySet(op.Member, op.Value);
+            break;
+        }
+    }
+}
+
+// The About box's version text; the box lives for the program's lifetime,
+// a window made without it reads a box of its own.
+std::string VersionText()
+{
+    if (AboutBox)
+        return AboutBox->Version->Caption();
+    std::unique_ptr<TAboutBox> box(new TAboutBox(nullptr));
+    return box->Version->Caption();
+}
+
+}  // namespace
+
+std::string TForm1::QuotationTemplatePath() const
+{
+    return IncludeTrailingPathDelimiter(FPrintFileDirectory) + "ウェンドラ見積シート.xls";
+}
+
+void TForm1::WriteQuotation()
+{
+    FTotalPower = 0;
+    FQuoteSupplyVolume = 0;
+    std::int64_t total = 0;
+    if (FPlanTypeFlag >= 0 && FPlanTypeFlag <= 2) {
+        for (int r = 2; r < RezUzevirOraz5->RowCount(); ++r) {
+            double v = 0;
+            if (TryStrToFloat(Trim(RezUzevirOraz5->GetCellEx(9, r)), v))
+                FQuoteSupplyVolume += v;
+        }
+    }
+
+    // Lines that do not fit would run into the figures written below them.
+    const std::vector<TRoomShortage> shortages = CheckRoom(*this);
+    if (!shortages.empty()) {
+        Application->MessageBox(RoomMessage(shortages), "確認", MB_OK | MB_ICONSTOP);
+        return;
+    }
+
+    Variant excel = CreateOleObject("Excel.Application");
+    Variant books = excel.OlePropertyGet("Workbooks");
+    try {
+        Variant book = books.OleFunction("Open", QuotationTemplatePath(), 0, true, true);
+        Variant sheets = book.OlePropertyGet("Sheets");
+        Variant sheet[3];
+        sheet[shQuote] = sheets.OleFunction("item", std::string(SheetName(shQuote)));
+        sheet[shSelection] = sheets.OleFunction("item", std::string(SheetName(shSelection)));
+        sheet[shLocalParts] = sheets.OleFunction("item", std::string(SheetName(shLocalParts)));
+        if (!FLocalPartsQuoted)
+            sheet[shLocalParts].OlePropertySet("Visible", false);
+
+        TPlan plan;
+        PlanHead(*this, plan, total, VersionText());
+        // The design summary, room table, local parts and equipment sections follow here.
+        Replay(plan, sheet);
+
+        excel.OlePropertySet("Visible", true);
+        if (FAutoPrintSaveFlag)
+            excel.OlePropertyGet("Dialogs", 5).OleProcedure("Show");
+    } catch (...) {
+        Application->MessageBox("Excel転送エラー", "確認", MB_OK | MB_ICONSTOP);
+        excel.OlePropertySet("DisplayAlerts", false);
+        excel.OleProcedure("Quit");
+    }
+}

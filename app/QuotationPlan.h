@@ -1,0 +1,106 @@
+// The quotation workbook as a list of sheet statements: each section turns
+// the job (totals tables, masters, members of the main window) into the
+// statements that the writer replays through the spreadsheet server, one
+// automation call per statement. Tests read the list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Variants.h"
+
+class TForm1;
+class TRezUzevirOraz;
+
+namespace quotation {
+
+// The template's sheets, in the order the writer keeps them.
+enum TSheet { shQuote = 0, shSelection = 1, shLocalParts = 2 };
+const char* SheetName(TSheet Sheet);
+
+enum TOpKind {
+    opPut,       // Range(From[, To]) := Value
+    opRange,     // current range := Range(From[, To])
+    opRangeSet,  // current range.Member := Value
+    opSub,       // current sub-object := current range.Member[(Index)] ("Font", "Interior", "Borders")
+    opSubSet,    // current sub-object.Member := Value
+};
+
+struct TSheetOp {
+    TOpKind Kind = opPut;
+    TSheet Sheet = shQuote;
+    std::string From, To;  // addresses (To empty for one cell)
+    std::string Member;
+    int Index = 0;         // Borders index; 0 = no argument
+    Variant Value;
+};
+
+using TPlan = std::vector<TSheetOp>;
+
+// Appends statements in the writing conventions' shapes.
+class TPlanWriter {
+public:
+    explicit TPlanWriter(TPlan& Plan) : FPlan(Plan) {}
+    void Put(TSheet Sheet, const std::string& Cell, const Variant& Value);
+    void PutRange(TSheet Sheet, const std::string& From, const std::string& To, const Variant& Value);
+    void Range(TSheet Sheet, const std::string& From, const std::string& To = "");
+    void RangeSet(const std::string& Member, const Variant& Value);
+    void Sub(const std::string& Member, int Index = 0);
+    void SubSet(const std::string& Member, const Variant& Value);
+    // Range, Borders(Index), LineStyle := Style.
+    void Border(TSheet Sheet, const std::string& From, const std::string& To, int Index, int Style);
+
+private:
+    TPlan& FPlan;
+    TSheet FSheet = shQuote;
+};
+
+// "E" + 17 → "E17".
+std::string Cell(const std::string& Col, int Row);
+// Decimal digits with a "," every three ("#,###"): 0 gives "".
+std::string ThousandsText(std::int64_t Value);
+// Whole text as a decimal integer, else 0.
+std::int64_t IntegerOr0(const std::string& Text);
+
+// First row of the column whose text equals Text without regard to letter
+// case, or -1; an empty text finds nothing (it would meet the staged
+// master's empty last row).
+int FindInColumn(TRezUzevirOraz* Table, int Col, const std::string& Text);
+
+// The item table's categories, in the table's order.
+enum TBlockKind { bkSupplyFan, bkInlet, bkExhaustFan, bkFilter, bkHood, bkDkFan, bkDkHood };
+struct TBlockInfo {
+    TBlockKind Kind;
+    const char* Label;
+    TRezUzevirOraz* Table;
+};
+std::vector<TBlockInfo> ItemBlocks(TForm1& Form);
+
+// Lines the item table would take (distinct keys of every block written,
+// missing codes included).
+int ItemLineCount(TForm1& Form);
+constexpr int MaxItemLines = 24;   // rows 17..40, total at 42 at most
+
+// A room check that failed: what and how many lines against the room there is.
+struct TRoomShortage {
+    std::string What;
+    int Lines = 0;
+    int Room = 0;
+};
+std::vector<TRoomShortage> CheckRoom(TForm1& Form);
+// The refusal shown for the shortages.
+std::string RoomMessage(const std::vector<TRoomShortage>& Shortages);
+
+// The head of the quotation sheet: header, price-excluded notes, item
+// table, frame, total, key figures and stamp. Adds to RunningTotal, to
+// FTotalPower and FPriceExcludedItems; sets FQuoteStamp from StampVersion.
+// A power text that is no number raises EConvertError.
+void PlanHead(TForm1& Form, TPlan& Plan, std::int64_t& RunningTotal, const std::string& StampVersion);
+
+// A readable line per statement, for logs and tests:
+//   put  "見積シート!E17:F18 = text"  (numbers as "#1.5", Booleans "True")
+//   range "見積シート!A17:A18", set "MergeCells = True", sub "Borders(4)", subset "LineStyle = 1".
+std::string Describe(const TSheetOp& Op);
+
+}  // namespace quotation
