@@ -1,0 +1,238 @@
+// The quotation writer through the spreadsheet server: the written workbook
+// read back, and the failure road.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ComCtrls.h"
+#include "ComObj.h"
+#include "Dialogs.h"
+#include "support/PeerTools.h"
+#include "QuoteFixture.h"
+#include "ShellAPI.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+#include "XlsAutomation.h"
+#include "vcl/TempFolder.h"
+
+using namespace quotefixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const TemplateName = "ウェンドラ見積シート.xls";
+
+// The application object of each new instance, its calls recorded.
+class TRecordingApp : public IDispatch {
+public:
+    TRecordingApp(std::shared_ptr<IDispatch> Real, std::vector<std::string>& Log) : FReal(std::move(Real)), FLog(Log) {}
+    Variant PropertyGet(const std::string& Name, const std::vector<Variant>& Args) override
+    {
+        FLog.push_back("get " + Name);
+        return FReal->PropertyGet(Name, Args);
+    }
+    void PropertyPut(const std::string& Name, const std::vector<Variant>& Args, const Variant& Value) override
+    {
+        FLog.push_back("put " + Name + " " + (Value.AsBoolean() ? "True" : "False"));
+        FReal->PropertyPut(Name, Args, Value);
+    }
+    Variant Call(const std::string& Name, const std::vector<Variant>& Args) override
+    {
+        FLog.push_back("call " + Name);
+        return FReal->Call(Name, Args);
+    }
+
+private:
+    std::shared_ptr<IDispatch> FReal;
+    std::vector<std::string>& FLog;
+};
+
+class QuotationWrite : public ::testing::Test {
+protected:
+    jobdriver::TJobDriver Job{QuoteMasters()};
+    TForm1& F = Job.Form();
+    TempFolder Folder;
+    TRecordingLauncher Launcher;
+    TDesktopLauncher* FPreviousLauncher = nullptr;
+    TScriptedFileDialogs Dialogs;
+    TFileDialogService* FPreviousDialogs = nullptr;
+    std::vector<std::string> Calls;
+    int Instances = 0;
+
+    void SetUp() override
+    {
+        SetOleServersAbsent(false);
+        FPreviousLauncher = SetDesktopLauncher(&Launcher);
+        FPreviousDialogs = SetFileDialogService(&Dialogs);
+        fs::create_directories(Folder.File("templates"));
+        fs::create_directories(Folder.File("docs"));
+        fs::copy_file(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル/" + TemplateName,
+                      Folder.File("templates/" + std::string(TemplateName)));
+        SetXlsAutomationDocumentsFolder(Folder.File("docs"));
+        RecordInstances();
+        F.FPrintFileDirectory = Folder.File("templates");
+        F.Edit1->SetText("山田様邸");
+        F.Edit2->SetText("東京都");
+        F.Edit3->SetText("山田工務店");
+        F.ClearTotals();
+    }
+    void TearDown() override
+    {
+        RegisterXlsAutomationServer();
+        SetXlsAutomationDocumentsFolder("");
+        SetOleServersAbsent(false);
+        SetDesktopLauncher(FPreviousLauncher);
+        SetFileDialogService(FPreviousDialogs);
+    }
+    // Each new instance is the engine's, wrapped.
+    void RecordInstances()
+    {
+        RegisterOleServer("Excel.Application", [this] {
+            RegisterXlsAutomationServer();
+            Variant real = CreateOleObject("Excel.Application");
+            RecordInstances();
+            ++Instances;
+            Calls.push_back("new");
+            return std::static_pointer_cast<IDispatch>(std::make_shared<TRecordingApp>(real.AsDispatch(), Calls));
+        });
+    }
+    std::vector<std::string> Boxes()
+    {
+        std::vector<std::string> out;
+        for (const auto& b : Job.Boxes.Boxes) out.push_back(b.Text + "|" + b.Caption);
+        return out;
+    }
+    std::vector<std::string> Documents()
+    {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(Folder.File("docs"))) out.push_back(e.path().filename().string());
+        return out;
+    }
+};
+
+TEST_F(QuotationWrite, MissingTemplateShowsTheMessageQuitsQuietlyAndGoesBack)
+{
+    F.FPrintFileDirectory = Folder.File("nowhere");
+    F.FStepHistory.Add("顧客情報");
+    F.FStepHistory.Add("住宅情報");
+    F.FStepHistory.Add("局所換気部材");
+    F.UpdateStepButtons();
+    F.PageControl1->SetActivePage(F.TabSheet9);
+    // The exhaust table gives one unit: the totals are built, then kept.
+    if (F.RezUzevirOraz10->RowCount() < 4) F.RezUzevirOraz10->SetRowCount(4);
+    F.RezUzevirOraz10->SetCellEx(1, 3, "排気ファンA");
+    F.MakeQuotation(true);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Excel転送エラー|確認"}));
+    EXPECT_EQ(Job.Boxes.Boxes[0].Style, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(Calls, (std::vector<std::string>{"new", "get Workbooks", "put DisplayAlerts False", "call Quit"}));
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_TRUE(Launcher.Opened.empty());
+    EXPECT_EQ(F.RezUzevirOraz27->GetCellEx(1, 1), "E1");  // totals kept
+    EXPECT_EQ(F.PageControl1->ActivePage(), F.TabSheet1);  // back to the customer step
+}
+
+TEST_F(QuotationWrite, FailureMidwayAndTheNextAttemptStartsANewInstance)
+{
+    F.RezUzevirOraz15->SetCellEx(5, F.RezUzevirOraz15->Cols(0)->IndexOf("E2"), "abc");
+    FillTotals(F.RezUzevirOraz27, {{"E2"}});
+    F.WriteQuotation();
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"Excel転送エラー|確認"}));
+    ASSERT_GE(Calls.size(), 2u);
+    EXPECT_EQ(Calls[Calls.size() - 2], "put DisplayAlerts False");
+    EXPECT_EQ(Calls.back(), "call Quit");
+    EXPECT_TRUE(Documents().empty());
+
+    F.RezUzevirOraz15->SetCellEx(5, F.RezUzevirOraz15->Cols(0)->IndexOf("E2"), "7");
+    Calls.clear();
+    F.WriteQuotation();
+    EXPECT_EQ(Instances, 2);
+    EXPECT_EQ(Calls.front(), "new");
+    EXPECT_EQ(Calls.back(), "put Visible True");
+    EXPECT_EQ(Launcher.Opened.size(), 1u);
+    EXPECT_EQ(Job.Boxes.Boxes.size(), 1u);
+}
+
+TEST_F(QuotationWrite, AbsentServerRaisesItsOwnErrorAndTheCallerStays)
+{
+    SetOleServersAbsent(true);
+    F.FCurrentStep = 8;
+    EXPECT_THROW(F.MakeQuotation(true), EOleSysError);
+    EXPECT_TRUE(Job.Boxes.Boxes.empty());
+    EXPECT_EQ(F.FCurrentStep, 8);
+}
+
+TEST_F(QuotationWrite, TooManyLinesAreRefusedBeforeTheServerStarts)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 25; ++i) rows.push_back({"X" + std::to_string(i)});
+    FillTotals(F.RezUzevirOraz27, rows);
+    F.WriteQuotation();
+    ASSERT_EQ(Job.Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Job.Boxes.Boxes[0].Text, "見積書の行数が足りないため作成できません。\n見積明細: 25行（最大24行）\n");
+    EXPECT_EQ(Job.Boxes.Boxes[0].Caption, "確認");
+    EXPECT_EQ(Job.Boxes.Boxes[0].Style, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(Instances, 0);
+}
+
+TEST_F(QuotationWrite, TheShownWorkbookReadsBackInTheEngineAndInXlrd)
+{
+    FillTotals(F.RezUzevirOraz27, {{"E1"}, {"E1"}});
+    FillTotals(F.RezUzevirOraz29, {{"H1", "C2"}});
+    F.FTotalVolume = 250.5;
+    F.FExcludedVolume = 10;
+    F.FDkVolume = 20;
+    F.FRequiredVolume = 120.25;
+    F.FDesignExhaustVolume = 100;
+    F.FDuctExhaustVolume = 30;
+    F.FLocalPartsQuoted = false;
+    F.FAutoPrintSaveFlag = true;
+    Dialogs.Script("");  // the Save As dialog cancelled
+    F.WriteQuotation();
+    ASSERT_TRUE(Job.Boxes.Boxes.empty()) << Job.Boxes.Boxes[0].Text;
+    ASSERT_EQ(Launcher.Opened.size(), 1u);
+    EXPECT_EQ(Calls.back(), "get Dialogs");
+    const std::string file = Launcher.Opened[0];
+
+    RegisterXlsAutomationServer();
+    Variant excel = CreateOleObject("Excel.Application");
+    Variant book = excel.OlePropertyGet("Workbooks").OleFunction("Open", file);
+    Variant sheets = book.OlePropertyGet("Sheets");
+    Variant q = sheets.OleFunction("item", std::string("見積シート"));
+    auto text = [&](const char* cell) { return VarToStr(q.OlePropertyGet("Range", std::string(cell)).OlePropertyGet("Value")); };
+    EXPECT_EQ(text("AB3"), "山田工務店");
+    EXPECT_EQ(text("AB4"), "山田様邸");
+    EXPECT_EQ(text("AB6"), "東京都");
+    EXPECT_EQ(text("A17"), "排気");
+    EXPECT_EQ(text("E17"), "排気ファンA");
+    EXPECT_EQ(text("AH17"), "2");
+    EXPECT_EQ(text("A18"), "フード");
+    EXPECT_EQ(text("W18"), "HP1-B");
+    EXPECT_EQ(text("A20"), "合計");
+    EXPECT_EQ(text("AH20"), "￥19,000");
+    EXPECT_EQ(text("AS10"), "19000");
+    EXPECT_EQ(text("M45"), "250.5");
+    EXPECT_EQ(text("I53"), "120.25");
+    EXPECT_EQ(text("I54"), "130");
+    EXPECT_EQ(text("AW39"), "wendolax1.30-");
+    EXPECT_FALSE(sheets.OleFunction("item", std::string("局所換気部材")).OlePropertyGet("Visible").AsBoolean());
+    excel.OlePropertySet("DisplayAlerts", false);
+    excel.OleProcedure("Quit");
+
+    int code = 0;
+    TempFolder::Write(Folder.File("read.py"),
+        "import sys, xlrd\n"
+        "b = xlrd.open_workbook(sys.argv[1])\n"
+        "s = b.sheet_by_name('見積シート')\n"
+        "for c in ['E17', 'AL17', 'AH20', 'AS10', 'M46', 'M47', 'AW39']:\n"
+        "    r = int(''.join(ch for ch in c if ch.isdigit())) - 1\n"
+        "    col = 0\n"
+        "    for ch in ''.join(ch for ch in c if ch.isalpha()): col = col * 26 + ord(ch) - 64\n"
+        "    v = s.cell_value(r, col - 1)\n"
+        "    print(c, int(v) if isinstance(v, float) and v == int(v) else v)\n"
+        "print('hidden', b.sheet_by_name('局所換気部材').visibility)\n");
+    const std::string out = peer::Python(Folder.File("read.py"), peer::Quote(file), code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(out, "E17 排気ファンA\nAL17 16000\nAH20 ￥19,000\nAS10 19000\nM46 10\nM47 20\nAW39 wendolax1.30-\nhidden 1\n");
+}
+
+}  // namespace
