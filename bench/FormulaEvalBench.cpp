@@ -1,9 +1,19 @@
 // Recalculation at volume: a sheet of 100,000 formulas, half a running total
 // (each row needs the row above: one long chain) and half a sum over the ten
 // values up to the row (ranges), computed again from the tokens and stored
-// with the formulas. "per_formula" is the time of one formula.
+// with the formulas. "per_formula" is the time of one formula. The peer, in
+// the same run: LibreOffice headless opening the same sheet saved without
+// results (so it must compute every formula) and writing it as text, less
+// its time for an empty book ("peer_ms").
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "UXlsSheet.h"
@@ -13,6 +23,37 @@
 namespace {
 
 constexpr int Rows = 50000;
+
+namespace fs = std::filesystem;
+
+fs::path WorkDir()
+{
+    static const fs::path dir = [] {
+        char pattern[] = "/tmp/wendolax-evalbench-XXXXXX";
+        return fs::path(mkdtemp(pattern));
+    }();
+    return dir;
+}
+
+// LibreOffice converting File to text: seconds, negative when it failed.
+double Convert(const fs::path& File)
+{
+    const fs::path home = WorkDir() / "lo-home";
+    fs::create_directories(home);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("HOME", home.c_str(), 1);
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+        execlp("soffice", "soffice", "--headless", "--norestore", "--convert-to", "csv", "--outdir",
+               WorkDir().c_str(), File.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
+}
 
 std::unique_ptr<TXLSFile> MakeBook()
 {
@@ -39,7 +80,47 @@ void BM_RecalcHundredThousandFormulas(benchmark::State& State)
     // Seconds per formula, shown with its unit prefix.
     State.counters["per_formula"] = benchmark::Counter(
         static_cast<double>(computed), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+
+    // The peer: the same sheet with no results stored, against an empty book.
+    for (Integer s = 0; s < file->GetTWorkbook()->Sheets().Count(); s++)
+        file->GetTWorkbook()->Sheets().Items(s)->ClearFormulaResults();
+    file->SetInvalidateFormulas(false);
+    file->Save(true, (WorkDir() / "formulas.xls").string(), nullptr, nullptr, nullptr);
+    TXLSFile empty(nullptr, true);
+    empty.Connect();
+    empty.NewFile(1);
+    empty.Save(true, (WorkDir() / "empty.xls").string(), nullptr, nullptr, nullptr);
+    Convert(WorkDir() / "empty.xls");  // the first start sets up its profile
+    const double base = Convert(WorkDir() / "empty.xls"), full = Convert(WorkDir() / "formulas.xls");
+    // The last running total: 1..50000 mod 97 summed; LibreOffice must have computed it.
+    std::ifstream csv(WorkDir() / "formulas.csv");
+    std::string line, last;
+    while (std::getline(csv, line)) last = line;
+    long long total = 0;
+    for (int r = 1; r <= Rows; r++) total += r % 97;
+    const bool computedByPeer = last.find("," + std::to_string(total) + ",") != std::string::npos;
+    State.counters["peer_ms"] = base > 0 && full > 0 && computedByPeer ? (full - base) * 1000 : -1;
+    fs::remove_all(WorkDir());
 }
-BENCHMARK(BM_RecalcHundredThousandFormulas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalcHundredThousandFormulas)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One value at the end of the sheet changed: the workbook's own evaluator
+// computes again only the formulas that read it (the last running total and
+// the sums whose ten rows hold it), not the 100,000.
+void BM_OneChangeInAHundredThousandFormulas(benchmark::State& State)
+{
+    auto file = MakeBook();
+    file->SetActiveSheet(1);
+    xlseval::TEvaluator& evaluator = file->Evaluator();
+    evaluator.Recalc();
+    double v = 0;
+    Integer computed = 0;
+    for (auto _ : State) {
+        file->SetCellValue(Rows - 5, 1, v++);
+        computed = evaluator.Recalc();
+    }
+    State.counters["recomputed"] = static_cast<double>(computed);
+}
+BENCHMARK(BM_OneChangeInAHundredThousandFormulas)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

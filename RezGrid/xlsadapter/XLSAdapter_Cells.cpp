@@ -111,7 +111,7 @@ void TXLSFile::SetCellFormulaX(Integer Row, Integer Col, const std::string& Form
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     sheet->Cells().CellList().AssignFormulaX(Row - 1, Col - 1, Formula, Value);
-    // The value given stays the stored result until something it reads changes.
+    // The value given is the stored result until the formulas are computed again.
     if (FEvaluator) FEvaluator->CellChanged(FActiveSheet - 1, Row - 1, Col - 1);
 }
 

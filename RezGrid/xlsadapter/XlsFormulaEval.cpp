@@ -237,6 +237,8 @@ void TEvaluator::Reset()
     FBigAreas.clear();
     FVolatile.clear();
     FReads.clear();
+    FAllStored = false;
+    FUnstored.clear();
 }
 
 void TEvaluator::NoteMissing(const std::string& Name)
@@ -922,6 +924,30 @@ Integer TEvaluator::RecalcAll()
 Integer TEvaluator::Recalc()
 {
     Integer count = 0;
+    auto store = [&](Integer Sheet, Integer Row, TFormulaRecord& F) {
+        CellValue(Sheet, Row, F.GetColumn());
+        TState& state = FStates[Key(Sheet, Row, F.GetColumn())];
+        if (state.Uncomputable) F.ClearResult();
+        else F.SetFormulaValue(ToVariant(state.Value));
+        state.Stored = true;
+        count++;
+    };
+    if (FAllStored) {
+        // Only the cells a change reached since: not every formula of the book.
+        std::vector<std::uint64_t> cells(FUnstored.begin(), FUnstored.end());
+        FUnstored.clear();
+        std::sort(cells.begin(), cells.end());
+        for (const std::uint64_t k : cells) {
+            const Integer s = static_cast<Integer>(k >> 32), r = static_cast<Integer>((k >> 16) & 0xFFFF);
+            TCellList* list = Cells(s);
+            if (!list || r >= list->Count()) continue;
+            auto* f = dynamic_cast<TFormulaRecord*>(list->FindCell(r, static_cast<Integer>(k & 0xFFFF)));
+            if (!f) continue;
+            if (auto it = FStates.find(k); it != FStates.end() && it->second.Done && it->second.Stored) continue;
+            store(s, r, *f);
+        }
+        return count;
+    }
     for (Integer s = 0; s < SheetCount(); s++) {
         TCellList* cells = Cells(s);
         if (!cells) continue;
@@ -934,15 +960,13 @@ Integer TEvaluator::Recalc()
                 if (!f) continue;
                 const std::uint64_t key = Key(s, r, f->GetColumn());
                 if (auto it = FStates.find(key); it != FStates.end() && it->second.Done && it->second.Stored) continue;
-                CellValue(s, r, f->GetColumn());
-                TState& state = FStates[key];
-                if (state.Uncomputable) f->ClearResult();
-                else f->SetFormulaValue(ToVariant(state.Value));
-                state.Stored = true;
-                count++;
+                store(s, r, *f);
             }
         }
     }
+    // From here a change notes the cells it reaches (KeepTrack only).
+    FAllStored = FKeepTrack;
+    FUnstored.clear();
     return count;
 }
 
@@ -1012,6 +1036,7 @@ void TEvaluator::Forget(std::uint64_t K, std::vector<std::uint64_t>& Work)
     // What was not computed has nothing computed from it either.
     if (it == FStates.end() || !it->second.Done) return;
     FStates.erase(it);
+    if (FAllStored) FUnstored.insert(K);
     Work.push_back(K);
 }
 
@@ -1019,10 +1044,12 @@ void TEvaluator::CellChanged(Integer Sheet, Integer Row, Integer Col)
 {
     if (!FKeepTrack) {
         FStates.clear();
+        FAllStored = false;
         return;
     }
     std::vector<std::uint64_t> work{Key(Sheet, Row, Col)};
     FStates.erase(work.back());
+    if (FAllStored) FUnstored.insert(work.back());  // it may be a new formula
     for (const std::uint64_t v : FVolatile) Forget(v, work);
     FVolatile.clear();
     while (!work.empty()) {

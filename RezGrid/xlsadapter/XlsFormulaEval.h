@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Variants.h"
@@ -193,6 +194,8 @@ private:
     std::vector<Integer> FBigAreas;                                    // too large for blocks
     std::set<std::uint64_t> FVolatile;
     std::unordered_map<std::uint64_t, std::vector<TArea>> FReads;  // formula -> areas registered for it
+    bool FAllStored = false;                    // every formula's result stored since the last reset
+    std::unordered_set<std::uint64_t> FUnstored;  // then: cells whose stored result may be stale
 };
 
 // A binary operator (arithmetic, "&", comparison) on two single values.

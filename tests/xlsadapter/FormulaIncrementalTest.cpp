@@ -170,5 +170,20 @@ TEST(FormulaIncremental, KeptValuesAlwaysEqualAFreshComputation)
         TEvaluator fresh(book.Book());
         ASSERT_EQ(Show(f.Evaluator().CellVariant(0, 0, 3)), Show(fresh.CellVariant(0, 0, 3))) << step;
         ASSERT_EQ(Show(f.Evaluator().CellVariant(1, 0, 0)), Show(fresh.CellVariant(1, 0, 0))) << step;
+        // Now and then the results are stored, as a save does: only what changed
+        // is stored again, and every stored result is the fresh one.
+        if (step % 7 == 0) {
+            f.Evaluator().Recalc();
+            for (Integer r = 0; r < 11; r++) {
+                const auto& rec = dynamic_cast<const TFormulaRecord&>(*book.Cells(0).FindCell(r, 2));
+                const Variant want = fresh.CellVariant(0, r, 2);
+                int code = 0;
+                // A stored error reads back as its text.
+                const std::string shown = VarIsError(want, code) ? Utf16ToUtf8(std::u16string(ErrCodeToText(
+                                                                       static_cast<Byte>(code - 2000))))
+                                                                 : VarToStr(want);
+                ASSERT_EQ(VarToStr(rec.GetValue()), shown) << "stored, step " << step;
+            }
+        }
     }
 }
