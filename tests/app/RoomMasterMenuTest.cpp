@@ -70,6 +70,9 @@ protected:
 
 TEST_F(RoomMasterMenu, OkWritesTheSheetThenAsksForARestart)
 {
+    Form->TabSheet2Show(Form->TabSheet2);
+    ASSERT_GE(Form->FRoomNameList.IndexOf("リビング"), 0);
+    Boxes.Shown.clear();
     TModalScript script;
     script.Then([&] { RenameFirstRoomAndConfirm("書斎"); });
     Form->R1->Click();
@@ -80,10 +83,13 @@ TEST_F(RoomMasterMenu, OkWritesTheSheetThenAsksForARestart)
     EXPECT_EQ(Boxes.Shown[1].Request.Flags, UINT(0x40));
     EXPECT_EQ(Boxes.Shown[1].Request.Flags, UINT(MB_OK | MB_ICONINFORMATION));
 
-    // The room master as the house step loads it again.
-    Form->RezUzevirOraz20->LoadFromXLSSheet(Master, "居室マスタ");
+    // The house page, shown again, reloads the room master and offers the new name.
+    Form->TabSheet2Show(Form->TabSheet2);
     EXPECT_GE(Form->RezUzevirOraz20->Cols(0)->IndexOf("書斎"), 0);
     EXPECT_LT(Form->RezUzevirOraz20->Cols(0)->IndexOf("リビング"), 0);
+    EXPECT_GE(Form->FRoomNameList.IndexOf("書斎"), 0);
+    EXPECT_LT(Form->FRoomNameList.IndexOf("リビング"), 0);
+    EXPECT_THROW(GetActiveOleObject("Excel.Application"), EOleSysError);
 }
 
 TEST_F(RoomMasterMenu, CancelAnnouncesNothingAndWritesNothing)
