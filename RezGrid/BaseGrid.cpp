@@ -175,11 +175,8 @@ bool TBaseGrid::HasCellProperties(int ACol, int ARow) const { return Props(ACol,
 
 TCellProperties* TBaseGrid::GetCellProperties(int ACol, int ARow) {
     if (TCellProperties* Existing = Props(ACol, ARow)) return Existing;
-    auto* P = new TCellProperties(this, ACol, ARow);
-    P->FWordWrap = FCellWordWrap;
-    PutSlot(ACol, ARow, P, false);
-
-    // The record starts with the look the cell has now.
+    // The record starts with the look the cell has now, asked before the
+    // record is in place so that its own defaults do not count as the look.
     TFont AFont;
     TBrush ABrush;
     TColor ColorTo = clNone, MirrorColor = clNone, MirrorColorTo = clNone;
@@ -188,6 +185,8 @@ TCellProperties* TBaseGrid::GetCellProperties(int ACol, int ARow) {
     bool WW = FCellWordWrap;
     TCellGradientDirection GD = GradientVertical;
     GetDefaultProps(ACol, ARow, &AFont, &ABrush, ColorTo, MirrorColor, MirrorColorTo, HA, VA, WW, GD);
+    auto* P = new TCellProperties(this, ACol, ARow);
+    PutSlot(ACol, ARow, P, false);
     P->FAlignment = HA;
     P->FVAlignment = VA;
     P->FWordWrap = WW;

@@ -867,6 +867,14 @@ public:
                          TCellGradientDirection& GD) override;
     void GetDisplText(int ACol, int ARow, std::string& Value) override;
     int NodeIndent(int ARow) override;
+    void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select, bool Remap,
+                             TBrush* ABrush, TColor& ColorTo, TColor& MirrorColor, TColor& MirrorColorTo,
+                             TFont* AFont, TAlignment& HA, TVAlignment& VA, bool& WW,
+                             TCellGradientDirection& GD) override;
+    void DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect Rect, TGridDrawState State) override;
+    // Both alignments of the cell (real column): the table's rule, the
+    // record, then the owner's event.
+    void GetCellAlignments(int ACol, int ARow, TAlignment& HA, TVAlignment& VA);
     // The date-time picker changed to ADateTime / the date picker closed.
     void DateTimePickerChange(TDateTime ADateTime);
     void DatePickerCloseUp();

@@ -8,7 +8,6 @@
 void TRezUzevirOraz::DrawCellGraphic(TCanvas*, int, int, const TRect&) {}
 void TRezUzevirOraz::FlatSetScrollProp(int, int, bool) {}
 void TRezUzevirOraz::FocusCell(int ACol, int ARow) { TCustomGrid::FocusCell(ACol, ARow, true); }
-TAlignment TRezUzevirOraz::GetCellAlignment(int, int) { return taLeftJustify; }
 
 TSize TRezUzevirOraz::GetCellTextSize(int ACol, int ARow, bool) {
     return Canvas()->TextExtent(GetCellEx(ACol, ARow));
@@ -28,7 +27,6 @@ void TRezUzevirOraz::SetRowSelect(int ARow, bool) {
 
 bool TRezUzevirOraz::GetControlValue(const std::string&, const std::string&, std::string&) { return false; }
 bool TRezUzevirOraz::SetControlValue(std::string&, const std::string&, const std::string&) { return false; }
-std::string TRezUzevirOraz::GetFormattedCell(int ACol, int ARow) { return GetCellEx(ACol, ARow); }
 void TRezUzevirOraz::NCPaintProc() {}
 void TRezUzevirOraz::SetStyle(int) {}
 void TRezUzevirOraz::ThemeAdapt() {}
