@@ -73,6 +73,20 @@ protected:
         return QRect(w->mapTo(Window, QPoint(0, 0)), w->size());
     }
 
+    // A pixel near the bottom-right corner of a table cell, clear of its text
+    // and of the grid lines.
+    QRgb CellPixel(const QImage& Image, TRezUzevirOraz* Table, int Col, int Row)
+    {
+        const TRect r = Table->CellRect(Col, Row);
+        return Image.pixel(Place(Table).topLeft() + QPoint(r.Right - 5, r.Bottom - 5));
+    }
+
+    static QRgb Rgb(TColor Color)
+    {
+        const TColor c = ColorToRGB(Color);
+        return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+
     static int Colours(const QImage& Image)
     {
         std::map<QRgb, int> colours;
@@ -137,6 +151,14 @@ TEST_F(StepShot, TheRoomTableWithRooms)
     ASSERT_FALSE(table.isEmpty());
     EXPECT_GE(Colours(shot.copy(table)), 3);
     EXPECT_EQ(f->RezUzevirOraz3->GetCellEx(1, 2), "台所");
+
+    // The tints the table paints from its colour event, on a row away from
+    // the current cell.
+    TRezUzevirOraz* table3 = f->RezUzevirOraz3;
+    const int row = table3->Row() == 2 ? 3 : 2;
+    EXPECT_EQ(CellPixel(shot, table3, 0, row), qRgb(232, 255, 254));
+    EXPECT_EQ(CellPixel(shot, table3, 2, row), qRgb(240, 255, 240));
+    EXPECT_EQ(CellPixel(shot, table3, 4, row), Rgb(table3->Color()));
 }
 
 TEST_F(StepShot, NoToARadioButtonsQuestionAsksOnceAndLeavesTheStoredChoice)

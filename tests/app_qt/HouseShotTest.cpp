@@ -40,6 +40,23 @@ int Colours(const QImage& Shot, QWidget* Window, TWinControl* Control)
     return int(counts.size());
 }
 
+// The painted colour near the bottom-right corner of a table cell, clear of
+// its text and of the grid lines.
+QRgb CellPixel(const QImage& Shot, QWidget* Window, TRezUzevirOraz* Table, int Col, int Row)
+{
+    QWidget* w = WindowWidgetOf(Table);
+    if (!w)
+        return 0;
+    const TRect r = Table->CellRect(Col, Row);
+    return Shot.pixel(w->mapTo(Window, QPoint(r.Right - 5, r.Bottom - 5)));
+}
+
+QRgb Rgb(TColor Color)
+{
+    const TColor c = ColorToRGB(Color);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
 // The brush colour the table's colour event gives a cell (data column).
 TColor Tint(TRezUzevirOraz* Table, int Col, int Row)
 {
@@ -112,6 +129,23 @@ TEST(HouseShot, TheSampleRoomListOnTheHousePage)
     EXPECT_EQ(Tint(rooms, 1, 0), clWindow);
     for (int col = 1; col <= 3; ++col)
         EXPECT_EQ(Tint(f->RezUzevirOraz2, col, 1), TColor(0xF0FFF0)) << col;
+
+    // The same tints on the picture, away from the current cell (the selection
+    // colour has the last word there); the header row keeps the fixed colour.
+    const QRgb entry = qRgb(232, 255, 254), measure = qRgb(240, 255, 240);
+    for (int row : {2, 3}) {
+        if (row == rooms->Row())
+            continue;
+        for (int col : {0, 1, 5, 6, 7})
+            EXPECT_EQ(CellPixel(shot, window, rooms, col, row), entry) << col << ", " << row;
+        for (int col : {2, 3})
+            EXPECT_EQ(CellPixel(shot, window, rooms, col, row), measure) << col << ", " << row;
+        EXPECT_EQ(CellPixel(shot, window, rooms, 4, row), Rgb(rooms->Color())) << row;
+    }
+    EXPECT_EQ(CellPixel(shot, window, rooms, 1, 0), Rgb(rooms->FixedColor()));
+    for (int col = 1; col <= 3; ++col)
+        if (col != f->RezUzevirOraz2->Col() || f->RezUzevirOraz2->Row() != 1)
+            EXPECT_EQ(CellPixel(shot, window, f->RezUzevirOraz2, col, 1), measure) << col;
 
     form.reset();
     TForm1::SetProgramFolder("");
