@@ -176,6 +176,8 @@ void TXLSFile::LoadFromStream(TStream& Stream)
 void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
 {
     TWorkbook& book = Book();
+    // Whatever was computed belongs to the book being replaced, even if this load fails.
+    FEvaluator.reset();
     FStorageList = nullptr;
     FOwnStorageList.reset();
     // A stream given by the caller is read, store or not: a new workbook comes
