@@ -288,7 +288,8 @@ void TForm1::BuildTotals(const TTotalsChoices& Choices)
     }
 
     // 9. The combination table ends without its spare row.
-    RezUzevirOraz33->RemoveRows(RezUzevirOraz33->RowCount() - 1, 1);
+    if (RezUzevirOraz33->RowCount() > 1)
+        RezUzevirOraz33->RemoveRows(RezUzevirOraz33->RowCount() - 1, 1);
 }
 
 void TForm1::MakeQuotation(bool LocalPartsQuoted)

@@ -213,6 +213,7 @@ void PlanHead(TForm1& Form, TPlan& Plan, std::int64_t& RunningTotal, const std::
     TPlanWriter t(items);
     int row = 17;
     auto excluded = [&](const std::string& Name) {
+        Form.FHasPriceExcluded = true;
         if (Form.FPriceExcludedItems.IndexOf(Name) < 0)
             Form.FPriceExcludedItems.Add(Name);
     };

@@ -140,6 +140,7 @@ TEST_F(QuotePlan, PriceExcludedProductsStayOutOfTheTotalAndAreNamedOnce)
     EXPECT_EQ(p["局所換気部材!D10"], "の価格は合計金額に含まれません。");
     EXPECT_EQ(p["機材選定表!B60"], "※除外フード,除外ファンの価格は合計金額に含まれません。");
     EXPECT_EQ(F.FPriceExcludedItems.Count(), 2);
+    EXPECT_TRUE(F.FHasPriceExcluded);
     EXPECT_TRUE(Has("subset Color = 255"));
 }
 

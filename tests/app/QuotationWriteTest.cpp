@@ -186,6 +186,9 @@ TEST_F(QuotationWrite, TheShownWorkbookReadsBackInTheEngineAndInXlrd)
     F.FDuctExhaustVolume = 30;
     F.FLocalPartsQuoted = false;
     F.FAutoPrintSaveFlag = true;
+    F.ComboBox2->Items()->Clear();
+    F.ComboBox2->Items()->Add("0.5");
+    F.ComboBox2->SetItemIndex(0);
     Dialogs.Script("");  // the Save As dialog cancelled
     F.WriteQuotation();
     ASSERT_TRUE(Job.Boxes.Boxes.empty()) << Job.Boxes.Boxes[0].Text;
@@ -223,7 +226,7 @@ TEST_F(QuotationWrite, TheShownWorkbookReadsBackInTheEngineAndInXlrd)
         "import sys, xlrd\n"
         "b = xlrd.open_workbook(sys.argv[1])\n"
         "s = b.sheet_by_name('見積シート')\n"
-        "for c in ['E17', 'AL17', 'AH20', 'AS10', 'M46', 'M47', 'AW39']:\n"
+        "for c in ['E17', 'AL17', 'AH20', 'AS10', 'M46', 'M47', 'M48', 'I56', 'AW39']:\n"
         "    r = int(''.join(ch for ch in c if ch.isdigit())) - 1\n"
         "    col = 0\n"
         "    for ch in ''.join(ch for ch in c if ch.isalpha()): col = col * 26 + ord(ch) - 64\n"
@@ -232,7 +235,7 @@ TEST_F(QuotationWrite, TheShownWorkbookReadsBackInTheEngineAndInXlrd)
         "print('hidden', b.sheet_by_name('局所換気部材').visibility)\n");
     const std::string out = peer::Python(Folder.File("read.py"), peer::Quote(file), code);
     ASSERT_EQ(code, 0) << out;
-    EXPECT_EQ(out, "E17 排気ファンA\nAL17 16000\nAH20 ￥19,000\nAS10 19000\nM46 10\nM47 20\nAW39 wendolax1.30-\nhidden 1\n");
+    EXPECT_EQ(out, "E17 排気ファンA\nAL17 16000\nAH20 ￥19,000\nAS10 19000\nM46 10\nM47 20\nM48 0.5\nI56 0\nAW39 wendolax1.30-\nhidden 1\n");
 }
 
 }  // namespace
