@@ -271,6 +271,8 @@ void TForm1::BuildPages()
     // Each page's builder, in page order.
     BuildCustomerPage();
     BuildHousePage();
+    BuildSupplyFanPage();
+    BuildSupplyInletPage();
     // The step bar under the pages, and the tables' display rules.
     BuildStepBar();
     BindDisplayRules();

@@ -4,20 +4,6 @@
 #include "ComCtrls.h"
 #include "Main.h"
 
-void TForm1::InitSupplyFanStep(bool fresh)
-{
-    if (fresh)
-        FCurrentStep = 2;
-    ShowStepPage(TabSheet3);
-}
-
-void TForm1::InitSupplyInletStep(bool fresh)
-{
-    if (fresh)
-        FCurrentStep = 3;
-    ShowStepPage(TabSheet4);
-}
-
 void TForm1::InitDuctStep(bool fresh)
 {
     if (fresh)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ComCtrls.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
@@ -189,6 +190,66 @@ bool ChooseInCombo(TComboBox* Combo, const std::string& Item)
 }
 
 // ---- The job ---------------------------------------------------------------
+
+void SetRooms(TForm1& Form, const std::vector<TRoom>& Rooms, double Rate)
+{
+    TRezUzevirOraz* table = Form.RezUzevirOraz3;
+    const int rows = 1 + static_cast<int>(Rooms.size());
+    if (table->GetAllColCount() < 8)
+        table->SetColCountEx(8);
+    table->SetRowCountEx(rows);
+    table->ClearRect(0, 1, 7, rows - 1);
+    for (std::size_t i = 0; i < Rooms.size(); ++i) {
+        const TRoom& room = Rooms[i];
+        const int r = static_cast<int>(i) + 1;
+        const std::string volume = TForm1::RoomVolumeText(FloatToStr(room.Height), FloatToStr(room.Area));
+        table->SetCellEx(0, r, room.Floor);
+        table->SetCellEx(1, r, room.Name);
+        table->SetCellEx(2, r, FloatToStr(room.Height));
+        table->SetCellEx(3, r, FloatToStr(room.Area));
+        table->SetCellEx(4, r, volume);
+        table->SetCellEx(5, r, room.Ventilated ? "○" : "");
+        table->SetCellEx(6, r, room.Habitable ? "○" : "");
+        table->SetCellEx(7, r, room.Dk ? "○" : "");
+    }
+    const TForm1::THouseTotals totals = TForm1::SumRoomVolumes(*table, Form.FPlanTypeFlag);
+    Form.FVentilation = Rate;
+    Form.FTotalVolume = totals.Total;
+    Form.FExcludedVolume = totals.Excluded;
+    Form.FTargetVolume = totals.Target;
+    Form.FDkVolume = totals.Dk;
+    Form.FHasDkRooms = totals.HasDk;
+    Form.FRequiredVolume = totals.RequiredBase * Rate;
+}
+
+namespace {
+
+void EnterStep(TForm1& Form, const char* Step)
+{
+    Form.FStepHistory.Clear();
+    Form.FStepHistory.Add("顧客情報");
+    Form.FStepHistory.Add("住宅情報");
+    Form.FStepHistory.Add(Step);
+    Form.FCurrentStep = 1;
+}
+
+}  // namespace
+
+void EnterSupplyFanStep(TForm1& Form)
+{
+    EnterStep(Form, "給気ファン設計");
+    Form.InitSupplyFanStep(true);
+    Form.TabSheet3Show(Form.TabSheet3);
+    Form.UpdateStepButtons();
+}
+
+void EnterSupplyInletStep(TForm1& Form)
+{
+    EnterStep(Form, "給気口設計");
+    Form.InitSupplyInletStep(true);
+    Form.TabSheet4Show(Form.TabSheet4);
+    Form.UpdateStepButtons();
+}
 
 TJobDriver::TJobDriver(const TMasterFixture& Masters)
     : FForm(std::make_unique<TForm1>(nullptr))

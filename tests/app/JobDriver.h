@@ -124,6 +124,16 @@ struct TRoom {
 // 浴室 4 m², 寝室 16 m² on 2階, 納戸 4 m² not ventilated.
 std::vector<TRoom> SmallHouseRooms();
 
+// Writes the rooms into the house table (floor, name, height, area, volume as
+// the house step computes it in single precision, the three flags) and the
+// required volume: the ventilated non-DK rooms' volume × Rate.
+void SetRooms(TForm1& Form, const std::vector<TRoom>& Rooms, double Rate);
+
+// The house step's "次へ" into the first design step of the plan type:
+// history, the initialiser with fresh true, the page shown.
+void EnterSupplyFanStep(TForm1& Form);
+void EnterSupplyInletStep(TForm1& Form);
+
 // A headless main window on the fixture's masters with scripted boxes.
 class TJobDriver {
 public:
