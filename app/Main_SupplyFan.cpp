@@ -107,7 +107,8 @@ void TForm1::BuildSupplyFanPage()
     const char* const headers[] = {"階", "居室名", "容積(m3)", "使用する給気ファン", "使用するフード",
                                    "追加", "運転設定", "", "組合給気量", "設計給気量"};
     for (int c = 0; c < 10; ++c)
-        fans->SetCellEx(c, 0, headers[c]);
+        if (*headers[c])  // column 7 lies under the merged "運転設定"
+            fans->SetCellEx(c, 0, headers[c]);
     fans->OnGetEditorType = [this](TObject* s, int c, int r, TEditorType& k) {
         RezUzevirOraz5GetEditorType(s, c, r, k);
     };

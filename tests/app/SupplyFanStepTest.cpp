@@ -2,6 +2,8 @@
 // warnings, "次へ", the redesign question and the mended faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ComCtrls.h"
 #include "JobDriver.h"
 #include "StdCtrls.h"
@@ -143,6 +145,10 @@ TEST_F(SupplyFanStep, EditorListsAndPermissions)
     EXPECT_EQ(OpenEditor(Fans(), 3, 2).Items, (std::vector<std::string>{"給気ファンA", "給気ファンB"}));
     EXPECT_EQ(OpenEditor(Fans(), 3, 2).Kind, edComboEdit);
     EXPECT_EQ(OpenEditor(Fans(), 4, 2).Items, (std::vector<std::string>{"フードA", "フードB"}));
+    // The in-place combo as wide as the column, its list as the widest item + 6.
+    EXPECT_EQ(f.FCellComboWidth, Fans()->ColWidths(4));
+    TCanvas* canvas = Fans()->Canvas();
+    EXPECT_EQ(f.FCellComboDroppedWidth, std::max(canvas->TextWidth("フードA"), canvas->TextWidth("フードB")) + 6);
     EXPECT_EQ(OpenEditor(Fans(), 7, 2).Items, (std::vector<std::string>{"○", " "}));
     // Not every room has a fan: the 追加 list is "0" alone.
     EXPECT_EQ(OpenEditor(Fans(), 5, 2).Items, std::vector<std::string>{"0"});
