@@ -391,3 +391,23 @@ TEST_F(SupplyFanStep, SeriesChangeOnALaterStepKeepsTheInletTable)
     EXPECT_FALSE(Marked(f.RezUzevirOraz8, 0, 1));
     EXPECT_FALSE(Marked(f.RezUzevirOraz12, 0, 1));
 }
+
+TEST_F(SupplyFanStep, SeriesListKeepsTheChoiceByItsText)
+{
+    EnterSupplyFanStep(f);
+    ChooseInCombo(f.ComboBox4, "シリーズ2");
+    EXPECT_EQ(f.FHoodSeriesCode, "S2");
+    // シリーズ1 withdrawn: シリーズ2 stays chosen at its new place.
+    f.RezUzevirOraz17->SetCellEx(7, 1, "");
+    f.ComboBox4->UserDropDown();
+    EXPECT_EQ(ComboItems(f.ComboBox4), std::vector<std::string>{"シリーズ2"});
+    EXPECT_EQ(f.ComboBox4->ItemIndex(), 0);
+    // Withdrawn too: nothing is chosen; the empty text meets the master's
+    // trailing empty row, so the series code goes as well.
+    f.RezUzevirOraz17->SetCellEx(2, 2, "");
+    f.ComboBox4->UserDropDown();
+    EXPECT_EQ(f.ComboBox4->ItemIndex(), -1);
+    f.ComboBox4->OnExit(f.ComboBox4);
+    EXPECT_EQ(f.FHoodSeriesCode, "");
+    EXPECT_TRUE(OpenEditor(Fans(), 4, 2).Items.empty());
+}
