@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ComCtrls.h"
+#include "Main_GuardedEvent.h"
 #include "Graphics.h"
 #include "StdCtrls.h"
 #include "SupplyCalc.h"
@@ -93,9 +94,7 @@ void TForm1::BuildSupplyFanPage()
     summary->SetFixedRows(0);
     summary->SetCellEx(0, 0, "必要換気量");
     summary->SetCellEx(0, 1, "設計換気量");
-    summary->OnGetFloatFormat = [this](TObject* s, int c, int r, bool& f, std::string& fmt) {
-        RezUzevirOraz4GetFloatFormat(s, c, r, f, fmt);
-    };
+    summary->OnGetFloatFormat = GuardedEvent(this, &TForm1::RezUzevirOraz4GetFloatFormat);
 
     TRezUzevirOraz* fans = RezUzevirOraz5;
     if (fans->GetColCountEx() < 11)
@@ -109,23 +108,13 @@ void TForm1::BuildSupplyFanPage()
     for (int c = 0; c < 10; ++c)
         if (*headers[c])  // column 7 lies under the merged "運転設定"
             fans->SetCellEx(c, 0, headers[c]);
-    fans->OnGetEditorType = [this](TObject* s, int c, int r, TEditorType& k) {
-        RezUzevirOraz5GetEditorType(s, c, r, k);
-    };
-    fans->OnCanEditCell = [this](TObject* s, int r, int c, bool& can) { RezUzevirOraz5CanEditCell(s, r, c, can); };
-    fans->OnCellValidate = [this](TObject* s, int c, int r, std::string& v, bool& valid) {
-        RezUzevirOraz5CellValidate(s, c, r, v, valid);
-    };
-    fans->OnGetFloatFormat = [this](TObject* s, int c, int r, bool& f, std::string& fmt) {
-        RezUzevirOraz5GetFloatFormat(s, c, r, f, fmt);
-    };
-    fans->OnComboCloseUp = [this](TObject* s, int r, int c) { RezUzevirOraz5ComboCloseUp(s, r, c); };
-    fans->OnSetEditText = [this](TObject* s, int c, int r, const std::string& v) {
-        RezUzevirOraz5SetEditText(s, c, r, v);
-    };
-    fans->OnCellChanging = [this](TObject* s, int orow, int ocol, int nrow, int ncol, bool& allow) {
-        RezUzevirOraz5CellChanging(s, orow, ocol, nrow, ncol, allow);
-    };
+    fans->OnGetEditorType = GuardedEvent(this, &TForm1::RezUzevirOraz5GetEditorType);
+    fans->OnCanEditCell = GuardedEvent(this, &TForm1::RezUzevirOraz5CanEditCell);
+    fans->OnCellValidate = GuardedEvent(this, &TForm1::RezUzevirOraz5CellValidate);
+    fans->OnGetFloatFormat = GuardedEvent(this, &TForm1::RezUzevirOraz5GetFloatFormat);
+    fans->OnComboCloseUp = GuardedEvent(this, &TForm1::RezUzevirOraz5ComboCloseUp);
+    fans->OnSetEditText = GuardedEvent(this, &TForm1::RezUzevirOraz5SetEditText);
+    fans->OnCellChanging = GuardedEvent(this, &TForm1::RezUzevirOraz5CellChanging);
 
     NewLabel(this, TabSheet3, "フードのシリーズ", 16, 92, false);
     ComboBox4 = new TComboBox(this);

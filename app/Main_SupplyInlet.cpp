@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include "ComCtrls.h"
+#include "Main_GuardedEvent.h"
 #include "Graphics.h"
 #include "StdCtrls.h"
 #include "SupplyCalc.h"
@@ -36,9 +37,7 @@ void TForm1::BuildSupplyInletPage()
     summary->SetFixedCols(1);
     summary->SetFixedRows(0);
     summary->SetCellEx(0, 0, "必要換気量");
-    summary->OnGetFloatFormat = [this](TObject* s, int c, int r, bool& f, std::string& fmt) {
-        RezUzevirOraz7GetFloatFormat(s, c, r, f, fmt);
-    };
+    summary->OnGetFloatFormat = GuardedEvent(this, &TForm1::RezUzevirOraz7GetFloatFormat);
 
     TRezUzevirOraz* inlets = RezUzevirOraz6;
     if (inlets->GetColCountEx() < 7)
@@ -50,23 +49,13 @@ void TForm1::BuildSupplyInletPage()
     const char* const headers[] = {"階", "居室名", "容積(m3)", "使用するフード", "使用する給気口", "設置台数", "床面積"};
     for (int c = 0; c < 7; ++c)
         inlets->SetCellEx(c, 0, headers[c]);
-    inlets->OnGetEditorType = [this](TObject* s, int c, int r, TEditorType& k) {
-        RezUzevirOraz6GetEditorType(s, c, r, k);
-    };
-    inlets->OnCanEditCell = [this](TObject* s, int r, int c, bool& can) { RezUzevirOraz6CanEditCell(s, r, c, can); };
-    inlets->OnCellValidate = [this](TObject* s, int c, int r, std::string& v, bool& valid) {
-        RezUzevirOraz6CellValidate(s, c, r, v, valid);
-    };
-    inlets->OnGetFloatFormat = [this](TObject* s, int c, int r, bool& f, std::string& fmt) {
-        RezUzevirOraz6GetFloatFormat(s, c, r, f, fmt);
-    };
-    inlets->OnComboCloseUp = [this](TObject* s, int r, int c) { RezUzevirOraz6ComboCloseUp(s, r, c); };
-    inlets->OnSetEditText = [this](TObject* s, int c, int r, const std::string& v) {
-        RezUzevirOraz6SetEditText(s, c, r, v);
-    };
-    inlets->OnCellChanging = [this](TObject* s, int orow, int ocol, int nrow, int ncol, bool& allow) {
-        RezUzevirOraz6CellChanging(s, orow, ocol, nrow, ncol, allow);
-    };
+    inlets->OnGetEditorType = GuardedEvent(this, &TForm1::RezUzevirOraz6GetEditorType);
+    inlets->OnCanEditCell = GuardedEvent(this, &TForm1::RezUzevirOraz6CanEditCell);
+    inlets->OnCellValidate = GuardedEvent(this, &TForm1::RezUzevirOraz6CellValidate);
+    inlets->OnGetFloatFormat = GuardedEvent(this, &TForm1::RezUzevirOraz6GetFloatFormat);
+    inlets->OnComboCloseUp = GuardedEvent(this, &TForm1::RezUzevirOraz6ComboCloseUp);
+    inlets->OnSetEditText = GuardedEvent(this, &TForm1::RezUzevirOraz6SetEditText);
+    inlets->OnCellChanging = GuardedEvent(this, &TForm1::RezUzevirOraz6CellChanging);
 
     NewLabel(this, TabSheet4, "フードのシリーズ", 16, 72, false);
     ComboBox5 = new TComboBox(this);
