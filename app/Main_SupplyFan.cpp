@@ -25,10 +25,13 @@ std::string Airflow(double Value)
 
 TLabel* NewLabel(TForm1* Form, TWinControl* Parent, const std::string& Caption, int Left, int Top, bool Red)
 {
+    // Laid out by hand: measuring text needs the window system, which the
+    // window may be made before.
     auto* label = new TLabel(Form);
+    label->SetAutoSize(false);
     label->SetParent(Parent);
-    label->SetCaption(Caption);
     label->SetBounds(Left, Top, 400, 16);
+    label->SetCaption(Caption);
     if (Red)
         label->Font()->SetColor(clRed);
     return label;
