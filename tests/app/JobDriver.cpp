@@ -224,31 +224,32 @@ void SetRooms(TForm1& Form, const std::vector<TRoom>& Rooms, double Rate)
 
 namespace {
 
-void EnterStep(TForm1& Form, const char* Step)
+// The house step made current, then its "次へ": the volumes, the history and
+// the first design step of the plan type, as a job reaches it.
+void EnterFromHouseStep(TForm1& Form, const char* Step)
 {
     Form.FStepHistory.Clear();
     Form.FStepHistory.Add("顧客情報");
     Form.FStepHistory.Add("住宅情報");
-    Form.FStepHistory.Add(Step);
     Form.FCurrentStep = 1;
+    Form.TabSheet2->SetTabVisible(true);
+    Form.Button2Click(Form.Button2);
+    if (Form.FStepHistory.Strings(Form.FStepHistory.Count() - 1) != Step)
+        throw Exception(std::string("the house step did not lead to ") + Step);
 }
 
 }  // namespace
 
 void EnterSupplyFanStep(TForm1& Form)
 {
-    EnterStep(Form, "給気ファン設計");
-    Form.InitSupplyFanStep(true);
+    EnterFromHouseStep(Form, "給気ファン設計");
     Form.TabSheet3Show(Form.TabSheet3);
-    Form.UpdateStepButtons();
 }
 
 void EnterSupplyInletStep(TForm1& Form)
 {
-    EnterStep(Form, "給気口設計");
-    Form.InitSupplyInletStep(true);
+    EnterFromHouseStep(Form, "給気口設計");
     Form.TabSheet4Show(Form.TabSheet4);
-    Form.UpdateStepButtons();
 }
 
 TJobDriver::TJobDriver(const TMasterFixture& Masters)

@@ -129,8 +129,8 @@ std::vector<TRoom> SmallHouseRooms();
 // required volume: the ventilated non-DK rooms' volume × Rate.
 void SetRooms(TForm1& Form, const std::vector<TRoom>& Rooms, double Rate);
 
-// The house step's "次へ" into the first design step of the plan type:
-// history, the initialiser with fresh true, the page shown.
+// The house step's own "次へ" (Button2Click) into the first design step of
+// FPlanTypeFlag, then the page's show handler.
 void EnterSupplyFanStep(TForm1& Form);
 void EnterSupplyInletStep(TForm1& Form);
 
