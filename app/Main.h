@@ -228,6 +228,76 @@ public:
     int FRoomComboWidth = 0;
     int FRoomComboListWidth = 0;
 
+    // ---- Supply-fan step ----
+    // The page's own controls and the events of its tables and combo.
+    void BuildSupplyFanPage();
+    void TabSheet3Show(TObject* Sender);
+    void ComboBox4DropDown(TObject* Sender);
+    void ComboBox4Exit(TObject* Sender);
+    void ComboBox4Click(TObject* Sender);
+    void RezUzevirOraz5GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
+    void RezUzevirOraz5CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    void RezUzevirOraz5CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
+    void RezUzevirOraz5GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
+    void RezUzevirOraz4GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
+    void RezUzevirOraz5ComboCloseUp(TObject* Sender, int ARow, int ACol);
+    void RezUzevirOraz5SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
+    void RezUzevirOraz5CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
+    // A new value of column col of data row row: empties or recomputes the row.
+    void ApplySupplyFanCellChange(int col, int row, const std::string& value);
+    // The row's airflow, the totals, the warnings and "次へ".
+    void CalcSupplyFanRow(int row);
+    void Button3Click(TObject* Sender);
+    // A house row the supply steps list and count: named, ventilated,
+    // habitable and not a DK room.
+    bool IsDesignedRoom(int houseRow);
+    // What a new supply design makes void: the later steps' tables, the duct
+    // rows passed on, the exhaust airflows and the noted price exclusions.
+    void ClearLaterDesignTables();
+    // The end of both supply steps' "次へ": history cut after Step, the duct
+    // question, the page's tab hidden, the next step entered, the bar redrawn.
+    void LeaveFirstDesignStep(const std::string& Step, TTabSheet* Page);
+    bool FAllRoomsHaveSupplyFan = false;
+    std::string FHoodSeriesCode;     // series of ComboBox4 or ComboBox5
+    // Widths the table's in-place combo editor takes when it opens: the
+    // column's width, and the widest item + 6 for its list.
+    int FCellComboWidth = 0;
+    int FCellComboDroppedWidth = 0;
+    // Shared by both steps: the offered hood series into Combo (selection
+    // kept by text, list as wide as its widest item + 6), the supply hoods of
+    // the series FHoodSeriesCode, and the in-place combo's items and widths.
+    void FillHoodSeriesList(TComboBox* Combo);
+    std::vector<std::string> SupplyHoodNames() const;
+    void PrepareCellCombo(TRezUzevirOraz* Table, int ACol, const std::vector<std::string>& Items);
+    TComboBox* ComboBox4 = nullptr;  // hood series
+    TButton* Button3 = nullptr;      // "次へ"
+    TLabel* Label43 = nullptr;       // supply short of the required volume
+    TLabel* Label44 = nullptr;
+    TLabel* Label45 = nullptr;       // a room without a fan
+
+    // ---- Supply-inlet step ----
+    void BuildSupplyInletPage();
+    void TabSheet4Show(TObject* Sender);
+    void ComboBox5DropDown(TObject* Sender);
+    void ComboBox5Exit(TObject* Sender);
+    void ComboBox5Click(TObject* Sender);
+    void RezUzevirOraz6GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
+    void RezUzevirOraz6CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    void RezUzevirOraz6CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
+    void RezUzevirOraz6GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
+    void RezUzevirOraz7GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
+    void RezUzevirOraz6ComboCloseUp(TObject* Sender, int ARow, int ACol);
+    void RezUzevirOraz6SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
+    void RezUzevirOraz6CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
+    // Checks every row, fills the hood of inlets that take none, writes the
+    // counts and sets "次へ" and the warnings; the arguments are not used.
+    void UpdateSupplyInletCounts(int col, int row, const std::string& value);
+    void Button4Click(TObject* Sender);
+    TComboBox* ComboBox5 = nullptr;  // hood series
+    TButton* Button4 = nullptr;      // "次へ"
+    TLabel* Label46 = nullptr;       // a room without inlet or hood
+    TLabel* Label57 = nullptr;       // no series chosen
+
     // ---- Main window: start-up, menus, pages and the master load ----
     // The settings file: "Wendolax.ini" in the program's folder.
     static std::string SettingsFilePath();
@@ -484,77 +554,6 @@ public:
     void Button17Click(TObject* Sender);   // 見積作成
     // The template's path: the template folder + "ウェンドラ見積シート.xls".
     std::string QuotationTemplatePath() const;
-
-    // ---- Supply-fan step ----
-    // The page's own controls and the events of its tables and combo.
-    void BuildSupplyFanPage();
-    void TabSheet3Show(TObject* Sender);
-    void ComboBox4DropDown(TObject* Sender);
-    void ComboBox4Exit(TObject* Sender);
-    void ComboBox4Click(TObject* Sender);
-    void RezUzevirOraz5GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
-    void RezUzevirOraz5CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
-    void RezUzevirOraz5CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
-    void RezUzevirOraz5GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
-    void RezUzevirOraz4GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
-    void RezUzevirOraz5ComboCloseUp(TObject* Sender, int ARow, int ACol);
-    void RezUzevirOraz5SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
-    void RezUzevirOraz5CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
-    // A new value of column col of data row row: empties or recomputes the row.
-    void ApplySupplyFanCellChange(int col, int row, const std::string& value);
-    // The row's airflow, the totals, the warnings and "次へ".
-    void CalcSupplyFanRow(int row);
-    void Button3Click(TObject* Sender);
-    // A house row the supply steps list and count: named, ventilated,
-    // habitable and not a DK room.
-    bool IsDesignedRoom(int houseRow);
-    // What a new supply design makes void: the later steps' tables, the duct
-    // rows passed on, the exhaust airflows and the noted price exclusions.
-    void ClearLaterDesignTables();
-    // The end of both supply steps' "次へ": history cut after Step, the duct
-    // question, the page's tab hidden, the next step entered, the bar redrawn.
-    void LeaveFirstDesignStep(const std::string& Step, TTabSheet* Page);
-    bool FAllRoomsHaveSupplyFan = false;
-    std::string FHoodSeriesCode;     // series of ComboBox4 or ComboBox5
-    // Widths the table's in-place combo editor takes when it opens: the
-    // column's width, and the widest item + 6 for its list.
-    int FCellComboWidth = 0;
-    int FCellComboDroppedWidth = 0;
-    // Shared by both steps: the offered hood series into Combo (selection
-    // kept by text, list as wide as its widest item + 6), the supply hoods of
-    // the series FHoodSeriesCode, and the in-place combo's items and widths.
-    void FillHoodSeriesList(TComboBox* Combo);
-    std::vector<std::string> SupplyHoodNames() const;
-    void PrepareCellCombo(TRezUzevirOraz* Table, int ACol, const std::vector<std::string>& Items);
-    TComboBox* ComboBox4 = nullptr;  // hood series
-    TButton* Button3 = nullptr;      // "次へ"
-    TLabel* Label43 = nullptr;       // supply short of the required volume
-    TLabel* Label44 = nullptr;
-    TLabel* Label45 = nullptr;       // a room without a fan
-
-    // ---- Supply-inlet step ----
-    void BuildSupplyInletPage();
-    void TabSheet4Show(TObject* Sender);
-    void ComboBox5DropDown(TObject* Sender);
-    void ComboBox5Exit(TObject* Sender);
-    void ComboBox5Click(TObject* Sender);
-    void RezUzevirOraz6GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
-    void RezUzevirOraz6CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
-    void RezUzevirOraz6CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
-    void RezUzevirOraz6GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
-    void RezUzevirOraz7GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
-    void RezUzevirOraz6ComboCloseUp(TObject* Sender, int ARow, int ACol);
-    void RezUzevirOraz6SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
-    void RezUzevirOraz6CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
-    // Checks every row, fills the hood of inlets that take none, writes the
-    // counts and sets "次へ" and the warnings; the arguments are not used.
-    void UpdateSupplyInletCounts(int col, int row, const std::string& value);
-    void Button4Click(TObject* Sender);
-    TComboBox* ComboBox5 = nullptr;  // hood series
-    TButton* Button4 = nullptr;      // "次へ"
-    TLabel* Label46 = nullptr;       // a room without inlet or hood
-    TLabel* Label57 = nullptr;       // no series chosen
-
 
 private:
     // The table as the form description makes it: owned by the form, named.
