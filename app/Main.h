@@ -555,6 +555,77 @@ public:
     // The template's path: the template folder + "ウェンドラ見積シート.xls".
     std::string QuotationTemplatePath() const;
 
+    // ---- Exhaust-fan step ----
+    // The page's own controls and events; called by BuildPages.
+    void BuildExhaustFanPage();
+    void TabSheet6Show(TObject* Sender);
+    void ComboBox7DropDown(TObject* Sender);
+    void ComboBox7Change(TObject* Sender);
+    void ComboBox7Click(TObject* Sender);
+    void ComboBox8DropDown(TObject* Sender);
+    void ComboBox8Change(TObject* Sender);
+    void ComboBox8Click(TObject* Sender);
+    void ComboBox9DropDown(TObject* Sender);
+    void ComboBox10DropDown(TObject* Sender);
+    void ComboBox14DropDown(TObject* Sender);
+    void ComboBox9Change(TObject* Sender);
+    void ComboBox10Change(TObject* Sender);
+    void ComboBox14Change(TObject* Sender);
+    void ComboBox9Click(TObject* Sender);
+    void ComboBox10Click(TObject* Sender);
+    void ComboBox14Click(TObject* Sender);
+    void RezUzevirOraz9GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
+    void RezUzevirOraz10ClickCell(TObject* Sender, int ARow, int ACol);
+    void RezUzevirOraz10CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    void RezUzevirOraz10GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
+    void RezUzevirOraz10CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
+    void RezUzevirOraz10SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
+    void RezUzevirOraz10CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
+    void RezUzevirOraz10ComboCloseUp(TObject* Sender, int ARow, int ACol);
+    void Button7Click(TObject* Sender);
+    // The automatic design: source 7 hood, 9/10/14 the up-fan combo changed.
+    void CalcUpFanCount(int source);
+    // group 1 large, 2 medium.
+    void PlaceUpFans(int group);
+    // After a unit of column col (1, 3, 6, 9) was added or removed in row.
+    void AutoCalcExhaustFans(int col, int row);
+    // Band and rooms: Label12, Label13 and Button7.
+    void CheckExhaustTotals();
+    // The unit airflow an edit in (col, row) adds; previous: FSelectedExhaustFan's.
+    double LoadFanAirflows(int col, int row, bool previous);
+    // Whether one supply fan may be removed.
+    bool SumSupplyAirflow();
+    // Whether the step may be left: asks about rooms without an exhaust fan.
+    bool CheckRoomsWithoutExhaust();
+    // Every airflow-master airflow of the fan model with the chosen hood.
+    std::vector<double> ExhaustPairAirflows(const std::string& model);
+    TComboBox* ComboBox7 = nullptr;   // フード種類
+    TComboBox* ComboBox8 = nullptr;   // フードの色
+    TComboBox* ComboBox9 = nullptr;   // 大風量タイプ
+    TComboBox* ComboBox10 = nullptr;  // 中風量タイプ
+    TComboBox* ComboBox14 = nullptr;  // 小風量タイプ
+    TButton* Button7 = nullptr;       // "次へ"
+    TLabel* Label12 = nullptr;        // short of the band
+    TLabel* Label13 = nullptr;        // a unit without a room
+    TLabel* Label19 = nullptr;        // no automatic count
+    TLabel* Label21 = nullptr;
+    TLabel* Label22 = nullptr;
+    TLabel* Label58 = nullptr;        // band below zero
+    TLabel* Label59 = nullptr;
+    bool FExhaustDesignable = false;
+    bool FExhaustModelColEditable = false;
+    bool FLargeFanColEditable = false;
+    bool FMediumFanColEditable = false;
+    bool FSmallFanColEditable = false;
+    bool FUpFanPlanFailed = false;
+    bool FExhaustShortfall = false;
+    bool FSupplyFanDeletable = false;
+    std::string FSelectedExhaustFan;  // the cell's text before an edit
+    double FLargeFanAirflow = 0;
+    double FMediumFanAirflow = 0;
+    double FSmallFanAirflow = 0;
+    double FFanUnitAirflow = 0;
+
 private:
     // The table as the form description makes it: owned by the form, named.
     TRezUzevirOraz* NewTable(const char* Name);

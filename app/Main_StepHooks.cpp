@@ -11,13 +11,6 @@ void TForm1::InitDuctStep(bool fresh)
     ShowStepPage(TabSheet5);
 }
 
-void TForm1::InitExhaustFanStep(bool fresh)
-{
-    if (fresh)
-        FCurrentStep = 5;
-    ShowStepPage(TabSheet6);
-}
-
 void TForm1::InitSupplyFanDeleteStep(bool fresh)
 {
     if (fresh)

@@ -1,0 +1,386 @@
+// The exhaust-fan step's page through the job driver: band, combos, the
+// exhaust table's rules, the room check and every way "次へ" goes on.
+#include <gtest/gtest.h>
+
+#include "ComCtrls.h"
+#include "ExhaustDriver.h"
+#include "StdCtrls.h"
+
+using namespace jobdriver;
+
+namespace {
+
+const std::string Circle = "○";
+const std::string MoreFans = "これ以上排気ファンを増設する事はできません。";
+const std::string RoomQuestion = "を換気対象から除外しますか?";
+const std::string AgainQuestion = "もう一度排気ファンの設計をおこないますか?";
+const std::string RemovalQuestion = "給気ファンを削除しますか?";
+const std::string LocalQuestion = "局所換気部材の設計を行いますか?";
+
+std::vector<int> Units(TRezUzevirOraz* fans, int col)
+{
+    std::vector<int> rows;
+    for (int r = 3; r < fans->GetRowCountEx(); ++r)
+        if (fans->GetCellEx(col, r) == Circle)
+            rows.push_back(r);
+    return rows;
+}
+
+bool CanEdit(TRezUzevirOraz* fans, int col, int row)
+{
+    bool can = true;
+    fans->OnCanEditCell(fans, row, col, can);
+    return can;
+}
+
+// The small house, type 0 with S 60: two medium units (50 m³/h) placed.
+struct TDesigned {
+    TJobDriver job{ExhaustHouseMasters()};
+    TForm1& f = job.Form();
+    TRezUzevirOraz* fans = f.RezUzevirOraz10;
+    explicit TDesigned(int type = 0, double S = 60)
+    {
+        EnterExhaustFanStep(f, type, S);
+        ChooseExhaustFans(f);
+    }
+};
+
+}  // namespace
+
+TEST(ExhaustFanStep, BandTexts)
+{
+    struct Case {
+        int type;
+        double S, D;
+        std::string band;
+        bool designable;
+    } cases[] = {
+        {0, 60, 0, "90.00 m3/h ～ 30.00 m3/h", true},
+        {1, 60, 0, "60.00 m3/h ～ 30.00 m3/h", true},
+        {2, 60, 0, "90.00 m3/h ～ 52.50 m3/h", true},   // R − D above S − 30
+        {4, 60, 0, "52.50 m3/h", true},
+        {0, 20, 0, "50.00 m3/h ～ -10.00 m3/h", false},
+        {1, 20, 0, "20.00 m3/h ～ -10.00 m3/h", true},  // type 1 is never stopped
+        {4, 60, 60, "-7.50 m3/h", false},
+    };
+    for (const Case& c : cases) {
+        TJobDriver job(ExhaustHouseMasters());
+        TForm1& f = job.Form();
+        EnterExhaustFanStep(f, c.type, c.S, c.D);
+        const std::string where = std::to_string(c.type) + " S " + std::to_string(c.S);
+        EXPECT_EQ(f.RezUzevirOraz9->GetCellEx(1, 0), c.band) << where;
+        EXPECT_EQ(f.FExhaustDesignable, c.designable) << where;
+        EXPECT_EQ(f.Label58->Visible(), !c.designable) << where;
+        EXPECT_EQ(f.Label59->Visible(), !c.designable) << where;
+        EXPECT_EQ(f.Label12->Visible(), c.designable) << where;
+        for (TComboBox* combo : {f.ComboBox9, f.ComboBox10, f.ComboBox14})
+            EXPECT_EQ(combo->Enabled(), c.designable) << where;
+        EXPECT_FALSE(f.Button7->Enabled()) << where;
+        EXPECT_EQ(f.FCurrentStep, 5);
+        EXPECT_TRUE(f.TabSheet6->TabVisible());
+        if (!c.designable) {
+            // Hood and colour are all the step then needs.
+            ASSERT_TRUE(ChooseInCombo(f.ComboBox7, "排気フードE"));
+            EXPECT_TRUE(f.RezUzevirOraz10->GetCellEx(6, 3).empty()) << where;
+            ASSERT_TRUE(ChooseInCombo(f.ComboBox8, "ブラック"));
+            EXPECT_TRUE(f.Button7->Enabled()) << where;
+        }
+    }
+}
+
+TEST(ExhaustFanStep, HoodColourAndUpFanLists)
+{
+    TJobDriver job(ExhaustHouseMasters());
+    TForm1& f = job.Form();
+    EnterExhaustFanStep(f, 0, 60);
+    f.ComboBox7->UserDropDown();
+    EXPECT_EQ(ComboItems(f.ComboBox7), (std::vector<std::string>{"排気フードX", "フードB", "排気フードE", "排気フードF"}));
+    f.ComboBox8->UserDropDown();
+    EXPECT_TRUE(ComboItems(f.ComboBox8).empty());   // no hood yet
+    ASSERT_TRUE(ChooseInCombo(f.ComboBox7, "排気フードF"));   // cut at "+": HE's kind 3
+    f.ComboBox8->UserDropDown();
+    EXPECT_EQ(ComboItems(f.ComboBox8), (std::vector<std::string>{"ホワイト", "ブラック"}));
+    ASSERT_TRUE(ChooseInCombo(f.ComboBox7, "フードB"));   // no kind: "-"
+    f.ComboBox8->UserDropDown();
+    EXPECT_EQ(ComboItems(f.ComboBox8), (std::vector<std::string>{"-"}));
+
+    f.ComboBox10->UserDropDown();
+    EXPECT_EQ(ComboItems(f.ComboBox10), (std::vector<std::string>{"中風量ファンM1"}));
+    EXPECT_TRUE(f.FMediumFanColEditable);
+    f.FFanSwitch = true;
+    f.ComboBox10->UserDropDown();
+    EXPECT_EQ(ComboItems(f.ComboBox10), (std::vector<std::string>{"中風量ファンM1", "中風量ファン有SW"}));
+    f.ComboBox9->UserDropDown();   // L1 has no switch
+    EXPECT_EQ(ComboItems(f.ComboBox9), (std::vector<std::string>{"該当なし"}));
+    EXPECT_EQ(f.ComboBox9->ItemIndex(), 0);
+    EXPECT_FALSE(f.FLargeFanColEditable);
+}
+
+TEST(ExhaustFanStep, APairWithoutAirflowIsNamedAndPlacesNothing)
+{
+    TMasterFixture masters = ExhaustHouseMasters();
+    for (auto& row : masters.Airflows.Rows)
+        if (row[0].second == "M1" && row[1].second == "HE")
+            row[2].second = "0";
+    TJobDriver job(masters);
+    TForm1& f = job.Form();
+    EnterExhaustFanStep(f, 0, 60);
+    ChooseExhaustFans(f);
+    EXPECT_EQ(job.Boxes.Texts(), (std::vector<std::string>{
+                                     "風量マスタにフードと中風量ファンの組み合わせが登録されていません。\n"
+                                     "他の組み合わせを設定してください。"}));
+    EXPECT_DOUBLE_EQ(f.FMediumFanAirflow, 0);
+    EXPECT_TRUE(Units(f.RezUzevirOraz10, 6).empty());
+}
+
+TEST(ExhaustFanStep, SensorFanEdits)
+{
+    {
+        TDesigned d;   // T = 50: 100 m³/h would bring E to 100 > 90
+        d.fans->OnClickCell(d.fans, 3, 1);
+        const TEditResult r = EditCell(d.fans, 1, 3, "センサーファンB");
+        EXPECT_FALSE(r.Valid);
+        EXPECT_EQ(r.Text, "");
+        ASSERT_FALSE(d.job.Boxes.Boxes.empty());
+        EXPECT_EQ(d.job.Boxes.Boxes.back().Text, MoreFans);
+        EXPECT_EQ(d.job.Boxes.Boxes.back().Caption, "エラー");
+        EXPECT_EQ(d.job.Boxes.Boxes.back().Style & MB_ICONSTOP, UINT(MB_ICONSTOP));
+        EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, 50);
+    }
+    {
+        TDesigned d;   // 45 ≤ T: accepted, then one up unit gives way (95 > 90)
+        d.fans->OnClickCell(d.fans, 3, 1);
+        const TEditResult r = EditCell(d.fans, 1, 3, "センサーファンA");
+        EXPECT_TRUE(r.Valid);
+        EXPECT_EQ(r.Text, "センサーファンA");
+        EXPECT_EQ(Units(d.fans, 6), (std::vector<int>{3}));
+        EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, 70);
+        EXPECT_EQ(d.f.RezUzevirOraz9->GetCellEx(1, 1), "70");
+        // Removing the model empties its room and gives the up unit back.
+        EditCell(d.fans, 0, 3, "1階トイレ");
+        EXPECT_EQ(d.fans->GetCellEx(0, 3), "1階トイレ");
+        d.fans->OnClickCell(d.fans, 3, 1);
+        EXPECT_TRUE(EditCell(d.fans, 1, 3, "").Valid);
+        EXPECT_EQ(d.fans->GetCellEx(0, 3), "");
+        EXPECT_EQ(Units(d.fans, 6), (std::vector<int>{3, 4}));
+        EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, 50);
+    }
+}
+
+TEST(ExhaustFanStep, EditableCellsAndALargeUnitTakenBack)
+{
+    TDesigned d;
+    EXPECT_EQ(Units(d.fans, 6), (std::vector<int>{3, 4}));
+    EXPECT_EQ(d.fans->GetCellEx(7, 4), "中風量ファンM1");
+    EXPECT_EQ(d.f.RezUzevirOraz9->GetCellEx(1, 1), "50 m3/h");
+    // Medium up: its room column beside a unit, never its select column.
+    EXPECT_TRUE(CanEdit(d.fans, 5, 3));
+    EXPECT_FALSE(CanEdit(d.fans, 5, 5));   // no unit in the row
+    EXPECT_FALSE(CanEdit(d.fans, 6, 3));
+    EXPECT_FALSE(CanEdit(d.fans, 3, 3));   // large list not dropped yet
+    EXPECT_FALSE(CanEdit(d.fans, 7, 3));
+    EXPECT_EQ(OpenEditor(d.fans, 5, 3).Items, (std::vector<std::string>{"1階トイレ", "1階浴室"}));
+
+    ASSERT_TRUE(ChooseInCombo(d.f.ComboBox9, "大風量ファンL1"));
+    EXPECT_DOUBLE_EQ(d.f.FLargeFanAirflow, 50);
+    EXPECT_TRUE(CanEdit(d.fans, 3, 5));
+    EXPECT_FALSE(CanEdit(d.fans, 2, 5));   // a room only beside a unit
+    EXPECT_EQ(OpenEditor(d.fans, 3, 5).Items, (std::vector<std::string>{Circle, ""}));
+    EXPECT_TRUE(EditCell(d.fans, 3, 5, Circle).Valid);
+    EXPECT_EQ(d.fans->GetCellEx(4, 5), "大風量ファンL1");
+    EXPECT_EQ(Units(d.fans, 6), (std::vector<int>{3}));   // 100 > 90: one up unit back
+    EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, 75);
+    EXPECT_TRUE(CanEdit(d.fans, 2, 5));
+    EditCell(d.fans, 2, 5, "1階浴室");
+    EXPECT_TRUE(EditCell(d.fans, 3, 5, "").Valid);
+    EXPECT_EQ(d.fans->GetCellEx(2, 5), "");
+    EXPECT_EQ(d.fans->GetCellEx(4, 5), "");
+    EXPECT_EQ(Units(d.fans, 6), (std::vector<int>{3, 4}));
+    EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, 50);
+
+    // Large up: its room column beside a unit only, its select column never.
+    d.f.FFanUpType = 1;
+    EXPECT_FALSE(CanEdit(d.fans, 2, 5));
+    EXPECT_FALSE(CanEdit(d.fans, 3, 5));
+}
+
+TEST(ExhaustFanStep, RoomCheckQuestions)
+{
+    for (int answer : {IDYES, IDNO}) {
+        TDesigned d;
+        // The customer step's rate takes the excluded room's share off R.
+        if (d.f.ComboBox2->Items()->IndexOf("0.5") < 0)
+            d.f.ComboBox2->Items()->Add("0.5");
+        d.f.ComboBox2->SetItemIndex(d.f.ComboBox2->Items()->IndexOf("0.5"));
+        EditCell(d.fans, 5, 3, "1階浴室");
+        EditCell(d.fans, 5, 4, "1階浴室");
+        ASSERT_TRUE(d.f.Button7->Enabled());
+        d.job.Boxes.Forget();
+        d.job.Boxes.Answer(RoomQuestion, answer);
+        d.job.Boxes.Answer(AgainQuestion, IDYES);
+        d.f.Button7->OnClick(d.f.Button7);
+        ASSERT_FALSE(d.job.Boxes.Boxes.empty());
+        EXPECT_EQ(d.job.Boxes.Boxes[0].Text,
+                  "1階トイレに排気ファンが設計されていません。\n1階トイレを換気対象から除外しますか?");
+        EXPECT_EQ(d.job.Boxes.Boxes[0].Caption, "確認");
+        if (answer == IDYES) {
+            EXPECT_EQ(d.f.RezUzevirOraz3->GetCellEx(5, 3), "");   // トイレ
+            EXPECT_NEAR(d.f.FRequiredVolume, 50, 1e-4);
+            EXPECT_NEAR(d.f.FExcludedVolume, 15, 1e-4);
+            EXPECT_NEAR(d.f.FTargetVolume, 120, 1e-4);
+            EXPECT_EQ(d.f.FCurrentStep, 7);   // on to the DK step
+        } else {
+            ASSERT_EQ(d.job.Boxes.Boxes.size(), 2u);
+            EXPECT_EQ(d.job.Boxes.Boxes[1].Text, AgainQuestion);
+            EXPECT_EQ(d.f.FCurrentStep, 5);   // stays to design again
+            EXPECT_EQ(d.f.RezUzevirOraz3->GetCellEx(5, 3), Circle);
+            d.job.Boxes.Answer(AgainQuestion, IDNO);
+            d.f.Button7->OnClick(d.f.Button7);
+            EXPECT_EQ(d.f.FCurrentStep, 7);   // left without excluding
+            EXPECT_NEAR(d.f.FRequiredVolume, 52.5, 1e-4);
+        }
+    }
+}
+
+TEST(ExhaustFanStep, NextRoutes)
+{
+    auto designed = [](TDesigned& d) {
+        EditCell(d.fans, 5, 3, "1階トイレ");
+        EditCell(d.fans, 5, 4, "1階浴室");
+        ASSERT_TRUE(d.f.Button7->Enabled());
+    };
+    {
+        // Removal offered: E ≥ R and S − 20 within E ± 30.
+        TDesigned d;
+        designed(d);
+        d.f.FRequiredVolume = 40;
+        d.f.RezUzevirOraz5->SetRowCountEx(3);
+        d.f.RezUzevirOraz5->SetCellEx(5, 2, "1");
+        d.f.RezUzevirOraz5->SetCellEx(8, 2, "20");
+        d.job.Boxes.Answer(RemovalQuestion, IDYES);
+        d.f.Button7->OnClick(d.f.Button7);
+        EXPECT_EQ(d.f.FCurrentStep, 6);
+        EXPECT_TRUE(d.f.FSupplyFanDeletable);
+        EXPECT_EQ(d.f.FStepHistory.Strings(d.f.FStepHistory.Count() - 1), "給気ファン削除");
+        EXPECT_FALSE(d.f.TabSheet6->TabVisible());
+        EXPECT_EQ(d.f.FMediumFanIndex, 0);
+    }
+    {
+        // No removal, DK rooms: the DK step.
+        TDesigned d;
+        designed(d);
+        d.f.Button7->OnClick(d.f.Button7);
+        EXPECT_EQ(d.f.FCurrentStep, 7);
+        EXPECT_EQ(d.f.FStepHistory.Strings(4), "DKファン設計");
+        EXPECT_TRUE(d.job.Boxes.Boxes.empty() || d.job.Boxes.Texts().back() != LocalQuestion);
+    }
+    for (int answer : {IDYES, IDNO}) {
+        TDesigned d;
+        designed(d);
+        d.f.FHasDkRooms = false;
+        d.job.Boxes.Answer(LocalQuestion, answer);
+        d.f.FLocalPartsQuoted = true;
+        d.f.Button7->OnClick(d.f.Button7);
+        EXPECT_EQ(d.job.Boxes.Texts().back(), LocalQuestion);
+        if (answer == IDYES) {
+            EXPECT_EQ(d.f.FCurrentStep, 8);
+            EXPECT_EQ(d.f.FStepHistory.Strings(4), "局所換気部材");
+        } else {
+            EXPECT_FALSE(d.f.FLocalPartsQuoted);
+            EXPECT_EQ(d.f.FStepHistory.Count(), 4);
+            EXPECT_TRUE(d.f.TabSheet1->TabVisible());   // back to the first step
+        }
+    }
+}
+
+// Back from the removal step: the duct exhaust is not added to E and S again,
+// and the supply fan taken out is put back.
+TEST(ExhaustFanStep, ReturnFromTheRemovalStep)
+{
+    TDesigned d;
+    EditCell(d.fans, 5, 3, "1階トイレ");
+    EditCell(d.fans, 5, 4, "1階浴室");
+    d.f.FDuctExhaustVolume = 10;
+    d.f.FCurrentStep = 6;
+    d.f.FSupplyFanDeleted = true;
+    TRezUzevirOraz* supply = d.f.RezUzevirOraz5;
+    supply->SetRowCountEx(3);
+    supply->SetCellEx(0, 2, "1階");
+    supply->SetCellEx(1, 2, "リビング");
+    supply->SetCellEx(5, 2, "0");
+    supply->SetCellEx(8, 2, "20");
+    TRezUzevirOraz* removal = d.f.RezUzevirOraz11;
+    if (removal->GetRowCountEx() < 2)
+        removal->SetRowCountEx(2);
+    if (removal->GetColCountEx() < 7)
+        removal->SetColCountEx(7);
+    removal->SetCellEx(0, 1, "1階");
+    removal->SetCellEx(1, 1, "リビング");
+    removal->SetCellEx(6, 1, Circle);
+    d.f.Button7->OnClick(d.f.Button7);
+    EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, 50);
+    EXPECT_DOUBLE_EQ(d.f.FDesignSupplyVolume, 60);
+    EXPECT_EQ(supply->GetCellEx(5, 2), "1");
+    EXPECT_EQ(supply->GetCellEx(9, 2), "40");
+    EXPECT_FALSE(d.f.FSupplyFanDeleted);
+    EXPECT_EQ(removal->GetCellEx(6, 1), "");
+}
+
+TEST(ExhaustFanStep, ALongPlanGrowsTheTableAndANewStepShrinksIt)
+{
+    TDesigned d(0, 400);
+    EXPECT_EQ(Units(d.fans, 6).size(), 15u);
+    EXPECT_EQ(d.fans->GetRowCountEx(), 18);
+    EXPECT_EQ(d.fans->GetCellEx(7, 17), "中風量ファンM1");
+    EnterExhaustFanStep(d.f, 0, 60);
+    EXPECT_EQ(d.fans->GetRowCountEx(), 15);
+    EXPECT_TRUE(Units(d.fans, 6).empty());
+    EXPECT_EQ(d.fans->GetCellEx(3, 2), "選択");
+}
+
+// ---- Scripted jobs on the small house -------------------------------------------------
+
+TEST(ExhaustFanJob, TypeZero)
+{
+    TDesigned d(0, 60);
+    EXPECT_EQ(d.f.RezUzevirOraz9->GetCellEx(1, 0), "90.00 m3/h ～ 30.00 m3/h");
+    EXPECT_EQ(Units(d.fans, 6), (std::vector<int>{3, 4}));
+    EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, 50);
+    EXPECT_FALSE(d.f.Button7->Enabled());
+    EXPECT_TRUE(d.f.Label13->Visible());
+    EditCell(d.fans, 5, 3, "1階トイレ");
+    EXPECT_FALSE(d.f.Button7->Enabled());
+    EditCell(d.fans, 5, 4, "1階浴室");
+    EXPECT_TRUE(d.f.Button7->Enabled());
+    EXPECT_FALSE(d.f.Label12->Visible());
+    EXPECT_FALSE(d.f.Label13->Visible());
+    d.job.Boxes.Forget();
+    d.f.Button7->OnClick(d.f.Button7);
+    EXPECT_TRUE(d.job.Boxes.Boxes.empty());   // no room question, no removal (50 < R)
+    EXPECT_EQ(d.f.FCurrentStep, 7);
+    EXPECT_EQ(d.f.FStepHistory.Strings(4), "DKファン設計");
+}
+
+TEST(ExhaustFanJob, OtherTypes)
+{
+    struct Case {
+        int type;
+        std::string band;
+        double E;
+        std::vector<int> units;
+    } cases[] = {
+        {1, "60.00 m3/h ～ 30.00 m3/h", 50, {3, 4}},
+        {2, "90.00 m3/h ～ 52.50 m3/h", 75, {3, 4, 5}},
+        {4, "52.50 m3/h", 75, {3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        TDesigned d(c.type, 60);
+        EXPECT_EQ(d.f.RezUzevirOraz9->GetCellEx(1, 0), c.band) << c.type;
+        EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, c.E) << c.type;
+        EXPECT_EQ(Units(d.fans, 6), c.units) << c.type;
+        const char* rooms[] = {"1階トイレ", "1階浴室", "1階浴室"};
+        for (std::size_t i = 0; i < c.units.size(); ++i)
+            EditCell(d.fans, 5, c.units[i], rooms[i]);
+        EXPECT_TRUE(d.f.Button7->Enabled()) << c.type;
+    }
+}
