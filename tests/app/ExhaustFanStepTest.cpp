@@ -384,3 +384,39 @@ TEST(ExhaustFanJob, OtherTypes)
         EXPECT_TRUE(d.f.Button7->Enabled()) << c.type;
     }
 }
+
+TEST(ExhaustFanStep, UpFanPlanOutcomes)
+{
+    {
+        TDesigned d(1, 20);   // one 25 m³/h unit is above S = 20
+        ASSERT_FALSE(d.job.Boxes.Boxes.empty());
+        EXPECT_EQ(d.job.Boxes.Boxes.back().Text,
+                  "規定の風量を超えてしまうため排気ファンを設計する事ができません。\n次へをクリックして先へ進んで下さい。");
+        EXPECT_EQ(d.job.Boxes.Boxes.back().Caption, "警告");
+        EXPECT_EQ(d.job.Boxes.Boxes.back().Style & MB_ICONINFORMATION, UINT(MB_ICONINFORMATION));
+        EXPECT_TRUE(d.f.FExhaustShortfall);
+        EXPECT_TRUE(d.f.Button7->Enabled());
+        EXPECT_FALSE(d.f.Label12->Visible());
+        EXPECT_TRUE(Units(d.fans, 6).empty());
+    }
+    {
+        // Type 1, S 90, the large 50 m³/h up fan: 50 is short of 60, 100 is over 90.
+        TJobDriver job(ExhaustHouseMasters());
+        TForm1& f = job.Form();
+        f.FFanUpType = 1;
+        EnterExhaustFanStep(f, 1, 90);
+        ChooseInCombo(f.ComboBox7, "排気フードE");
+        ChooseInCombo(f.ComboBox9, "大風量ファンL1");
+        ASSERT_FALSE(job.Boxes.Boxes.empty());
+        EXPECT_EQ(job.Boxes.Boxes.back().Text, "タッチアップファンだけでは規定風量を満たす事ができません。\n"
+                                               "タッチアップファン以外を追加設計してください。");
+        EXPECT_EQ(job.Boxes.Boxes.back().Caption, "警告");
+        EXPECT_TRUE(f.FUpFanPlanFailed);
+        EXPECT_EQ(Units(f.RezUzevirOraz10, 3), (std::vector<int>{3}));
+        EXPECT_EQ(f.RezUzevirOraz10->GetCellEx(4, 4), "");
+        EXPECT_DOUBLE_EQ(f.FDesignExhaustVolume, 50);
+        EXPECT_EQ(f.RezUzevirOraz9->GetCellEx(1, 1), "50 m3/h");
+        EXPECT_TRUE(f.Label12->Visible());   // 50 is below the band
+        EXPECT_FALSE(f.Button7->Enabled());
+    }
+}
