@@ -420,3 +420,50 @@ TEST(ExhaustFanStep, UpFanPlanOutcomes)
         EXPECT_FALSE(f.Button7->Enabled());
     }
 }
+
+// Back from a later step, a change asks first; No keeps everything.
+TEST(ExhaustFanStep, RedesignQuestion)
+{
+    const std::string question = "設計済みのデータを変更する場合、排気ファン設計から再設計する必要があります。";
+    for (int answer : {IDNO, IDYES}) {
+        TDesigned d;
+        EditCell(d.fans, 5, 3, "1階トイレ");
+        d.f.FHoodTypeIndex = d.f.ComboBox7->ItemIndex();
+        d.f.FStepHistory.Add("DKファン設計");
+        d.f.FCurrentStep = 7;
+        d.f.RezUzevirOraz12->SetCellEx(0, 1, "DK");
+        d.job.Boxes.Forget();
+        d.job.Boxes.Answer(question, answer);
+        const TEditResult r = EditCell(d.fans, 5, 3, "1階浴室");
+        ASSERT_EQ(d.job.Boxes.Boxes.size(), 1u);
+        EXPECT_EQ(d.job.Boxes.Boxes[0].Caption, "確認");
+        if (answer == IDNO) {
+            EXPECT_FALSE(r.Valid);
+            EXPECT_EQ(r.Text, "1階トイレ");
+            EXPECT_EQ(d.f.FCurrentStep, 7);
+            EXPECT_EQ(d.f.RezUzevirOraz12->GetCellEx(0, 1), "DK");
+            // A combo put back to the saved choice.
+            d.job.Boxes.Forget();
+            ChooseInCombo(d.f.ComboBox7, "排気フードF");
+            EXPECT_EQ(d.f.ComboBox7->Text(), "排気フードE");
+        } else {
+            EXPECT_TRUE(r.Valid);
+            EXPECT_EQ(r.Text, "1階浴室");
+            EXPECT_EQ(d.f.FCurrentStep, 5);
+            EXPECT_EQ(d.f.FStepHistory.Count(), 4);
+            EXPECT_EQ(d.f.RezUzevirOraz12->GetCellEx(0, 1), "");
+        }
+    }
+}
+
+TEST(ExhaustFanStep, SensorFanList)
+{
+    TDesigned d;
+    EXPECT_EQ(OpenEditor(d.fans, 1, 3).Items, (std::vector<std::string>{"センサーファンA", "センサーファンB"}));
+    EXPECT_TRUE(d.f.FExhaustModelColEditable);
+    d.f.FFanSwitch = true;   // SF1 has no switch
+    EXPECT_EQ(OpenEditor(d.fans, 1, 3).Items, (std::vector<std::string>{"センサーファンB"}));
+    // No room list beside an empty model cell.
+    EXPECT_EQ(OpenEditor(d.fans, 0, 3).Kind, edNormal);
+    EXPECT_EQ(OpenEditor(d.fans, 6, 3).Kind, edComboEdit);
+}
