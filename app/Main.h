@@ -625,6 +625,49 @@ public:
     double FMediumFanAirflow = 0;
     double FSmallFanAirflow = 0;
     double FFanUnitAirflow = 0;
+    // ---- Duct step and pressure-loss calculation ----
+    std::string FDuctHoodCode;       // hood master column 0 of ComboBox6's hood
+    std::string FDuctFanCode;        // fan code of the row last prepared
+    double FDuctHoodLoss = 0;
+    double FDuctWallFactor = 0;
+    double FDuctLength = 0;
+    double FDuctDiameter = 0;
+    double FBendLoss = 0;
+    // The page's controls and events.
+    void BuildDuctPage();
+    void TabSheet5Show(TObject* Sender);
+    void ComboBox6DropDown(TObject* Sender);
+    void ComboBox6Click(TObject* Sender);
+    void ComboBox6Change(TObject* Sender);
+    void ComboBox6Exit(TObject* Sender);
+    void ComboBox13Click(TObject* Sender);
+    void Button5Click(TObject* Sender);
+    void Button6Click(TObject* Sender);
+    void RezUzevirOraz8CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    void RezUzevirOraz8GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
+    void RezUzevirOraz8CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
+    void RezUzevirOraz8CheckBoxClick(TObject* Sender, int ACol, int ARow, bool State);
+    void RezUzevirOraz8ClickCell(TObject* Sender, int ARow, int ACol);
+    void RezUzevirOraz8KeyPress(TObject* Sender, char& Key);
+    // Sets the pressure-loss members from duct row Row; a length or master
+    // value that is not a number raises EConvertError.
+    void PrepareDuctPressureLoss(int Row);
+    // The airflow text of duct row Row through the calculator workbook, or
+    // empty text (no hood, no operating point, a server failure).
+    std::string CalcDuctAirflow(int Row);
+    // The calculator template in the template folder.
+    std::string CalculatorFile() const;
+    // FDuctHoodCode from ComboBox6's text (empty when no hood has it).
+    void TakeDuctHoodCode();
+    TLabel* Label16 = nullptr;
+    TLabel* Label18 = nullptr;
+    TLabel* Label20 = nullptr;
+    TLabel* Label47 = nullptr;
+    TLabel* Label27 = nullptr;
+    TComboBox* ComboBox6 = nullptr;      // hood of every duct row
+    TComboBox* ComboBox13 = nullptr;     // duct diameter
+    TButton* Button5 = nullptr;          // "圧力損失計算表"
+    TButton* Button6 = nullptr;          // "次へ"
 
 private:
     // The table as the form description makes it: owned by the form, named.

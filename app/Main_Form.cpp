@@ -273,6 +273,7 @@ void TForm1::BuildPages()
     BuildHousePage();
     BuildSupplyFanPage();
     BuildSupplyInletPage();
+    BuildDuctPage();
     BuildExhaustFanPage();
     // The step bar under the pages, and the tables' display rules.
     BuildStepBar();
