@@ -28,6 +28,7 @@ class TGroupBox;
 class TListBox;
 class TButton;
 class TLabel;
+class Variant;
 
 class TForm1 : public TForm {
 public:
@@ -626,6 +627,7 @@ public:
     double FSmallFanAirflow = 0;
     double FFanUnitAirflow = 0;
     // ---- Duct step and pressure-loss calculation ----
+    std::string FHoodSeriesCode;     // series chosen on the supply-fan or supply-inlet step
     std::string FDuctHoodCode;       // hood master column 0 of ComboBox6's hood
     std::string FDuctFanCode;        // fan code of the row last prepared
     double FDuctHoodLoss = 0;
@@ -648,7 +650,7 @@ public:
     void RezUzevirOraz8CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
     void RezUzevirOraz8CheckBoxClick(TObject* Sender, int ACol, int ARow, bool State);
     void RezUzevirOraz8ClickCell(TObject* Sender, int ARow, int ACol);
-    void RezUzevirOraz8KeyPress(TObject* Sender, char& Key);
+    void RezUzevirOraz8KeyPress(TObject* Sender, wchar_t& Key);
     // Sets the pressure-loss members from duct row Row; a length or master
     // value that is not a number raises EConvertError.
     void PrepareDuctPressureLoss(int Row);
@@ -657,6 +659,17 @@ public:
     std::string CalcDuctAirflow(int Row);
     // The calculator template in the template folder.
     std::string CalculatorFile() const;
+    // Writes duct row Row's inputs into the calculator (K3 too when Shown),
+    // runs the two scans and writes their cells; the airflow text or empty.
+    std::string FillCalculator(const Variant& Calc, const Variant& Work, int Row, bool Shown);
+    // The hood names of FHoodSeriesCode for exhaust use ("2" or "3").
+    std::vector<std::string> DuctHoodNames() const;
+    bool DuctRowComplete(int Row) const;
+    bool DuctRowTicked(int Row) const;
+    // Column 8 of the row recomputed with the progress window shown.
+    void RecalcDuctRow(int Row);
+    int FDuctComboWidth = 0;         // the open cell combo's width and list width
+    int FDuctComboDroppedWidth = 0;
     // FDuctHoodCode from ComboBox6's text (empty when no hood has it).
     void TakeDuctHoodCode();
     TLabel* Label16 = nullptr;

@@ -1,7 +1,10 @@
 // The duct step: the rooms that get a duct exhaust, their ducts, the hood
 // for all of them, each row's airflow through the calculator workbook, and
 // its "次へ".
+#include <algorithm>
 #include <memory>
+
+#include "Graphics.h"
 
 #include "CalculationNow.h"
 #include "ComCtrls.h"
@@ -62,6 +65,46 @@ void TForm1::BuildDuctPage()
     Button6->SetCaption("次へ");
     Label27 = DuctLabel(this, TabSheet6, "Label27", "ダクト設置室", 16, 450, 120);
     Label27->SetVisible(false);
+
+    page->OnShow = Guarded(&TForm1::TabSheet5Show);
+    ComboBox6->OnDropDown = Guarded(&TForm1::ComboBox6DropDown);
+    ComboBox6->OnClick = Guarded(&TForm1::ComboBox6Click);
+    ComboBox6->OnChange = Guarded(&TForm1::ComboBox6Change);
+    ComboBox6->OnExit = Guarded(&TForm1::ComboBox6Exit);
+    ComboBox13->OnClick = Guarded(&TForm1::ComboBox13Click);
+    Button5->OnClick = Guarded(&TForm1::Button5Click);
+    Button6->OnClick = Guarded(&TForm1::Button6Click);
+
+    // Table events under the application's exception display.
+    TRezUzevirOraz* duct = RezUzevirOraz8;
+    auto guard = [this](auto&& Body) {
+        try {
+            Body();
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    };
+    duct->OnCanEditCell = [this, guard](TObject* S, int R, int C, bool& E) {
+        guard([&] { RezUzevirOraz8CanEditCell(S, R, C, E); });
+    };
+    duct->OnGetEditorType = [this, guard](TObject* S, int C, int R, TEditorType& E) {
+        guard([&] { RezUzevirOraz8GetEditorType(S, C, R, E); });
+    };
+    duct->OnCellValidate = [this, guard](TObject* S, int C, int R, std::string& V, bool& Ok) {
+        guard([&] { RezUzevirOraz8CellValidate(S, C, R, V, Ok); });
+    };
+    duct->OnCheckBoxClick = [this, guard](TObject* S, int C, int R, bool State) {
+        guard([&] { RezUzevirOraz8CheckBoxClick(S, C, R, State); });
+    };
+    duct->OnClickCell = [this, guard](TObject* S, int R, int C) { guard([&] { RezUzevirOraz8ClickCell(S, R, C); }); };
+    duct->OnKeyPress = [this, guard](TObject* S, wchar_t& K) { guard([&] { RezUzevirOraz8KeyPress(S, K); }); };
+    // Bound and empty, as on the form.
+    duct->OnComboCloseUp = [](TObject*, int, int) {};
+    duct->SetOptions(duct->Options() + TGridOptions{goEditing});
+    const char* const headers[] = {"設計", "階", "居室名", "ダクト長(m)", "エルボ数", "排気ファン機種",
+                                   "円管の曲管(r/D)\n(上図を参照ください)",
+                                   "ダクト内壁\n(使用するダクト管を選択してください)", "換気量"};
+    for (int c = 0; c < 9; c++) duct->SetCellEx(c, 0, headers[c]);
 }
 
 void TForm1::TakeDuctHoodCode()
@@ -92,4 +135,299 @@ void TForm1::PrepareDuctPressureLoss(int Row)
     FDuctLength = in.Length;
     FDuctDiameter = in.Diameter;
     FBendLoss = in.BendLoss;
+}
+
+// ---- The step ----------------------------------------------------------------
+
+namespace {
+
+const char* const Flag = "○";
+const char* const DuctStep = "ダクト設計";
+
+// Shows the progress window for one calculation and hides it however the
+// calculation ends: its Close item is greyed, so the user could not.
+class TProgressShown {
+public:
+    TProgressShown()
+    {
+        if (Form5)
+            Form5->Show();
+    }
+    ~TProgressShown()
+    {
+        if (Form5)
+            Form5->Hide();
+    }
+};
+
+std::vector<std::string> RowCells(TRezUzevirOraz* Table, int Row)
+{
+    std::vector<std::string> cells;
+    for (int c = 0; c <= 8; c++) cells.push_back(Table->GetCellEx(c, Row));
+    return cells;
+}
+
+int TextWidest(TCanvas* Canvas, const std::vector<std::string>& Items)
+{
+    int widest = 0;
+    if (Canvas)
+        for (const std::string& item : Items) widest = std::max(widest, Canvas->TextWidth(item));
+    return widest;
+}
+
+}  // namespace
+
+std::vector<std::string> TForm1::DuctHoodNames() const
+{
+    std::vector<std::string> names;
+    TRezUzevirOraz* hoods = RezUzevirOraz18;
+    for (int r = 1; r < hoods->RowCount(); r++) {
+        const std::string use = hoods->GetCellEx(4, r);
+        if (hoods->GetCellEx(1, r) == FHoodSeriesCode && (use == "2" || use == "3"))
+            names.push_back(hoods->GetCellEx(3, r));
+    }
+    return names;
+}
+
+bool TForm1::DuctRowComplete(int Row) const
+{
+    return ductcalc::RowComplete(RowCells(RezUzevirOraz8, Row));
+}
+
+bool TForm1::DuctRowTicked(int Row) const
+{
+    bool state = false;
+    return RezUzevirOraz8->GetCheckBoxState(0, Row, state) && state;
+}
+
+void TForm1::RecalcDuctRow(int Row)
+{
+    TProgressShown shown;
+    // A failure below leaves no earlier airflow behind.
+    RezUzevirOraz8->SetCellEx(8, Row, "");
+    PrepareDuctPressureLoss(Row);
+    RezUzevirOraz8->SetCellEx(8, Row, CalcDuctAirflow(Row));
+}
+
+void TForm1::InitDuctStep(bool fresh)
+{
+    if (fresh) {
+        ComboBox6->SetItemIndex(-1);
+        TRezUzevirOraz* duct = RezUzevirOraz8;
+        TRezUzevirOraz* house = RezUzevirOraz3;
+        for (int r = 1; r < duct->RowCount(); r++)
+            if (duct->HasCheckBox(0, r))
+                duct->RemoveCheckBox(0, r);
+        ClearTableFrom(duct, 0, 1);
+        duct->SetRowCount(2);
+        int r = 1;
+        for (int i = 1; i < house->RowCount(); i++) {
+            const std::string habitable = house->GetCellEx(6, i);
+            if (house->GetCellEx(1, i).empty() || house->GetCellEx(5, i) != Flag ||
+                !(habitable.empty() || habitable == " ") || house->GetCellEx(7, i) == Flag)
+                continue;
+            duct->AddCheckBox(0, r, false, false);
+            duct->SetCellEx(1, r, house->GetCellEx(0, i));
+            duct->SetCellEx(2, r, house->GetCellEx(1, i));
+            r++;
+            duct->InsertRows(r, 1);
+        }
+        if (duct->RowCount() != 2)
+            duct->RemoveRows(duct->RowCount() - 1, 1);
+        ComboBox6->Items()->Clear();
+        for (const std::string& name : DuctHoodNames()) ComboBox6->Items()->Add(name);
+        // A series without exhaust hoods leaves nothing chosen.
+        ComboBox6->SetItemIndex(ComboBox6->Items()->Count() > 0 ? 0 : -1);
+        TakeDuctHoodCode();
+        ComboBox13->SetItemIndex(0);
+        FCurrentStep = 4;
+    }
+    ShowStepPage(TabSheet5);
+}
+
+void TForm1::TabSheet5Show(TObject*)
+{
+    if (ComponentState().Contains(csDestroying))
+        return;
+    if (RezUzevirOraz8->GetAllColCount() == RezUzevirOraz8->ColCount())
+        RezUzevirOraz8->HideColumn(8);
+}
+
+void TForm1::ComboBox6DropDown(TObject*)
+{
+    const std::string remembered = ComboBox6->Text();
+    ComboBox6->Items()->Clear();
+    const std::vector<std::string> names = DuctHoodNames();
+    for (const std::string& name : names) ComboBox6->Items()->Add(name);
+    TBitmapCanvas canvas(1, 1);
+    canvas.Font()->Assign(*Font());
+    ComboBox6->SetDroppedWidth(TextWidest(&canvas, names) + 6);
+    ComboBox6->SetItemIndex(ComboBox6->Items()->IndexOf(remembered));
+    TakeDuctHoodCode();
+}
+
+void TForm1::ComboBox6Click(TObject*)
+{
+    if (!ConfirmRedesign(rrDuct))
+        ComboBox6->SetItemIndex(FDuctHoodIndex);
+    TakeDuctHoodCode();
+}
+
+void TForm1::ComboBox6Change(TObject*)
+{
+    TakeDuctHoodCode();
+    for (int r = 1; r < RezUzevirOraz8->RowCount(); r++)
+        if (DuctRowComplete(r))
+            RecalcDuctRow(r);
+}
+
+void TForm1::ComboBox6Exit(TObject*)
+{
+    TakeDuctHoodCode();
+}
+
+void TForm1::ComboBox13Click(TObject*)
+{
+    if (!ConfirmRedesign(rrDuct))
+        ComboBox13->SetItemIndex(FDuctDiameterIndex);
+}
+
+void TForm1::RezUzevirOraz8CanEditCell(TObject*, int ARow, int ACol, bool& CanEdit)
+{
+    CanEdit = ARow != 0 && ACol != 1 && ACol != 2;
+}
+
+void TForm1::RezUzevirOraz8GetEditorType(TObject*, int ACol, int, TEditorType& AEditor)
+{
+    std::vector<std::string> items;
+    if (ACol == 4) {
+        AEditor = edNumeric;
+        return;
+    }
+    if (ACol == 5) {
+        TRezUzevirOraz* fans = RezUzevirOraz15;
+        for (int r = 1; r < fans->RowCount(); r++) {
+            const std::string kind = fans->GetCellEx(3, r);
+            if (fans->GetCellEx(11, r) == Flag && (kind == "FS2" || kind == "FS6"))
+                items.push_back(fans->GetCellEx(2, r));
+        }
+    } else if (ACol == 6) {
+        items = {"0.5", "0.75", "1.0", "1.5", "2.1"};
+    } else if (ACol == 7) {
+        TRezUzevirOraz* ducts = RezUzevirOraz22;
+        for (int r = 1; r < ducts->RowCount(); r++)
+            if (ducts->GetCellEx(3, r) == Flag)
+                items.push_back(ducts->GetCellEx(1, r));
+    } else {
+        return;
+    }
+    AEditor = edComboEdit;
+    TRezUzevirOraz* duct = RezUzevirOraz8;
+    duct->ClearComboString();
+    for (const std::string& item : items) duct->AddComboString(item);
+    FDuctComboWidth = duct->ColWidths(ACol);
+    FDuctComboDroppedWidth = TextWidest(duct->Canvas(), items) + 6;
+}
+
+void TForm1::RezUzevirOraz8CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
+{
+    if (ACol == 3 || ACol == 4)
+        Value = ToHalfWidth(Value);
+    // Texts the calculation cannot take are refused before anything changes.
+    if ((ACol == 3 && !ductcalc::IsLengthText(Value)) ||
+        (ACol == 6 && !Value.empty() && !ductcalc::BendCoefficient(Value))) {
+        Valid = false;
+        return;
+    }
+    if (!ConfirmRedesign(rrDuct)) {
+        Valid = false;
+        return;
+    }
+    TRezUzevirOraz* duct = RezUzevirOraz8;
+    duct->SetCellEx(ACol, ARow, Value);
+    if (!DuctRowComplete(ARow)) {
+        // The row no longer describes a duct: no airflow of its earlier form.
+        duct->SetCellEx(8, ARow, "");
+        return;
+    }
+    RecalcDuctRow(ARow);
+    if (DuctRowTicked(ARow))
+        Button5->SetEnabled(true);
+}
+
+void TForm1::RezUzevirOraz8CheckBoxClick(TObject*, int ACol, int ARow, bool State)
+{
+    if (!ConfirmRedesign(rrDuctCheckBox))
+        RezUzevirOraz8->SetCheckBoxState(ACol, ARow, !State);
+    Button5->SetEnabled(State && DuctRowComplete(ARow));
+}
+
+void TForm1::RezUzevirOraz8ClickCell(TObject*, int ARow, int)
+{
+    Button5->SetEnabled(ARow != 0 && DuctRowComplete(ARow) && DuctRowTicked(ARow));
+}
+
+void TForm1::RezUzevirOraz8KeyPress(TObject*, wchar_t& Key)
+{
+    TRezUzevirOraz* duct = RezUzevirOraz8;
+    if (Key != 13 || !duct->EditorMode())
+        return;
+    Key = 0;
+    if (duct->Row() < duct->RowCount() - 1) {
+        duct->SetRow(duct->Row() + 1);
+        return;
+    }
+    duct->SetCol(duct->Col() >= duct->ColCount() - 1 ? 1 : duct->Col() + 1);
+    duct->SetRow(1);
+}
+
+void TForm1::Button6Click(TObject*)
+{
+    TRezUzevirOraz* copy = RezUzevirOraz34;
+    TRezUzevirOraz* duct = RezUzevirOraz8;
+    copy->SetRowCount(2);
+    ClearTableFrom(copy, 0, 1);
+    ClearTableFrom(RezUzevirOraz10, 0, 3);
+    ClearTableFrom(RezUzevirOraz11, 0, 1);
+    ClearTableFrom(RezUzevirOraz12, 0, 1);
+    ClearTableFrom(RezUzevirOraz13, 1, 1);
+    ClearTableFrom(RezUzevirOraz14, 1, 1);
+    FDuctHoodIndex = ComboBox6->ItemIndex();
+    FDuctDiameterIndex = ComboBox13->ItemIndex();
+
+    double sum = 0;
+    int k = 1;
+    for (int r = 1; r < duct->RowCount(); r++) {
+        // An airflow counts only while its row still describes the duct.
+        if (!DuctRowTicked(r) || duct->GetCellEx(8, r).empty() || !DuctRowComplete(r))
+            continue;
+        sum += StrToFloat(duct->GetCellEx(8, r));
+        copy->SetCellEx(0, k, duct->GetCellEx(1, r));
+        copy->SetCellEx(1, k, duct->GetCellEx(2, r));
+        copy->SetCellEx(2, k, duct->GetCellEx(8, r));
+        copy->SetCellEx(3, k, duct->GetCellEx(5, r));
+        copy->SetCellEx(4, k, ComboBox6->Text());
+        k++;
+        copy->SetRowCount(copy->RowCount() + 1);
+        Label27->Show();
+        copy->Show();
+    }
+    if (k > 1)
+        copy->RemoveRows(copy->RowCount() - 1, 1);
+    else if (Application->MessageBox("設計にチェックが入っていません。\nチェックが入っていないダクトは設計に反映されません。\n設計を続けますか?",
+                                     "確認", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+
+    FDuctExhaustVolume = sum;
+    FDesignSupplyVolume = FPlanTypeFlag == 4 ? 0 : FSupplyFanVolume - FDuctExhaustVolume;
+    for (int r = 1; r < duct->RowCount(); r++)
+        if (DuctRowTicked(r)) {
+            NoteExcludedPriceItem(1, duct->GetCellEx(5, r));
+            NoteExcludedPriceItem(2, ComboBox6->Text());
+        }
+    DiscardStepsAfter(DuctStep);
+    TabSheet5->SetTabVisible(false);
+    FStepHistory.Add("排気ファン設計");
+    InitExhaustFanStep(true);
+    UpdateStepButtons();
 }

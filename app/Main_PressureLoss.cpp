@@ -53,13 +53,55 @@ std::string TForm1::CalculatorFile() const
     return IncludeTrailingPathDelimiter(FPrintFileDirectory) + "圧力損失計算表.xls";
 }
 
+std::string TForm1::FillCalculator(const Variant& Calc, const Variant& Work, int Row, bool Shown)
+{
+    TRezUzevirOraz* duct = RezUzevirOraz8;
+    Put(Calc, "E3", duct->GetCellEx(7, Row));
+    Put(Calc, "F4", duct->GetCellEx(4, Row));
+    Put(Calc, "F5", duct->GetCellEx(3, Row));
+    Put(Calc, "E6", duct->GetCellEx(1, Row) + " " + duct->GetCellEx(2, Row));
+    if (Shown)
+        Put(Calc, "K3", "100φ");
+    Put(Calc, "K4", ComboBox6->Text());
+    Put(Calc, "K5", duct->GetCellEx(5, Row));
+    Put(Calc, "B10", FloatToStr(FDuctHoodLoss));
+    Put(Calc, "K6", FloatToStr(FDuctWallFactor));
+    Put(Calc, "B17", FloatToStr(FDuctLength));
+    Put(Calc, "B18", FloatToStr(FDuctDiameter));
+    Put(Calc, "B19", FloatToStr(FBendLoss));
+    if (const int hood = FindRow(RezUzevirOraz18, 0, FDuctHoodCode)) {
+        const bool small = ComboBox13->ItemIndex() != 1;
+        Put(Calc, "K65", ductcalc::TrimCodeForCalc(RezUzevirOraz18->GetCellEx(2, hood)));
+        Put(Calc, "K66", RezUzevirOraz18->GetCellEx(3, hood));
+        Put(Calc, "O65", RezUzevirOraz18->GetCellEx(small ? 8 : 10, hood));
+        Put(Calc, "P65", RezUzevirOraz18->GetCellEx(small ? 9 : 11, hood));
+    }
+    Put(Calc, "A27", duct->GetCellEx(5, Row));
+    TRezUzevirOraz* curves = FFrequencyFlag == 1 ? RezUzevirOraz26 : RezUzevirOraz25;
+    if (const int fan = FindRow(curves, 1, FDuctFanCode))
+        for (int i = 2; i <= 23; i++)
+            Calc.OlePropertyGet("Cells", 27, i).OlePropertySet("Value", curves->GetCellEx(i, fan));
+
+    // Without a point the fan beats there is no operating point: stop.
+    const auto hit = ductcalc::CoarseScan(Reader(Work));
+    if (!hit)
+        return "";
+    Put(Work, "AA9", hit->Qleft);
+    Put(Work, "AA27", FloatToStr(hit->Pleft));
+    Put(Work, "AA29", FloatToStr((hit->Pleft - hit->Phit) * 0.1));
+    const auto fine = ductcalc::FineScan(Reader(Work));
+    if (!fine)
+        return "";
+    Put(Calc, "B35", *fine);
+    return *fine;
+}
+
 std::string TForm1::CalcDuctAirflow(int Row)
 {
     if (ComboBox6->Text().empty()) {
         Application->MessageBox(NoHoodMessage, "エラー", MB_OK | MB_ICONSTOP);
         return "";
     }
-    TRezUzevirOraz* duct = RezUzevirOraz8;
     Variant excel;
     bool created = false;
     std::string result;
@@ -70,41 +112,7 @@ std::string TForm1::CalcDuctAirflow(int Row)
         Variant sheets = book.OlePropertyGet("Sheets");
         Variant calc = sheets.OleFunction("item", CalcSheet);
         Variant work = sheets.OleFunction("item", WorkSheet);
-
-        Put(calc, "E3", duct->GetCellEx(7, Row));
-        Put(calc, "F4", duct->GetCellEx(4, Row));
-        Put(calc, "F5", duct->GetCellEx(3, Row));
-        Put(calc, "E6", duct->GetCellEx(1, Row) + " " + duct->GetCellEx(2, Row));
-        Put(calc, "K4", ComboBox6->Text());
-        Put(calc, "K5", duct->GetCellEx(5, Row));
-        Put(calc, "B10", FloatToStr(FDuctHoodLoss));
-        Put(calc, "K6", FloatToStr(FDuctWallFactor));
-        Put(calc, "B17", FloatToStr(FDuctLength));
-        Put(calc, "B18", FloatToStr(FDuctDiameter));
-        Put(calc, "B19", FloatToStr(FBendLoss));
-        if (const int hood = FindRow(RezUzevirOraz18, 0, FDuctHoodCode)) {
-            const bool small = ComboBox13->ItemIndex() != 1;
-            Put(calc, "K65", ductcalc::TrimCodeForCalc(RezUzevirOraz18->GetCellEx(2, hood)));
-            Put(calc, "K66", RezUzevirOraz18->GetCellEx(3, hood));
-            Put(calc, "O65", RezUzevirOraz18->GetCellEx(small ? 8 : 10, hood));
-            Put(calc, "P65", RezUzevirOraz18->GetCellEx(small ? 9 : 11, hood));
-        }
-        Put(calc, "A27", duct->GetCellEx(5, Row));
-        TRezUzevirOraz* curves = FFrequencyFlag == 1 ? RezUzevirOraz26 : RezUzevirOraz25;
-        if (const int fan = FindRow(curves, 1, FDuctFanCode))
-            for (int i = 2; i <= 23; i++)
-                calc.OlePropertyGet("Cells", 27, i).OlePropertySet("Value", curves->GetCellEx(i, fan));
-
-        // Without a point the fan beats there is no operating point: stop.
-        if (const auto hit = ductcalc::CoarseScan(Reader(work))) {
-            Put(work, "AA9", hit->Qleft);
-            Put(work, "AA27", FloatToStr(hit->Pleft));
-            Put(work, "AA29", FloatToStr((hit->Pleft - hit->Phit) * 0.1));
-            if (const auto fine = ductcalc::FineScan(Reader(work))) {
-                result = *fine;
-                Put(calc, "B35", result);
-            }
-        }
+        result = FillCalculator(calc, work, Row, false);
         excel.OlePropertySet("DisplayAlerts", false);
         excel.OleProcedure("Quit");
     } catch (const Exception&) {
@@ -114,4 +122,52 @@ std::string TForm1::CalcDuctAirflow(int Row)
         return "";
     }
     return result;
+}
+
+void TForm1::Button5Click(TObject*)
+{
+    if (ComboBox6->Text().empty()) {
+        Application->MessageBox(NoHoodMessage, "エラー", MB_OK | MB_ICONSTOP);
+        return;
+    }
+    TRezUzevirOraz* duct = RezUzevirOraz8;
+    Variant excel;
+    bool created = false;
+    try {
+        excel = CreateOleObject("Excel.Application");
+        created = true;
+        // Read-only: the shown workbook is handed over as a new file.
+        Variant book = excel.OlePropertyGet("Workbooks").OleFunction("Open", CalculatorFile(), 0, true, true);
+        Variant sheets = book.OlePropertyGet("Sheets");
+        Variant calc = sheets.OleFunction("item", CalcSheet);
+        Variant work = sheets.OleFunction("item", WorkSheet);
+        std::vector<std::string> names = {CalcSheet, WorkSheet};
+        for (int r = 1; r < duct->RowCount(); r++) {
+            bool ticked = false;
+            if (!duct->GetCheckBoxState(0, r, ticked) || !ticked)
+                continue;
+            PrepareDuctPressureLoss(r);
+            const std::string name = ductcalc::CopySheetName(duct->GetCellEx(1, r), duct->GetCellEx(2, r), names);
+            FillCalculator(calc, work, r, true);
+            Put(calc, "K66", ComboBox6->Text());
+            if (const int hood = FindRow(RezUzevirOraz18, 3, ComboBox6->Text())) {
+                Put(calc, "K65", ductcalc::TrimCodeForSheet(RezUzevirOraz18->GetCellEx(2, hood)));
+                if (ComboBox13->ItemIndex() == 0) {
+                    Put(calc, "O65", RezUzevirOraz18->GetCellEx(8, hood));
+                    Put(calc, "P65", RezUzevirOraz18->GetCellEx(9, hood));
+                }
+            }
+            calc.OleProcedure("Copy", calc);
+            sheets.OleFunction("item", std::string(CalcSheet) + " (2)").OlePropertySet("Name", name);
+            names.push_back(name);
+        }
+        calc.OlePropertySet("Visible", false);
+        work.OlePropertySet("Visible", false);
+        excel.OlePropertySet("DisplayAlerts", false);
+        excel.OlePropertySet("Visible", true);
+    } catch (const Exception&) {
+        Application->MessageBox("Excel転送エラー", "確認", MB_OK | MB_ICONSTOP);
+        if (created)
+            QuitQuietly(excel);
+    }
 }

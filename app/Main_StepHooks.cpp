@@ -4,13 +4,6 @@
 #include "ComCtrls.h"
 #include "Main.h"
 
-void TForm1::InitDuctStep(bool fresh)
-{
-    if (fresh)
-        FCurrentStep = 4;
-    ShowStepPage(TabSheet5);
-}
-
 void TForm1::InitSupplyFanDeleteStep(bool fresh)
 {
     if (fresh)
