@@ -11,6 +11,7 @@
 #include "DuctFixture.h"
 #include "ShellAPI.h"
 #include "StdCtrls.h"
+#include "Variants.h"
 #include "XlsAutomation.h"
 #include "vcl/TempFolder.h"
 #include "../support/PeerTools.h"
@@ -337,6 +338,10 @@ TEST_F(DuctStep, TheShownWorkbookHoldsOneSheetPerTickedRow)
     Tick(1, true);
     Tick(2, true);
     F.Button5Click(nullptr);
+    // The program leaves the shown instance to the user; the test ends it.
+    Variant shownExcel = GetActiveOleObject("Excel.Application");
+    EXPECT_EQ(VarToStr(shownExcel.OlePropertyGet("Visible")), "True");
+    shownExcel.OleProcedure("Quit");
     SetDesktopLauncher(previous);
     SetXlsAutomationDocumentsFolder("");
     EXPECT_TRUE(Driver.Boxes.Boxes.empty());
