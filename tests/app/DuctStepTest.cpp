@@ -378,3 +378,31 @@ for s in b.sheets():
         EXPECT_EQ(converted.EntryCount(), 1) << log;
     }
 }
+
+TEST_F(DuctStep, DropDownKeepsTheChoiceAndDiameterRefusalPutsItBack)
+{
+    F.InitDuctStep(true);
+    ASSERT_TRUE(ChooseInCombo(F.ComboBox6, "排気フードY"));
+    // A hood gone from the list leaves nothing chosen and no hood code.
+    F.RezUzevirOraz18->SetCellEx(4, 5, "1");
+    F.ComboBox6->OnDropDown(F.ComboBox6);
+    EXPECT_EQ(ComboItems(F.ComboBox6), (std::vector<std::string>{"排気フードX", "フードB"}));
+    EXPECT_EQ(F.ComboBox6->ItemIndex(), -1);
+    EXPECT_EQ(F.FDuctHoodCode, "");
+    F.RezUzevirOraz18->SetCellEx(4, 5, "3");
+    ASSERT_TRUE(ChooseInCombo(F.ComboBox6, "フードB"));
+    F.ComboBox6->OnDropDown(F.ComboBox6);
+    EXPECT_EQ(F.ComboBox6->Text(), "フードB");
+    EXPECT_EQ(F.FDuctHoodCode, "H2");
+
+    F.FCurrentStep = 5;
+    F.FDuctDiameterIndex = 0;
+    Driver.Boxes.Answer(Redesign, IDNO);
+    F.ComboBox13->SetItemIndex(-1);
+    F.ComboBox13->OnClick(F.ComboBox13);
+    EXPECT_EQ(F.ComboBox13->ItemIndex(), 0);
+    EXPECT_EQ(F.FCurrentStep, 5);
+    Driver.Boxes.Answer(Redesign, IDYES);
+    F.ComboBox13->OnClick(F.ComboBox13);
+    EXPECT_EQ(F.FCurrentStep, 4);
+}
