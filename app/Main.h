@@ -627,7 +627,6 @@ public:
     double FSmallFanAirflow = 0;
     double FFanUnitAirflow = 0;
     // ---- Duct step and pressure-loss calculation ----
-    std::string FHoodSeriesCode;     // series chosen on the supply-fan or supply-inlet step
     std::string FDuctHoodCode;       // hood master column 0 of ComboBox6's hood
     std::string FDuctFanCode;        // fan code of the row last prepared
     double FDuctHoodLoss = 0;
