@@ -1,0 +1,91 @@
+// Scripted jobs through the duct step: the small house with a ducted 浴室,
+// after the supply-fan step (type 0) and after the supply-inlet step (type 4).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ComCtrls.h"
+#include "ComObj.h"
+#include "DuctFixture.h"
+#include "StdCtrls.h"
+#include "XlsAutomation.h"
+#include "vcl/TempFolder.h"
+
+using namespace jobdriver;
+
+namespace {
+
+// The duct step from the first design step's "次へ": 浴室 ticked with 5 m,
+// three elbows of r/D 0.75, then "次へ".
+void DuctForTheBath(TJobDriver& Job, TButton* Next)
+{
+    TForm1& f = Job.Form();
+    Job.Boxes.Answer("ダクトの設計を行いますか?", IDYES);
+    Next->OnClick(Next);
+    ASSERT_EQ(f.FCurrentStep, 4);
+    TRezUzevirOraz* duct = f.RezUzevirOraz8;
+    ASSERT_EQ(duct->RowCount(), 3);
+    EXPECT_EQ(duct->GetCellEx(2, 1), "トイレ");
+    ASSERT_EQ(duct->GetCellEx(2, 2), "浴室");
+    for (auto [c, text] : std::vector<std::pair<int, std::string>>{
+             {3, "5"}, {4, "3"}, {5, "排気ファンA"}, {6, "0.75"}, {7, "塩ビ管"}})
+        EditCell(duct, c, 2, text);
+    EXPECT_EQ(duct->GetCellEx(8, 2), "123");
+    duct->SetCheckBoxState(0, 2, true);
+    duct->OnCheckBoxClick(duct, 0, 2, true);
+    EXPECT_TRUE(f.Button5->Enabled());
+    f.Button6->OnClick(f.Button6);
+    EXPECT_EQ(f.FCurrentStep, 5);
+    EXPECT_EQ(f.FStepHistory.Strings(f.FStepHistory.Count() - 1), "排気ファン設計");
+    EXPECT_DOUBLE_EQ(f.FDuctExhaustVolume, 123);
+    EXPECT_EQ(f.RezUzevirOraz34->GetCellEx(1, 1), "浴室");
+}
+
+class DuctJob : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterXlsAutomationServer();
+        SetOleServersAbsent(false);
+        std::filesystem::copy_file(ductfixture::Template(), Folder.File("圧力損失計算表.xls"));
+        F.FPrintFileDirectory = Folder.Path();
+        SetRooms(F, SmallHouseRooms(), 0.5);
+    }
+    TJobDriver Job{ductfixture::Masters()};
+    TForm1& F = Job.Form();
+    TempFolder Folder;
+};
+
+}  // namespace
+
+TEST_F(DuctJob, TypeZeroAfterTheSupplyFans)
+{
+    F.FPlanTypeFlag = 0;
+    EnterSupplyFanStep(F);
+    ASSERT_TRUE(ChooseInCombo(F.ComboBox4, "シリーズ1"));
+    for (int r : {2, 3}) {
+        EditCell(F.RezUzevirOraz5, 3, r, "給気ファンA");
+        EditCell(F.RezUzevirOraz5, 4, r, "フードA");
+    }
+    EditCell(F.RezUzevirOraz5, 5, 2, "1");
+    ASSERT_TRUE(F.Button3->Enabled());
+    DuctForTheBath(Job, F.Button3);
+    EXPECT_DOUBLE_EQ(F.FDesignSupplyVolume, F.FSupplyFanVolume - 123);
+}
+
+TEST_F(DuctJob, TypeFourAfterTheInlets)
+{
+    F.FPlanTypeFlag = 4;
+    F.FAirPocketFlag = 2;
+    EnterSupplyInletStep(F);
+    ASSERT_TRUE(ChooseInCombo(F.ComboBox5, "シリーズ2"));
+    for (int r : {1, 2}) {
+        EditCell(F.RezUzevirOraz6, 4, r, "給気口A");
+        EditCell(F.RezUzevirOraz6, 3, r, "フードC");
+    }
+    ASSERT_TRUE(F.Button4->Enabled());
+    // Series 2 has no exhaust hood: the duct step's hood list takes series 1's.
+    F.FHoodSeriesCode = "S1";
+    DuctForTheBath(Job, F.Button4);
+    EXPECT_EQ(F.FDesignSupplyVolume, 0);
+}
