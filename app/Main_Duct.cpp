@@ -26,10 +26,15 @@ T* Control(TForm1* Form, TWinControl* Parent, const char* Name, int Left, int To
 }
 
 TLabel* DuctLabel(TForm1* Form, TWinControl* Parent, const char* Name, const std::string& Text, int Left, int Top,
-                int Width)
+                  int Width)
 {
-    auto* label = Control<TLabel>(Form, Parent, Name, Left, Top, Width, 16);
+    // Sized by hand before it is named: measuring text needs the window
+    // system, which the window may be made before.
+    auto* label = new TLabel(Form);
     label->SetAutoSize(false);
+    label->SetName(Name);
+    label->SetParent(Parent);
+    label->SetBounds(Left, Top, Width, 16);
     label->SetCaption(Text);
     return label;
 }
