@@ -213,7 +213,7 @@ void TCfData::Write(std::uint64_t Pos, const std::uint8_t* Data, std::size_t Cou
         // Pieces reach the size already; what goes beyond is appended, not
         // zeroed first and then overwritten.
         const std::size_t Inside = std::min(Run, Piece.size() - Off);
-        std::memcpy(Piece.data() + Off, Data, Inside);
+        if (Inside) std::memcpy(Piece.data() + Off, Data, Inside);
         Piece.insert(Piece.end(), Data + Inside, Data + Run);
         Data += Run;
         Pos += Run;
