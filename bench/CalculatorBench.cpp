@@ -37,7 +37,7 @@ fs::path WorkDir()
     return dir;
 }
 
-// The spec example: 5 m of 100φ, λ 0.02, bends 0.99, hood ζ 1.5, a fan
+// The worked example: 5 m of 100φ, λ 0.02, bends 0.99, hood ζ 1.5, a fan
 // falling from 100 Pa to 0 at 160 m³/h; the answer is "123".
 const std::pair<const char*, const char*> Inputs[] = {
     {"E3", "塩ビ管"}, {"F4", "3"}, {"F5", "5"}, {"E6", "1階 トイレ"}, {"K4", "丸型フード"}, {"K5", "パイプファン"},

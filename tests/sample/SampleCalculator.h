@@ -51,7 +51,7 @@ struct TCalcCase {
     const char* Want;  // empty: only the independent answer
 };
 
-// The spec example, a fan without curve, a long duct and a 60 Hz curve.
+// The worked example, a fan without curve, a long duct and a 60 Hz curve.
 inline std::vector<TCalcCase> CalcCases()
 {
     TInputs base;
