@@ -2,6 +2,7 @@
 // filled from the finished design steps right before the quotation.
 #include <string>
 
+#include "DkSearch.h"
 #include "Main.h"
 #include "QuotationPlan.h"
 #include "RezGrid.h"
@@ -265,12 +266,9 @@ void TForm1::BuildTotals(const TTotalsChoices& Choices)
         }
         FDkBreakdownCodes.Clear();
         FDkBreakdownCounts.Clear();
-        std::string text = dk->GetCellEx(12, r);
-        for (auto comma = text.find(','); comma != std::string::npos; comma = text.find(',')) {
-            const auto colon = text.find(':');
-            FDkBreakdownCodes.Add(text.substr(0, colon));
-            FDkBreakdownCounts.Add(colon == std::string::npos ? std::string() : text.substr(colon + 1, 1));
-            text.erase(0, comma + 1);
+        for (const DkSearch::TBreakdownEntry& entry : DkSearch::SplitBreakdown(dk->GetCellEx(12, r))) {
+            FDkBreakdownCodes.Add(entry.Code);
+            FDkBreakdownCounts.Add(IntToStr(entry.Count));
         }
         const std::string room = dk->GetCellEx(0, r) + dk->GetCellEx(1, r);
         for (int e = 0; e < FDkBreakdownCodes.Count(); ++e) {
