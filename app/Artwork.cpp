@@ -1,6 +1,7 @@
 #include "Artwork.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,12 +14,17 @@ constexpr TColor KFan = RGB(236, 240, 246);
 constexpr TColor KRoof = RGB(200, 64, 48);
 constexpr TColor KWall = RGB(250, 236, 200);
 
-void Clear(TBitmap& Bitmap, int Size)
+void Clear(TBitmap& Bitmap, int Width, int Height)
 {
-    Bitmap.SetSize(Size, Size);
+    Bitmap.SetSize(Width, Height);
     TCanvas* c = Bitmap.Canvas();
     c->Brush()->SetColor(KBackground);
-    c->FillRect(TRect(0, 0, Size, Size));
+    c->FillRect(TRect(0, 0, Width, Height));
+}
+
+void Clear(TBitmap& Bitmap, int Size)
+{
+    Clear(Bitmap, Size, Size);
 }
 
 void Fill(TCanvas* C, TColor Pen, TColor Brush)
@@ -48,6 +54,35 @@ void Arrow(TCanvas* C, int X, int Y, int Length)
     Fill(C, KAir, KAir);
     C->Rectangle(X, Y - 1, X + Length - 5, Y + 2);
     C->Polygon({TPoint(X + Length - 6, Y - 5), TPoint(X + Length, Y), TPoint(X + Length - 6, Y + 5)});
+}
+// A two-headed arrow between two points, with short bars at its ends.
+void Dimension(TCanvas* C, TPoint From, TPoint To)
+{
+    C->MoveTo(From.X, From.Y);
+    C->LineTo(To.X, To.Y);
+    const double dx = To.X - From.X, dy = To.Y - From.Y;
+    const double len = std::hypot(dx, dy);
+    if (len < 1)
+        return;
+    const double ux = dx / len, uy = dy / len;
+    for (const auto& [tip, sign] : {std::pair{To, 1.0}, std::pair{From, -1.0}}) {
+        const double bx = tip.X - sign * 6 * ux, by = tip.Y - sign * 6 * uy;
+        C->Polygon({tip, TPoint(int(std::lround(bx - 3 * uy)), int(std::lround(by + 3 * ux))),
+                    TPoint(int(std::lround(bx + 3 * uy)), int(std::lround(by - 3 * ux)))});
+    }
+}
+
+// The letters are strokes: text would need the window system's fonts.
+void LetterR(TCanvas* C, int X, int Y)
+{
+    C->Polyline({TPoint(X, Y + 9), TPoint(X, Y + 1)});
+    C->Polyline({TPoint(X, Y + 4), TPoint(X + 3, Y + 1), TPoint(X + 6, Y + 1)});
+}
+
+void LetterD(TCanvas* C, int X, int Y)
+{
+    C->Polyline({TPoint(X, Y), TPoint(X, Y + 10), TPoint(X + 4, Y + 10), TPoint(X + 7, Y + 7), TPoint(X + 7, Y + 3),
+                 TPoint(X + 4, Y), TPoint(X, Y)});
 }
 }  // namespace
 
@@ -107,4 +142,39 @@ void DrawCalculationPicture(TBitmap& Bitmap)
     c->LineTo(49, 10);
     Fill(c, KOutline, KOutline);
     c->Ellipse(38, 16, 43, 21);
+}
+
+void DrawBendPicture(TBitmap& Bitmap)
+{
+    Clear(Bitmap, 160, 110);
+    TCanvas* c = Bitmap.Canvas();
+    // Centre of the bend, the duct's inner and outer radii: r = 60, D = 40.
+    const int cx = 50, cy = 100, inner = 40, outer = 80;
+    // The straight leg coming in from the left and the one leaving downwards.
+    Fill(c, KOutline, KSteel);
+    c->Rectangle(4, cy - outer, cx + 1, cy - inner + 1);
+    c->Rectangle(cx + inner, cy - 1, cx + outer + 1, 110);
+    // The quarter bend: the outer pie, less the inner one.
+    c->Pie(cx - outer, cy - outer, cx + outer + 1, cy + outer + 1, cx + outer, cy, cx, cy - outer);
+    Fill(c, KBackground, KBackground);
+    c->Pie(cx - inner, cy - inner, cx + inner + 1, cy + inner + 1, cx + inner, cy, cx, cy - inner);
+    Fill(c, KOutline, KBackground);
+    c->Arc(cx - inner, cy - inner, cx + inner + 1, cy + inner + 1, cx + inner, cy, cx, cy - inner);
+    // The bend's centre.
+    c->MoveTo(cx - 4, cy);
+    c->LineTo(cx + 5, cy);
+    c->MoveTo(cx, cy - 4);
+    c->LineTo(cx, cy + 5);
+    // r: from the centre to the duct's centre line, at 45 degrees.
+    Fill(c, KRoof, KRoof);
+    c->Pen()->SetWidth(2);
+    const int middle = (inner + outer) / 2;
+    const int reach = int(std::lround(middle * std::sqrt(0.5)));
+    Dimension(c, TPoint(cx, cy), TPoint(cx + reach, cy - reach));
+    LetterR(c, cx + reach / 2 + 6, cy - reach / 2 + 2);
+    // D: across the straight leg.
+    Fill(c, KAir, KAir);
+    c->Pen()->SetWidth(2);
+    Dimension(c, TPoint(24, cy - outer + 1), TPoint(24, cy - inner - 1));
+    LetterD(c, 30, cy - (inner + outer) / 2 - 5);
 }

@@ -10,3 +10,7 @@ void DrawProgramIcon(TBitmap& Bitmap);
 // 80 × 80: a duct with air flowing through a fan and a pressure gauge over
 // it; the top-left pixel is the transparent colour.
 void DrawCalculationPicture(TBitmap& Bitmap);
+// 160 × 110: a duct turning a quarter circle, with its bend radius r to the
+// centre line and its diameter D marked; the top-left pixel is the
+// transparent colour.
+void DrawBendPicture(TBitmap& Bitmap);

@@ -28,6 +28,7 @@ class TGroupBox;
 class TListBox;
 class TButton;
 class TLabel;
+class TImage;
 class Variant;
 
 class TForm1 : public TForm {
@@ -583,6 +584,7 @@ public:
     void RezUzevirOraz10SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
     void RezUzevirOraz10CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
     void RezUzevirOraz10ComboCloseUp(TObject* Sender, int ARow, int ACol);
+    void RezUzevirOraz34GetAlignment(TObject* Sender, int ARow, int ACol, TAlignment& HAlign, TVAlignment& VAlign);
     void Button7Click(TObject* Sender);
     // The automatic design: source 7 hood, 9/10/14 the up-fan combo changed.
     void CalcUpFanCount(int source);
@@ -680,6 +682,7 @@ public:
     TComboBox* ComboBox13 = nullptr;     // duct diameter
     TButton* Button5 = nullptr;          // "圧力損失計算表"
     TButton* Button6 = nullptr;          // "次へ"
+    TImage* Image1 = nullptr;            // the bend the r/D header refers to
 
 private:
     // The table as the form description makes it: owned by the form, named.

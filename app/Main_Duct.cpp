@@ -6,9 +6,11 @@
 
 #include "Graphics.h"
 
+#include "Artwork.h"
 #include "CalculationNow.h"
 #include "ComCtrls.h"
 #include "DuctCalc.h"
+#include "ExtCtrls.h"
 #include "Main.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -54,6 +56,10 @@ void TForm1::BuildDuctPage()
     TTabSheet* page = TabSheet5;
     Label16 = DuctLabel(this, page, "Label16", "ダクトを設置する居室の行にダクト長・エルボ数を入力し、", 16, 8, 600);
     Label18 = DuctLabel(this, page, "Label18", "排気ファン機種・円管の曲管・ダクト内壁を選択してください。", 16, 28, 600);
+    // The bend the r/D column's header asks the user to look at.
+    Image1 = Control<TImage>(this, page, "Image1", 640, 4, 160, 110);
+    Image1->SetTransparent(true);
+    DrawBendPicture(*Image1->Picture()->Bitmap());
     Label20 = DuctLabel(this, page, "Label20", "使用したいフード", 16, 86, 120);
     ComboBox6 = Control<TComboBox>(this, page, "ComboBox6", 140, 82, 240, 24);
     ComboBox6->SetStyle(csDropDownList);

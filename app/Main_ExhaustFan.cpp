@@ -95,6 +95,7 @@ void TForm1::BuildExhaustFanPage()
     fans->OnSetEditText = GuardedEvent(this, &TForm1::RezUzevirOraz10SetEditText);
     fans->OnCellChanging = GuardedEvent(this, &TForm1::RezUzevirOraz10CellChanging);
     fans->OnComboCloseUp = GuardedEvent(this, &TForm1::RezUzevirOraz10ComboCloseUp);
+    RezUzevirOraz34->OnGetAlignment = GuardedEvent(this, &TForm1::RezUzevirOraz34GetAlignment);
 
     Label21 = PageLabel(this, "Label21", "【コスト重視プラン】", 340, 16, 200, clRed, true);
     Label22 = PageLabel(this, "Label22", "風量アップファンで必要台数を自動計算します。", 340, 34, 400, clBlack, true);
@@ -358,6 +359,14 @@ void TForm1::RezUzevirOraz9GetFloatFormat(TObject*, int ACol, int, bool&, std::s
 {
     if (ACol == 1)
         FloatFormat = "%02f";
+}
+
+void TForm1::RezUzevirOraz34GetAlignment(TObject*, int ARow, int, TAlignment& HAlign, TVAlignment& VAlign)
+{
+    if (ARow == 0) {
+        HAlign = taCenter;
+        VAlign = vtaCenter;
+    }
 }
 
 void TForm1::RezUzevirOraz10ClickCell(TObject*, int ARow, int ACol)

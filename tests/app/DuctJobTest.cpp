@@ -1,5 +1,6 @@
 // Scripted jobs through the duct step: the small house with a ducted 浴室,
-// after the supply-fan step (type 0) and after the supply-inlet step (type 4).
+// after the supply-fan step (type 0) and after the supply-inlet step (type 4),
+// on into the exhaust step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +40,20 @@ void DuctForTheBath(TJobDriver& Job, TButton* Next)
     EXPECT_EQ(f.FStepHistory.Strings(f.FStepHistory.Count() - 1), "排気ファン設計");
     EXPECT_DOUBLE_EQ(f.FDuctExhaustVolume, 123);
     EXPECT_EQ(f.RezUzevirOraz34->GetCellEx(1, 1), "浴室");
+    EXPECT_TRUE(f.RezUzevirOraz34->Visible());
+    EXPECT_TRUE(f.Label27->Visible());
+}
+
+// The exhaust step's band after the duct: S − D, 30 either side (type 0), or
+// R − D (type 4). The duct's 123 m³/h leave nothing for up fans to design.
+void ExpectBandAfterTheDuct(TForm1& F, const std::string& Band)
+{
+    EXPECT_EQ(F.RezUzevirOraz9->GetCellEx(0, 0), "必要換気量");
+    EXPECT_EQ(F.RezUzevirOraz9->GetCellEx(1, 0), Band);
+    EXPECT_FALSE(F.FExhaustDesignable);
+    EXPECT_TRUE(F.Label58->Visible());
+    for (TComboBox* combo : {F.ComboBox9, F.ComboBox10, F.ComboBox14})
+        EXPECT_FALSE(combo->Enabled());
 }
 
 class DuctJob : public ::testing::Test {
@@ -70,7 +85,9 @@ TEST_F(DuctJob, TypeZeroAfterTheSupplyFans)
     EditCell(F.RezUzevirOraz5, 5, 2, "1");
     ASSERT_TRUE(F.Button3->Enabled());
     DuctForTheBath(Job, F.Button3);
-    EXPECT_DOUBLE_EQ(F.FDesignSupplyVolume, F.FSupplyFanVolume - 123);
+    EXPECT_DOUBLE_EQ(F.FSupplyFanVolume, 60);   // リビング 2 × 20, 寝室 20
+    EXPECT_DOUBLE_EQ(F.FDesignSupplyVolume, 60 - 123);
+    ExpectBandAfterTheDuct(F, "-33.00 m3/h ～ -93.00 m3/h");
 }
 
 TEST_F(DuctJob, TypeFourAfterTheInlets)
@@ -88,4 +105,5 @@ TEST_F(DuctJob, TypeFourAfterTheInlets)
     F.FHoodSeriesCode = "S1";
     DuctForTheBath(Job, F.Button4);
     EXPECT_EQ(F.FDesignSupplyVolume, 0);
+    ExpectBandAfterTheDuct(F, "-70.50 m3/h");   // R 52.5 − 123
 }

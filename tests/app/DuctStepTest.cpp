@@ -9,6 +9,7 @@
 #include "ComCtrls.h"
 #include "ComObj.h"
 #include "DuctFixture.h"
+#include "ExtCtrls.h"
 #include "ShellAPI.h"
 #include "StdCtrls.h"
 #include "Variants.h"
@@ -88,6 +89,19 @@ protected:
 };
 
 }  // namespace
+
+// The r/D header says "see the picture above": the page carries it.
+TEST_F(DuctStep, TheBendPictureSitsAboveTheTable)
+{
+    TImage* image = F.Image1;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Parent(), F.TabSheet5);
+    EXPECT_EQ(F.FindComponent("Image1"), image);
+    EXPECT_LE(image->Top() + image->Height(), Duct()->Top());
+    EXPECT_EQ(image->Picture()->Width(), 160);
+    EXPECT_EQ(image->Picture()->Height(), 110);
+    EXPECT_NE(Duct()->GetCellEx(6, 0).find("上図"), std::string::npos);
+}
 
 TEST_F(DuctStep, ListsTheNonHabitableVentilatedRoomsAndTheSeriesHoods)
 {
@@ -308,6 +322,15 @@ TEST_F(DuctStep, NextSumsTheTickedRowsWithAnAirflow)
     EXPECT_EQ(copy->GetCellEx(4, 1), "排気フードX");
     EXPECT_EQ(copy->GetCellEx(1, 2), "浴室");
     EXPECT_TRUE(copy->Visible());
+    // Its header row is drawn centred, its rows as the table draws them.
+    for (int row : {0, 1}) {
+        TAlignment h = taLeftJustify;
+        TVAlignment v = vtaTop;
+        ASSERT_TRUE(bool(copy->OnGetAlignment));
+        copy->OnGetAlignment(copy, row, 1, h, v);
+        EXPECT_EQ(h, row == 0 ? taCenter : taLeftJustify) << row;
+        EXPECT_EQ(v, row == 0 ? vtaCenter : vtaTop) << row;
+    }
     EXPECT_FALSE(F.TabSheet5->TabVisible());
     EXPECT_EQ(F.FStepHistory.Strings(F.FStepHistory.Count() - 1), "排気ファン設計");
 

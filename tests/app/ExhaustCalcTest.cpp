@@ -327,6 +327,38 @@ TEST(ExhaustCalc, PhaseOneRefillsWithTheUsersGroupBelowTheBand)
     EXPECT_EQ(run.table.Cell(10, 7), "S1");
 }
 
+// Type 2 refills in phase 1 while A is below either lower value; phase 2
+// only while below both. Each case ends differently under the other rule.
+TEST(ExhaustCalc, TypeTwoPhaseOneRefillsBelowEitherLowerValue)
+{
+    struct Case {
+        const char* name;
+        double R, D, v;
+        std::vector<int> mediums;
+        double A;
+        std::vector<int> smallsAfter, mediumsAfter;
+    } cases[] = {
+        // Band 70 .. 130. 140 → 80 after one up unit, below R − D 100 only.
+        {"below R - D", 130, 30, 60, {3, 4}, 100, {3, 4}, {3}},
+        // 150 → 20 after the only up unit; 40 is R − D, refilled on to S − 30.
+        {"below S - 30", 60, 20, 130, {3}, 80, {3, 4, 5, 6}, {}},
+    };
+    for (const Case& c : cases) {
+        TRun run;
+        run.plan = Plan(2, 100, c.R, c.D);
+        run.plan.Medium = c.v;
+        run.plan.Small = 20;
+        PutUnits(run.table, MediumSelect, c.mediums);
+        PutUnits(run.table, SmallSelect, {3});   // the user's unit
+        const TRebalanceResult r = run.Go(SmallSelect, 3);
+        EXPECT_EQ(r.Outcome, TRebalanceOutcome::Done) << c.name;
+        EXPECT_DOUBLE_EQ(r.A, c.A) << c.name;
+        EXPECT_EQ(MarkedRows(run.table, SmallSelect), c.smallsAfter) << c.name;
+        EXPECT_EQ(MarkedRows(run.table, MediumSelect), c.mediumsAfter) << c.name;
+        EXPECT_EQ(run.table.Cell(10, c.smallsAfter.back()), "S1") << c.name;
+    }
+}
+
 TEST(ExhaustCalc, OnlySensorFansAboveTheBandGiveLabel19)
 {
     TRun run;

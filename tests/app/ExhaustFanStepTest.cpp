@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "ComCtrls.h"
+#include "ComObj.h"
 #include "ExhaustDriver.h"
+#include "ShellAPI.h"
 #include "StdCtrls.h"
+#include "XlsAutomation.h"
+#include "vcl/TempFolder.h"
 
 using namespace jobdriver;
 
@@ -40,9 +45,9 @@ struct TDesigned {
     TJobDriver job{ExhaustHouseMasters()};
     TForm1& f = job.Form();
     TRezUzevirOraz* fans = f.RezUzevirOraz10;
-    explicit TDesigned(int type = 0, double S = 60)
+    explicit TDesigned(int type = 0, double S = 60, double D = 0)
     {
-        EnterExhaustFanStep(f, type, S);
+        EnterExhaustFanStep(f, type, S, D);
         ChooseExhaustFans(f);
     }
 };
@@ -166,6 +171,33 @@ TEST(ExhaustFanStep, SensorFanEdits)
         EXPECT_EQ(d.fans->GetCellEx(0, 3), "");
         EXPECT_EQ(Units(d.fans, 6), (std::vector<int>{3, 4}));
         EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, 50);
+    }
+}
+
+// Type 4 takes a sensor fan above the up units only when E − T + d exceeds R.
+TEST(ExhaustFanStep, TypeFourSensorFanMustExceedTheRequiredVolume)
+{
+    struct Case {
+        double D;
+        const char* model;
+        bool accepted;
+        double E;
+    } cases[] = {
+        // D 40: one up unit (25 ≥ 12.5), T 25.
+        {40, "センサーファンA", false, 25},   // 45 > T, but 45 ≤ 52.5
+        {40, "センサーファンB", true, 100},   // 100 > 52.5; the up unit gives way
+        {0, "センサーファンA", true, 70},     // D 0: three up units, 45 ≤ T 75
+    };
+    for (const Case& c : cases) {
+        TDesigned d(4, 0, c.D);
+        const std::size_t before = d.job.Boxes.Texts().size();
+        d.fans->OnClickCell(d.fans, 3, 1);
+        const TEditResult r = EditCell(d.fans, 1, 3, c.model);
+        EXPECT_EQ(r.Valid, c.accepted) << c.D << c.model;
+        EXPECT_EQ(d.job.Boxes.Texts().size() - before, c.accepted ? 0u : 1u) << c.D << c.model;
+        if (!c.accepted)
+            EXPECT_EQ(d.job.Boxes.Boxes.back().Text, MoreFans);
+        EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, c.E) << c.D << c.model;
     }
 }
 
@@ -297,6 +329,40 @@ TEST(ExhaustFanStep, NextRoutes)
             EXPECT_NE(d.f.FCurrentStep, 8);
         }
     }
+}
+
+// No local parts: the quotation is written without its local-parts sheet,
+// handed to the desktop, and the window goes back to the customer step.
+TEST(ExhaustFanStep, NoLocalPartsQuotesAndReturnsToTheCustomerStep)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder.File("docs"));
+    std::filesystem::copy_file(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル/ウェンドラ見積シート.xls",
+                               folder.File("ウェンドラ見積シート.xls"));
+    RegisterXlsAutomationServer();
+    SetOleServersAbsent(false);
+    SetXlsAutomationDocumentsFolder(folder.File("docs"));
+    TRecordingLauncher launcher;
+    TDesktopLauncher* previous = SetDesktopLauncher(&launcher);
+    {
+        TDesigned d;
+        EditCell(d.fans, 5, 3, "1階トイレ");
+        EditCell(d.fans, 5, 4, "1階浴室");
+        d.f.FHasDkRooms = false;
+        d.f.FAutoPrintSaveFlag = false;
+        d.f.FPrintFileDirectory = folder.Path();
+        d.f.FLocalPartsQuoted = true;
+        d.job.Boxes.Answer(LocalQuestion, IDNO);
+        d.f.Button7->OnClick(d.f.Button7);
+        EXPECT_EQ(d.job.Boxes.Texts(), (std::vector<std::string>{LocalQuestion}));
+        EXPECT_FALSE(d.f.FLocalPartsQuoted);
+        EXPECT_EQ(launcher.Opened.size(), 1u);
+        EXPECT_EQ(d.f.PageControl1->ActivePage(), d.f.TabSheet1);
+        EXPECT_FALSE(d.f.TabSheet6->TabVisible());
+        EXPECT_EQ(d.f.RezUzevirOraz27->GetCellEx(1, 1), "M1");   // the two up units totalled
+    }
+    SetDesktopLauncher(previous);
+    SetXlsAutomationDocumentsFolder("");
 }
 
 // Back from the removal step: the duct exhaust is not added to E and S again,
