@@ -95,7 +95,9 @@ void TForm1::WriteQuotation()
 
         TPlan plan;
         PlanHead(*this, plan, total, VersionText());
-        // The design summary, room table, local parts and equipment sections follow here.
+        PlanSummary(*this, plan);
+        PlanDkRooms(*this, plan);
+        // The local parts and equipment sections follow here.
         Replay(plan, sheet);
 
         excel.OlePropertySet("Visible", true);

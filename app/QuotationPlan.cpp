@@ -184,6 +184,7 @@ std::vector<TRoomShortage> CheckRoom(TForm1& Form)
     const int lines = ItemLineCount(Form);
     if (lines > MaxItemLines)
         shortages.push_back({"見積明細", lines, MaxItemLines});
+    CheckSummaryRoom(Form, shortages);
     return shortages;
 }
 
@@ -191,7 +192,7 @@ std::string RoomMessage(const std::vector<TRoomShortage>& Shortages)
 {
     std::string text = "見積書の行数が足りないため作成できません。\n";
     for (const TRoomShortage& s : Shortages)
-        text += s.What + ": " + std::to_string(s.Lines) + "行（最大" + std::to_string(s.Room) + "行）\n";
+        text += s.What + ": " + std::to_string(s.Lines) + s.Unit + "（最大" + std::to_string(s.Room) + s.Unit + "）\n";
     return text;
 }
 

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "SysUtils.h"
 #include "Variants.h"
 
 class TForm1;
@@ -87,6 +89,7 @@ struct TRoomShortage {
     std::string What;
     int Lines = 0;
     int Room = 0;
+    std::string Unit = "行";
 };
 std::vector<TRoomShortage> CheckRoom(TForm1& Form);
 // The refusal shown for the shortages.
@@ -97,6 +100,40 @@ std::string RoomMessage(const std::vector<TRoomShortage>& Shortages);
 // FTotalPower and FPriceExcludedItems; sets FQuoteStamp from StampVersion.
 // A power text that is no number raises EConvertError.
 void PlanHead(TForm1& Form, TPlan& Plan, std::int64_t& RunningTotal, const std::string& StampVersion);
+
+// ---- Design summary and DK room table ----
+
+// The quotation's clock (the equipment sheet's date); tests set a fixed one,
+// an empty function gives the system's.
+void SetQuoteClock(std::function<TDateTime()> Clock);
+TDateTime QuoteNow();
+// "yyyy年mm月dd日".
+std::string QuoteDateText(TDateTime Date);
+
+// A number text of the job in extended precision: empty counts as 0, a text
+// that is no number raises EConvertError.
+long double NumberOf(const std::string& Text);
+
+// Yen per month for the power at the price: ceiling of 0.001 × W × 24 × 30 ×
+// yen, multiplied in extended precision and rounded to double once.
+double MonthlyElectricity(double TotalPower, int ElectricPrice);
+
+// What the summary writes: room rows under the floors, DK rows (0 without
+// the DK step) and distinct fan and hood combinations.
+int SummaryRoomRows(TForm1& Form);
+int DkRowCount(TForm1& Form);
+int AirflowBoxCount(TForm1& Form);
+constexpr int MaxSummaryRooms = 33;   // rows 45..77, the boxes start at 78
+constexpr int MaxDkRows = 11;         // rows 60..70, J71 follows
+constexpr int MaxAirflowBoxes = 24;   // rows 78..93 when the DK room table starts at 95
+// The summary's shortages, appended.
+void CheckSummaryRoom(TForm1& Form, std::vector<TRoomShortage>& Shortages);
+
+// The design summary: rooms by floor, DK rows, power and electricity,
+// frequency, airflow boxes. Adds the supply fans' power to FTotalPower.
+void PlanSummary(TForm1& Form, TPlan& Plan);
+// The table of the rooms with simultaneous supply/exhaust fans, from row 95.
+void PlanDkRooms(TForm1& Form, TPlan& Plan);
 
 // A readable line per statement, for logs and tests:
 //   put  "見積シート!E17:F18 = text"  (numbers as "#1.5", Booleans "True")
