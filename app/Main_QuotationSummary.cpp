@@ -11,8 +11,6 @@ namespace quotation {
 
 namespace {
 
-std::function<TDateTime()> QuoteClock;
-
 const char* const Floors[] = {"1階", "2階", "3階"};
 const char* const DkStep = "DKファン設計";
 
@@ -70,21 +68,6 @@ struct TBoxGroup {
 const TBoxGroup BoxGroups[] = {{"A", "L", "Q"}, {"R", "AC", "AH"}, {"AI", "AT", "AY"}};
 
 }  // namespace
-
-void SetQuoteClock(std::function<TDateTime()> Clock)
-{
-    QuoteClock = std::move(Clock);
-}
-
-TDateTime QuoteNow()
-{
-    return QuoteClock ? QuoteClock() : Now();
-}
-
-std::string QuoteDateText(TDateTime Date)
-{
-    return FormatDateTime("yyyy", Date) + "年" + FormatDateTime("mm", Date) + "月" + FormatDateTime("dd", Date) + "日";
-}
 
 long double NumberOf(const std::string& Text)
 {

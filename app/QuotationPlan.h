@@ -5,11 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "SysUtils.h"
 #include "Variants.h"
 
 class TForm1;
@@ -102,13 +100,6 @@ std::string RoomMessage(const std::vector<TRoomShortage>& Shortages);
 void PlanHead(TForm1& Form, TPlan& Plan, std::int64_t& RunningTotal, const std::string& StampVersion);
 
 // ---- Design summary and DK room table ----
-
-// The quotation's clock (the equipment sheet's date); tests set a fixed one,
-// an empty function gives the system's.
-void SetQuoteClock(std::function<TDateTime()> Clock);
-TDateTime QuoteNow();
-// "yyyy年mm月dd日".
-std::string QuoteDateText(TDateTime Date);
 
 // A number text of the job in extended precision: empty counts as 0, a text
 // that is no number raises EConvertError.

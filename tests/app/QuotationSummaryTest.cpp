@@ -101,16 +101,11 @@ TEST(QuoteSummaryFigures, MonthlyElectricityInExtendedPrecision)
     EXPECT_GT(0.001 * 100 * 24 * 30 * 27, 1944.0);
 }
 
-TEST(QuoteSummaryFigures, NumbersDatesAndTheClock)
+TEST(QuoteSummaryFigures, NumberTexts)
 {
     EXPECT_EQ(NumberOf(""), 0);
     EXPECT_EQ(NumberOf(" 2.5 "), 2.5L);
     EXPECT_THROW(NumberOf("abc"), EConvertError);
-    EXPECT_EQ(QuoteDateText(EncodeDate(2026, 1, 5)), "2026年01月05日");
-    SetQuoteClock([] { return EncodeDate(2027, 11, 30) + 0.75; });
-    EXPECT_EQ(QuoteDateText(QuoteNow()), "2027年11月30日");
-    SetQuoteClock(nullptr);
-    EXPECT_NEAR(QuoteNow(), Now(), 1.0 / 24);
 }
 
 TEST_F(QuoteSummary, PowerElectricityFrequencyAndPrice)

@@ -79,6 +79,7 @@ protected:
     void TearDown() override
     {
         RegisterXlsAutomationServer();
+        QuitShownInstances();
         SetXlsAutomationDocumentsFolder("");
         SetOleServersAbsent(false);
         SetDesktopLauncher(FPreviousLauncher);

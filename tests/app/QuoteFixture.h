@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ComObj.h"
 #include "JobDriver.h"
 #include "Main.h"
 #include "QuotationPlan.h"
@@ -95,6 +96,24 @@ inline std::vector<std::string> Lines(const quotation::TPlan& Plan)
     std::vector<std::string> out;
     for (const auto& op : Plan) out.push_back(quotation::Describe(op));
     return out;
+}
+
+// The quotation leaves its instance running and shown, as for a user; a test
+// ends every instance it left, so that the next test finds none alive.
+inline int QuitShownInstances()
+{
+    int quit = 0;
+    for (; quit < 100; ++quit) {
+        Variant app;
+        try {
+            app = GetActiveOleObject("Excel.Application");
+        } catch (const EOleSysError&) {
+            break;
+        }
+        app.OlePropertySet("DisplayAlerts", false);
+        app.OleProcedure("Quit");
+    }
+    return quit;
 }
 
 }  // namespace quotefixture
