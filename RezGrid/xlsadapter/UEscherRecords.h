@@ -19,6 +19,8 @@
 #include "Uxlsbaserecords.h"
 
 class TSheet;
+class TWorkSheet;
+class TAnchorCoords;
 class TEscherRecord;
 class TEscherContainerRecord;
 class TEscherBStoreRecord;
@@ -135,6 +137,9 @@ struct TEscherDwgCache {
     std::unique_ptr<TEscherShapeCache> Shape;
     std::unique_ptr<TEscherObjCache> Obj;
     std::unique_ptr<TEscherOPTCache> Blip;
+    // Set by the drawing for the length of one operation over many anchors,
+    // so that they share one set of row and column sums.
+    TAnchorCoords* Coords = nullptr;
 
     // Forgets the links and frees the caches.
     void Reset();
@@ -429,10 +434,56 @@ public:
     std::unique_ptr<TEscherRecord> NewOfSameClass(const TEscherRecordHeader& Header,
                                                   TEscherDwgGroupCache* aDwgGroupCache, TEscherDwgCache* aDwgCache,
                                                   TEscherContainerRecord* aParent) const override;
+    std::unique_ptr<TEscherRecord> DoCopyTo(TEscherDwgCache* NewDwgCache, Integer RowOfs, Integer ColOfs,
+                                            TSheet* dSheet) override;
+    // Moves the anchor with rows and columns inserted (counts > 0) or deleted
+    // (counts < 0) on its own sheet; Forced moves it as "move, don't size".
+    void ArrangeInsertRowsAndCols(Integer aRowPos, Integer aRowCount, Integer aColPos, Integer aColCount,
+                                  const TSheetInfo& SheetInfo, bool Forced, TSheet* dSheet) override;
+    void MoveAnchor(Integer aRowPos, Integer aRowCount, Integer aColPos, Integer aColCount, bool Forced,
+                    TAnchorCoords* Coords);
+
     Integer Row() const;  // first row; 0 while the data is short
     Integer Col() const;
+    Word Flag() const { return Data.size() >= 2 ? GetWord(Data, 0) & 3 : 0; }
+    TClientAnchor GetAnchor() const;
+    void SetAnchor(const TClientAnchor& Anchor, TSheet* dSheet);
+    void SetAnchor(const TClientAnchor& Anchor, TAnchorCoords* Coords);
+    // Whether the anchor lies inside the rows and columns given; a delete
+    // takes flag-0 anchors only, a copy flags 0 and 2.
+    bool AllowCopy(Integer FirstRow, Integer LastRow, Integer FirstCol, Integer LastCol) const;
+    bool AllowDelete(Integer FirstRow, Integer LastRow, Integer FirstCol, Integer LastCol) const;
+    void SaveObjectCoords(TSheet* dSheet);
+    void RestoreObjectCoords(TSheet* dSheet);
+    void SaveObjectCoords(TAnchorCoords* Coords);
+    void RestoreObjectCoords(TAnchorCoords* Coords);
+
     // Saved object coordinates: left X, right X, top Y, bottom Y.
     std::array<std::int32_t, 4> SavedCoords{};
+
+private:
+    bool Inside(Integer FirstRow, Integer LastRow, Integer FirstCol, Integer LastCol) const;
+};
+
+// Positions on a sheet in its own width and height units, from running sums
+// of column widths and row heights (rows summed only as far as asked).
+class TAnchorCoords {
+public:
+    explicit TAnchorCoords(TSheet* aSheet);
+    // False when the sheet has no rows and columns to measure.
+    bool Valid() const { return FSheet != nullptr; }
+    Int64 ColPos(Integer Col, Integer Dx);
+    Int64 RowPos(Integer Row, Integer Dy);
+    void XToCol(Int64 X, Word& Col, Word& Dx);
+    void YToRow(Int64 Y, Word& Row, Word& Dy);
+
+private:
+    Int64 ColWidth(Integer Col);
+    Int64 RowHeight(Integer Row);
+    void SumRowsTo(Integer Row);  // FRowStart[Row] exists afterwards
+    TWorkSheet* FSheet;
+    std::vector<Int64> FColStart;  // 257 entries
+    std::vector<Int64> FRowStart;  // grows up to 65,537 entries
 };
 
 class TEscherClientDataRecord : public TEscherDataRecord {

@@ -96,3 +96,11 @@ void TDrawingGroup::AddDwg()
     if (!FRecordCache.Dgg) throw EExcelException(ErrLoadingEscher);
     FRecordCache.Dgg->SetSavedDrawings(FRecordCache.Dgg->SavedDrawings() + 1);
 }
+
+void TDrawingGroup::AfterSheetsLoaded()
+{
+    TEscherBStoreRecord* store = FRecordCache.BStore;
+    if (!store) return;
+    store->SortEntries();
+    store->FixRefCounts();
+}

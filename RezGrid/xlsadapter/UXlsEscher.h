@@ -1,10 +1,13 @@
 // The workbook's drawing group: the tree of drawing records kept in the
-// globals' MSODRAWINGGROUP records (cluster table, blip store, defaults).
+// globals' MSODRAWINGGROUP records (cluster table, blip store, defaults); and
+// one sheet's drawing: its shapes, pictures and comment boxes.
 #pragma once
 
 #include <memory>
 
 #include "UEscherRecords.h"
+
+class TSST;
 
 class TDrawingGroup : public TObject {
 public:
@@ -24,6 +27,9 @@ public:
     void EnsureDwgGroup();
     // Counts one more drawing.
     void AddDwg();
+    // After the sheets loaded: the picture store sorted by size and digest
+    // (renumbered on save), and no count below the shapes that use an entry.
+    void AfterSheetsLoaded();
 
     TEscherDwgGroupCache* GetRecordCache() { return &FRecordCache; }
     TEscherContainerRecord* Root() const { return FDggContainer.get(); }
@@ -33,3 +39,86 @@ private:
     TEscherDwgGroupCache FRecordCache;
     TEscherDwgCache FDwgCache;  // the group's own: no caches
 };
+
+class TDrawing : public TObject {
+public:
+    explicit TDrawing(TDrawingGroup* aDrawingGroup);
+    ~TDrawing() override;
+    TDrawing(const TDrawing&) = delete;
+    TDrawing& operator=(const TDrawing&) = delete;
+
+    void Clear();
+    bool HasDrawing() const { return FDgContainer != nullptr; }
+    // First is the MSODRAWING record just read; the shapes' OBJ and TXO
+    // records and the MSODRAWING records that follow are read from DataStream.
+    void LoadFromStream(TStream& DataStream, std::unique_ptr<TDrawingRecord> First, TSST* SST);
+    void SaveToStream(TStream& DataStream);
+    Int64 TotalSize() const;
+    // A deep copy of another sheet's drawing, for a copied sheet.
+    void CopyFrom(const TDrawing& Source, TSheet* dSheet);
+
+    // Anchors are 0-based; FileName becomes the shape name.
+    void AddImage(const std::string& Data, TXlsImgTypes DataType, const TImageProperties& Properties,
+                  TWbAnchorType Anchor, TSheet* dSheet);
+    // A new comment box; its client data's object id is what a NOTE names.
+    TEscherClientDataRecord* AddNewComment(const TImageProperties& Properties, TSheet* dSheet);
+
+    // Pictures, counted from 0 in the order they joined the drawing.
+    Integer DrawingCount() const;
+    TClientAnchor GetAnchor(Integer Index) const;
+    void SetAnchor(Integer Index, const TClientAnchor& Anchor, TSheet* dSheet);
+    void GetDrawingFromStream(Integer Index, TStream& Stream, TXlsImgTypes& DataType) const;
+    WideString GetDrawingName(Integer Index) const;
+    Integer GetDrawingRow(Integer Index) const;
+    // Empty data puts the 1x1 placeholder in.
+    void AssignDrawing(Integer Index, const std::string& Data, TXlsImgTypes DataType);
+    void DeleteImage(Integer Index);
+    void ClearImage(Integer Index);
+
+    // The client data whose object has this id; null when none.
+    TEscherClientDataRecord* FindObjId(Word ObjId) const;
+    // Removes the top-level shape Record belongs to (a note's comment box).
+    void RemoveShapeOf(TEscherRecord* Record);
+
+    // Rows and columns of this sheet (0-based); counts < 0 delete.
+    void ArrangeInsertRowsAndCols(Integer aRowPos, Integer aRowCount, Integer aColPos, Integer aColCount,
+                                  const TSheetInfo& SheetInfo, TSheet* dSheet);
+    void DeleteRows(Integer aRow, Integer aCount, const TSheetInfo& SheetInfo, TSheet* dSheet);
+    void DeleteCols(Integer aCol, Integer aCount, const TSheetInfo& SheetInfo, TSheet* dSheet);
+    void InsertAndCopyRowsAndCols(Integer FirstRow, Integer LastRow, Integer DestRow, Integer aRowCount,
+                                  Integer FirstCol, Integer LastCol, Integer DestCol, Integer aColCount,
+                                  const TSheetInfo& SheetInfo, TSheet* dSheet);
+    void ArrangeCopySheet(const TSheetInfo& SheetInfo);
+    // Raises "Can't copy OLE objects embedded on a sheet" when a copy of the
+    // block (or, with no block, of the whole sheet) would meet one.
+    void CheckCanCopy(Integer FirstRow, Integer LastRow, Integer FirstCol, Integer LastCol) const;
+    void CheckCanCopy() const;
+
+    void SaveObjectCoords(TSheet* dSheet);
+    void RestoreObjectCoords(TSheet* dSheet);
+
+    TEscherContainerRecord* Root() const { return FDgContainer.get(); }
+    const TEscherDwgCache& RecordCache() const { return FRecordCache; }
+
+private:
+    void CreateBasicDrawingInfo();
+    void EnsureDrawing();
+    TEscherOPTRecord* Picture(Integer Index) const;  // asserts the index
+    TEscherSpContainerRecord* AddShape(Word ShapePre, TSheet* dSheet);
+    // Removes a top-level shape from the patriarch group and frees it.
+    void RemoveTopShape(TEscherRecord* Shape);
+    void CopyRows(Integer FirstRow, Integer LastRow, Integer RowOfs, Integer FirstCol, Integer LastCol,
+                  Integer ColOfs, TSheet* dSheet);
+
+    std::unique_ptr<TEscherContainerRecord> FDgContainer;
+    TEscherDwgCache FRecordCache;
+    TDrawingGroup* FDrawingGroup;  // borrowed
+    mutable Integer FLastFound = -1;
+};
+
+// Refuses anchors that do not fit their fields: rows 0..65,535, columns
+// 0..255, offsets 0..1,024 across a column and 0..255 down a row.
+void CheckImageProperties(const TImageProperties& Properties);
+
+// The 1x1 white bitmap that stands for a cleared picture.
+const std::string& EmptyBmp();

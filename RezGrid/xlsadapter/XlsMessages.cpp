@@ -78,6 +78,7 @@ const std::array<std::string, XlsMessageCount> MessageTexts = {
     "Error in Chart formula. Token Id: 0x%2x",
     "Formula can't be evaluated: \"%s\"",
     "To insert WMF files you need to instal TPngImage",
+    "The file has an usupported drawing record",
 };
 
 // Throws unless Count bytes from Pos lie inside a buffer of Size bytes.

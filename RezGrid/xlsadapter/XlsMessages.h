@@ -84,6 +84,7 @@ enum TXlsMessageId : int {
     ErrBadChartFormula,
     ErrFormulaInvalid,
     ErrNeedPngImage,
+    ErrUnsupportedDrawingRecord,
     XlsMessageCount  // not a message
 };
 
