@@ -86,6 +86,7 @@ const MessageCase MessageCases[] = {
     {ErrBadChartFormula, {0x3B}, "Error in Chart formula. Token Id: 0x3B"},
     {ErrFormulaInvalid, {"=A1+"}, "Formula can't be evaluated: \"=A1+\""},
     {ErrNeedPngImage, {}, "To insert WMF files you need to instal TPngImage"},
+    {ErrUnsupportedDrawingRecord, {}, "The file has an usupported drawing record"},
 };
 
 TEST(XlsMessages, EveryMessageFormatsWithItsArguments) {
