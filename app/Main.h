@@ -684,6 +684,69 @@ public:
     TButton* Button6 = nullptr;          // "次へ"
     TImage* Image1 = nullptr;            // the bend the r/D header refers to
 
+    // ---- Supply-fan removal step ----
+    // The page's own controls and the removal table's events.
+    void BuildSupplyRemovalPage();
+    void Button8Click(TObject* Sender);
+    void RezUzevirOraz11CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    void RezUzevirOraz11GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
+    void RezUzevirOraz11GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
+    void RezUzevirOraz11CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
+    void RezUzevirOraz11ComboChange(TObject* Sender, int ACol, int ARow, int AItemIndex, const std::string& ASelection);
+    void RezUzevirOraz11SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
+    void RezUzevirOraz11CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
+    void RezUzevirOraz11ComboCloseUp(TObject* Sender, int ARow, int ACol);
+    // Puts the unit taken off back on the supply-fan rows it came from (those
+    // still listing the same floor and room) and clears FSupplyFanDeleted.
+    // Nothing happens while no unit is out.
+    void GiveBackRemovedSupplyFan();
+    // Where the unit now out was taken from: a supply-fan row loses a unit
+    // only when it has one to spare, and only those rows get it back.
+    struct TRemovedSupplyFan {
+        std::string Floor;
+        std::string Room;
+        std::vector<int> Rows;  // supply-fan table rows
+        // The supply totals before the unit was taken, put back with it.
+        double DesignSupplyVolume = 0;
+        double SupplyFanVolume = 0;
+        std::string DesignedText;  // RezUzevirOraz4 (1, 1)
+    };
+    TRemovedSupplyFan FRemovedSupplyFan;
+    TLabel* Label28 = nullptr;
+    TLabel* Label29 = nullptr;
+    TButton* Button8 = nullptr;        // "次へ"
+
+    // ---- Local ventilation parts step ----
+    // The page's own controls (series combos, "見積作成") and the two tables' events.
+    void BuildLocalPartsPage();
+    void TabSheet9Show(TObject* Sender);
+    void ComboBox11DropDown(TObject* Sender);
+    void ComboBox11Exit(TObject* Sender);
+    void ComboBox12DropDown(TObject* Sender);
+    void ComboBox12Exit(TObject* Sender);
+    void RezUzevirOraz13GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
+    void RezUzevirOraz14GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
+    void RezUzevirOraz13CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    void RezUzevirOraz14CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    void RezUzevirOraz13CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
+    void RezUzevirOraz14CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
+    void RezUzevirOraz13GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
+    void RezUzevirOraz14GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
+    void RezUzevirOraz13SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
+    void RezUzevirOraz14SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
+    void RezUzevirOraz13ComboCloseUp(TObject* Sender, int ARow, int ACol);
+    void RezUzevirOraz14ComboCloseUp(TObject* Sender, int ARow, int ACol);
+    void RezUzevirOraz13CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
+    void RezUzevirOraz14CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
+    // Columns 4 to 6 of the row from the item named in column 3; table 1 is
+    // RezUzevirOraz13 (150φ), 2 RezUzevirOraz14 (100φ); col is not used.
+    void FillLocalPartRow(int table, int col, int row);
+    std::string FHoodSeries150Code;    // series of ComboBox11
+    std::string FHoodSeries100Code;    // series of ComboBox12
+    TComboBox* ComboBox11 = nullptr;   // 150φ outdoor hood series
+    TComboBox* ComboBox12 = nullptr;   // 100φ outdoor hood series
+    TButton* Button17 = nullptr;       // "見積作成"
+
 private:
     // The table as the form description makes it: owned by the form, named.
     TRezUzevirOraz* NewTable(const char* Name);

@@ -513,29 +513,7 @@ void TForm1::RezUzevirOraz10ComboCloseUp(TObject*, int, int) {}
 void TForm1::Button7Click(TObject*)
 {
     // A supply fan taken out in the removal step is put back.
-    TRezUzevirOraz* removal = RezUzevirOraz11;
-    TRezUzevirOraz* supply = RezUzevirOraz5;
-    if (FSupplyFanDeleted) {
-        for (int r = 1; r < removal->GetRowCountEx(); ++r) {
-            if (removal->GetCellEx(6, r) != Circle)
-                continue;
-            for (int s = 2; s < supply->GetRowCountEx(); ++s) {
-                if (supply->GetCellEx(0, s) != removal->GetCellEx(0, r) ||
-                    supply->GetCellEx(1, s) != removal->GetCellEx(1, r))
-                    continue;
-                int units = 0;
-                if (!TryStrToInt(supply->GetCellEx(5, s), units))
-                    units = 0;
-                ++units;
-                supply->SetCellEx(5, s, IntToStr(units));
-                double unit = 0;
-                if (!TryStrToFloat(supply->GetCellEx(8, s), unit))
-                    unit = 0;
-                supply->SetCellEx(9, s, FloatToStr((units + 1) * unit));
-            }
-        }
-        FSupplyFanDeleted = false;
-    }
+    GiveBackRemovedSupplyFan();
     ClearTableFrom(RezUzevirOraz11, 0, 1);
     ClearTableFrom(RezUzevirOraz12, 0, 1);
     ClearTableFrom(RezUzevirOraz13, 1, 1);

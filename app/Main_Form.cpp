@@ -275,6 +275,8 @@ void TForm1::BuildPages()
     BuildSupplyInletPage();
     BuildDuctPage();
     BuildExhaustFanPage();
+    BuildSupplyRemovalPage();
+    BuildLocalPartsPage();
     // The step bar under the pages, and the tables' display rules.
     BuildStepBar();
     BindDisplayRules();

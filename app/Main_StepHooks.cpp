@@ -4,23 +4,9 @@
 #include "ComCtrls.h"
 #include "Main.h"
 
-void TForm1::InitSupplyFanDeleteStep(bool fresh)
-{
-    if (fresh)
-        FCurrentStep = 6;
-    ShowStepPage(TabSheet7);
-}
-
 void TForm1::InitDkFanStep(bool fresh)
 {
     if (fresh)
         FCurrentStep = 7;
     ShowStepPage(TabSheet8);
-}
-
-void TForm1::InitLocalPartsStep(bool fresh)
-{
-    if (fresh)
-        FCurrentStep = 8;
-    ShowStepPage(TabSheet9);
 }
