@@ -389,6 +389,8 @@ TEST(ExhaustFanStep, ReturnFromTheRemovalStep)
     removal->SetCellEx(0, 1, "1階");
     removal->SetCellEx(1, 1, "リビング");
     removal->SetCellEx(6, 1, Circle);
+    // The removal step remembers where it took the unit and the totals before.
+    d.f.FRemovedSupplyFan = {"1階", "リビング", {2}, 60, 60, "60 m3/h"};
     d.f.Button7->OnClick(d.f.Button7);
     EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, 50);
     EXPECT_DOUBLE_EQ(d.f.FDesignSupplyVolume, 60);

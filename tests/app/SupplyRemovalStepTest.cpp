@@ -1,0 +1,321 @@
+// The supply-fan removal step on the small house: listing, the single choice,
+// the unit taken off and given back, the ways on and the redesign question.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ComCtrls.h"
+#include "ExhaustDriver.h"
+#include "StdCtrls.h"
+
+using namespace jobdriver;
+
+namespace {
+
+const std::string Circle = "○";
+const std::string LocalQuestion = "局所換気部材の設計を行いますか?";
+const std::string RemovalQuestion = "給気ファンを削除しますか?";
+const std::string RedesignText = "設計済みのデータを変更する場合、給気ファン削除から再設計する必要があります。";
+
+// The choice as the table raises it: the combo's change while the editor is
+// open, then the edit itself.
+TEditResult Choose(TRezUzevirOraz* Table, int Row, const std::string& Item)
+{
+    const TEditorInfo editor = OpenEditor(Table, 6, Row);
+    const auto found = std::find(editor.Items.begin(), editor.Items.end(), Item);
+    if (Table->OnComboChange)
+        Table->OnComboChange(Table, 6, Row, static_cast<int>(found - editor.Items.begin()), Item);
+    return EditCell(Table, 6, Row, Item);
+}
+
+// The bar button that shows the step, clicked.
+void ClickBar(TForm1& f, const std::string& Step)
+{
+    for (int p = 0; p < 8; ++p) {
+        TButton* b = f.StepButton(p);
+        if (b->Visible() && b->Caption() == Step) {
+            b->OnClick(b);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no bar button for " << Step;
+}
+
+// The small house with F1 + H1 (20 m³/h a unit) in リビング (row 2) and 寝室
+// (row 3) with the given additional units, then the removal step entered from
+// the exhaust step.
+struct TRemoval {
+    TJobDriver job{ExhaustHouseMasters()};
+    TForm1& f = job.Form();
+    TRezUzevirOraz* supply = f.RezUzevirOraz5;
+    TRezUzevirOraz* removal = f.RezUzevirOraz11;
+    TRemoval(const std::string& Living, const std::string& Bedroom)
+    {
+        f.FPlanTypeFlag = 0;
+        SetRooms(f, SmallHouseRooms(), 0.5);
+        EnterSupplyFanStep(f);
+        ChooseInCombo(f.ComboBox4, "シリーズ1");
+        for (int r : {2, 3}) {
+            EditCell(supply, 3, r, "給気ファンA");
+            EditCell(supply, 4, r, "フードA");
+        }
+        EditCell(supply, 5, 2, Living);
+        EditCell(supply, 5, 3, Bedroom);
+        Enter();
+    }
+    void Enter()
+    {
+        f.FStepHistory.Clear();
+        for (const char* step : {"顧客情報", "住宅情報", "給気ファン設計", "排気ファン設計", "給気ファン削除"})
+            f.FStepHistory.Add(step);
+        f.FCurrentStep = 5;
+        f.InitSupplyFanDeleteStep(true);
+        f.UpdateStepButtons();
+    }
+    void Next() { f.Button8->OnClick(f.Button8); }
+};
+
+}  // namespace
+
+TEST(SupplyRemovalStep, ListsTheRoomsWithAdditionalUnits)
+{
+    TRemoval d("2", "0");
+    EXPECT_EQ(d.f.FCurrentStep, 6);
+    EXPECT_TRUE(d.f.TabSheet7->TabVisible());
+    EXPECT_FALSE(d.f.Button8->Enabled());
+    ASSERT_EQ(d.removal->GetRowCountEx(), 2);
+    const std::vector<std::string> row = {"1階", "リビング", d.supply->GetCellEx(2, 2), "給気ファンA", "フードA", "20", ""};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(d.removal->GetCellEx(c, 1), row[c]) << c;
+    EXPECT_EQ(d.removal->GetCellEx(6, 0), "選択");
+
+    // Only the choice column of data rows is edited, with "○" and empty text.
+    bool can = true;
+    d.removal->OnCanEditCell(d.removal, 1, 5, can);
+    EXPECT_FALSE(can);
+    d.removal->OnCanEditCell(d.removal, 0, 6, can);
+    EXPECT_FALSE(can);
+    d.removal->OnCanEditCell(d.removal, 1, 6, can);
+    EXPECT_TRUE(can);
+    const TEditorInfo editor = OpenEditor(d.removal, 6, 1);
+    EXPECT_EQ(editor.Kind, edComboEdit);
+    EXPECT_EQ(editor.Items, (std::vector<std::string>{Circle, ""}));
+
+    // A later reset lists the rooms anew.
+    EditCell(d.supply, 5, 3, "1");
+    d.Enter();
+    ASSERT_EQ(d.removal->GetRowCountEx(), 3);
+    EXPECT_EQ(d.removal->GetCellEx(1, 2), "寝室");
+}
+
+TEST(SupplyRemovalStep, TheEmptyRowTakesNothing)
+{
+    for (bool deleted : {false, true}) {
+        TRemoval d("0", "0");
+        ASSERT_EQ(d.removal->GetRowCountEx(), 2);
+        EXPECT_EQ(d.removal->GetCellEx(1, 1), "");
+        EXPECT_FALSE(d.f.Button8->Enabled());
+        Choose(d.removal, 1, Circle);
+        EXPECT_TRUE(d.f.Button8->Enabled());
+        d.f.FSupplyFanDeleted = deleted;
+        d.f.FHasDkRooms = false;
+        d.job.Boxes.Answer(LocalQuestion, IDYES);
+        const std::string header = d.supply->GetCellEx(5, 1);
+        d.Next();
+        EXPECT_EQ(d.f.FSupplyFanDeleted, deleted);
+        EXPECT_EQ(d.supply->GetCellEx(5, 1), header);  // the header rows are no room
+        EXPECT_EQ(d.supply->GetCellEx(5, 2), "0");
+        EXPECT_EQ(d.supply->GetCellEx(5, 3), "0");
+        EXPECT_EQ(d.f.FCurrentStep, 8);
+    }
+}
+
+TEST(SupplyRemovalStep, ASecondChoiceClearsTheFirst)
+{
+    TRemoval d("2", "1");
+    ASSERT_EQ(d.removal->GetRowCountEx(), 3);
+    Choose(d.removal, 1, Circle);
+    EXPECT_EQ(d.removal->GetCellEx(6, 1), Circle);
+    Choose(d.removal, 2, Circle);
+    EXPECT_EQ(d.removal->GetCellEx(6, 1), "");
+    EXPECT_EQ(d.removal->GetCellEx(6, 2), Circle);
+    // The empty item changes nothing else.
+    Choose(d.removal, 1, "");
+    EXPECT_EQ(d.removal->GetCellEx(6, 2), Circle);
+
+    d.Next();
+    EXPECT_EQ(d.supply->GetCellEx(5, 2), "2");
+    EXPECT_EQ(d.supply->GetCellEx(5, 3), "0");
+    EXPECT_EQ(d.supply->GetCellEx(9, 3), "20");
+}
+
+TEST(SupplyRemovalStep, TakenAndGivenBackThroughTheBar)
+{
+    TRemoval d("2", "0");
+    EXPECT_DOUBLE_EQ(d.f.FDesignSupplyVolume, 80);
+    Choose(d.removal, 1, Circle);
+    ASSERT_TRUE(d.f.FHasDkRooms);
+    d.Next();
+    EXPECT_EQ(d.supply->GetCellEx(5, 2), "1");
+    EXPECT_EQ(d.supply->GetCellEx(9, 2), "40");  // 2 × 20
+    EXPECT_DOUBLE_EQ(d.f.FDesignSupplyVolume, 60);
+    EXPECT_TRUE(d.f.FSupplyFanDeleted);
+    // DK rooms: on to the DK step without the local-parts question.
+    EXPECT_EQ(d.f.FCurrentStep, 7);
+    EXPECT_EQ(d.f.FStepHistory.Strings(d.f.FStepHistory.Count() - 1), "DKファン設計");
+    const std::vector<std::string> asked = d.job.Boxes.Texts();
+    EXPECT_EQ(std::find(asked.begin(), asked.end(), LocalQuestion), asked.end());
+    EXPECT_FALSE(d.f.TabSheet7->TabVisible());
+
+    ClickBar(d.f, "給気ファン削除");
+    EXPECT_TRUE(d.f.TabSheet7->TabVisible());
+    EXPECT_EQ(d.supply->GetCellEx(5, 2), "2");
+    EXPECT_EQ(d.supply->GetCellEx(9, 2), "60");  // 3 × 20
+    EXPECT_FALSE(d.f.FSupplyFanDeleted);
+    EXPECT_EQ(d.removal->GetCellEx(6, 1), Circle);
+    // The totals the exhaust step compares against are those before the removal.
+    EXPECT_DOUBLE_EQ(d.f.FDesignSupplyVolume, 80);
+    EXPECT_EQ(d.f.RezUzevirOraz4->GetCellEx(1, 1), "80 m3/h");
+
+    // Once more: one unit off again, not two.
+    d.Next();
+    EXPECT_EQ(d.supply->GetCellEx(5, 2), "1");
+    ClickBar(d.f, "給気ファン削除");
+    EXPECT_EQ(d.supply->GetCellEx(5, 2), "2");
+}
+
+TEST(SupplyRemovalStep, WithoutDkRoomsTheLocalPartsQuestion)
+{
+    TRemoval d("1", "0");
+    d.f.FHasDkRooms = false;
+    Choose(d.removal, 1, Circle);
+    d.job.Boxes.Answer(LocalQuestion, IDYES);
+    d.Next();
+    ASSERT_FALSE(d.job.Boxes.Boxes.empty());
+    EXPECT_EQ(d.job.Boxes.Boxes.back().Text, LocalQuestion);
+    EXPECT_EQ(d.job.Boxes.Boxes.back().Caption, "確認");
+    EXPECT_EQ(d.f.FCurrentStep, 8);
+    EXPECT_EQ(d.f.FStepHistory.Strings(d.f.FStepHistory.Count() - 1), "局所換気部材");
+    EXPECT_EQ(d.f.FStepHistory.Count(), 6);
+    EXPECT_EQ(d.supply->GetCellEx(5, 2), "0");
+}
+
+// A floor and room listed twice: a unit comes off only a row that has one to
+// spare and goes back only to the rows it came off.
+TEST(SupplyRemovalStep, ARoomListedTwice)
+{
+    struct Case {
+        std::string first, second;       // 追加 of the two rows
+        std::string firstTaken, secondTaken;
+    } cases[] = {
+        {"1", "0", "0", "0"},
+        {"0", "1", "0", "0"},
+        {"2", "1", "1", "0"},  // both rows lose one, as the room has both
+    };
+    for (const Case& c : cases) {
+        TRemoval d(c.first, c.second);
+        d.supply->SetCellEx(1, 3, "リビング");
+        d.supply->SetCellEx(0, 3, "1階");
+        d.Enter();
+        const int row = d.removal->GetCellEx(1, 1) == "リビング" ? 1 : 2;
+        Choose(d.removal, row, Circle);
+        d.Next();
+        const std::string where = c.first + "/" + c.second;
+        EXPECT_EQ(d.supply->GetCellEx(5, 2), c.firstTaken) << where;
+        EXPECT_EQ(d.supply->GetCellEx(5, 3), c.secondTaken) << where;
+        ClickBar(d.f, "給気ファン削除");
+        EXPECT_EQ(d.supply->GetCellEx(5, 2), c.first) << where;
+        EXPECT_EQ(d.supply->GetCellEx(5, 3), c.second) << where;
+        EXPECT_FALSE(d.f.FSupplyFanDeleted) << where;
+    }
+}
+
+TEST(SupplyRemovalStep, ChangingAFinishedChoiceAsks)
+{
+    TRemoval d("2", "1");
+    Choose(d.removal, 1, Circle);
+    d.Next();
+    ASSERT_EQ(d.f.FCurrentStep, 7);
+    d.f.RezUzevirOraz13->SetCellEx(1, 1, "台所");
+    ClickBar(d.f, "給気ファン削除");
+
+    d.job.Boxes.Answer(RedesignText, IDNO);
+    const TEditResult refused = EditCell(d.removal, 6, 2, Circle);
+    EXPECT_FALSE(refused.Valid);
+    EXPECT_EQ(refused.Text, "");
+    EXPECT_EQ(d.f.FCurrentStep, 7);
+    EXPECT_EQ(d.f.RezUzevirOraz13->GetCellEx(1, 1), "台所");
+    ASSERT_FALSE(d.job.Boxes.Boxes.empty());
+    EXPECT_EQ(d.job.Boxes.Boxes.back().Caption, "確認");
+
+    d.job.Boxes.Answer(RedesignText, IDYES);
+    const TEditResult accepted = EditCell(d.removal, 6, 2, Circle);
+    EXPECT_TRUE(accepted.Valid);
+    EXPECT_EQ(d.f.FCurrentStep, 6);
+    EXPECT_EQ(d.f.FStepHistory.Strings(d.f.FStepHistory.Count() - 1), "給気ファン削除");
+    EXPECT_EQ(d.f.RezUzevirOraz13->GetCellEx(1, 1), "");
+    // On the current step no question is asked.
+    d.job.Boxes.Forget();
+    EditCell(d.removal, 6, 2, "");
+    EXPECT_TRUE(d.job.Boxes.Boxes.empty());
+}
+
+// ---- A scripted job of type 0 that offers the removal --------------------------------
+
+TEST(SupplyRemovalJob, TakenAndGivenBackByTheExhaustStep)
+{
+    TJobDriver job{ExhaustHouseMasters()};
+    TForm1& f = job.Form();
+    f.FPlanTypeFlag = 0;
+    SetRooms(f, SmallHouseRooms(), 0.5);  // R 52.5
+    EnterSupplyFanStep(f);
+    TRezUzevirOraz* supply = f.RezUzevirOraz5;
+    ASSERT_TRUE(ChooseInCombo(f.ComboBox4, "シリーズ1"));
+    for (int r : {2, 3}) {
+        EditCell(supply, 3, r, "給気ファンA");
+        EditCell(supply, 4, r, "フードA");
+    }
+    EditCell(supply, 5, 2, "3");  // S = 4 × 20 + 20
+    ASSERT_TRUE(f.Button3->Enabled());
+    job.Boxes.Answer("ダクトの設計を行いますか?", IDNO);
+    f.Button3->OnClick(f.Button3);
+    ASSERT_EQ(f.FCurrentStep, 5);
+    f.TabSheet6Show(f.TabSheet6);
+    ChooseExhaustFans(f);
+    EXPECT_DOUBLE_EQ(f.FDesignExhaustVolume, 75);  // E ≥ R, S − 20 within E ± 30
+    TRezUzevirOraz* exhaust = f.RezUzevirOraz10;
+    EditCell(exhaust, 5, 3, "1階トイレ");
+    EditCell(exhaust, 5, 4, "1階浴室");
+    EditCell(exhaust, 5, 5, "1階リビング");
+    ASSERT_TRUE(f.Button7->Enabled());
+
+    job.Boxes.Answer(RemovalQuestion, IDYES);
+    f.Button7->OnClick(f.Button7);
+    ASSERT_EQ(f.FCurrentStep, 6);
+    f.UpdateStepButtons();
+    TRezUzevirOraz* removal = f.RezUzevirOraz11;
+    ASSERT_EQ(removal->GetCellEx(1, 1), "リビング");
+    EXPECT_EQ(removal->GetCellEx(5, 1), "20");
+    Choose(removal, 1, Circle);
+    f.Button8->OnClick(f.Button8);
+    EXPECT_EQ(supply->GetCellEx(5, 2), "2");
+    EXPECT_EQ(supply->GetCellEx(9, 2), "60");
+    EXPECT_EQ(f.FCurrentStep, 7);
+    EXPECT_EQ(f.FStepHistory.Strings(f.FStepHistory.Count() - 1), "DKファン設計");
+
+    // Back to the exhaust step: its "次へ" gives the unit back and offers the
+    // removal again on the full supply.
+    ClickBar(f, "排気ファン設計");
+    job.Boxes.Forget();
+    job.Boxes.Answer(RemovalQuestion, IDNO);
+    f.Button7->OnClick(f.Button7);
+    EXPECT_EQ(supply->GetCellEx(5, 2), "3");
+    EXPECT_EQ(supply->GetCellEx(9, 2), "80");
+    EXPECT_FALSE(f.FSupplyFanDeleted);
+    EXPECT_DOUBLE_EQ(f.FDesignSupplyVolume, 100);
+    const std::vector<std::string> asked = job.Boxes.Texts();
+    EXPECT_NE(std::find_if(asked.begin(), asked.end(),
+                           [](const std::string& t) { return t.find(RemovalQuestion) != std::string::npos; }),
+              asked.end());
+    EXPECT_EQ(f.FCurrentStep, 7);
+}
