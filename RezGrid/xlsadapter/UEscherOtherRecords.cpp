@@ -1,5 +1,7 @@
 #include "UEscherOtherRecords.h"
 
+#include "UXlsClientData.h"
+
 // ---- TRuleRecord --------------------------------------------------------------------
 
 TEscherSPRecord* TRuleRecord::FindShape(Integer Pos) const
@@ -186,6 +188,22 @@ std::unique_ptr<TEscherRecord> TEscherClientTextBoxRecord::NewOfSameClass(const 
                                                                           TEscherContainerRecord* P) const
 {
     return std::make_unique<TEscherClientTextBoxRecord>(H, G, D, P);
+}
+
+WideString TEscherClientTextBoxRecord::GetValue() const
+{
+    const auto* txo = dynamic_cast<const TTXO*>(ClientData());
+    return txo ? txo->GetValue() : WideString();
+}
+
+void TEscherClientTextBoxRecord::SetValue(const WideString& Text)
+{
+    auto* txo = dynamic_cast<TTXO*>(ClientData());
+    if (!txo) {
+        AssignClientData(std::make_unique<TTXO>(1));
+        txo = static_cast<TTXO*>(ClientData());
+    }
+    txo->SetValue(Text);
 }
 
 std::unique_ptr<TEscherRecord> TEscherRegroupRecord::NewOfSameClass(const TEscherRecordHeader& H,

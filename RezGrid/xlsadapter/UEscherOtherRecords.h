@@ -95,6 +95,11 @@ public:
                                                   TEscherDwgGroupCache* aDwgGroupCache, TEscherDwgCache* aDwgCache,
                                                   TEscherContainerRecord* aParent) const override;
 
+    // The text of the box's TXO; empty without one. Setting it makes a TXO
+    // when the box has none.
+    WideString GetValue() const;
+    void SetValue(const WideString& Text);
+
 protected:
     TClientKind ClientKind() const override { return TClientKind::TXO; }
 };

@@ -27,6 +27,9 @@ public:
     void ArrangeInsertRowsAndCols(Integer, Integer, Integer, Integer, const TSheetInfo&) override {}
 
     TBaseRecordList& Records() { return FRecords; }
+    // The CONTINUE record found behind the chart's EOF (drawing bytes of the
+    // sheet the chart is embedded in); the chart forgets it.
+    std::unique_ptr<TContinueRecord> DetachEOFContinue() { return std::move(FEOFContinue); }
 
 private:
     // Reads records up to the chart's EOF, starting at nesting Level.

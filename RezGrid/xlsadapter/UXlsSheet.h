@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "UXlsColInfo.h"
+#include "UXlsHyperLink.h"
+#include "UXlsNotes.h"
 #include "UXlsPageBreaks.h"
 #include "UXlsRangeRecords.h"
 #include "UXlsSections.h"
@@ -187,9 +189,8 @@ protected:
 };
 
 // A worksheet. Records that no class models yet are kept as read in the place
-// their kind takes in the saved stream: drawings,
-// notes, conditional formats and hyperlinks in their own slots, shared
-// formulas after the cells.
+// their kind takes in the saved stream: drawings and conditional formats in
+// their own slots, shared formulas after the cells.
 class TFormulaRecord;
 
 class TWorkSheet : public TSheet {
@@ -238,6 +239,8 @@ public:
     const TBaseRecordList& SharedFormulas() const { return FFormulas; }
     TColInfoList& ColInfoList() { return FColInfoList; }
     TRangeList& RangeList() { return FRanges; }
+    TNoteList& Notes() { return FNotes; }
+    THLinkList& HLinks() { return FHLinks; }
     TBaseRecordList& SheetRecords1() { return FSheetRecords1; }  // before WINDOW2
     TBaseRecordList& SheetRecords2() { return FSheetRecords2; }  // from WINDOW2 on
 
@@ -288,9 +291,9 @@ private:
     TColInfoList FColInfoList;
     std::unique_ptr<TCells> FCells;
     TBaseRecordList FFormulas;  // shared formulas while the sheet loads
-    TBaseRecordList FNotes;
+    TNoteList FNotes;  // linked to the drawing's comment shapes
     TRangeList FRanges;
-    TBaseRecordList FHLinks;
+    THLinkList FHLinks;
     Integer FDefRowHeight = 255;
     Integer FDefColWidth = 10 * DefColWidthAdapt;
     // Loading state.

@@ -227,10 +227,7 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
         FDimensions = dim->Dim();
         return;
     }
-    if (id == xlr::NOTE) {
-        FNotes.Add(std::move(R));
-        return;
-    }
+    if (auto note = TakeAs<TNoteRecord>(R)) return FNotes.AddRecord(std::move(note));
     if (auto col = TakeAs<TColInfoRecord>(R)) return FColInfoList.AddRecord(std::move(col));
     if (auto row = TakeAs<TRowRecord>(R)) return FCells->AddRow(std::move(row));
     if (auto* cell = dynamic_cast<TCellRecord*>(R.get())) {
@@ -253,10 +250,7 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
         merged->LoadFromStream(std::move(R));
         return FRanges.Add(std::move(merged));
     }
-    if (id == xlr::HLINK || id == xlr::HLINKTOOLTIP) {
-        FHLinks.Add(std::move(R));
-        return;
-    }
+    if (auto link = TakeAs<THLinkRecord>(R)) return FHLinks.Add(std::move(link));
     if (dynamic_cast<THPageBreakRecord*>(R.get())) return FHPageBreaks.AddRecord(TakeAs<TPageBreakRecord>(R));
     if (dynamic_cast<TVPageBreakRecord*>(R.get())) return FVPageBreaks.AddRecord(TakeAs<TPageBreakRecord>(R));
     if (IsFormulaCompanion(id)) {
@@ -295,10 +289,10 @@ void TWorkSheet::SaveToStream(TStream& Stream, bool Flag)
     FColInfoList.SaveToStream(Stream);
     SaveCells(Stream, Flag);
     FDrawing.SaveToStream(Stream, Flag);
-    FNotes.SaveToStream(Stream, Flag);
+    FNotes.SaveToStream(Stream);
     FSheetRecords2.SaveToStream(Stream, Flag);
     FRanges.SaveToStream(Stream);
-    FHLinks.SaveToStream(Stream, Flag);
+    FHLinks.SaveToStream(Stream);
     SaveTail(Stream, Flag);
 }
 
@@ -311,12 +305,12 @@ Int64 TWorkSheet::TotalSize()
 {
     return TSheet::TotalSize() + FSheetRecords1.GetTotalSize() + FHPageBreaks.TotalSize() +
            FVPageBreaks.TotalSize() + FColInfoList.TotalSize() + FCells->TotalSize() + FFormulas.GetTotalSize() +
-           FDrawing.GetTotalSize() + FNotes.GetTotalSize() + FSheetRecords2.GetTotalSize() + FRanges.TotalSize() +
-           FHLinks.GetTotalSize();
+           FDrawing.GetTotalSize() + FNotes.TotalSize() + FSheetRecords2.GetTotalSize() + FRanges.TotalSize() +
+           FHLinks.TotalSize();
 }
 
-// Drawings, notes, hyperlinks and formulas kept as read cannot be cut to a
-// range; the range copy leaves them out.
+// The drawing cannot be cut to a range, and the notes need their comment
+// shapes in it: the range copy leaves both out. Links overlapping the range go.
 void TWorkSheet::SaveRangeToStream(TStream& Stream, Integer, bool Flag, const TXlsCellRange& Range)
 {
     CheckLoaded();
@@ -328,6 +322,7 @@ void TWorkSheet::SaveRangeToStream(TStream& Stream, Integer, bool Flag, const TX
     FCells->SaveRangeToStream(Stream, Range, Flag);
     FSheetRecords2.SaveToStream(Stream, Flag);
     FRanges.SaveRangeToStream(Stream, Range);
+    FHLinks.SaveRangeToStream(Stream, Range);
     SaveTail(Stream, Flag);
 }
 
@@ -335,7 +330,8 @@ Int64 TWorkSheet::TotalRangeSize(Integer, const TXlsCellRange& Range)
 {
     return TSheet::TotalSize() + FSheetRecords1.GetTotalSize() + FHPageBreaks.TotalRangeSize(Range) +
            FVPageBreaks.TotalRangeSize(Range) + FColInfoList.TotalRangeSize(Range) +
-           FCells->TotalRangeSize(Range) + FSheetRecords2.GetTotalSize() + FRanges.TotalRangeSize(Range);
+           FCells->TotalRangeSize(Range) + FSheetRecords2.GetTotalSize() + FRanges.TotalRangeSize(Range) +
+           FHLinks.TotalRangeSize(Range);
 }
 
 std::unique_ptr<TSheet> TWorkSheet::NewSheet(TWorkbookGlobals* aGlobals) const
@@ -410,30 +406,50 @@ void TWorkSheet::InsertAndCopyRowsAndCols(Integer FirstRow, Integer LastRow, Int
                                           Integer FirstCol, Integer LastCol, Integer DestCol, Integer ColCount,
                                           const TSheetInfo& SheetInfo, bool OnlyFormulas)
 {
+    // Notes and links that would leave the sheet refuse the change before anything moves.
+    const TXlsCellRange rowSource{0, FirstRow, 255, LastRow};
+    const TXlsCellRange colSource{FirstCol, 0, LastCol, 65535};
+    if (RowCount > 0) {
+        FNotes.CheckInsertRows(DestRow, (LastRow - FirstRow + 1) * RowCount);
+        FHLinks.CheckInsertAndCopyRange(rowSource, DestRow, 0, RowCount, 0, SheetInfo);
+    }
+    if (ColCount > 0) {
+        FNotes.CheckInsertCols(DestCol, (LastCol - FirstCol + 1) * ColCount);
+        FHLinks.CheckInsertAndCopyRange(colSource, 0, DestCol, 0, ColCount, SheetInfo);
+    }
     if (RowCount > 0) {
         FCells->InsertAndCopyRows(FirstRow, LastRow, DestRow, RowCount, SheetInfo, OnlyFormulas);
         FRanges.InsertAndCopyRowsOrCols(FirstRow, LastRow, DestRow, RowCount, false, SheetInfo);
+        FNotes.InsertAndCopyRows(FirstRow, LastRow, DestRow, RowCount, SheetInfo, !OnlyFormulas);
         FHPageBreaks.InsertRows(DestRow, (LastRow - FirstRow + 1) * RowCount);
+        FHLinks.InsertAndCopyRange(rowSource, DestRow, 0, RowCount, 0, SheetInfo, !OnlyFormulas);
     }
     if (ColCount > 0) {
         FCells->InsertAndCopyCols(FirstCol, LastCol, DestCol, ColCount, SheetInfo, OnlyFormulas);
         FRanges.InsertAndCopyRowsOrCols(FirstCol, LastCol, DestCol, ColCount, true, SheetInfo);
+        FNotes.InsertAndCopyCols(FirstCol, LastCol, DestCol, ColCount, SheetInfo, !OnlyFormulas);
         FVPageBreaks.InsertCols(DestCol, (LastCol - FirstCol + 1) * ColCount);
+        FHLinks.InsertAndCopyRange(colSource, 0, DestCol, 0, ColCount, SheetInfo, !OnlyFormulas);
     }
 }
 
 void TWorkSheet::DeleteRowsAndCols(Integer Row, Integer RowCount, Integer Col, Integer ColCount,
                                    const TSheetInfo& SheetInfo)
 {
+    // The notes go first: a note takes its comment shape out of the drawing.
     if (RowCount != 0) {
+        FNotes.DeleteRows(Row, RowCount, SheetInfo);
         FCells->DeleteRows(Row, RowCount);
         FRanges.DeleteRowsOrCols(Row, RowCount, false, SheetInfo);
         FHPageBreaks.DeleteRows(Row, RowCount);
+        FHLinks.DeleteRange(TXlsCellRange{0, Row, 255, Row + RowCount - 1}, 1, 0, SheetInfo);
     }
     if (ColCount != 0) {
+        FNotes.DeleteCols(Col, ColCount, SheetInfo);
         FCells->DeleteCols(Col, ColCount);
         FRanges.DeleteRowsOrCols(Col, ColCount, true, SheetInfo);
         FVPageBreaks.DeleteCols(Col, ColCount);
+        FHLinks.DeleteRange(TXlsCellRange{Col, 0, Col + ColCount - 1, 65535}, 0, 1, SheetInfo);
     }
 }
 

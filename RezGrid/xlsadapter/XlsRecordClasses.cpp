@@ -4,6 +4,8 @@
 #include "Uxlsotherrecords.h"
 #include "UEscherRecords.h"
 #include "UXlsColInfo.h"
+#include "UXlsHyperLink.h"
+#include "UXlsNotes.h"
 #include "UXlsPageBreaks.h"
 #include "UXlsReferences.h"
 #include "Uxlsbaserecordlists.h"
@@ -21,6 +23,7 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TPageFooterRecord>(0x0015);
     RegisterRecordClass<TVPageBreakRecord>(0x001A);
     RegisterRecordClass<THPageBreakRecord>(0x001B);
+    RegisterRecordClass<TNoteRecord>(0x001C);
     RegisterRecordClass<T1904Record>(0x0022);
     RegisterRecordClass<TExternNameRecord>(0x0023);
     RegisterRecordClass<TExternNameRecord>(0x0223);
@@ -53,6 +56,7 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TLabelSSTRecord>(0x00FD);
     RegisterRecordClass<TDValRecord>(0x01B2);
     RegisterRecordClass<TTXORecord>(0x01B6);
+    RegisterRecordClass<THLinkRecord>(0x01B8);
     RegisterRecordClass<TCodeNameRecord>(0x01BA);
     RegisterRecordClass<TSupBookRecord>(0x01AE);
     RegisterRecordClass<TDimensionsRecord>(0x0200);
@@ -67,6 +71,7 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TRKRecord>(0x027E);
     RegisterRecordClass<TStyleRecord>(0x0293);
     RegisterRecordClass<TFormatRecord>(0x041E);
+    RegisterRecordClass<TScreenTipRecord>(0x0800);
     RegisterRecordClass<TBOFRecord>(0x0809);
 
     // Read and left out of the saved stream: indexes and caches that the
