@@ -49,6 +49,10 @@ void TTabSheet::ShowingChanged()
     if (showing == FWasShowing)
         return;
     FWasShowing = showing;
+    // A form going away removes its pages one by one, which makes the next
+    // one current; its handlers would meet controls already destroyed.
+    if (ComponentState().Contains(csDestroying))
+        return;
     if (showing && OnShow)
         OnShow(this);
     else if (!showing && OnHide)

@@ -59,6 +59,25 @@ TEST(PageControl, TheFirstPageShowsWithTheFormAndPagesShowWhenTheyBecomeCurrent)
     EXPECT_EQ(p.Log, (std::vector<std::string>{"hide 1"}));
 }
 
+// The pages' handlers read the form's other controls, which may already be
+// gone while a shown form is destroyed: no page reports then.
+TEST(PageControl, AFormDestroyedWhileShownRaisesNoPageEvents)
+{
+    std::vector<std::string> log;
+    {
+        TPages p;
+        p.Form.Show();
+        p.Control->SetActivePage(p.Sheets[1]);
+        p.Log.clear();
+        for (TTabSheet* sheet : p.Sheets) {
+            sheet->OnShow = [&log](TObject*) { log.push_back("show"); };
+            sheet->OnHide = [&log](TObject*) { log.push_back("hide"); };
+        }
+        p.Form.Destroying();
+    }
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
 TEST(PageControl, HiddenTabsKeepTheirPagesForCode)
 {
     TPages p;
