@@ -1,0 +1,356 @@
+// Scripted jobs of every system type through the design steps into the
+// quotation; the handed-over workbook read back by xlrd and by LibreOffice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ComCtrls.h"
+#include "ComObj.h"
+#include "Dialogs.h"
+#include "DkSearch.h"
+#include "ExhaustDriver.h"
+#include "QuoteFixture.h"
+#include "ShellAPI.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+#include "XlsAutomation.h"
+#include "support/PeerTools.h"
+#include "vcl/TempFolder.h"
+
+using namespace jobdriver;
+using Strings = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string o = "○";
+const char* const TemplateName = "ウェンドラ見積シート.xls";
+
+// The exhaust house's masters with two DK fans and a DK hood.
+TMasterFixture JobMasters()
+{
+    TMasterFixture m = ExhaustHouseMasters();
+    m.Fans.Rows.push_back({{0, "DK1"}, {1, "DKP-1"}, {2, "DKファンA"}, {3, "FK1"}, {5, "30"}, {7, "32"}, {8, "40000"}, {11, o}});
+    m.Fans.Rows.push_back({{0, "DK2"}, {1, "DKP-2"}, {2, "DKファンB"}, {3, "FK1"}, {5, "20"}, {7, "21"}, {8, "30000"}, {11, o}});
+    m.Hoods.Rows.push_back({{0, "DH"}, {1, "S3"}, {2, "DKH-1"}, {3, "DKフードA"}, {5, "4000"}});
+    m.Airflows.Rows.push_back({{0, "DK1"}, {3, "DH"}, {6, "70"}, {7, "77"}});
+    m.Airflows.Rows.push_back({{0, "DK2"}, {3, "DH"}, {6, "40"}, {7, "44"}});
+    return m;
+}
+
+// The small house and, for the DK-only job, a hall that needs two DK fans.
+std::vector<TRoom> JobRooms(int Type)
+{
+    std::vector<TRoom> rooms = SmallHouseRooms();
+    if (Type == 3)
+        rooms.push_back({"1階", "ホール", 2.5, 80, true, true, true});
+    return rooms;
+}
+
+// The DK table as the DK step leaves it: its initialiser's rows (DK rooms of
+// the house, required airflow = volume × rate), the kind and hood chosen, and
+// the combination search's result over the two DK fans.
+void DesignDkRooms(TForm1& F)
+{
+    TRezUzevirOraz* house = F.RezUzevirOraz3;
+    TRezUzevirOraz* dk = F.RezUzevirOraz12;
+    const int flag = F.FPlanTypeFlag == 3 ? 6 : 7;
+    int row = 1;
+    for (int r = 1; r < house->RowCount(); ++r) {
+        if (house->GetCellEx(flag, r) != o)
+            continue;
+        if (dk->RowCount() <= row + 1)
+            dk->SetRowCount(row + 2);
+        for (auto [to, from] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {8, 2}, {9, 3}, {10, 4}})
+            dk->SetCellEx(to, row, house->GetCellEx(from, r));
+        const double required = StrToFloat(house->GetCellEx(4, r)) * 0.5;
+        dk->SetCellEx(6, row, FloatToStr(required));
+        dk->SetCellEx(2, row, "DKファン");
+        dk->SetCellEx(3, row, "DKフードA");
+        dk->SetCellEx(4, row, "-");
+        const DkSearch::TChoice c = DkSearch::Choose({70, 40}, required);
+        dk->SetCellEx(5, row, FloatToStr(c.Airflow));
+        dk->SetCellEx(7, row, IntToStr(c.Units));
+        dk->SetCellEx(12, row, DkSearch::BreakdownText({"DK1", "DK2"}, c.Counts));
+        ++row;
+    }
+    dk->SetRowCount(row + 1);
+}
+
+// Reads cells of the handed-over workbook: "sheet!A1" per line → value.
+const char* const XlrdScript =
+    "import sys, xlrd\n"
+    "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+    "def name(r, c):\n"
+    "    s = ''\n"
+    "    c += 1\n"
+    "    while c: c, m = divmod(c - 1, 26); s = chr(65 + m) + s\n"
+    "    return s + str(r + 1)\n"
+    "def text(v):\n"
+    "    return str(int(v)) if isinstance(v, float) and v == int(v) else str(v)\n"
+    "for line in open(sys.argv[2], encoding='utf-8').read().splitlines():\n"
+    "    sheet, cell = line.split('!')\n"
+    "    s = b.sheet_by_name(sheet)\n"
+    "    col = 0\n"
+    "    for ch in ''.join(ch for ch in cell if ch.isalpha()): col = col * 26 + ord(ch) - 64\n"
+    "    r = int(''.join(ch for ch in cell if ch.isdigit())) - 1\n"
+    "    v = s.cell_value(r, col - 1) if r < s.nrows and col - 1 < s.ncols else ''\n"
+    "    print(line + '=' + text(v))\n"
+    "s = b.sheet_by_name('見積シート')\n"
+    "for rlo, rhi, clo, chi in sorted(s.merged_cells):\n"
+    "    if rlo >= 44: print('merge ' + name(rlo, clo) + ':' + name(rhi - 1, chi - 1))\n"
+    "for n in ('局所換気部材', '機材選定表'): print('visibility ' + n + '=' + str(b.sheet_by_name(n).visibility))\n";
+
+// The same cells from LibreOffice's text export of each sheet.
+const char* const CsvScript =
+    "import sys, csv\n"
+    "base = sys.argv[1]\n"
+    "sheets = {}\n"
+    "for line in open(sys.argv[2], encoding='utf-8').read().splitlines():\n"
+    "    sheet, cell = line.split('!')\n"
+    "    if sheet not in sheets:\n"
+    "        sheets[sheet] = list(csv.reader(open(base + '-' + sheet + '.csv', encoding='utf-8', newline='')))\n"
+    "    rows = sheets[sheet]\n"
+    "    col = 0\n"
+    "    for ch in ''.join(ch for ch in cell if ch.isalpha()): col = col * 26 + ord(ch) - 64\n"
+    "    r = int(''.join(ch for ch in cell if ch.isdigit())) - 1\n"
+    "    v = rows[r][col - 1] if r < len(rows) and col - 1 < len(rows[r]) else ''\n"
+    "    print(line + '=' + v)\n";
+
+class QuotationJob : public ::testing::TestWithParam<int> {
+protected:
+    TJobDriver Job{JobMasters()};
+    TForm1& F = Job.Form();
+    TempFolder Folder;
+    TRecordingLauncher Launcher;
+    TDesktopLauncher* FPreviousLauncher = nullptr;
+    TScriptedFileDialogs Dialogs;
+    TFileDialogService* FPreviousDialogs = nullptr;
+
+    void SetUp() override
+    {
+        RegisterXlsAutomationServer();
+        SetOleServersAbsent(false);
+        FPreviousLauncher = SetDesktopLauncher(&Launcher);
+        FPreviousDialogs = SetFileDialogService(&Dialogs);
+        fs::create_directories(Folder.File("templates"));
+        fs::create_directories(Folder.File("docs"));
+        fs::copy_file(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル/" + TemplateName,
+                      Folder.File("templates/" + std::string(TemplateName)));
+        SetXlsAutomationDocumentsFolder(Folder.File("docs"));
+        F.FPrintFileDirectory = Folder.File("templates");
+        F.FAutoPrintSaveFlag = false;
+        F.FElectricPrice = 27;
+        F.FFrequencyFlag = 0;
+        F.Edit1->SetText("山田様邸");
+        F.Edit2->SetText("東京都");
+        F.Edit3->SetText("山田工務店");
+    }
+    void TearDown() override
+    {
+        quotefixture::QuitShownInstances();
+        SetXlsAutomationDocumentsFolder("");
+        SetDesktopLauncher(FPreviousLauncher);
+        SetFileDialogService(FPreviousDialogs);
+    }
+
+    // From the house step through the supply (fans or inlets) and exhaust
+    // steps; the DK rooms designed; the quotation made as the last step's
+    // "次へ" (or the local parts' "見積作成") makes it.
+    void RunJob(int Type, bool LocalParts)
+    {
+        F.FPlanTypeFlag = Type;
+        SetRooms(F, JobRooms(Type), 0.5);
+        if (Type == 3) {
+            // The house step's own next leads to the DK step.
+            F.FStepHistory.Clear();
+            F.FStepHistory.Add("顧客情報");
+            F.FStepHistory.Add("住宅情報");
+            F.FCurrentStep = 1;
+            F.TabSheet2->SetTabVisible(true);
+            F.Button2Click(F.Button2);
+            ASSERT_EQ(F.FCurrentStep, 7);
+        } else {
+            TButton* next = nullptr;
+            if (Type == 4) {
+                F.FAirPocketFlag = 2;
+                EnterSupplyInletStep(F);
+                ASSERT_TRUE(ChooseInCombo(F.ComboBox5, "シリーズ1"));
+                for (int r : {1, 2}) {
+                    EditCell(F.RezUzevirOraz6, 4, r, "給気口A");
+                    EditCell(F.RezUzevirOraz6, 3, r, "フードA");
+                }
+                next = F.Button4;
+            } else {
+                EnterSupplyFanStep(F);
+                ASSERT_TRUE(ChooseInCombo(F.ComboBox4, "シリーズ1"));
+                for (int r : {2, 3}) {
+                    EditCell(F.RezUzevirOraz5, 3, r, "給気ファンA");
+                    EditCell(F.RezUzevirOraz5, 4, r, "フードA");
+                }
+                EditCell(F.RezUzevirOraz5, 5, 2, "1");
+                next = F.Button3;
+            }
+            ASSERT_TRUE(next->Enabled());
+            F.FHoodSeriesCode = "S1";
+            Job.Boxes.Answer("ダクトの設計を行いますか?", IDNO);
+            next->OnClick(next);
+            ASSERT_EQ(F.FCurrentStep, 5);
+            F.TabSheet6Show(F.TabSheet6);
+            ChooseExhaustFans(F);
+            EditCell(F.RezUzevirOraz10, 5, 3, "1階トイレ");
+            EditCell(F.RezUzevirOraz10, 5, 4, "1階浴室");
+            // Types 2 and 4 plan a third unit (their band's floor is R).
+            if (!F.RezUzevirOraz10->GetCellEx(7, 5).empty())
+                EditCell(F.RezUzevirOraz10, 5, 5, "1階浴室");
+            ASSERT_TRUE(F.Button7->Enabled());
+            Job.Boxes.Answer("給気ファンを削除しますか?", IDNO);
+            F.Button7->OnClick(F.Button7);
+            ASSERT_EQ(F.FCurrentStep, 7);  // the kitchen is a DK room
+        }
+        ASSERT_GE(F.FStepHistory.IndexOf("DKファン設計"), 0);
+        DesignDkRooms(F);
+        F.MakeQuotation(LocalParts);
+        for (const auto& b : Job.Boxes.Boxes) ASSERT_NE(b.Text, "Excel転送エラー");
+        ASSERT_EQ(Launcher.Opened.size(), 1u);
+    }
+
+    // What the sections put, planned again from the job as it stands: the
+    // last value of every cell (formulas and the number cell left out).
+    std::map<std::string, std::string> Planned()
+    {
+        F.FTotalPower = 0;
+        quotation::TPlan plan;
+        std::int64_t total = 0;
+        quotation::PlanHead(F, plan, total, "1.30");
+        quotation::PlanSummary(F, plan);
+        quotation::PlanDkRooms(F, plan);
+        std::map<std::string, std::string> out;
+        for (const auto& [cell, value] : quotefixture::Puts(plan))
+            if (value.empty() || (value[0] != '=' && value[0] != '#')) out[cell] = value;
+        return out;
+    }
+
+    std::string Read(const std::string& Script, const std::string& Args, int& Code)
+    {
+        TempFolder::Write(Folder.File("read.py"), Script);
+        return peer::Python(Folder.File("read.py"), Args, Code);
+    }
+};
+
+// "sheet!cell=value" lines into a map (other lines kept under their own text).
+std::map<std::string, std::string> Parse(const std::string& Out)
+{
+    std::map<std::string, std::string> m;
+    std::istringstream in(Out);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) m[line] = "";
+        else m[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return m;
+}
+
+// Expected cells of the design summary and the DK room table per type.
+struct TJobCase {
+    int Type;
+    bool LocalParts;
+    std::map<std::string, std::string> Cells;
+    Strings Merges;
+};
+
+const std::string Q = "見積シート!";
+
+std::vector<TJobCase> JobCases()
+{
+    const std::string fanTitle = "【全室換気タイプ】各居室に取り付ける給気ファンの数量とその部屋で使うフードの種類";
+    const std::string inletTitle = "【全室換気タイプ】各居室に取り付ける給気口の数量とその部屋で使うフードの種類";
+    const std::string dkTitle = "【居室換気タイプ】　同時給排型・熱交換換気扇設置室に取り付けるファンとフードの種類";
+    // Types 0-2: リビング (1 + 1 fans) and 寝室 under their floors; the
+    // kitchen on DK fan B (10 m3/h needed, 40 given, 20 m3: 2 changes).
+    auto supplied = [&](int type) {
+        return TJobCase{type, false,
+                        {{Q + "AD43", fanTitle}, {Q + "AD45", "1階"}, {Q + "AG45", "リビング"}, {Q + "AO45", "2"},
+                         {Q + "AR45", "フードA"}, {Q + "AD46", "2階"}, {Q + "AG46", "寝室"}, {Q + "AO46", "1"},
+                         {Q + "A60", "2"}, {Q + "D60", "キッチン"}, {Q + "K60", "10"}, {Q + "Q60", "40"}, {Q + "W60", "2"},
+                         {Q + "J71", "50"}, {Q + "J73", "972"}, {Q + "A74", "※電気代目安単価27円/kWh(税込)"},
+                         {Q + "E77", "50"}, {Q + "A78", "給気ファンA"}, {Q + "A79", "フードA"}, {Q + "L79", "20 m3/h"},
+                         {Q + "A95", dkTitle}, {Q + "A96", "エリア"}, {Q + "AX96", "数量"}, {Q + "A97", "2"},
+                         {Q + "D97", "キッチン"}, {Q + "M97", "DKファンB DKP-2"}, {Q + "AG97", "DKフードA DKH-1"},
+                         {Q + "AX97", "1"}, {Q + "A98", ""}},
+                        {"merge A96:C96", "merge A97:C97", "merge D97:L97", "merge AX97:BA97"}};
+    };
+    TJobCase four = supplied(4);
+    four.LocalParts = true;
+    four.Cells[Q + "A17"] = "給気口";
+    four.Cells[Q + "E17"] = "給気口A";
+    four.Cells[Q + "AH17"] = "3";  // two in the living room, one in the bedroom
+    four.Cells[Q + "AL17"] = "9000";
+    four.Cells[Q + "AO46"] = "1";
+    four.Cells[Q + "AD43"] = inletTitle;
+    four.Cells[Q + "AG45"] = "リビング";
+    four.Cells[Q + "AO45"] = "2";  // inlets the step counted
+    four.Cells[Q + "J71"] = "20";
+    four.Cells[Q + "J73"] = "389";
+    four.Cells[Q + "A78"] = "中風量ファンM1";  // inlets have no box
+    four.Cells[Q + "A79"] = "排気フードE";
+    four.Cells[Q + "L79"] = "25 m3/h";
+    // DK fans only: リビング, キッチン, 寝室 on fan B, the hall on A and B.
+    TJobCase three{3, false,
+                   {{Q + "A17", "DKファン"}, {Q + "E17", "DKファンB"}, {Q + "AH17", "4"}, {Q + "E18", "DKファンA"},
+                    {Q + "A19", "DKフード"}, {Q + "AH19", "5"}, {Q + "A21", "合計"}, {Q + "AH21", "￥180,000"},
+                    {Q + "AS10", "180000"}, {Q + "AD43", fanTitle}, {Q + "AD45", ""}, {Q + "AG45", ""}, {Q + "A60", "1"}, {Q + "D60", "リビング"},
+                    {Q + "W60", "0.8"}, {Q + "A63", "4"}, {Q + "D63", "ホール"}, {Q + "K63", "100"}, {Q + "Q63", "110"},
+                    {Q + "W63", "0.55"}, {Q + "J71", "110"}, {Q + "J73", "2139"}, {Q + "A78", "DKファンB"},
+                    {Q + "A79", "DKフードA"}, {Q + "L79", "40 m3/h"}, {Q + "R78", "DKファンA"}, {Q + "A97", "1"},
+                    {Q + "D97", "リビング"}, {Q + "A100", "4"}, {Q + "D100", "ホール"}, {Q + "M100", "DKファンA DKP-1"},
+                    {Q + "M101", "DKファンB DKP-2"}, {Q + "AX100", "1"}, {Q + "AX101", "1"}, {Q + "A102", ""}},
+                   {"merge A100:C101", "merge D100:L101", "merge M101:AF101"}};
+    return {supplied(0), supplied(1), supplied(2), three, four};
+}
+
+TEST_P(QuotationJob, HandedOverWorkbookReadsBackInXlrdAndLibreOffice)
+{
+    const TJobCase c = JobCases()[GetParam()];
+    SCOPED_TRACE("type " + std::to_string(c.Type));
+    RunJob(c.Type, c.LocalParts);
+    if (HasFatalFailure()) return;
+    const std::string file = Launcher.Opened[0];
+    std::map<std::string, std::string> want = Planned();
+    for (const auto& [cell, value] : c.Cells) {
+        // The plan and the hand-checked figures agree; cells left empty are
+        // not in the plan.
+        if (value.empty()) EXPECT_EQ(want.count(cell), 0u) << cell;
+        else EXPECT_EQ(want[cell], value) << cell;
+    }
+    for (const auto& [cell, value] : c.Cells) want.emplace(cell, value);
+    std::string cells;
+    for (const auto& [cell, value] : want) cells += cell + "\n";
+    TempFolder::Write(Folder.File("cells.txt"), cells);
+
+    int code = 0;
+    const std::string xlrd = Read(XlrdScript, peer::Quote(file) + " " + peer::Quote(Folder.File("cells.txt")), code);
+    ASSERT_EQ(code, 0) << xlrd;
+    auto got = Parse(xlrd);
+    for (const auto& [cell, value] : want) EXPECT_EQ(got[cell], value) << "xlrd " << cell;
+    for (const std::string& merge : c.Merges) EXPECT_EQ(got.count(merge), 1u) << merge << "\n" << xlrd;
+    EXPECT_EQ(got["visibility 局所換気部材"], c.LocalParts ? "0" : "1");
+    EXPECT_EQ(got["visibility 機材選定表"], "0");
+
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    fs::copy_file(file, Folder.File("book.xls"));
+    const std::string log = peer::Convert(Folder.File("book.xls"),
+                                          "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                                          Folder.Path(), code);
+    ASSERT_EQ(code, 0) << log;
+    const std::string csv =
+        Read(CsvScript, peer::Quote(Folder.File("book")) + " " + peer::Quote(Folder.File("cells.txt")), code);
+    ASSERT_EQ(code, 0) << csv;
+    got = Parse(csv);
+    for (const auto& [cell, value] : want) EXPECT_EQ(got[cell], value) << "LibreOffice " << cell;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, QuotationJob, ::testing::Range(0, 5));
+
+}  // namespace
