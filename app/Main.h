@@ -747,6 +747,34 @@ public:
     TComboBox* ComboBox12 = nullptr;   // 100φ outdoor hood series
     TButton* Button17 = nullptr;       // "見積作成"
 
+    // ---- DK-fan step ----
+    // The page's own button and the DK table's events; called by BuildPages.
+    void BuildDkFanPage();
+    void TabSheet8Show(TObject* Sender);
+    void RezUzevirOraz12CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    void RezUzevirOraz12GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
+    void RezUzevirOraz12CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
+    void RezUzevirOraz12EditCellDone(TObject* Sender, int ACol, int ARow);
+    void RezUzevirOraz12ComboCloseUp(TObject* Sender, int ARow, int ACol);
+    void RezUzevirOraz12SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
+    void RezUzevirOraz12CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
+    // Every DK row has its kind, hood, colour, airflow and requirement.
+    bool IsDkDesignComplete();
+    void Button9Click(TObject* Sender);
+    // Candidates, unit airflows and the search for one DK row, written into
+    // the row. False (the row untouched) after a message: hood or kind not in
+    // its master, airflows not one per candidate, no combination reaching the
+    // requirement.
+    bool SelectBestDkFans(int row);
+    // The search over FDkFanAirflows for FDkRequiredAirflow into FDkBestCounts,
+    // FDkBestUnits and FDkBestAirflow; false when no vector reaches it.
+    bool SearchFanCombination();
+    bool FDkDesignComplete = false;
+    double FDkRequiredAirflow = 0;   // m³/h
+    int FDkBestUnits = 0;
+    double FDkBestAirflow = 0;       // m³/h, exact
+    TButton* Button9 = nullptr;      // "次へ"
+
 private:
     // The table as the form description makes it: owned by the form, named.
     TRezUzevirOraz* NewTable(const char* Name);

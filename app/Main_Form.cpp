@@ -276,6 +276,7 @@ void TForm1::BuildPages()
     BuildDuctPage();
     BuildExhaustFanPage();
     BuildSupplyRemovalPage();
+    BuildDkFanPage();
     BuildLocalPartsPage();
     // The step bar under the pages, and the tables' display rules.
     BuildStepBar();

@@ -2,13 +2,13 @@
 // to half-width text, and rounding of numbers given as decimal text.
 #include "Main.h"
 
+#include "LeadingNumber.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
-
-namespace {
 
 // The number at the start of Text as the C library's atof reads it, but with
 // the point as decimal separator whatever the process locale: blanks skipped,
@@ -53,6 +53,8 @@ double LeadingNumber(const std::string& Text)
         return Text[start] == '-' ? -HUGE_VAL : HUGE_VAL;
     return value;
 }
+
+namespace {
 
 long double PowerOfTen(int Exponent)
 {
