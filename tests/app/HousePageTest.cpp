@@ -45,6 +45,10 @@ protected:
         F->FStepHistory.Add("顧客情報");
         F->FStepHistory.Add("住宅情報");
         F->FVentilation = 0.5;
+        // The customer step's choice that the rate mirrors; the DK step reads it.
+        if (F->ComboBox2->Items()->IndexOf("0.5") < 0)
+            F->ComboBox2->Items()->Add("0.5");
+        F->ComboBox2->SetItemIndex(F->ComboBox2->Items()->IndexOf("0.5"));
         F->TabSheet1->SetTabVisible(false);
         F->InitHouseStep(true);
         Rooms = F->RezUzevirOraz3;

@@ -1,6 +1,7 @@
 #include "JobDriver.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "ComCtrls.h"
 #include "StdCtrls.h"
@@ -112,6 +113,38 @@ TMasterFixture SmallHouseMasters()
     return m;
 }
 
+void AddDkMasters(TMasterFixture& m)
+{
+    const std::string o = "○";
+    const std::string big = "◯";
+    m.FanKinds.Rows.push_back({{0, "DK1"}, {1, "同時給排型換気扇"}, {2, big}, {3, big}});
+    m.FanKinds.Rows.push_back({{0, "DK2"}, {1, "熱交換型換気扇"}, {2, big}});
+    m.FanKinds.Rows.push_back({{0, "DK3"}, {1, "寒冷地型換気扇"}, {2, big}, {3, big}});
+    m.FanKinds.Rows.push_back({{0, "DK4"}, {1, "高気密型換気扇"}, {2, big}, {3, big}});
+    m.FanKinds.Rows.push_back({{0, "FS1"}, {1, "給気ファン"}});
+    m.Fans.Rows.push_back({{0, "D1"}, {2, "DKファン1"}, {3, "DK1"}, {11, o}});
+    m.Fans.Rows.push_back({{0, "D2"}, {2, "DKファン2"}, {3, "DK1"}, {11, o}});
+    m.Fans.Rows.push_back({{0, "D3"}, {2, "DKファン3"}, {3, "DK1"}, {11, o}, {12, "ブラック"}});
+    m.Fans.Rows.push_back({{0, "D8"}, {2, "DKファン8"}, {3, "DK1"}, {12, "レッド"}});
+    m.Fans.Rows.push_back({{0, "X1"}, {2, "熱交換ファンX1"}, {3, "DK2"}, {11, o}, {24, o}});
+    m.Fans.Rows.push_back({{0, "E1"}, {2, "高気密ファン1"}, {3, "DK4"}, {11, o}});
+    m.Fans.Rows.push_back({{0, "E2"}, {2, "高気密ファン2"}, {3, "DK4"}, {11, o}, {12, "ホワイト"}});
+    m.Fans.Rows.push_back({{0, "E3"}, {2, "高気密ファン3"}, {3, "DK4"}, {11, o}, {12, "ブラック"}, {24, o}});
+    m.Fans.Rows.push_back({{0, "D9"}, {2, "DKファン9"}, {3, "DK3"}});
+    m.HoodSeries.Rows.push_back({{0, "S5"}, {1, "DKシリーズ"}, {4, o}, {7, o}});
+    m.HoodSeries.Rows.push_back({{0, "S6"}, {1, "DK旧シリーズ"}, {4, o}});
+    m.Hoods.Rows.push_back({{0, "HD1"}, {1, "S5"}, {2, "DH-1"}, {3, "DKフード1"}});
+    m.Hoods.Rows.push_back({{0, "HD2"}, {1, "S5"}, {2, "DH-2"}, {3, "DKフード2"}, {12, o}});
+    m.Hoods.Rows.push_back({{0, "HD9"}, {1, "S6"}, {2, "DH-9"}, {3, "DKフード旧"}});
+    for (const auto& [fan, at50, at60] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"D1", "30", "33"}, {"D2", "60", "66"}, {"D3", "45", "50"}, {"X1", "80", "88"},
+             {"E1", "40", "44"}, {"E2", "50", "55"}, {"E3", "70", "77"}})
+        m.Airflows.Rows.push_back({{0, fan}, {3, "HD1"}, {6, at50}, {7, at60}});
+    m.Airflows.Rows.push_back({{0, "D1"}, {3, "HD2"}, {6, "35"}, {7, "38"}});
+    m.Airflows.Rows.push_back({{0, "D1"}, {3, "HD2"}, {6, "36"}, {7, "39"}});
+    m.Airflows.Rows.push_back({{0, "D2"}, {3, "HD2"}, {6, "65"}, {7, "70"}});
+}
+
 std::vector<TRoom> SmallHouseRooms()
 {
     return {
@@ -191,6 +224,16 @@ bool ChooseInCombo(TComboBox* Combo, const std::string& Item)
 
 // ---- The job ---------------------------------------------------------------
 
+void ChooseRate(TForm1& Form, double Rate)
+{
+    TComboBox* rates = Form.ComboBox2;
+    const std::string text = FloatToStr(Rate);
+    if (rates->Items()->IndexOf(text) < 0)
+        rates->Items()->Add(text);
+    rates->SetItemIndex(rates->Items()->IndexOf(text));
+    Form.FVentilation = Rate;
+}
+
 void SetRooms(TForm1& Form, const std::vector<TRoom>& Rooms, double Rate)
 {
     TRezUzevirOraz* table = Form.RezUzevirOraz3;
@@ -213,7 +256,7 @@ void SetRooms(TForm1& Form, const std::vector<TRoom>& Rooms, double Rate)
         table->SetCellEx(7, r, room.Dk ? "○" : "");
     }
     const TForm1::THouseTotals totals = TForm1::SumRoomVolumes(*table, Form.FPlanTypeFlag);
-    Form.FVentilation = Rate;
+    ChooseRate(Form, Rate);
     Form.FTotalVolume = totals.Total;
     Form.FExcludedVolume = totals.Excluded;
     Form.FTargetVolume = totals.Target;
@@ -250,6 +293,12 @@ void EnterSupplyInletStep(TForm1& Form)
 {
     EnterFromHouseStep(Form, "給気口設計");
     Form.TabSheet4Show(Form.TabSheet4);
+}
+
+void EnterDkFanStep(TForm1& Form)
+{
+    EnterFromHouseStep(Form, "DKファン設計");
+    Form.TabSheet8Show(Form.TabSheet8);
 }
 
 TJobDriver::TJobDriver(const TMasterFixture& Masters)

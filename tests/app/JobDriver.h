@@ -83,6 +83,20 @@ void LoadMasters(TForm1& Form, const TMasterFixture& Masters);
 //            (F2, H1) 30/33, 18/20; (F1, H3) 20/22, 12/13; (F2, H2) missing.
 TMasterFixture SmallHouseMasters();
 
+// DK fans added to Masters:
+//   kinds  DK1 "同時給排型換気扇" (colours), DK2 "熱交換型換気扇" (no colour),
+//          DK3 "寒冷地型換気扇" (no active fan), DK4 "高気密型換気扇" (colours);
+//   fans   D1, D2 (DK1, white, 30 and 60 m³/h), D3 (DK1, "ブラック", 45),
+//          D8 (DK1, "レッド", inactive), X1 "熱交換ファンX1" (DK2, 80, price
+//          left out), E1, E2 "ホワイト", E3 "ブラック" (DK4, 40, 50, 70; E3's
+//          price left out),
+//          D9 (DK3, inactive);
+//   series S5 "DKシリーズ" offered, S6 inactive; hoods HD1 "DKフード1" and HD2
+//          "DKフード2" (S5; HD2's price left out), HD9 "DKフード旧" (S6);
+//   airflows with HD1 for every active fan; with HD2 (D1, HD2) twice, (D2,
+//          HD2) once, D3 and the others none.
+void AddDkMasters(TMasterFixture& Masters);
+
 // ---- Table events ------------------------------------------------------------
 
 struct TEditorInfo {
@@ -124,15 +138,21 @@ struct TRoom {
 // 浴室 4 m², 寝室 16 m² on 2階, 納戸 4 m² not ventilated.
 std::vector<TRoom> SmallHouseRooms();
 
+// The customer step's air-change rate: the item of ComboBox2 (added when the
+// settings do not offer it) and FVentilation.
+void ChooseRate(TForm1& Form, double Rate);
+
 // Writes the rooms into the house table (floor, name, height, area, volume as
 // the house step computes it in single precision, the three flags) and the
-// required volume: the ventilated non-DK rooms' volume × Rate.
+// required volume: the ventilated non-DK rooms' volume × Rate, chosen as the
+// customer step's rate.
 void SetRooms(TForm1& Form, const std::vector<TRoom>& Rooms, double Rate);
 
 // The house step's own "次へ" (Button2Click) into the first design step of
-// FPlanTypeFlag, then the page's show handler.
+// FPlanTypeFlag (the DK step for type 3), then the page's show handler.
 void EnterSupplyFanStep(TForm1& Form);
 void EnterSupplyInletStep(TForm1& Form);
+void EnterDkFanStep(TForm1& Form);
 
 // A headless main window on the fixture's masters with scripted boxes.
 class TJobDriver {
