@@ -83,6 +83,10 @@ protected:
         if (!dialog.Execute() || dialog.FileName().empty()) return false;
         const std::string chosen = dialog.FileName();
         book->SaveAs(chosen);
+        // The desktop program showed the copy made when the window appeared;
+        // it now shows the file the user saved, so later edits go there.
+        if (FApp->Visible && !DesktopLauncher().OpenDocument(chosen))
+            Refuse("No program opens \"" + chosen + "\"");
         return true;
     }
 

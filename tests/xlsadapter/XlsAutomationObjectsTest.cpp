@@ -261,7 +261,11 @@ TEST_F(XlsServer, VisibleHandsACopyToTheLauncherAndSaveAsDialogSaves)
     ASSERT_EQ(Dialogs.Requests.size(), 1u);
     EXPECT_EQ(Dialogs.Requests[0].Kind, fdSave);
     EXPECT_TRUE(std::filesystem::exists(chosen));
+    // The shown window now holds the saved file.
+    ASSERT_EQ(Launcher.Opened.size(), 3u);
+    EXPECT_EQ(Launcher.Opened[2], chosen);
     EXPECT_FALSE(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean());  // cancelled
+    EXPECT_EQ(Launcher.Opened.size(), 3u);
     EXPECT_TRUE(Refused([&] { App.OlePropertyGet("Dialogs", 1).OleFunction("Show"); }));
     EXPECT_EQ(VarToStr(book.OlePropertyGet("Name")), "見積結果.xls");
 }
