@@ -38,12 +38,15 @@ TMasterFixture JobMasters()
     return m;
 }
 
-// The small house and, for the DK-only job, a hall that needs two DK fans.
-std::vector<TRoom> JobRooms(int Type)
+// The small house and, for the DK-only job, a hall that needs two DK fans;
+// without DK rooms the kitchen is an ordinary room.
+std::vector<TRoom> JobRooms(int Type, bool DkRooms)
 {
     std::vector<TRoom> rooms = SmallHouseRooms();
     if (Type == 3)
         rooms.push_back({"1階", "ホール", 2.5, 80, true, true, true});
+    if (!DkRooms)
+        for (TRoom& room : rooms) room.Dk = false;
     return rooms;
 }
 
@@ -155,12 +158,13 @@ protected:
     }
 
     // From the house step through the supply (fans or inlets) and exhaust
-    // steps; the DK rooms designed; the quotation made as the last step's
-    // "次へ" (or the local parts' "見積作成") makes it.
-    void RunJob(int Type, bool LocalParts)
+    // steps; the DK rooms designed; the quotation made as the DK step's
+    // "次へ" or the local parts' "見積作成" makes it. A house without DK rooms
+    // goes from the exhaust step to the local parts step.
+    void RunJob(int Type, bool LocalParts, bool DkRooms)
     {
         F.FPlanTypeFlag = Type;
-        SetRooms(F, JobRooms(Type), 0.5);
+        SetRooms(F, JobRooms(Type, DkRooms), 0.5);
         if (Type == 3) {
             // The house step's own next leads to the DK step.
             F.FStepHistory.Clear();
@@ -184,7 +188,7 @@ protected:
             } else {
                 EnterSupplyFanStep(F);
                 ASSERT_TRUE(ChooseInCombo(F.ComboBox4, "シリーズ1"));
-                for (int r : {2, 3}) {
+                for (int r = 2; r < F.RezUzevirOraz5->RowCount(); ++r) {
                     EditCell(F.RezUzevirOraz5, 3, r, "給気ファンA");
                     EditCell(F.RezUzevirOraz5, 4, r, "フードA");
                 }
@@ -205,7 +209,19 @@ protected:
                 EditCell(F.RezUzevirOraz10, 5, 5, "1階浴室");
             ASSERT_TRUE(F.Button7->Enabled());
             Job.Boxes.Answer("給気ファンを削除しますか?", IDNO);
+            Job.Boxes.Answer("局所換気部材の設計を行いますか?", IDYES);
             F.Button7->OnClick(F.Button7);
+            if (!DkRooms) {
+                // The local parts: a kitchen outlet with a supply hood outside.
+                ASSERT_EQ(F.FCurrentStep, 8);
+                F.TabSheet9Show(F.TabSheet9);
+                EditCell(F.RezUzevirOraz13, 1, 1, "台所");
+                EditCell(F.RezUzevirOraz13, 3, 1, "フードA");
+                ASSERT_EQ(F.RezUzevirOraz13->GetCellEx(5, 1), "SH-1");
+                F.Button17->OnClick(F.Button17);
+                ASSERT_EQ(Launcher.Opened.size(), 1u);
+                return;
+            }
             ASSERT_EQ(F.FCurrentStep, 7);  // the kitchen is a DK room
         }
         ASSERT_GE(F.FStepHistory.IndexOf("DKファン設計"), 0);
@@ -256,6 +272,7 @@ std::map<std::string, std::string> Parse(const std::string& Out)
 struct TJobCase {
     int Type;
     bool LocalParts;
+    bool DkRooms;
     std::map<std::string, std::string> Cells;
     Strings Merges;
 };
@@ -270,7 +287,7 @@ std::vector<TJobCase> JobCases()
     // Types 0-2: リビング (1 + 1 fans) and 寝室 under their floors; the
     // kitchen on DK fan B (10 m3/h needed, 40 given, 20 m3: 2 changes).
     auto supplied = [&](int type) {
-        return TJobCase{type, false,
+        return TJobCase{type, false, true,
                         {{Q + "AD43", fanTitle}, {Q + "AD45", "1階"}, {Q + "AG45", "リビング"}, {Q + "AO45", "2"},
                          {Q + "AR45", "フードA"}, {Q + "AD46", "2階"}, {Q + "AG46", "寝室"}, {Q + "AO46", "1"},
                          {Q + "A60", "2"}, {Q + "D60", "キッチン"}, {Q + "K60", "10"}, {Q + "Q60", "40"}, {Q + "W60", "2"},
@@ -297,7 +314,7 @@ std::vector<TJobCase> JobCases()
     four.Cells[Q + "A79"] = "排気フードE";
     four.Cells[Q + "L79"] = "25 m3/h";
     // DK fans only: リビング, キッチン, 寝室 on fan B, the hall on A and B.
-    TJobCase three{3, false,
+    TJobCase three{3, false, true,
                    {{Q + "A17", "DKファン"}, {Q + "E17", "DKファンB"}, {Q + "AH17", "4"}, {Q + "E18", "DKファンA"},
                     {Q + "A19", "DKフード"}, {Q + "AH19", "5"}, {Q + "A21", "合計"}, {Q + "AH21", "￥180,000"},
                     {Q + "AS10", "180000"}, {Q + "AD43", fanTitle}, {Q + "AD45", ""}, {Q + "AG45", ""}, {Q + "A60", "1"}, {Q + "D60", "リビング"},
@@ -307,14 +324,20 @@ std::vector<TJobCase> JobCases()
                     {Q + "D97", "リビング"}, {Q + "A100", "4"}, {Q + "D100", "ホール"}, {Q + "M100", "DKファンA DKP-1"},
                     {Q + "M101", "DKファンB DKP-2"}, {Q + "AX100", "1"}, {Q + "AX101", "1"}, {Q + "A102", ""}},
                    {"merge A100:C101", "merge D100:L101", "merge M101:AF101"}};
-    return {supplied(0), supplied(1), supplied(2), three, four};
+    // Type 1 without DK rooms through the local parts step: no DK rows, no
+    // DK room table; the kitchen gets a supply fan of its own.
+    TJobCase local{1, true, false,
+                   {{Q + "A17", "給気"}, {Q + "AH17", "4"}, {Q + "AG45", "リビング"}, {Q + "AG46", "キッチン"},
+                    {Q + "A60", ""}, {Q + "D60", ""}, {Q + "J71", "40"}, {Q + "J73", "778"}, {Q + "A95", ""}, {Q + "A96", ""}, {Q + "A97", ""}},
+                   {}};
+    return {supplied(0), supplied(1), supplied(2), three, four, local};
 }
 
 TEST_P(QuotationJob, HandedOverWorkbookReadsBackInXlrdAndLibreOffice)
 {
     const TJobCase c = JobCases()[GetParam()];
     SCOPED_TRACE("type " + std::to_string(c.Type));
-    RunJob(c.Type, c.LocalParts);
+    RunJob(c.Type, c.LocalParts, c.DkRooms);
     if (HasFatalFailure()) return;
     const std::string file = Launcher.Opened[0];
     std::map<std::string, std::string> want = Planned();
@@ -351,6 +374,6 @@ TEST_P(QuotationJob, HandedOverWorkbookReadsBackInXlrdAndLibreOffice)
     for (const auto& [cell, value] : want) EXPECT_EQ(got[cell], value) << "LibreOffice " << cell;
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, QuotationJob, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(Types, QuotationJob, ::testing::Range(0, 6));
 
 }  // namespace
