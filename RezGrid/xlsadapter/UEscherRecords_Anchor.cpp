@@ -241,7 +241,11 @@ void TEscherClientAnchorRecord::MoveAnchor(Integer aRowPos, Integer aRowCount, I
     moveBoth(a.Row1, a.Dy1, a.Row2, aRowPos, aRowCount, MaxRow);
     moveBoth(a.Col1, a.Dx1, a.Col2, aColPos, aColCount, MaxCol);
     WriteAnchor(Data, a);
-    if (!Forced) RestoreObjectCoords(Coords);
+    // A forced move (a note's box) keeps its size and its new place.
+    if (Forced)
+        SaveObjectCoords(Coords);
+    else
+        RestoreObjectCoords(Coords);
 }
 
 void TEscherClientAnchorRecord::ArrangeInsertRowsAndCols(Integer aRowPos, Integer aRowCount, Integer aColPos,
@@ -268,6 +272,11 @@ std::unique_ptr<TEscherRecord> TEscherClientAnchorRecord::DoCopyTo(TEscherDwgCac
     a.Col2 = ClampWord(Int64(a.Col2) + ColOfs, 0, MaxCol);
     WriteAnchor(anchor->Data, a);
     TAnchorCoords local(dSheet);
-    anchor->RestoreObjectCoords(NewDwgCache->Coords ? NewDwgCache->Coords : &local);
+    TAnchorCoords* coords = NewDwgCache->Coords ? NewDwgCache->Coords : &local;
+    // A fixed shape's copy stays on its own cells, not on top of the source.
+    if ((a.Flag & 3) == 3)
+        anchor->SaveObjectCoords(coords);
+    else
+        anchor->RestoreObjectCoords(coords);
     return copy;
 }

@@ -90,6 +90,12 @@ void TWorkbook::LoadFromStream(TStream& Stream)
     // A stream that ends before every listed sheet is read is damaged, not a smaller workbook.
     if (!globalsLoaded || FSheets.Count() != FGlobals->GetSheetCount()) throw EExcelException(ErrExcelInvalid);
     FGlobals->SST().Sort();
+    // Picture numbers are written again on save only by the worksheets'
+    // drawings; other sheets keep theirs as read, so the store keeps its order.
+    bool allWorksheets = true;
+    for (Integer i = 0; i < FSheets.Count(); i++)
+        allWorksheets = allWorksheets && dynamic_cast<TWorkSheet*>(FSheets.Items(i));
+    if (allWorksheets) FGlobals->DrawingGroup().AfterSheetsLoaded();
 }
 
 void TWorkbook::PrepareSave()
@@ -219,8 +225,10 @@ void TWorkbook::InsertSheets(Integer CopyFrom, Integer BeforeSheet, Integer Shee
 
     // Refused formulas stop the copy before anything changes.
     if (CopyFrom >= 0)
-        if (auto* ws = dynamic_cast<TWorkSheet*>(FSheets.Items(CopyFrom)))
+        if (auto* ws = dynamic_cast<TWorkSheet*>(FSheets.Items(CopyFrom))) {
             ArrangeCopiedSheetFormulas(ws->Cells().CellList(), TSheetInfo{}, true);
+            ws->CheckCanCopy();
+        }
 
     const Word options = CopyFrom >= 0 ? FGlobals->GetSheetOptionFlags(CopyFrom) : 0;
     FGlobals->InsertSheets(CopyFrom, BeforeSheet, options, Utf8ToUtf16(BaseSheetName), SheetCount);

@@ -99,6 +99,8 @@ public:
 
     TEscherContainerRecord* Root() const { return FDgContainer.get(); }
     const TEscherDwgCache& RecordCache() const { return FRecordCache; }
+    // Rises whenever shapes may have come, gone or moved.
+    std::uint64_t Version() const { return FVersion; }
 
 private:
     void CreateBasicDrawingInfo();
@@ -114,6 +116,7 @@ private:
     TEscherDwgCache FRecordCache;
     TDrawingGroup* FDrawingGroup;  // borrowed
     mutable Integer FLastFound = -1;
+    std::uint64_t FVersion = 0;
 };
 
 // Refuses anchors that do not fit their fields: rows 0..65,535, columns

@@ -85,12 +85,14 @@ TDrawing::~TDrawing()
 
 void TDrawing::Clear()
 {
+    FVersion++;
     FDgContainer.reset();
     FRecordCache.Reset();
 }
 
 void TDrawing::LoadFromStream(TStream& DataStream, std::unique_ptr<TDrawingRecord> First, TSST* SST)
 {
+    FVersion++;
     if (FDgContainer) throw EExcelException(ErrExcelInvalid);
     Assert(FDrawingGroup != nullptr, "DrawingGroup can't be nil");
     FRecordCache.Reset();
@@ -158,6 +160,7 @@ Int64 TDrawing::TotalSize() const
 
 void TDrawing::CreateBasicDrawingInfo()
 {
+    FVersion++;
     Assert(FDrawingGroup != nullptr, "DrawingGroup can't be nil");
     TEscherDwgGroupCache* group = FDrawingGroup->GetRecordCache();
     if (!group->Dgg) throw EExcelException(ErrLoadingEscher);
@@ -258,6 +261,7 @@ Word AnchorFlag(TWbAnchorType Anchor)
 void TDrawing::AddImage(const std::string& Data, TXlsImgTypes DataType, const TImageProperties& Properties,
                         TWbAnchorType Anchor, TSheet* dSheet)
 {
+    FVersion++;
     CheckImageProperties(Properties);
     const bool empty = Data.empty();
     const std::string& bytes = empty ? EmptyBmp() : Data;
@@ -295,6 +299,7 @@ void TDrawing::AddImage(const std::string& Data, TXlsImgTypes DataType, const TI
 
 TEscherClientDataRecord* TDrawing::AddNewComment(const TImageProperties& Properties, TSheet* dSheet)
 {
+    FVersion++;
     CheckImageProperties(Properties);
     Assert(FDrawingGroup != nullptr, "DrawingGroup can't be nil");
     FDrawingGroup->EnsureDwgGroup();
@@ -355,6 +360,7 @@ TClientAnchor TDrawing::GetAnchor(Integer Index) const
 
 void TDrawing::SetAnchor(Integer Index, const TClientAnchor& Anchor, TSheet* dSheet)
 {
+    FVersion++;
     TEscherClientAnchorRecord* anchor = AnchorOf(Picture(Index));
     if (!anchor) throw EExcelException(ErrChangingEscher);
     anchor->SetAnchor(Anchor, dSheet);
@@ -404,6 +410,7 @@ void TDrawing::DeleteImage(Integer Index)
 
 void TDrawing::RemoveTopShape(TEscherRecord* Shape)
 {
+    FVersion++;
     TEscherSpgrContainerRecord* patriarch = FRecordCache.Patriarch;
     if (!patriarch) throw EExcelException(ErrLoadingEscher);
     const Integer i = patriarch->FContainedRecords.IndexOf(Shape);

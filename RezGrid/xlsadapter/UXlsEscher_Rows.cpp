@@ -46,6 +46,7 @@ bool IsNoteShape(TEscherRecord* Shape)
 void TDrawing::ArrangeInsertRowsAndCols(Integer aRowPos, Integer aRowCount, Integer aColPos, Integer aColCount,
                                         const TSheetInfo& SheetInfo, TSheet* dSheet)
 {
+    FVersion++;
     if (!FDgContainer) return;
     if (SheetInfo.InsSheet == SheetInfo.FormulaSheet && FRecordCache.Anchor) {
         TCoordsScope scope(FRecordCache, dSheet);
@@ -134,6 +135,7 @@ void TDrawing::InsertAndCopyRowsAndCols(Integer FirstRow, Integer LastRow, Integ
                                         Integer FirstCol, Integer LastCol, Integer DestCol, Integer aColCount,
                                         const TSheetInfo& SheetInfo, TSheet* dSheet)
 {
+    FVersion++;
     if (!FDgContainer || !FRecordCache.Anchor) return;
     aRowCount = std::max(aRowCount, 0);
     aColCount = std::max(aColCount, 0);
@@ -168,6 +170,7 @@ void TDrawing::ArrangeCopySheet(const TSheetInfo& SheetInfo)
 
 void TDrawing::CopyFrom(const TDrawing& Source, TSheet* dSheet)
 {
+    FVersion++;
     Clear();
     if (!Source.FDgContainer) return;
     Source.CheckCanCopy();
@@ -193,6 +196,7 @@ void TDrawing::SaveObjectCoords(TSheet* dSheet)
 
 void TDrawing::RestoreObjectCoords(TSheet* dSheet)
 {
+    FVersion++;
     if (!FDgContainer || !FRecordCache.Anchor) return;
     TCoordsScope scope(FRecordCache, dSheet);
     const TEscherAnchorCache& anchors = *FRecordCache.Anchor;

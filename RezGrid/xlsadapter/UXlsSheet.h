@@ -8,6 +8,7 @@
 #include "UXlsColInfo.h"
 #include "UXlsHyperLink.h"
 #include "UXlsNotes.h"
+#include "UXlsEscher.h"
 #include "UXlsPageBreaks.h"
 #include "UXlsRangeRecords.h"
 #include "UXlsSections.h"
@@ -241,6 +242,13 @@ public:
     TRangeList& RangeList() { return FRanges; }
     TNoteList& Notes() { return FNotes; }
     THLinkList& HLinks() { return FHLinks; }
+    // Pictures, comment boxes and other shapes.
+    TDrawing& Drawing() { return FDrawing; }
+    // Raises "Can't copy OLE objects embedded on a sheet" before a copy of
+    // this sheet would meet one.
+    void CheckCanCopy() const { FDrawing.CheckCanCopy(); }
+    void SaveObjectCoords() { FDrawing.SaveObjectCoords(this); }
+    void RestoreObjectCoords() override { FDrawing.RestoreObjectCoords(this); }
     TBaseRecordList& SheetRecords1() { return FSheetRecords1; }  // before WINDOW2
     TBaseRecordList& SheetRecords2() { return FSheetRecords2; }  // from WINDOW2 on
 
@@ -287,7 +295,8 @@ private:
     TBaseRecordList FSheetRecords2;
     THPageBreakList FHPageBreaks;
     TVPageBreakList FVPageBreaks;
-    TBaseRecordList FDrawing;   // MSODRAWING, OBJ, TXO and embedded charts as read
+    TDrawing FDrawing;
+    TBaseRecordList FDrawingKept;  // OBJ, TXO and charts found outside the drawing, as read
     TColInfoList FColInfoList;
     std::unique_ptr<TCells> FCells;
     TBaseRecordList FFormulas;  // shared formulas while the sheet loads

@@ -92,6 +92,7 @@ bool KeptById(Word Id)
 
 TWorkSheet::TWorkSheet(TWorkbookGlobals* aGlobals)
     : TSheet(aGlobals), FSST(aGlobals ? &aGlobals->SST() : nullptr),
+      FDrawing(aGlobals ? &aGlobals->DrawingGroup() : nullptr),
       FCells(std::make_unique<TCells>(FSST, &FColInfoList, aGlobals))
 {
     FSheetRecords = &FSheetRecords1;
@@ -123,10 +124,12 @@ void TWorkSheet::Clear()
     FSheetRecords2.Clear();
     FHPageBreaks.Clear();
     FVPageBreaks.Clear();
-    FDrawing.Clear();
     FCells->Clear();
     FFormulas.Clear();
+    // Notes hold links into the drawing: they go first.
     FNotes.Clear();
+    FDrawing.Clear();
+    FDrawingKept.Clear();
     FRanges.Clear();
     FColInfoList.Clear();
     FHLinks.Clear();
@@ -155,6 +158,12 @@ void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> Fir
     TBaseRecordList* current = &FSheetRecords1;
     while (!FEOF) {
         auto r = ReadSectionRecord(Stream);
+        // The drawing reads its shapes' OBJ and TXO records itself.
+        if (auto dwg = TakeAs<TDrawingRecord>(r)) {
+            FDrawing.LoadFromStream(Stream, std::move(dwg), SST);
+            FLastWasObj = false;
+            continue;
+        }
         // A chart embedded in a drawing object follows its OBJ record.
         if (FLastWasObj && dynamic_cast<TBOFRecord*>(r.get()))
             LoadEmbeddedSection(Stream, std::move(r), SST);
@@ -168,17 +177,19 @@ void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> Fir
     ExpandSharedFormulas(FCells->CellList(), shared);
     FFormulas.Clear();
     FBOF = std::move(First);
+    FNotes.FixDwgIds(FDrawing);
+    FDrawing.SaveObjectCoords(this);
 }
 
 void TWorkSheet::LoadEmbeddedSection(TStream& Stream, std::unique_ptr<TBaseRecord> First, TSST* SST)
 {
-    FDrawing.Add(std::move(First));
+    FDrawingKept.Add(std::move(First));
     for (Integer depth = 1; depth > 0;) {
         auto r = ReadSectionRecord(Stream);
         if (dynamic_cast<TBOFRecord*>(r.get())) depth++;
         if (r->Id == xlr::EOF_) depth--;
         if (auto* label = dynamic_cast<TLabelSSTRecord*>(r.get())) label->AttachToSST(SST);
-        if (!dynamic_cast<TIgnoreRecord*>(r.get())) FDrawing.Add(std::move(r));
+        if (!dynamic_cast<TIgnoreRecord*>(r.get())) FDrawingKept.Add(std::move(r));
     }
     FLastWasObj = false;
 }
@@ -219,7 +230,7 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
 
     if (dynamic_cast<TBOFRecord*>(R.get())) throw EExcelException(ErrExcelInvalid);
     if (id == xlr::MSODRAWING || id == xlr::OBJ || id == xlr::TXO || id == xlr::IMDATA) {
-        FDrawing.Add(std::move(R));
+        FDrawingKept.Add(std::move(R));
         return;
     }
     if (dynamic_cast<TIgnoreRecord*>(R.get())) return;
@@ -288,7 +299,8 @@ void TWorkSheet::SaveToStream(TStream& Stream, bool Flag)
     FVPageBreaks.SaveToStream(Stream);
     FColInfoList.SaveToStream(Stream);
     SaveCells(Stream, Flag);
-    FDrawing.SaveToStream(Stream, Flag);
+    FDrawing.SaveToStream(Stream);
+    FDrawingKept.SaveToStream(Stream, Flag);
     FNotes.SaveToStream(Stream);
     FSheetRecords2.SaveToStream(Stream, Flag);
     FRanges.SaveToStream(Stream);
@@ -305,8 +317,8 @@ Int64 TWorkSheet::TotalSize()
 {
     return TSheet::TotalSize() + FSheetRecords1.GetTotalSize() + FHPageBreaks.TotalSize() +
            FVPageBreaks.TotalSize() + FColInfoList.TotalSize() + FCells->TotalSize() + FFormulas.GetTotalSize() +
-           FDrawing.GetTotalSize() + FNotes.TotalSize() + FSheetRecords2.GetTotalSize() + FRanges.TotalSize() +
-           FHLinks.TotalSize();
+           FDrawing.TotalSize() + FDrawingKept.GetTotalSize() + FNotes.TotalSize() + FSheetRecords2.GetTotalSize() +
+           FRanges.TotalSize() + FHLinks.TotalSize();
 }
 
 // The drawing cannot be cut to a range, and the notes need their comment
@@ -339,8 +351,6 @@ std::unique_ptr<TSheet> TWorkSheet::NewSheet(TWorkbookGlobals* aGlobals) const
     return std::make_unique<TWorkSheet>(aGlobals);
 }
 
-// Drawings and the notes that hang on them are not copied: kept as read, a
-// second copy would repeat their drawing and object ids.
 std::unique_ptr<TSheet> TWorkSheet::DoCopyTo() const
 {
     auto base = TSheet::DoCopyTo();
@@ -358,6 +368,10 @@ std::unique_ptr<TSheet> TWorkSheet::DoCopyTo() const
     copy.FHLinks.CopyFrom(FHLinks);
     copy.FDefRowHeight = FDefRowHeight;
     copy.FDefColWidth = FDefColWidth;
+    // Sizes first: the copied shapes are placed by them.
+    copy.FDrawing.CopyFrom(FDrawing, &copy);
+    copy.FNotes.CopyFrom(FNotes);
+    copy.FNotes.FixDwgIds(copy.FDrawing);
     copy.FixCachePointers();
     return base;
 }
@@ -406,6 +420,9 @@ void TWorkSheet::InsertAndCopyRowsAndCols(Integer FirstRow, Integer LastRow, Int
                                           Integer FirstCol, Integer LastCol, Integer DestCol, Integer ColCount,
                                           const TSheetInfo& SheetInfo, bool OnlyFormulas)
 {
+    // Refused before anything is copied.
+    if (RowCount > 0) FDrawing.CheckCanCopy(FirstRow, LastRow, 0, 255);
+    if (ColCount > 0) FDrawing.CheckCanCopy(0, 65535, FirstCol, LastCol);
     // Notes and links that would leave the sheet refuse the change before anything moves.
     const TXlsCellRange rowSource{0, FirstRow, 255, LastRow};
     const TXlsCellRange colSource{FirstCol, 0, LastCol, 65535};
@@ -431,6 +448,10 @@ void TWorkSheet::InsertAndCopyRowsAndCols(Integer FirstRow, Integer LastRow, Int
         FVPageBreaks.InsertCols(DestCol, (LastCol - FirstCol + 1) * ColCount);
         FHLinks.InsertAndCopyRange(colSource, 0, DestCol, 0, ColCount, SheetInfo, !OnlyFormulas);
     }
+    FDrawing.InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, RowCount, FirstCol, LastCol, DestCol, ColCount,
+                                      SheetInfo, this);
+    // Comment boxes moved with their notes: their new places are kept.
+    FDrawing.SaveObjectCoords(this);
 }
 
 void TWorkSheet::DeleteRowsAndCols(Integer Row, Integer RowCount, Integer Col, Integer ColCount,
@@ -451,12 +472,16 @@ void TWorkSheet::DeleteRowsAndCols(Integer Row, Integer RowCount, Integer Col, I
         FVPageBreaks.DeleteCols(Col, ColCount);
         FHLinks.DeleteRange(TXlsCellRange{Col, 0, Col + ColCount - 1, 65535}, 0, 1, SheetInfo);
     }
+    if (RowCount != 0) FDrawing.DeleteRows(Row, RowCount, SheetInfo, this);
+    if (ColCount != 0) FDrawing.DeleteCols(Col, ColCount, SheetInfo, this);
+    FDrawing.SaveObjectCoords(this);
 }
 
 void TWorkSheet::ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount,
                                           const TSheetInfo& SheetInfo)
 {
     FCells->ArrangeInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, SheetInfo);
+    FDrawing.ArrangeInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, SheetInfo, this);
 }
 
 bool TWorkSheet::HasHPageBreak(Integer Row)
@@ -703,4 +728,5 @@ void TWorkSheet::UnMergeCells(Integer R1, Integer C1, Integer R2, Integer C2)
 void TWorkSheet::ArrangeCopySheet(const TSheetInfo& SheetInfo)
 {
     ArrangeCopiedSheetFormulas(FCells->CellList(), SheetInfo, false);
+    FDrawing.ArrangeCopySheet(SheetInfo);
 }

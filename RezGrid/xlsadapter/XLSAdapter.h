@@ -9,6 +9,7 @@
 
 #include "UExcelAdapter.h"
 #include "UExcelRecords.h"
+#include "UWbRowComments.h"
 #include "XlsBaseTemplateStore.h"
 
 class TXLSFile;
@@ -190,7 +191,8 @@ public:
                            bool OnlyFormulas) override;
     void DeleteRows(Integer Row, Integer Count) override;
     void DeleteCols(Integer Col, Integer Count) override;
-    void BeginSheet() override {}
+    // Builds the index of the active sheet's pictures by row.
+    void BeginSheet() override;
     void EndSheet(Integer) override {}
     bool CanOptimizeRead() const override { return true; }
 
@@ -253,6 +255,21 @@ public:
     void SplitWindow(Integer x, Integer y) override;
     void GetSplitWindow(Integer& x, Integer& y) const override;
 
+    // ---- pictures (XLSAdapter_Pictures.cpp); rows and columns from 1
+    Integer GetPicturesCount(Integer Row) const override;
+    std::string GetPictureName(Integer Row, Integer Index) const override;
+    void AssignPicture(Integer Row, Integer Index, const std::string& Data, TXlsImgTypes PicType) override;
+    void AssignPicture(Integer Row, Integer Index, const std::string& Data, TXlsImgTypes PicType,
+                       const TImageProperties& Props, TWbAnchorType Anchor) override;
+    void AssignPictureProperties(Integer Row, Integer Index, const TImageProperties& Props,
+                                 TWbAnchorType Anchor) override;
+    void GetPicture(Integer Row, Integer Index, TStream* Pic, TXlsImgTypes& PicType,
+                    TClientAnchor& Anchor) const override;
+    void AddImage(const std::string& Data, TXlsImgTypes PicType, const TImageProperties& Props,
+                  TWbAnchorType Anchor) override;
+    void DeleteImage(Integer Index) override;
+    void ClearImage(Integer Index) override;
+
     // ---- automatic fitting
     void AutofitRow(Integer Row1, Integer Row2, bool AutofitNotAutofittingRows, bool KeepHeightAutomatic,
                     long double Adjustment) override;
@@ -274,6 +291,11 @@ private:
     // need computing again, as far as the change reaches.
     void CellChanged(Integer Row, Integer Col);
     void CellsMoved();
+    // The pictures of the active sheet by row, rebuilt whenever stale.
+    const TRowComments& RowPictures() const;
+    // The drawing number of the Index-th picture of a row (from 1); with a
+    // row below 1, Index itself.
+    Integer PictureIndex(Integer Row, Integer Index) const;
 
     TXLSAdapter* FAdapter;  // borrowed, may be none
     Integer FActiveSheet = 1;
@@ -285,6 +307,9 @@ private:
     bool FAllowOverwritingFiles;
     bool FInvalidateFormulas = false;
     std::unique_ptr<xlseval::TEvaluator> FEvaluator;  // made when first asked for
+    mutable std::unique_ptr<TRowComments> FRowPictures;
+    mutable const TDrawing* FRowPicturesDrawing = nullptr;
+    mutable std::uint64_t FRowPicturesVersion = 0;
 };
 
 // The compound file of a new workbook: one empty worksheet "Sheet1" and the

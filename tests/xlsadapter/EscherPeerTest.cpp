@@ -4,6 +4,7 @@
 // picture drawings load as trees and save byte for byte too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -67,6 +68,50 @@ std::vector<recordbytes::TRec> GroupRecords(const Bytes& Stream)
     return out;
 }
 
+// The data of a run of records, CONTINUE headers left out.
+Bytes Joined(const std::vector<recordbytes::TRec>& Recs)
+{
+    Bytes out;
+    for (const auto& r : Recs) out.insert(out.end(), r.Data.begin(), r.Data.end());
+    return out;
+}
+
+// A drawing group's bytes: its picture entries one by one, and everything else.
+struct TGroupParts {
+    std::vector<Bytes> Entries;
+    Bytes Rest;
+};
+
+TGroupParts SplitGroup(const Bytes& G)
+{
+    TGroupParts parts;
+    parts.Rest.assign(G.begin(), G.begin() + std::min<size_t>(8, G.size()));
+    for (size_t pos = 8; pos + 8 <= G.size();) {
+        const Word id = GetWord(G, pos + 2);
+        const size_t size = GetLongWord(G, pos + 4);
+        const size_t end = std::min(G.size(), pos + 8 + size);
+        if (id == 0xF001) {
+            parts.Rest.insert(parts.Rest.end(), G.begin() + pos, G.begin() + pos + 8);
+            for (size_t e = pos + 8; e + 8 <= end;) {
+                const size_t n = 8 + GetLongWord(G, e + 4);
+                parts.Entries.emplace_back(G.begin() + e, G.begin() + std::min(end, e + n));
+                e += n;
+            }
+        } else {
+            parts.Rest.insert(parts.Rest.end(), G.begin() + pos, G.begin() + end);
+        }
+        pos = end;
+    }
+    return parts;
+}
+
+// Size of the picture, then its digest.
+std::pair<std::uint32_t, Bytes> EntryKey(const Bytes& Bse)
+{
+    if (Bse.size() < 8 + 36) return {0, {}};
+    return {GetLongWord(Bse, 8 + 20), Bytes(Bse.begin() + 8 + 2, Bse.begin() + 8 + 18)};
+}
+
 std::string RunPeer(const std::string& Cmd, int& Code)
 {
     std::string out;
@@ -103,7 +148,7 @@ std::vector<size_t> SheetDrawingStarts(const Bytes& Stream)
 
 }  // namespace
 
-TEST(EscherPeers, DrawingGroupsSaveByteForByteAndReadersSeeTheSameBook)
+TEST(EscherPeers, DrawingGroupsSaveWithTheirEntriesSortedAndReadersSeeTheSameBook)
 {
     TempFolder dir;
     std::string pairs;
@@ -117,13 +162,20 @@ TEST(EscherPeers, DrawingGroupsSaveByteForByteAndReadersSeeTheSameBook)
         const Bytes before = WorkbookStream(book), after = WorkbookStream(out);
         const auto a = GroupRecords(before), b = GroupRecords(after);
         ASSERT_FALSE(a.empty());
+        // Split the same way: the group keeps its size.
         ASSERT_EQ(a.size(), b.size());
         for (size_t i = 0; i < a.size(); i++) {
             EXPECT_EQ(a[i].Id, b[i].Id) << i;
-            ASSERT_EQ(a[i].Data.size(), b[i].Data.size()) << i;
-            const auto diff = std::mismatch(a[i].Data.begin(), a[i].Data.end(), b[i].Data.begin());
-            EXPECT_EQ(diff.first, a[i].Data.end()) << "record " << i << " differs at " << diff.first - a[i].Data.begin();
+            EXPECT_EQ(a[i].Data.size(), b[i].Data.size()) << i;
         }
+        // The same records, the picture entries ordered by size and digest.
+        const TGroupParts pa = SplitGroup(Joined(a)), pb = SplitGroup(Joined(b));
+        EXPECT_EQ(pa.Rest, pb.Rest);
+        std::vector<Bytes> sorted = pa.Entries;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Bytes& x, const Bytes& y) {
+            return EntryKey(x) < EntryKey(y);
+        });
+        EXPECT_EQ(pb.Entries, sorted);
         int code = 0;
         const std::string msg = RunPeer("/usr/bin/python3 -c \"import sys, xlrd; xlrd.open_workbook(sys.argv[1])\" '" +
                                         out + "'",
@@ -138,42 +190,99 @@ TEST(EscherPeers, DrawingGroupsSaveByteForByteAndReadersSeeTheSameBook)
     EXPECT_EQ(code, 0) << msg;
 }
 
-TEST(EscherPeers, PictureDrawingsLoadAsTreesAndSaveByteForByte)
+namespace {
+
+// The drawing group of a stream as read, its entries in the file's order.
+void LoadRawGroup(TDrawingGroup& Group, const Bytes& Stream)
 {
-    std::vector<std::string> books = {Fixture("drawing_pictures.xls")};
+    TMemoryStream ms;
+    ms.Write(Stream.data(), static_cast<Int64>(Stream.size()));
+    for (size_t pos = 0; pos + 4 <= Stream.size(); pos += 4 + GetWord(Stream, pos + 2))
+        if (GetWord(Stream, pos) == 0x00EB) {
+            ms.SetPosition(static_cast<Int64>(pos));
+            std::unique_ptr<TBaseRecord> first = TSheetTree::Next(ms);
+            Group.LoadFromStream(ms, std::unique_ptr<TDrawingGroupRecord>(
+                                         static_cast<TDrawingGroupRecord*>(first.release())));
+            return;
+        }
+}
+
+// Each sheet drawing of a stream as a tree, and the bytes it spans.
+struct TSheetDrawings {
+    std::vector<std::unique_ptr<TSheetTree>> Trees;
+    std::vector<Bytes> Spans;
+};
+
+TSheetDrawings LoadSheetDrawings(TDrawingGroup& Group, const Bytes& Stream)
+{
+    TSheetDrawings d;
+    TMemoryStream ms;
+    ms.Write(Stream.data(), static_cast<Int64>(Stream.size()));
+    for (size_t start : SheetDrawingStarts(Stream)) {
+        ms.SetPosition(static_cast<Int64>(start));
+        auto tree = std::make_unique<TSheetTree>();
+        tree->Load(Group.GetRecordCache(), ms, TSheetTree::Next(ms));
+        d.Spans.emplace_back(Stream.begin() + start, Stream.begin() + ms.Position());
+        d.Trees.push_back(std::move(tree));
+    }
+    return d;
+}
+
+}  // namespace
+
+TEST(EscherPeers, SheetDrawingsSaveAsReadWithTheirPictureNumbersFollowingTheStore)
+{
+    std::vector<std::string> books = {Fixture("drawing_pictures.xls"), Fixture("drawing_mixed.xls")};
     if (fs::exists(Corpus("picture_in_cell.xls"))) books.push_back(Corpus("picture_in_cell.xls"));
     const std::string jpeg = TempFolder::Read(std::string(WENDOLAX_TEST_DATA) + "/graphics/halves.jpg");
+    TempFolder dir;
     for (const std::string& book : books) {
         SCOPED_TRACE(book);
-        TWorkbook wb;
-        LoadFile(wb, book);
-        TDrawingGroup& group = wb.Globals().DrawingGroup();
-        const Bytes stream = WorkbookStream(book);
-        TMemoryStream ms;
-        ms.Write(stream.data(), static_cast<Int64>(stream.size()));
-        const std::vector<size_t> starts = SheetDrawingStarts(stream);
-        ASSERT_FALSE(starts.empty());
-        for (size_t start : starts) {
-            ms.SetPosition(static_cast<Int64>(start));
-            std::unique_ptr<TBaseRecord> first = TSheetTree::Next(ms);
-            TSheetTree tree;
-            tree.Load(group.GetRecordCache(), ms, std::move(first));
-            const size_t end = static_cast<size_t>(ms.Position());
-            std::int32_t announced = 0;
-            const Bytes saved = SaveTree(*tree.Root, 0x00EC, &announced);
-            EXPECT_EQ(saved, Bytes(stream.begin() + start, stream.begin() + end));
-            EXPECT_EQ(static_cast<size_t>(announced), saved.size());
-            ASSERT_GT(tree.Cache.Blip->Count(), 0);
-            EXPECT_EQ(tree.Cache.Obj->Count(), tree.Cache.Blip->Count());
-            EXPECT_EQ(tree.Cache.Anchor->Count(), tree.Cache.Blip->Count());
-            // Every picture comes out; the JPEG of the fixture byte for byte.
-            for (Integer i = 0; i < tree.Cache.Blip->Count(); i++) {
-                TMemoryStream pic;
-                TXlsImgTypes type;
-                (*tree.Cache.Blip)[i]->GetImageFromStream(pic, type);
-                EXPECT_GT(pic.Size(), 0);
-                if (type == xli_Jpeg && book == Fixture("drawing_pictures.xls"))
-                    EXPECT_EQ(std::string(static_cast<const char*>(pic.Memory()), pic.Size()), jpeg);
+        const std::string out = dir.File("out.xls");
+        {
+            TWorkbook wb;
+            LoadFile(wb, book);
+            SaveFile(wb, out);
+        }
+        const Bytes before = WorkbookStream(book), after = WorkbookStream(out);
+        TDrawingGroup groupBefore, groupAfter;
+        LoadRawGroup(groupBefore, before);
+        LoadRawGroup(groupAfter, after);
+        TSheetDrawings a = LoadSheetDrawings(groupBefore, before), b = LoadSheetDrawings(groupAfter, after);
+        ASSERT_FALSE(a.Trees.empty());
+        ASSERT_EQ(a.Trees.size(), b.Trees.size());
+        TEscherBStoreRecord* storeAfter = groupAfter.GetRecordCache()->BStore;
+        for (size_t t = 0; t < a.Trees.size(); t++) {
+            // The drawing as read, its picture numbers changed to the sorted store's.
+            const TEscherOPTCache& opts = *a.Trees[t]->Cache.Blip;
+            ASSERT_GT(opts.Count(), 0);
+            for (Integer i = 0; i < opts.Count(); i++) {
+                TEscherOPTRecord* opt = opts[i];
+                for (size_t k = 0; k < opt->BlipList().size(); k++) {
+                    const TEscherBSERecord* entry = opt->BlipList()[k];
+                    Integer moved = 0;
+                    for (Integer j = 1; j <= storeAfter->EntryCount() && !moved; j++)
+                        if (storeAfter->Entry(j)->Data == entry->Data ||
+                            std::equal(entry->Data.begin() + 2, entry->Data.begin() + 18,
+                                       storeAfter->Entry(j)->Data.begin() + 2))
+                            moved = j;
+                    ASSERT_GT(moved, 0);
+                    SetLongWord(opt->Data, opt->BlipPositions()[k], static_cast<std::uint32_t>(moved));
+                }
+            }
+            EXPECT_EQ(SaveTree(*a.Trees[t]->Root, 0x00EC), b.Spans[t]) << "sheet drawing " << t;
+            // Every picture keeps its bytes; the JPEG of the fixture byte for byte.
+            const TEscherOPTCache& after = *b.Trees[t]->Cache.Blip;
+            ASSERT_EQ(after.Count(), opts.Count());
+            for (Integer i = 0; i < after.Count(); i++) {
+                TMemoryStream p1, p2;
+                TXlsImgTypes t1, t2;
+                opts[i]->GetImageFromStream(p1, t1);
+                after[i]->GetImageFromStream(p2, t2);
+                EXPECT_EQ(t1, t2);
+                EXPECT_EQ(recordbytes::Written(p1), recordbytes::Written(p2));
+                if (t2 == xli_Jpeg && book == Fixture("drawing_pictures.xls"))
+                    EXPECT_EQ(std::string(static_cast<const char*>(p2.Memory()), p2.Size()), jpeg);
             }
         }
     }
