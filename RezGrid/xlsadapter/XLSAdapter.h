@@ -270,6 +270,15 @@ public:
     void DeleteImage(Integer Index) override;
     void ClearImage(Integer Index) override;
 
+    // ---- comments (XLSAdapter_Pictures.cpp)
+    Integer GetCommentsCount(Integer Row) const override;
+    std::string GetCommentText(Integer Row, Integer Index) const override;
+    Integer GetCommentColumn(Integer Row, Integer Index) const override;
+    // Empty text deletes the comment.
+    void AssignComment(Integer Row, Integer Index, const std::string& Comment) override;
+    std::string GetCellComment(Integer Row, Integer Col) const override;
+    void SetCellComment(Integer Row, Integer Col, const std::string& Comment, const TImageProperties& Props) override;
+
     // ---- automatic fitting
     void AutofitRow(Integer Row1, Integer Row2, bool AutofitNotAutofittingRows, bool KeepHeightAutomatic,
                     long double Adjustment) override;

@@ -152,3 +152,74 @@ void TXLSFile::ClearImage(Integer Index)
     if (Index < 0 || Index >= count) throw EExcelException(ErrIndexOutBounds, {Index, "ImageIndex", 0, count - 1});
     sheet->Drawing().ClearImage(Index);
 }
+
+// ---- comments ------------------------------------------------------------------------------
+
+namespace {
+
+TNoteRecord* NoteAt(TWorkSheet* Sheet, Integer Row, Integer Index)
+{
+    if (!Sheet || Row < 1 || Index < 0 || Index >= Sheet->Notes().NoteCount(Row - 1)) return nullptr;
+    return Sheet->Notes().Items(Row - 1)->Items(Index);
+}
+
+}  // namespace
+
+Integer TXLSFile::GetCommentsCount(Integer Row) const
+{
+    TWorkSheet* sheet = ActiveWorkSheet();
+    return sheet && Row >= 1 ? sheet->Notes().NoteCount(Row - 1) : 0;
+}
+
+std::string TXLSFile::GetCommentText(Integer Row, Integer Index) const
+{
+    TNoteRecord* note = NoteAt(ActiveWorkSheet(), Row, Index);
+    return note ? Utf16ToUtf8(note->GetText()) : std::string();
+}
+
+Integer TXLSFile::GetCommentColumn(Integer Row, Integer Index) const
+{
+    TNoteRecord* note = NoteAt(ActiveWorkSheet(), Row, Index);
+    return note ? note->GetColumn() + 1 : 1;
+}
+
+void TXLSFile::AssignComment(Integer Row, Integer Index, const std::string& Comment)
+{
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    // An index past the row's notes must not reach another note.
+    TNoteRecord* note = NoteAt(sheet, Row, Index);
+    if (!note) {
+        const Integer count = Row >= 1 ? sheet->Notes().NoteCount(Row - 1) : 0;
+        throw EExcelException(ErrIndexOutBounds, {Index, "CommentIndex", 0, count - 1});
+    }
+    if (Comment.empty())
+        sheet->Notes().DeleteNote(Row - 1, Index);
+    else
+        note->SetText(Utf8ToUtf16(Comment));
+}
+
+std::string TXLSFile::GetCellComment(Integer Row, Integer Col) const
+{
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return std::string();
+    TNoteRecord* note = sheet->Notes().FindNote(Row - 1, Col - 1);
+    return note ? Utf16ToUtf8(note->GetText()) : std::string();
+}
+
+void TXLSFile::SetCellComment(Integer Row, Integer Col, const std::string& Comment, const TImageProperties& Props)
+{
+    TWorkSheet* sheet = ActiveWorkSheet();
+    if (!sheet) return;
+    TNoteList& notes = sheet->Notes();
+    if (TNoteRecord* note = notes.FindNote(Row - 1, Col - 1)) {
+        if (!Comment.empty()) return note->SetText(Utf8ToUtf16(Comment));
+        const TNoteRecordList* row = notes.Items(Row - 1);
+        for (Integer i = 0; i < row->Count(); i++)
+            if (row->Items(i) == note) return notes.DeleteNote(Row - 1, i);
+        return;
+    }
+    const TImageProperties p = ZeroBased(Props);
+    CheckImageProperties(p);
+    notes.AddNewComment(Row - 1, Col - 1, Utf8ToUtf16(Comment), sheet->Drawing(), p, sheet);
+}

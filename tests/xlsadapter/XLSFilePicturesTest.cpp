@@ -1,0 +1,268 @@
+// Pictures and comments through the workbook file: 1-based anchors, the row
+// index of pictures, comment operations, copies refused for embedded OLE
+// objects, and what LibreOffice and xlrd find in the saved books.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "../support/PeerTools.h"
+#include "../vcl/TempFolder.h"
+#include "EscherSupport.h"
+#include "UEscherOtherRecords.h"
+#include "UXlsClientData.h"
+#include "UXlsSheet.h"
+#include "XLSAdapter.h"
+
+using namespace escher;
+
+namespace {
+
+std::string Graphic(const std::string& Name)
+{
+    return TempFolder::Read(std::string(WENDOLAX_TEST_DATA) + "/graphics/" + Name);
+}
+
+std::unique_ptr<TXLSFile> NewBook(Integer Sheets = 1)
+{
+    auto file = std::make_unique<TXLSFile>(nullptr);
+    file->Connect();
+    file->NewFile(Sheets);
+    return file;
+}
+
+TImageProperties Props(Integer Row1, Integer Col1, Integer Row2, Integer Col2)
+{
+    TImageProperties p;
+    p.Row1 = Row1;
+    p.Col1 = Col1;
+    p.Row2 = Row2;
+    p.Col2 = Col2;
+    p.dx2 = 512;
+    p.dy2 = 100;
+    return p;
+}
+
+std::string Picture(TXLSFile& F, Integer Row, Integer Index, TClientAnchor* Anchor = nullptr)
+{
+    TMemoryStream s;
+    TXlsImgTypes type;
+    TClientAnchor a;
+    F.GetPicture(Row, Index, &s, type, a);
+    if (Anchor) *Anchor = a;
+    return std::string(static_cast<const char*>(s.Memory()), s.Size());
+}
+
+std::string MessageOf(const std::function<void()>& F)
+{
+    try {
+        F();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "no error";
+}
+
+std::string Sha256(const std::string& File)
+{
+    int code = 0;
+    std::string out = peer::Run(
+        "/usr/bin/python3 -c \"import hashlib,sys;print(hashlib.sha256(open(sys.argv[1],'rb').read()).hexdigest())\" " +
+            peer::Quote(File),
+        code);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// LibreOffice writes a PNG back as it was read but encodes a JPEG again:
+// other pictures are compared by kind and place only.
+std::set<std::string> PeerFindings(const std::string& Book, const std::string& KeepDigest)
+{
+    int code = 0;
+    const std::string out =
+        peer::Python(std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/drawing_cells_peer.py", peer::Quote(Book), code);
+    EXPECT_EQ(code, 0) << out;
+    std::set<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("frame ", 0) == 0 && line.find(KeepDigest) == std::string::npos)
+            line = line.substr(0, line.rfind(' '));
+        lines.insert(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(XLSFilePictures, PicturesByRowAndByNumber)
+{
+    auto f = NewBook();
+    f->AddImage(Graphic("halves.png"), xli_Png, Props(3, 2, 6, 4), at_MoveAndResize);
+    f->AddImage(Graphic("halves.jpg"), xli_Jpeg, Props(3, 6, 4, 7), at_MoveAndDontResize);
+    f->AddImage(Graphic("halves.png"), xli_Png, Props(8, 1, 9, 2), at_DontMoveAndDontResize);
+    EXPECT_EQ(f->GetPicturesCount(0), 3);
+    EXPECT_EQ(f->GetPicturesCount(3), 2);
+    EXPECT_EQ(f->GetPicturesCount(4), 0);
+    TClientAnchor a;
+    EXPECT_EQ(Picture(*f, 3, 1, &a), Graphic("halves.jpg"));
+    EXPECT_EQ((std::vector<Word>{a.Flag, a.Col1, a.Row1, a.Col2, a.Dx2, a.Row2, a.Dy2}),
+              (std::vector<Word>{2, 6, 3, 7, 512, 4, 100}));
+    EXPECT_EQ(Picture(*f, 0, 2), Graphic("halves.png"));
+
+    // The index follows deletions, moves and the active sheet without BeginSheet.
+    f->DeleteImage(0);
+    EXPECT_EQ(f->GetPicturesCount(3), 1);
+    EXPECT_EQ(Picture(*f, 3, 0), Graphic("halves.jpg"));
+    f->AssignPictureProperties(3, 0, Props(12, 1, 13, 2), at_MoveAndResize);
+    EXPECT_EQ(f->GetPicturesCount(3), 0);
+    EXPECT_EQ(f->GetPicturesCount(12), 1);
+    f->InsertAndCopyRows(1, 1, 1, 2, false);  // two rows in at the top
+    EXPECT_EQ(f->GetPicturesCount(12), 0);
+    EXPECT_EQ(f->GetPicturesCount(14), 1);
+    EXPECT_EQ(MessageOf([&] { Picture(*f, 3, 1); }),
+              "The index \"1\" of the property \"ImageIndex\" is not in the range 0--1");
+    f->InsertAndCopySheets(-1, 2, 1);
+    f->SetActiveSheet(2);
+    EXPECT_EQ(f->GetPicturesCount(14), 0);
+    f->SetActiveSheet(1);
+    EXPECT_EQ(f->GetPicturesCount(14), 1);
+
+    // Cleared: the 1x1 placeholder; replaced: the new bytes.
+    f->ClearImage(1);
+    EXPECT_EQ(Picture(*f, 0, 1).size(), 14u + 52u);
+    f->AssignPicture(0, 1, Graphic("halves.jpg"), xli_Jpeg);
+    EXPECT_EQ(Picture(*f, 0, 1), Graphic("halves.jpg"));
+
+    EXPECT_EQ(MessageOf([&] { f->DeleteImage(2); }),
+              "The index \"2\" of the property \"ImageIndex\" is not in the range 0-1");
+    EXPECT_EQ(MessageOf([&] { f->ClearImage(-1); }),
+              "The index \"-1\" of the property \"ImageIndex\" is not in the range 0-1");
+    // Anchors checked before they become 16-bit fields (1-based here).
+    EXPECT_EQ(MessageOf([&] { f->AddImage(Graphic("halves.png"), xli_Png, Props(65537, 1, 65537, 2), at_MoveAndResize); }),
+              "Invalid Row (65536)");
+    EXPECT_EQ(MessageOf([&] { f->AssignPictureProperties(0, 0, Props(1, 257, 2, 257), at_MoveAndResize); }),
+              "Invalid Column (256)");
+    EXPECT_EQ(f->GetPicturesCount(0), 2);
+}
+
+TEST(XLSFilePictures, AFailedAnchorAddsNoDrawingGroup)
+{
+    auto f = NewBook();
+    EXPECT_THROW(f->AddImage(Graphic("halves.png"), xli_Png, Props(0, 1, 2, 2), at_MoveAndResize), EExcelException);
+    EXPECT_EQ(f->GetTWorkbook()->Globals().DrawingGroup().Root(), nullptr);
+}
+
+TEST(XLSFilePictures, Comments)
+{
+    auto f = NewBook();
+    f->SetCellComment(2, 3, "first", Props(1, 4, 4, 6));
+    f->SetCellComment(2, 1, "second", Props(1, 2, 4, 4));
+    f->AddImage(Graphic("halves.png"), xli_Png, Props(2, 2, 3, 3), at_MoveAndResize);
+    EXPECT_EQ(f->GetCommentsCount(2), 2);
+    EXPECT_EQ(f->GetCommentsCount(3), 0);
+    EXPECT_EQ(f->GetCommentsCount(70000), 0);
+    EXPECT_EQ(f->GetCommentColumn(2, 0), 1);
+    EXPECT_EQ(f->GetCommentText(2, 1), "first");
+    EXPECT_EQ(f->GetCommentColumn(5, 0), 1);
+    EXPECT_EQ(f->GetCellComment(2, 3), "first");
+    EXPECT_EQ(f->GetCellComment(2, 2), "");
+
+    f->SetCellComment(2, 3, "changed", Props(1, 4, 4, 6));
+    EXPECT_EQ(f->GetCellComment(2, 3), "changed");
+    f->AssignComment(2, 0, "second, changed");
+    EXPECT_EQ(f->GetCellComment(2, 1), "second, changed");
+    // An index past the row's notes touches none of them.
+    EXPECT_EQ(MessageOf([&] { f->AssignComment(2, 2, "x"); }),
+              "The index \"2\" of the property \"CommentIndex\" is not in the range 0-1");
+    EXPECT_EQ(MessageOf([&] { f->AssignComment(3, 0, ""); }),
+              "The index \"0\" of the property \"CommentIndex\" is not in the range 0--1");
+    EXPECT_EQ(f->GetCommentsCount(2), 2);
+
+    TDrawing& dwg = f->GetTWorkbook()->GetWorkSheets(0)->Drawing();
+    const Integer shapes = dwg.RecordCache().Shape->Count();
+    f->AssignComment(2, 0, "");
+    EXPECT_EQ(f->GetCommentsCount(2), 1);
+    EXPECT_EQ(dwg.RecordCache().Shape->Count(), shapes - 1);
+    f->SetCellComment(2, 3, "", Props(1, 4, 4, 6));
+    EXPECT_EQ(f->GetCommentsCount(2), 0);
+    EXPECT_EQ(dwg.DrawingCount(), 1);
+}
+
+TEST(XLSFilePictures, CopiesThatMeetAnEmbeddedOleObjectAreRefusedBeforeAnything)
+{
+    auto f = NewBook();
+    f->AddImage(Graphic("halves.png"), xli_Png, Props(2, 1, 3, 2), at_MoveAndResize);
+    TWorkSheet* sheet = f->GetTWorkbook()->GetWorkSheets(0);
+    // Mark the picture's object as holding an embedded OLE picture: a picture
+    // formula sub-record in front of the end.
+    TDrawing& dwg = sheet->Drawing();
+    auto* data = dynamic_cast<DUzObj*>((*dwg.RecordCache().Obj)[0]->ClientData());
+    ASSERT_NE(data, nullptr);
+    TRecordData obj = data->Obj()->Data;
+    obj.insert(obj.end() - 4, {0x09, 0, 0, 0});
+    TMemoryStream s;
+    const Word header[] = {0x005D, static_cast<Word>(obj.size())};
+    s.Write(header, 4);
+    s.Write(obj.data(), static_cast<Int64>(obj.size()));
+    s.SetPosition(0);
+    std::unique_ptr<TBaseRecord> rec = TSheetTree::Next(s);
+    data->LoadFromStream(s, std::move(rec), nullptr);
+    ASSERT_TRUE(data->IsEmbeddedOle());
+
+    f->SetCellValue(2, 1, Variant(5.0));
+    const std::string message = "Can't copy OLE objects embedded on a sheet";
+    EXPECT_EQ(MessageOf([&] { f->InsertAndCopyRows(2, 3, 10, 1, false); }), message);
+    EXPECT_EQ(MessageOf([&] { f->InsertAndCopySheets(1, 2, 1); }), message);
+    EXPECT_EQ(f->SheetCount(), 1);
+    EXPECT_EQ(VarType(f->GetCellValue(11, 1)), varEmpty);
+    EXPECT_EQ(f->GetPicturesCount(0), 1);
+    // Rows elsewhere still copy.
+    f->InsertAndCopyRows(5, 6, 10, 1, false);
+    EXPECT_EQ(f->GetPicturesCount(0), 1);
+}
+
+TEST(XLSFilePictures, PeersFindPicturesAndCommentsOnTheirCells)
+{
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    TempFolder dir;
+    const std::string png = std::string(WENDOLAX_TEST_DATA) + "/graphics/halves.png";
+    const std::string pngSha = Sha256(png);
+    ASSERT_EQ(pngSha.size(), 64u);
+
+    auto f = NewBook();
+    f->AddImage(Graphic("halves.png"), xli_Png, Props(3, 2, 6, 4), at_MoveAndResize);
+    f->AddImage(Graphic("halves.jpg"), xli_Jpeg, Props(10, 5, 12, 6), at_MoveAndDontResize);
+    f->SetCellComment(2, 3, "コメント", Props(1, 4, 4, 6));
+    const std::string first = dir.File("first.xls");
+    f->Save(true, first, nullptr, nullptr, nullptr);
+    EXPECT_EQ(PeerFindings(first, pngSha), (std::set<std::string>{
+                                       "frame 0 2 1 png " + pngSha,
+                                       "frame 0 9 4 jpeg",
+                                       "note 0 1 2 コメント",
+                                       "xlrd-note 0 1 2 コメント",
+                                   }));
+
+    // Row 1 deleted, the PNG's rows copied to row 20, the sheet copied.
+    f->DeleteRows(1, 1);
+    f->InsertAndCopyRows(2, 5, 20, 1, false);
+    f->InsertAndCopySheets(1, 2, 1);
+    const std::string second = dir.File("second.xls");
+    f->Save(true, second, nullptr, nullptr, nullptr);
+    std::set<std::string> expected;
+    for (const char* s : {"0", "1"})
+        for (const std::string& line : {"frame " + std::string(s) + " 1 1 png " + pngSha,
+                                        "frame " + std::string(s) + " 19 1 png " + pngSha,
+                                        "frame " + std::string(s) + " 8 4 jpeg",
+                                        "note " + std::string(s) + " 0 2 コメント",
+                                        "xlrd-note " + std::string(s) + " 0 2 コメント"})
+            expected.insert(line);
+    EXPECT_EQ(PeerFindings(second, pngSha), expected);
+
+    // Opened and saved again: the same findings.
+    TXLSFile again(nullptr, true);
+    again.Connect();
+    again.OpenFile(second);
+    const std::string third = dir.File("third.xls");
+    again.Save(true, third, nullptr, nullptr, nullptr);
+    EXPECT_EQ(PeerFindings(third, pngSha), expected);
+}

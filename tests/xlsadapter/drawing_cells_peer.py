@@ -1,0 +1,115 @@
+#!/usr/bin/python3
+"""Where LibreOffice and xlrd find a workbook's pictures and comments.
+
+  drawing_cells_peer.py BOOK
+
+Prints one line per finding, sorted:
+  frame SHEET ROW COL KIND SHA256 a picture anchored in that cell (0-based), the kind and digest of
+                                  its bytes in LibreOffice's flat OpenDocument (--convert-to fods)
+  note SHEET ROW COL TEXT         a comment as LibreOffice shows it (from its OpenDocument file: this
+                                  LibreOffice leaves the comments of a workbook out of the flat file)
+  xlrd-note SHEET ROW COL TEXT    a comment as xlrd reads it
+Exits with 2 when LibreOffice cannot read the book.
+"""
+import base64
+import glob
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+import zipfile
+
+import xlrd
+
+NS = {
+    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+    "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+    "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
+    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
+}
+
+
+def q(prefix, name):
+    return "{%s}%s" % (NS[prefix], name)
+
+
+def text_of(elem):
+    paras = [("".join(p.itertext())) for p in elem.iter(q("text", "p"))]
+    return "\\n".join(paras)
+
+
+def convert(path, tmp, kind):
+    out = os.path.join(tmp, "out")
+    os.makedirs(out, exist_ok=True)
+    for f in glob.glob(os.path.join(out, "*")):
+        os.remove(f)
+    env = dict(os.environ, HOME=os.path.join(tmp, "home"))
+    r = subprocess.run(["soffice", "--headless", "--norestore", "--convert-to", kind, "--outdir", out, path],
+                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
+    files = glob.glob(os.path.join(out, "*." + kind))
+    if r.returncode != 0 or not files:
+        print("LibreOffice could not read", path)
+        sys.exit(2)
+    if kind == "ods":
+        with zipfile.ZipFile(files[0]) as z:
+            return ET.fromstring(z.read("content.xml"))
+    return ET.parse(files[0]).getroot()
+
+
+def kind_of(raw):
+    if raw.startswith(b"\x89PNG"):
+        return "png"
+    if raw.startswith(b"\xff\xd8"):
+        return "jpeg"
+    return "other"
+
+
+def cells(root):
+    """(sheet, row, col, cell element) of every cell, repeats counted."""
+    for s, table in enumerate(root.iter(q("table", "table"))):
+        row = 0
+        for tr in table.iter(q("table", "table-row")):
+            rrep = int(tr.get(q("table", "number-rows-repeated"), "1"))
+            col = 0
+            for tc in tr:
+                if tc.tag not in (q("table", "table-cell"), q("table", "covered-table-cell")):
+                    continue
+                crep = int(tc.get(q("table", "number-columns-repeated"), "1"))
+                yield s, row, col, tc
+                col += crep
+            row += rrep
+
+
+def lo_findings(path, tmp):
+    lines = []
+    for s, row, col, tc in cells(convert(path, tmp, "fods")):
+        for fr in tc.iter(q("draw", "frame")):
+            for data in fr.iter(q("office", "binary-data")):
+                raw = base64.b64decode("".join(data.text.split()))
+                lines.append("frame %d %d %d %s %s" % (s, row, col, kind_of(raw), hashlib.sha256(raw).hexdigest()))
+    for s, row, col, tc in cells(convert(path, tmp, "ods")):
+        for ann in tc.iter(q("office", "annotation")):
+            lines.append("note %d %d %d %s" % (s, row, col, text_of(ann)))
+    return lines
+
+
+def main():
+    book = sys.argv[1]
+    tmp = tempfile.mkdtemp()
+    try:
+        lines = lo_findings(book, tmp)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+    wb = xlrd.open_workbook(book, formatting_info=True)
+    for s in range(wb.nsheets):
+        for (r, c), note in wb.sheet_by_index(s).cell_note_map.items():
+            lines.append("xlrd-note %d %d %d %s" % (s, r, c, note.text.replace("\n", "\\n")))
+    for line in sorted(lines):
+        print(line)
+
+
+if __name__ == "__main__":
+    main()
