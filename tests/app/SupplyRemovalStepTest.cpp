@@ -319,3 +319,46 @@ TEST(SupplyRemovalJob, TakenAndGivenBackByTheExhaustStep)
               asked.end());
     EXPECT_EQ(f.FCurrentStep, 7);
 }
+
+// The exhaust table changed after the removal clears the choice; the unit
+// still comes back at the exhaust step's "次へ" instead of staying lost.
+TEST(SupplyRemovalJob, TheUnitComesBackAfterTheChoiceWasCleared)
+{
+    TJobDriver job{ExhaustHouseMasters()};
+    TForm1& f = job.Form();
+    f.FPlanTypeFlag = 0;
+    SetRooms(f, SmallHouseRooms(), 0.5);
+    EnterSupplyFanStep(f);
+    TRezUzevirOraz* supply = f.RezUzevirOraz5;
+    ASSERT_TRUE(ChooseInCombo(f.ComboBox4, "シリーズ1"));
+    for (int r : {2, 3}) {
+        EditCell(supply, 3, r, "給気ファンA");
+        EditCell(supply, 4, r, "フードA");
+    }
+    EditCell(supply, 5, 2, "3");
+    job.Boxes.Answer("ダクトの設計を行いますか?", IDNO);
+    f.Button3->OnClick(f.Button3);
+    f.TabSheet6Show(f.TabSheet6);
+    ChooseExhaustFans(f);
+    TRezUzevirOraz* exhaust = f.RezUzevirOraz10;
+    EditCell(exhaust, 5, 3, "1階トイレ");
+    EditCell(exhaust, 5, 4, "1階浴室");
+    EditCell(exhaust, 5, 5, "1階リビング");
+    job.Boxes.Answer(RemovalQuestion, IDYES);
+    f.Button7->OnClick(f.Button7);
+    ASSERT_EQ(f.FCurrentStep, 6);
+    Choose(f.RezUzevirOraz11, 1, Circle);
+    f.Button8->OnClick(f.Button8);
+    ASSERT_EQ(supply->GetCellEx(5, 2), "2");
+
+    ClickBar(f, "排気ファン設計");
+    job.Boxes.Answer("設計済みのデータを変更する場合、排気ファン設計から", IDYES);
+    EXPECT_TRUE(EditCell(exhaust, 5, 5, "2階寝室").Valid);
+    ASSERT_EQ(f.FCurrentStep, 5);
+    EXPECT_EQ(f.RezUzevirOraz11->GetCellEx(6, 1), "");  // the choice is gone
+    job.Boxes.Answer(RemovalQuestion, IDNO);
+    f.Button7->OnClick(f.Button7);
+    EXPECT_EQ(supply->GetCellEx(5, 2), "3");
+    EXPECT_EQ(supply->GetCellEx(9, 2), "80");
+    EXPECT_FALSE(f.FSupplyFanDeleted);
+}
