@@ -6,6 +6,10 @@
                         large noisy PNG, so the drawing group runs on in CONTINUE
                         records; a second sheet with one more PNG.
   drawing_mixed.xls     a PNG picture, a comment and a chart on one sheet.
+  drawing_links.xls     comments on several cells (two in one row) and hyperlinks:
+                        web addresses with tool tips, a relative file, a place in
+                        the workbook and a mail address; a second sheet with one
+                        more link and comment.
 
 Run: /usr/bin/python3 tools/make_drawing_fixtures.py   (LibreOffice must be installed)
 """
@@ -107,6 +111,31 @@ def mixed_doc():
     return HEAD + table + TAIL
 
 
+def link(href, text, tip=""):
+    title = ' office:title="%s"' % tip if tip else ""
+    return ('<table:table-cell office:value-type="string"><text:p><text:a xlink:href="%s" xlink:type="simple"%s>'
+            '%s</text:a></text:p></table:table-cell>' % (href, title, text))
+
+
+def note(text, value):
+    return ('<table:table-cell office:value-type="string"><office:annotation><dc:creator>tester</dc:creator>'
+            '<text:p>%s</text:p></office:annotation><text:p>%s</text:p></table:table-cell>' % (text, value))
+
+
+def links_doc():
+    first = ('<table:table table:name="Links">' +
+             row(cell("見出し"), note("最初のコメント", "a"), note("second note", "b")) +
+             row(link("http://example.com/wendolax", "web", "Open the site"), cell("x")) +
+             row(cell("y"), link("../../data/file.xls", "file")) +
+             row(link("#More.B2", "jump", "Go to More"), cell(), note("three", "c")) +
+             row(cell(), cell(), cell(), link("mailto:someone@example.com", "mail")) +
+             row(note("下の行", "d")) + "</table:table>\n")
+    second = ('<table:table table:name="More">' + row(cell("z")) +
+              row(cell(), link("https://example.org/", "org", "Tip on the second sheet"), note("more", "e")) +
+              "</table:table>\n")
+    return HEAD + first + second + TAIL
+
+
 def convert(tmp, name, text):
     src = os.path.join(tmp, name + ".fods")
     with open(src, "w", encoding="utf-8") as f:
@@ -124,6 +153,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         convert(tmp, "drawing_pictures", pictures_doc())
         convert(tmp, "drawing_mixed", mixed_doc())
+        convert(tmp, "drawing_links", links_doc())
 
 
 if __name__ == "__main__":

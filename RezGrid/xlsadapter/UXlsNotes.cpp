@@ -127,6 +127,7 @@ TNoteRecordList& TNoteList::RowList(Integer Row)
 
 void TNoteList::AddRecord(std::unique_ptr<TNoteRecord> Note)
 {
+    Note->SaveOrder = FNextOrder++;
     TNoteRecordList& list = RowList(Note->GetRow());
     Integer index = 0;
     list.Find(Note->GetColumn(), index);
@@ -145,49 +146,51 @@ void TNoteList::DeleteNote(Integer Row, Integer Index)
 void TNoteList::CopyFrom(const TNoteList& Source)
 {
     Clear();
-    for (Integer r = 0; r < Source.Count(); r++) {
-        const TNoteRecordList* list = Source.Items(r);
-        if (!list) continue;
-        for (Integer i = 0; i < list->Count(); i++) {
-            std::unique_ptr<TBaseRecord> copy = TBaseRecord::CopyTo(list->Items(i));
-            auto* note = static_cast<TNoteRecord*>(copy.release());
-            note->Unlink();  // until the copied drawing links it
-            AddRecord(std::unique_ptr<TNoteRecord>(note));
-        }
+    for (const TNoteRecord* n : Source.InSaveOrder(nullptr)) {
+        std::unique_ptr<TBaseRecord> copy = TBaseRecord::CopyTo(n);
+        auto* note = static_cast<TNoteRecord*>(copy.release());
+        note->Unlink();  // until the copied drawing links it
+        AddRecord(std::unique_ptr<TNoteRecord>(note));
     }
+}
+
+std::vector<TNoteRecord*> TNoteList::InSaveOrder(const TXlsCellRange* Range) const
+{
+    std::vector<TNoteRecord*> notes;
+    for (auto& row : FRows)
+        if (row)
+            for (Integer i = 0; i < row->Count(); i++) {
+                TNoteRecord* n = row->Items(i);
+                if (Range && !(n->GetRow() >= Range->Top && n->GetRow() <= Range->Bottom &&
+                               n->GetColumn() >= Range->Left && n->GetColumn() <= Range->Right))
+                    continue;
+                notes.push_back(n);
+            }
+    std::sort(notes.begin(), notes.end(), [](auto* A, auto* B) { return A->SaveOrder < B->SaveOrder; });
+    return notes;
 }
 
 void TNoteList::SaveToStream(TStream& Stream)
 {
-    for (auto& row : FRows)
-        if (row) {
-            row->Sort();
-            row->SaveToStream(Stream, false);
-        }
+    for (TNoteRecord* n : InSaveOrder(nullptr)) n->SaveToStream(Stream, false);
 }
 
 void TNoteList::SaveRangeToStream(TStream& Stream, const TXlsCellRange& Range)
 {
-    for (Integer r = std::max(Range.Top, 0); r <= Range.Bottom && r < Count(); r++)
-        if (FRows[r]) {
-            FRows[r]->Sort();
-            FRows[r]->SaveRangeToStream(Stream, Range, false);
-        }
+    for (TNoteRecord* n : InSaveOrder(&Range)) n->SaveToStream(Stream, false);
 }
 
 Int64 TNoteList::TotalSize() const
 {
     Int64 size = 0;
-    for (auto& row : FRows)
-        if (row) size += row->GetTotalSize();
+    for (const TNoteRecord* n : InSaveOrder(nullptr)) size += n->TotalSize();
     return size;
 }
 
 Int64 TNoteList::TotalRangeSize(const TXlsCellRange& Range) const
 {
     Int64 size = 0;
-    for (Integer r = std::max(Range.Top, 0); r <= Range.Bottom && r < Count(); r++)
-        if (FRows[r]) size += FRows[r]->TotalRangeSize(Range);
+    for (const TNoteRecord* n : InSaveOrder(&Range)) size += n->TotalSize();
     return size;
 }
 
@@ -283,6 +286,7 @@ void TNoteList::InsertAndCopyCols(Integer FirstCol, Integer LastCol, Integer Des
                 copied->ArrangeCopyRowsAndCols(0, DestCol + k * block + original - FirstCol - c);
             }
         for (auto& c : copies) {
+            c->SaveOrder = FNextOrder++;
             // A copy lands where a note of the row already is: the older one goes.
             Integer index = 0;
             if (list->Find(c->GetColumn(), index)) DeleteNote(r, index);

@@ -51,6 +51,9 @@ public:
         FDwg = Drawing.FindObjId(ObjId());
     }
     void Unlink() { FDwg = nullptr; }
+    // Where the note goes among the sheet's notes on save: files keep the
+    // order they were read in, new notes come last.
+    std::uint64_t SaveOrder = 0;
     // Text of the client text box of the comment's shape; empty without one.
     WideString GetText() const;
     void SetText(const WideString& Text);
@@ -136,5 +139,9 @@ public:
 
 private:
     TNoteRecordList& RowList(Integer Row);  // made when missing
+    // Every note in save order, those outside Range (when given) left out.
+    std::vector<TNoteRecord*> InSaveOrder(const TXlsCellRange* Range) const;
+
     std::vector<std::unique_ptr<TNoteRecordList>> FRows;
+    std::uint64_t FNextOrder = 0;
 };

@@ -13,6 +13,7 @@
 #include "XlsBaseTemplateStore.h"
 
 class TXLSFile;
+class THLinkRecord;
 namespace xlseval {
 class TEvaluator;
 }
@@ -243,6 +244,15 @@ public:
     void PasteFromClipboard(Integer Row, Integer Col) override;
     void ParseComments() override {}
 
+    // ---- hyperlinks of the active worksheet (numbered from 1, ranges 1-based)
+    Integer HyperLinkCount() const override;
+    THyperLink GetHyperLink(Integer Index) const override;
+    void SetHyperLink(Integer Index, const THyperLink& Value) override;
+    TXlsCellRange GetHyperLinkCellRange(Integer Index) const override;
+    void SetHyperLinkCellRange(Integer Index, const TXlsCellRange& Range) override;
+    void AddHyperLink(const TXlsCellRange& Range, const THyperLink& Value) override;
+    void DeleteHyperLink(Integer Index) override;
+
     // ---- outline levels
     Integer GetRowOutlineLevel(Integer Row) const override;
     void SetRowOutlineLevel(Integer FirstRow, Integer LastRow, Integer Level) override;
@@ -296,6 +306,8 @@ private:
     void SaveAsText(const std::string& FileName, TStream* OutStream, char Delimiter);
     void WriteTyped(Integer Row, Integer Col, const Variant& Value, const TWbFormat* Format);
     void RestoreObjectCoords();
+    // Link Index (1-based) of the active worksheet, or the index message.
+    THLinkRecord& HyperLinkAt(Integer Index) const;
     // A cell of the active sheet changed (from 0), or cells moved: formulas
     // need computing again, as far as the change reaches.
     void CellChanged(Integer Row, Integer Col);

@@ -230,7 +230,7 @@ TEST(Notes, MovesOffTheSheetAreRefusedWhole)
     EXPECT_EQ(dwg.Shapes(), 2);
 }
 
-TEST(Notes, SaveKeepsRowAndColumnOrder)
+TEST(Notes, SaveKeepsTheOrderRead)
 {
     TNoteList notes;
     for (auto [r, c] : std::vector<std::pair<Byte, Byte>>{{4, 1}, {0, 7}, {4, 0}}) {
@@ -243,7 +243,8 @@ TEST(Notes, SaveKeepsRowAndColumnOrder)
     const auto* p = static_cast<const Byte*>(s.Memory());
     std::vector<std::pair<int, int>> order;
     for (Int64 pos = 0; pos < s.Size(); pos += 14) order.emplace_back(p[pos + 4], p[pos + 6]);
-    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{0, 7}, {4, 0}, {4, 1}}));
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{4, 1}, {0, 7}, {4, 0}}));
+    EXPECT_EQ(notes.Items(4)->Items(0)->GetColumn(), 0);  // the row list is kept by column
     TMemoryStream part;
     notes.SaveRangeToStream(part, TXlsCellRange{0, 3, 0, 5});
     EXPECT_EQ(part.Size(), 14);
