@@ -272,3 +272,52 @@ TEST(NotesLinksPeer, TenByteNotesAreRead)
     EXPECT_TRUE(Has(lo, "note Links 0 1|最初のコメント")) << Joined(lo);
     EXPECT_TRUE(Has(lo, "note Links 5 0|下の行")) << Joined(lo);
 }
+
+// Notes of a LibreOffice book read their text from their comment boxes, and
+// copies of rows and sheets take boxes of their own along.
+TEST(NotesLinksPeer, NotesCarryTheirBoxesThroughCopiesAndDeletes)
+{
+    peer::TempDir dir;
+    const std::string source = dir.File("source.xls"), name = dir.File("changed.xls");
+    fs::copy_file(Fixture("drawing_links.xls"), source);
+    {
+        TXLSFile file(nullptr);
+        file.Connect();
+        file.OpenFile(source);
+        auto& links = dynamic_cast<TWorkSheet&>(*file.GetTWorkbook()->Sheets().Items(0));
+        ASSERT_NE(links.Notes().FindNote(0, 1), nullptr);
+        EXPECT_EQ(links.Notes().FindNote(0, 1)->GetText(), u"最初のコメント");
+        EXPECT_EQ(links.Notes().FindNote(5, 0)->GetText(), u"下の行");
+        file.SetActiveSheet(1);
+        file.InsertAndCopyRows(1, 1, 11, 2, false);  // the row with two notes, twice, to rows 11 and 12
+        file.DeleteRows(4, 1);                        // the row of note "three" goes, with its box
+        links.Notes().FindNote(9, 2)->SetText(u"changed copy");
+        file.InsertAndCopySheets(1, 3, 1);            // the first sheet copied to the end
+        file.Save(true, name, nullptr, nullptr, nullptr);
+    }
+    const std::vector<std::string> expected = {
+        "0 1|最初のコメント", "0 2|second note", "4 0|下の行",
+        "9 1|最初のコメント", "9 2|changed copy", "10 1|最初のコメント", "10 2|second note"};
+    const auto x = Peer("xlrd", name);
+    std::vector<std::string> first, copied;
+    for (const auto& l : x) {
+        // xlrd: "note SHEET ROW COL|AUTHOR|TEXT"; the author is dropped here.
+        if (l.rfind("note ", 0) != 0) continue;
+        const size_t sp1 = l.find(' ', 5), bar1 = l.find('|'), bar2 = l.find('|', bar1 + 1);
+        const std::string sheet = l.substr(5, sp1 - 5), cell = l.substr(sp1 + 1, bar1 - sp1 - 1);
+        const std::string entry = cell + "|" + l.substr(bar2 + 1);
+        if (sheet == "Links") first.push_back(entry);
+        else if (sheet != "More") copied.push_back(entry);
+    }
+    auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(first), sorted(expected)) << Joined(x);
+    EXPECT_EQ(sorted(copied), sorted(expected)) << Joined(x);
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "no LibreOffice";
+    std::vector<std::string> lo;
+    for (const auto& l : Peer("ods", name))
+        if (l.rfind("note Links ", 0) == 0) lo.push_back(l.substr(11));
+    EXPECT_EQ(sorted(lo), sorted(expected));  // no box is left without its note
+}
