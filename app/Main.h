@@ -773,6 +773,10 @@ public:
     double FDkRequiredAirflow = 0;   // m³/h
     int FDkBestUnits = 0;
     double FDkBestAirflow = 0;       // m³/h, exact
+    // The notes of prices left out as the earlier steps left them when this
+    // step was entered: its "次へ" starts again from them.
+    TStringList FDkEntryExcludedItems;
+    bool FDkEntryHasPriceExcluded = false;
     TButton* Button9 = nullptr;      // "次へ"
 
 private:

@@ -74,6 +74,8 @@ void TForm1::InitDkFanStep(bool fresh)
     TRezUzevirOraz* dk = RezUzevirOraz12;
     TRezUzevirOraz* rooms = RezUzevirOraz3;
     ClearTableFrom(dk, 0, 1);
+    FDkEntryExcludedItems.Assign(&FPriceExcludedItems);
+    FDkEntryHasPriceExcluded = FHasPriceExcluded;
     FDkDesignComplete = false;
     Button9->SetEnabled(false);
 
@@ -294,8 +296,10 @@ void TForm1::Button9Click(TObject*)
 {
     ClearTableFrom(RezUzevirOraz13, 1, 1);
     ClearTableFrom(RezUzevirOraz14, 1, 1);
-    // The earlier steps' notes of prices left out stay: the quotation must
-    // still name their products.
+    // The earlier steps' notes of prices left out stay (the quotation must
+    // still name their products); this step's own are noted afresh.
+    FPriceExcludedItems.Assign(&FDkEntryExcludedItems);
+    FHasPriceExcluded = FDkEntryHasPriceExcluded;
     TRezUzevirOraz* dk = RezUzevirOraz12;
     TRezUzevirOraz* fans = RezUzevirOraz15;
     for (int r = 1; r < dk->GetRowCountEx(); ++r) {

@@ -339,6 +339,10 @@ TEST(DkFanStep, ALaterStepAsksBeforeTheChange)
 TEST(DkFanStep, NextNotesLeftOutPricesOnceAndKeepsTheEarlierSteps)
 {
     TDk d(3);
+    // Noted by an earlier step before this one was entered.
+    d.f.FHasPriceExcluded = true;
+    d.f.FPriceExcludedItems.Add("給気ファンA");
+    d.f.InitDkFanStep(true);
     d.Choose(1, Kind2, Hood2);  // no X1 with HD2: a failure, the hood stays empty
     d.Choose(1, Kind2, Hood1);
     d.Choose(2, Kind1, Hood1);
@@ -348,8 +352,6 @@ TEST(DkFanStep, NextNotesLeftOutPricesOnceAndKeepsTheEarlierSteps)
     d.dk->SetCellEx(12, 2, "E3:0,X1:2,");
     d.dk->SetCellEx(3, 3, Hood2);
     ASSERT_TRUE(d.f.Button9->Enabled());
-    d.f.FHasPriceExcluded = true;
-    d.f.FPriceExcludedItems.Add("給気ファンA");   // noted by an earlier step
     d.f.RezUzevirOraz13->SetCellEx(1, 1, "x");
     d.job.Boxes.Forget();
     d.job.Boxes.Answer(LocalQuestion, IDYES);
@@ -372,6 +374,16 @@ TEST(DkFanStep, NextNotesLeftOutPricesOnceAndKeepsTheEarlierSteps)
     d.f.Button9->OnClick(d.f.Button9);
     EXPECT_EQ(d.f.FStepHistory.Count(), 4);
     EXPECT_EQ(d.f.FPriceExcludedItems.Count(), 3);
+    // DK choices changed: their former notes go, the earlier step's stays.
+    for (int r : {1, 2})
+        d.dk->SetCellEx(12, r, "D1:1,");
+    d.dk->SetCellEx(3, 3, Hood1);
+    d.f.Button9->OnClick(d.f.Button9);
+    noted.clear();
+    for (int i = 0; i < d.f.FPriceExcludedItems.Count(); ++i)
+        noted.push_back(d.f.FPriceExcludedItems.Strings(i));
+    EXPECT_EQ(noted, TCells{"給気ファンA"});
+    EXPECT_TRUE(d.f.FHasPriceExcluded);
 }
 
 TEST(DkFanStep, NextWithoutLocalPartsGoesToTheQuotation)
