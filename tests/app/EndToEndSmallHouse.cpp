@@ -8,6 +8,9 @@
 // 20 × 0.5 = 10 → D1 once (30).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,6 +41,205 @@ std::string Bytes(const std::string& File)
 {
     std::ifstream in(File, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ---- The quotation read back ---------------------------------------------------------
+
+// One workbook as a reader saw it: sheet → cell → value text; numbers as
+// the reader wrote them.
+struct TBookView {
+    std::map<std::string, std::map<std::string, std::string>> Cells;
+    std::map<std::string, int> Visibility;
+    std::vector<std::string> Merges;   // "sheet!A19:A20"
+};
+
+std::string Unescape(const std::string& S)
+{
+    std::string out;
+    for (std::size_t i = 0; i < S.size(); ++i) {
+        if (S[i] != '\\' || i + 1 == S.size()) {
+            out += S[i];
+            continue;
+        }
+        const char n = S[++i];
+        out += n == 't' ? '\t' : n == 'r' ? '\r' : n == 'n' ? '\n' : n;
+    }
+    return out;
+}
+
+TBookView ReadWithXlrd(const std::string& File)
+{
+    int code = 0;
+    const std::string out = peer::Python(std::string(WENDOLAX_SMALL_HOUSE_SOURCES) + "/quote_cells.py", peer::Quote(File), code);
+    EXPECT_EQ(code, 0) << out;
+    TBookView view;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::size_t start = 0;
+        for (;;) {
+            const auto tab = line.find('\t', start);
+            f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        if (f[0] == "sheet" && f.size() == 3) view.Visibility[f[1]] = std::stoi(f[2]);
+        else if (f[0] == "merge" && f.size() == 3) view.Merges.push_back(f[1] + "!" + f[2]);
+        else if (f[0] == "cell" && f.size() == 5) view.Cells[f[1]][f[2]] = Unescape(f[4]);
+    }
+    return view;
+}
+
+std::string ColName(int C)
+{
+    std::string s;
+    for (++C; C; C = (C - 1) / 26) s.insert(s.begin(), char('A' + (C - 1) % 26));
+    return s;
+}
+
+// The rows of a CSV text (quoted fields may hold commas, quotes and newlines).
+std::vector<std::vector<std::string>> ParseCsv(const std::string& Text)
+{
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false, any = false;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < Text.size() && Text[i + 1] == '"') field += '"', ++i;
+            else if (c == '"') quoted = false;
+            else field += c;
+        } else if (c == '"') {
+            quoted = any = true;
+        } else if (c == ',') {
+            rows.back().push_back(field), field.clear();
+        } else if (c == '\n') {
+            rows.back().push_back(field), field.clear();
+            rows.emplace_back();
+        } else if (c != '\r') {
+            field += c, any = true;
+        }
+    }
+    if (!field.empty() || !rows.back().empty()) rows.back().push_back(field);
+    return rows;
+}
+
+// LibreOffice headless: every sheet to its own CSV file, values unformatted.
+TBookView ReadWithLibreOffice(const std::string& File, const std::vector<std::string>& Sheets)
+{
+    TBookView view;
+    peer::TempDir out;
+    int code = 0;
+    const std::string log = peer::Convert(
+        File, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", out.Path(), code);
+    EXPECT_EQ(code, 0) << log;
+    const std::string base = fs::path(File).stem().string();
+    for (const std::string& sheet : Sheets) {
+        const std::string csv = out.File(base + "-" + sheet + ".csv");
+        EXPECT_TRUE(fs::exists(csv)) << csv << "\n" << log;
+        const auto rows = ParseCsv(Bytes(csv));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].empty()) view.Cells[sheet][ColName(int(c)) + std::to_string(r + 1)] = rows[r][c];
+    }
+    return view;
+}
+
+// A cell of the hand computation: a number or a text, and how it follows.
+struct TExpect {
+    const char* Sheet;
+    const char* Cell;
+    std::string Text;       // expected text, or empty for a number
+    double Number = 0;
+    const char* How = "";
+};
+TExpect N(const char* Sheet, const char* Cell, double V, const char* How = "")
+{
+    return {Sheet, Cell, "", V, How};
+}
+TExpect T(const char* Sheet, const char* Cell, const std::string& V, const char* How = "")
+{
+    return {Sheet, Cell, V, 0, How};
+}
+
+// The cells of Table that differ in View, one line each ("" when all agree).
+std::string Differences(const char* Reader, const TBookView& View, const std::vector<TExpect>& Table)
+{
+    std::string out;
+    for (const TExpect& e : Table) {
+        const auto sheet = View.Cells.find(e.Sheet);
+        const std::string got =
+            sheet == View.Cells.end() || !sheet->second.count(e.Cell) ? std::string() : sheet->second.at(e.Cell);
+        bool same = false;
+        if (!e.Text.empty()) {
+            same = got == e.Text;
+        } else {
+            char* end = nullptr;
+            const double v = std::strtod(got.c_str(), &end);
+            same = !got.empty() && *end == 0 && std::fabs(v - e.Number) <= 1e-9 * std::max(1.0, std::fabs(e.Number));
+        }
+        if (!same)
+            out += std::string(Reader) + " " + e.Sheet + "!" + e.Cell + ": \"" + got + "\", expected " +
+                   (e.Text.empty() ? FloatToStr(e.Number) : "\"" + e.Text + "\"") + " (" + e.How + ")\n";
+    }
+    return out;
+}
+
+const char* const Quote = "見積シート";
+const char* const Selection = "機材選定表";
+const char* const Local = "局所換気部材";
+
+// The hand computation, cell by cell: the quotation sheet.
+std::vector<TExpect> QuoteSheet()
+{
+    return {
+        // Customer.
+        T(Quote, "AB3", "山田工務店", "builder"), T(Quote, "AB4", "山田様邸", "name"),
+        T(Quote, "AB6", "東京都千代田区", "address"),
+        // Item lines: name, code, unit price, quantity, amount.
+        T(Quote, "A17", "給気", "supply fans"), T(Quote, "E17", "給気ファン1"), T(Quote, "W17", "VF-1"),
+        N(Quote, "AC17", 10000), N(Quote, "AH17", 3, "2 + 1 units"), N(Quote, "AL17", 30000, "3 × 10000"),
+        T(Quote, "A18", "排気", "up fans"), T(Quote, "E18", "中風量ファンM1"), T(Quote, "W18", "EF-M1"),
+        N(Quote, "AC18", 8000), N(Quote, "AH18", 2, "n = 2"), N(Quote, "AL18", 16000),
+        T(Quote, "A19", "フード", "hood block"), T(Quote, "E19", "給気フード1"), T(Quote, "W19", "SH-1"),
+        N(Quote, "AC19", 3000), N(Quote, "AH19", 3, "one per supply fan"), N(Quote, "AL19", 9000),
+        T(Quote, "E20", "排気フードE"), T(Quote, "W20", "EH-1"), N(Quote, "AC20", 2500),
+        N(Quote, "AH20", 2, "one per up fan"), N(Quote, "AL20", 5000),
+        T(Quote, "A21", "DKファン"), T(Quote, "E21", "DKファン1"), T(Quote, "W21", "DK-1"), N(Quote, "AC21", 20000),
+        N(Quote, "AH21", 1, "D1 once"), N(Quote, "AL21", 20000),
+        T(Quote, "A22", "DKフード"), T(Quote, "E22", "DKフード"), T(Quote, "W22", "DH-1"), N(Quote, "AC22", 5000),
+        N(Quote, "AH22", 1), N(Quote, "AL22", 5000), T(Quote, "AR22", "-", "no colour choice"),
+        T(Quote, "A24", "合計"), T(Quote, "AC24", "(税別)"), T(Quote, "AH24", "￥85,000", "sum of the amounts"),
+        N(Quote, "AS10", 85000, "30000 + 16000 + 9000 + 5000 + 20000 + 5000"),
+        // Key figures.
+        N(Quote, "M45", 135, "ventilated volume 50+20+5+10+40+10"), N(Quote, "M46", 10, "納戸 excluded"),
+        N(Quote, "M47", 20, "キッチン's DK volume"), N(Quote, "M48", 0.5, "rate"),
+        N(Quote, "I53", 52.5, "R"), N(Quote, "I54", 50, "E + D"), N(Quote, "I55", 60, "S"),
+        T(Quote, "AW39", "wendolax1.30-", "stamp"),
+        // Design summary.
+        T(Quote, "AD45", "1階"), T(Quote, "AG45", "リビング"), N(Quote, "AK45", 20), N(Quote, "AO45", 2),
+        T(Quote, "AR45", "給気フード1"), T(Quote, "AD46", "2階"), T(Quote, "AG46", "寝室"), N(Quote, "AK46", 16),
+        N(Quote, "AO46", 1), T(Quote, "AR46", "給気フード1"),
+        // DK row.
+        N(Quote, "A60", 2), T(Quote, "D60", "キッチン"), N(Quote, "K60", 10, "20 × 0.5"), N(Quote, "Q60", 30, "D1"),
+        N(Quote, "W60", 1.5, "30 ÷ (20 × 1)"),
+        // Power and electricity.
+        N(Quote, "J71", 31, "3·3 + 2·5 + 12 W"), N(Quote, "J73", 603, "⌈0.001·31·24·30·27⌉"),
+        T(Quote, "A74", "※電気代目安単価27円/kWh(税込)"), N(Quote, "E77", 50, "Hz"),
+        // Airflow boxes: fan and hood of each pair with its unit airflow.
+        T(Quote, "A78", "給気ファン1"), T(Quote, "A79", "給気フード1"), T(Quote, "L79", "20 m3/h"),
+        T(Quote, "R78", "中風量ファンM1"), T(Quote, "R79", "排気フードE"), T(Quote, "AC79", "25 m3/h"),
+        T(Quote, "AI78", "DKファン1"), T(Quote, "AI79", "DKフード"), T(Quote, "AT79", "30 m3/h"),
+        // DK room table.
+        N(Quote, "A97", 2), T(Quote, "D97", "キッチン"), T(Quote, "M97", "DKファン1 DK-1"),
+        T(Quote, "AG97", "DKフード DH-1"), N(Quote, "AX97", 1),
+    };
+}
+
+std::vector<TExpect> HandComputation()
+{
+    return QuoteSheet();
 }
 
 class EndToEndSmallHouse : public ::testing::Test {
@@ -170,6 +372,31 @@ protected:
         EXPECT_EQ(F.PageControl1->ActivePage(), F.TabSheet8);
     }
 
+    // キッチン: kind and hood; the search takes D1 once. Then "次へ" and No
+    // to the local parts: the quotation is written.
+    void DkStep(TForm1& F)
+    {
+        TRezUzevirOraz* dk = F.RezUzevirOraz12;
+        ASSERT_EQ(dk->GetCellEx(1, 1), "キッチン");
+        EXPECT_TRUE(EditCell(dk, 2, 1, "DKファン").Valid);
+        EXPECT_TRUE(EditCell(dk, 3, 1, "DKフード").Valid);
+        EXPECT_EQ(dk->GetCellEx(4, 1), "-") << "a kind without colour choice";
+        auto* next = dynamic_cast<TButton*>(F.FindComponent("Button9"));
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(next->Enabled());
+        Boxes.Answer(LocalQuestion, IDNO);
+        next->Click();
+    }
+
+    void WholeJob(TForm1& F)
+    {
+        CustomerStep(F);
+        HouseStep(F);
+        SupplyStep(F);
+        ExhaustStep(F);
+        DkStep(F);
+    }
+
     std::vector<std::string> Texts() const { return Boxes.Texts(); }
 
     peer::TempDir Program;
@@ -188,17 +415,45 @@ private:
 
 }  // namespace
 
-TEST_F(EndToEndSmallHouse, FromTheCustomerStepToTheDkStep)
+TEST_F(EndToEndSmallHouse, TheWholeJobAndItsQuotationReadByTwoPrograms)
 {
     TForm1& f = Start();
     EXPECT_TRUE(Texts().empty()) << Texts().front();
     EXPECT_TRUE(f.FAutoInputFlag);
     EXPECT_TRUE(f.FAutoPrintSaveFlag);
     EXPECT_EQ(f.FElectricPrice, 27);
-    CustomerStep(f);
-    HouseStep(f);
-    SupplyStep(f);
-    ExhaustStep(f);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{DuctQuestion}));
+    Dialogs.Script(SaveAs);
+    WholeJob(f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{DuctQuestion, LocalQuestion}));
+    EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheet1);
     for (const auto& [file, bytes] : Templates) EXPECT_EQ(Bytes(Program.File(file)), bytes) << file;
+    ASSERT_FALSE(Launcher.Opened.empty());
+    EXPECT_EQ(Launcher.Opened.back(), SaveAs) << "the shown window holds the saved file";
+    ASSERT_TRUE(fs::exists(SaveAs));
+
+    const TBookView xlrd = ReadWithXlrd(SaveAs);
+    EXPECT_EQ(xlrd.Visibility.at(Quote), 0);
+    EXPECT_EQ(xlrd.Visibility.at(Selection), 0);
+    EXPECT_EQ(xlrd.Visibility.at(Local), 1) << "no local parts quoted";
+    EXPECT_NE(std::find(xlrd.Merges.begin(), xlrd.Merges.end(), std::string(Quote) + "!A19:A20"), xlrd.Merges.end());
+    const std::string byXlrd = Differences("xlrd", xlrd, HandComputation());
+    EXPECT_TRUE(byXlrd.empty()) << byXlrd;
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is missing";
+    const std::string byLibreOffice =
+        Differences("LibreOffice", ReadWithLibreOffice(SaveAs, {Quote, Selection, Local}), HandComputation());
+    EXPECT_TRUE(byLibreOffice.empty()) << byLibreOffice;
+}
+
+TEST_F(EndToEndSmallHouse, AMissingQuotationTemplateEndsOnTheCustomerStepWithoutAFile)
+{
+    fs::rename(Program.File(QuoteTemplate), Program.File("moved.xls"));
+    TForm1& f = Start();
+    Dialogs.Script(SaveAs);
+    WholeJob(f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{DuctQuestion, LocalQuestion, "Excel転送エラー"}));
+    EXPECT_EQ(Boxes.Boxes.back().Caption, "確認");
+    EXPECT_EQ(f.PageControl1->ActivePage(), f.TabSheet1);
+    EXPECT_TRUE(Launcher.Opened.empty());
+    EXPECT_TRUE(fs::is_empty(Program.File("docs")));
+    EXPECT_FALSE(fs::exists(SaveAs));
 }
