@@ -97,7 +97,10 @@ void TForm1::WriteQuotation()
         PlanHead(*this, plan, total, VersionText());
         PlanSummary(*this, plan);
         PlanDkRooms(*this, plan);
-        // The local parts and equipment sections follow here.
+        PlanLocalParts(*this, plan);
+        const TTotalsChoices choices = TotalsChoices();
+        PlanEquipment(*this, plan, {choices.DuctHood, choices.ExhaustHood, choices.HoodColour},
+                      QuoteClock ? QuoteClock() : Now());
         Replay(plan, sheet);
 
         excel.OlePropertySet("Visible", true);

@@ -185,6 +185,7 @@ std::vector<TRoomShortage> CheckRoom(TForm1& Form)
     if (lines > MaxItemLines)
         shortages.push_back({"見積明細", lines, MaxItemLines});
     CheckSummaryRoom(Form, shortages);
+    CheckEquipmentRoom(Form, shortages);
     return shortages;
 }
 

@@ -126,6 +126,28 @@ void PlanSummary(TForm1& Form, TPlan& Plan);
 // The table of the rooms with simultaneous supply/exhaust fans, from row 95.
 void PlanDkRooms(TForm1& Form, TPlan& Plan);
 
+// ---- Local parts and equipment sheets ----
+// The local ventilation parts sheet: both local-parts tables and their
+// total (fractions dropped at each addition). A price that is no number
+// raises EConvertError.
+void PlanLocalParts(TForm1& Form, TPlan& Plan);
+
+// Choice texts the equipment sheet reads: duct hood (ComboBox6), exhaust
+// hood type (ComboBox7), hood colour (ComboBox8).
+struct TEquipmentChoices {
+    std::string DuctHood, ExhaustHood, HoodColour;
+};
+// The quotation's clock for the equipment sheet's date (a TDateTime); tests
+// set a fixed day, null gives Now().
+extern double (*QuoteClock)();
+// The equipment selection sheet, dated Today (a TDateTime). Leaves in
+// FQuoteCodeList the combinations of the last room served by the exhaust
+// design. A volume, rate or unit airflow that is no number raises
+// EConvertError.
+void PlanEquipment(TForm1& Form, TPlan& Plan, const TEquipmentChoices& Choices, double Today);
+// Lines of the equipment sheet beyond its rows, per floor and for DK rooms.
+void CheckEquipmentRoom(TForm1& Form, std::vector<TRoomShortage>& Shortages);
+
 // A readable line per statement, for logs and tests:
 //   put  "見積シート!E17:F18 = text"  (numbers as "#1.5", Booleans "True")
 //   range "見積シート!A17:A18", set "MergeCells = True", sub "Borders(4)", subset "LineStyle = 1".
