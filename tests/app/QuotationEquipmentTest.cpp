@@ -2,42 +2,15 @@
 // totals tables filled by the test.
 #include <gtest/gtest.h>
 
-#include "QuoteFixture.h"
+#include "EquipmentFixture.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
 using namespace quotefixture;
 using namespace quotation;
-using Strings = std::vector<std::string>;
+using namespace equipmentfixture;
 
 namespace {
-
-// The small house's products: F1 supply fan, M1 exhaust fan, D1 DK fan, G1
-// inlet, P1 duct fan; hoods H1 (supply), HE (exhaust), HD (DK), HC (kind 3).
-jobdriver::TMasterFixture SheetMasters()
-{
-    jobdriver::TMasterFixture m;
-    auto fan = [&](const char* code, const char* product, const char* name, const char* price) {
-        m.Fans.Rows.push_back({{0, code}, {1, product}, {2, name}, {8, price}});
-    };
-    fan("F1", "FS1", "給気ファン1", "10000");
-    fan("M1", "MS1", "排気ファン1", "8000");
-    fan("M2", "MS2", "排気ファン2", "9000");
-    fan("M3", "MS3", "排気ファン3", "9500");
-    fan("D1", "DS1", "DKファン1", "20000");
-    fan("G1", "GS1", "給気口1", "700");
-    fan("P1", "PS1", "ダクトファン1", "15000");
-    fan("X1", "XS1", "価格なし", "お問合せ");
-    auto hood = [&](const char* code, const char* product, const char* name, const char* price, const char* kind) {
-        m.Hoods.Rows.push_back({{0, code}, {2, product}, {3, name}, {5, price}, {7, kind}});
-    };
-    hood("H1", "HS1", "給気フード1", "3000", "");
-    hood("HE", "HSE", "排気フード1", "2500", "");
-    hood("HD", "HSD", "DKフード1", "5000", "");
-    hood("HC", "HSC", "色フード", "1000", "3");
-    m.Colours.Rows = {{{0, "C1"}, {1, "ホワイト"}, {2, "-W"}}};
-    return m;
-}
 
 class SheetPlan : public ::testing::Test {
 protected:
@@ -46,20 +19,8 @@ protected:
     TPlan Plan;
     TEquipmentChoices Choices{"排気フード1", "排気フード1", "ホワイト"};
 
-    void SetUp() override
-    {
-        for (TRezUzevirOraz* t : {F.RezUzevirOraz5, F.RezUzevirOraz6, F.RezUzevirOraz8, F.RezUzevirOraz10,
-                                  F.RezUzevirOraz12, F.RezUzevirOraz13, F.RezUzevirOraz14})
-            t->ClearRect(0, t->FixedRows(), t->GetAllColCount() - 1, t->RowCount() - 1);
-        F.ClearTotals();
-        Rate("0.5");
-    }
-    void Rate(const std::string& Text)
-    {
-        F.ComboBox2->Items()->Clear();
-        F.ComboBox2->Items()->Add(Text);
-        F.ComboBox2->SetItemIndex(0);
-    }
+    void SetUp() override { ClearJob(F); }
+    void Rate(const std::string& Text) { SetRate(F, Text); }
     static std::string S(const std::string& Cell) { return "機材選定表!" + Cell; }
     std::map<std::string, std::string> Equipment()
     {
@@ -73,24 +34,9 @@ protected:
         PlanLocalParts(F, Plan);
         return Puts(Plan);
     }
-    void Supply(const std::string& Floor, const std::string& Room, const std::string& Extra,
-                const std::string& Combined, const std::string& Designed)
-    {
-        TRezUzevirOraz* t = F.RezUzevirOraz5;
-        int r = t->FixedRows();
-        while (r < t->RowCount() && !t->GetCellEx(1, r).empty()) ++r;
-        if (r >= t->RowCount()) t->SetRowCount(r + 1);
-        for (auto [c, v] : std::vector<std::pair<int, std::string>>{
-                 {0, Floor}, {1, Room}, {3, "給気ファン1"}, {4, "給気フード1"}, {5, Extra}, {8, Combined}, {9, Designed}})
-            t->SetCellEx(c, r, v);
-    }
-    void Served(const std::vector<std::string>& Keys)
-    {
-        TRezUzevirOraz* e = F.RezUzevirOraz10;
-        if (e->RowCount() < 4) e->SetRowCount(4);
-        const int cols[] = {0, 2, 5, 8};
-        for (std::size_t i = 0; i < Keys.size(); ++i) e->SetCellEx(cols[i % 4], 3 + static_cast<int>(i / 4), Keys[i]);
-    }
+    void Served(const Strings& Keys) { equipmentfixture::Served(F, Keys); }
+    void Dk(const std::vector<Strings>& Rows) { equipmentfixture::Dk(F, Rows); }
+    void SmallHouse() { equipmentfixture::SmallHouse(F); }
     void Duct(const std::string& Floor, const std::string& Room, bool Ticked, const std::string& Airflow)
     {
         TRezUzevirOraz* d = F.RezUzevirOraz8;
@@ -102,43 +48,6 @@ protected:
         d->SetCellEx(2, r, Room);
         d->SetCellEx(5, r, "ダクトファン1");
         d->SetCellEx(8, r, Airflow);
-    }
-    // DK table rows: floor, room, total airflow, required airflow, units.
-    void Dk(const std::vector<Strings>& Rows)
-    {
-        TRezUzevirOraz* t = F.RezUzevirOraz12;
-        t->SetRowCount(static_cast<int>(Rows.size()) + 1);
-        for (std::size_t i = 0; i < Rows.size(); ++i) {
-            const int r = static_cast<int>(i) + 1;
-            const Strings& v = Rows[i];
-            for (auto [c, text] : std::vector<std::pair<int, std::string>>{
-                     {0, v[0]}, {1, v[1]}, {2, "K1"}, {3, "DKフード1"}, {5, v[2]}, {6, v[3]}, {7, v[4]},
-                     {8, "2.5"}, {9, "8"}, {10, "20"}})
-                t->SetCellEx(c, r, text);
-        }
-    }
-
-    // The worked small house: リビング (2 units) and 寝室 on supply fans,
-    // トイレ and 浴室 on the exhaust design, キッチン a DK room.
-    void SmallHouse()
-    {
-        F.FPlanTypeFlag = 0;
-        jobdriver::SetRooms(F, jobdriver::SmallHouseRooms(), 0.5);
-        Supply("1階", "リビング", "1", "20", "40");
-        Supply("2階", "寝室", "", "20", "20");
-        Served({"1階トイレ", "1階浴室"});
-        FillTotals(F.RezUzevirOraz33, {{"F1,H1", "20", "1階リビング"},
-                                       {"F1,H1", "20", "1階リビング"},
-                                       {"F1,H1", "20", "2階寝室"},
-                                       {"M1,HE", "25", "1階トイレ"},
-                                       {"M1,HE", "25", "1階浴室"}});
-        Dk({{"1階", "キッチン", "30", "10", "1"}});
-        FillTotals(F.RezUzevirOraz30, {{"D1", "1階キッチン"}});
-        F.FQuoteSupplyVolume = 60;
-        F.FDesignExhaustVolume = 50;
-        F.FDuctExhaustVolume = 0;
-        F.Edit1->SetText("山田様邸");
-        F.Edit3->SetText("山田工務店");
     }
 };
 
