@@ -422,4 +422,23 @@ TEST_F(SheetPlan, RoomOnTheEquipmentSheetIsChecked)
     EXPECT_TRUE(check().empty());
 }
 
+TEST_F(SheetPlan, ARoomOnAFloorWithoutRowsTakesNone)
+{
+    F.FPlanTypeFlag = 0;
+    jobdriver::SetRooms(F, {{"4階", "屋根裏", 2.5, 4, true, false, false},
+                            {"1階", "トイレ", 2.5, 2, true, false, false}},
+                        0.5);
+    Served({"4階屋根裏", "1階トイレ"});
+    FillTotals(F.RezUzevirOraz33, {{"M1,HE", "25", "4階屋根裏"}, {"M2,HE", "30", "4階屋根裏"}, {"M1,HE", "25", "1階トイレ"}});
+    auto p = Equipment();
+    EXPECT_EQ(p[S("C8")], "トイレ");
+    EXPECT_EQ(p[S("P8")], "MS1");
+    for (const auto& [cell, value] : p) EXPECT_EQ(value.find("屋根裏"), std::string::npos) << cell;
+    EXPECT_EQ(p.count(S("C22")), 0u);
+    EXPECT_TRUE(CheckRoom(F).empty());
+    // Its volume is still read.
+    F.RezUzevirOraz3->SetCellEx(4, 1, "?");
+    EXPECT_THROW(Equipment(), EConvertError);
+}
+
 }  // namespace

@@ -77,13 +77,14 @@ protected:
                       Folder.File("templates/" + std::string(TemplateName)));
         SetXlsAutomationDocumentsFolder(Folder.File("docs"));
         F.FPrintFileDirectory = Folder.File("templates");
-        F.FQuoteClock = FixedDay;
+        quotation::QuoteClock = FixedDay;
         F.FAutoPrintSaveFlag = false;
         ClearJob(F);
     }
     void TearDown() override
     {
         quotefixture::QuitShownInstances();
+        quotation::QuoteClock = nullptr;
         SetXlsAutomationDocumentsFolder("");
         SetDesktopLauncher(FPreviousLauncher);
         SetFileDialogService(FPreviousDialogs);
@@ -227,6 +228,20 @@ TEST_F(QuotationSheetsWrite, TheLocalPartsStepEndsInItsSheetShownAndFilled)
     EXPECT_EQ(x["局所換気部材!AU46"], "2700");
     EXPECT_EQ(x["機材選定表!C8"], "トイレ");
     EXPECT_EQ(x["機材選定表!H8"], "○");
+}
+
+TEST_F(QuotationSheetsWrite, APriceThatIsNoNumberEndsTheQuotationThroughTheFailure)
+{
+    SmallHouse(F);
+    FillLocalPartsStep();
+    F.RezUzevirOraz14->SetCellEx(6, 4, "abc");
+    F.FLocalPartsQuoted = true;
+    F.WriteQuotation();
+    ASSERT_EQ(Job.Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Job.Boxes.Boxes[0].Text, "Excel転送エラー");
+    EXPECT_EQ(Job.Boxes.Boxes[0].Caption, "確認");
+    EXPECT_TRUE(Launcher.Opened.empty());
+    EXPECT_TRUE(fs::is_empty(Folder.File("docs")));
 }
 
 }  // namespace
