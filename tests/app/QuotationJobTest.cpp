@@ -7,7 +7,6 @@
 #include "ComCtrls.h"
 #include "ComObj.h"
 #include "Dialogs.h"
-#include "DkSearch.h"
 #include "ExhaustDriver.h"
 #include "QuoteFixture.h"
 #include "ShellAPI.h"
@@ -35,6 +34,7 @@ TMasterFixture JobMasters()
     m.Hoods.Rows.push_back({{0, "DH"}, {1, "S3"}, {2, "DKH-1"}, {3, "DKフードA"}, {5, "4000"}});
     m.Airflows.Rows.push_back({{0, "DK1"}, {3, "DH"}, {6, "70"}, {7, "77"}});
     m.Airflows.Rows.push_back({{0, "DK2"}, {3, "DH"}, {6, "40"}, {7, "44"}});
+    m.FanKinds.Rows.push_back({{0, "FK1"}, {1, "DKファン"}, {2, "◯"}});  // offered, no colour choice
     return m;
 }
 
@@ -48,36 +48,6 @@ std::vector<TRoom> JobRooms(int Type, bool DkRooms)
     if (!DkRooms)
         for (TRoom& room : rooms) room.Dk = false;
     return rooms;
-}
-
-// The DK table as the DK step leaves it: its initialiser's rows (DK rooms of
-// the house, required airflow = volume × rate), the kind and hood chosen, and
-// the combination search's result over the two DK fans.
-void DesignDkRooms(TForm1& F)
-{
-    TRezUzevirOraz* house = F.RezUzevirOraz3;
-    TRezUzevirOraz* dk = F.RezUzevirOraz12;
-    const int flag = F.FPlanTypeFlag == 3 ? 6 : 7;
-    int row = 1;
-    for (int r = 1; r < house->RowCount(); ++r) {
-        if (house->GetCellEx(flag, r) != o)
-            continue;
-        if (dk->RowCount() <= row + 1)
-            dk->SetRowCount(row + 2);
-        for (auto [to, from] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {8, 2}, {9, 3}, {10, 4}})
-            dk->SetCellEx(to, row, house->GetCellEx(from, r));
-        const double required = StrToFloat(house->GetCellEx(4, r)) * 0.5;
-        dk->SetCellEx(6, row, FloatToStr(required));
-        dk->SetCellEx(2, row, "DKファン");
-        dk->SetCellEx(3, row, "DKフードA");
-        dk->SetCellEx(4, row, "-");
-        const DkSearch::TChoice c = DkSearch::Choose({70, 40}, required);
-        dk->SetCellEx(5, row, FloatToStr(c.Airflow));
-        dk->SetCellEx(7, row, IntToStr(c.Units));
-        dk->SetCellEx(12, row, DkSearch::BreakdownText({"DK1", "DK2"}, c.Counts));
-        ++row;
-    }
-    dk->SetRowCount(row + 1);
 }
 
 // Reads cells of the handed-over workbook: "sheet!A1" per line → value.
@@ -165,15 +135,9 @@ protected:
     {
         F.FPlanTypeFlag = Type;
         SetRooms(F, JobRooms(Type, DkRooms), 0.5);
+        Job.Boxes.Answer("局所換気部材の設計を行いますか?", LocalParts ? IDYES : IDNO);
         if (Type == 3) {
-            // The house step's own next leads to the DK step.
-            F.FStepHistory.Clear();
-            F.FStepHistory.Add("顧客情報");
-            F.FStepHistory.Add("住宅情報");
-            F.FCurrentStep = 1;
-            F.TabSheet2->SetTabVisible(true);
-            F.Button2Click(F.Button2);
-            ASSERT_EQ(F.FCurrentStep, 7);
+            EnterDkFanStep(F);  // the house step's own next
         } else {
             TButton* next = nullptr;
             if (Type == 4) {
@@ -209,26 +173,33 @@ protected:
                 EditCell(F.RezUzevirOraz10, 5, 5, "1階浴室");
             ASSERT_TRUE(F.Button7->Enabled());
             Job.Boxes.Answer("給気ファンを削除しますか?", IDNO);
-            Job.Boxes.Answer("局所換気部材の設計を行いますか?", IDYES);
             F.Button7->OnClick(F.Button7);
-            if (!DkRooms) {
-                // The local parts: a kitchen outlet with a supply hood outside.
-                ASSERT_EQ(F.FCurrentStep, 8);
-                F.TabSheet9Show(F.TabSheet9);
-                EditCell(F.RezUzevirOraz13, 1, 1, "台所");
-                EditCell(F.RezUzevirOraz13, 3, 1, "フードA");
-                ASSERT_EQ(F.RezUzevirOraz13->GetCellEx(5, 1), "SH-1");
-                F.Button17->OnClick(F.Button17);
-                ASSERT_EQ(Launcher.Opened.size(), 1u);
-                return;
-            }
-            ASSERT_EQ(F.FCurrentStep, 7);  // the kitchen is a DK room
         }
-        ASSERT_GE(F.FStepHistory.IndexOf("DKファン設計"), 0);
-        DesignDkRooms(F);
-        F.MakeQuotation(LocalParts);
+        if (DkRooms) {
+            // The DK step: kind and hood chosen on every row, its search fills the rest.
+            ASSERT_EQ(F.FCurrentStep, 7);
+            ASSERT_GE(F.FStepHistory.IndexOf("DKファン設計"), 0);
+            F.TabSheet8Show(F.TabSheet8);
+            TRezUzevirOraz* dk = F.RezUzevirOraz12;
+            for (int r = 1; r < dk->RowCount() && !dk->GetCellEx(1, r).empty(); ++r) {
+                EditCell(dk, 2, r, "DKファン");
+                EditCell(dk, 3, r, "DKフードA");
+            }
+            ASSERT_TRUE(F.Button9->Enabled());
+            F.Button9->OnClick(F.Button9);
+        }
+        if (LocalParts) {
+            // The local parts: a kitchen outlet with a supply hood outside.
+            ASSERT_EQ(F.FCurrentStep, 8);
+            F.TabSheet9Show(F.TabSheet9);
+            EditCell(F.RezUzevirOraz13, 1, 1, "台所");
+            EditCell(F.RezUzevirOraz13, 3, 1, "フードA");
+            ASSERT_EQ(F.RezUzevirOraz13->GetCellEx(5, 1), "SH-1");
+            F.Button17->OnClick(F.Button17);
+        }
         for (const auto& b : Job.Boxes.Boxes) ASSERT_NE(b.Text, "Excel転送エラー");
         ASSERT_EQ(Launcher.Opened.size(), 1u);
+        EXPECT_EQ(F.PageControl1->ActivePage(), F.TabSheet1);  // back to the customer step
     }
 
     // What the sections put, planned again from the job as it stands: the
