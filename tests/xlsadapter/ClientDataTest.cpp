@@ -2,6 +2,8 @@
 // (chart substream, IMDATA), and TXO records with their text and runs.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "RecordBytes.h"
 #include "UXlsChart.h"
 #include "UXlsClientData.h"
@@ -392,4 +394,37 @@ TEST(ObjectData, ChartObjectReadsItsSubstream)
     WriteRec(cut, 0x005D, ObjData(5, 6));
     cut.SetPosition(0);
     EXPECT_THROW(broken.LoadFromStream(cut, Next(cut), nullptr), EExcelException);
+}
+
+// Text objects whose counts and parts were changed at random (fixed seed):
+// each loads and reads or raises the engine's own error.
+TEST(TextObject, MutatedRecordsOnlyRaise)
+{
+    std::mt19937 rng(177);
+    Integer read = 0, refused = 0;
+    for (int round = 0; round < 3000; round++) {
+        TMemoryStream s;
+        WriteRec(s, 0x01B6, TxoData(static_cast<Word>(rng() % 40), static_cast<Word>(rng() % 3 * 16)));
+        const int parts = static_cast<int>(rng() % 4);
+        for (int p = 0; p < parts; p++) {
+            Bytes d(rng() % 24);
+            for (Byte& b : d) b = static_cast<Byte>(rng() % 4 == 0 ? rng() : 'a');
+            if (!d.empty() && rng() % 2) d[0] = static_cast<Byte>(rng() % 2);
+            WriteRec(s, 0x003C, d);
+        }
+        try {
+            auto txo = LoadTxo(s);
+            WideString text;
+            std::vector<TRTFRun> runs;
+            txo->ScanRecord(text, runs);
+            TMemoryStream out;
+            txo->SaveToStream(out);
+            EXPECT_EQ(out.Size(), txo->TotalSize());
+            read++;
+        } catch (const EExcelException&) {
+            refused++;
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
 }

@@ -2,6 +2,9 @@
 // and links moving with inserted, copied and deleted rows and columns.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "RecordBytes.h"
 #include "UXlsHyperLink.h"
 
@@ -313,4 +316,38 @@ TEST(HyperLink, MovesPastTheSheetAreRefusedWhole)
     EXPECT_THROW(l.SetCellRange(Range(0, 0, 65536, 0)), EExcelException);
     EXPECT_THROW(l.SetProperties(Link(hl_URL, std::string(5000, 'x'))), EExcelException);
     EXPECT_EQ(l.GetProperties().Target, "a");
+}
+
+// Links and text objects with bytes changed at random (fixed seed): reading
+// them either works or raises the engine's own error, never reads outside.
+TEST(HyperLink, MutatedRecordsOnlyRaise)
+{
+    std::mt19937 rng(27);
+    const std::vector<THyperLink> seeds = {
+        Link(hl_URL, "http://a.b/c", "Name", "Sheet1!A1", "", "_top"),
+        Link(hl_LocalFile, "..\\x\\換気.xls", "File"),
+        Link(hl_UNC, "\\\\s\\t\\u.xls", "", "B2"),
+        Link(hl_CurrentWorkbook, "", "Here", "Sheet2!C3"),
+    };
+    Integer parsed = 0, refused = 0;
+    for (int round = 0; round < 4000; round++) {
+        THLinkRecord base(Range(0, 0, 0, 0), seeds[round % seeds.size()]);
+        Bytes d(base.Data.begin(), base.Data.end());
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits; e++) {
+            const unsigned kind = rng() % 3;
+            if (kind == 0 && d.size() > 8) d[8 + rng() % (d.size() - 8)] = static_cast<Byte>(rng());
+            if (kind == 1) d.resize(8 + rng() % (d.size() - 7));
+            if (kind == 2 && d.size() >= 32) SetLongWord(d, 28, rng() & 0x1FF);
+        }
+        THLinkRecord l(0x01B8, TRecordData(d));
+        try {
+            l.GetProperties();
+            parsed++;
+        } catch (const EExcelException&) {
+            refused++;
+        }
+    }
+    EXPECT_GT(parsed, 0);
+    EXPECT_GT(refused, 0);
 }
