@@ -159,6 +159,9 @@ TEST(DkFanStep, EditingPermissionAndLists)
     const TEditorInfo kinds = OpenEditor(d.dk, 2, 1);
     EXPECT_EQ(kinds.Kind, edComboEdit);
     EXPECT_EQ(kinds.Items, (TCells{Kind1, Kind2, Kind4}));
+    // The open combo takes the column's width; its list is wider than the margin.
+    EXPECT_EQ(d.f.FCellComboWidth, 220);
+    EXPECT_GT(d.f.FCellComboDroppedWidth, 6);
     EXPECT_EQ(OpenEditor(d.dk, 3, 1).Items, (TCells{Hood1, Hood2}));
     EXPECT_EQ(OpenEditor(d.dk, 0, 1).Kind, edNormal);
 
