@@ -138,9 +138,11 @@ private:
     void ImportCore(const std::string& FileName, int SheetNumber, const std::string& SheetName);
     void ImportSheet(TExcelFile& Book);
     void ImportCell(TExcelFile& Book, int r, int c, long double z);
+    void ImportCellLook(TExcelFile& Book, const TWbFormat& Format, int Col, int Row, long double z);
+    static TColor FillColour(TExcelFile& Book, const TWbFormat& Format);
     void ExportSheet(TExcelFile& Book);
-    void ExportCell(TExcelFile& Book, int dc, int dr, int sr, int sc, int RowNum, int RowTot);
-    void ExportBorders(TExcelFile& Book, int dc, int dr, int SpanX, TWbFormat& Format);
+    void ExportCell(TExcelFile& Book, int dc, int dr, int sr, int sc, int Pos, int RowNum, int RowTot);
+    void ExportBorders(TExcelFile& Book, int dc, int dr, int Pos, int SpanX, TWbFormat& Format);
     void CopyFormatOverMerge(TExcelFile& Book, int sr, int sc, int SpanX, int SpanY);
 
     TRezUzevirOraz* FRezUzevirOraz = nullptr;

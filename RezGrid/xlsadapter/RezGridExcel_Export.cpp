@@ -172,7 +172,10 @@ void TRezGridExcelIO::ExportSheet(TExcelFile& Book)
     if (!FOptions->UseExcelStandardColorPalette) FUsedColors = Book.GetUsedPaletteColors();
 
     grid.ExportNotification(esExportStart, -1);
-    const int colTotal = grid.ColCount();
+    // Hidden columns are addressed by their real index; the cell store keeps
+    // them, so the table's own column count need not change.
+    const bool withHidden = FOptions->ExportHiddenColumns;
+    const int colTotal = grid.ColCount() + (withHidden ? grid.NumHiddenColumns() : 0);
     if (FOptions->ExportCellSizes) {
         int sheetRow = FXlsStartRow, skipped = 0;
         const int rowEnd = grid.RowCount() + grid.NumHiddenRows();
@@ -184,24 +187,31 @@ void TRezGridExcelIO::ExportSheet(TExcelFile& Book)
             Book.SetRowHeight(sheetRow++, Round(grid.RowHeights(t - skipped) * 15.0L));
         }
         int sheetCol = FXlsStartCol;
-        for (int t = FGridStartCol; t < colTotal; t++)
-            Book.SetColumnWidth(sheetCol++, Round(grid.ColWidths(t) * (256.0L / 7.0L)));
+        for (int t = FGridStartCol; t < colTotal; t++) {
+            const int width = withHidden ? grid.GetAllColWidths(t) : grid.ColWidths(t);
+            if (withHidden && grid.IsHiddenColumn(t)) Book.SetColumnHidden(sheetCol, true);
+            Book.SetColumnWidth(sheetCol++, Round(width * (256.0L / 7.0L)));
+        }
     }
 
-    FBorderCarry.assign(static_cast<std::size_t>(grid.GetAllColCount() + 2), TOneRowBorder{});
+    // Indexed by exported column, so that neighbours in the sheet hand their
+    // borders on even when hidden columns lie between them in the table.
+    FBorderCarry.assign(static_cast<std::size_t>(std::max(colTotal - FGridStartCol, 0) + 2), TOneRowBorder{});
     const int rowTot = grid.RowCount() - 1 - FGridStartRow;
     for (int t = FGridStartRow; t < grid.RowCount(); t++) {
         grid.ExportNotification(esExportNewRow, t);
         const int sr = t - FGridStartRow + FXlsStartRow;
         for (int tc = FGridStartCol; tc < colTotal; tc++) {
             const int sc = tc - FGridStartCol + FXlsStartCol;
-            ExportCell(Book, grid.RealColIndex(tc), t, sr, sc, t - FGridStartRow, rowTot);
+            const int dc = withHidden ? tc : grid.RealColIndex(tc);
+            ExportCell(Book, dc, t, sr, sc, tc - FGridStartCol, t - FGridStartRow, rowTot);
         }
     }
     grid.ExportNotification(esExportDone, -1);
 }
 
-void TRezGridExcelIO::ExportCell(TExcelFile& Book, int dc, int dr, int sr, int sc, int RowNum, int RowTot)
+void TRezGridExcelIO::ExportCell(TExcelFile& Book, int dc, int dr, int sr, int sc, int Pos, int RowNum,
+                                 int RowTot)
 {
     TRezUzevirOraz& grid = *CurrentGrid();
     TCellProperties* props = grid.HasCellProperties(dc, dr) ? grid.GetCellProperties(dc, dr) : nullptr;
@@ -248,7 +258,7 @@ void TRezGridExcelIO::ExportCell(TExcelFile& Book, int dc, int dr, int sr, int s
     if (styles.Contains(fsStrikeOut)) format.Font.Style << flsStrikeOut;
     format.Font.Underline = styles.Contains(fsUnderline) ? fu_Single : fu_None;
 
-    ExportBorders(Book, dc, dr, std::max(spanX, 0), format);
+    ExportBorders(Book, dc, dr, Pos, std::max(spanX, 0), format);
 
     if (ColorToRGB(brush.Color()) == ColorToRGB(clWhite)) {
         format.FillPattern.Pattern = 1;
@@ -314,13 +324,13 @@ void TRezGridExcelIO::CopyFormatOverMerge(TExcelFile& Book, int sr, int sc, int 
         for (int r = sr + std::max(SpanY, 0); r >= sr; r--) Book.SetCellFormat(r, c, xf);
 }
 
-void TRezGridExcelIO::ExportBorders(TExcelFile& Book, int dc, int dr, int SpanX, TWbFormat& Format)
+void TRezGridExcelIO::ExportBorders(TExcelFile& Book, int dc, int dr, int Pos, int SpanX, TWbFormat& Format)
 {
     TRezUzevirOraz& grid = *CurrentGrid();
     const int last = static_cast<int>(FBorderCarry.size()) - 2;
     int x = std::max(SpanX, 0);
-    if (dc < 0 || dc > last) return;
-    if (dc + x > last) x = last - dc;
+    if (Pos < 0 || Pos > last) return;
+    if (Pos + x > last) x = last - Pos;
 
     TPen pen;
     TCellBorders borders;
@@ -360,27 +370,29 @@ void TRezGridExcelIO::ExportBorders(TExcelFile& Book, int dc, int dr, int SpanX,
     auto carry = [this](int c) -> TOneRowBorder& { return FBorderCarry[static_cast<std::size_t>(c)]; };
     if (borders.Contains(cbTop)) {
         Format.Borders.Top = {fbs_Thin, NearestPaletteColor(Book, topColour, FUsedColors)};
-    } else if (carry(dc).TopPending) {
-        Format.Borders.Top = {fbs_Thin, carry(dc).TopColor};
+    } else if (carry(Pos).TopPending) {
+        Format.Borders.Top = {fbs_Thin, carry(Pos).TopColor};
     }
     if (borders.Contains(cbLeft)) {
         Format.Borders.Left = {fbs_Thin, NearestPaletteColor(Book, leftColour, FUsedColors)};
-    } else if (carry(dc + x).LeftPending) {
-        Format.Borders.Left = {fbs_Thin, carry(dc + x).LeftColor};
+    } else if (carry(Pos).LeftPending) {
+        // Where the left neighbour put it; a merged cell's far column holds
+        // whatever an earlier row left there.
+        Format.Borders.Left = {fbs_Thin, carry(Pos).LeftColor};
     }
     if (borders.Contains(cbBottom)) {
         const Integer colour = NearestPaletteColor(Book, bottomColour, FUsedColors);
         Format.Borders.Bottom = {fbs_Thin, colour};
-        for (int c = dc; c <= dc + x; c++) carry(c) = {true, carry(c).LeftPending, colour, carry(c).LeftColor};
+        for (int c = Pos; c <= Pos + x; c++) carry(c) = {true, carry(c).LeftPending, colour, carry(c).LeftColor};
     } else {
-        for (int c = dc; c <= dc + x; c++) carry(c).TopPending = false;
+        for (int c = Pos; c <= Pos + x; c++) carry(c).TopPending = false;
     }
     if (borders.Contains(cbRight)) {
         const Integer colour = NearestPaletteColor(Book, rightColour, FUsedColors);
         Format.Borders.Right = {fbs_Thin, colour};
-        carry(dc + x + 1).LeftPending = true;
-        carry(dc + x + 1).LeftColor = colour;
+        carry(Pos + x + 1).LeftPending = true;
+        carry(Pos + x + 1).LeftColor = colour;
     } else {
-        carry(dc + x + 1).LeftPending = false;
+        carry(Pos + x + 1).LeftPending = false;
     }
 }

@@ -314,6 +314,74 @@ TEST(RezGridExcelExport, HiddenColumnsAreLeftOutAndTheMergeCoversOnlyTheShownOne
     EXPECT_EQ(book->GetCellMergedBounds(2, 3).Left, 3);  // the next cell is not swallowed
 }
 
+TEST(RezGridExcelExport, HiddenColumnsExportedAreHiddenSheetColumnsAtTheirRealPlace)
+{
+    TTempDir dir;
+    const std::string name = dir / "shown.xls";
+    auto table = std::make_unique<TRezUzevirOraz>(nullptr);
+    table->SetColCount(6);
+    table->SetRowCount(3);
+    for (int c = 1; c < 6; c++) table->SetCellEx(c, 1, "c" + std::to_string(c));
+    table->SetColWidths(2, 35);
+    table->MergeCells(1, 2, 3, 1);
+    table->SetCellEx(1, 2, "wide");
+    table->HideColumns(2, 2);
+    const int cols = table->ColCount();
+    TRezGridExcelIO io(nullptr);
+    io.Options()->ExportHiddenColumns = true;
+    io.SetRezUzevirOraz(table.get());
+    io.XLSExport(name, "", -1, 1, InsertInSheet_Clear);
+    EXPECT_EQ(table->ColCount(), cols);
+    EXPECT_TRUE(table->IsHiddenColumn(2));
+
+    auto book = Open(name, 1);
+    for (int c = 1; c < 6; c++) EXPECT_EQ(book->GetCellValue(1, c).AsString(), "c" + std::to_string(c)) << c;
+    EXPECT_TRUE(book->GetColumnHidden(2));
+    EXPECT_FALSE(book->GetColumnHidden(1));
+    EXPECT_FALSE(book->GetColumnHidden(3));
+    EXPECT_EQ(book->GetColumnWidth(2), 1280);  // the width it had when hidden: 35 px
+    const TXlsCellRange m = book->GetCellMergedBounds(2, 1);
+    EXPECT_EQ(m.Left, 1);
+    EXPECT_EQ(m.Right, 3);  // every real column of the block
+    EXPECT_EQ(book->GetCellMergedBounds(2, 4).Left, 4);
+}
+
+// Borders handed on to the right: from the cell that is the sheet neighbour,
+// over hidden columns and onto merged blocks, never from an earlier row.
+TEST(RezGridExcelExport, RightBordersReachTheNextExportedCell)
+{
+    TTempDir dir;
+    const std::string name = dir / "borders.xls";
+    auto table = std::make_unique<TRezUzevirOraz>(nullptr);
+    table->SetColCount(7);
+    table->SetRowCount(5);
+    table->MergeCells(4, 3, 2, 1);  // real 4..5
+    table->MergeCells(1, 4, 3, 1);  // real 1..3, of which 1 and 3 are shown
+    table->OnGetCellBorder = [](TObject*, int ARow, int ACol, TPen*, TCellBorders& B) {
+        if ((ARow == 1 && ACol == 1) || (ARow == 2 && (ACol == 3 || ACol == 4)) || (ARow == 4 && ACol == 1))
+            B << cbRight;
+    };
+    table->HideColumns(2, 2);  // sheet columns 1..5 hold real 1, 3, 4, 5, 6
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(table.get());
+    io.XLSExport(name, "", -1, 1, InsertInSheet_Clear);
+
+    auto book = Open(name, 1);
+    auto left = [&](int Row, int Col) { return book->GetFormatList(book->GetCellFormat(Row, Col)).Borders.Left.Style; };
+    const struct {
+        int Row, Col;
+        TWbBorderStyle Want;
+    } cases[] = {
+        {1, 2, fbs_Thin},  // real 3 follows real 1 over the hidden column
+        {2, 3, fbs_Thin},  // real 4 follows real 3
+        {2, 4, fbs_Thin},
+        {3, 3, fbs_None},  // the block at real 4..5 after a borderless cell, whatever row 2 left
+        {4, 3, fbs_Thin},  // the cell after the block over real 1..3
+        {4, 4, fbs_None},
+    };
+    for (const auto& k : cases) EXPECT_EQ(left(k.Row, k.Col), k.Want) << k.Row << "," << k.Col;
+}
+
 TEST(RezGridExcelExport, NoTableIsAnError)
 {
     TRezGridExcelIO io(nullptr);
