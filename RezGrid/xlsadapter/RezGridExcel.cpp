@@ -215,13 +215,24 @@ void TRezGridExcelIO::ImportSheet(TExcelFile& Book)
             grid.SetColWidths(FGridStartCol + c - FXlsStartCol,
                               Round(Book.GetColumnWidth(c) / (256.0L / 7.0L) * z) + offset.X);
     }
+    if (FOptions->ImportCellProperties) {
+        for (int r = FXlsStartRow; r <= lastRow; r++) {
+            const Integer xf = Book.GetRowFormat(r);
+            if (xf < 0) continue;
+            const TWbFormat format = Book.GetFormatList(xf);
+            const int row = FGridStartRow + r - FXlsStartRow;
+            grid.SetRowColor(row, FillColour(Book, format));
+            const Integer fc = format.Font.ColorIndex;
+            if (fc >= 1 && fc <= 56) grid.SetRowFontColor(row, Book.GetColorPalette(fc));
+        }
+    }
     for (int r = FXlsStartRow; r <= lastRow; r++) {
         for (int c = FXlsStartCol; c <= lastCol; c++) ImportCell(Book, r, c, z);
         if (OnProgress) OnProgress(this, FSheetNum, FSheetTot, r - FXlsStartRow, lastRow - FXlsStartRow);
     }
 }
 
-void TRezGridExcelIO::ImportCell(TExcelFile& Book, int r, int c, long double /*z*/)
+void TRezGridExcelIO::ImportCell(TExcelFile& Book, int r, int c, long double z)
 {
     TRezUzevirOraz& grid = *CurrentGrid();
     const int col = FGridStartCol + c - FXlsStartCol;
@@ -239,10 +250,30 @@ void TRezGridExcelIO::ImportCell(TExcelFile& Book, int r, int c, long double /*z
         grid.MergeCells(col, row, merged.Right - merged.Left + 1, merged.Bottom - merged.Top + 1);
 
     if (FOptions->ImportLockedCellsAsReadonly) grid.SetReadOnly(col, row, format.Locked);
+    const bool look = FOptions->ImportCellProperties;
+    if (look) ImportCellLook(Book, format, col, row, z);
 
-    const Variant value = Book.GetCellValue(r, c);
+    Variant value = Book.GetCellValue(r, c);
+    if (look) {
+        TAlignment align;
+        switch (format.HAlignment) {
+            case fha_left: align = taLeftJustify; break;
+            case fha_center: align = taCenter; break;
+            case fha_right: align = taRightJustify; break;
+            default: {
+                const TVarType t = value.VType();
+                align = t == varBoolean ? taCenter : t == varOleStr || t == varString ? taLeftJustify : taRightJustify;
+            }
+        }
+        if (FOptions->ImportFormulas) {
+            const std::string formula = Book.GetCellFormula(r, c);
+            if (!formula.empty() && formula[0] == '=') value = Variant(formula);
+        }
+        grid.SetAlignments(col, row, align);
+    }
     TColor colour = grid.FontColors(col, row);
     const std::string text = XlsFormatValue1904(value, format.Format, Book.GetOptions1904Dates(), colour);
+    if (look) grid.SetFontColors(col, row, colour);
     if (FOptions->ImportCellFormats) {
         grid.SetCellEx(col, row, Trim(AdjustLineBreaks(text)));
         return;
@@ -269,4 +300,32 @@ void TRezGridExcelIO::ImportCell(TExcelFile& Book, int r, int c, long double /*z
         default:
             grid.SetCellEx(col, row, text);
     }
+}
+
+// White for no fill or a colour outside the palette.
+TColor TRezGridExcelIO::FillColour(TExcelFile& Book, const TWbFormat& Format)
+{
+    const Integer i = Format.FillPattern.FgColorIndex;
+    if (Format.FillPattern.Pattern == 1 || i < 1 || i > 56) return clWhite;
+    return Book.GetColorPalette(i);
+}
+
+void TRezGridExcelIO::ImportCellLook(TExcelFile& Book, const TWbFormat& Format, int Col, int Row, long double z)
+{
+    TRezUzevirOraz& grid = *CurrentGrid();
+    const Integer fc = Format.Font.ColorIndex;
+    grid.SetFontColors(Col, Row, fc >= 1 && fc <= 56 ? Book.GetColorPalette(fc) : TColor(0));
+    grid.SetFontSizes(Col, Row, static_cast<int>(Format.Font.Size20 / 20.0L * z));
+    grid.SetFontNames(Col, Row, Format.Font.Name);
+    TFontStyles styles = grid.FontStyles(Col, Row);
+    if (Format.Font.Style.Contains(flsBold)) styles << fsBold;
+    if (Format.Font.Style.Contains(flsItalic)) styles << fsItalic;
+    if (Format.Font.Style.Contains(flsStrikeOut)) styles << fsStrikeOut;
+    if (Format.Font.Underline != fu_None) styles << fsUnderline;
+    grid.SetFontStyles(Col, Row, styles);
+    grid.SetColors(Col, Row, FillColour(Book, Format));
+    // 91..180 turn downward; 255 (stacked) and 0 set nothing.
+    const int rotation = Format.Rotation;
+    if (rotation >= 1 && rotation <= 90) grid.SetRotated(Col, Row, static_cast<int16_t>(rotation));
+    else if (rotation >= 91 && rotation <= 180) grid.SetRotated(Col, Row, static_cast<int16_t>(90 - rotation));
 }

@@ -235,3 +235,55 @@ TEST(RezGridExcelImport, DelimitedTextByExtension)
         EXPECT_EQ(grid->Cells(2, 2), "2") << c.File;
     }
 }
+
+// A workbook written by xlwt (tools/make_gridimport_fixtures.py): the look of
+// each cell comes along only when asked for, formulas only with it.
+TEST(RezGridExcelImport, CellPropertiesFromAPeerWorkbook)
+{
+    const std::string name = std::string(WENDOLAX_TEST_DATA) + "/gridimport/props.xls";
+    auto plain = NewTable(8, 8);
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(plain.get());
+    io.XLSImport(name, "Props");
+    EXPECT_EQ(plain->Cells(1, 1), "太字赤");
+    EXPECT_TRUE(plain->FontStyles(1, 1).Empty());
+    EXPECT_EQ(plain->FontSizes(1, 1), 0);
+    int angle = 0;
+    EXPECT_FALSE(plain->IsRotated(1, 4, angle));
+    EXPECT_NE(plain->Cells(2, 5).substr(0, 1), "=");
+
+    auto t = NewTable(8, 8);
+    io.Options()->ImportCellProperties = true;
+    io.SetRezUzevirOraz(t.get());
+    io.XLSImport(name, "Props");
+    EXPECT_EQ(t->Cells(1, 1), "太字赤");
+    EXPECT_EQ(ColorToRGB(t->FontColors(1, 1)), ColorToRGB(clRed));
+    EXPECT_EQ(t->FontSizes(1, 1), 14);
+    EXPECT_EQ(t->FontNames(1, 1), "Arial");
+    EXPECT_TRUE(t->FontStyles(1, 1).Contains(fsBold));
+    EXPECT_FALSE(t->FontStyles(1, 1).Contains(fsItalic));
+    const TFontStyles styles = t->FontStyles(2, 1);
+    EXPECT_TRUE(styles.Contains(fsItalic) && styles.Contains(fsStrikeOut) && styles.Contains(fsUnderline));
+    EXPECT_FALSE(styles.Contains(fsBold));
+    EXPECT_EQ(t->FontColors(2, 1), TColor(0));  // the automatic colour is black
+    EXPECT_EQ(t->FontSizes(3, 1), 10);
+
+    EXPECT_EQ(ColorToRGB(t->Colors(1, 2)), ColorToRGB(clYellow));
+    EXPECT_EQ(ColorToRGB(t->Colors(2, 2)), ColorToRGB(clWhite));
+
+    // Explicit alignments, then general by the value's type: text, number, Boolean.
+    const TAlignment aligns[] = {taLeftJustify, taCenter, taRightJustify, taLeftJustify, taRightJustify, taCenter};
+    for (int c = 1; c <= 6; c++) EXPECT_EQ(t->Alignments(c, 3), aligns[c - 1]) << c;
+
+    // Stored rotation 45 stays, 180 (downward) is -90, 255 (stacked) and 0 set nothing.
+    ASSERT_TRUE(t->IsRotated(1, 4, angle));
+    EXPECT_EQ(angle, 45);
+    ASSERT_TRUE(t->IsRotated(2, 4, angle));
+    EXPECT_EQ(angle, 270);  // -90, as the table keeps angles
+    EXPECT_FALSE(t->IsRotated(3, 4, angle));
+    EXPECT_FALSE(t->IsRotated(4, 4, angle));
+
+    EXPECT_EQ(t->Cells(1, 5), "2");
+    EXPECT_EQ(t->Cells(2, 5), "=A5*3");
+    EXPECT_EQ(t->Cells(3, 5), "=\"a\"&\"b\"");
+}
