@@ -42,6 +42,12 @@ def main():
     s.write(4, 0, 2)
     s.write(4, 1, xlwt.Formula("A5*3"))
     s.write(4, 2, xlwt.Formula('"a"&"b"'))
+    # Sheet rows 7..10 (1-based): a level-1 group holding a level-2 group in
+    # rows 8..9; row 11 at level 0, then a lone level-1 row 12.
+    for r, level in ((6, 1), (7, 2), (8, 2), (9, 1), (11, 1)):
+        s.write(r, 0, "level %d" % level)
+        s.row(r).level = level
+    s.write(10, 0, "top")
     book.save(os.path.join(OUT, "props.xls"))
 
 

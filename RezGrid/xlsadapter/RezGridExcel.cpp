@@ -228,7 +228,31 @@ void TRezGridExcelIO::ImportSheet(TExcelFile& Book)
     }
     for (int r = FXlsStartRow; r <= lastRow; r++) {
         for (int c = FXlsStartCol; c <= lastCol; c++) ImportCell(Book, r, c, z);
+        if (FOptions->ImportCellProperties) {
+            const int row = FGridStartRow + r - FXlsStartRow;
+            const Integer comments = Book.GetCommentsCount(r);
+            for (Integer i = 0; i < comments; i++)
+                grid.AddComment(FGridStartCol + Book.GetCommentColumn(r, i) - FXlsStartCol, row,
+                                Book.GetCommentText(r, i));
+        }
         if (OnProgress) OnProgress(this, FSheetNum, FSheetTot, r - FXlsStartRow, lastRow - FXlsStartRow);
+    }
+    if (FOptions->ImportCellProperties) ImportOutline(Book, FXlsStartRow, lastRow);
+}
+
+// Each run of rows at an outline level (deeper rows inside it included)
+// becomes a node on the row above it; sheet rows serve as table rows here.
+void TRezGridExcelIO::ImportOutline(TExcelFile& Book, int FirstRow, int LastRow)
+{
+    TRezUzevirOraz& grid = *CurrentGrid();
+    for (int level = 1; level <= 7; level++) {
+        for (int r = FirstRow; r <= LastRow; r++) {
+            if (Book.GetRowOutlineLevel(r) != level) continue;
+            const int start = r;
+            while (r < LastRow && Book.GetRowOutlineLevel(r + 1) >= level) r++;
+            const int length = r - start + 1;
+            if (length >= 2) grid.AddNode(start - 1, length + 1);
+        }
     }
 }
 

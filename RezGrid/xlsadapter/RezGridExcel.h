@@ -140,6 +140,7 @@ private:
     void ImportCell(TExcelFile& Book, int r, int c, long double z);
     void ImportCellLook(TExcelFile& Book, const TWbFormat& Format, int Col, int Row, long double z);
     static TColor FillColour(TExcelFile& Book, const TWbFormat& Format);
+    void ImportOutline(TExcelFile& Book, int FirstRow, int LastRow);
     void ExportSheet(TExcelFile& Book);
     void ExportCell(TExcelFile& Book, int dc, int dr, int sr, int sc, int Pos, int RowNum, int RowTot);
     void ExportBorders(TExcelFile& Book, int dc, int dr, int Pos, int SpanX, TWbFormat& Format);

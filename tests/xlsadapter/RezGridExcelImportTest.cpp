@@ -287,3 +287,56 @@ TEST(RezGridExcelImport, CellPropertiesFromAPeerWorkbook)
     EXPECT_EQ(t->Cells(2, 5), "=A5*3");
     EXPECT_EQ(t->Cells(3, 5), "=\"a\"&\"b\"");
 }
+
+namespace {
+
+// Row nodes belong to the grid's grouping; here the calls are only recorded.
+class TNodeTable : public TRezUzevirOraz {
+public:
+    TNodeTable() : TRezUzevirOraz(nullptr) {}
+    void AddNode(int ARow, int Span) override { Nodes.emplace_back(ARow, Span); }
+    std::vector<std::pair<int, int>> Nodes;
+};
+
+}  // namespace
+
+TEST(RezGridExcelImport, OutlineGroupsBecomeNodesOnlyWithCellProperties)
+{
+    const std::string name = std::string(WENDOLAX_TEST_DATA) + "/gridimport/props.xls";
+    TNodeTable plain;
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(&plain);
+    io.XLSImport(name, "Props");
+    EXPECT_TRUE(plain.Nodes.empty());
+
+    TNodeTable t;
+    io.Options()->ImportCellProperties = true;
+    io.SetRezUzevirOraz(&t);
+    io.XLSImport(name, "Props");
+    // Rows 7..10 at level 1 or deeper, rows 8..9 at level 2; the lone row 12 is no group.
+    const std::vector<std::pair<int, int>> want = {{6, 5}, {7, 3}};
+    EXPECT_EQ(t.Nodes, want);
+}
+
+// LibreOffice's workbook (tools/make_workbook_fixtures.py): its comment sits
+// on the merged heading of row 23.
+TEST(RezGridExcelImport, CommentsComeWithCellProperties)
+{
+    const std::string name = std::string(WENDOLAX_TEST_DATA) + "/workbook/lo_book.xls";
+    auto plain = NewTable(4, 4);
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(plain.get());
+    io.XLSImport(name, 1);
+    std::string text;
+    EXPECT_FALSE(plain->IsComment(1, 23, text));
+
+    auto t = NewTable(4, 4);
+    io.Options()->ImportCellProperties = true;
+    io.SetRezUzevirOraz(t.get());
+    io.XLSImport(name, 1);
+    EXPECT_EQ(t->Cells(1, 23), "結合された見出し");
+    ASSERT_TRUE(t->IsComment(1, 23, text));
+    EXPECT_EQ(text, "コメントです");
+    EXPECT_NE(t->FontColors(1, 1), TColor(0));  // the dark-red headings
+    EXPECT_EQ(t->FontColors(1, 2), TColor(0));
+}
