@@ -4,6 +4,7 @@
 
 #include "CodePage.h"
 #include "UXlsFormula.h"
+#include "UXlsFormula_Names.h"
 #include "UXlsSheet.h"
 #include "UXlsWorkbookGlobals.h"
 
@@ -223,12 +224,20 @@ void TWorkbook::InsertSheets(Integer CopyFrom, Integer BeforeSheet, Integer Shee
         throw EExcelException(ErrTooManyEntries, {Int64(count) + SheetCount, MaxSheets});
     const Integer active = GetActiveSheet();
 
-    // Refused formulas stop the copy before anything changes.
-    if (CopyFrom >= 0)
+    TReferences& refs = FGlobals->References();
+    TNameRecordList& names = FGlobals->Names();
+    // Refused formulas and names stop the copy before anything changes.
+    if (CopyFrom >= 0) {
         if (auto* ws = dynamic_cast<TWorkSheet*>(FSheets.Items(CopyFrom))) {
             ArrangeCopiedSheetFormulas(ws->Cells().CellList(), TSheetInfo{}, true);
             ws->CheckCanCopy();
         }
+        TSheetInfo check;
+        check.InsSheet = -1;
+        check.FormulaSheet = CopyFrom;
+        check.GetSheet = [&refs](Integer Ixti) { return refs.GetSheet(Ixti); };
+        names.CopySheetNames(check, true);
+    }
 
     const Word options = CopyFrom >= 0 ? FGlobals->GetSheetOptionFlags(CopyFrom) : 0;
     FGlobals->InsertSheets(CopyFrom, BeforeSheet, options, Utf8ToUtf16(BaseSheetName), SheetCount);
@@ -246,9 +255,11 @@ void TWorkbook::InsertSheets(Integer CopyFrom, Integer BeforeSheet, Integer Shee
         info.InsSheet = SheetCount + BeforeSheet - 1 - i;
         // The source's index once all copies are in.
         info.FormulaSheet = CopyFrom >= BeforeSheet ? CopyFrom + SheetCount : CopyFrom;
-        TReferences& refs = FGlobals->References();
         info.GetSheet = [&refs](Integer Ixti) { return refs.GetSheet(Ixti); };
         info.SetSheet = [&refs](Integer Sheet) { return refs.SetSheet(Sheet); };
+        info.Names = &names;
+        // The copy's names first, so its formulas can use them.
+        names.CopySheetNames(info, false);
         c->ArrangeCopySheet(info);
     }
     // The sheet that was active stays active.
@@ -262,8 +273,23 @@ void TWorkbook::DeleteSheets(Integer SheetIndex, Integer SheetCount)
     const Integer n = std::min(SheetCount, count - SheetIndex);
     if (n <= 0) return;
     const Integer active = GetActiveSheet();
+    // Names of the deleted sheets go: every Name token of what stays is
+    // renumbered, all checked before anything changes.
+    const TReferences& refs = FGlobals->References();
+    const std::function<bool(Integer)> isLocal = [&refs](Integer Ixti) { return refs.IsLocalIxti(Ixti); };
+    const std::vector<Integer> newIndex = FGlobals->Names().IndexesAfterDeleting(SheetIndex, n);
+    auto renumber = [&](bool CheckOnly) {
+        for (Integer i = 0; i < FSheets.Count(); i++) {
+            if (CheckOnly && i >= SheetIndex && i < SheetIndex + n) continue;
+            if (auto* ws = dynamic_cast<TWorkSheet*>(FSheets.Items(i)))
+                RenumberFormulaNames(ws->Cells().CellList(), newIndex, isLocal, CheckOnly);
+        }
+        FGlobals->Names().RenumberNames(newIndex, isLocal, CheckOnly);
+    };
+    if (!newIndex.empty()) renumber(true);
     FGlobals->DeleteSheets(SheetIndex, n);
     FSheets.DeleteSheets(SheetIndex, n);
+    if (!newIndex.empty()) renumber(false);
     // WINDOW1 must not name a sheet that is gone.
     if (active >= SheetIndex + n)
         FGlobals->SetActiveSheet(active - n);
@@ -298,7 +324,23 @@ TFormulaUndo ArrangeAllFormulas(TWorkbook& Book, Integer InsSheet, Integer RowPo
     TSheetInfo info;
     info.InsSheet = InsSheet;
     info.GetSheet = [&refs](Integer Ixti) { return refs.GetSheet(Ixti); };
+    // Names are checked with the formulas, before anything changes.
+    TSheetInfo names = info;
+    names.FormulaSheet = -1;
+    Book.Globals().Names().ArrangeInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, names, true);
     return ArrangeFormulasOfSheets(cells, RowPos, RowCount, ColPos, ColCount, info);
+}
+
+// The names follow the rows and columns, once the formulas and the sheet took the change.
+void ArrangeNames(TWorkbook& Book, Integer InsSheet, Integer RowPos, Integer RowCount, Integer ColPos,
+                  Integer ColCount)
+{
+    TReferences& refs = Book.Globals().References();
+    TSheetInfo info;
+    info.InsSheet = InsSheet;
+    info.FormulaSheet = -1;
+    info.GetSheet = [&refs](Integer Ixti) { return refs.GetSheet(Ixti); };
+    Book.Globals().Names().ArrangeInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, info, false);
 }
 
 }  // namespace
@@ -334,6 +376,8 @@ void TWorkbook::InsertAndCopyRowsAndCols(Integer SheetNo, Integer FirstRow, Inte
         FSheets.Items(i)->ArrangeInsertRowsAndCols(DestRow, (LastRow - FirstRow + 1) * RowCount, DestCol,
                                                    (LastCol - FirstCol + 1) * ColCount, info);
     }
+    ArrangeNames(*this, SheetNo, DestRow, (LastRow - FirstRow + 1) * RowCount, DestCol,
+                 (LastCol - FirstCol + 1) * ColCount);
 }
 
 void TWorkbook::DeleteRowsAndCols(Integer SheetNo, Word Row, Word RowCount, Word Col, Word ColCount)
@@ -349,6 +393,7 @@ void TWorkbook::DeleteRowsAndCols(Integer SheetNo, Word Row, Word RowCount, Word
         info.FormulaSheet = i;
         FSheets.Items(i)->ArrangeInsertRowsAndCols(Row, -Integer(RowCount), Col, -Integer(ColCount), info);
     }
+    ArrangeNames(*this, SheetNo, Row, -Integer(RowCount), Col, -Integer(ColCount));
 }
 
 void TWorkbook::InsertHPageBreak(Integer SheetIndex, Word Row)

@@ -196,8 +196,12 @@ void TWriter::Token(Byte Id, Byte Base, Integer P, Integer Size)
     case ptg::AreaErr3d: return PushPending(WideString(fmErrRef));
     case ptg::NameX:
         return PushPending(SheetPrefix(P) + CellList(Id).GetName(GetWord(FData, P), GetWord(FData, P + 2) - 1));
-    case ptg::Ref3d: return PushPending(SheetPrefix(P) + CellRefText(GetWord(FData, P + 2), GetWord(FData, P + 4)));
+    case ptg::Ref3d:
+        // Never the formula's own sheet when the referenced one is gone.
+        if (CellList(Id).IsDeletedSheetRef(GetWord(FData, P))) return PushPending(WideString(fmErrRef));
+        return PushPending(SheetPrefix(P) + CellRefText(GetWord(FData, P + 2), GetWord(FData, P + 4)));
     case ptg::Area3d:
+        if (CellList(Id).IsDeletedSheetRef(GetWord(FData, P))) return PushPending(WideString(fmErrRef));
         return PushPending(SheetPrefix(P) + CellRefText(GetWord(FData, P + 2), GetWord(FData, P + 6)) +
                            WideString(fmRangeSep) + CellRefText(GetWord(FData, P + 4), GetWord(FData, P + 8)));
     default: throw EExcelException(ErrBadToken, {Id});

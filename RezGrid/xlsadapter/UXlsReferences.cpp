@@ -178,6 +178,18 @@ TSupBookRecord* TReferences::SupBook(Integer Index) const
 
 void TReferences::AddSupBook(std::unique_ptr<TSupBookRecord> Record)
 {
+    // The sheet count and, for another workbook, its path and sheet names must
+    // lie inside the record: they are read later without further checks.
+    if (Record->DataSize() < 4) throw EExcelException(ErrExcelInvalid);
+    if (!Record->IsLocal() && !Record->IsAddIn()) {
+        try {
+            const TBaseRecord* r = Record.get();
+            Integer pos = 2;
+            for (Integer i = 0; i <= Record->SheetCount(); i++) TExcelString(2, r, pos);
+        } catch (const EExcelException&) {
+            throw EExcelException(ErrExcelInvalid);
+        }
+    }
     const bool local = Record->IsLocal();
     const Integer index = FSupBooks.Add(std::move(Record));
     if (local && FLocalSupBook < 0) FLocalSupBook = index;
@@ -189,13 +201,18 @@ void TReferences::AddExternRef(const TBaseRecord& ExternSheet)
     const TBaseRecord* r = &ExternSheet;
     Integer pos = 0;
     Byte raw[6];
-    ReadMem(r, pos, 2, raw);
-    const Integer n = GetWord(raw, 0);
     std::vector<TExternRef> entries;
-    entries.reserve(std::min<Integer>(n, 1 + ExternSheet.DataSize() / 6));
-    for (Integer i = 0; i < n; i++) {
-        ReadMem(r, pos, 6, raw);
-        entries.push_back(TExternRef{GetWord(raw, 0), GetWord(raw, 2), GetWord(raw, 4)});
+    try {
+        ReadMem(r, pos, 2, raw);
+        const Integer n = GetWord(raw, 0);
+        entries.reserve(std::min<Integer>(n, 1 + ExternSheet.DataSize() / 6));
+        for (Integer i = 0; i < n; i++) {
+            ReadMem(r, pos, 6, raw);
+            entries.push_back(TExternRef{GetWord(raw, 0), GetWord(raw, 2), GetWord(raw, 4)});
+        }
+    } catch (const EExcelException&) {
+        // A count running past the record and its CONTINUE records.
+        throw EExcelException(ErrExcelInvalid);
     }
     FExternRefs.insert(FExternRefs.end(), entries.begin(), entries.end());
 }
@@ -228,6 +245,17 @@ Integer TReferences::GetSheet(Integer Ixti) const
     const TExternRef& e = FExternRefs[Ixti];
     if (e.SupBookRecord != FLocalSupBook || e.FirstSheet != e.LastSheet || e.FirstSheet >= 0xFFFE) return -1;
     return e.FirstSheet;
+}
+
+bool TReferences::IsLocalIxti(Integer Ixti) const
+{
+    return Ixti >= 0 && Ixti < ExternRefCount() && FLocalSupBook >= 0 &&
+           FExternRefs[Ixti].SupBookRecord == FLocalSupBook;
+}
+
+bool TReferences::IsDeletedSheet(Integer Ixti) const
+{
+    return IsLocalIxti(Ixti) && (FExternRefs[Ixti].FirstSheet >= 0xFFFE || FExternRefs[Ixti].LastSheet >= 0xFFFE);
 }
 
 Integer TReferences::SetSheet(Integer Sheet, Integer SheetCount)

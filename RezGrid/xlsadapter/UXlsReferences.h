@@ -84,6 +84,10 @@ public:
     Integer AddSheet(Integer SheetCount, Integer FirstSheet, Integer LastSheet);
     // The one local sheet an entry stands for, or -1.
     Integer GetSheet(Integer Ixti) const;
+    // Whether an entry points into this workbook (its names are NAME records).
+    bool IsLocalIxti(Integer Ixti) const;
+    // An entry of this workbook whose sheets were all deleted.
+    bool IsDeletedSheet(Integer Ixti) const;
     // The entry of one local sheet, made when missing.
     Integer SetSheet(Integer Sheet, Integer SheetCount = 0);
 

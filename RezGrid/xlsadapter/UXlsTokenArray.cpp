@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "UXlsFormula_Names.h"
 #include "XlsFormulaMessages.h"
 
 ETokenException::ETokenException(Integer aToken) : EExcelException(ErrBadToken, {aToken}), Token(aToken) {}
@@ -17,6 +18,9 @@ struct TWalk {
     bool SheetCopy = false;
     Integer SharedRow = -1, SharedCol = -1;
     bool RelativeOnly = true;
+    // Renumbering after names went: old 0-based index -> new one or -1.
+    const std::vector<Integer>* NameMap = nullptr;
+    const std::function<bool(Integer)>* IsLocalIxti = nullptr;
 
     Word W(Integer p) const { return GetWord(Data, p); }
     void SetW(Integer p, Integer v) { SetWord(Data, p, static_cast<Word>(v)); }
@@ -26,12 +30,12 @@ struct TWalk {
     {
         const Byte id = Data[TokenPos];
         const Byte base = BaseTokenId(id);
-        const Byte cls = id & 0x60;
+        // The error form sits at a fixed distance in each class (0x24 -> 0x2A, 0x44 -> 0x4A).
         switch (base) {
-        case ptg::Ref: Data[TokenPos] = ptg::RefErr | cls; break;
-        case ptg::Area: Data[TokenPos] = ptg::AreaErr | cls; break;
-        case ptg::Ref3d: Data[TokenPos] = ptg::RefErr3d | cls; break;
-        case ptg::Area3d: Data[TokenPos] = ptg::AreaErr3d | cls; break;
+        case ptg::Ref: Data[TokenPos] = static_cast<Byte>(id + (ptg::RefErr - ptg::Ref)); break;
+        case ptg::Area: Data[TokenPos] = static_cast<Byte>(id + (ptg::AreaErr - ptg::Area)); break;
+        case ptg::Ref3d: Data[TokenPos] = static_cast<Byte>(id + (ptg::RefErr3d - ptg::Ref3d)); break;
+        case ptg::Area3d: Data[TokenPos] = static_cast<Byte>(id + (ptg::AreaErr3d - ptg::Area3d)); break;
         case ptg::RefErr:
         case ptg::AreaErr:
         case ptg::RefErr3d:
@@ -165,6 +169,7 @@ struct TWalk {
             base = BaseTokenId(id);
         }
         Integer p = TokenPos + 1;
+        if (NameMap) return RenumberName(TokenPos);
         Integer sheet = Info->FormulaSheet;
         const bool is3d = base == ptg::Ref3d || base == ptg::Area3d || base == ptg::RefErr3d || base == ptg::AreaErr3d;
         if (is3d) {
@@ -174,8 +179,10 @@ struct TWalk {
         }
         const bool onInserted = sheet >= 0 && sheet == Info->InsSheet;
         switch (base) {
-        case ptg::Array:
         case ptg::Name:
+            if (SheetCopy && Info->Names) CopiedName(TokenPos + 1);
+            return;
+        case ptg::Array:
         case ptg::NameX:
         case ptg::RefN:
         case ptg::AreaN: return;  // sized by the caller
@@ -189,6 +196,48 @@ struct TWalk {
         case ptg::AreaErr3d: Area(TokenPos, p, onInserted); return;
         default: throw ETokenException(id);
         }
+    }
+
+    // A sheet copy's formulas use the copy's own names where it has them.
+    void CopiedName(Integer p)
+    {
+        const TNameRecordList& names = *Info->Names;
+        const Integer index = W(p) - 1;
+        if (index < 0 || index >= names.Count()) return;
+        const TNameRecord* used = names.Items(index);
+        const Integer scope = used->RangeSheet();
+        if (scope >= 0 && scope != Info->FormulaSheet) return;
+        const WideString text = used->Name();
+        for (Integer i = 0; i < names.Count(); i++)
+            if (names.Items(i)->RangeSheet() == Info->InsSheet && names.Items(i)->Name() == text) {
+                SetW(p, i + 1);
+                return;
+            }
+    }
+
+    void RenumberName(Integer TokenPos)
+    {
+        const Byte id = Data[TokenPos];
+        const Byte base = BaseTokenId(id);
+        Integer p = TokenPos + 1;
+        if (base == ptg::NameX) {
+            if (!IsLocalIxti || !(*IsLocalIxti)(W(p))) return;
+            p += 2;
+        } else if (base != ptg::Name) {
+            return;
+        }
+        const Integer index = W(p) - 1;
+        if (index < 0 || index >= static_cast<Integer>(NameMap->size())) return;
+        const Integer moved = (*NameMap)[index];
+        if (moved >= 0) {
+            SetW(p, moved + 1);
+            return;
+        }
+        // Same size: Name (5 bytes) as RefErr, NameX (7) as RefErr3d keeping its ixti.
+        Data[TokenPos] = static_cast<Byte>(base == ptg::Name ? id + (ptg::RefErr - ptg::Name)
+                                                             : id + (ptg::RefErr3d - ptg::NameX));
+        SetW(p, 0);
+        SetW(p + 2, 0);
     }
 
     void Run(Integer Start, Integer End)
@@ -271,5 +320,17 @@ void ArrangeSharedFormulas(std::span<Byte> Data, Integer Start, Integer End, Int
     w.Info = &none;
     w.SharedRow = Row;
     w.SharedCol = Col;
+    Walk(w, Start, End);
+}
+
+void RenumberNameTokens(std::span<Byte> Data, Integer Start, Integer End, const std::vector<Integer>& NewIndex,
+                        const std::function<bool(Integer)>& IsLocalIxti)
+{
+    static const TSheetInfo none{-1, -2};
+    TWalk w;
+    w.Data = Data;
+    w.Info = &none;
+    w.NameMap = &NewIndex;
+    w.IsLocalIxti = &IsLocalIxti;
     Walk(w, Start, End);
 }

@@ -1,6 +1,7 @@
 #include "UXlsWorkbookGlobals.h"
 
 #include "CodePage.h"
+#include "SysUtils.h"
 
 
 // ---- TBoundSheetList -----------------------------------------------------------
@@ -103,8 +104,10 @@ void TWorkbookGlobals::Place(std::unique_ptr<TBaseRecord> R)
     if (dynamic_cast<TBOFRecord*>(R.get())) throw EExcelException(ErrExcelInvalid);
     if (dynamic_cast<TIgnoreRecord*>(R.get())) return;
     if (auto bs = TakeAs<TBoundSheetRecord>(R)) return FBoundSheets.Add(std::move(bs));
-    if (id == xlr::NAME) {
-        FNames.Add(std::move(R));
+    if (auto name = TakeAs<TNameRecord>(R)) {
+        // A name whose text or tokens run past its data would be read out of bounds later.
+        if (!name->FitsItsData()) throw EExcelException(ErrExcelInvalid);
+        FNames.Add(std::move(name));
         return;
     }
     if (auto eof = TakeAs<TEOFRecord>(R)) {
@@ -286,44 +289,21 @@ void TWorkbookGlobals::InsertSheets(Integer, Integer BeforeSheet, Word OptionFla
     ShiftSheetReferences(BeforeSheet, SheetCount);
 }
 
-void TWorkbookGlobals::DeleteSheets(Integer SheetIndex, Integer SheetCount)
+std::vector<Integer> TWorkbookGlobals::DeleteSheets(Integer SheetIndex, Integer SheetCount)
 {
     if (FHasMacro) throw EExcelException(ErrCantDeleteSheetWithMacros);
     for (Integer i = 0; i < SheetCount; i++) FBoundSheets.DeleteSheet(SheetIndex);
-    ShiftSheetReferences(SheetIndex, -SheetCount);
+    FReferences.InsertSheets(SheetIndex, -SheetCount, GetSheetCount());
+    return FNames.DeleteSheets(SheetIndex, SheetCount);
 }
-
-namespace {
-
-// A sheet number of a kept reference after Delta sheets were inserted (Delta > 0)
-// or deleted (Delta < 0) at From; -1 when the sheet itself was deleted.
-Integer MovedSheet(Integer Sheet, Integer From, Integer Delta)
-{
-    if (Sheet < From) return Sheet;
-    if (Delta < 0 && Sheet < From - Delta) return -1;
-    return Sheet + Delta;
-}
-
-}  // namespace
 
 // Keeps the references and the sheet-local names pointing at the same sheets
-// after sheets were inserted or deleted.
+// after sheets were inserted.
 void TWorkbookGlobals::ShiftSheetReferences(Integer FromSheet, Integer Delta)
 {
     if (Delta == 0) return;
     FReferences.InsertSheets(FromSheet, Delta, GetSheetCount());
-    // Names local to a sheet carry its number + 1; those of deleted sheets go.
-    for (Integer i = FNames.Count() - 1; i >= 0; i--) {
-        TBaseRecord* r = FNames.Items(i);
-        if (r->DataSize() < 10) continue;
-        const Word itab = GetWord(r->Data, 8);
-        if (itab == 0) continue;
-        const Integer moved = MovedSheet(itab - 1, FromSheet, Delta);
-        if (moved < 0)
-            FNames.Delete(i);
-        else
-            SetWord(r->Data, 8, static_cast<Word>(moved + 1));
-    }
+    FNames.InsertSheets(FromSheet, Delta);
 }
 
 // ---- Names -------------------------------------------------------------------------
@@ -356,6 +336,25 @@ bool TWorkbookGlobals::IsValidRangeName(const WideString& Name, Integer& OptionF
     // A cell reference such as A1 or IV65536 cannot name a range.
     if (isLetter(Name[1])) return n == 2 || !allDigitsFrom(2);
     return !allDigitsFrom(1);
+}
+
+void TWorkbookGlobals::AddName(const TXlsNamedRange& NamedRange, TCellList* CellList)
+{
+    const WideString name = Utf8ToUtf16(NamedRange.Name);
+    TXlsNamedRange range = NamedRange;
+    // A name without a formula would make a record with no data at all.
+    if (!IsValidRangeName(name, range.OptionFlags) || Trim(range.RangeFormula).empty())
+        throw EExcelException(ErrInvalidNameForARange, {NamedRange.Name});
+    const Integer scope = range.NameSheet >= 0 ? range.NameSheet : -1;
+    if (scope >= GetSheetCount()) throw EExcelException(ErrInvalidSheetNo, {scope, 0, GetSheetCount() - 1});
+    auto record = std::make_unique<TNameRecord>(range, CellList, *this);
+    const Integer existing = FNames.Find(name, scope);
+    if (existing >= 0) {
+        FNames.SetItem(existing, std::move(record));
+        return;
+    }
+    FNames.Add(std::move(record));
+    CheckInternalNames(range.OptionFlags);
 }
 
 void TWorkbookGlobals::CheckInternalNames(Integer OptionFlags)

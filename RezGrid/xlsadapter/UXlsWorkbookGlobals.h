@@ -7,6 +7,7 @@
 
 #include "USheetNameList.h"
 #include "UXlsEscher.h"
+#include "UXlsFormula_Names.h"
 #include "UXlsReferences.h"
 #include "UXlsSections.h"
 #include "Uxlsbaserecordlists.h"
@@ -65,9 +66,8 @@ public:
     TBaseRecordList& OtherRecords() { return FOtherRecords; }
     TReferences& References() { return FReferences; }
     const TReferences& References() const { return FReferences; }
-    // Kept as read until names are modelled.
-    TBaseRecordList& Names() { return FNames; }
-    const TBaseRecordList& Names() const { return FNames; }
+    TNameRecordList& Names() { return FNames; }
+    const TNameRecordList& Names() const { return FNames; }
     TDrawingGroup& DrawingGroup() { return FDrawingGroup; }
     TXFRecordList& XF() { return FXF; }
     TFontRecordList& Fonts() { return FFonts; }
@@ -109,8 +109,9 @@ public:
     // New entries at BeforeSheet named from Name ("Sheet", "Sheet1", ...).
     void InsertSheets(Integer CopyFrom, Integer BeforeSheet, Word OptionFlags, const WideString& Name,
                       Integer SheetCount);
-    // Refused in a workbook with macros.
-    void DeleteSheets(Integer SheetIndex, Integer SheetCount);
+    // Refused in a workbook with macros. Returns the new index of each name
+    // (or -1 for the names of the deleted sheets); empty when no name went.
+    std::vector<Integer> DeleteSheets(Integer SheetIndex, Integer SheetCount);
 
     // Whether Name can name a cell range; a built-in name (one character
     // 0x00..0x0C) sets bit 0x20 in OptionFlags.
@@ -118,6 +119,9 @@ public:
     // A built-in name drops the workbook's COUNTRY record.
     void CheckInternalNames(Integer OptionFlags);
     void DeleteCountry();
+    // A new name, or one replacing the name of the same text and scope; the
+    // formula is parsed against CellList.
+    void AddName(const TXlsNamedRange& NamedRange, TCellList* CellList);
 
 private:
     void Place(std::unique_ptr<TBaseRecord> Record);
@@ -130,7 +134,7 @@ private:
     TReferences FReferences;  // SUPBOOK, EXTERNNAME, EXTERNSHEET
     TBoundSheetList FBoundSheets;
     TBaseRecordList FOtherRecords;
-    TBaseRecordList FNames;
+    TNameRecordList FNames;
     TDrawingGroup FDrawingGroup;
     TWindow1Record* FWindow1 = nullptr;  // these four live in FOtherRecords
     T1904Record* F1904 = nullptr;

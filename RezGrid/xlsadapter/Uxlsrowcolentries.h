@@ -90,6 +90,8 @@ public:
     Integer AddExternSheet(Integer FirstSheet, Integer LastSheet);
     WideString GetSheetName(Integer Ixti) const;
     WideString GetName(Integer Ixti, Integer NameIndex) const;
+    // An entry whose sheets were all deleted: its references read #REF!.
+    bool IsDeletedSheetRef(Integer Ixti) const;
     // The data of the ARRAY (TABLE) record that came with the formula at (Row,
     // Col). A formula without one, and a cell that is no formula, raise.
     TRecordData ArrayFormula(Integer Row, Integer Col) const;

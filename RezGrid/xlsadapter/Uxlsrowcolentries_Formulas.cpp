@@ -73,6 +73,11 @@ WideString TCellList::GetSheetName(Integer Ixti) const
     return globals.References().GetSheetName(Ixti, globals);
 }
 
+bool TCellList::IsDeletedSheetRef(Integer Ixti) const
+{
+    return FGlobals && FGlobals->References().IsDeletedSheet(Ixti);
+}
+
 WideString TCellList::GetName(Integer Ixti, Integer NameIndex) const
 {
     const TWorkbookGlobals& globals = RequireGlobals();

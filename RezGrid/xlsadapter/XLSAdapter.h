@@ -62,6 +62,24 @@ public:
     std::string GetCellFormula(Integer Row, Integer Col) const override;
     void SetCellFormula(Integer Row, Integer Col, const std::string& Formula) override;
 
+    // ---- named ranges (numbered from 1; bounds 1-based)
+    Integer GetExcelNameCount() const override;
+    std::string GetRangeName(Integer Index) const override;
+    Integer GetRangeR1(Integer Index) const override;
+    Integer GetRangeR2(Integer Index) const override;
+    Integer GetRangeC1(Integer Index) const override;
+    Integer GetRangeC2(Integer Index) const override;
+    // Rows outside 1..65536 and columns outside 1..256 are refused.
+    void SetRangeR1(Integer Index, Integer Value) override;
+    void SetRangeR2(Integer Index, Integer Value) override;
+    void SetRangeC1(Integer Index, Integer Value) override;
+    void SetRangeC2(Integer Index, Integer Value) override;
+    Integer GetRangeSheet(Integer Index) const override;
+    // NamedRange.NameSheet is 1-based; the formula is read against the active sheet.
+    void AddRange(TXlsNamedRange& NamedRange) override;
+    // Cell data columns count from the first column of range Index.
+    void SetBounds(Integer RangePos) override;
+
     // ---- active sheet
     Integer GetActiveSheet() const override { return FActiveSheet; }
     void SetActiveSheet(Integer Sheet) override;
@@ -317,6 +335,7 @@ private:
     // The drawing number of the Index-th picture of a row (from 1); with a
     // row below 1, Index itself.
     Integer PictureIndex(Integer Row, Integer Index) const;
+    TNameRecord& NameAt(Integer Index) const;  // 1-based
 
     TXLSAdapter* FAdapter;  // borrowed, may be none
     Integer FActiveSheet = 1;

@@ -7,6 +7,7 @@
 #include "UXlsHyperLink.h"
 #include "UXlsNotes.h"
 #include "UXlsPageBreaks.h"
+#include "UXlsFormula_Names.h"
 #include "UXlsReferences.h"
 #include "Uxlsbaserecordlists.h"
 #include "Uxlscellrecords.h"
@@ -23,6 +24,7 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TPageFooterRecord>(0x0015);
     RegisterRecordClass<TVPageBreakRecord>(0x001A);
     RegisterRecordClass<THPageBreakRecord>(0x001B);
+    RegisterRecordClass<TNameRecord>(0x0018);
     RegisterRecordClass<TNoteRecord>(0x001C);
     RegisterRecordClass<T1904Record>(0x0022);
     RegisterRecordClass<TExternNameRecord>(0x0023);

@@ -138,6 +138,25 @@ TEST(TokenArray, ExpAnchorsFollowTheirRows)
     EXPECT_EQ(ToHex(t), "01 07 00 02 00");
 }
 
+TEST(TokenArray, DeletedReferencesKeepTheirClass)
+{
+    TFormulaBook book;
+    // Row 5 deleted; each reference class keeps its class in the error form.
+    const struct {
+        const char* Before;
+        const char* After;
+    } cases[] = {
+        {"24 04 00 00 C0", "2A 04 00 00 C0"}, {"44 04 00 00 C0", "4A 04 00 00 C0"},
+        {"64 04 00 00 C0", "6A 04 00 00 C0"}, {"45 04 00 04 00 00 C0 00 C0", "4B 04 00 04 00 00 C0 00 C0"},
+    };
+    for (const auto& c : cases) {
+        Bytes t = Hex(c.Before);
+        ArrangeInsertRowsAndCols(t, 0, static_cast<Integer>(t.size()), 4, -1, 0, 0, 0, 0, InfoFor(book, 0, 0),
+                                 true);
+        EXPECT_EQ(ToHex(t), c.After) << c.Before;
+    }
+}
+
 TEST(TokenArray, RefusalsLeaveTheTokensAsTheyWere)
 {
     struct Case {

@@ -455,7 +455,7 @@ TEST(WorkbookGlobals, RecordsAreWrittenInTheFixedOrder)
     Put(s, 0x008C, {0x51, 0x00, 0x51, 0x00});        // COUNTRY
     Put(s, 0x01AE, {0x01, 0x00, 0x01, 0x04});        // SUPBOOK
     Put(s, 0x0017, {0x01, 0x00, 0, 0, 0, 0, 0, 0});  // EXTERNSHEET
-    Put(s, 0x0018, {0x20, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x06});  // NAME
+    Put(s, 0x0018, {0x20, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x00, 0x06});  // NAME (built-in 6)
     Put(s, 0x00FC, {0, 0, 0, 0, 0, 0, 0, 0});        // SST
     Put(s, 0x00FF, {8, 0});                          // EXTSST
     Put(s, 0x000A);
