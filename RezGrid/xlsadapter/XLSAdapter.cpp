@@ -148,12 +148,14 @@ xlseval::TEvaluator& TXLSFile::Evaluator()
 void TXLSFile::CellChanged(Integer Row, Integer Col)
 {
     FInvalidateFormulas = true;
+    MarkSheetChanged();
     if (FEvaluator) FEvaluator->CellChanged(FActiveSheet - 1, Row, Col);
 }
 
 void TXLSFile::CellsMoved()
 {
     FInvalidateFormulas = true;
+    MarkSheetChanged();
     if (FEvaluator) FEvaluator->Reset();
 }
 
@@ -230,6 +232,7 @@ void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
     // A WINDOW1 that names a sheet beyond the last would make every call fail.
     if (FActiveSheet > book.Sheets().Count()) FActiveSheet = 1;
     FInvalidateFormulas = false;
+    FChangedSheets.clear();
     FEvaluator.reset();
 }
 
@@ -296,7 +299,7 @@ void TXLSFile::SaveAsXls(const std::string& FileName, TStream* OutStream)
         // After changes the formulas are computed again, so other programs
         // read real results; what cannot be computed here was cleared.
         // Only what changed since the last computation is computed again.
-        if (FInvalidateFormulas) Evaluator().Recalc();
+        if (FInvalidateFormulas) RecalcChangedSheets();
         book.SaveToStream(workbook, false);
     }
     storage.Close();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,8 @@ public:
 
     // ---- recalculation mark
     bool GetInvalidateFormulas() const override { return FInvalidateFormulas; }
-    void SetInvalidateFormulas(bool Value) override { FInvalidateFormulas = Value; }
+    // false: the stored results are current; true: every one is computed again at save.
+    void SetInvalidateFormulas(bool Value) override;
 
     // ---- merged cells
     TXlsCellRange GetCellMergedBounds(Integer Row, Integer Col) const override;
@@ -335,6 +337,10 @@ private:
     // The drawing number of the Index-th picture of a row (from 1); with a
     // row below 1, Index itself.
     Integer PictureIndex(Integer Row, Integer Index) const;
+    // The active sheet changed: its formulas' results are computed at save.
+    void MarkSheetChanged();
+    // The save's computation: results of unchanged sheets that read only themselves stay.
+    void RecalcChangedSheets();
     TNameRecord& NameAt(Integer Index) const;  // 1-based
 
     TXLSAdapter* FAdapter;  // borrowed, may be none
@@ -346,6 +352,7 @@ private:
     Integer FLastColumn = 0;
     bool FAllowOverwritingFiles;
     bool FInvalidateFormulas = false;
+    std::set<const TSheet*> FChangedSheets;
     std::unique_ptr<xlseval::TEvaluator> FEvaluator;  // made when first asked for
     mutable std::unique_ptr<TRowComments> FRowPictures;
     mutable const TDrawing* FRowPicturesDrawing = nullptr;

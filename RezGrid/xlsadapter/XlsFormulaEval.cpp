@@ -924,9 +924,14 @@ Integer TEvaluator::RecalcAll()
 Integer TEvaluator::Recalc()
 {
     Integer count = 0;
+    const bool full = !FAllStored;
     auto store = [&](Integer Sheet, Integer Row, TFormulaRecord& F) {
         CellValue(Sheet, Row, F.GetColumn());
         TState& state = FStates[Key(Sheet, Row, F.GetColumn())];
+        if (full && KeepStoredResult && KeepStoredResult(Sheet, F)) {
+            state.Stored = true;
+            return;
+        }
         if (state.Uncomputable) F.ClearResult();
         else F.SetFormulaValue(ToVariant(state.Value));
         state.Stored = true;

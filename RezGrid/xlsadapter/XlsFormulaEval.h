@@ -115,6 +115,9 @@ public:
     // them; formulas computed and stored before and untouched since are left.
     // Gives the number stored.
     Integer Recalc();
+    // Asked in a full computation (the first, or after Reset): true keeps the
+    // formula's stored result; it is still computed, so later changes find it.
+    std::function<bool(Integer Sheet, const TFormulaRecord& F)> KeepStoredResult;
     // Formulas computed so far (what changes cost, for tests and figures).
     Integer ComputedCount() const { return FComputed; }
     // Called by NOW and TODAY: the formula is computed again after any change.
