@@ -8,7 +8,14 @@
 
 class TTableRecord : public TRecordOf<TTableRecord> {
 public:
-    using TRecordOf::TRecordOf;
+    // At least 16 bytes (range and two input cells); marked to be calculated.
+    TTableRecord(Word aId, TRecordData aData);
+    // Rows and columns inserted (negative counts delete) on the table's own
+    // sheet when Here, then the copy offsets. A bound pushed past the sheet
+    // refuses the change; an input cell pushed out or deleted becomes
+    // 0xFFFF. CheckOnly changes nothing.
+    void ArrangeRowsAndCols(Integer RowPos, Integer RowCount, Integer RowOffset, Integer ColPos, Integer ColCount,
+                            Integer ColOffset, bool Here, bool CheckOnly);
 };
 
 class TArrayRecord : public TRecordOf<TArrayRecord> {

@@ -85,6 +85,9 @@ void TFormulaRecord::ArrangeTokens(Integer RowPos, Integer RowCount, Integer Row
         throw EExcelException(ErrBadFormula, {GetRow() + 1, GetColumn() + 1, E.Token});
     }
     if (FArrayRecord) ArrangeArray(RowPos, RowCount, RowOffset, ColPos, ColCount, ColOffset, SheetInfo, CheckOnly);
+    if (FTableRecord)
+        FTableRecord->ArrangeRowsAndCols(RowPos, RowCount, RowOffset, ColPos, ColCount, ColOffset,
+                                         SheetInfo.InsSheet == SheetInfo.FormulaSheet, CheckOnly);
 }
 
 // The ARRAY record follows its anchor: its tokens are rewritten like the

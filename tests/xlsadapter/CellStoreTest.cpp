@@ -403,7 +403,9 @@ TEST(CellStore, ArrayAndTableDataOfFormulaCells)
     st.Set(1, 4, Variant(2.0));
     TCellList& cells = st.Cells.CellList();
     EXPECT_EQ(cells.ArrayFormula(1, 2), TRecordData(14, 3));
-    EXPECT_EQ(cells.TableFormula(1, 3), TRecordData(16, 4));
+    TRecordData table(16, 4);
+    table[6] = 0x07;  // a TABLE is marked to be calculated, and on open
+    EXPECT_EQ(cells.TableFormula(1, 3), table);
 
     struct Case {
         Integer Row, Col;
