@@ -3,6 +3,7 @@
 #include <set>
 
 #include "CodePage.h"
+#include "UXlsCondFmt.h"
 #include "UXlsFormula.h"
 #include "UXlsFormula_Names.h"
 #include "UXlsSheet.h"
@@ -324,7 +325,15 @@ TFormulaUndo ArrangeAllFormulas(TWorkbook& Book, Integer InsSheet, Integer RowPo
     TSheetInfo info;
     info.InsSheet = InsSheet;
     info.GetSheet = [&refs](Integer Ixti) { return refs.GetSheet(Ixti); };
-    // Names are checked with the formulas, before anything changes.
+    // The rules of the changed sheet's conditional formats, and the names, are
+    // checked with the formulas, before anything changes.
+    if (auto* ws = dynamic_cast<TWorkSheet*>(Book.Sheets().Items(InsSheet))) {
+        TSheetInfo own = info;
+        own.FormulaSheet = InsSheet;
+        for (Integer i = 0; i < ws->RangeList().Count(); i++)
+            if (auto* cf = dynamic_cast<TCondFmt*>(ws->RangeList().Items(i)))
+                cf->CheckInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, own);
+    }
     TSheetInfo names = info;
     names.FormulaSheet = -1;
     Book.Globals().Names().ArrangeInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, names, true);

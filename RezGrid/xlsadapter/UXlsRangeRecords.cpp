@@ -122,7 +122,7 @@ void TRangeValuesList::ArrangeInsertRowsAndCols(Integer Row, Integer RowCount, I
         const bool wasSingle = SingleCell(r);
         if (!Shift(r, RowAxis, Row, RowCount) || !Shift(r, ColAxis, Col, ColCount)) continue;
         // Squashed to one cell against the edge: no longer a range.
-        if (SingleCell(r) && !wasSingle) continue;
+        if (SingleCell(r) && !wasSingle && !FKeepSingleCells) continue;
         kept.push_back(r);
     }
     FList = std::move(kept);
@@ -165,6 +165,37 @@ void TRangeValuesList::CopyRowsExclusive(Integer First, Integer Last, Integer De
             copy.*a.Last = static_cast<Word>(std::min<Int64>(last, a.Max));
             if (!SingleCell(copy)) FList.push_back(copy);
         }
+    }
+}
+
+void TRangeValuesList::CopyIntersectRange(const TExcelRange& R, Int64 From, Int64 To, Integer First, Integer Last,
+                                          Integer Dest, Integer Count_, bool IsColumns)
+{
+    const TAxis& a = AxisOf(IsColumns);
+    const Integer block = Last - First + 1;
+    const Int64 from = std::max<Int64>(From, First), to = std::min<Int64>(To, Last);
+    if (from > to) return;
+    for (Integer k = 0; k < Count_; k++) {
+        const Int64 first = Dest + Int64(k) * block + (from - First);
+        if (first > a.Max) break;
+        TExcelRange copy = R;
+        copy.*a.First = static_cast<Word>(first);
+        copy.*a.Last = static_cast<Word>(std::min<Int64>(first + (to - from), a.Max));
+        if (FKeepSingleCells || !SingleCell(copy)) FList.push_back(copy);
+    }
+}
+
+void TRangeValuesList::CopyRowsInclusive(Integer First, Integer Last, Integer Dest, Integer Count_, bool IsColumns)
+{
+    const TAxis& a = AxisOf(IsColumns);
+    const Int64 moved = Int64(Last - First + 1) * Count_;
+    auto original = [&](Int64 P) { return P >= Dest + moved ? P - moved : P; };
+    const Integer n = Count();
+    for (Integer i = 0; i < n; i++) {
+        const TExcelRange r = FList[i];
+        // A range across Dest has grown over the copies already.
+        if (r.*a.First < Dest && r.*a.Last >= Dest) continue;
+        CopyIntersectRange(r, original(r.*a.First), original(r.*a.Last), First, Last, Dest, Count_, IsColumns);
     }
 }
 

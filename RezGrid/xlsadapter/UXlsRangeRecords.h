@@ -49,6 +49,11 @@ public:
     // After rows (columns) First..Last were copied Count times to Dest on:
     // every range inside the block gets a copy in each copied block.
     void CopyRowsExclusive(Integer First, Integer Last, Integer Dest, Integer Count_, bool IsColumns);
+    // The same for conditional formats: every range that meets the block
+    // (not only those inside it) gets copies of the part inside the block.
+    void CopyRowsInclusive(Integer First, Integer Last, Integer Dest, Integer Count_, bool IsColumns);
+    // Conditional formats keep ranges of one cell; merged cells never hold one.
+    void SetKeepSingleCells(bool Value) { FKeepSingleCells = Value; }
     void CopyFrom(const TRangeValuesList& Source);
 
     // Written as repeated records of at most MaxRangesPerRecord ranges.
@@ -70,10 +75,15 @@ public:
 
 private:
     bool Inside(const TExcelRange& R, const TXlsCellRange& Range) const;
+    // Count copies of the part of R (as it lay before the copy: From..To on
+    // the axis) that lies inside First..Last.
+    void CopyIntersectRange(const TExcelRange& R, Int64 From, Int64 To, Integer First, Integer Last, Integer Dest,
+                            Integer Count_, bool IsColumns);
     void WriteRanges(TStream& Stream, const std::vector<const TExcelRange*>& Ranges, Integer K) const;
 
     std::vector<TExcelRange> FList;
     Integer FOtherDataSize;
+    bool FKeepSingleCells = false;
 };
 
 // A record that holds ranges, as a sheet keeps it.

@@ -5,31 +5,11 @@
 #include <typeinfo>
 
 #include "CodePage.h"
+#include "UXlsCondFmt.h"
 #include "UXlsFormula.h"
 #include "UXlsSheet.h"
 
 namespace {
-
-// Conditional formats (and other range records no class models yet) kept as
-// read, in their place among the merged cells.
-class TKeptRangeRecords : public TRangeEntry {
-public:
-    std::unique_ptr<TRangeEntry> DoCopyTo() const override
-    {
-        auto copy = std::make_unique<TKeptRangeRecords>();
-        copy->FRecords.CopyFrom(FRecords);
-        return copy;
-    }
-    void LoadFromStream(std::unique_ptr<TBaseRecord> First) override { FRecords.Add(std::move(First)); }
-    void SaveToStream(TStream& Stream) override { FRecords.SaveToStream(Stream, false); }
-    void SaveRangeToStream(TStream& Stream, const TXlsCellRange&) override { SaveToStream(Stream); }
-    Int64 TotalSize() const override { return FRecords.GetTotalSize(); }
-    Int64 TotalRangeSize(const TXlsCellRange&) const override { return TotalSize(); }
-    void ArrangeInsertRowsAndCols(Integer, Integer, Integer, Integer, const TSheetInfo&) override {}
-
-private:
-    TBaseRecordList FRecords;
-};
 
 bool IsFormulaCompanion(Word Id)
 {
@@ -175,6 +155,10 @@ void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> Fir
     for (Integer i = 0; i < FFormulas.Count(); i++)
         if (const auto* r = dynamic_cast<const TShrFmlaRecord*>(FFormulas.Items(i))) shared.push_back(r);
     ExpandSharedFormulas(FCells->CellList(), shared);
+    // A CONDFMT whose rules did not all follow it.
+    for (Integer i = 0; i < FRanges.Count(); i++)
+        if (auto* cf = dynamic_cast<TCondFmt*>(FRanges.Items(i)); cf && cf->PendingRules() > 0)
+            throw EExcelException(ErrInvalidCF);
     FFormulas.Clear();
     FBOF = std::move(First);
     FNotes.FixDwgIds(FDrawing);
@@ -247,14 +231,16 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
         return FCells->AddCell(TakeAs<TCellRecord>(R), rowNo);
     }
     if (auto* mul = dynamic_cast<TMultipleValueRecord*>(R.get())) return FCells->AddMultipleCells(*mul);
-    if (id == xlr::CFHEADER || id == xlr::CF) {
-        auto* last = FRanges.Count() ? dynamic_cast<TKeptRangeRecords*>(FRanges.Items(FRanges.Count() - 1)) : nullptr;
-        if (id == xlr::CFHEADER || !last) {
-            auto entry = std::make_unique<TKeptRangeRecords>();
-            last = entry.get();
-            FRanges.Add(std::move(entry));
-        }
-        return last->LoadFromStream(std::move(R));
+    if (id == xlr::CFHEADER) {
+        auto entry = std::make_unique<TCondFmt>();
+        entry->LoadFromStream(std::move(R));
+        return FRanges.Add(std::move(entry));
+    }
+    if (id == xlr::CF) {
+        // A rule belongs to the CONDFMT right before it.
+        auto* last = FRanges.Count() ? dynamic_cast<TCondFmt*>(FRanges.Items(FRanges.Count() - 1)) : nullptr;
+        if (!last) throw EExcelException(ErrInvalidCF);
+        return last->AddRule(std::make_unique<TCFRecord>(R->Id, std::move(R->Data)));
     }
     if (dynamic_cast<TCellMergingRecord*>(R.get())) {
         auto merged = std::make_unique<TMergedCells>();
