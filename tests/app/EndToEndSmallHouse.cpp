@@ -237,9 +237,52 @@ std::vector<TExpect> QuoteSheet()
     };
 }
 
+// The equipment selection sheet, and the quotation's rate that reads it.
+std::vector<TExpect> SelectionSheet()
+{
+    return {
+        N(Quote, "I56", 0.571428571428571, "=機材選定表!H64"),
+        // Head.
+        T(Selection, "A1", "(第1種換気方式)"), T(Selection, "B48", "エリア1合計"), T(Selection, "G5", "0.5回/h"),
+        N(Selection, "A8", 1),
+        // Main rows: リビング, トイレ, 浴室, 寝室, 納戸.
+        N(Selection, "D8", 2.5), N(Selection, "E8", 20), N(Selection, "F8", 50), N(Selection, "G8", 25),
+        T(Selection, "H8", "○"), N(Selection, "I8", 25), N(Selection, "L8", 20), N(Selection, "M8", 2),
+        N(Selection, "N8", 40), N(Selection, "W8", 26000, "2 × (10000 + 3000)"),
+        T(Selection, "C8", "リビング"), T(Selection, "J8", "給気ファン1"), T(Selection, "K8", "VF-1"),
+        T(Selection, "T8", "給気フード1"), T(Selection, "V8", "SH-1"),
+        N(Selection, "F9", 5), N(Selection, "G9", 2.5), N(Selection, "I9", 2.5), N(Selection, "Q9", 25),
+        N(Selection, "R9", 1), N(Selection, "S9", 25), N(Selection, "W9", 10500, "8000 + 2500"),
+        T(Selection, "C9", "トイレ"), T(Selection, "O9", "中風量ファンM1"), T(Selection, "P9", "EF-M1"),
+        T(Selection, "T9", "排気フードE"), T(Selection, "V9", "EH-1"),
+        N(Selection, "F10", 10), N(Selection, "S10", 25), N(Selection, "W10", 10500), T(Selection, "C10", "浴室"),
+        T(Selection, "O10", "中風量ファンM1"), T(Selection, "P10", "EF-M1"),
+        N(Selection, "F23", 40), N(Selection, "G23", 20), N(Selection, "M23", 1), N(Selection, "N23", 20),
+        N(Selection, "W23", 13000), T(Selection, "C23", "寝室"), T(Selection, "J23", "給気ファン1"),
+        T(Selection, "K23", "VF-1"), T(Selection, "T23", "給気フード1"), T(Selection, "V23", "SH-1"),
+        N(Selection, "F24", 10), N(Selection, "G24", 5), T(Selection, "H24", "-", "not ventilated"),
+        // DK line (キッチン).
+        N(Selection, "F49", 20), N(Selection, "G49", 10), N(Selection, "L49", 30), N(Selection, "M49", 1),
+        N(Selection, "W49", 25000, "20000 + 5000"), T(Selection, "C49", "キッチン"),
+        T(Selection, "J49", "DKファン", "fan kind"), T(Selection, "T49", "DKフード"),
+        // Area summary.
+        N(Selection, "H62", 52.5), T(Selection, "E63", "計画換気量(給気)"), N(Selection, "H63", 60),
+        N(Selection, "H64", 0.571428571428571, "60 ÷ (52.5 ÷ 0.5)"), N(Selection, "M62", 10), N(Selection, "M63", 30),
+        N(Selection, "M64", 1.5, "=M63/(M62/0.5)"),
+    };
+}
+
+// The local ventilation parts sheet (hidden: no local parts quoted).
+std::vector<TExpect> LocalSheet()
+{
+    return {N(Local, "AU6", 0), N(Local, "AU46", 0)};
+}
+
 std::vector<TExpect> HandComputation()
 {
-    return QuoteSheet();
+    std::vector<TExpect> all = QuoteSheet();
+    for (auto part : {SelectionSheet(), LocalSheet()}) all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 class EndToEndSmallHouse : public ::testing::Test {
