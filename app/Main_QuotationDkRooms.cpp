@@ -64,6 +64,9 @@ void PlanDkRooms(TForm1& Form, TPlan& Plan)
             if (units->GetCellEx(2, t) != key)
                 continue;
             const std::string fanCode = units->GetCellEx(1, t);
+            // The spare last row matches an empty room key; it is no unit.
+            if (fanCode.empty())
+                continue;
             const std::string line = fanCode + "," + key;
             if (Form.FQuoteCodeList.IndexOf(line) >= 0)
                 continue;

@@ -90,6 +90,12 @@ const char* const CsvScript =
     "    v = rows[r][col - 1] if r < len(rows) and col - 1 < len(rows[r]) else ''\n"
     "    print(line + '=' + v)\n";
 
+// The day the jobs are quoted on (the equipment sheet's date).
+double JobDay()
+{
+    return EncodeDate(2026, 12, 13);
+}
+
 class QuotationJob : public ::testing::TestWithParam<int> {
 protected:
     TJobDriver Job{JobMasters()};
@@ -111,6 +117,7 @@ protected:
         fs::copy_file(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル/" + TemplateName,
                       Folder.File("templates/" + std::string(TemplateName)));
         SetXlsAutomationDocumentsFolder(Folder.File("docs"));
+        quotation::QuoteClock = JobDay;
         F.FPrintFileDirectory = Folder.File("templates");
         F.FAutoPrintSaveFlag = false;
         F.FElectricPrice = 27;
@@ -122,6 +129,7 @@ protected:
     void TearDown() override
     {
         quotefixture::QuitShownInstances();
+        quotation::QuoteClock = nullptr;
         SetXlsAutomationDocumentsFolder("");
         SetDesktopLauncher(FPreviousLauncher);
         SetFileDialogService(FPreviousDialogs);
@@ -212,6 +220,9 @@ protected:
         quotation::PlanHead(F, plan, total, "1.30");
         quotation::PlanSummary(F, plan);
         quotation::PlanDkRooms(F, plan);
+        quotation::PlanLocalParts(F, plan);
+        const TForm1::TTotalsChoices choices = F.TotalsChoices();
+        quotation::PlanEquipment(F, plan, {choices.DuctHood, choices.ExhaustHood, choices.HoodColour}, JobDay());
         std::map<std::string, std::string> out;
         for (const auto& [cell, value] : quotefixture::Puts(plan))
             if (value.empty() || (value[0] != '=' && value[0] != '#')) out[cell] = value;
@@ -319,6 +330,12 @@ TEST_P(QuotationJob, HandedOverWorkbookReadsBackInXlrdAndLibreOffice)
         else EXPECT_EQ(want[cell], value) << cell;
     }
     for (const auto& [cell, value] : c.Cells) want.emplace(cell, value);
+    // The local parts sheet carries the kitchen outlet's hood and its total.
+    int onLocalSheet = 0;
+    for (const auto& [cell, value] : want)
+        if (cell.rfind("局所換気部材!", 0) == 0 && value == "フードA") ++onLocalSheet;
+    EXPECT_EQ(onLocalSheet, c.LocalParts ? 1 : 0);
+    EXPECT_EQ(want["局所換気部材!AU6"], c.LocalParts ? "2500" : "0");
     std::string cells;
     for (const auto& [cell, value] : want) cells += cell + "\n";
     TempFolder::Write(Folder.File("cells.txt"), cells);

@@ -269,6 +269,12 @@ TEST_F(QuoteSummary, DkRoomTableGroupsFansByRoom)
     F.FPlanTypeFlag = 3;
     p = DkRooms();
     EXPECT_EQ(Column(p, "A", 97, 100), (Strings{"1", "", "2", "5"}));
+
+    // An empty DK row meets only the totals' spare row: no line of its own.
+    FillRows(F.RezUzevirOraz12, 1, {{}});
+    p = DkRooms();
+    EXPECT_EQ(Column(p, "M", 97, 97), Strings{""});
+    EXPECT_EQ(Column(p, "A", 97, 97), Strings{""});
 }
 
 TEST_F(QuoteSummary, RoomCheckAddsTheSummaryLimits)
