@@ -6,12 +6,15 @@
                         large noisy PNG, so the drawing group runs on in CONTINUE
                         records; a second sheet with one more PNG.
   drawing_mixed.xls     a PNG picture, a comment and a chart on one sheet.
+  drawing_textbox.xls   a text box, two comments (one long, one on a second sheet), a JPEG.
+  xlwt_bitmap.xls       a bitmap inserted by xlwt (an object with its picture data, outside any drawing).
   drawing_links.xls     comments on several cells (two in one row) and hyperlinks:
                         web addresses with tool tips, a relative file, a place in
                         the workbook and a mail address; a second sheet with one
                         more link and comment.
 
-Run: /usr/bin/python3 tools/make_drawing_fixtures.py   (LibreOffice must be installed)
+Run: /usr/bin/python3 tools/make_drawing_fixtures.py [NAME ...]   (LibreOffice must be installed)
+With names (drawing_textbox, xlwt_bitmap, ...) only those fixtures are made again.
 """
 import base64
 import os
@@ -136,6 +139,32 @@ def links_doc():
     return HEAD + first + second + TAIL
 
 
+def textbox_doc():
+    jpeg = open(os.path.join(GRAPHICS, "halves.jpg"), "rb").read()
+    box = ('<draw:frame draw:name="Box" svg:width="4cm" svg:height="2cm" svg:x="3cm" svg:y="0.5cm">'
+           '<draw:text-box><text:p>箱の中の文字</text:p><text:p>second line</text:p></draw:text-box></draw:frame>')
+    long_text = "長いコメント " * 40
+
+    def note(text):
+        return ('<office:annotation><dc:creator>tester</dc:creator><text:p>%s</text:p></office:annotation>' % text)
+
+    first = ('<table:table table:name="Box">' + row(cell("見出し", inner=box)) +
+             row(cell("注 1", inner=note("短い")), cell("注 2", inner=note(long_text))) +
+             row(cell(inner=frame("Jpeg", jpeg, 0))) + "</table:table>\n")
+    second = ('<table:table table:name="Notes">' + row(cell("x"), cell("y", inner=note("二枚目"))) +
+              "</table:table>\n")
+    return HEAD + first + second + TAIL
+
+
+def xlwt_bitmap():
+    import xlwt
+    wb = xlwt.Workbook()
+    ws = wb.add_sheet("Bitmap")
+    ws.write(0, 0, "bitmap")
+    ws.insert_bitmap(os.path.join(GRAPHICS, "halves-24.bmp"), 2, 1)
+    wb.save(os.path.join(OUT, "xlwt_bitmap.xls"))
+
+
 def convert(tmp, name, text):
     src = os.path.join(tmp, name + ".fods")
     with open(src, "w", encoding="utf-8") as f:
@@ -149,11 +178,17 @@ def convert(tmp, name, text):
 
 
 def main():
+    import sys
+    wanted = set(sys.argv[1:])
     os.makedirs(OUT, exist_ok=True)
+    docs = {"drawing_pictures": pictures_doc, "drawing_mixed": mixed_doc, "drawing_links": links_doc,
+            "drawing_textbox": textbox_doc}
     with tempfile.TemporaryDirectory() as tmp:
-        convert(tmp, "drawing_pictures", pictures_doc())
-        convert(tmp, "drawing_mixed", mixed_doc())
-        convert(tmp, "drawing_links", links_doc())
+        for name, doc in docs.items():
+            if not wanted or name in wanted:
+                convert(tmp, name, doc())
+    if not wanted or "xlwt_bitmap" in wanted:
+        xlwt_bitmap()
 
 
 if __name__ == "__main__":

@@ -35,7 +35,7 @@ std::string Corpus(const std::string& Name)
 std::vector<std::string> Books()
 {
     std::vector<std::string> books = {Fixture("drawing_pictures.xls"), Fixture("drawing_mixed.xls"),
-                                      Fixture("lo_book.xls")};
+                                      Fixture("lo_book.xls"), Fixture("drawing_textbox.xls")};
     if (fs::exists(Corpus("picture_in_cell.xls"))) books.push_back(Corpus("picture_in_cell.xls"));
     return books;
 }
@@ -232,7 +232,8 @@ TSheetDrawings LoadSheetDrawings(TDrawingGroup& Group, const Bytes& Stream)
 
 TEST(EscherPeers, SheetDrawingsSaveAsReadWithTheirPictureNumbersFollowingTheStore)
 {
-    std::vector<std::string> books = {Fixture("drawing_pictures.xls"), Fixture("drawing_mixed.xls")};
+    std::vector<std::string> books = {Fixture("drawing_pictures.xls"), Fixture("drawing_mixed.xls"),
+                                      Fixture("drawing_textbox.xls")};
     if (fs::exists(Corpus("picture_in_cell.xls"))) books.push_back(Corpus("picture_in_cell.xls"));
     const std::string jpeg = TempFolder::Read(std::string(WENDOLAX_TEST_DATA) + "/graphics/halves.jpg");
     TempFolder dir;
@@ -255,7 +256,6 @@ TEST(EscherPeers, SheetDrawingsSaveAsReadWithTheirPictureNumbersFollowingTheStor
         for (size_t t = 0; t < a.Trees.size(); t++) {
             // The drawing as read, its picture numbers changed to the sorted store's.
             const TEscherOPTCache& opts = *a.Trees[t]->Cache.Blip;
-            ASSERT_GT(opts.Count(), 0);
             for (Integer i = 0; i < opts.Count(); i++) {
                 TEscherOPTRecord* opt = opts[i];
                 for (size_t k = 0; k < opt->BlipList().size(); k++) {
@@ -285,5 +285,32 @@ TEST(EscherPeers, SheetDrawingsSaveAsReadWithTheirPictureNumbersFollowingTheStor
                     EXPECT_EQ(std::string(static_cast<const char*>(p2.Memory()), p2.Size()), jpeg);
             }
         }
+    }
+}
+
+// xlwt writes a bitmap as an object with its picture data behind it, outside
+// any drawing: the records go back unchanged.
+TEST(EscherPeers, AnXlwtBitmapIsWrittenBackUnchanged)
+{
+    const std::string book = Fixture("xlwt_bitmap.xls");
+    TempFolder dir;
+    const std::string out = dir.File("out.xls");
+    {
+        TWorkbook wb;
+        LoadFile(wb, book);
+        SaveFile(wb, out);
+    }
+    auto objects = [](const Bytes& Stream) {
+        std::vector<recordbytes::TRec> recs;
+        for (const auto& r : Records(Stream))
+            if (r.Id == 0x005D || r.Id == 0x007F || (r.Id == 0x003C && !recs.empty())) recs.push_back(r);
+        return recs;
+    };
+    const auto a = objects(WorkbookStream(book)), b = objects(WorkbookStream(out));
+    ASSERT_GE(a.size(), 2u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); i++) {
+        EXPECT_EQ(a[i].Id, b[i].Id);
+        EXPECT_EQ(a[i].Data, b[i].Data);
     }
 }

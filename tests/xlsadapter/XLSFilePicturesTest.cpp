@@ -3,6 +3,7 @@
 // objects, and what LibreOffice and xlrd find in the saved books.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -265,4 +266,27 @@ TEST(XLSFilePictures, PeersFindPicturesAndCommentsOnTheirCells)
     const std::string third = dir.File("third.xls");
     again.Save(true, third, nullptr, nullptr, nullptr);
     EXPECT_EQ(PeerFindings(third, pngSha), expected);
+}
+
+TEST(XLSFilePictures, OpenAndSaveKeepsWhatPeersFind)
+{
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string data = std::string(WENDOLAX_TEST_DATA) + "/workbook/";
+    std::vector<std::string> books = {data + "drawing_pictures.xls", data + "drawing_mixed.xls",
+                                      data + "drawing_textbox.xls"};
+    const std::string corpus = std::string(WENDOLAX_CORPUS_DIR) + "/picture_in_cell.xls";
+    if (std::filesystem::exists(corpus)) books.push_back(corpus);
+    TempFolder dir;
+    for (const std::string& book : books) {
+        SCOPED_TRACE(book);
+        TXLSFile f(nullptr, true);
+        f.Connect();
+        f.OpenFile(book);
+        const std::string out = dir.File("out.xls");
+        f.Save(true, out, nullptr, nullptr, nullptr);
+        // PNG digests are kept as they are; other pictures by kind and place.
+        const std::set<std::string> before = PeerFindings(book, "png "), after = PeerFindings(out, "png ");
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(after, before);
+    }
 }
