@@ -290,3 +290,33 @@ TEST(XLSFilePictures, OpenAndSaveKeepsWhatPeersFind)
         EXPECT_EQ(after, before);
     }
 }
+
+TEST(XLSFilePictures, ClearedAndDeletedSheetsTakeTheirShapesAlong)
+{
+    TempFolder dir;
+    auto f = NewBook(2);
+    for (Integer sheet : {1, 2}) {
+        f->SetActiveSheet(sheet);
+        f->AddImage(Graphic("halves.png"), xli_Png, Props(3, 2, 6, 4), at_MoveAndResize);
+        f->SetCellComment(2, 2, "note", Props(1, 3, 4, 5));
+    }
+    f->SetActiveSheet(1);
+    f->ClearSheet();
+    EXPECT_EQ(f->GetPicturesCount(0), 0);
+    EXPECT_EQ(f->GetCommentsCount(2), 0);
+    TEscherBStoreRecord* store = f->GetTWorkbook()->Globals().DrawingGroup().GetRecordCache()->BStore;
+    EXPECT_EQ(store->Entry(1)->References(), 1u);  // only the second sheet's picture
+    // A picture again on the cleared sheet, then the other sheet deleted.
+    f->AddImage(Graphic("halves.jpg"), xli_Jpeg, Props(1, 1, 2, 2), at_MoveAndResize);
+    f->SetActiveSheet(2);
+    f->DeleteSheet(1);
+    const std::string out = dir.File("out.xls");
+    f->Save(true, out, nullptr, nullptr, nullptr);
+    TXLSFile again(nullptr);
+    again.Connect();
+    again.OpenFile(out);
+    ASSERT_EQ(again.SheetCount(), 1);
+    EXPECT_EQ(again.GetPicturesCount(0), 1);
+    EXPECT_EQ(Picture(again, 0, 0), Graphic("halves.jpg"));
+    EXPECT_EQ(again.GetCommentsCount(2), 0);
+}
