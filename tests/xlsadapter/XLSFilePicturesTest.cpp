@@ -320,3 +320,33 @@ TEST(XLSFilePictures, ClearedAndDeletedSheetsTakeTheirShapesAlong)
     EXPECT_EQ(Picture(again, 0, 0), Graphic("halves.jpg"));
     EXPECT_EQ(again.GetCommentsCount(2), 0);
 }
+
+TEST(XLSFilePictures, FixedPicturesStayPutWhenSizesChange)
+{
+    auto f = NewBook();
+    f->AddImage(Graphic("halves.png"), xli_Png, Props(5, 3, 8, 4), at_DontMoveAndDontResize);
+    f->AddImage(Graphic("halves.png"), xli_Png, Props(5, 3, 8, 4), at_MoveAndResize);
+    TClientAnchor a;
+    // Rows 1 and 2 three times as tall: the fixed picture's top (four rows
+    // down) now lies in row 2.
+    f->SetRowHeight(1, 3 * f->GetRowHeight(1));
+    f->SetRowHeight(2, 3 * f->GetRowHeight(2));
+    Picture(*f, 0, 0, &a);
+    EXPECT_EQ(a.Row1, 2);
+    Picture(*f, 0, 1, &a);
+    EXPECT_EQ(a.Row1, 5);
+    // Heights back: so is the picture. A hidden column before it: it stays put on the sheet.
+    f->SetRowHeight(1, f->GetDefaultRowHeight());
+    f->SetRowHeight(2, f->GetDefaultRowHeight());
+    Picture(*f, 0, 0, &a);
+    EXPECT_EQ(a.Row1, 5);
+    f->SetColumnHidden(1, true);
+    Picture(*f, 0, 0, &a);
+    EXPECT_EQ(a.Col1, 4);
+    f->SetColumnHidden(1, false);
+    Picture(*f, 0, 0, &a);
+    EXPECT_EQ(a.Col1, 3);
+    // A comment box with anchors outside the sheet is refused before a note is made.
+    EXPECT_EQ(MessageOf([&] { f->SetCellComment(2, 2, "x", Props(1, 1, 70000, 2)); }), "Invalid Row (69999)");
+    EXPECT_EQ(f->GetCommentsCount(2), 0);
+}
