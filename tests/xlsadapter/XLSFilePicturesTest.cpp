@@ -268,27 +268,41 @@ TEST(XLSFilePictures, PeersFindPicturesAndCommentsOnTheirCells)
     EXPECT_EQ(PeerFindings(third, pngSha), expected);
 }
 
-TEST(XLSFilePictures, OpenAndSaveKeepsWhatPeersFind)
+// One book per test: each runs LibreOffice four times.
+void OpenAndSaveKeepsWhatPeersFind(const std::string& Book)
 {
     if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
-    const std::string data = std::string(WENDOLAX_TEST_DATA) + "/workbook/";
-    std::vector<std::string> books = {data + "drawing_pictures.xls", data + "drawing_mixed.xls",
-                                      data + "drawing_textbox.xls"};
-    const std::string corpus = std::string(WENDOLAX_CORPUS_DIR) + "/picture_in_cell.xls";
-    if (std::filesystem::exists(corpus)) books.push_back(corpus);
+    if (!std::filesystem::exists(Book)) GTEST_SKIP() << Book << " is not here";
     TempFolder dir;
-    for (const std::string& book : books) {
-        SCOPED_TRACE(book);
-        TXLSFile f(nullptr, true);
-        f.Connect();
-        f.OpenFile(book);
-        const std::string out = dir.File("out.xls");
-        f.Save(true, out, nullptr, nullptr, nullptr);
-        // PNG digests are kept as they are; other pictures by kind and place.
-        const std::set<std::string> before = PeerFindings(book, "png "), after = PeerFindings(out, "png ");
-        EXPECT_FALSE(before.empty());
-        EXPECT_EQ(after, before);
-    }
+    TXLSFile f(nullptr, true);
+    f.Connect();
+    f.OpenFile(Book);
+    const std::string out = dir.File("out.xls");
+    f.Save(true, out, nullptr, nullptr, nullptr);
+    // PNG digests are kept as they are; other pictures by kind and place.
+    const std::set<std::string> before = PeerFindings(Book, "png "), after = PeerFindings(out, "png ");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(after, before);
+}
+
+TEST(XLSFilePictures, OpenAndSaveKeepsWhatPeersFindPictures)
+{
+    OpenAndSaveKeepsWhatPeersFind(std::string(WENDOLAX_TEST_DATA) + "/workbook/drawing_pictures.xls");
+}
+
+TEST(XLSFilePictures, OpenAndSaveKeepsWhatPeersFindMixed)
+{
+    OpenAndSaveKeepsWhatPeersFind(std::string(WENDOLAX_TEST_DATA) + "/workbook/drawing_mixed.xls");
+}
+
+TEST(XLSFilePictures, OpenAndSaveKeepsWhatPeersFindTextBox)
+{
+    OpenAndSaveKeepsWhatPeersFind(std::string(WENDOLAX_TEST_DATA) + "/workbook/drawing_textbox.xls");
+}
+
+TEST(XLSFilePictures, OpenAndSaveKeepsWhatPeersFindCorpusPicture)
+{
+    OpenAndSaveKeepsWhatPeersFind(std::string(WENDOLAX_CORPUS_DIR) + "/picture_in_cell.xls");
 }
 
 TEST(XLSFilePictures, ClearedAndDeletedSheetsTakeTheirShapesAlong)
