@@ -181,7 +181,8 @@ TEST(EscherPeers, DrawingGroupsSaveWithTheirEntriesSortedAndReadersSeeTheSameBoo
                                         out + "'",
                                     code);
         EXPECT_EQ(code, 0) << msg;
-        pairs += " '" + book + "' '" + out + "'";
+        // The text-box book's peer check has a test of its own (XLSFilePicturesTest).
+        if (book != Fixture("drawing_textbox.xls")) pairs += " '" + book + "' '" + out + "'";
     }
     if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
     int code = 0;
