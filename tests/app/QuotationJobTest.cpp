@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string o = "○";
-const char* const TemplateName = "ウェンドラ見積シート.xls";
 
 // The exhaust house's masters with two DK fans and a DK hood.
 TMasterFixture JobMasters()
@@ -100,23 +99,14 @@ class QuotationJob : public ::testing::TestWithParam<int> {
 protected:
     TJobDriver Job{JobMasters()};
     TForm1& F = Job.Form();
-    TempFolder Folder;
-    TRecordingLauncher Launcher;
-    TDesktopLauncher* FPreviousLauncher = nullptr;
-    TScriptedFileDialogs Dialogs;
-    TFileDialogService* FPreviousDialogs = nullptr;
+    quotefixture::TQuoteSurroundings Out;
+    TempFolder& Folder = Out.Folder;
+    TRecordingLauncher& Launcher = Out.Launcher;
+    TScriptedFileDialogs& Dialogs = Out.Dialogs;
 
     void SetUp() override
     {
         RegisterXlsAutomationServer();
-        SetOleServersAbsent(false);
-        FPreviousLauncher = SetDesktopLauncher(&Launcher);
-        FPreviousDialogs = SetFileDialogService(&Dialogs);
-        fs::create_directories(Folder.File("templates"));
-        fs::create_directories(Folder.File("docs"));
-        fs::copy_file(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル/" + TemplateName,
-                      Folder.File("templates/" + std::string(TemplateName)));
-        SetXlsAutomationDocumentsFolder(Folder.File("docs"));
         quotation::QuoteClock = JobDay;
         F.FPrintFileDirectory = Folder.File("templates");
         F.FAutoPrintSaveFlag = false;
@@ -125,14 +115,6 @@ protected:
         F.Edit1->SetText("山田様邸");
         F.Edit2->SetText("東京都");
         F.Edit3->SetText("山田工務店");
-    }
-    void TearDown() override
-    {
-        quotefixture::QuitShownInstances();
-        quotation::QuoteClock = nullptr;
-        SetXlsAutomationDocumentsFolder("");
-        SetDesktopLauncher(FPreviousLauncher);
-        SetFileDialogService(FPreviousDialogs);
     }
 
     // From the house step through the supply (fans or inlets) and exhaust

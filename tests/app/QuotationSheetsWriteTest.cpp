@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const TemplateName = "ウェンドラ見積シート.xls";
 
 double FixedDay() { return EncodeDate(2027, 1, 5); }
 
@@ -59,35 +58,18 @@ class QuotationSheetsWrite : public ::testing::Test {
 protected:
     jobdriver::TJobDriver Job{SheetMasters()};
     TForm1& F = Job.Form();
-    TempFolder Folder;
-    TRecordingLauncher Launcher;
-    TDesktopLauncher* FPreviousLauncher = nullptr;
-    TScriptedFileDialogs Dialogs;
-    TFileDialogService* FPreviousDialogs = nullptr;
+    quotefixture::TQuoteSurroundings Out;
+    TempFolder& Folder = Out.Folder;
+    TRecordingLauncher& Launcher = Out.Launcher;
+    TScriptedFileDialogs& Dialogs = Out.Dialogs;
 
     void SetUp() override
     {
-        SetOleServersAbsent(false);
         RegisterXlsAutomationServer();
-        FPreviousLauncher = SetDesktopLauncher(&Launcher);
-        FPreviousDialogs = SetFileDialogService(&Dialogs);
-        fs::create_directories(Folder.File("templates"));
-        fs::create_directories(Folder.File("docs"));
-        fs::copy_file(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル/" + TemplateName,
-                      Folder.File("templates/" + std::string(TemplateName)));
-        SetXlsAutomationDocumentsFolder(Folder.File("docs"));
         F.FPrintFileDirectory = Folder.File("templates");
         quotation::QuoteClock = FixedDay;
         F.FAutoPrintSaveFlag = false;
         ClearJob(F);
-    }
-    void TearDown() override
-    {
-        quotefixture::QuitShownInstances();
-        quotation::QuoteClock = nullptr;
-        SetXlsAutomationDocumentsFolder("");
-        SetDesktopLauncher(FPreviousLauncher);
-        SetFileDialogService(FPreviousDialogs);
     }
 
     // The local-parts step as a user fills it: a 150φ place with its

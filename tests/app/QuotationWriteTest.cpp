@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const TemplateName = "ウェンドラ見積シート.xls";
 
 // The application object of each new instance, its calls recorded.
 class TRecordingApp : public IDispatch {
@@ -51,39 +50,21 @@ class QuotationWrite : public ::testing::Test {
 protected:
     jobdriver::TJobDriver Job{QuoteMasters()};
     TForm1& F = Job.Form();
-    TempFolder Folder;
-    TRecordingLauncher Launcher;
-    TDesktopLauncher* FPreviousLauncher = nullptr;
-    TScriptedFileDialogs Dialogs;
-    TFileDialogService* FPreviousDialogs = nullptr;
-    std::vector<std::string> Calls;
+    std::vector<std::string> Calls;  // before Out: its end may still quit a recorded instance
     int Instances = 0;
+    quotefixture::TQuoteSurroundings Out;
+    TempFolder& Folder = Out.Folder;
+    TRecordingLauncher& Launcher = Out.Launcher;
+    TScriptedFileDialogs& Dialogs = Out.Dialogs;
 
     void SetUp() override
     {
-        SetOleServersAbsent(false);
-        FPreviousLauncher = SetDesktopLauncher(&Launcher);
-        FPreviousDialogs = SetFileDialogService(&Dialogs);
-        fs::create_directories(Folder.File("templates"));
-        fs::create_directories(Folder.File("docs"));
-        fs::copy_file(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル/" + TemplateName,
-                      Folder.File("templates/" + std::string(TemplateName)));
-        SetXlsAutomationDocumentsFolder(Folder.File("docs"));
         RecordInstances();
         F.FPrintFileDirectory = Folder.File("templates");
         F.Edit1->SetText("山田様邸");
         F.Edit2->SetText("東京都");
         F.Edit3->SetText("山田工務店");
         F.ClearTotals();
-    }
-    void TearDown() override
-    {
-        RegisterXlsAutomationServer();
-        QuitShownInstances();
-        SetXlsAutomationDocumentsFolder("");
-        SetOleServersAbsent(false);
-        SetDesktopLauncher(FPreviousLauncher);
-        SetFileDialogService(FPreviousDialogs);
     }
     // Each new instance is the engine's, wrapped.
     void RecordInstances()

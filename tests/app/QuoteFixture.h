@@ -1,15 +1,20 @@
 // Masters and table helpers shared by the totals and quotation tests.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "ComObj.h"
+#include "Dialogs.h"
 #include "JobDriver.h"
 #include "Main.h"
 #include "QuotationPlan.h"
 #include "RezGrid.h"
+#include "ShellAPI.h"
+#include "XlsAutomation.h"
+#include "vcl/TempFolder.h"
 
 namespace quotefixture {
 
@@ -115,5 +120,43 @@ inline int QuitShownInstances()
     }
     return quit;
 }
+
+// What a quotation reaches outside the window, for one test: its own copy of
+// the template under Folder/templates, a documents folder, a recording
+// launcher and scripted file dialogs. All is put back at the end, and every
+// instance the test left shown is ended.
+struct TQuoteSurroundings {
+    TempFolder Folder;
+    TRecordingLauncher Launcher;
+    TScriptedFileDialogs Dialogs;
+    TDesktopLauncher* PreviousLauncher = nullptr;
+    TFileDialogService* PreviousDialogs = nullptr;
+
+    TQuoteSurroundings()
+    {
+        namespace fs = std::filesystem;
+        const char* const templateName = "ウェンドラ見積シート.xls";
+        SetOleServersAbsent(false);
+        PreviousLauncher = SetDesktopLauncher(&Launcher);
+        PreviousDialogs = SetFileDialogService(&Dialogs);
+        fs::create_directories(Folder.File("templates"));
+        fs::create_directories(Folder.File("docs"));
+        fs::copy_file(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル/" + templateName,
+                      Folder.File("templates/" + std::string(templateName)));
+        SetXlsAutomationDocumentsFolder(Folder.File("docs"));
+    }
+    ~TQuoteSurroundings()
+    {
+        RegisterXlsAutomationServer();
+        QuitShownInstances();
+        quotation::QuoteClock = nullptr;
+        SetXlsAutomationDocumentsFolder("");
+        SetOleServersAbsent(false);
+        SetDesktopLauncher(PreviousLauncher);
+        SetFileDialogService(PreviousDialogs);
+    }
+    TQuoteSurroundings(const TQuoteSurroundings&) = delete;
+    TQuoteSurroundings& operator=(const TQuoteSurroundings&) = delete;
+};
 
 }  // namespace quotefixture
