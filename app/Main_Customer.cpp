@@ -5,6 +5,7 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Main.h"
+#include "Main_PageLabel.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
@@ -13,15 +14,7 @@ namespace {
 TLabel* NewLabel(TForm1* Form, TWinControl* Parent, const char* Name, const std::string& Caption, int Left,
                  int Top, int Width)
 {
-    // Laid out by hand: measuring text needs the window system, which the
-    // window may be made before.
-    auto* label = new TLabel(Form);
-    label->SetAutoSize(false);
-    label->SetName(Name);
-    label->SetParent(Parent);
-    label->SetBounds(Left, Top, Width, 16);
-    label->SetCaption(Caption);
-    return label;
+    return NewPageLabel(Form, Parent, Name, Caption, Left, Top, Width);
 }
 
 // Lists the offered, active exhaust fans of one body-switch kind ("0" or

@@ -12,6 +12,7 @@
 #include "DuctCalc.h"
 #include "ExtCtrls.h"
 #include "Main.h"
+#include "Main_PageLabel.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
@@ -30,15 +31,7 @@ T* Control(TForm1* Form, TWinControl* Parent, const char* Name, int Left, int To
 TLabel* DuctLabel(TForm1* Form, TWinControl* Parent, const char* Name, const std::string& Text, int Left, int Top,
                   int Width)
 {
-    // Sized by hand before it is named: measuring text needs the window
-    // system, which the window may be made before.
-    auto* label = new TLabel(Form);
-    label->SetAutoSize(false);
-    label->SetName(Name);
-    label->SetParent(Parent);
-    label->SetBounds(Left, Top, Width, 16);
-    label->SetCaption(Text);
-    return label;
+    return NewPageLabel(Form, Parent, Name, Text, Left, Top, Width);
 }
 
 int FindRow(TRezUzevirOraz* Table, int Col, const std::string& Text)

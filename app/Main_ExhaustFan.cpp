@@ -7,6 +7,7 @@
 #include "ExhaustCalc.h"
 #include "Graphics.h"
 #include "Main.h"
+#include "Main_PageLabel.h"
 #include "Main_GuardedEvent.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -20,14 +21,7 @@ constexpr int FirstRow = ExhaustCalc::FirstDataRow;
 TLabel* PageLabel(TForm1* Form, const char* Name, const std::string& Caption, int Left, int Top, int Width,
                   TColor Color, bool Visible)
 {
-    // Laid out by hand: measuring text needs the window system, which the
-    // window may be made before.
-    auto* label = new TLabel(Form);
-    label->SetAutoSize(false);
-    label->SetName(Name);
-    label->SetParent(Form->TabSheet6);
-    label->SetBounds(Left, Top, Width, 16);
-    label->SetCaption(Caption);
+    auto* label = NewPageLabel(Form, Form->TabSheet6, Name, Caption, Left, Top, Width);
     label->Font()->SetColor(Color);
     label->SetVisible(Visible);
     return label;

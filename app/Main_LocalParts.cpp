@@ -1,6 +1,7 @@
 // Local ventilation parts step: outdoor hoods and indoor-side parts for the
 // local outlets of the house, five places of 150φ and five of 100φ.
 #include "Main.h"
+#include "Main_PageLabel.h"
 
 #include "ComCtrls.h"
 #include "Graphics.h"
@@ -14,14 +15,7 @@ const char* const IndoorMark = "－";
 
 TLabel* PageLabel(TForm1* Form, const std::string& Caption, int Left, int Top, int Width)
 {
-    // Laid out by hand: measuring text needs the window system, which the
-    // window may be made before.
-    auto* label = new TLabel(Form);
-    label->SetAutoSize(false);
-    label->SetParent(Form->TabSheet9);
-    label->SetBounds(Left, Top, Width, 16);
-    label->SetCaption(Caption);
-    return label;
+    return NewPageLabel(Form, Form->TabSheet9, nullptr, Caption, Left, Top, Width);
 }
 
 TComboBox* SeriesCombo(TForm1* Form, const char* Name, int Left, int Top)

@@ -2,6 +2,7 @@
 // the airflow of each pair from the airflow master, and the designed total
 // against the required volume.
 #include "Main.h"
+#include "Main_PageLabel.h"
 
 #include <algorithm>
 
@@ -25,13 +26,7 @@ std::string Airflow(double Value)
 
 TLabel* NewLabel(TForm1* Form, TWinControl* Parent, const std::string& Caption, int Left, int Top, bool Red)
 {
-    // Laid out by hand: measuring text needs the window system, which the
-    // window may be made before.
-    auto* label = new TLabel(Form);
-    label->SetAutoSize(false);
-    label->SetParent(Parent);
-    label->SetBounds(Left, Top, 400, 16);
-    label->SetCaption(Caption);
+    auto* label = NewPageLabel(Form, Parent, nullptr, Caption, Left, Top, 400);
     if (Red)
         label->Font()->SetColor(clRed);
     return label;

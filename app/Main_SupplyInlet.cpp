@@ -1,6 +1,7 @@
 // Supply-inlet step (third-class system): a hood and a passive supply inlet
 // per room, and how many inlets each room needs.
 #include "Main.h"
+#include "Main_PageLabel.h"
 
 #include "ComCtrls.h"
 #include "Main_GuardedEvent.h"
@@ -18,13 +19,7 @@ constexpr int FirstRow = 1;
 
 TLabel* NewLabel(TForm1* Form, TWinControl* Parent, const std::string& Caption, int Left, int Top, bool Red)
 {
-    // Laid out by hand: measuring text needs the window system, which the
-    // window may be made before.
-    auto* label = new TLabel(Form);
-    label->SetAutoSize(false);
-    label->SetParent(Parent);
-    label->SetBounds(Left, Top, 400, 16);
-    label->SetCaption(Caption);
+    auto* label = NewPageLabel(Form, Parent, nullptr, Caption, Left, Top, 400);
     if (Red)
         label->Font()->SetColor(clRed);
     return label;

@@ -1,6 +1,7 @@
 // Supply-fan removal step: the rooms with additional supply fans, one chosen,
 // and one unit taken off it until the step is entered again.
 #include "Main.h"
+#include "Main_PageLabel.h"
 
 #include <algorithm>
 
@@ -20,14 +21,7 @@ constexpr int SupplyFirstRow = 2;  // below the supply-fan table's two header ro
 
 TLabel* RedLabel(TForm1* Form, const char* Name, const std::string& Caption, int Top)
 {
-    // Laid out by hand: measuring text needs the window system, which the
-    // window may be made before.
-    auto* label = new TLabel(Form);
-    label->SetAutoSize(false);
-    label->SetName(Name);
-    label->SetParent(Form->TabSheet7);
-    label->SetBounds(16, Top, 600, 16);
-    label->SetCaption(Caption);
+    auto* label = NewPageLabel(Form, Form->TabSheet7, Name, Caption, 16, Top, 600);
     label->Font()->SetColor(clRed);
     return label;
 }
