@@ -326,7 +326,12 @@ void ArrangeSharedFormulas(std::span<Byte> Data, Integer Start, Integer End, Int
 void RenumberNameTokens(std::span<Byte> Data, Integer Start, Integer End, const std::vector<Integer>& NewIndex,
                         const std::function<bool(Integer)>& IsLocalIxti)
 {
-    static const TSheetInfo none{-1, -2};
+    static const TSheetInfo none = [] {
+        TSheetInfo info;
+        info.InsSheet = -1;
+        info.FormulaSheet = -2;
+        return info;
+    }();
     TWalk w;
     w.Data = Data;
     w.Info = &none;

@@ -362,9 +362,13 @@ protected:
         int row = 1;
         for (const auto& e : entries) {
             EXPECT_TRUE(EditCell(rooms, 1, row, e.Name).Valid) << e.Name;
-            if (rooms->GetCellEx(0, row) != e.Floor) EXPECT_TRUE(EditCell(rooms, 0, row, e.Floor).Valid) << e.Name;
+            if (rooms->GetCellEx(0, row) != e.Floor) {
+                EXPECT_TRUE(EditCell(rooms, 0, row, e.Floor).Valid) << e.Name;
+            }
             EXPECT_TRUE(EditCell(rooms, 3, row, e.Area).Valid) << e.Name;
-            if (e.Dk) EXPECT_TRUE(EditCell(rooms, 7, row, "○").Valid) << e.Name;
+            if (e.Dk) {
+                EXPECT_TRUE(EditCell(rooms, 7, row, "○").Valid) << e.Name;
+            }
             ++row;
         }
         // The master gives the flags: 納戸 is outside the ventilated range.

@@ -195,8 +195,9 @@ TEST(ExhaustFanStep, TypeFourSensorFanMustExceedTheRequiredVolume)
         const TEditResult r = EditCell(d.fans, 1, 3, c.model);
         EXPECT_EQ(r.Valid, c.accepted) << c.D << c.model;
         EXPECT_EQ(d.job.Boxes.Texts().size() - before, c.accepted ? 0u : 1u) << c.D << c.model;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(d.job.Boxes.Boxes.back().Text, MoreFans);
+        }
         EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, c.E) << c.D << c.model;
     }
 }
