@@ -144,8 +144,9 @@ TEST(HouseShot, TheSampleRoomListOnTheHousePage)
     }
     EXPECT_EQ(CellPixel(shot, window, rooms, 1, 0), Rgb(rooms->FixedColor()));
     for (int col = 1; col <= 3; ++col)
-        if (col != f->RezUzevirOraz2->Col() || f->RezUzevirOraz2->Row() != 1)
+        if (col != f->RezUzevirOraz2->Col() || f->RezUzevirOraz2->Row() != 1) {
             EXPECT_EQ(CellPixel(shot, window, f->RezUzevirOraz2, col, 1), measure) << col;
+        }
 
     form.reset();
     TForm1::SetProgramFolder("");

@@ -282,8 +282,9 @@ TEST(EscherPeers, SheetDrawingsSaveAsReadWithTheirPictureNumbersFollowingTheStor
                 after[i]->GetImageFromStream(p2, t2);
                 EXPECT_EQ(t1, t2);
                 EXPECT_EQ(recordbytes::Written(p1), recordbytes::Written(p2));
-                if (t2 == xli_Jpeg && book == Fixture("drawing_pictures.xls"))
+                if (t2 == xli_Jpeg && book == Fixture("drawing_pictures.xls")) {
                     EXPECT_EQ(std::string(static_cast<const char*>(p2.Memory()), p2.Size()), jpeg);
+                }
             }
         }
     }

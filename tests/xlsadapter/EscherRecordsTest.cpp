@@ -69,7 +69,9 @@ TEST(EscherTree, EverySplitPointLoadsTheSameTreeAndUnknownRecordsKeepTheirBytes)
     // Headers (and data) cut by a CONTINUE anywhere, twice.
     for (size_t cut = 1; cut < tree.size(); cut++) {
         ASSERT_EQ(LoadAndSave(tree, {cut}), expected) << "cut at " << cut;
-        if (cut + 3 < tree.size()) ASSERT_EQ(LoadAndSave(tree, {cut, cut + 3}), expected) << "cuts at " << cut;
+        if (cut + 3 < tree.size()) {
+            ASSERT_EQ(LoadAndSave(tree, {cut, cut + 3}), expected) << "cuts at " << cut;
+        }
     }
 }
 

@@ -291,7 +291,9 @@ TEST(Names, SheetRangesShrinkAndAllDeletedReadsRef)
     EXPECT_EQ(b.File->GetCellFormula(1, 1), "=SUM(#REF!)");
     const TReferences& refs = b.Book().Globals().References();
     for (Integer i = 0; i < refs.ExternRefCount(); i++)
-        if (refs.ExternRef(i).FirstSheet == 0xFFFF) EXPECT_EQ(refs.GetSheet(i), -1);
+        if (refs.ExternRef(i).FirstSheet == 0xFFFF) {
+            EXPECT_EQ(refs.GetSheet(i), -1);
+        }
 }
 
 TEST(Names, RecordsWhoseCountsRunPastTheirDataAreRefused)

@@ -263,7 +263,9 @@ TEST(NotesLinksPeer, TenByteNotesAreRead)
         file.Save(true, name, nullptr, nullptr, nullptr);
     }
     for (const auto& r : NoteAndLinkRecords(name))
-        if (r.Id == 0x001C) EXPECT_EQ(r.Data.size(), 10u);
+        if (r.Id == 0x001C) {
+            EXPECT_EQ(r.Data.size(), 10u);
+        }
     const auto x = Peer("xlrd", name);
     EXPECT_TRUE(Has(x, "note Links 0 1||最初のコメント")) << Joined(x);
     EXPECT_TRUE(Has(x, "note More 1 2||more")) << Joined(x);

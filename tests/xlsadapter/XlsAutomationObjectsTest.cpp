@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& Path)
-{
-    std::ifstream in(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string Repeat(const std::string& S, int N)
 {
     std::string r;
