@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -354,6 +355,20 @@ std::unique_ptr<TCompoundFile> TCompoundFile::OpenBytes(std::vector<std::uint8_t
     return File;
 }
 
+namespace {
+
+// A big file is read into memory the first time it is touched: in 2 MiB pages
+// that costs a fraction of what 4 KiB pages do. Only a hint.
+void AdviseHugePages(void* Block, std::size_t Size)
+{
+    constexpr std::uintptr_t Huge = 2 * 1024 * 1024;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(Block) + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(Block) + Size) & ~(Huge - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 std::unique_ptr<TCompoundFile> TCompoundFile::OpenFile(const std::string& FileName)
 {
     auto Fail = [&](int Error) -> ECompoundFileError {
@@ -366,19 +381,28 @@ std::unique_ptr<TCompoundFile> TCompoundFile::OpenFile(const std::string& FileNa
     if (Fd < 0) throw Fail(errno);
     std::vector<std::uint8_t> Bytes;
     struct stat St;
-    if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) Bytes.reserve(static_cast<std::size_t>(St.st_size) + 4096);  // room for padding the last sector
-    std::uint8_t Buf[65536];
+    constexpr std::size_t Chunk = 65536;
+    std::size_t Expected = 0;
+    if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) Expected = static_cast<std::size_t>(St.st_size);
+    Bytes.reserve(Expected + Chunk);  // room for the read that finds the end, and for padding the last sector
+    AdviseHugePages(Bytes.data(), Bytes.capacity());
     bool SignatureSeen = false;
     for (;;) {
-        ssize_t N = ::read(Fd, Buf, sizeof Buf);
-        if (N < 0 && errno == EINTR) continue;
+        // Read straight into the buffer: a copy through a small one costs as much again.
+        const std::size_t Have = Bytes.size();
+        Bytes.resize(Have + std::max(Chunk, Expected > Have ? Expected - Have : 0));
+        ssize_t N = ::read(Fd, Bytes.data() + Have, Bytes.size() - Have);
+        if (N < 0 && errno == EINTR) {
+            Bytes.resize(Have);
+            continue;
+        }
         if (N < 0) {
             int Error = errno;
             ::close(Fd);
             throw Fail(Error);
         }
+        Bytes.resize(Have + static_cast<std::size_t>(N));
         if (N == 0) break;
-        Bytes.insert(Bytes.end(), Buf, Buf + N);
         // A big file of another kind, or an endless device, is refused by its
         // first bytes instead of being read whole.
         if (!SignatureSeen && Bytes.size() >= sizeof cfb::Signature) {
