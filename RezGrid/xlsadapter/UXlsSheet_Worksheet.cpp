@@ -27,13 +27,15 @@ std::unique_ptr<TBaseRecord> Retyped(std::unique_ptr<TBaseRecord> R)
 // The factory reads formula records as plain records; in a worksheet they are cells.
 std::unique_ptr<TBaseRecord> AsFormulaClass(std::unique_ptr<TBaseRecord> R)
 {
+    // The id first: comparing types of different classes compares their names.
+    const Word id = R->Id;
+    if (id != xlr::FORMULA && id != xlr::ARRAY && id != xlr::TABLE && id != xlr::SHRFMLA) return R;
     if (typeid(*R) != typeid(TBaseRecord)) return R;
-    switch (R->Id) {
+    switch (id) {
     case xlr::FORMULA: return Retyped<TFormulaRecord>(std::move(R));
     case xlr::ARRAY: return Retyped<TArrayRecord>(std::move(R));
     case xlr::TABLE: return Retyped<TTableRecord>(std::move(R));
-    case xlr::SHRFMLA: return Retyped<TShrFmlaRecord>(std::move(R));
-    default: return R;
+    default: return Retyped<TShrFmlaRecord>(std::move(R));
     }
 }
 
@@ -139,8 +141,12 @@ void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> Fir
     while (!FEOF) {
         auto r = ReadSectionRecord(Stream);
         // The drawing reads its shapes' OBJ and TXO records itself.
-        if (auto dwg = TakeAs<TDrawingRecord>(r)) {
-            FDrawing.LoadFromStream(Stream, std::move(dwg), SST);
+        // By class looked up once per class, not a cast per record.
+        static thread_local TRecordClassFacts drawingKind([](const TBaseRecord& R) -> std::uint32_t {
+            return dynamic_cast<const TDrawingRecord*>(&R) != nullptr;
+        });
+        if (drawingKind.Of(*r)) {
+            FDrawing.LoadFromStream(Stream, std::unique_ptr<TDrawingRecord>(static_cast<TDrawingRecord*>(r.release())), SST);
             FLastWasObj = false;
             continue;
         }

@@ -58,7 +58,7 @@ public:
     void CopyFrom(const TBaseRecordList& Source);
 
 protected:
-    std::vector<std::unique_ptr<TBaseRecord>> FList;
+    std::vector<std::unique_ptr<TBaseRecord>, TRecordPoolAllocator<std::unique_ptr<TBaseRecord>>> FList;
 
 private:
     static Int64 SizeOf(const TBaseRecord* Record) { return Record ? Record->TotalSize() : 0; }

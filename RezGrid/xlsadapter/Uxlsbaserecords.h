@@ -88,6 +88,19 @@ private:
     std::unique_ptr<TContinueRecord> FContinue;
 };
 
+// Small arrays (a row's list of cells) from the record pool; bigger ones from the heap.
+template <class T>
+struct TRecordPoolAllocator {
+    using value_type = T;
+    TRecordPoolAllocator() noexcept = default;
+    template <class U>
+    TRecordPoolAllocator(const TRecordPoolAllocator<U>&) noexcept {}
+    T* allocate(std::size_t Count) { return static_cast<T*>(TBaseRecord::operator new(Count * sizeof(T))); }
+    void deallocate(T* Block, std::size_t Count) noexcept { TBaseRecord::operator delete(Block, Count * sizeof(T)); }
+    template <class U>
+    bool operator==(const TRecordPoolAllocator<U>&) const noexcept { return true; }
+};
+
 // Gives a record class its virtual constructor: class TFoo : public TRecordOf<TFoo>.
 template <class T, class Base = TBaseRecord>
 class TRecordOf : public Base {

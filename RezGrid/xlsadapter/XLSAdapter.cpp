@@ -4,6 +4,7 @@
 #include "XlsFormulaEval.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "CodePage.h"
 #include "Clipbrd.h"
@@ -130,7 +131,10 @@ TSheet& TXLSFile::ActiveSheet() const
 
 TWorkSheet* TXLSFile::ActiveWorkSheet() const
 {
-    return dynamic_cast<TWorkSheet*>(&ActiveSheet());
+    TSheet& sheet = ActiveSheet();
+    // Asked once per cell read: the exact class is one pointer compare, a cast is not.
+    if (typeid(sheet) == typeid(TWorkSheet)) return static_cast<TWorkSheet*>(&sheet);
+    return dynamic_cast<TWorkSheet*>(&sheet);
 }
 
 void TXLSFile::Connect()
