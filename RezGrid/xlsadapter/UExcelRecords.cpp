@@ -3,6 +3,7 @@
 #include <set>
 
 #include "CodePage.h"
+#include "UXlsChart.h"
 #include "UXlsCondFmt.h"
 #include "UXlsFormula.h"
 #include "UXlsFormula_Names.h"
@@ -213,6 +214,19 @@ TWorkSheet* TWorkbook::GetWorkSheets(Integer Index) const
     return ws;
 }
 
+namespace {
+
+// The charts a sheet holds: a chart sheet itself, or those embedded in a
+// worksheet's drawing.
+std::vector<TWbChart*> ChartsOf(TSheet* Sheet)
+{
+    if (auto* chart = dynamic_cast<TWbChart*>(Sheet)) return {chart};
+    if (auto* ws = dynamic_cast<TWorkSheet*>(Sheet)) return ws->Drawing().EmbeddedCharts();
+    return {};
+}
+
+}  // namespace
+
 void TWorkbook::InsertSheets(Integer CopyFrom, Integer BeforeSheet, Integer SheetCount)
 {
     const Integer count = FSheets.Count();
@@ -238,6 +252,7 @@ void TWorkbook::InsertSheets(Integer CopyFrom, Integer BeforeSheet, Integer Shee
         check.FormulaSheet = CopyFrom;
         check.GetSheet = [&refs](Integer Ixti) { return refs.GetSheet(Ixti); };
         names.CopySheetNames(check, true);
+        for (TWbChart* chart : ChartsOf(FSheets.Items(CopyFrom))) chart->CheckCopySheet(check);
     }
 
     const Word options = CopyFrom >= 0 ? FGlobals->GetSheetOptionFlags(CopyFrom) : 0;
@@ -284,6 +299,7 @@ void TWorkbook::DeleteSheets(Integer SheetIndex, Integer SheetCount)
             if (CheckOnly && i >= SheetIndex && i < SheetIndex + n) continue;
             if (auto* ws = dynamic_cast<TWorkSheet*>(FSheets.Items(i)))
                 RenumberFormulaNames(ws->Cells().CellList(), newIndex, isLocal, CheckOnly);
+            for (TWbChart* chart : ChartsOf(FSheets.Items(i))) chart->RenumberNames(newIndex, isLocal, CheckOnly);
         }
         FGlobals->Names().RenumberNames(newIndex, isLocal, CheckOnly);
     };
@@ -337,6 +353,13 @@ TFormulaUndo ArrangeAllFormulas(TWorkbook& Book, Integer InsSheet, Integer RowPo
     TSheetInfo names = info;
     names.FormulaSheet = -1;
     Book.Globals().Names().ArrangeInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, names, true);
+    // So are the series of every chart, on chart sheets and in drawings.
+    for (Integer i = 0; i < Book.Sheets().Count(); i++) {
+        TSheetInfo own = info;
+        own.FormulaSheet = i;
+        for (TWbChart* chart : ChartsOf(Book.Sheets().Items(i)))
+            chart->CheckInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, own);
+    }
     return ArrangeFormulasOfSheets(cells, RowPos, RowCount, ColPos, ColCount, info);
 }
 
@@ -368,9 +391,11 @@ void TWorkbook::InsertAndCopyRowsAndCols(Integer SheetNo, Integer FirstRow, Inte
     const TFormulaUndo undo = ArrangeAllFormulas(*this, SheetNo, DestRow, (LastRow - FirstRow + 1) * RowCount,
                                                  DestCol, (LastCol - FirstCol + 1) * ColCount);
 
+    TReferences& refs = FGlobals->References();
     TSheetInfo info;
     info.InsSheet = SheetNo;
     info.FormulaSheet = SheetNo;
+    info.GetSheet = [&refs](Integer Ixti) { return refs.GetSheet(Ixti); };
     try {
         FSheets.Items(SheetNo)->InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, RowCount, FirstCol, LastCol,
                                                          DestCol, ColCount, info, OnlyFormulas);
@@ -393,9 +418,11 @@ void TWorkbook::DeleteRowsAndCols(Integer SheetNo, Word Row, Word RowCount, Word
 {
     CheckSheetIndex(SheetNo, 0, FSheets.Count() - 1);
     ArrangeAllFormulas(*this, SheetNo, Row, -Integer(RowCount), Col, -Integer(ColCount));
+    TReferences& refs = FGlobals->References();
     TSheetInfo info;
     info.InsSheet = SheetNo;
     info.FormulaSheet = SheetNo;
+    info.GetSheet = [&refs](Integer Ixti) { return refs.GetSheet(Ixti); };
     FSheets.Items(SheetNo)->DeleteRowsAndCols(Row, RowCount, Col, ColCount, info);
     for (Integer i = 0; i < FSheets.Count(); i++) {
         if (i == SheetNo) continue;

@@ -208,9 +208,8 @@ Integer DUzObj::TotalSize() const
 
 void DUzObj::ArrangeCopyRowsAndCols(Integer RowOfs, Integer ColOfs)
 {
-    // Copied charts keep their series; they move with the cells once charts edit them.
-    (void)RowOfs;
-    (void)ColOfs;
+    // A copied chart shows the copied cells.
+    if (FChart) FChart->ArrangeCopyRowsAndCols(RowOfs, ColOfs);
 }
 
 void DUzObj::ArrangeInsertRowsAndCols(Integer aRowPos, Integer aRowCount, Integer aColPos, Integer aColCount,

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "UEscherRecords.h"
 
 class TSST;
+class TWbChart;
 
 class TDrawingGroup : public TObject {
 public:
@@ -93,6 +95,8 @@ public:
     // block (or, with no block, of the whole sheet) would meet one.
     void CheckCanCopy(Integer FirstRow, Integer LastRow, Integer FirstCol, Integer LastCol) const;
     void CheckCanCopy() const;
+    // The charts embedded in the drawing's objects.
+    std::vector<TWbChart*> EmbeddedCharts() const;
 
     void SaveObjectCoords(TSheet* dSheet);
     void RestoreObjectCoords(TSheet* dSheet);

@@ -1,6 +1,7 @@
 #include "UXlsEscher_Client.h"
 
 #include "UXlsClientData.h"
+#include "UXlsEscher.h"
 
 std::unique_ptr<TBaseClientData> NewClientData(TClientKind Kind)
 {
@@ -40,4 +41,15 @@ bool HasEmbeddedOle(const TBaseClientData* Data)
 {
     const auto* obj = dynamic_cast<const DUzObj*>(Data);
     return obj && obj->IsEmbeddedOle();
+}
+
+std::vector<TWbChart*> TDrawing::EmbeddedCharts() const
+{
+    std::vector<TWbChart*> out;
+    if (!FDgContainer || !FRecordCache.Obj) return out;
+    const TEscherObjCache& objs = *FRecordCache.Obj;
+    for (Integer i = 0; i < objs.Count(); i++)
+        if (const auto* obj = dynamic_cast<const DUzObj*>(objs[i]->ClientData()); obj && obj->Chart())
+            out.push_back(obj->Chart());
+    return out;
 }

@@ -3,6 +3,7 @@
 #include "Uxlsbaserecords.h"
 #include "Uxlsotherrecords.h"
 #include "UEscherRecords.h"
+#include "UXlsChart.h"
 #include "UXlsColInfo.h"
 #include "UXlsHyperLink.h"
 #include "UXlsNotes.h"
@@ -75,6 +76,7 @@ void RegisterEngineRecordClasses()
     RegisterRecordClass<TFormatRecord>(0x041E);
     RegisterRecordClass<TScreenTipRecord>(0x0800);
     RegisterRecordClass<TBOFRecord>(0x0809);
+    RegisterRecordClass<TChartAIRecord>(xlr::CHARTAI);
 
     // Read and left out of the saved stream: indexes and caches that the
     // engine rebuilds or that no reader needs.
