@@ -10,6 +10,7 @@
 
 #include "../support/PeerTools.h"
 #include "FormulaSupport.h"
+#include "RecordBytes.h"
 #include "UExcelRecords.h"
 #include "UXlsChart.h"
 #include "UXlsFormula.h"
@@ -166,6 +167,24 @@ struct TChartBook {
 
 using TTexts = std::vector<std::string>;
 
+// The records of each chart in a workbook stream, from its BOF to its EOF.
+std::vector<Bytes> ChartRecords(const Bytes& Stream)
+{
+    std::vector<Bytes> charts;
+    bool inChart = false;
+    for (const recordbytes::TRec& r : recordbytes::Records(Stream)) {
+        if (r.Id == 0x0809 && GetWord(r.Data, 2) == 0x0020) {
+            inChart = true;
+            charts.emplace_back();
+        }
+        if (!inChart) continue;
+        charts.back().insert(charts.back().end(), {Byte(r.Id), Byte(r.Id >> 8), Byte(r.Data.size()), Byte(r.Data.size() >> 8)});
+        charts.back().insert(charts.back().end(), r.Data.begin(), r.Data.end());
+        if (r.Id == 0x000A) inChart = false;
+    }
+    return charts;
+}
+
 TEST(ChartSeries, TheFixtureHasAChartSheetAndAnEmbeddedChart)
 {
     TChartBook b;
@@ -173,6 +192,13 @@ TEST(ChartSeries, TheFixtureHasAChartSheetAndAnEmbeddedChart)
     const TTexts original = {"='Data'!$B$1", "='Data'!$B$2:$B$6", "='Data'!$A$2:$A$6"};
     EXPECT_EQ(b.Series(b.ChartSheet()), original);
     EXPECT_EQ(b.Series(b.Embedded()), original);
+
+    // Open and save writes both charts' records as they were.
+    peer::TempDir dir;
+    b.File.Save(true, dir.File("same.xls"), nullptr, nullptr, nullptr);
+    const auto before = ChartRecords(recordbytes::WorkbookStream(Fixture()));
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_TRUE(ChartRecords(recordbytes::WorkbookStream(dir.File("same.xls"))) == before);
 }
 
 TEST(ChartSeries, RowAndColumnChangesMoveTheSeriesOfEveryChart)
