@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <tuple>
 
 #include "../support/PeerTools.h"
 #include "FormulaSupport.h"
@@ -14,6 +15,7 @@
 #include "UExcelRecords.h"
 #include "UXlsChart.h"
 #include "UXlsFormula.h"
+#include "UXlsFormula_Names.h"
 
 using namespace formula_test;
 
@@ -276,6 +278,41 @@ TEST(ChartSeries, SheetInsertsCopiesAndDeletes)
     EXPECT_EQ(b.Series(b.ChartSheet()), (TTexts{"=#REF!", "=#REF!", "=#REF!"}));
     EXPECT_EQ(b.Series(b.Embedded(copyName)),
               (TTexts{"='" + copyName + "'!$B$1", "='" + copyName + "'!$B$2:$B$5", "='" + copyName + "'!$A$2:$A$5"}));
+}
+
+TEST(ChartSeries, DeletingASheetRenumbersTheNamesSeriesUse)
+{
+    TChartBook b;
+    for (const auto& [name, formula, sheet] : {std::tuple<std::string, std::string, Integer>{"Early", "=Notes!$A$1", 2},
+                                               {"Amounts", "=Data!$B$2:$B$6", 0}}) {
+        TXlsNamedRange range;
+        range.Name = name;
+        range.RangeFormula = formula;
+        range.NameSheet = sheet;
+        b.File.AddRange(range);
+    }
+    TNameRecordList& names = b.Book().Globals().Names();
+    auto indexOf = [&](const std::string& Name) {
+        for (Integer i = 0; i < names.Count(); i++)
+            if (Utf16ToUtf8(names.Items(i)->Name()) == Name) return i + 1;
+        return 0;
+    };
+    const Integer early = indexOf("Early"), amounts = indexOf("Amounts");
+    ASSERT_LT(early, amounts);
+    // The chart sheet's values read Amounts, its categories Early (value class).
+    TBaseRecordList& records = b.ChartSheet().Records();
+    std::vector<Integer> links;
+    for (Integer i = 0; i < records.Count(); i++)
+        if (auto* ai = dynamic_cast<TChartAIRecord*>(records.Items(i)); ai && ai->FormulaSize() == 11) links.push_back(i);
+    ASSERT_EQ(links.size(), 2u);
+    records.SetItem(links[0], Link({0x23, Byte(amounts), 0, 0, 0}));
+    records.SetItem(links[1], Link({0x43, Byte(early), 0, 0, 0}));
+
+    b.Activate("Notes");
+    b.File.DeleteSheet(1);
+    auto formula = [&](Integer Index) { return ToHex(FormulaOf(*static_cast<TChartAIRecord*>(records.Items(Index)))); };
+    EXPECT_EQ(formula(links[0]), ToHex({0x23, Byte(amounts - 1), 0, 0, 0}));
+    EXPECT_EQ(formula(links[1]), "4A 00 00 00 00");
 }
 
 // A series holding a token the walk refuses (MemArea) stops every change it
