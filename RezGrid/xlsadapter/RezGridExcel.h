@@ -67,6 +67,13 @@ using TExportColumnFormatEvent = std::function<void(TObject* Sender, int GridCol
 using TWbFormatCellEvent =
     std::function<void(TObject* Sender, int GridCol, int GridRow, int XlsCol, int XlsRow, const std::string& Value,
                        std::string& DateFormat, std::string& TimeFormat)>;
+// Box size in pixels of an exported comment; starts as 75 high, 130 wide.
+using TGetCommentBoxSizeEvent =
+    std::function<void(TObject* Sender, const std::string& Comment, int& Height, int& Width)>;
+// The four border pens of a cell on export, each starting as the cell's border pen.
+using TExportBorderPropEvent =
+    std::function<void(TObject* Sender, int ARow, int ACol, TPen* LeftPen, TPen* TopPen, TPen* RightPen,
+                       TPen* BottomPen)>;
 
 // Borders a cell hands on: a bottom border to the cell below (top-pending),
 // a right border to the cell on the right (left-pending).
@@ -131,6 +138,8 @@ public:
     TWbFormatCellEvent OnDateTimeFormat;
     TWbFormatCellGenericEvent OnCellFormat;
     TExportColumnFormatEvent OnExportColumnFormat;
+    TGetCommentBoxSizeEvent OnGetCommentBoxSize;
+    TExportBorderPropEvent OnGetCellBorderProp;
 
 private:
     std::unique_ptr<TExcelFile> NewWorkbook();
@@ -145,6 +154,10 @@ private:
     void ExportCell(TExcelFile& Book, int dc, int dr, int sr, int sc, int Pos, int RowNum, int RowTot);
     void ExportBorders(TExcelFile& Book, int dc, int dr, int Pos, int SpanX, TWbFormat& Format);
     void CopyFormatOverMerge(TExcelFile& Book, int sr, int sc, int SpanX, int SpanY);
+    void ExportPrintTitles(TExcelFile& Book);
+    void ExportOutline(TExcelFile& Book, int Row, int SheetRow, int LastSheetRow);
+    void ExportPicture(TExcelFile& Book, const TGraphic& Graphic, int sr, int sc, int dc, int dr, int DisplayCol);
+    void ExportComment(TExcelFile& Book, const std::string& Comment, int sr, int sc);
 
     TRezUzevirOraz* FRezUzevirOraz = nullptr;
     TExcelAdapter* FAdapter = nullptr;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ComCtrls.h"
 #include "Forms.h"
 #include "RezGrid.h"
 #include "RezGridExcel.h"
+#include "ShellAPI.h"
 #include "UWbMessages.h"
 #include "Uwbutils.h"
 #include "XLSAdapter.h"
@@ -33,9 +35,11 @@ private:
     TExcelFile& FBook;
 };
 
-// CR LF becomes LF, a lone CR becomes LF.
-std::string CrRule(const std::string& S)
+// Rich text becomes the plain text a rich edit shows; then CR LF becomes
+// LF, and a lone CR becomes LF.
+std::string CrRule(const std::string& Text)
 {
+    const std::string S = Text.rfind("{\\rtf", 0) == 0 ? RtfToPlainText(Text) : Text;
     std::string out;
     out.reserve(S.size());
     for (std::size_t i = 0; i < S.size(); i++) {
@@ -153,6 +157,8 @@ void TRezGridExcelIO::XLSExport(const std::string& FileName, const std::string& 
     // The engine writes a temporary file and renames it over the old one, so a
     // failing save leaves the old file as it was.
     book.Save(true, FileName, nullptr, nullptr, nullptr);
+    // Whatever program the desktop opens workbooks with; none is no error.
+    if (FOptions->ExportShowInExcel) ShellExecute(0, "open", FileName, "", "", SW_SHOWNORMAL);
 }
 
 void TRezGridExcelIO::ExportSheet(TExcelFile& Book)
@@ -164,6 +170,7 @@ void TRezGridExcelIO::ExportSheet(TExcelFile& Book)
         const bool portrait = !grid.PrintSettings() || grid.PrintSettings()->Orientation() == poPortrait;
         options = portrait ? (options | 0x02) : (options & ~Byte(0x02));
         Book.SetPrintOptions(options);
+        ExportPrintTitles(Book);
     }
     Book.SetOutlineSummaryRowsBelowDetail(FOptions->ExportSummaryRowsBelowDetail);
     Book.SetOutlineSummaryColsRightOfDetail(FOptions->ExportSummaryRowsBelowDetail);
@@ -198,6 +205,7 @@ void TRezGridExcelIO::ExportSheet(TExcelFile& Book)
     // borders on even when hidden columns lie between them in the table.
     FBorderCarry.assign(static_cast<std::size_t>(std::max(colTotal - FGridStartCol, 0) + 2), TOneRowBorder{});
     const int rowTot = grid.RowCount() - 1 - FGridStartRow;
+    const int lastSheetRow = rowTot + FXlsStartRow;
     for (int t = FGridStartRow; t < grid.RowCount(); t++) {
         grid.ExportNotification(esExportNewRow, t);
         const int sr = t - FGridStartRow + FXlsStartRow;
@@ -206,6 +214,7 @@ void TRezGridExcelIO::ExportSheet(TExcelFile& Book)
             const int dc = withHidden ? tc : grid.RealColIndex(tc);
             ExportCell(Book, dc, t, sr, sc, tc - FGridStartCol, t - FGridStartRow, rowTot);
         }
+        if (FOptions->ExportCellProperties) ExportOutline(Book, t, sr, lastSheetRow);
     }
     grid.ExportNotification(esExportDone, -1);
 }
@@ -215,6 +224,7 @@ void TRezGridExcelIO::ExportCell(TExcelFile& Book, int dc, int dr, int sr, int s
 {
     TRezUzevirOraz& grid = *CurrentGrid();
     TCellProperties* props = grid.HasCellProperties(dc, dr) ? grid.GetCellProperties(dc, dr) : nullptr;
+    const int displayCol = FOptions->ExportHiddenColumns ? grid.DisplColIndex(dc) : Pos + FGridStartCol;
     if (props && !props->IsBaseCell()) return;
     int spanX = props ? props->CellSpanX() : -1;
     if (spanX > 0 && !FOptions->ExportHiddenColumns) {
@@ -312,6 +322,16 @@ void TRezGridExcelIO::ExportCell(TExcelFile& Book, int dc, int dr, int sr, int s
             CopyFormatOverMerge(Book, sr, sc, spanX, spanY);
         }
     }
+
+    if (TCellGraphic* graphic = grid.GetCellGraphic(dc, dr)) {
+        const TGraphic* picture = nullptr;
+        if (graphic->CellType == ctBitmap) picture = dynamic_cast<const TGraphic*>(graphic->CellObject());
+        else if (graphic->CellType == ctPicture)
+            if (auto* p = dynamic_cast<const TPicture*>(graphic->CellObject())) picture = p->Graphic();
+        if (picture) ExportPicture(Book, *picture, sr, sc, dc, dr, displayCol);
+    }
+    std::string comment;
+    if (grid.IsComment(dc, dr, comment)) ExportComment(Book, CrRule(comment), sr, sc);
     if (OnProgress) OnProgress(this, FSheetNum, FSheetTot, RowNum, RowTot);
 }
 
@@ -340,6 +360,7 @@ void TRezGridExcelIO::ExportBorders(TExcelFile& Book, int dc, int dr, int Pos, i
     top.Assign(&pen);
     right.Assign(&pen);
     bottom.Assign(&pen);
+    if (OnGetCellBorderProp) OnGetCellBorderProp(&grid, dr, dc, &left, &top, &right, &bottom);
 
     TColor topColour = top.Color(), leftColour = left.Color();
     TColor rightColour = right.Color(), bottomColour = bottom.Color();

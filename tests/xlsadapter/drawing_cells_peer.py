@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Where LibreOffice and xlrd find a workbook's pictures and comments.
 
-  drawing_cells_peer.py BOOK
+  drawing_cells_peer.py BOOK [--sizes]
 
 Prints one line per finding, sorted:
   frame SHEET ROW COL KIND SHA256 a picture anchored in that cell (0-based), the kind and digest of
@@ -9,6 +9,8 @@ Prints one line per finding, sorted:
   note SHEET ROW COL TEXT         a comment as LibreOffice shows it (from its OpenDocument file: this
                                   LibreOffice leaves the comments of a workbook out of the flat file)
   xlrd-note SHEET ROW COL TEXT    a comment as xlrd reads it
+  note-size SHEET ROW COL W H     with --sizes: a comment box's width and height as LibreOffice
+                                  gives them (its OpenDocument units)
 Exits with 2 when LibreOffice cannot read the book.
 """
 import base64
@@ -83,7 +85,7 @@ def cells(root):
             row += rrep
 
 
-def lo_findings(path, tmp):
+def lo_findings(path, tmp, sizes=False):
     lines = []
     for s, row, col, tc in cells(convert(path, tmp, "fods")):
         for fr in tc.iter(q("draw", "frame")):
@@ -93,6 +95,10 @@ def lo_findings(path, tmp):
     for s, row, col, tc in cells(convert(path, tmp, "ods")):
         for ann in tc.iter(q("office", "annotation")):
             lines.append("note %d %d %d %s" % (s, row, col, text_of(ann)))
+            if sizes:
+                svg = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+                lines.append("note-size %d %d %d %s %s" % (s, row, col, ann.get("{%s}width" % svg),
+                                                           ann.get("{%s}height" % svg)))
     return lines
 
 
@@ -100,7 +106,7 @@ def main():
     book = sys.argv[1]
     tmp = tempfile.mkdtemp()
     try:
-        lines = lo_findings(book, tmp)
+        lines = lo_findings(book, tmp, "--sizes" in sys.argv[2:])
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     wb = xlrd.open_workbook(book, formatting_info=True)
