@@ -1,12 +1,16 @@
 // Table import and export of 100,000 rows by 10 columns (two sheets of 50,000
 // rows, since a sheet holds at most 65,536): text, numbers and dates. The same
 // file read by python3-xlrd in the same run gives the ratio counter.
+// Then the format lookup: one export of 20,000 cells carrying 100 to 3,000
+// distinct looks, and the engine's AddFormat alone, against python3-xlwt
+// writing the same cells and styles in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "RezGrid.h"
 #include "RezGridExcel.h"
@@ -115,5 +119,122 @@ void BM_XlrdReadSameFile(benchmark::State& State)
     if (OurImportSeconds > 0) State.counters["xlrd_to_ours"] = (total / iterations) / OurImportSeconds;
 }
 BENCHMARK(BM_XlrdReadSameFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+
+// ---- the format lookup ------------------------------------------------------------------------
+
+constexpr int LookCells = 20000;
+constexpr int LookCols = 10;
+
+// The look of cell k among Looks: fill and font colour from the palette, bold
+// on the second half of the pairs.
+struct TLook {
+    int Fill, Font;
+    bool Bold;
+};
+TLook LookOf(int k, int Looks)
+{
+    const int i = k % Looks;
+    return {1 + i % 55, 1 + (i / 55) % 55, (i / 3025) % 2 == 1};
+}
+
+const std::vector<TColor>& DefaultPalette()
+{
+    static const std::vector<TColor> palette = [] {
+        TXLSFile f(nullptr, true);
+        f.Connect();
+        f.NewFile(1);
+        std::vector<TColor> p(57);
+        for (int i = 1; i <= 56; i++) p[i] = f.GetColorPalette(i);
+        return p;
+    }();
+    return palette;
+}
+
+class TLookTable : public TRezUzevirOraz {
+public:
+    explicit TLookTable(int Looks) : TRezUzevirOraz(nullptr), FLooks(Looks) {}
+    void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select, bool Remap,
+                             TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor, TColor& AMirrorColorTo,
+                             TFont* AFont, TAlignment& HA, TVAlignment& VA, bool& WW,
+                             TCellGradientDirection& GD) override
+    {
+        TRezUzevirOraz::GetVisualProperties(ACol, ARow, AState, Print, Select, Remap, ABrush, AColorTo, AMirrorColor,
+                                            AMirrorColorTo, AFont, HA, VA, WW, GD);
+        const TLook look = LookOf((ARow - 1) * LookCols + ACol - 1, FLooks);
+        ABrush->SetColor(DefaultPalette()[look.Fill]);
+        AFont->SetColor(DefaultPalette()[look.Font]);
+        AFont->SetStyle(look.Bold ? TFontStyles() << fsBold : TFontStyles());
+    }
+
+private:
+    int FLooks;
+};
+
+void BM_ExportDistinctLooks(benchmark::State& State)
+{
+    const int looks = static_cast<int>(State.range(0));
+    TLookTable table(looks);
+    table.SetColCount(LookCols + 1);
+    table.SetRowCount(LookCells / LookCols + 1);
+    for (int r = 1; r <= LookCells / LookCols; r++)
+        for (int c = 1; c <= LookCols; c++) table.SetCellEx(c, r, "室" + std::to_string(r));
+    const std::string out = TempPath("grid_excel_bench_looks.xls");
+    Integer formats = 0;
+    for (auto _ : State) {
+        std::filesystem::remove(out);
+        TRezGridExcelIO io(nullptr);
+        io.SetRezUzevirOraz(&table);
+        io.XLSExport(out, "Looks", -1, 1, InsertInSheet_Clear);
+        State.PauseTiming();
+        TXLSFile check(nullptr);
+        check.Connect();
+        check.OpenFile(out);
+        formats = check.FormatListCount();
+        State.ResumeTiming();
+    }
+    State.counters["xf_records"] = static_cast<double>(formats);
+}
+BENCHMARK(BM_ExportDistinctLooks)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The engine's lookup alone: every cell asks AddFormat for its look.
+void BM_AddFormatDistinct(benchmark::State& State)
+{
+    const int looks = static_cast<int>(State.range(0));
+    for (auto _ : State) {
+        TXLSFile f(nullptr, true);
+        f.Connect();
+        f.NewFile(1);
+        const TWbFormat base = f.GetFormatList(15);
+        for (int k = 0; k < LookCells; k++) {
+            const TLook look = LookOf(k, looks);
+            TWbFormat format = base;
+            format.FillPattern.Pattern = 2;
+            format.FillPattern.FgColorIndex = look.Fill;
+            format.Font.ColorIndex = look.Font;
+            if (look.Bold) format.Font.Style << flsBold;
+            benchmark::DoNotOptimize(f.AddFormat(format));
+        }
+    }
+}
+BENCHMARK(BM_AddFormatDistinct)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// python3-xlwt writing the same 20,000 cells with the same number of styles.
+void BM_XlwtDistinctLooks(benchmark::State& State)
+{
+    const int looks = static_cast<int>(State.range(0));
+    const std::string out = TempPath("grid_excel_bench_xlwt.xls");
+    const std::string cmd = "/usr/bin/python3 " WENDOLAX_BENCH_DIR "/grid_looks_xlwt.py " + out + " " +
+                            std::to_string(LookCells) + " " + std::to_string(LookCols) + " " + std::to_string(looks);
+    for (auto _ : State) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(cmd.c_str()) != 0) {
+            State.SkipWithError("python3-xlwt failed");
+            return;
+        }
+        State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_XlwtDistinctLooks)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
