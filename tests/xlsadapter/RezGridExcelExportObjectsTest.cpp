@@ -122,7 +122,9 @@ TEST(RezGridExcelExportObjects, PicturesGoAsJpegAndCommentsOntoTheirCells)
         const TJpegPixels pixels = JpegDecode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         EXPECT_EQ(pixels.Width, 32) << p.Row;
         EXPECT_EQ(pixels.Height, 32) << p.Row;
-        if (p.Row == 1) EXPECT_EQ(bytes, TempFolder::Read(DataFile("graphics/halves.jpg")));
+        if (p.Row == 1) {
+            EXPECT_EQ(bytes, TempFolder::Read(DataFile("graphics/halves.jpg")));
+        }
     }
     // The bitmap's two halves survive the encoding.
     TBitmap bmp;
@@ -131,7 +133,7 @@ TEST(RezGridExcelExportObjects, PicturesGoAsJpegAndCommentsOntoTheirCells)
     TClientAnchor a;
     const std::string bytes = PictureBytes(*book, 2, type, a);
     const TJpegPixels pixels = JpegDecode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    for (const TPoint at : {TPoint(4, 16), TPoint(27, 16)}) {
+    for (const TPoint at : {TPoint(8, 4), TPoint(8, 27)}) {  // well inside the red top and blue bottom
         const std::uint32_t got = pixels.Pixels[at.Y * 32 + at.X];
         const TColor want = ColorToRGB(bmp.Pixel(at.X, at.Y));  // 0x00BBGGRR
         EXPECT_NEAR(int((got >> 16) & 0xFF), int(want & 0xFF), 24);
