@@ -139,11 +139,70 @@ TWbFont TFontRecord::WbFont() const
 Integer TFontRecordList::AddFont(const TWbFont& Font)
 {
     auto record = std::make_unique<TFontRecord>(Font);
-    Integer i = 0;
-    for (; i < Count(); i++)
-        if (Items(i)->Data == record->Data) break;
-    if (i == Count()) Add(std::move(record));
+    Integer i = FindData(record->Data);
+    if (i < 0) {
+        i = Count();
+        Add(std::move(record));
+    }
     return i < 4 ? i : i + 1;
+}
+
+// ---- lists found by content --------------------------------------------------------------
+
+Integer TIndexedRecordList::FindData(const TRecordData& Data) const
+{
+    return FIndex.Find(Data, Count(), [this](Integer k) {
+        const TBaseRecord* r = Items(k);
+        return r ? &r->Data : nullptr;
+    });
+}
+
+void TIndexedRecordList::Insert(Integer Index, std::unique_ptr<TBaseRecord> Record)
+{
+    FIndex.Forget();
+    TBaseRecordList::Insert(Index, std::move(Record));
+}
+
+void TIndexedRecordList::Delete(Integer Index)
+{
+    FIndex.Forget();
+    TBaseRecordList::Delete(Index);
+}
+
+std::unique_ptr<TBaseRecord> TIndexedRecordList::Extract(Integer Index)
+{
+    FIndex.Forget();
+    return TBaseRecordList::Extract(Index);
+}
+
+void TIndexedRecordList::SetItem(Integer Index, std::unique_ptr<TBaseRecord> Record)
+{
+    FIndex.Forget();
+    TBaseRecordList::SetItem(Index, std::move(Record));
+}
+
+void TIndexedRecordList::SetCount(Integer NewCount)
+{
+    FIndex.Forget();
+    TBaseRecordList::SetCount(NewCount);
+}
+
+void TIndexedRecordList::InsertEmpty(Integer Index, Integer Count_)
+{
+    FIndex.Forget();
+    TBaseRecordList::InsertEmpty(Index, Count_);
+}
+
+void TIndexedRecordList::DeleteRange(Integer Index, Integer Count_)
+{
+    FIndex.Forget();
+    TBaseRecordList::DeleteRange(Index, Count_);
+}
+
+void TIndexedRecordList::Clear()
+{
+    FIndex.Forget();
+    TBaseRecordList::Clear();
 }
 
 Integer TFontRecordList::ListIndex(Integer FontIndex) const
@@ -393,13 +452,8 @@ void TXFRecord::FillUsedColors(std::vector<bool>& Used, const TFontRecordList& F
 
 bool TXFRecordList::FindFormat(const TXFRecord& XF, Integer& Index) const
 {
-    for (Integer i = 0; i < Count(); i++)
-        if (Items(i)->Data == XF.Data) {
-            Index = i;
-            return true;
-        }
-    Index = -1;
-    return false;
+    Index = FindData(XF.Data);
+    return Index >= 0;
 }
 
 void TXFRecordList::GetUsedColors(Integer Count_, const TFontRecordList& Fonts, std::vector<bool>& Used) const

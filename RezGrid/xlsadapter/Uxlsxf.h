@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Uwbformats.h"
@@ -23,6 +24,62 @@ inline constexpr Integer FirstUserFormatId = 164;
 // 22 follow the user's short date format and separators.
 std::string BuiltInFormat(Integer Id);
 
+// Finds a record of a list by its data bytes without walking the list, so
+// that a lookup per cell does not grow with the list. Records added at the
+// end are taken in as they come; a list changed any other way is forgotten
+// (Forget) and read again on the next lookup.
+class TRecordDataIndex {
+public:
+    // The first of Count records (DataOf(i), null for an empty entry) with
+    // these bytes, or -1.
+    template <class DataOf>
+    Integer Find(const TRecordData& Data, Integer Count, DataOf Of)
+    {
+        for (int pass = 0; pass < 2; pass++) {
+            if (FIndexed > Count) Forget();
+            for (; FIndexed < Count; FIndexed++)
+                if (const TRecordData* d = Of(FIndexed)) FFirst.emplace(Key(*d), FIndexed);
+            const auto it = FFirst.find(Key(Data));
+            if (it == FFirst.end()) return -1;
+            const TRecordData* d = it->second < Count ? Of(it->second) : nullptr;
+            if (d && *d == Data) return it->second;
+            Forget();  // changed in place behind the index
+        }
+        return -1;
+    }
+    void Forget()
+    {
+        FFirst.clear();
+        FIndexed = 0;
+    }
+
+private:
+    static std::string Key(const TRecordData& Data) { return std::string(Data.begin(), Data.end()); }
+    std::unordered_map<std::string, Integer> FFirst;
+    Integer FIndexed = 0;
+};
+
+// A record list found by content (fonts, cell formats): its changes other
+// than additions at the end drop the lookup index.
+class TIndexedRecordList : public TBaseRecordList {
+public:
+    void Insert(Integer Index, std::unique_ptr<TBaseRecord> Record);
+    void Delete(Integer Index);
+    std::unique_ptr<TBaseRecord> Extract(Integer Index);
+    void SetItem(Integer Index, std::unique_ptr<TBaseRecord> Record);
+    void SetCount(Integer NewCount);
+    void InsertEmpty(Integer Index, Integer Count_);
+    void DeleteRange(Integer Index, Integer Count_);
+    void Clear();
+
+protected:
+    // The first record with these data bytes, or -1.
+    Integer FindData(const TRecordData& Data) const;
+
+private:
+    mutable TRecordDataIndex FIndex;
+};
+
 class TFontRecord : public TRecordOf<TFontRecord> {
 public:
     // From the file: at least the fixed part and the name's count.
@@ -39,7 +96,7 @@ public:
     Byte Charset() const;
 };
 
-class TFontRecordList : public TBaseRecordList {
+class TFontRecordList : public TIndexedRecordList {
 public:
     TFontRecord* Items(Integer Index) const { return static_cast<TFontRecord*>(TBaseRecordList::Items(Index)); }
     // The font index XF records use for an equal FONT record, added when new.
@@ -107,7 +164,7 @@ public:
     void FillUsedColors(std::vector<bool>& Used, const TFontRecordList& Fonts) const;
 };
 
-class TXFRecordList : public TBaseRecordList {
+class TXFRecordList : public TIndexedRecordList {
 public:
     TXFRecord* Items(Integer Index) const { return static_cast<TXFRecord*>(TBaseRecordList::Items(Index)); }
     // The first XF with the same data bytes.

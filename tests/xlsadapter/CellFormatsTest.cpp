@@ -247,3 +247,49 @@ TEST(Palette, StandardColoursAndIndexChecks)
     // A count larger than the data is refused when read.
     EXPECT_THROW(TPaletteRecord(0x0092, TRecordData{56, 0, 1, 2, 3, 0}), EExcelException);
 }
+
+// The lookup by content answers the first equal record whatever changed the
+// list: additions, replacements, deletions, a clear, a record changed in place.
+TEST(CellFormats, LookupFindsTheFirstEqualRecordAfterEveryChange)
+{
+    TGlobals g;
+    TXFRecordList xfs;
+    TWbFormat a = SampleFormat(), b = SampleFormat();
+    b.Rotation = 45;
+    auto xf = [&](const TWbFormat& F) { return std::make_unique<TXFRecord>(F, g.Fonts, g.Formats); };
+    auto find = [&](const TWbFormat& F) {
+        Integer i = -2;
+        xfs.FindFormat(*xf(F), i);
+        return i;
+    };
+    EXPECT_EQ(find(a), -1);
+    xfs.Add(xf(a));
+    xfs.Add(xf(b));
+    xfs.Add(xf(a));
+    EXPECT_EQ(find(a), 0);
+    EXPECT_EQ(find(b), 1);
+    xfs.SetItem(0, xf(b));  // now b, b, a
+    EXPECT_EQ(find(b), 0);
+    EXPECT_EQ(find(a), 2);
+    xfs.Delete(0);  // b, a
+    EXPECT_EQ(find(a), 1);
+    SetWord(xfs.Items(1)->Data, 18, 0x1234);  // a changed in place
+    EXPECT_EQ(find(a), -1);
+    xfs.Insert(0, xf(a));  // a, b, a'
+    EXPECT_EQ(find(a), 0);
+    xfs.Clear();
+    xfs.Add(xf(b));
+    EXPECT_EQ(find(a), -1);
+    EXPECT_EQ(find(b), 0);
+
+    // Fonts: an equal font is the same index, after a replacement too.
+    TWbFont f1, f2;
+    f1.Name = "One";
+    f2.Name = "Two";
+    EXPECT_EQ(g.Fonts.AddFont(f1), g.Fonts.AddFont(f1));
+    const Integer first = g.Fonts.AddFont(f1);
+    const Integer second = g.Fonts.AddFont(f2);
+    EXPECT_NE(first, second);
+    g.Fonts.SetItem(g.Fonts.ListIndex(first), std::make_unique<TFontRecord>(f2));
+    EXPECT_EQ(g.Fonts.AddFont(f2), first);  // the earlier of the two equal records
+}
