@@ -273,6 +273,7 @@ void TWorkbook::InsertSheets(Integer CopyFrom, Integer BeforeSheet, Integer Shee
         info.FormulaSheet = CopyFrom >= BeforeSheet ? CopyFrom + SheetCount : CopyFrom;
         info.GetSheet = [&refs](Integer Ixti) { return refs.GetSheet(Ixti); };
         info.SetSheet = [&refs](Integer Sheet) { return refs.SetSheet(Sheet); };
+        info.IsLocalIxti = [&refs](Integer Ixti) { return refs.IsLocalIxti(Ixti); };
         info.Names = &names;
         // The copy's names first, so its formulas can use them.
         names.CopySheetNames(info, false);
@@ -400,8 +401,9 @@ void TWorkbook::InsertAndCopyRowsAndCols(Integer SheetNo, Integer FirstRow, Inte
         FSheets.Items(SheetNo)->InsertAndCopyRowsAndCols(FirstRow, LastRow, DestRow, RowCount, FirstCol, LastCol,
                                                          DestCol, ColCount, info, OnlyFormulas);
     } catch (...) {
-        // The sheet refused the change: the formulas go back as they were.
-        for (const auto& [formula, data] : undo) formula->Data = data;
+        // The sheet refused the change: the formulas, with their ARRAY and
+        // TABLE records, go back as they were.
+        undo.Restore();
         throw;
     }
     for (Integer i = 0; i < FSheets.Count(); i++) {

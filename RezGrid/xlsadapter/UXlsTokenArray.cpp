@@ -182,8 +182,12 @@ struct TWalk {
         case ptg::Name:
             if (SheetCopy && Info->Names) CopiedName(TokenPos + 1);
             return;
-        case ptg::Array:
         case ptg::NameX:
+            // Through this workbook's own book the index is one of its names.
+            if (SheetCopy && Info->Names && Info->IsLocalIxti && Info->IsLocalIxti(W(TokenPos + 1)))
+                CopiedName(TokenPos + 3);
+            return;
+        case ptg::Array:
         case ptg::RefN:
         case ptg::AreaN: return;  // sized by the caller
         case ptg::Ref:

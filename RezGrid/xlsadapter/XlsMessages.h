@@ -135,6 +135,9 @@ struct TSheetInfo {
     // the walk has no references to map.
     std::function<Integer(Integer)> GetSheet;
     std::function<Integer(Integer)> SetSheet;
+    // True when an external-reference index points into this workbook, so a
+    // NameX token through it names one of this workbook's names.
+    std::function<bool(Integer)> IsLocalIxti;
     TNameRecordList* Names = nullptr;  // borrowed; may be null
 };
 

@@ -248,6 +248,30 @@ TEST(Names, ASheetCopyGetsItsOwnLocalNamesAndItsFormulasUseThem)
     EXPECT_EQ(ToHex(TokensOf(b.Cells(1), 1, 0)), "43 01 00 00 00");
 }
 
+TEST(Names, ASheetCopysNameXTokensOfThisWorkbookUseTheCopysNames)
+{
+    TNamedBook b;
+    TReferences& refs = b.Book().Globals().References();
+    const Integer local = refs.SetSheet(1, 3);
+    // An add-in book: its NameX indexes are its own external names, never this workbook's.
+    refs.AddSupBook(std::make_unique<TSupBookRecord>(0x01AE, Hex("01 00 01 3A")));
+    const Byte addInBook = static_cast<Byte>(refs.SupBookCount() - 1);
+    refs.AddExternRef(TBaseRecord(0x0017, Hex("01 00 " + ToHex({addInBook}) + " 00 FE FF FE FF")));
+    const Integer addIn = refs.ExternRefCount() - 1;
+    auto ixti = [](Integer I) { return ToHex({Byte(I), Byte(I >> 8)}); };
+    b.File->SetActiveSheet(2);
+    b.File->SetCellFormula(2, 1, "=1");
+    // NameX(this book) Loc + NameX(add-in) 1 + NameX(this book) Total
+    const std::string source = "59 " + ixti(local) + " 01 00 00 00 59 " + ixti(addIn) + " 01 00 00 00 03 59 " +
+                               ixti(local) + " 02 00 00 00 03";
+    SetTokens(b.Cells(1), 1, 0, Hex(source));
+    b.File->InsertAndCopySheets(2, 4, 1);
+    // Loc of the copy is name 4; the add-in's name and the workbook-wide Total stay.
+    EXPECT_EQ(ToHex(TokensOf(b.Cells(3), 1, 0)), "59 " + ixti(local) + " 04 00 00 00 59 " + ixti(addIn) +
+                                                     " 01 00 00 00 03 59 " + ixti(local) + " 02 00 00 00 03");
+    EXPECT_EQ(ToHex(TokensOf(b.Cells(1), 1, 0)), source);
+}
+
 TEST(Names, ARefusedNameLeavesTheRowChangeUndone)
 {
     TFormulaBook b;
