@@ -97,8 +97,20 @@ void ExpandSharedFormulas(TCellList& Cells, const std::vector<const TShrFmlaReco
 // copy. CheckOnly only raises what the rewrite would refuse.
 void ArrangeCopiedSheetFormulas(TCellList& Cells, const TSheetInfo& SheetInfo, bool CheckOnly);
 
-// The data formulas had before a change, to put back when the change fails.
-using TFormulaUndo = std::vector<std::pair<TFormulaRecord*, TRecordData>>;
+// What formulas and their ARRAY and TABLE records held before a change, to
+// put back when the change fails.
+class TFormulaUndo {
+public:
+    void Keep(TFormulaRecord& Formula);
+    void Restore() const;
+
+private:
+    struct TItem {
+        TFormulaRecord* Formula;
+        TRecordData Data, Array, Table;
+    };
+    std::vector<TItem> FItems;
+};
 
 // Rewrites the formulas of every sheet (SheetCells[i] null for sheets without
 // cells) for rows or columns inserted or deleted on Base.InsSheet. All are

@@ -158,10 +158,27 @@ TFormulaUndo ArrangeFormulasOfSheets(const std::vector<TCellList*>& SheetCells, 
         for (const TItem& it : items) {
             TSheetInfo info = Base;
             info.FormulaSheet = it.Sheet;
-            if (pass == 1) undo.emplace_back(it.Formula, it.Formula->Data);
+            if (pass == 1) undo.Keep(*it.Formula);
             it.Formula->ArrangeTokens(RowPos, RowCount, 0, ColPos, ColCount, 0, info, pass == 0);
         }
     return undo;
+}
+
+void TFormulaUndo::Keep(TFormulaRecord& Formula)
+{
+    TItem item{&Formula, Formula.Data, {}, {}};
+    if (const TArrayRecord* a = Formula.ArrayRecord()) item.Array = a->Data;
+    if (const TTableRecord* t = Formula.TableRecord()) item.Table = t->Data;
+    FItems.push_back(std::move(item));
+}
+
+void TFormulaUndo::Restore() const
+{
+    for (const TItem& it : FItems) {
+        it.Formula->Data = it.Data;
+        if (TArrayRecord* a = it.Formula->ArrayRecord()) a->Data = it.Array;
+        if (TTableRecord* t = it.Formula->TableRecord()) t->Data = it.Table;
+    }
 }
 
 void ArrangeCopiedSheetFormulas(TCellList& Cells, const TSheetInfo& SheetInfo, bool CheckOnly)

@@ -36,6 +36,13 @@ std::string Table(const TTableRecord& T)
            std::to_string(GetWord(T.Data, 8)) + "," + std::to_string(GetWord(T.Data, 10));
 }
 
+std::string SavedBytes(TXLSFile& File)
+{
+    TMemoryStream saved;
+    File.Save(true, "", nullptr, nullptr, &saved);
+    return std::string(static_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.Size()));
+}
+
 TEST(FormulaTable, TheRangeAndInputCellsFollowTheRows)
 {
     struct Case {
@@ -71,6 +78,33 @@ TEST(FormulaTable, ACopiedAnchorMovesItsTableByTheOffset)
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy->TableRecord(), nullptr);
     EXPECT_EQ(Table(*copy->TableRecord()), "4-7 c4-5 in 0,3");
+}
+
+TEST(FormulaTable, AnInsertTheSheetRefusesLeavesTablesAndArraysAsTheyWere)
+{
+    TFormulaBook b;
+    const TTableRecord& table = MakeTable(b, 1, 0);
+    // {=A1} over D2:D3
+    b.File->SetCellFormula(2, 4, "=A1");
+    auto* anchor = dynamic_cast<TFormulaRecord*>(b.Cells(0).FindCell(1, 3));
+    ASSERT_NE(anchor, nullptr);
+    anchor->SetArrayRecord(std::make_unique<TArrayRecord>(0x0221, Hex("01 00 02 00 03 03 00 00 00 00 00 00 05 00 "
+                                                                      "24 00 00 00 C0")));
+    // A note on the last row has no room to move down: the sheet refuses
+    // after every formula of the workbook was rewritten.
+    TImageProperties box;
+    box.Row1 = 65530;
+    box.Col1 = 2;
+    box.Row2 = 65534;
+    box.Col2 = 4;
+    b.File->SetCellComment(65536, 1, "last", box);
+    const std::string before = SavedBytes(*b.File);
+    const std::string tableBefore = Table(table);
+    const Bytes arrayBefore = anchor->ArrayRecord()->Data;
+    EXPECT_NE(Raised([&] { b.File->InsertAndCopyRows(1, 1, 1, 2, false); }), "");
+    EXPECT_EQ(Table(table), tableBefore);
+    EXPECT_EQ(ToHex(anchor->ArrayRecord()->Data), ToHex(arrayBefore));
+    EXPECT_EQ(SavedBytes(*b.File), before);
 }
 
 TEST(FormulaTable, ATableRecordTooShortIsRefused)
