@@ -193,6 +193,41 @@ TEST(ExternSheet, LongListsRunOnIntoContinueRecords)
     EXPECT_THROW(TReferences().AddExternRef(cut), EExcelException);
 }
 
+TEST(ExternSheet, EntriesFollowInsertedAndDeletedSheets)
+{
+    struct Case {
+        const char* What;
+        Integer FirstSheet, SheetCount;
+        const char* Entries;  // after the change, of 0-0 1-1 2-2 4-4 0-4 1-2 in a five-sheet book
+    } cases[] = {
+        {"sheet 2 of 5 deleted", 1, -1, "0-0 65535-65535 1-1 3-3 0-3 1-1"},
+        {"sheets 2-3 deleted", 1, -2, "0-0 65535-65535 65535-65535 2-2 0-2 65535-65535"},
+        {"the first sheet deleted", 0, -1, "65535-65535 0-0 1-1 3-3 0-3 0-1"},
+        {"the last sheet deleted", 4, -1, "0-0 1-1 2-2 65535-65535 0-3 1-2"},
+        {"2 sheets inserted before sheet 2", 1, 2, "0-0 3-3 4-4 6-6 0-6 3-4"},
+    };
+    for (const Case& c : cases) {
+        TReferences refs;
+        for (auto [f, l] : {std::pair{0, 0}, {1, 1}, {2, 2}, {4, 4}, {0, 4}, {1, 2}}) refs.AddSheet(5, f, l);
+        refs.InsertSheets(c.FirstSheet, c.SheetCount, 5 + c.SheetCount);
+        std::string entries;
+        for (Integer i = 0; i < refs.ExternRefCount(); i++) {
+            const TExternRef& e = refs.ExternRef(i);
+            entries += (i ? " " : "") + std::to_string(e.FirstSheet) + "-" + std::to_string(e.LastSheet);
+        }
+        EXPECT_EQ(entries, c.Entries) << c.What;
+    }
+    // A gone sheet is no sheet, and stays gone through the next deletion.
+    TReferences refs;
+    refs.AddSheet(5, 1, 1);
+    refs.AddSheet(5, 3, 3);
+    refs.InsertSheets(1, -1, 4);
+    refs.InsertSheets(0, -1, 3);
+    EXPECT_EQ(refs.GetSheet(0), -1);
+    EXPECT_EQ(refs.ExternRef(0).FirstSheet, 65535);
+    EXPECT_EQ(refs.GetSheet(1), 1);
+}
+
 TEST(ExternSheet, OtherWorkbooksShowTheirPathInThePrefix)
 {
     TFormulaBook book;
