@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -76,6 +79,46 @@ inline std::string Convert(const std::string& File, const std::string& Filter, c
     return Run("HOME=" + Quote(home.Path()) + " soffice --headless --norestore --convert-to " + Quote(Filter) +
                    " --outdir " + Quote(OutDir) + " " + Quote(File),
                Code);
+}
+
+inline bool HasGnumeric()
+{
+    return std::system("command -v ssconvert >/dev/null 2>&1") == 0;
+}
+
+// Each sheet's values (sheet name -> CSV, one line per row) of the workbook
+// Xls as gnumeric computes them (--recalc) and as LibreOffice does; a peer
+// that failed leaves its map empty.
+struct TComputed {
+    std::map<std::string, std::string> Gnumeric, Office;
+};
+
+inline TComputed Computed(const std::string& Xls)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path g = fs::path(dir.Path()) / "g", o = fs::path(dir.Path()) / "o";
+    fs::create_directories(g);
+    fs::create_directories(o);
+    int code = 0;
+    Run("HOME=" + Quote(dir.Path()) + " ssconvert --recalc -S " + Quote(Xls) + " " + Quote((g / "%s.csv").string()),
+        code);
+    // LibreOffice writes every sheet as <stem>-<sheet>.csv.
+    Convert(Xls, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", o.string(), code);
+    TComputed c;
+    const std::string stem = fs::path(Xls).stem().string() + "-";
+    auto read = [](const fs::path& P) {
+        std::ifstream in(P, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    for (const auto& e : fs::directory_iterator(g)) c.Gnumeric[e.path().stem().string()] = read(e.path());
+    for (const auto& e : fs::directory_iterator(o)) {
+        const std::string name = e.path().stem().string();
+        if (name.rfind(stem, 0) == 0) c.Office[name.substr(stem.size())] = read(e.path());
+    }
+    return c;
 }
 
 }  // namespace peer

@@ -153,26 +153,50 @@ TEST(CondFmt, ALongRangeListIsWrittenAsSeveralFormatsEachWithItsRules)
     EXPECT_EQ(f.TotalSize(), Int64(f.RangeValuesList().TotalSizeR(n)) + 2 * f.Rule(0)->TotalSize());
 }
 
+// The flat ODF LibreOffice makes of the workbook File saves.
+std::string OfficeFods(TXLSFile& File)
+{
+    TempFolder dir;
+    const std::string xls = dir.File("moved.xls");
+    File.Save(true, xls, nullptr, nullptr, nullptr);
+    int code = 0;
+    const std::string out = peer::Run("HOME=" + dir.Path() + " soffice --headless --convert-to fods --outdir " +
+                                          dir.Path() + " " + xls,
+                                      code);
+    EXPECT_EQ(code, 0) << out;
+    return TempFolder::Read(dir.File("moved.fods"));
+}
+
+std::vector<std::string> Targets(const std::string& Fods)
+{
+    std::vector<std::string> targets;
+    const std::regex target("target-range-address=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(Fods.begin(), Fods.end(), target); it != std::sregex_iterator(); ++it)
+        targets.push_back((*it)[1]);
+    return targets;
+}
+
 TEST(CondFmt, LibreOfficeFindsTheFormatsWhereTheCellsWent)
 {
     if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
     TCondBook b;
     b.File.InsertAndCopyRows(20, 20, 3, 2, false);
-    TempFolder dir;
-    const std::string xls = dir.File("moved.xls");
-    b.File.Save(true, xls, nullptr, nullptr, nullptr);
-    int code = 0;
-    const std::string out = peer::Run("HOME=" + dir.Path() + " soffice --headless --convert-to fods --outdir " +
-                                          dir.Path() + " " + xls,
-                                      code);
-    ASSERT_EQ(code, 0) << out;
-    const std::string fods = TempFolder::Read(dir.File("moved.fods"));
-    std::vector<std::string> targets;
-    const std::regex target("target-range-address=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(fods.begin(), fods.end(), target); it != std::sregex_iterator(); ++it)
-        targets.push_back((*it)[1]);
-    EXPECT_EQ(targets, (std::vector<std::string>{"Sheet1.A7:Sheet1.A11", "Sheet1.D2:Sheet1.D2"}));
+    const std::string fods = OfficeFods(b.File);
+    EXPECT_EQ(Targets(fods), (std::vector<std::string>{"Sheet1.A7:Sheet1.A11", "Sheet1.D2:Sheet1.D2"}));
     EXPECT_NE(fods.find("is-true-formula([.B7]=0)"), std::string::npos);
+}
+
+TEST(CondFmt, LibreOfficeFindsTheFormatsOfCopiedColumns)
+{
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    TCondBook b;
+    b.File.InsertAndCopyCols(1, 1, 3, 2, false);  // column A into two new columns C and D
+    const std::string fods = OfficeFods(b.File);
+    // The copies join the format of column A (its rule reads column B of each row's own cell, so the
+    // copies read D and E); D2 moved two columns on.
+    EXPECT_EQ(Targets(fods), (std::vector<std::string>{"Sheet1.A5:Sheet1.A9 Sheet1.C5:Sheet1.C9 Sheet1.D5:Sheet1.D9",
+                                                        "Sheet1.F2:Sheet1.F2"}));
+    EXPECT_NE(fods.find("is-true-formula([.B5]=0)"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Defined names of a LibreOffice workbook (lo_names.xls, made by lo_names.py):
 // read through the workbook file, and, after row, column and sheet changes,
-// xlrd finds the names' areas where the cells went and the formulas that use
-// them computed from the moved cells.
+// xlrd finds the names' areas where the cells went, and xlrd, gnumeric and
+// LibreOffice find the formulas that use them computing from the moved cells.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -30,6 +30,20 @@ std::string XlrdNames(TXLSFile& File, const std::string& Sheet)
                                       code);
     EXPECT_EQ(code, 0) << out;
     return out;
+}
+
+// The values of Sheet of the workbook File saves, as gnumeric and LibreOffice compute them.
+struct TPeerValues {
+    std::string Gnumeric, Office;
+};
+
+TPeerValues PeerValues(TXLSFile& File, const std::string& Sheet)
+{
+    peer::TempDir dir;
+    const std::string xls = dir.File("names.xls");
+    File.Save(true, xls, nullptr, nullptr, nullptr);
+    peer::TComputed c = peer::Computed(xls);
+    return {c.Gnumeric[Sheet], c.Office[Sheet]};
 }
 
 TEST(NamesPeer, LibreOfficeNamesReadAsRanges)
@@ -84,6 +98,68 @@ TEST(NamesPeer, XlrdFindsTheNamesWhereTheCellsWent)
               "value|0|0|\n"  // the inserted column
               "value|0|1|1\n"
               "value|0|2|10\n");
+}
+
+TEST(NamesPeer, GnumericAndLibreOfficeComputeTheNamesAfterChanges)
+{
+    if (!peer::HasLibreOffice() || !peer::HasGnumeric()) GTEST_SKIP() << "gnumeric or LibreOffice is not installed";
+    struct Case {
+        const char* What;
+        std::function<std::string(TXLSFile&)> Change;  // returns the sheet to read
+        const char* Values;
+    };
+    const Case cases[] = {
+        {"open and save", [](TXLSFile&) { return std::string("Calc"); }, "30,20,90,56\n"},
+        {"row 1 of Data deleted: Corner's cell goes",
+         [](TXLSFile& F) {
+             F.SetActiveSheet(1);
+             F.DeleteRows(1, 1);
+             return std::string("Calc");
+         },
+         "30,#REF!,90,56\n"},
+        {"rows 5-6 deleted, a column and a sheet inserted",
+         [](TXLSFile& F) {
+             F.SetActiveSheet(1);
+             F.DeleteRows(5, 2);
+             F.InsertAndCopyCols(3, 3, 1, 1, false);
+             F.InsertAndCopySheets(-1, 1, 1);
+             return std::string("Calc");
+         },
+         "19,20,90,56\n"},
+        {"a sheet inserted before Data, then deleted",
+         [](TXLSFile& F) {
+             F.InsertAndCopySheets(-1, 1, 1);
+             F.SetActiveSheet(1);
+             F.DeleteSheet(1);
+             return std::string("Calc");
+         },
+         "30,20,90,56\n"},
+        {"Data deleted after a sheet went in before it: every name's cells go",
+         [](TXLSFile& F) {
+             F.InsertAndCopySheets(-1, 1, 1);
+             F.SetActiveSheet(2);
+             F.DeleteSheet(1);
+             return std::string("Calc");
+         },
+         "#REF!,#REF!,#REF!,#REF!\n"},
+        {"Calc copied before Data: the copy with its own Local",
+         [](TXLSFile& F) {
+             F.InsertAndCopySheets(2, 1, 1);
+             F.SetActiveSheet(1);
+             return F.GetActiveSheetName();
+         },
+         "30,20,90,56\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TXLSFile file(nullptr);
+        file.Connect();
+        file.OpenFile(Fixture());
+        const std::string sheet = c.Change(file);
+        const TPeerValues v = PeerValues(file, sheet);
+        EXPECT_EQ(v.Gnumeric, c.Values);
+        EXPECT_EQ(v.Office, c.Values);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
   xlrd FILE      each cell of the first sheet's column A: row|ctype|value
   fods FILE      each formula of the first sheet of a flat ODF file: row|formula
+  fodsall FILE   each formula of every sheet, in the engine's syntax without
+                 quotes around sheet names: sheet|row|col|formula (1-based)
 """
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -40,5 +43,60 @@ def fods_formulas(path):
                     print("%d|%s" % (row, f))
 
 
+_SHEET = r"(\$?'(?:[^']|'')*'|\$?[^.\[\]:']*)"
+_CELL = r"(\$?[A-Z]+\$?[0-9]+|\$?#REF!\$?#REF!|#REF!)"
+_REF = re.compile(r"\[" + _SHEET + r"\." + _CELL + r"(?::" + _SHEET + r"\." + _CELL + r")?\]")
+
+
+def _sheet(s):
+    s = (s or "").lstrip("$")
+    if s.startswith("'"):
+        s = s[1:-1].replace("''", "'")
+    return s
+
+
+def _ref(m):
+    s1, c1, s2, c2 = _sheet(m.group(1)), m.group(2), _sheet(m.group(3)), m.group(4)
+    if "#REF!" in c1 or (c2 and "#REF!" in c2):
+        return "#REF!"
+    sheet = s1 + (":" + s2 if s2 and s2 != s1 else "")
+    if c2 == c1 and ":" in sheet:
+        c2 = None  # one cell of a range of sheets
+    return (sheet + "!" if sheet else "") + c1 + (":" + c2 if c2 else "")
+
+
+def normalised(formula):
+    f = formula[3:] if formula.startswith("of:") else formula
+    out, text = [], False
+    for part in re.split(r'("(?:[^"]|"")*")', f):
+        if part.startswith('"'):
+            out.append(part)
+            continue
+        part = _REF.sub(_ref, part).replace("[#REF!]", "#REF!").replace(";", ",")
+        out.append(re.sub(r"\b(TRUE|FALSE)\(\)", r"\1", part))
+    return "".join(out)
+
+
+def fods_all(path):
+    t = "{urn:oasis:names:tc:opendocument:xmlns:table:1.0}"
+    root = ET.parse(path).getroot()
+    for table in root.iter(t + "table"):
+        row = 0
+        for tr in table.iter(t + "table-row"):
+            rows = int(tr.get(t + "number-rows-repeated", "1"))
+            for _ in range(rows):
+                row += 1
+                col = 0
+                for cell in tr:
+                    if cell.tag not in (t + "table-cell", t + "covered-table-cell"):
+                        continue
+                    cols = int(cell.get(t + "number-columns-repeated", "1"))
+                    f = cell.get(t + "formula")
+                    if f:
+                        for k in range(cols):
+                            print("%s|%d|%d|%s" % (table.get(t + "name"), row, col + k + 1, normalised(f)))
+                    col += cols
+
+
 if __name__ == "__main__":
-    {"xlrd": xlrd_cells, "fods": fods_formulas}[sys.argv[1]](sys.argv[2])
+    {"xlrd": xlrd_cells, "fods": fods_formulas, "fodsall": fods_all}[sys.argv[1]](sys.argv[2])
