@@ -7,9 +7,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
+#include <typeinfo>
 #include <vector>
 
 #include "CodePage.h"
+#include "LargeBlocks.h"
 #include "Reveduz.h"
 #include "RezGrid.h"
 #include "SafeSave.h"
@@ -64,30 +67,69 @@ int Percent(long double Done, long double Total) { return Round(Done / Total * 1
 // The lines of a CSV file, decoded once as a whole and split in place; the
 // views point into Text (or into Owned for a file marked as UTF-8). They are
 // the lines a line-by-line read gives, and a text that cannot be decoded
-// raises the same error naming its line.
+// raises the same error naming its line. The big buffers are taken in huge
+// pages: a file of a hundred megabytes would otherwise fault page by page.
 struct TCSVLines {
-    std::string Text;
+    TLargeBuffer Text;
     std::vector<std::string> Owned;
-    std::vector<std::string_view> Lines;
+    std::vector<std::string_view, TLargeAllocator<std::string_view>> Lines;
 };
+
+// The whole file, as ReadFileBytes reads it.
+TLargeBuffer ReadWholeFile(const std::string& FileName, std::size_t& Size) {
+    TFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+    const Int64 FileSize = File.Size();
+    TLargeBuffer Bytes;
+    try {
+        Bytes = TLargeBuffer(static_cast<std::size_t>(FileSize));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory");
+    }
+    const Int64 Got = FileSize > 0 ? File.Read(Bytes.Data(), FileSize) : 0;
+    if (Got != FileSize) throw EReadError("Cannot read file \"" + FileName + "\"");
+    Size = static_cast<std::size_t>(FileSize);
+    return Bytes;
+}
 
 TCSVLines ReadCSVLines(const std::string& FileName) {
     TCSVLines Result;
-    std::string Bytes = ReadFileBytes(FileName);
-    if (std::string_view(Bytes).substr(0, Utf8Bom.size()) == Utf8Bom) {
-        Result.Owned = DecodeTextLines(Bytes, FileName);
+    std::size_t Size = 0;
+    TLargeBuffer Bytes = ReadWholeFile(FileName, Size);
+    const std::string_view Raw(Bytes.Data(), Size);
+    if (Raw.substr(0, Utf8Bom.size()) == Utf8Bom) {
+        Result.Owned = DecodeTextLines(Raw, FileName);
         Result.Lines.assign(Result.Owned.begin(), Result.Owned.end());
         return Result;
     }
-    try {
-        // CP932 trail bytes are never CR or LF, so the decoded text splits into the same lines.
-        Result.Text = Cp932ToUtf8(Bytes);
-    } catch (const ECodePageError&) {
-        DecodeTextLines(Bytes, FileName);
-        throw;
+    // CP932 trail bytes are never CR or LF, so the decoded text splits into the same lines.
+    Result.Text = TLargeBuffer(Size * 3 + 8);
+    std::size_t Length = Cp932ToUtf8Into(Raw, Result.Text.Data());
+    if (Length == NotConverted) {
+        std::string Whole;
+        try {
+            Whole = Cp932ToUtf8(Raw);
+        } catch (const ECodePageError&) {
+            DecodeTextLines(Raw, FileName);
+            throw;
+        }
+        std::memcpy(Result.Text.Data(), Whole.data(), Whole.size());
+        Length = Whole.size();
     }
-    Bytes = std::string();
-    Result.Lines = SplitTextLines(Result.Text);
+    Bytes = TLargeBuffer();
+    const std::string_view Text(Result.Text.Data(), Length);
+    Result.Lines.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
+    for (std::size_t Start = 0; Start < Text.size();) {
+        // The first CR or LF: an LF found first, then a CR before it.
+        const char* Base = Text.data();
+        const void* Lf = std::memchr(Base + Start, '\n', Text.size() - Start);
+        const std::size_t LfAt = Lf ? static_cast<std::size_t>(static_cast<const char*>(Lf) - Base) : Text.size();
+        const void* Cr = std::memchr(Base + Start, '\r', LfAt - Start);
+        std::size_t End = Cr ? static_cast<std::size_t>(static_cast<const char*>(Cr) - Base) : LfAt;
+        Result.Lines.push_back(Text.substr(Start, End - Start));
+        // One line end: CR LF, CR or LF.
+        if (End < Text.size() && Text[End++] == '\r' && End < Text.size() && Text[End] == '\n') ++End;
+        Start = End;
+    }
     return Result;
 }
 
@@ -251,50 +293,86 @@ std::string TRezUzevirOraz::CSVField(std::string S, char Delim) const {
 }
 
 void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool) {
+    if (Append) return AppendCSV(FileName);
     const char Delim = FDelimiter ? FDelimiter : ',';
     int LastProgress = -1;
-    // A new file is built as text in pieces of whole lines, each converted at
-    // once when the file is written; an appended one goes through the lines
-    // of the file already there. Pieces stay small so that a large file never
-    // needs one block of its whole size.
-    TFileStringList Store;
-    if (Append) Store.LoadFromFile(FileName);
-    struct TPiece {
-        std::string Text;
-        std::vector<std::size_t> Ends;  // where each line ends, its CR LF included
-    };
-    constexpr std::size_t PieceSize = 60 * 1024;
-    std::vector<TPiece> Pieces;
     // A cell without quotes, delimiters or line breaks is written as it stands.
     const char Plain[] = {Quote, Delim, '\r', '\n', '\0'};
     const bool MayBePlain = !FOemConvert && !FQuoteAllCells;
+    // Where nothing can change a cell's saved text, a cell without an object
+    // saves its stored text, unless the text is HTML or rich text.
+    const bool Direct = typeid(*this) == typeid(TRezUzevirOraz) && !OnSaveCell &&
+                        (!FSaveDisplayText || (!OnGetFloatFormat && !OnGetDisplText && !OnGetDisplWideText &&
+                                               !FGrouping->ShowGroupCount()));
+    const bool RowCheckBoxes = FMouseActions->HotmailRowSelect();
+
+    // Each record is made as text, converted and written to a temporary file
+    // as it comes. Faults of the text or the file are raised once every row has
+    // been through its events, as when the file was written whole at the end;
+    // the file keeps its old content until the last byte is written.
+    std::string Line, Out;
+    constexpr std::size_t PieceSize = std::size_t{1} << 20;
+    Out.reserve(PieceSize + 4096);
+    std::unique_ptr<TSafeSaveStream> File;
+    std::exception_ptr Failure;
+    const auto Write = [&] {
+        if (Failure) return;
+        try {
+            if (!File) File = std::make_unique<TSafeSaveStream>(FileName);
+            File->Write(Out);
+        } catch (...) {
+            Failure = std::current_exception();
+            File.reset();
+        }
+        Out.clear();
+    };
+    std::size_t LineNo = 0;
 
     const std::vector<int> Cols = SavedColumns();
     ExportNotification(esExportStart, -1);
     for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
         ExportNotification(esExportNewRow, r);
-        if (Append) {
-            for (std::size_t i = 0; i < Cols.size(); ++i) {
-                if (i > 0) Store.Write(std::string(1, Delim));
-                Store.Write(CSVField(SaveCell(Cols[i], r), Delim));
+        Line.clear();
+        for (std::size_t i = 0; i < Cols.size(); ++i) {
+            if (i > 0) Line += Delim;
+            const int c = Cols[i];
+            if (Direct && !GetGridObject(c, r) && !(c == 0 && RowCheckBoxes)) {
+                const std::string& T = TStringGrid::Cells(c, r);
+                if (T.find('<') == std::string::npos && T.compare(0, 2, "{\\") != 0) {
+                    if (MayBePlain && !T.empty() && T.find_first_of(Plain) == std::string::npos)
+                        Line += T;
+                    else
+                        Line += CSVField(T, Delim);
+                    continue;
+                }
             }
-            Store.WriteLn(std::string());
-        } else {
-            if (Pieces.empty() || Pieces.back().Text.size() >= PieceSize) {
-                Pieces.emplace_back();
-                Pieces.back().Text.reserve(PieceSize + 1024);
+            std::string S = SaveCell(c, r);
+            if (MayBePlain && !S.empty() && S.find_first_of(Plain) == std::string::npos)
+                Line += S;
+            else
+                Line += CSVField(std::move(S), Delim);
+        }
+        ++LineNo;
+        if (!Failure) {
+            const std::size_t At = Out.size();
+            Out.resize(At + Line.size() + 2);
+            std::size_t N = Utf8ToCp932Into(Line, Out.data() + At);
+            if (N == NotConverted) {
+                try {
+                    const std::string Bytes = Utf8ToCp932(Line);
+                    std::memcpy(Out.data() + At, Bytes.data(), Bytes.size());
+                    N = Bytes.size();
+                } catch (const ECodePageError& E) {
+                    Failure = std::make_exception_ptr(
+                        ECodePageError(FileName + ": line " + std::to_string(LineNo) + ": " + E.Message()));
+                    File.reset();
+                }
             }
-            std::string& Text = Pieces.back().Text;
-            for (std::size_t i = 0; i < Cols.size(); ++i) {
-                if (i > 0) Text += Delim;
-                std::string S = SaveCell(Cols[i], r);
-                if (MayBePlain && !S.empty() && S.find_first_of(Plain) == std::string::npos)
-                    Text += S;
-                else
-                    Text += CSVField(std::move(S), Delim);
+            if (!Failure) {
+                Out.resize(At + N);
+                Out += "\r\n";
+                if (Out.size() >= PieceSize) Write();
             }
-            Text += "\r\n";
-            Pieces.back().Ends.push_back(Text.size());
         }
         if (OnFileProgress) {
             // A table of one row is done with its only row.
@@ -304,37 +382,35 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
         }
     }
     ExportNotification(esExportDone, -1);
-    if (Append) return Store.SaveToFile(FileName);
+    Write();
+    if (Failure) std::rethrow_exception(Failure);
+    if (!File) File = std::make_unique<TSafeSaveStream>(FileName);
+    File->Commit();
+}
 
-    // Every piece is converted before the file is touched, as a whole text would be.
-    std::size_t LineNo = 0;
-    for (TPiece& P : Pieces) {
-        try {
-            P.Text = Utf8ToCp932(P.Text);
-        } catch (const ECodePageError&) {
-            // Converted line by line, the error names its line in the file.
-            for (std::size_t i = 0, Start = 0; i < P.Ends.size(); Start = P.Ends[i++]) {
-                try {
-                    Utf8ToCp932(std::string_view(P.Text).substr(Start, P.Ends[i] - Start - 2));
-                } catch (const ECodePageError& E) {
-                    throw ECodePageError(FileName + ": line " + std::to_string(LineNo + i + 1) + ": " + E.Message());
-                }
-            }
-            throw;
+// Appending goes through the lines of the file already there.
+void TRezUzevirOraz::AppendCSV(const std::string& FileName) {
+    const char Delim = FDelimiter ? FDelimiter : ',';
+    int LastProgress = -1;
+    TFileStringList Store;
+    Store.LoadFromFile(FileName);
+    const std::vector<int> Cols = SavedColumns();
+    ExportNotification(esExportStart, -1);
+    for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
+        ExportNotification(esExportNewRow, r);
+        for (std::size_t i = 0; i < Cols.size(); ++i) {
+            if (i > 0) Store.Write(std::string(1, Delim));
+            Store.Write(CSVField(SaveCell(Cols[i], r), Delim));
         }
-        LineNo += P.Ends.size();
-        P.Ends = std::vector<std::size_t>();
+        Store.WriteLn(std::string());
+        if (OnFileProgress) {
+            const int P = RowCount() > 1 ? Percent(r, RowCount() - 1) : 100;
+            if (P != LastProgress) OnFileProgress(this, static_cast<short>(P));
+            LastProgress = P;
+        }
     }
-    // One block of the file's exact size, each piece freed once copied.
-    std::size_t Size = 0;
-    for (const TPiece& P : Pieces) Size += P.Text.size();
-    std::string Bytes;
-    Bytes.reserve(Size);
-    for (TPiece& P : Pieces) {
-        Bytes += P.Text;
-        P.Text = std::string();
-    }
-    SafeSaveBytes(FileName, Bytes);
+    ExportNotification(esExportDone, -1);
+    Store.SaveToFile(FileName);
 }
 
 char TRezUzevirOraz::DetectDelimiter(const std::string& Line1, const std::string& Line2) {
@@ -406,6 +482,27 @@ void TRezUzevirOraz::LoadCSVLine(const std::string& L, int ARow, int FirstCol) {
     }
 }
 
+bool TRezUzevirOraz::LoadPlainCSVLine(std::string_view L, int ARow, int FirstCol, const unsigned char* Marks) {
+    unsigned char Marked = 0;
+    for (const char Ch : L) Marked |= Marks[static_cast<unsigned char>(Ch)];
+    if (Marked) return false;
+    // As LoadCSVLine reads such a line: every field before a delimiter is
+    // stored, even empty; the last only when it holds something.
+    const char Delim = FDelimiter;
+    int c = FirstCol;
+    std::size_t p = 0;
+    while (const void* D = std::memchr(L.data() + p, Delim, L.size() - p)) {
+        const std::size_t At = static_cast<std::size_t>(static_cast<const char*>(D) - L.data());
+        if (ColCount() < c + 1) SetColCount(c + 1);
+        SetGridCell(c, ARow, std::string(L.substr(p, At - p)));
+        p = At + 1;
+        ++c;
+    }
+    if (ColCount() < c + 1) SetColCount(c + 1);
+    if (p < L.size()) SetGridCell(c, ARow, std::string(L.substr(p)));
+    return true;
+}
+
 void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int MaxRows) {
     const int FirstCol = FSaveFixedCells ? 0 : FixedCols();
     const int FirstRow = FSaveFixedCells ? 0 : FixedRows();
@@ -445,16 +542,29 @@ void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int 
     const int Total = static_cast<int>(Store.Lines.size());
     if (OnFileProgress) SetRowCount(Total + (Insert ? RowCount() : FirstRow + FFixedFooters));
 
+    // In a table whose cells nobody else reads on their way in, a line
+    // without quotes or marks of line breaks is split as it stands.
+    const bool Plain = typeid(*this) == typeid(TRezUzevirOraz) && !OnLoadCell && !FOemConvert && FDelimiter != 0;
+    unsigned char Marks[256] = {};
+    Marks[static_cast<unsigned char>(Quote)] = 1;
+    if (FJavaCSV)
+        Marks['~'] = Marks['^'] = 1;
+    else
+        Marks['\x0B'] = 1;
+
     int LastProgress = -1, LinesRead = 0;
     std::string L;
     int Next = 0;
     if (!FLoadFirstLine && Next < Total) ++Next;
     while (Next < Total && (MaxRows <= 0 || LinesRead < MaxRows)) {
-        L.assign(Store.Lines[Next++]);
+        const std::string_view Line = Store.Lines[Next++];
         ++LinesRead;
-        if (FOemConvert) OemToString(L);
         if (RowCount() - FFixedFooters <= r) SetRowCount(r + 1000);
-        LoadCSVLine(L, r, FirstCol);
+        if (!Plain || !LoadPlainCSVLine(Line, r, FirstCol, Marks)) {
+            L.assign(Line);
+            if (FOemConvert) OemToString(L);
+            LoadCSVLine(L, r, FirstCol);
+        }
         ++r;
         if (OnFileProgress) {
             const int P = Percent(LinesRead, Total);

@@ -1,12 +1,15 @@
 // The table's text files at full size: 1,000,000 rows x 10 columns of
-// Japanese and numeric text (about 99 MB of CP932 CSV), and a column
+// Japanese and numeric text (about 51 MB of CP932 CSV), and a column
 // inserted into and removed from a 1,000,000-row table. Each task runs in a
 // child process of its own, so "peak_MB" is that task's peak memory
 // ("base_MB" the same table without the task). Beside ours, in the same run:
 //   - Python's csv module writing / reading the same rows as cp932 ("peer_s",
 //     "peer_per_ours" above 1 means we are faster);
 //   - a plain C++ join-and-write (split-and-read) of the same bytes with the
-//     same CP932 conversion, as the floor ("plain_s", "ours_per_plain").
+//     same CP932 conversion, as the floor ("plain_s", "ours_per_plain");
+//   - for the save, the time our flush to the disk before the rename takes
+//     ("flush_s": the safe save of the same bytes less a plain write), which
+//     the peer does not do.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -187,7 +190,18 @@ void BM_SaveToCSV(benchmark::State& State)
                 SafeSaveBytes(out + ".plain", Utf8ToCp932(text));
             });
         });
+        // The flush to the disk that our save does and the peer's does not:
+        // the saved bytes written through the safe save, less a plain write.
+        const TRun unsynced = InChild([&](auto Timed) {
+            const std::string bytes = ReadFileBytes(out);
+            Timed([&] { std::ofstream(out + ".nosync", std::ios::binary) << bytes; });
+        });
+        const TRun synced = InChild([&](auto Timed) {
+            const std::string bytes = ReadFileBytes(out);
+            Timed([&] { SafeSaveBytes(out + ".synced", bytes); });
+        });
         Report(State, ours, Python("write", out + ".py"), plain, TRun{});
+        if (unsynced.Ok && synced.Ok) State.counters["flush_s"] = synced.Seconds - unsynced.Seconds;
     }
 }
 BENCHMARK(BM_SaveToCSV)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -336,53 +337,129 @@ TCp932Memo& Memo() {
 
 }  // namespace
 
-std::string Utf8ToCp932(std::string_view Utf8) {
-    if (IsAscii(Utf8)) return std::string(Utf8);
+namespace {
+
+bool AllAscii8(const unsigned char* P) {
+    std::uint64_t w;
+    std::memcpy(&w, P, 8);
+    return (w & 0x8080808080808080ULL) == 0;
+}
+
+// Encodes Utf8 into Out (room for Utf8.size() bytes: no character grows);
+// false when the text holds something the memo cannot say.
+bool EncodeCp932(std::string_view Utf8, char* Out, std::size_t& Written) {
     TCp932Memo& memo = Memo();
-    std::string out;
-    out.reserve(Utf8.size());
+    const auto* base = reinterpret_cast<const unsigned char*>(Utf8.data());
+    const std::size_t size = Utf8.size();
     std::size_t pos = 0;
-    while (pos < Utf8.size()) {
-        const unsigned char b = static_cast<unsigned char>(Utf8[pos]);
+    char* o = Out;
+    while (pos < size) {
+        while (size - pos >= 8 && AllAscii8(base + pos)) {
+            std::memcpy(o, base + pos, 8);
+            pos += 8;
+            o += 8;
+        }
+        if (pos >= size) break;
+        const unsigned char b = base[pos];
         if (b < 0x80) {
-            out += static_cast<char>(b);
+            *o++ = static_cast<char>(b);
             ++pos;
             continue;
         }
         char32_t ch;
-        if (!Utf8Decode(Utf8, pos, ch) || ch >= 0x10000) return IconvUtf8ToCp932(Utf8);
+        if (!Utf8Decode(Utf8, pos, ch) || ch >= 0x10000) return false;
         const std::uint16_t v = memo.Encoded(ch);
-        if (v == TCp932Memo::Refused) return IconvUtf8ToCp932(Utf8);
-        if (v >= 0x100) out += static_cast<char>(v >> 8);
-        out += static_cast<char>(v & 0xFF);
+        if (v == TCp932Memo::Refused) return false;
+        if (v >= 0x100) *o++ = static_cast<char>(v >> 8);
+        *o++ = static_cast<char>(v & 0xFF);
     }
-    return out;
+    Written = static_cast<std::size_t>(o - Out);
+    return true;
 }
 
-std::string Cp932ToUtf8(std::string_view Cp932) {
-    if (IsAscii(Cp932)) return std::string(Cp932);
+// Decodes Cp932 from InPos into Out from OutPos on, while Out has room for
+// one more character; false when the text holds something the memo cannot say.
+bool DecodeCp932(std::string_view Cp932, std::size_t& InPos, char* Out, std::size_t OutRoom, std::size_t& OutPos) {
     TCp932Memo& memo = Memo();
-    std::string out;
-    out.reserve(Cp932.size() + Cp932.size() / 2);
-    for (std::size_t pos = 0; pos < Cp932.size();) {
-        const unsigned char b = static_cast<unsigned char>(Cp932[pos]);
+    const auto* base = reinterpret_cast<const unsigned char*>(Cp932.data());
+    const std::size_t size = Cp932.size();
+    std::size_t pos = InPos;
+    char* o = Out + OutPos;
+    char* const stop = Out + OutRoom;
+    while (pos < size && stop - o >= 8) {
+        if (size - pos >= 8 && AllAscii8(base + pos)) {
+            std::memcpy(o, base + pos, 8);
+            pos += 8;
+            o += 8;
+            continue;
+        }
+        const unsigned char b = base[pos];
         if (b < 0x80) {
-            out += static_cast<char>(b);
+            *o++ = static_cast<char>(b);
             ++pos;
             continue;
         }
         std::uint16_t key = b;
         std::size_t len = 1;
         if (IsCp932Lead(b)) {
-            if (pos + 1 >= Cp932.size()) return IconvCp932ToUtf8(Cp932);
-            key = static_cast<std::uint16_t>(b << 8 | static_cast<unsigned char>(Cp932[pos + 1]));
+            if (pos + 1 >= size) return false;
+            key = static_cast<std::uint16_t>(b << 8 | base[pos + 1]);
             len = 2;
         }
         const char32_t ch = memo.Decoded(key);
-        if (ch == TCp932Memo::NoChar) return IconvCp932ToUtf8(Cp932);
-        Utf8Append(out, ch);
+        if (ch == TCp932Memo::NoChar) return false;
+        if (ch < 0x80) {
+            *o++ = static_cast<char>(ch);
+        } else if (ch < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (ch >> 6));
+            *o++ = static_cast<char>(0x80 | (ch & 0x3F));
+        } else if (ch < 0x10000) {
+            *o++ = static_cast<char>(0xE0 | (ch >> 12));
+            *o++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (ch & 0x3F));
+        } else {
+            return false;
+        }
         pos += len;
     }
+    InPos = pos;
+    OutPos = static_cast<std::size_t>(o - Out);
+    return true;
+}
+
+}  // namespace
+
+std::size_t Utf8ToCp932Into(std::string_view Utf8, char* Out) {
+    std::size_t written = 0;
+    return EncodeCp932(Utf8, Out, written) ? written : NotConverted;
+}
+
+std::size_t Cp932ToUtf8Into(std::string_view Cp932, char* Out) {
+    std::size_t in = 0, out = 0;
+    if (!DecodeCp932(Cp932, in, Out, Cp932.size() * 3 + 8, out) || in != Cp932.size()) return NotConverted;
+    return out;
+}
+
+std::string Utf8ToCp932(std::string_view Utf8) {
+    if (IsAscii(Utf8)) return std::string(Utf8);
+    std::string out(Utf8.size(), '\0');
+    std::size_t written = 0;
+    if (!EncodeCp932(Utf8, out.data(), written)) return IconvUtf8ToCp932(Utf8);
+    out.resize(written);
+    return out;
+}
+
+std::string Cp932ToUtf8(std::string_view Cp932) {
+    if (IsAscii(Cp932)) return std::string(Cp932);
+    // Japanese text takes half as much again; room is added when it takes more.
+    std::string out(Cp932.size() + Cp932.size() / 2 + 16, '\0');
+    std::size_t in = 0, written = 0;
+    for (;;) {
+        if (!DecodeCp932(Cp932, in, out.data(), out.size(), written)) return IconvCp932ToUtf8(Cp932);
+        if (in == Cp932.size()) break;
+        out.resize(out.size() + out.size() / 2 + 16);
+    }
+    out.resize(written);
     return out;
 }
 

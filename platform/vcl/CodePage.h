@@ -20,6 +20,14 @@ std::string Utf8ToCp932(std::string_view Utf8);
 // ECodePageError with the offset and the bytes.
 std::string Cp932ToUtf8(std::string_view Cp932);
 
+// Fast forms for big texts, written to a buffer the caller owns: Out has room
+// for Utf8.size() bytes (Cp932.size() * 3 + 8 when decoding). They return the
+// bytes written, or NotConverted for a text that only the forms above can
+// convert or name the fault of.
+constexpr std::size_t NotConverted = static_cast<std::size_t>(-1);
+std::size_t Utf8ToCp932Into(std::string_view Utf8, char* Out);
+std::size_t Cp932ToUtf8Into(std::string_view Cp932, char* Out);
+
 // Whether every character of Utf8 can be stored in CP932 unchanged.
 bool IsCp932Text(std::string_view Utf8);
 

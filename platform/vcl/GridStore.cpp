@@ -1,6 +1,7 @@
 #include "GridStore.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace {
@@ -25,53 +26,197 @@ void MoveElement(V& Items, int FromIndex, int ToIndex)
 
 // ---- TGridCellStore --------------------------------------------------------------
 
+namespace {
+
+// The rotation of MoveElement over a row's cells.
+template <class T>
+void MoveCells(T* Items, int FromIndex, int ToIndex)
+{
+    if (FromIndex < ToIndex)
+        std::rotate(Items + FromIndex, Items + FromIndex + 1, Items + ToIndex + 1);
+    else if (FromIndex > ToIndex)
+        std::rotate(Items + ToIndex, Items + FromIndex, Items + FromIndex + 1);
+}
+
+constexpr std::size_t FirstBlock = std::size_t{16} << 10;
+constexpr std::size_t LargestBlock = std::size_t{32} << 20;
+
+}  // namespace
+
+TGridCellStore::TArena::TArena(TArena&& Other) noexcept
+    : FBlocks(std::move(Other.FBlocks)), FNext(std::exchange(Other.FNext, nullptr)),
+      FEnd(std::exchange(Other.FEnd, nullptr)), FTotal(std::exchange(Other.FTotal, 0)), FFree(std::move(Other.FFree))
+{
+    Other.FBlocks.clear();
+    Other.FFree.clear();
+}
+
+TGridCellStore::TArena& TGridCellStore::TArena::operator=(TArena&& Other) noexcept
+{
+    if (this != &Other) {
+        Release();
+        FBlocks = std::move(Other.FBlocks);
+        FNext = std::exchange(Other.FNext, nullptr);
+        FEnd = std::exchange(Other.FEnd, nullptr);
+        FTotal = std::exchange(Other.FTotal, 0);
+        FFree = std::move(Other.FFree);
+        Other.FBlocks.clear();
+        Other.FFree.clear();
+    }
+    return *this;
+}
+
+void* TGridCellStore::TArena::Take(std::size_t Bytes)
+{
+    for (auto& [size, head] : FFree)
+        if (size == Bytes && head) {
+            void* piece = head;
+            head = *static_cast<void**>(piece);
+            return piece;
+        }
+    if (std::size_t(FEnd - FNext) < Bytes) {
+        // Each block as big as all before it: few blocks for a big table, small
+        // ones for the many small tables of a form.
+        std::size_t size = std::max(Bytes, std::clamp(FTotal, FirstBlock, LargestBlock));
+        if (size >= LargeBlockMinimum)
+            size = (size + LargeBlockMinimum - 1) / LargeBlockMinimum * LargeBlockMinimum;
+        FBlocks.reserve(FBlocks.size() + 1);
+        char* base = static_cast<char*>(AllocateLarge(size));
+        FBlocks.push_back({base, size});
+        FTotal += size;
+        FNext = base;
+        FEnd = base + size;
+    }
+    void* piece = FNext;
+    FNext += Bytes;
+    return piece;
+}
+
+void TGridCellStore::TArena::Give(void* Piece, std::size_t Bytes)
+{
+    for (auto& [size, head] : FFree)
+        if (size == Bytes) {
+            *static_cast<void**>(Piece) = head;
+            head = Piece;
+            return;
+        }
+    *static_cast<void**>(Piece) = nullptr;
+    try {
+        FFree.emplace_back(Bytes, Piece);
+    } catch (const std::bad_alloc&) {
+        // Only the piece is lost, until the store is cleared.
+    }
+}
+
+void TGridCellStore::TArena::Release()
+{
+    for (const TBlock& b : FBlocks)
+        FreeLarge(b.Base, b.Size);
+    FBlocks.clear();
+    FFree.clear();
+    FNext = FEnd = nullptr;
+    FTotal = 0;
+}
+
+TGridCellStore::TGridCellStore(TGridCellStore&& Other) noexcept
+    : FRows(std::move(Other.FRows)), FArena(std::move(Other.FArena)), FRowHint(Other.FRowHint)
+{
+    Other.FRows.clear();
+}
+
+TGridCellStore& TGridCellStore::operator=(TGridCellStore&& Other) noexcept
+{
+    if (this != &Other) {
+        Clear();
+        FRows = std::move(Other.FRows);
+        FArena = std::move(Other.FArena);
+        FRowHint = Other.FRowHint;
+        Other.FRows.clear();
+    }
+    return *this;
+}
+
+TGridCellStore::~TGridCellStore()
+{
+    Clear();
+}
+
+// A row keeps room for an eighth more cells (at least one) than it holds: a
+// column inserted into every row then fits in place. Rows grown by doubling,
+// or grown to the exact size, would each leave a piece too small for any
+// other row, and a million rows would take twice their memory for a moment.
+TGridCellStore::TRow* TGridCellStore::NewRow(int Size, const TRow* From)
+{
+    const auto capacity = std::uint32_t(Size + std::max(1, Size / 8));
+    auto* row = static_cast<TRow*>(FArena.Take(RowBytes(capacity)));
+    row->Size = std::uint32_t(Size);
+    row->Capacity = capacity;
+    TCell* cells = row->Cells();
+    int i = 0;
+    if (From) {
+        TCell* old = const_cast<TRow*>(From)->Cells();
+        for (; i < int(From->Size); ++i)
+            new (&cells[i]) TCell(std::move(old[i]));
+    }
+    for (; i < Size; ++i)
+        new (&cells[i]) TCell();
+    return row;
+}
+
+void TGridCellStore::FreeRow(TRow* Row)
+{
+    TCell* cells = Row->Cells();
+    for (std::uint32_t i = 0; i < Row->Size; ++i)
+        cells[i].~TCell();
+    FArena.Give(Row, RowBytes(Row->Capacity));
+}
+
+TGridCellStore::TRow& TGridCellStore::Grown(int ARow, int Size)
+{
+    TRow*& handle = FRows[ARow];
+    if (!handle) {
+        handle = NewRow(std::max(Size, FRowHint), nullptr);
+        return *handle;
+    }
+    TRow* row = handle;
+    if (int(row->Size) >= Size)
+        return *row;
+    if (int(row->Capacity) >= Size) {
+        for (int i = int(row->Size); i < Size; ++i)
+            new (&row->Cells()[i]) TCell();
+        row->Size = std::uint32_t(Size);
+        return *row;
+    }
+    handle = NewRow(Size, row);
+    FreeRow(row);
+    return *handle;
+}
+
 const TGridCellStore::TCell* TGridCellStore::Find(int ACol, int ARow) const
 {
     if (ARow < 0 || ARow >= int(FRows.size()) || !FRows[ARow] || ACol < 0)
         return nullptr;
     const TRow& row = *FRows[ARow];
-    return ACol < int(row.size()) ? &row[ACol] : nullptr;
+    return ACol < int(row.Size) ? &row.Cells()[ACol] : nullptr;
 }
-
-namespace {
-
-// A row keeps room for an eighth more cells (at least one) than it holds: a
-// column inserted into every row then fits in place. Rows grown by doubling,
-// or grown to the exact size, would each leave a hole too small for any
-// other row, and a million rows would take twice their memory for a moment.
-template <class TRow>
-void GrowRow(TRow& Row, int Size)
-{
-    if (int(Row.capacity()) < Size)
-        Row.reserve(std::size_t(Size) + std::size_t(std::max(1, Size / 8)));
-    Row.resize(Size);
-}
-
-}  // namespace
 
 TGridCellStore::TCell& TGridCellStore::Slot(int ACol, int ARow)
 {
     CheckCell(ACol, ARow);
     EnsureRows(ARow + 1);
-    auto& handle = FRows[ARow];
-    if (!handle) {
-        handle = std::make_unique<TRow>();
-        GrowRow(*handle, std::max(ACol + 1, FRowHint));
-    } else if (ACol >= int(handle->size())) {
-        GrowRow(*handle, ACol + 1);
-    }
-    return (*handle)[ACol];
+    TRow* row = FRows[ARow];
+    if (!row || ACol >= int(row->Size))
+        row = &Grown(ARow, ACol + 1);
+    return row->Cells()[ACol];
 }
 
 template <class F>
 void TGridCellStore::ForRowsReaching(int First, int Reach, F Action)
 {
-    for (auto& handle : FRows) {
-        if (!handle || int(handle->size()) <= First)
+    for (std::size_t r = 0; r < FRows.size(); ++r) {
+        if (!FRows[r] || int(FRows[r]->Size) <= First)
             continue;
-        if (int(handle->size()) < Reach)
-            GrowRow(*handle, Reach);
-        Action(*handle);
+        Action(Grown(int(r), Reach).Cells());
     }
 }
 
@@ -131,7 +276,7 @@ void TGridCellStore::MoveCol(int FromIndex, int ToIndex)
     if (FromIndex == ToIndex)
         return;
     ForRowsReaching(std::min(FromIndex, ToIndex), std::max(FromIndex, ToIndex) + 1,
-                    [&](TRow& row) { MoveElement(row, FromIndex, ToIndex); });
+                    [&](TCell* cells) { MoveCells(cells, FromIndex, ToIndex); });
 }
 
 void TGridCellStore::SwapRows(int A, int B)
@@ -150,12 +295,17 @@ void TGridCellStore::SwapCols(int A, int B)
     CheckCell(B, 0);
     if (A == B)
         return;
-    ForRowsReaching(std::min(A, B), std::max(A, B) + 1, [&](TRow& row) { std::swap(row[A], row[B]); });
+    ForRowsReaching(std::min(A, B), std::max(A, B) + 1, [&](TCell* cells) { std::swap(cells[A], cells[B]); });
 }
 
 void TGridCellStore::Clear()
 {
+    for (TRow* row : FRows)
+        if (row)
+            for (std::uint32_t i = 0; i < row->Size; ++i)
+                row->Cells()[i].~TCell();
     FRows.clear();
+    FArena.Release();
 }
 
 // ---- TGridAxis ----------------------------------------------------------------------

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "LargeBlocks.h"
 #include "SysUtils.h"
 
 VCL_EXCEPTION(EInvalidGridOperation, Exception);
@@ -23,6 +25,13 @@ constexpr int MaxGridCols = 1 << 16;
 // per row it passes, whatever the number of columns. Objects are borrowed.
 class TGridCellStore {
 public:
+    TGridCellStore() = default;
+    TGridCellStore(TGridCellStore&& Other) noexcept;
+    TGridCellStore& operator=(TGridCellStore&& Other) noexcept;
+    TGridCellStore(const TGridCellStore&) = delete;
+    TGridCellStore& operator=(const TGridCellStore&) = delete;
+    ~TGridCellStore();
+
     const std::string& Text(int ACol, int ARow) const;            // "" when never written
     TObject* Object(int ACol, int ARow) const;                    // nullptr when never written
     void SetText(int ACol, int ARow, std::string Value);
@@ -46,7 +55,46 @@ private:
         std::string Text;
         TObject* Object = nullptr;
     };
-    using TRow = std::vector<TCell>;
+    // A row's cells follow its head in one piece of the store's arena.
+    struct TRow {
+        std::uint32_t Size;
+        std::uint32_t Capacity;
+        TCell* Cells() { return reinterpret_cast<TCell*>(this + 1); }
+        const TCell* Cells() const { return reinterpret_cast<const TCell*>(this + 1); }
+    };
+    static_assert(sizeof(TRow) % alignof(TCell) == 0);
+
+    // Pieces for rows, cut from blocks that grow with the store; a piece given
+    // back is kept for the next row of the same capacity. Blocks go back when
+    // the store is cleared or destroyed.
+    class TArena {
+    public:
+        TArena() = default;
+        TArena(TArena&& Other) noexcept;
+        TArena& operator=(TArena&& Other) noexcept;
+        ~TArena() { Release(); }
+        void* Take(std::size_t Bytes);
+        void Give(void* Piece, std::size_t Bytes);
+        void Release();
+
+    private:
+        struct TBlock {
+            char* Base;
+            std::size_t Size;
+        };
+        std::vector<TBlock> FBlocks;
+        char* FNext = nullptr;       // free room of the newest block
+        char* FEnd = nullptr;
+        std::size_t FTotal = 0;      // bytes in blocks
+        std::vector<std::pair<std::size_t, void*>> FFree;   // piece size, first free piece
+    };
+
+    static std::size_t RowBytes(std::uint32_t Capacity) { return sizeof(TRow) + Capacity * sizeof(TCell); }
+    TRow* NewRow(int Size, const TRow* From);
+    void FreeRow(TRow* Row);
+    // Row ARow with at least Size cells (made or moved to a bigger piece).
+    TRow& Grown(int ARow, int Size);
+
     const TCell* Find(int ACol, int ARow) const;
     TCell& Slot(int ACol, int ARow);
     void EnsureRows(int Count);
@@ -55,9 +103,9 @@ private:
     template <class F>
     void ForRowsReaching(int First, int Reach, F Action);
 
-    // A row is a handle to its cells: moving one moves one pointer. A null
-    // handle is a row never written.
-    std::vector<std::unique_ptr<TRow>> FRows;
+    // A null handle is a row never written.
+    std::vector<TRow*, TLargeAllocator<TRow*>> FRows;
+    TArena FArena;
     int FRowHint = 1;
 };
 

@@ -78,37 +78,76 @@ void SafeSaveBytes(const std::string& FileName, std::string_view Bytes) {
 
 void SafeSavePieces(const std::string& FileName,
                     const std::function<void(const std::function<void(std::string_view)>& Put)>& Produce) {
-    const std::string target = ResolveTarget(FileName);
-    std::string temp;
-    int fd = CreateTemp(target, temp);
-    try {
-        struct stat st;
-        if (stat(target.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-        // Small pieces are gathered so that the file is written in large blocks.
-        constexpr std::size_t Block = std::size_t{1} << 20;
-        std::string pending;
-        Produce([&](std::string_view Piece) {
-            if (pending.size() + Piece.size() > Block && !pending.empty()) {
-                WriteAll(fd, pending, target);
-                pending.clear();
-            }
-            if (Piece.size() >= Block)
-                WriteAll(fd, Piece, target);
-            else
-                pending.append(Piece);
-        });
-        WriteAll(fd, pending, target);
-        if (fsync(fd) != 0) RaiseWrite(target, errno);
-        const int rc = close(fd);
-        fd = -1;
-        if (rc != 0) RaiseWrite(target, errno);
-        if (std::rename(temp.c_str(), target.c_str()) != 0) RaiseWrite(target, errno);
-    } catch (...) {
-        if (fd >= 0) close(fd);
-        unlink(temp.c_str());
-        throw;
+    TSafeSaveStream out(FileName);
+    Produce([&](std::string_view Piece) { out.Write(Piece); });
+    out.Commit();
+}
+
+namespace {
+
+// Small pieces are gathered so that the file is written in large blocks.
+constexpr std::size_t Block = std::size_t{1} << 20;
+// Write-back to the disk is started every so many bytes, so that the flush
+// before the rename waits only for the last of them.
+constexpr long long WriteBackStep = 8LL << 20;
+
+}  // namespace
+
+TSafeSaveStream::TSafeSaveStream(const std::string& FileName) : FTarget(ResolveTarget(FileName)) {
+    FFd = CreateTemp(FTarget, FTemp);
+    struct stat st;
+    if (stat(FTarget.c_str(), &st) == 0) fchmod(FFd, st.st_mode & 07777);
+}
+
+TSafeSaveStream::~TSafeSaveStream() {
+    if (FFd >= 0) {
+        close(FFd);
+        unlink(FTemp.c_str());
     }
-    SyncFolder(target);
+}
+
+// Writes what was gathered (it may be nothing).
+void TSafeSaveStream::Flush() {
+    WriteAll(FFd, FPending, FTarget);
+    FWritten += static_cast<long long>(FPending.size());
+    FPending.clear();
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (FWritten - FStarted >= WriteBackStep) {
+        sync_file_range(FFd, FStarted, FWritten - FStarted, SYNC_FILE_RANGE_WRITE);   // a hint only
+        FStarted = FWritten;
+    }
+#endif
+}
+
+void TSafeSaveStream::Write(std::string_view Bytes) {
+    if (FFd < 0) RaiseWrite(FTarget, EBADF);
+    if (FPending.size() + Bytes.size() > Block && !FPending.empty()) Flush();
+    if (Bytes.size() >= Block) {
+        WriteAll(FFd, Bytes, FTarget);
+        FWritten += static_cast<long long>(Bytes.size());
+        Flush();
+    } else {
+        FPending.append(Bytes);
+    }
+}
+
+void TSafeSaveStream::Commit() {
+    if (FFd < 0) RaiseWrite(FTarget, EBADF);
+    Flush();
+    if (fsync(FFd) != 0) RaiseWrite(FTarget, errno);
+    const int fd = FFd;
+    FFd = -1;
+    if (close(fd) != 0) {
+        const int err = errno;
+        unlink(FTemp.c_str());
+        RaiseWrite(FTarget, err);
+    }
+    if (std::rename(FTemp.c_str(), FTarget.c_str()) != 0) {
+        const int err = errno;
+        unlink(FTemp.c_str());
+        RaiseWrite(FTarget, err);
+    }
+    SyncFolder(FTarget);
 }
 
 void SafeSaveFile(const std::string& FileName, const std::function<void(TStream& Out)>& Write) {

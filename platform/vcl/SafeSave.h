@@ -19,3 +19,26 @@ void SafeSaveBytes(const std::string& FileName, std::string_view Bytes);
 // The content handed to Put piece by piece, for content that is never whole in memory.
 void SafeSavePieces(const std::string& FileName,
                     const std::function<void(const std::function<void(std::string_view)>& Put)>& Produce);
+
+// The same save, driven from outside: the temporary file is made when the
+// object is, Write adds bytes, Commit flushes and renames. An object destroyed
+// without Commit removes its temporary file and leaves the old file as it was.
+class TSafeSaveStream {
+public:
+    explicit TSafeSaveStream(const std::string& FileName);
+    ~TSafeSaveStream();
+    TSafeSaveStream(const TSafeSaveStream&) = delete;
+    TSafeSaveStream& operator=(const TSafeSaveStream&) = delete;
+
+    void Write(std::string_view Bytes);
+    void Commit();
+
+private:
+    void Flush();
+    std::string FTarget;
+    std::string FTemp;
+    int FFd = -1;
+    std::string FPending;
+    long long FWritten = 0;     // bytes handed to the system
+    long long FStarted = 0;     // bytes whose write-back to the disk has been started
+};

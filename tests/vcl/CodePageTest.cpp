@@ -213,3 +213,39 @@ TEST(CodePage, TextsConvertAsTheirCharacters) {
     EXPECT_EQ(Utf8ToCp932(all), pieces);
     EXPECT_EQ(Cp932ToUtf8(pieces), all);
 }
+
+// The buffer forms that big files use give what the string forms give, or
+// leave the text to them when it holds a fault.
+TEST(CodePage, BufferFormsAgreeWithTheStringForms) {
+    std::string kana(20000, '\xB1');   // halfwidth katakana: three times longer decoded
+    kana += "\x8A\x4B";
+    struct Case { std::string cp932; bool valid; };
+    const Case cases[] = {
+        {"", true},
+        {"plain ascii, long enough for the eight-byte steps", true},
+        {Utf8ToCp932("換気扇○ φ100 ｱｲｳ 2.4\r\n給気口"), true},
+        {kana, true},
+        {Bytes({0x41, 0x81}), false},
+        {Bytes({0x41, 0x42, 0xA0}), false},
+    };
+    for (const Case& c : cases) {
+        std::string decoded(c.cp932.size() * 3 + 8, '\0');
+        const std::size_t n = Cp932ToUtf8Into(c.cp932, decoded.data());
+        if (!c.valid) {
+            EXPECT_EQ(n, NotConverted);
+            EXPECT_THROW(Cp932ToUtf8(c.cp932), ECodePageError);
+            continue;
+        }
+        ASSERT_NE(n, NotConverted);
+        decoded.resize(n);
+        EXPECT_EQ(decoded, Cp932ToUtf8(c.cp932));
+        std::string encoded(decoded.size(), '\0');
+        const std::size_t m = Utf8ToCp932Into(decoded, encoded.data());
+        ASSERT_NE(m, NotConverted);
+        encoded.resize(m);
+        EXPECT_EQ(encoded, c.cp932);
+    }
+    std::string out(16, '\0');
+    EXPECT_EQ(Utf8ToCp932Into("caf\xC3\xA9", out.data()), NotConverted);
+    EXPECT_EQ(Utf8ToCp932Into("\xE3\x80\x9C", out.data()), NotConverted);
+}

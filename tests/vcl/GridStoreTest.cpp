@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 // Column c of row r holds "c,r" for a 4 x 5 block.
@@ -144,4 +146,90 @@ TEST(GridAxis, CellSpanAndCellAtFollowScrolling)
     EXPECT_EQ(a.CellAt(100, 100), -1);
     a.SetDefaultSize(10);                     // a new default resets every size
     EXPECT_EQ(a.Size(0), 10);
+}
+
+namespace {
+// What the store should hold, kept the simple way.
+using TModel = std::vector<std::vector<std::string>>;
+
+std::string ModelText(const TModel& m, int c, int r)
+{
+    return r < int(m.size()) && c < int(m[r].size()) ? m[r][c] : std::string();
+}
+
+std::string& ModelSlot(TModel& m, int c, int r)
+{
+    if (r >= int(m.size()))
+        m.resize(r + 1);
+    if (c >= int(m[r].size()))
+        m[r].resize(c + 1);
+    return m[r][c];
+}
+}  // namespace
+
+// Rows carved from the store's blocks: growing rows one cell at a time, over
+// many blocks, with moves and swaps of rows and columns between, the store
+// always holds what a plain table of strings holds.
+TEST(GridCellStore, ManyRowsGrowAndMoveLikePlainStrings)
+{
+    TGridCellStore s;
+    s.SetRowCapacityHint(3);
+    TModel m;
+    unsigned seed = 12345;
+    const auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    const int rows = 3000;
+    for (int step = 0; step < 40000; ++step) {
+        const int op = next(20);
+        const int r = next(rows), c = next(op < 2 ? 40 : 12);
+        if (op < 14) {
+            // Long texts as well as short ones, so that moves carry heap buffers.
+            const std::string text = std::to_string(step) + (step % 7 ? "" : std::string(40, 'x'));
+            s.SetText(c, r, text);
+            ModelSlot(m, c, r) = text;
+        } else if (op < 16) {
+            const int to = next(rows);
+            s.MoveRow(r, to);
+            const int reach = std::max(r, to) + 1;
+            if (std::min(r, to) < int(m.size())) {
+                m.resize(std::max<int>(m.size(), reach));
+                if (r < to)
+                    std::rotate(m.begin() + r, m.begin() + r + 1, m.begin() + to + 1);
+                else
+                    std::rotate(m.begin() + to, m.begin() + r, m.begin() + r + 1);
+            }
+        } else if (op < 18) {
+            const int to = next(12);
+            s.MoveCol(c, to);
+            for (auto& row : m) {
+                if (int(row.size()) <= std::min(c, to))
+                    continue;
+                row.resize(std::max<int>(row.size(), std::max(c, to) + 1));
+                if (c < to)
+                    std::rotate(row.begin() + c, row.begin() + c + 1, row.begin() + to + 1);
+                else
+                    std::rotate(row.begin() + to, row.begin() + c, row.begin() + c + 1);
+            }
+        } else {
+            const int other = next(rows);
+            s.SwapRows(r, other);
+            if (r != other && std::min(r, other) < int(m.size())) {
+                m.resize(std::max<int>(m.size(), std::max(r, other) + 1));
+                std::swap(m[r], m[other]);
+            }
+        }
+    }
+    TGridCellStore moved = std::move(s);
+    int differences = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 40; ++c)
+            if (moved.Text(c, r) != ModelText(m, c, r) && ++differences < 5)
+                ADD_FAILURE() << c << "," << r << ": " << moved.Text(c, r) << " vs " << ModelText(m, c, r);
+    EXPECT_EQ(differences, 0);
+    moved.Clear();
+    EXPECT_EQ(moved.Text(0, 0), "");
+    moved.SetText(2, 2, "again");
+    EXPECT_EQ(moved.Text(2, 2), "again");
 }

@@ -55,6 +55,36 @@ TEST(SafeSave, FailureLeavesTheOldFile) {
     }
 }
 
+// A save driven piece by piece: the old file stands until Commit, and a save
+// given up on leaves no temporary file.
+TEST(SafeSave, StreamReplacesOnlyOnCommit) {
+    TempFolder dir;
+    const std::string file = dir.File("rooms.csv");
+    TempFolder::Write(file, "old");
+    {
+        TSafeSaveStream out(file);
+        out.Write("half");
+        EXPECT_EQ(TempFolder::Read(file), "old");
+        EXPECT_EQ(dir.EntryCount(), 2);
+    }
+    EXPECT_EQ(TempFolder::Read(file), "old");
+    EXPECT_EQ(dir.EntryCount(), 1);
+
+    // Pieces small and large, past the points where write-back is started.
+    std::string expected;
+    {
+        TSafeSaveStream out(file);
+        for (int i = 0; i < 40; ++i) {
+            const std::string piece(i % 3 ? 1000 + i : (1 << 20) + i, char('a' + i % 26));
+            out.Write(piece);
+            expected += piece;
+        }
+        out.Commit();
+    }
+    EXPECT_EQ(TempFolder::Read(file), expected);
+    EXPECT_EQ(dir.EntryCount(), 1);
+}
+
 TEST(SafeSave, UnwritableTargetRaisesAndCleansUp) {
     TempFolder dir;
     const std::string folder = dir.File("taken");
