@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "CSVWriter.h"
 #include "CodePage.h"
 #include "LargeBlocks.h"
 #include "Reveduz.h"
@@ -305,74 +306,72 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
                         (!FSaveDisplayText || (!OnGetFloatFormat && !OnGetDisplText && !OnGetDisplWideText &&
                                                !FGrouping->ShowGroupCount()));
     const bool RowCheckBoxes = FMouseActions->HotmailRowSelect();
+    // Bytes a stored text is looked over for, all in one pass: 1 may make it
+    // HTML, 2 keeps it from being written as it stands.
+    unsigned char Kinds[256] = {};
+    Kinds[static_cast<unsigned char>('<')] = 1;
+    for (const char Ch : {Quote, Delim, '\r', '\n'}) Kinds[static_cast<unsigned char>(Ch)] |= 2;
 
-    // Each record is made as text, converted and written to a temporary file
-    // as it comes. Faults of the text or the file are raised once every row has
-    // been through its events, as when the file was written whole at the end;
-    // the file keeps its old content until the last byte is written.
-    std::string Line, Out;
-    constexpr std::size_t PieceSize = std::size_t{1} << 20;
-    Out.reserve(PieceSize + 4096);
-    std::unique_ptr<TSafeSaveStream> File;
-    std::exception_ptr Failure;
-    const auto Write = [&] {
-        if (Failure) return;
-        try {
-            if (!File) File = std::make_unique<TSafeSaveStream>(FileName);
-            File->Write(Out);
-        } catch (...) {
-            Failure = std::current_exception();
-            File.reset();
-        }
-        Out.clear();
-    };
-    std::size_t LineNo = 0;
-
+    const std::string EmptyField = CSVField(std::string(), Delim);
     const std::vector<int> Cols = SavedColumns();
-    ExportNotification(esExportStart, -1);
-    for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
-        ExportNotification(esExportNewRow, r);
-        Line.clear();
+
+    // A record whose cells all save their stored text, added to Line; false,
+    // with Line as it was, when a cell needs SaveCell.
+    const auto DirectRecord = [&](int r, std::string& Line) {
+        const std::size_t Start = Line.size();
         for (std::size_t i = 0; i < Cols.size(); ++i) {
             if (i > 0) Line += Delim;
             const int c = Cols[i];
-            if (Direct && !GetGridObject(c, r) && !(c == 0 && RowCheckBoxes)) {
-                const std::string& T = TStringGrid::Cells(c, r);
-                if (T.find('<') == std::string::npos && T.compare(0, 2, "{\\") != 0) {
-                    if (MayBePlain && !T.empty() && T.find_first_of(Plain) == std::string::npos)
-                        Line += T;
-                    else
-                        Line += CSVField(T, Delim);
-                    continue;
-                }
+            TObject* Object = nullptr;
+            const std::string& T = CellAndObject(c, r, Object);
+            unsigned char Seen = 0;
+            for (const char Ch : T) Seen |= Kinds[static_cast<unsigned char>(Ch)];
+            if (Object || (c == 0 && RowCheckBoxes) || (Seen & 1) || (T.size() >= 2 && T[0] == '{' && T[1] == '\\')) {
+                Line.resize(Start);
+                return false;
             }
-            std::string S = SaveCell(c, r);
-            if (MayBePlain && !S.empty() && S.find_first_of(Plain) == std::string::npos)
-                Line += S;
+            if (MayBePlain && !T.empty() && !(Seen & 2))
+                Line += T;
+            else if (T.empty())
+                Line += EmptyField;
             else
-                Line += CSVField(std::move(S), Delim);
+                Line += CSVField(T, Delim);
         }
-        ++LineNo;
-        if (!Failure) {
-            const std::size_t At = Out.size();
-            Out.resize(At + Line.size() + 2);
-            std::size_t N = Utf8ToCp932Into(Line, Out.data() + At);
-            if (N == NotConverted) {
-                try {
-                    const std::string Bytes = Utf8ToCp932(Line);
-                    std::memcpy(Out.data() + At, Bytes.data(), Bytes.size());
-                    N = Bytes.size();
-                } catch (const ECodePageError& E) {
-                    Failure = std::make_exception_ptr(
-                        ECodePageError(FileName + ": line " + std::to_string(LineNo) + ": " + E.Message()));
-                    File.reset();
-                }
+        Line += "\r\n";
+        return true;
+    };
+    const auto Record = [&](int r, TCSVWriter::TPiece& Piece) {
+        if (!Direct || !DirectRecord(r, Piece.Text)) {
+            for (std::size_t i = 0; i < Cols.size(); ++i) {
+                if (i > 0) Piece.Text += Delim;
+                std::string S = SaveCell(Cols[i], r);
+                if (MayBePlain && !S.empty() && S.find_first_of(Plain) == std::string::npos)
+                    Piece.Text += S;
+                else
+                    Piece.Text += CSVField(std::move(S), Delim);
             }
-            if (!Failure) {
-                Out.resize(At + N);
-                Out += "\r\n";
-                if (Out.size() >= PieceSize) Write();
-            }
+            Piece.Text += "\r\n";
+        }
+        Piece.Ends.push_back(Piece.Text.size());
+    };
+
+    // Records are handed on in pieces, to be converted and written to a
+    // temporary file while the next ones are made. Faults of the text or the
+    // file are raised once every row has been through its events, as when the
+    // file was written whole at the end; the file keeps its old content until
+    // the last byte is written.
+    constexpr std::size_t PieceSize = std::size_t{256} << 10;
+    TCSVWriter Writer(FileName);
+    ExportNotification(esExportStart, -1);
+    TCSVWriter::TPiece Piece = Writer.NewPiece();
+    Piece.Text.reserve(PieceSize + 4096);
+    for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
+        ExportNotification(esExportNewRow, r);
+        Record(r, Piece);
+        if (Piece.Text.size() >= PieceSize) {
+            Writer.Put(std::move(Piece));
+            Piece = Writer.NewPiece();
+            Piece.Text.reserve(PieceSize + 4096);
         }
         if (OnFileProgress) {
             // A table of one row is done with its only row.
@@ -381,11 +380,9 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
             LastProgress = P;
         }
     }
+    Writer.Put(std::move(Piece));
     ExportNotification(esExportDone, -1);
-    Write();
-    if (Failure) std::rethrow_exception(Failure);
-    if (!File) File = std::make_unique<TSafeSaveStream>(FileName);
-    File->Commit();
+    Writer.Finish();
 }
 
 // Appending goes through the lines of the file already there.

@@ -366,8 +366,19 @@ bool EncodeCp932(std::string_view Utf8, char* Out, std::size_t& Written) {
             ++pos;
             continue;
         }
-        char32_t ch;
-        if (!Utf8Decode(Utf8, pos, ch) || ch >= 0x10000) return false;
+        char32_t ch = 0;
+        // Two- and three-byte forms (all of Japanese) read here; the rest,
+        // and anything malformed, by Utf8Decode.
+        if (b >= 0xE1 && b <= 0xEF && b != 0xED && size - pos >= 3 && (base[pos + 1] & 0xC0) == 0x80 &&
+            (base[pos + 2] & 0xC0) == 0x80) {
+            ch = static_cast<char32_t>((b & 0x0F) << 12 | (base[pos + 1] & 0x3F) << 6 | (base[pos + 2] & 0x3F));
+            pos += 3;
+        } else if (b >= 0xC2 && b <= 0xDF && size - pos >= 2 && (base[pos + 1] & 0xC0) == 0x80) {
+            ch = static_cast<char32_t>((b & 0x1F) << 6 | (base[pos + 1] & 0x3F));
+            pos += 2;
+        } else if (!Utf8Decode(Utf8, pos, ch) || ch >= 0x10000) {
+            return false;
+        }
         const std::uint16_t v = memo.Encoded(ch);
         if (v == TCp932Memo::Refused) return false;
         if (v >= 0x100) *o++ = static_cast<char>(v >> 8);

@@ -232,6 +232,13 @@ const std::string& TGridCellStore::Text(int ACol, int ARow) const
     return cell ? cell->Text : EmptyText;
 }
 
+const std::string& TGridCellStore::TextAndObject(int ACol, int ARow, TObject*& Obj) const
+{
+    const TCell* cell = Find(ACol, ARow);
+    Obj = cell ? cell->Object : nullptr;
+    return cell ? cell->Text : EmptyText;
+}
+
 TObject* TGridCellStore::Object(int ACol, int ARow) const
 {
     const TCell* cell = Find(ACol, ARow);

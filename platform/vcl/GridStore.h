@@ -34,6 +34,7 @@ public:
 
     const std::string& Text(int ACol, int ARow) const;            // "" when never written
     TObject* Object(int ACol, int ARow) const;                    // nullptr when never written
+    const std::string& TextAndObject(int ACol, int ARow, TObject*& Obj) const;
     void SetText(int ACol, int ARow, std::string Value);
     void SetObject(int ACol, int ARow, TObject* Value);
 

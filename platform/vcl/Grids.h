@@ -365,6 +365,11 @@ public:
     const std::string& Cells(int ACol, int ARow) const { return FStore.Text(ACol, ARow); }
     void SetCells(int ACol, int ARow, const std::string& Value);
     TObject* Objects(int ACol, int ARow) const { return FStore.Object(ACol, ARow); }
+    // Both in one look-up, for loops over every cell.
+    const std::string& CellAndObject(int ACol, int ARow, TObject*& Object) const
+    {
+        return FStore.TextAndObject(ACol, ARow, Object);
+    }
     void SetObjects(int ACol, int ARow, TObject* Value);
     // A row or column as a string list (owned by the grid, valid while it lives).
     TStrings* Rows(int Index);

@@ -128,9 +128,17 @@ TEST_F(CSVWays, BigSaveFailsWholeAndLate) {
     EXPECT_EQ(Watched.Log.size(), std::size_t(Rows + 2));
     EXPECT_EQ(Watched.Log.back(), "2:-1");
 
-    // Without the bad cell the pieces join into the file a derived table writes.
-    Watched.SetCells(2, Rows - 2, "φ100");
-    Plain.SetCells(2, Rows - 2, "φ100");
+    // Without the bad cell the pieces join into the file a derived table
+    // writes, rows made on several threads or not, with cells here and there
+    // that take the long way.
+    for (TRezUzevirOraz* G : {static_cast<TRezUzevirOraz*>(&Watched), &Plain}) {
+        G->SetCells(2, Rows - 2, "φ100");
+        G->SetCells(1, 9000, "<b>太字</b>");
+        G->SetCells(0, 20000, "{\\rtf1 plain}");
+        G->SetColors(1, 30000, clRed);
+        G->SetCells(2, 30001, "a,\"b\"\r\nc");
+        G->SetCells(0, Rows - 1, "");
+    }
     Watched.SaveToCSV(Derived);
     Plain.SaveToCSV(Direct);
     const std::string Saved = TempFolder::Read(Direct);

@@ -1,0 +1,60 @@
+// The writing half of the table's CSV save: records made by the table are
+// converted to CP932 and written to a temporary file on a thread of their
+// own while the table makes the next ones. Faults are kept, not raised,
+// until Finish: a fault of the text first (naming its line), then one of the
+// file, as when the file was converted and written whole at the end.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TSafeSaveStream;
+
+class TCSVWriter {
+public:
+    // Records of UTF-8 text, each ended by CR LF; Ends holds where each ends.
+    struct TPiece {
+        std::string Text;
+        std::vector<std::size_t> Ends;
+    };
+
+    explicit TCSVWriter(std::string FileName);
+    // A writer not finished leaves the old file as it was.
+    ~TCSVWriter();
+    TCSVWriter(const TCSVWriter&) = delete;
+    TCSVWriter& operator=(const TCSVWriter&) = delete;
+
+    // An empty piece, with room from one already written where there is one.
+    TPiece NewPiece();
+    // Waits while enough pieces are queued.
+    void Put(TPiece Piece);
+    // Writes the rest and replaces the file, or raises the first fault.
+    void Finish();
+
+private:
+    void Run();
+    void Convert(TPiece& Piece);
+    void Write();
+
+    std::string FFileName;
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::deque<TPiece> FQueue;
+    std::vector<TPiece> FSpare;
+    bool FClosing = false;
+    bool FStop = false;
+    // The thread's own, read by the caller once it has ended.
+    std::string FOut;
+    std::size_t FLines = 0;
+    std::exception_ptr FTextFault;
+    std::exception_ptr FFileFault;
+    std::unique_ptr<TSafeSaveStream> FFile;
+    std::thread FThread;
+};
