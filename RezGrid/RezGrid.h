@@ -1278,7 +1278,8 @@ private:
     static char DetectDelimiter(const std::string& Line1, const std::string& Line2);
     void AppendCSV(const std::string& FileName);
     void LoadCSVLine(const std::string& L, int ARow, int FirstCol);
-    // LoadCSVLine for a line without any of Marks (by byte); false for another.
+    // LoadCSVLine for a line without quotes (but for empty fields "") or any
+    // byte Marks gives 2; false for another.
     bool LoadPlainCSVLine(std::string_view L, int ARow, int FirstCol, const unsigned char* Marks);
     void LoadCSVField(int ACol, int ARow, std::string Field);
     // Utf8 marks the text with a byte-order mark instead of converting it to

@@ -482,21 +482,37 @@ void TRezUzevirOraz::LoadCSVLine(const std::string& L, int ARow, int FirstCol) {
 bool TRezUzevirOraz::LoadPlainCSVLine(std::string_view L, int ARow, int FirstCol, const unsigned char* Marks) {
     unsigned char Marked = 0;
     for (const char Ch : L) Marked |= Marks[static_cast<unsigned char>(Ch)];
-    if (Marked) return false;
-    // As LoadCSVLine reads such a line: every field before a delimiter is
-    // stored, even empty; the last only when it holds something.
+    if (Marked & 2) return false;
     const char Delim = FDelimiter;
+    // Quotes only as a whole empty field (""), which reads as an empty field.
+    const auto IsEmptyQuoted = [](std::string_view F) { return F.size() == 2 && F[0] == Quote && F[1] == Quote; };
+    if (Marked & 1) {
+        for (std::size_t p = 0;;) {
+            const void* D = std::memchr(L.data() + p, Delim, L.size() - p);
+            const std::size_t At = D ? static_cast<std::size_t>(static_cast<const char*>(D) - L.data()) : L.size();
+            const std::string_view F = L.substr(p, At - p);
+            if (F.find(Quote) != std::string_view::npos && !IsEmptyQuoted(F)) return false;
+            if (!D) break;
+            p = At + 1;
+        }
+    }
+    // As LoadCSVLine reads such a line: every field before a delimiter is
+    // stored, even empty; the last only when it holds something, "" included.
     int c = FirstCol;
     std::size_t p = 0;
     while (const void* D = std::memchr(L.data() + p, Delim, L.size() - p)) {
         const std::size_t At = static_cast<std::size_t>(static_cast<const char*>(D) - L.data());
         if (ColCount() < c + 1) SetColCount(c + 1);
-        SetGridCell(c, ARow, std::string(L.substr(p, At - p)));
+        const std::string_view F = L.substr(p, At - p);
+        SetGridCell(c, ARow, IsEmptyQuoted(F) ? std::string() : std::string(F));
         p = At + 1;
         ++c;
     }
     if (ColCount() < c + 1) SetColCount(c + 1);
-    if (p < L.size()) SetGridCell(c, ARow, std::string(L.substr(p)));
+    if (p < L.size()) {
+        const std::string_view F = L.substr(p);
+        SetGridCell(c, ARow, IsEmptyQuoted(F) ? std::string() : std::string(F));
+    }
     return true;
 }
 
@@ -545,9 +561,9 @@ void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int 
     unsigned char Marks[256] = {};
     Marks[static_cast<unsigned char>(Quote)] = 1;
     if (FJavaCSV)
-        Marks['~'] = Marks['^'] = 1;
+        Marks['~'] = Marks['^'] = 2;
     else
-        Marks['\x0B'] = 1;
+        Marks['\x0B'] = 2;
 
     int LastProgress = -1, LinesRead = 0;
     std::string L;

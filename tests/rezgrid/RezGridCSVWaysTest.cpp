@@ -164,6 +164,7 @@ TEST_F(CSVWays, LoadedCellsAreTheSame) {
     const Case Cases[] = {
         {"empty fields, last one kept", "a,,c,\r\n,b,,d\r\n,,,\r\n", None},
         {"quotes on some lines", "a,\"b,c\",d\r\nx,y,z\r\n\"q\"\"uote\",2,\"\"\r\n", None},
+        {"empty quoted fields", "\"\",a,\"\"\r\nb,\"\",\"\"x,\"\"\"\"\r\n\"\"\r\nc,\"\"\r\n", None},
         {"line break marks", "a,one\x0Btwo\r\nb,plain\r\n", None},
         {"every line end", "a,b\rc,d\ne,f\r\ng,h", None},
         {"short and long lines", "a\r\nb,c,d,e,f,g\r\n\r\nh,i\r\n", None},
