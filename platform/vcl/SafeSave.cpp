@@ -89,7 +89,7 @@ namespace {
 constexpr std::size_t Block = std::size_t{1} << 20;
 // Write-back to the disk is started every so many bytes, so that the flush
 // before the rename waits only for the last of them.
-constexpr long long WriteBackStep = 8LL << 20;
+constexpr long long WriteBackStep = 2LL << 20;
 
 }  // namespace
 
