@@ -398,4 +398,26 @@ TEST(ChartSeriesPeer, LibreOfficeReadsTheSeriesWhereTheCellsWent)
     EXPECT_EQ(out, "Amount,10.0,,20.0,30.0,40.0,50.0\n");
 }
 
+TEST(ChartSeriesPeer, LibreOfficeReadsCopiedChartsOnTheCopiedCells)
+{
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    TChartBook b;
+    b.Activate("Data");
+    b.File.InsertAndCopyRows(1, 13, 14, 1, false);  // the chart (rows 1-12) and its cells, copied below
+    b.File.InsertAndCopySheets(b.SheetOf("Data") + 1, b.Book().Sheets().Count() + 1, 1);
+    const std::string copy = Utf16ToUtf8(b.Book().Globals().GetSheetName(b.Book().Sheets().Count() - 1));
+    peer::TempDir dir;
+    const std::string xls = dir.File("copied.xls");
+    b.File.Save(true, xls, nullptr, nullptr, nullptr);
+    const std::string& q = copy;
+    const std::vector<std::string> expected = {
+        "Data.A2:Data.A6", "Data.B2:Data.B6", "Data.B1:Data.B1",          // Data's chart
+        "Data.A15:Data.A19", "Data.B15:Data.B19", "Data.B14:Data.B14",    // its copy below
+        "Data.A2:Data.A6", "Data.B2:Data.B6", "Data.B1:Data.B1",          // the chart sheet
+        // the copied sheet (after the chart sheet), both its charts on its own cells
+        q + ".A2:" + q + ".A6", q + ".B2:" + q + ".B6", q + ".B1:" + q + ".B1",
+        q + ".A15:" + q + ".A19", q + ".B15:" + q + ".B19", q + ".B14:" + q + ".B14"};
+    EXPECT_EQ(LibreOfficeSeries(xls, dir), expected);
+}
+
 }  // namespace
