@@ -140,9 +140,12 @@ void TWorkbook::SaveRangeToStream(TStream& Stream, Integer SheetIndex, bool Flag
     CheckSheetIndex(SheetIndex, 0, FSheets.Count() - 1);
     FixCodeNames();
     FGlobals->SST().FixRefs();
-    FGlobals->SheetSetOffset(SheetIndex, static_cast<std::uint32_t>(FGlobals->TotalRangeSize(SheetIndex, Range)));
-    FGlobals->SaveRangeToStream(Stream, SheetIndex, Flag, Range);
-    FSheets.Items(SheetIndex)->SaveRangeToStream(Stream, SheetIndex, Flag, Range);
+    TSheet* sheet = FSheets.Items(SheetIndex);
+    // Comment boxes carried with the range's notes need the drawing group.
+    const bool drawing = sheet->RangeHasDrawing(Range);
+    FGlobals->SheetSetOffset(SheetIndex, static_cast<std::uint32_t>(FGlobals->TotalRangeSize(SheetIndex, drawing)));
+    FGlobals->SaveRangeToStream(Stream, SheetIndex, Flag, drawing);
+    sheet->SaveRangeToStream(Stream, SheetIndex, Flag, Range);
 }
 
 namespace {

@@ -78,6 +78,58 @@ bool ReadHeader(TStream& Stream, TRecordHeader& Header)
     return true;
 }
 
+// A CONTINUE that starts with a drawing record header (type 0xF000 and up
+// where a sub-record has its length) carries the drawing, not the object.
+bool StartsLikeDrawing(const TBaseRecord* Part)
+{
+    if (Part->DataSize() < 8) return false;
+    const Word type = GetWord(Part->Data, 2);
+    return type >= 0xF000 && type < 0xF200;
+}
+
+// Walks the sub-records of an OBJ record and of as many of its CONTINUE
+// records as the object fills; returns the last record the object uses.
+// The object goes on in the next CONTINUE when a sub-record is cut at the end
+// of a part, or a part ends without the end sub-record.
+TBaseRecord* WalkSubRecords(TBaseRecord& Obj, bool& EmbeddedOle)
+{
+    TBaseRecord* part = &Obj;
+    Integer pos = 0;  // inside part
+    Byte head[4];
+    for (;;) {
+        // The 4-byte header may itself be split between two parts.
+        Integer got = 0;
+        TBaseRecord* headPart = part;
+        Integer headPos = pos;
+        while (got < 4) {
+            if (headPos < headPart->DataSize()) {
+                head[got++] = headPart->Data[headPos++];
+                continue;
+            }
+            TBaseRecord* next = headPart->Continue();
+            if (!next || (got == 0 && StartsLikeDrawing(next))) return part;
+            headPart = next;
+            headPos = 0;
+        }
+        const Word type = GetWord(head, 0);
+        Integer len = GetWord(head, 2);
+        part = headPart;
+        pos = headPos;
+        if (type == 0x09) EmbeddedOle = true;
+        if (type == 0) return part;
+        // The body, over as many parts as it takes.
+        while (len > part->DataSize() - pos) {
+            len -= part->DataSize() - pos;
+            TBaseRecord* next = part->Continue();
+            // Cut short, or a length past the object's end: what was read stays with it.
+            if (!next || StartsLikeDrawing(next)) return part;
+            part = next;
+            pos = 0;
+        }
+        pos += len;
+    }
+}
+
 }  // namespace
 
 // ---- DUzObj ------------------------------------------------------------------------
@@ -170,21 +222,11 @@ void DUzObj::LoadFromStream(TStream& DataStream, std::unique_ptr<TBaseRecord> Fi
     }
 
     // Walk the sub-records: a picture formula means an embedded OLE object.
-    // The walk stays in the OBJ record itself: a CONTINUE behind it holds the
-    // drawing's next bytes, which must not be taken for sub-records.
-    TBaseRecord* part = obj.get();
-    Integer pos = 0;
-    while (pos + 4 <= part->DataSize()) {
-        const Word type = GetWord(part->Data, pos);
-        const Word len = GetWord(part->Data, pos + 2);
-        pos += 4;
-        if (type == 0x09) FEmbeddedOle = true;
-        if (type == 0) break;
-        if (pos + len > part->DataSize()) break;
-        pos += len;
-    }
-    // What follows the object's data carries the drawing's next bytes.
-    if (part->Continue()) RemainingData = part->DetachContinue();
+    // An object longer than one record goes on in the CONTINUE records behind
+    // it; once its end is found, a CONTINUE that follows holds the drawing's
+    // next bytes, which are handed on.
+    TBaseRecord* last = WalkSubRecords(*obj, FEmbeddedOle);
+    if (last->Continue()) RemainingData = last->DetachContinue();
     if (FChart && !RemainingData) RemainingData = FChart->DetachEOFContinue();
     FObj = std::move(obj);
 }

@@ -56,6 +56,11 @@ public:
     void LoadFromStream(TStream& DataStream, std::unique_ptr<TDrawingRecord> First, TSST* SST);
     void SaveToStream(TStream& DataStream);
     Int64 TotalSize() const;
+    // A range save's drawing: the group's own shape and the top-level shapes
+    // in Keep, in drawing order; nothing when Keep is empty. The other shapes
+    // and the solver rules stay in the drawing, only out of these bytes.
+    void SaveShapesToStream(TStream& DataStream, const std::vector<TEscherRecord*>& Keep);
+    Int64 ShapesSize(const std::vector<TEscherRecord*>& Keep);
     // A deep copy of another sheet's drawing, for a copied sheet.
     void CopyFrom(const TDrawing& Source, TSheet* dSheet);
 

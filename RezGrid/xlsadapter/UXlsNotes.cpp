@@ -154,6 +154,19 @@ void TNoteList::CopyFrom(const TNoteList& Source)
     }
 }
 
+namespace {
+
+// The comment box of a note as a shape of the patriarch group; null when the
+// note has none (or it sits inside another group).
+TEscherRecord* TopShapeOf(const TNoteRecord* Note)
+{
+    if (!Note->Dwg()) return nullptr;
+    TEscherRecord* root = Note->Dwg()->FindRoot();
+    return root && root != Note->Dwg()->Patriarch() ? root : nullptr;
+}
+
+}  // namespace
+
 std::vector<TNoteRecord*> TNoteList::InSaveOrder(const TXlsCellRange* Range) const
 {
     std::vector<TNoteRecord*> notes;
@@ -161,8 +174,9 @@ std::vector<TNoteRecord*> TNoteList::InSaveOrder(const TXlsCellRange* Range) con
         if (row)
             for (Integer i = 0; i < row->Count(); i++) {
                 TNoteRecord* n = row->Items(i);
+                // A range save carries only notes whose comment boxes go with them.
                 if (Range && !(n->GetRow() >= Range->Top && n->GetRow() <= Range->Bottom &&
-                               n->GetColumn() >= Range->Left && n->GetColumn() <= Range->Right))
+                               n->GetColumn() >= Range->Left && n->GetColumn() <= Range->Right && TopShapeOf(n)))
                     continue;
                 notes.push_back(n);
             }
@@ -192,6 +206,13 @@ Int64 TNoteList::TotalRangeSize(const TXlsCellRange& Range) const
     Int64 size = 0;
     for (const TNoteRecord* n : InSaveOrder(&Range)) size += n->TotalSize();
     return size;
+}
+
+std::vector<TEscherRecord*> TNoteList::RangeShapes(const TXlsCellRange& Range) const
+{
+    std::vector<TEscherRecord*> shapes;
+    for (TNoteRecord* n : InSaveOrder(&Range)) shapes.push_back(TopShapeOf(n));
+    return shapes;
 }
 
 void TNoteList::CheckInsertRows(Integer DestRow, Integer Shift) const

@@ -118,9 +118,14 @@ public:
     }
 
     void SaveToStream(TStream& Stream);
+    // A range save writes the notes inside Range that have their comment
+    // boxes: the boxes go into the range's drawing (RangeShapes), so no note
+    // names an object that is not there.
     void SaveRangeToStream(TStream& Stream, const TXlsCellRange& Range);
     Int64 TotalSize() const;
     Int64 TotalRangeSize(const TXlsCellRange& Range) const;
+    // The comment boxes (top-level shapes) of the notes a range save writes, in their order.
+    std::vector<TEscherRecord*> RangeShapes(const TXlsCellRange& Range) const;
 
     // Row and column changes of the notes' own sheet (0-based). Every note is
     // checked first: a change that would push one off the sheet raises

@@ -60,6 +60,8 @@ public:
     void Clear() override;
     Int64 TotalSize() override;
     Int64 TotalRangeSize(Integer SheetIndex, const TXlsCellRange& Range) override;
+    // Whether the range save of Range writes a drawing (which needs the drawing group).
+    virtual bool RangeHasDrawing(const TXlsCellRange&) const { return false; }
 
     // A copy on the same globals; null for null. A copy has no code name of its own.
     static std::unique_ptr<TSheet> CopyTo(const TSheet* Sheet);
@@ -209,6 +211,7 @@ public:
     void SaveRangeToStream(TStream& Stream, Integer SheetIndex, bool Flag, const TXlsCellRange& Range) override;
     Int64 TotalSize() override;
     Int64 TotalRangeSize(Integer SheetIndex, const TXlsCellRange& Range) override;
+    bool RangeHasDrawing(const TXlsCellRange& Range) const override;
 
     std::unique_ptr<TSheet> DoCopyTo() const override;
     std::unique_ptr<TSheet> NewSheet(TWorkbookGlobals* aGlobals) const override;

@@ -313,8 +313,9 @@ Int64 TWorkSheet::TotalSize()
            FRanges.TotalSize() + FHLinks.TotalSize();
 }
 
-// The drawing cannot be cut to a range, and the notes need their comment
-// shapes in it: the range copy leaves both out. Links overlapping the range go.
+// The range save carries the notes inside the range with their comment
+// boxes, the boxes (with their objects and texts) as the range's drawing;
+// other shapes stay out. Links overlapping the range go.
 void TWorkSheet::SaveRangeToStream(TStream& Stream, Integer, bool Flag, const TXlsCellRange& Range)
 {
     CheckLoaded();
@@ -324,6 +325,8 @@ void TWorkSheet::SaveRangeToStream(TStream& Stream, Integer, bool Flag, const TX
     FVPageBreaks.SaveRangeToStream(Stream, Range);
     FColInfoList.SaveRangeToStream(Stream, Range);
     FCells->SaveRangeToStream(Stream, Range, Flag);
+    FDrawing.SaveShapesToStream(Stream, FNotes.RangeShapes(Range));
+    FNotes.SaveRangeToStream(Stream, Range);
     FSheetRecords2.SaveToStream(Stream, Flag);
     FRanges.SaveRangeToStream(Stream, Range);
     FHLinks.SaveRangeToStream(Stream, Range);
@@ -334,8 +337,14 @@ Int64 TWorkSheet::TotalRangeSize(Integer, const TXlsCellRange& Range)
 {
     return TSheet::TotalSize() + FSheetRecords1.GetTotalSize() + FHPageBreaks.TotalRangeSize(Range) +
            FVPageBreaks.TotalRangeSize(Range) + FColInfoList.TotalRangeSize(Range) +
-           FCells->TotalRangeSize(Range) + FSheetRecords2.GetTotalSize() + FRanges.TotalRangeSize(Range) +
+           FCells->TotalRangeSize(Range) + FDrawing.ShapesSize(FNotes.RangeShapes(Range)) +
+           FNotes.TotalRangeSize(Range) + FSheetRecords2.GetTotalSize() + FRanges.TotalRangeSize(Range) +
            FHLinks.TotalRangeSize(Range);
+}
+
+bool TWorkSheet::RangeHasDrawing(const TXlsCellRange& Range) const
+{
+    return FDrawing.HasDrawing() && !FNotes.RangeShapes(Range).empty();
 }
 
 std::unique_ptr<TSheet> TWorkSheet::NewSheet(TWorkbookGlobals* aGlobals) const

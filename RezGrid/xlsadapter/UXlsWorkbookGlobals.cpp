@@ -165,6 +165,11 @@ Int64 TWorkbookGlobals::TotalSize()
 
 void TWorkbookGlobals::SaveRangeToStream(TStream& Stream, Integer SheetIndex, bool Flag, const TXlsCellRange&)
 {
+    SaveRangeToStream(Stream, SheetIndex, Flag, false);
+}
+
+void TWorkbookGlobals::SaveRangeToStream(TStream& Stream, Integer SheetIndex, bool Flag, bool WithDrawingGroup)
+{
     CheckLoaded();
     if (SheetIndex < 0 || SheetIndex >= GetSheetCount())
         throw EExcelException(ErrInvalidSheetNo, {SheetIndex, 0, GetSheetCount() - 1});
@@ -173,17 +178,24 @@ void TWorkbookGlobals::SaveRangeToStream(TStream& Stream, Integer SheetIndex, bo
     FBoundSheets.SaveRangeToStream(Stream, SheetIndex);
     FReferences.SaveToStream(Stream);
     FNames.SaveToStream(Stream, Flag);
+    if (WithDrawingGroup) FDrawingGroup.SaveToStream(Stream);
     FSST->SaveToStream(Stream);
     FEOF->SaveToStream(Stream, Flag);
 }
 
 Int64 TWorkbookGlobals::TotalRangeSize(Integer SheetIndex, const TXlsCellRange&)
 {
+    return TotalRangeSize(SheetIndex, false);
+}
+
+Int64 TWorkbookGlobals::TotalRangeSize(Integer SheetIndex, bool WithDrawingGroup)
+{
     if (SheetIndex < 0 || SheetIndex >= GetSheetCount())
         throw EExcelException(ErrInvalidSheetNo, {SheetIndex, 0, GetSheetCount() - 1});
     return TBaseSection::TotalSize() + FOtherRecords.GetTotalSize() + FXF.GetTotalSize() + FFonts.GetTotalSize() +
            FFormats.GetTotalSize() + FBoundSheets.TotalRangeSize(SheetIndex) +
-           FReferences.TotalSize() + FNames.GetTotalSize() + FSST->TotalSize();
+           FReferences.TotalSize() + FNames.GetTotalSize() + (WithDrawingGroup ? FDrawingGroup.TotalSize() : 0) +
+           FSST->TotalSize();
 }
 
 // ---- Sheet entries ---------------------------------------------------------------

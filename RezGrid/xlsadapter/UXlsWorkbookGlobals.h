@@ -60,6 +60,9 @@ public:
     void SaveRangeToStream(TStream& Stream, Integer SheetIndex, bool Flag, const TXlsCellRange& Range) override;
     Int64 TotalSize() override;
     Int64 TotalRangeSize(Integer SheetIndex, const TXlsCellRange& Range) override;
+    // The range save with the drawing group, for a sheet range that carries a drawing.
+    void SaveRangeToStream(TStream& Stream, Integer SheetIndex, bool Flag, bool WithDrawingGroup);
+    Int64 TotalRangeSize(Integer SheetIndex, bool WithDrawingGroup);
 
     TSST& SST() { return *FSST; }
     TBoundSheetList& SheetList() { return FBoundSheets; }

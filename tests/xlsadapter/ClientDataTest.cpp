@@ -351,6 +351,71 @@ TEST(ObjectData, DrawingBytesBehindTheObjectAreHandedOn)
     EXPECT_THROW(empty.TotalSize(), EExcelException);
 }
 
+// An object longer than one record: its bytes cut into an OBJ and CONTINUE
+// records at different places. The whole object is walked (the OLE flag sits
+// in its last part), written back unchanged, and a CONTINUE holding drawing
+// bytes behind it is handed on.
+TEST(ObjectData, ObjectCutAtAContinueIsReadWhole)
+{
+    const Bytes whole = ObjData(8, 4, {{0x07, {0xFF, 0xFF}}, {0x08, {0x01, 0x00}}, {0x13, Bytes(40, 0xAB)},
+                                       {0x09, Bytes(12, 0x01)}});
+    const Bytes drawing{0x0F, 0x00, 0x04, 0xF0, 0, 0, 0, 0};
+    struct TCase {
+        const char* name;
+        std::vector<size_t> cuts;  // where CONTINUE records start in whole
+        bool drawingBehind;
+    };
+    const TCase cases[] = {
+        {"inside a sub-record's body", {40}, true},
+        {"inside a sub-record's header", {30}, true},
+        {"between two sub-records", {34}, true},
+        {"twice, the last part holding only the end", {30, 94}, true},
+        {"inside the OLE sub-record, nothing behind", {86}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream s;
+        size_t from = 0;
+        for (size_t k = 0; k <= c.cuts.size(); k++) {
+            const size_t to = k < c.cuts.size() ? c.cuts[k] : whole.size();
+            WriteRec(s, k == 0 ? 0x005D : 0x003C, Bytes(whole.begin() + from, whole.begin() + to));
+            from = to;
+        }
+        const Int64 objEnd = s.Size();
+        if (c.drawingBehind) WriteRec(s, 0x003C, drawing);
+        s.SetPosition(0);
+        DUzObj o;
+        o.LoadFromStream(s, Next(s), nullptr);
+        EXPECT_TRUE(o.IsEmbeddedOle());
+        EXPECT_EQ(Continues(*o.Obj()).size(), c.cuts.size());
+        ASSERT_EQ(o.RemainingData != nullptr, c.drawingBehind);
+        if (c.drawingBehind) {
+            EXPECT_EQ(Bytes(o.RemainingData->Data.begin(), o.RemainingData->Data.end()), drawing);
+        }
+        TMemoryStream out;
+        o.SaveToStream(out);
+        const auto* in = static_cast<const Byte*>(s.Memory());
+        EXPECT_EQ(Written(out), Bytes(in, in + objEnd));
+        EXPECT_EQ(out.Size(), o.TotalSize());
+        EXPECT_THROW(o.CopyTo(), EExcelException);
+    }
+
+    // A plain object whose CONTINUE is drawing data keeps only its own record,
+    // even when that record lacks the end sub-record.
+    Bytes noEnd = ObjData(8, 4, {{0x07, {0xFF, 0xFF}}});
+    noEnd.resize(noEnd.size() - 4);
+    TMemoryStream s;
+    WriteRec(s, 0x005D, noEnd);
+    WriteRec(s, 0x003C, drawing);
+    s.SetPosition(0);
+    DUzObj o;
+    o.LoadFromStream(s, Next(s), nullptr);
+    EXPECT_FALSE(o.IsEmbeddedOle());
+    EXPECT_EQ(o.Obj()->Continue(), nullptr);
+    ASSERT_NE(o.RemainingData, nullptr);
+    EXPECT_EQ(o.TotalSize(), 4 + static_cast<Integer>(noEnd.size()));
+}
+
 TEST(ObjectData, ChartObjectReadsItsSubstream)
 {
     Bytes bof(16, 0);

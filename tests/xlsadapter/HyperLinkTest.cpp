@@ -238,6 +238,51 @@ TEST(HyperLink, ListSortsOnSave)
     EXPECT_EQ(recordbytes::Records(Written(part)).size(), 1u);
 }
 
+// Links of one list copied into another (or the same) list: only those wholly
+// inside the range, moved by the offsets, each a copy of its own with its tool
+// tip; a copy that would leave the sheet adds nothing at all.
+TEST(HyperLink, CopyObjectsFromTakesLinksInsideTheRange)
+{
+    THLinkList source;
+    source.Add(std::make_unique<THLinkRecord>(Range(2, 1, 2, 1), Link(hl_URL, "http://a/", "", "", "tip a")));
+    source.Add(std::make_unique<THLinkRecord>(Range(3, 2, 4, 3), Link(hl_CurrentWorkbook, "", "", "Sheet1!A1")));
+    source.Add(std::make_unique<THLinkRecord>(Range(4, 3, 6, 3), Link(hl_URL, "http://partly/")));  // runs out
+    source.Add(std::make_unique<THLinkRecord>(Range(9, 0, 9, 0), Link(hl_URL, "http://outside/")));
+    const TXlsCellRange block = Range(1, 0, 5, 4);
+
+    THLinkList dest;
+    dest.Add(std::make_unique<THLinkRecord>(Range(0, 0, 0, 0), Link(hl_URL, "http://kept/")));
+    dest.CopyObjectsFrom(source, block, 10, 5);
+    ASSERT_EQ(dest.Count(), 3);
+    ExpectRange(*dest.Items(1), 12, 6, 12, 6);
+    ExpectRange(*dest.Items(2), 13, 7, 14, 8);
+    EXPECT_EQ(dest.Items(1)->GetProperties().Target, "http://a/");
+    EXPECT_EQ(dest.Items(1)->GetProperties().ScreenTip, "tip a");
+    EXPECT_EQ(dest.Items(2)->GetProperties().Location, "Sheet1!A1");
+    // Copies of their own: changing one leaves the source alone.
+    dest.Items(1)->SetProperties(Link(hl_URL, "http://changed/"));
+    EXPECT_EQ(source.Items(0)->GetProperties().Target, "http://a/");
+    ExpectRange(*source.Items(0), 2, 1, 2, 1);
+
+    // Within the same list, the copies come after what was there.
+    source.CopyObjectsFrom(source, block, 0, 10);
+    ASSERT_EQ(source.Count(), 6);
+    ExpectRange(*source.Items(4), 2, 11, 2, 11);
+    ExpectRange(*source.Items(5), 3, 12, 4, 13);
+
+    // The second link would pass the last row: nothing is added.
+    THLinkList none;
+    try {
+        none.CopyObjectsFrom(source, block, 65533, 0);
+        FAIL() << "copied off the sheet";
+    } catch (const EExcelException& e) {
+        EXPECT_EQ(e.Message(), "Too many entries for this kind of record (65536 out of a maximum of 65535)");
+    }
+    EXPECT_EQ(none.Count(), 0);
+    EXPECT_THROW(none.CopyObjectsFrom(source, block, 0, -2), EExcelException);
+    EXPECT_EQ(none.Count(), 0);
+}
+
 TEST(HyperLink, RowsAndColumnsMoveLinks)
 {
     const TSheetInfo own = Own();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "../support/PeerTools.h"
@@ -163,6 +164,53 @@ TEST(NotesLinksPeer, LinksAddedThroughTheFileShowInBothPeers)
         file = file || (l.rfind("link Sheet1 2 1|../../", 0) == 0 &&
                         (l.find("data/file.xls") != l.npos || l.find("data%5Cfile.xls") != l.npos));
     EXPECT_TRUE(file) << Joined(lo);
+}
+
+// Comments and links added to a LibreOffice book join the ones it has: both
+// peers read the old and the new, and no new object takes an old one's id.
+TEST(NotesLinksPeer, CommentsAndLinksAddedToABookShowBesideItsOwn)
+{
+    peer::TempDir dir;
+    const std::string source = dir.File("source.xls"), name = dir.File("added.xls");
+    fs::copy_file(Fixture("drawing_links.xls"), source);
+    const auto before = Peer("xlrd", source);
+    {
+        TXLSFile file(nullptr);
+        file.Connect();
+        file.OpenFile(source);
+        TImageProperties box;
+        box.Row1 = 10;
+        box.Col1 = 5;
+        box.Row2 = 13;
+        box.Col2 = 7;
+        file.SetCellComment(11, 4, "追加のコメント", box);
+        file.SetCellValue(12, 1, Variant(std::string("new link")));
+        file.AddHyperLink(TXlsCellRange{1, 12, 1, 12}, Link(hl_URL, "http://added.example/", "", "", "new tip"));
+        file.SetActiveSheet(2);
+        file.SetCellComment(9, 2, "second sheet", box);
+        file.Save(true, name, nullptr, nullptr, nullptr);
+    }
+    // Object ids are unique within each sheet.
+    std::set<std::pair<int, Word>> ids;
+    int section = 0;
+    for (const auto& r : Records(WorkbookStream(name))) {
+        if (r.Id == 0x0809) section++;
+        if (r.Id == 0x005D) {
+            EXPECT_TRUE(ids.insert({section, GetWord(r.Data, 6)}).second) << GetWord(r.Data, 6);
+        }
+    }
+    const auto x = Peer("xlrd", name);
+    for (const auto& line : before) EXPECT_TRUE(Has(x, line)) << line << "\n" << Joined(x);
+    EXPECT_TRUE(Has(x, "note Links 10 3||追加のコメント")) << Joined(x);
+    EXPECT_TRUE(Has(x, "link Links 11 11 0 0|url|http://added.example/|||new tip")) << Joined(x);
+    EXPECT_TRUE(Has(x, "note More 8 1||second sheet")) << Joined(x);
+    EXPECT_EQ(x.size(), before.size() + 3) << Joined(x);
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "no LibreOffice";
+    const auto lo = Peer("ods", name);
+    EXPECT_TRUE(Has(lo, "note Links 10 3|追加のコメント")) << Joined(lo);
+    EXPECT_TRUE(Has(lo, "note Links 0 1|最初のコメント")) << Joined(lo);
+    EXPECT_TRUE(Has(lo, "link Links 11 0|http://added.example/")) << Joined(lo);
+    EXPECT_TRUE(Has(lo, "note More 8 1|second sheet")) << Joined(lo);
 }
 
 TEST(NotesLinksPeer, RowAndColumnChangesMoveLinksAndNotes)

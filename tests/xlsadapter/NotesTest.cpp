@@ -245,10 +245,16 @@ TEST(Notes, SaveKeepsTheOrderRead)
     for (Int64 pos = 0; pos < s.Size(); pos += 14) order.emplace_back(p[pos + 4], p[pos + 6]);
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{4, 1}, {0, 7}, {4, 0}}));
     EXPECT_EQ(notes.Items(4)->Items(0)->GetColumn(), 0);  // the row list is kept by column
+    // A range save takes only notes that have their comment boxes.
+    EXPECT_EQ(notes.TotalRangeSize(TXlsCellRange{0, 3, 0, 5}), 0);
+    TCommentDrawing dwg;
+    dwg.AddNewComment(TImageProperties{}, nullptr);  // object 1, the one every note names
+    notes.FixDwgIds(dwg);
     TMemoryStream part;
     notes.SaveRangeToStream(part, TXlsCellRange{0, 3, 0, 5});
     EXPECT_EQ(part.Size(), 14);
     EXPECT_EQ(notes.TotalRangeSize(TXlsCellRange{0, 3, 0, 5}), 14);
+    EXPECT_EQ(notes.RangeShapes(TXlsCellRange{0, 3, 0, 5}).size(), 1u);
 
     TNoteList copy;
     copy.CopyFrom(notes);
