@@ -93,8 +93,20 @@ void TOle2Storage::Close()
     if (FOpenMode != Ole2_Write || FClosed) return;
     FClosed = true;
     if (FDataStream) {
-        std::vector<std::uint8_t> Bytes = FFile->SaveToBytes();
-        FDataStream->WriteBuffer(Bytes.data(), static_cast<Int64>(Bytes.size()));
+        // Piece by piece into the target; a memory stream is sized once for
+        // the whole file, so it neither grows step by step nor is the file
+        // gathered somewhere else first.
+        const Int64 Start = FDataStream->Position();
+        FFile->SaveToSink(
+            [&](const std::uint8_t* Data, std::size_t Count) {
+                FDataStream->WriteBuffer(Data, static_cast<Int64>(Count));
+            },
+            [&](std::uint64_t Total) {
+                auto* Memory = dynamic_cast<TMemoryStream*>(FDataStream);
+                if (!Memory || Memory->Size() >= Start + static_cast<Int64>(Total)) return;
+                Memory->SetSize(Start + static_cast<Int64>(Total));
+                Memory->SetPosition(Start);
+            });
     } else {
         FFile->SaveToFile(FFileName, FOverwrite);
     }

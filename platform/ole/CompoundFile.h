@@ -124,6 +124,14 @@ public:
 
     // The whole file in version 3 layout.
     std::vector<std::uint8_t> SaveToBytes() const;
+    // The same bytes handed to Sink piece by piece, the streams' own pieces
+    // straight as they are, after Announce was told the total: a target that
+    // sizes itself once takes the file without a copy of the whole on the way.
+    void SaveToSink(const std::function<void(const std::uint8_t*, std::size_t)>& Sink,
+                    const std::function<void(std::uint64_t)>& Announce) const
+    {
+        Emit(Sink, Announce);
+    }
     // Replaces FileName atomically: the old file stays as it was unless the new
     // one was written whole. Without Overwrite an existing file is an error
     // (STG_E_FILEALREADYEXISTS); disk failures raise EFCreateError / EWriteError.

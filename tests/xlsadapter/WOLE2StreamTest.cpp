@@ -142,6 +142,38 @@ TEST(Ole2Storage, MemoryTargetGetsExactlyTheFileBytes)
     EXPECT_EQ(0, std::memcmp(static_cast<const char*>(Target.Memory()) + 4, OnDisk.data(), OnDisk.size()));
 }
 
+// The file goes at the target's position over what is there, whether the
+// target ends before the file would, or goes on past it.
+TEST(Ole2Storage, MemoryTargetIsWrittenFromItsPosition)
+{
+    auto Kept = LoadKept(KeptFile());
+    const Bytes NewWorkbook = Pattern(5000, 3);
+    TMemoryStream Alone;
+    {
+        TOle2Storage Storage("", Ole2_Write, false, &Alone);
+        SaveWithKept(Storage, *Kept, NewWorkbook);
+        Storage.Close();
+    }
+    const Bytes File(static_cast<const Byte*>(Alone.Memory()), static_cast<const Byte*>(Alone.Memory()) + Alone.Size());
+    for (const Int64 Held : {Int64{10}, static_cast<Int64>(File.size()) / 2, static_cast<Int64>(File.size()) + 700}) {
+        SCOPED_TRACE(Held);
+        Bytes Expected(static_cast<size_t>(Held), 0xEE);
+        TMemoryStream Target;
+        Target.WriteBuffer(Expected.data(), Held);
+        Target.SetPosition(6);
+        {
+            TOle2Storage Storage("", Ole2_Write, false, &Target);
+            SaveWithKept(Storage, *Kept, NewWorkbook);
+            Storage.Close();
+        }
+        if (Expected.size() < File.size() + 6) Expected.resize(File.size() + 6);
+        std::copy(File.begin(), File.end(), Expected.begin() + 6);
+        EXPECT_EQ(Target.Position(), 6 + static_cast<Int64>(File.size()));
+        ASSERT_EQ(Target.Size(), static_cast<Int64>(Expected.size()));
+        EXPECT_EQ(0, std::memcmp(Target.Memory(), Expected.data(), Expected.size()));
+    }
+}
+
 TEST(Ole2Storage, AFailedSaveLeavesThePreviousFileUntouched)
 {
     TempDir Dir;
