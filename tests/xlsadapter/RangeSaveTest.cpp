@@ -93,7 +93,8 @@ TShapes Read(const Bytes& Stream)
     return out;
 }
 
-std::vector<std::string> Peer(const std::string& Kind, const std::string& File)
+// The peer's lines that start with Prefix ("note " or "link ").
+std::vector<std::string> Peer(const std::string& Kind, const std::string& File, const std::string& Prefix = "note ")
 {
     int code = 0;
     const std::string out = peer::Python(std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/notes_links_peer.py",
@@ -102,7 +103,7 @@ std::vector<std::string> Peer(const std::string& Kind, const std::string& File)
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("note ", 0) == 0) lines.push_back(line);
+        if (line.rfind(Prefix, 0) == 0) lines.push_back(line);
     return lines;
 }
 
@@ -194,4 +195,9 @@ TEST(RangeSave, ABooksOwnNotesAndLinks)
     EXPECT_EQ(x[0].substr(0, 15), "note Links 0 1|");
     EXPECT_NE(x[0].find("最初のコメント"), std::string::npos);
     EXPECT_EQ(x[2].substr(0, 15), "note Links 3 2|");
+    // The links overlapping the range come too; the mail link below it does not.
+    const std::vector<std::string> links = Peer("xlrd", name, "link ");
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[0], "link Links 1 1 0 0|url|http://example.com/wendolax|web||");
+    EXPECT_EQ(links[2].substr(0, 27), "link Links 3 3 0 0|workbook");
 }
