@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/PeerTools.h"
 #include "Forms.h"
 #include "RezGrid.h"
 #include "RezGridExcel.h"
@@ -391,4 +392,68 @@ TEST(RezGridExcelExport, NoTableIsAnError)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "There is no RezUzevirOraz assigned to this component");
     }
+}
+
+// The room-master export into a copy of a LibreOffice workbook with a hidden
+// sheet, a chart, a picture, a comment, a defined name and extra streams: the
+// peers find everything but the target sheet as it was, and the table with
+// its hidden row and column is left as it was too.
+TEST(RezGridExcelExport, APeerWorkbookKeepsEverythingButTheTargetSheet)
+{
+    TTempDir dir;
+    const std::string before = dir / "before.xls", after = dir / "after.xls";
+    {
+        TXLSFile book(nullptr);
+        book.Connect();
+        book.OpenFile(std::string(WENDOLAX_TEST_DATA) + "/workbook/lo_book.xls");
+        book.SetActiveSheet(1);
+        TXlsNamedRange rates;
+        rates.Name = "Rates";
+        rates.RangeFormula = "=一覧!$B$2:$B$6";
+        rates.NameSheet = 0;
+        book.AddRange(rates);
+        book.Save(true, before, nullptr, nullptr, nullptr);
+    }
+    fs::copy_file(before, after);
+    auto table = RoomTable();
+    table->SetColCount(6);
+    table->SetRowCount(6);
+    table->SetCellEx(5, 1, "hidden column");
+    table->SetCellEx(1, 5, "hidden row");
+    table->HideColumns(5, 5);
+    table->HideRow(5);
+    auto snapshot = [&] {
+        std::string s = std::to_string(table->ColCount()) + "x" + std::to_string(table->RowCount()) + " " +
+                        std::to_string(table->NumHiddenColumns()) + "/" + std::to_string(table->NumHiddenRows());
+        for (int r = 0; r < table->RowCount(); r++)
+            for (int c = 0; c < table->ColCount(); c++) s += "|" + table->Cells(c, r);
+        return s;
+    };
+    const std::string was = snapshot();
+    TRezGridExcelIO io(nullptr);
+    io.SetRezUzevirOraz(table.get());
+    io.XLSExport(after, "Calc", -1, 2, InsertInSheet_Clear);
+    EXPECT_EQ(snapshot(), was);
+
+    int code = 0;
+    const std::string out = peer::Python(std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/gridexport_book_peer.py",
+                                         peer::Quote(before) + " " + peer::Quote(after) + " Calc 一覧:21:2", code);
+    ASSERT_EQ(code, 0) << out;
+    // The one formula of the first sheet that reads the target follows it.
+    for (const char* line : {"follows 一覧 21 2 '7!'\n", "selected 1\ncell 0 0 7.0\n", "cell 0 1 1.5\n", "cell 0 2 'two\\nwords'\n", "cell 1 0 'block'\n",
+                             "cell 2 3 'turned'\n", "merged [(1, 3, 0, 3)]\n", "width 0 2560\n",
+                             "csv 7,1.5,\"two\n", "csv words\",3\n", "csv block,,,\n", "csv ,,,turned\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    EXPECT_EQ(out.find("hidden"), std::string::npos) << out;
+    EXPECT_EQ(out.find("selected 0"), std::string::npos) << out;  // only the sheet asked for
+
+    // A second import gives the table back, the typed values as their formats show them.
+    TRezUzevirOraz back(nullptr);
+    io.SetRezUzevirOraz(&back);
+    io.XLSImport(after, "Calc");
+    EXPECT_EQ(back.Cells(1, 1), "7");
+    EXPECT_EQ(back.Cells(2, 1), "1.5");
+    EXPECT_EQ(back.Cells(3, 1), "two\r\nwords");
+    EXPECT_EQ(back.Cells(1, 2), "block");
+    EXPECT_EQ(back.Cells(4, 3), "turned");
 }
