@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "RezGrid.h"
+#include "RezGridWorkbook.h"
 #include "UWbMessages.h"
 #include "UWbNumberFormat.h"
 #include "Utextdelim.h"
@@ -33,11 +34,13 @@ void TRezGridExcelIO::Notification(TComponent* AComponent, TOperation Operation)
     if (Operation != opRemove) return;
     if (AComponent == FAdapter) FAdapter = nullptr;
     if (AComponent == FRezUzevirOraz) FRezUzevirOraz = nullptr;
+    if (AComponent == FRezGridWorkbook) FRezGridWorkbook = nullptr;
 }
 
 void TRezGridExcelIO::SetRezUzevirOraz(TRezUzevirOraz* Grid)
 {
     FRezUzevirOraz = Grid;
+    FRezGridWorkbook = nullptr;
     if (Grid) Grid->FreeNotification(this);
 }
 
@@ -118,7 +121,11 @@ void TRezGridExcelIO::OpenForImport(TExcelFile& Book, const std::string& FileNam
     }
 }
 
-void TRezGridExcelIO::XLSImport(const std::string& FileName) { ImportCore(FileName, -1, ""); }
+void TRezGridExcelIO::XLSImport(const std::string& FileName)
+{
+    ImportCore(FileName, -1, "");
+    if (FRezGridWorkbook) FRezGridWorkbook->SetActiveSheet(0);
+}
 
 void TRezGridExcelIO::XLSImport(const std::string& FileName, const std::string& SheetName)
 {
@@ -153,6 +160,10 @@ void TRezGridExcelIO::ImportCore(const std::string& FileName, int SheetNumber, c
     TExcelFile& book = *guard;
     book.Connect();
     OpenForImport(book, FileName);
+    if (FRezGridWorkbook && SheetNumber < 0 && SheetName.empty()) {
+        ImportAllSheets(book);
+        return;
+    }
 
     const int count = book.SheetCount();
     FSheetNames.assign(static_cast<std::size_t>(count), std::string());
@@ -204,6 +215,9 @@ void TRezGridExcelIO::ImportSheet(TExcelFile& Book)
         grid.SetDefRowHeightEx(Round(Book.GetDefaultRowHeight() / 15.0L * z));
         grid.SetDefaultColWidth(Round(Book.GetDefaultColWidth() / (256.0L / 7.0L) * z));
     }
+    FPictureBlocks.clear();
+    FSheetBlocks.clear();
+    if (FOptions->ImportImages) ImportPictures(Book, z);
 
     const int lastRow = std::min(maxRow, grid.RowCount() + FXlsStartRow - 1 - FGridStartRow);
     const int lastCol = std::min(maxCol, grid.ColCount() + FXlsStartCol - 1 - FGridStartCol);
@@ -237,6 +251,7 @@ void TRezGridExcelIO::ImportSheet(TExcelFile& Book)
         }
         if (OnProgress) OnProgress(this, FSheetNum, FSheetTot, r - FXlsStartRow, lastRow - FXlsStartRow);
     }
+    MergePictureBlocks();
     if (FOptions->ImportCellProperties) ImportOutline(Book, FXlsStartRow, lastRow);
 }
 
@@ -270,8 +285,10 @@ void TRezGridExcelIO::ImportCell(TExcelFile& Book, int r, int c, long double z)
 
     const TXlsCellRange merged = Book.GetCellMergedBounds(r, c);
     if (merged.Left != c || merged.Top != r) return;
-    if (merged.Right > merged.Left || merged.Bottom > merged.Top)
+    if (merged.Right > merged.Left || merged.Bottom > merged.Top) {
         grid.MergeCells(col, row, merged.Right - merged.Left + 1, merged.Bottom - merged.Top + 1);
+        FSheetBlocks.push_back(TRect(col, row, col + merged.Right - merged.Left, row + merged.Bottom - merged.Top));
+    }
 
     if (FOptions->ImportLockedCellsAsReadonly) grid.SetReadOnly(col, row, format.Locked);
     const bool look = FOptions->ImportCellProperties;

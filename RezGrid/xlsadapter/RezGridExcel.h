@@ -14,6 +14,7 @@
 #include "Uwbformats.h"
 
 class TRezUzevirOraz;
+class TRezGridWorkbook;
 
 enum TOverwriteMode { omNever, omAlways, omWarn };
 
@@ -97,7 +98,11 @@ public:
 
     TRezUzevirOraz* RezUzevirOraz() const { return FRezUzevirOraz; }
     void SetRezUzevirOraz(TRezUzevirOraz* Grid);
-    TRezUzevirOraz* CurrentGrid() const { return FRezUzevirOraz; }
+    // ---- the sheet host as target (every sheet in, every sheet out)
+    TRezGridWorkbook* RezGridWorkbook() const { return FRezGridWorkbook; }
+    void SetRezGridWorkbook(TRezGridWorkbook* Workbook);
+    // The host's table when a host is set, else the table.
+    TRezUzevirOraz* CurrentGrid() const;
     TExcelAdapter* Adapter() const { return FAdapter; }
     void SetAdapter(TExcelAdapter* Value);
 
@@ -150,6 +155,11 @@ private:
     void ImportCellLook(TExcelFile& Book, const TWbFormat& Format, int Col, int Row, long double z);
     static TColor FillColour(TExcelFile& Book, const TWbFormat& Format);
     void ImportOutline(TExcelFile& Book, int FirstRow, int LastRow);
+    void ImportPictures(TExcelFile& Book, long double z);
+    void ImportPicture(TExcelFile& Book, int Index, long double z);
+    void MergePictureBlocks();
+    void ImportAllSheets(TExcelFile& Book);
+    void ExportAllSheets(TExcelFile& Book);
     void ExportSheet(TExcelFile& Book);
     void ExportCell(TExcelFile& Book, int dc, int dr, int sr, int sc, int Pos, int RowNum, int RowTot);
     void ExportBorders(TExcelFile& Book, int dc, int dr, int Pos, int SpanX, TWbFormat& Format);
@@ -160,6 +170,7 @@ private:
     void ExportComment(TExcelFile& Book, const std::string& Comment, int sr, int sc);
 
     TRezUzevirOraz* FRezUzevirOraz = nullptr;
+    TRezGridWorkbook* FRezGridWorkbook = nullptr;
     TExcelAdapter* FAdapter = nullptr;
     std::vector<std::string> FSheetNames;
     int FGridStartCol = 1, FGridStartRow = 1;
@@ -169,4 +180,6 @@ private:
     std::unique_ptr<TRZGIOOptions> FOptions;
     std::vector<bool> FUsedColors;
     std::vector<TOneRowBorder> FBorderCarry;
+    // Merged blocks of the sheet being imported, in table cells.
+    std::vector<TRect> FPictureBlocks, FSheetBlocks;
 };

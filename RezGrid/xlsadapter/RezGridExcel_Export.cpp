@@ -105,6 +105,12 @@ void TRezGridExcelIO::XLSExport(const std::string& FileName, const std::string& 
     TExcelFile& book = *owned;
     book.Connect();
     TBookCloser closer(book);
+    if (FRezGridWorkbook && SheetName.empty() && SheetPos == -1) {
+        ExportAllSheets(book);
+        book.SelectSheet(SheetToSelect);
+        book.Save(true, FileName, nullptr, nullptr, nullptr);
+        return;
+    }
 
     if (intoExisting) {
         book.OpenFile(FileName);
