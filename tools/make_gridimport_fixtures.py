@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes the table import's fixtures in tests/data/gridimport/:
-- props.xls (python3-xlwt): cells with fonts, colours, fills, alignment and
-  rotation, for the cell-property tests;
+- props.xls (python3-xlwt): cells with fonts, colours, fills, alignment,
+  rotation and outline levels, and rows with row formats, for the
+  cell-property tests;
 - texts.xls (python3-xlwt): Japanese text, numbers under number formats,
   dates and times, for the comparison with LibreOffice's CSV of the sheet;
 - pictures.xls (LibreOffice headless, from a flat OpenDocument spreadsheet
@@ -60,6 +61,15 @@ def props_book():
         s.write(r, 0, "level %d" % level)
         s.row(r).level = level
     s.write(10, 0, "top")
+    # Row formats: a filled row with a font colour, a row with a font colour
+    # only, rows without one. Cells written without a style keep their own.
+    rows = book.add_sheet("Rows")
+    for c in range(3):
+        rows.write(0, c, "head")
+    rows.row(1).set_style(xlwt.easyxf("pattern: pattern solid, fore_colour light_green; font: colour blue"))
+    rows.write(1, 0, "own format")
+    rows.row(2).set_style(xlwt.easyxf("font: colour red"))
+    rows.write(3, 0, "plain")
     book.save(os.path.join(OUT, "props.xls"))
 
 

@@ -340,3 +340,45 @@ TEST(RezGridExcelImport, CommentsComeWithCellProperties)
     EXPECT_NE(t->FontColors(1, 1), TColor(0));  // the dark-red headings
     EXPECT_EQ(t->FontColors(1, 2), TColor(0));
 }
+
+// Rows with a row format (props.xls, sheet "Rows") colour the whole table row
+// past the fixed column, also beyond the sheet's cells; a cell with a format
+// of its own keeps its look.
+TEST(RezGridExcelImport, RowFormatsColourTheirRowsWithCellProperties)
+{
+    const std::string name = std::string(WENDOLAX_TEST_DATA) + "/gridimport/props.xls";
+    auto plain = NewTable(6, 6);
+    TRezGridExcelIO io(nullptr);
+    io.AutoResizeGrid = false;  // columns 4 and 5 lie beyond the sheet's three
+    io.SetRezUzevirOraz(plain.get());
+    io.XLSImport(name, "Rows");
+    const TColor untouched = plain->Colors(5, 1), untouchedFont = plain->FontColors(5, 1);
+    EXPECT_EQ(plain->Colors(5, 2), untouched);
+    EXPECT_EQ(plain->FontColors(5, 2), untouchedFont);
+
+    auto t = NewTable(6, 6);
+    io.Options()->ImportCellProperties = true;
+    io.SetRezUzevirOraz(t.get());
+    io.XLSImport(name, "Rows");
+    const TColor lightGreen = 0xCCFFCC;
+    const struct {
+        int Col, Row;
+        TColor Fill, Font;
+    } cases[] = {
+        {5, 2, lightGreen, clBlue},  // beyond the sheet's cells: the row's look alone
+        {2, 2, lightGreen, clBlue},  // an empty cell takes the row format
+        {1, 2, clWhite, clBlack},    // a cell with its own format
+        {4, 3, clWhite, clRed},      // a row format without a fill is white
+        {3, 3, clWhite, clRed},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ColorToRGB(t->Colors(c.Col, c.Row)), ColorToRGB(c.Fill)) << c.Col << "," << c.Row;
+        EXPECT_EQ(ColorToRGB(t->FontColors(c.Col, c.Row)), ColorToRGB(c.Font)) << c.Col << "," << c.Row;
+    }
+    // The fixed column, and rows without a row format, keep the table's look.
+    EXPECT_EQ(t->Colors(0, 2), plain->Colors(0, 2));
+    EXPECT_EQ(t->FontColors(0, 2), plain->FontColors(0, 2));
+    EXPECT_EQ(t->Colors(5, 1), untouched);
+    EXPECT_EQ(t->FontColors(5, 4), untouchedFont);
+    EXPECT_EQ(t->Cells(1, 2), "own format");
+}

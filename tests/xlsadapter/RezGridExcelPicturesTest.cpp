@@ -221,3 +221,34 @@ TEST(RezGridExcelPictures, APictureThatFailsLeavesTheTableAsItWas)
         EXPECT_EQ(Block(*grid, 6, 6), "6,6..7,7") << c.Case;
     }
 }
+
+// LibreOffice's workbook (tools/make_gridimport_fixtures.py): a JPEG from B1
+// to C3 and, from B4 to C6, a bitmap that LibreOffice keeps as PNG.
+TEST(RezGridExcelPictures, PeerWorkbookShowsItsJpegAndLeavesOutThePng)
+{
+    TRezGridExcelIO io(nullptr);
+    auto grid = Import(std::string(WENDOLAX_TEST_DATA) + "/gridimport/pictures.xls", io);
+    EXPECT_EQ(grid->Cells(1, 1), "写真");
+    TPicture* jpeg = grid->GetPicture(2, 1);
+    ASSERT_NE(jpeg, nullptr);
+    // Measured from the anchor with 256/7 column units and 15 twips a pixel
+    // (LibreOffice measures its columns by its own font and drew it 113 px wide).
+    EXPECT_EQ(jpeg->Width(), 94);
+    EXPECT_EQ(jpeg->Height(), 45);
+    // Red above, blue below, give or take the JPEG's rounding.
+    const TColor above = ColorToRGB(jpeg->Bitmap()->Pixel(47, 2)), below = ColorToRGB(jpeg->Bitmap()->Pixel(47, 42));
+    EXPECT_GT(above & 0xFF, 230u);
+    EXPECT_LT((above >> 16) & 0xFF, 24u);
+    EXPECT_GT((below >> 16) & 0xFF, 230u);
+    EXPECT_LT(below & 0xFF, 24u);
+    EXPECT_EQ(Block(*grid, 2, 1), "2,1..3,3");
+    grid->SplitCells(2, 1);
+    EXPECT_EQ(grid->Cells(2, 2), "under the jpeg");
+
+    EXPECT_EQ(grid->GetPicture(2, 4), nullptr);
+    EXPECT_EQ(Block(*grid, 2, 4), "2,4..2,4");
+    EXPECT_EQ(Block(*grid, 2, 5), "2,5..2,5");
+    EXPECT_EQ(grid->Cells(1, 4), "bmp");
+    EXPECT_EQ(grid->Cells(2, 5), "under the bmp");
+    EXPECT_EQ(grid->Cells(3, 5), "beside it");
+}
