@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -225,5 +226,41 @@ TEST(RezGridExcelCorpus, TextsAreTheOnesLibreOfficeShows)
             }
         }
         EXPECT_EQ(differences, b.Differences) << b.Book;
+    }
+}
+
+// Column widths and row heights of peers' sheets as xlrd reads them
+// (computed_column_width, rowinfo_map), turned into pixels by the import's
+// rule: width / (256/7) and height / 15, rounded, plus the text offsets.
+// xlwt writes no default column width: xlrd then assumes 8 characters, the
+// engine the default of a new sheet (2930, ten characters of 293).
+TEST(RezGridExcelCorpus, SizesFollowXlrd)
+{
+    const char* books[] = {"workbook/xlwt_book.xls", "workbook/lo_book.xls", "gridimport/pictures.xls",
+                           "gridimport/texts.xls"};
+    for (const char* b : books) {
+        const std::string book = std::string(WENDOLAX_TEST_DATA) + "/" + b;
+        int code = 0;
+        const std::string out =
+            peer::Python(std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/gridimport_peer.py", peer::Quote(book) + " 0", code);
+        ASSERT_EQ(code, 0) << out;
+        TRezUzevirOraz grid(nullptr);
+        TRezGridExcelIO io(nullptr);
+        io.SetRezUzevirOraz(&grid);
+        io.XLSImport(book, 1);
+        std::istringstream lines(out);
+        std::string kind, from;
+        int index = 0, size = 0, seen = 0;
+        while (lines >> kind >> index >> size >> from) {
+            seen++;
+            if (kind == "col" && from == "assumed") size = 2930;
+            if (kind == "col")
+                EXPECT_EQ(grid.ColWidths(index + 1), Round(size / (256.0L / 7.0L)) + grid.XYOffset().X)
+                    << b << " column " << index << " of " << size;
+            else
+                EXPECT_EQ(grid.RowHeights(index + 1), Round(size / 15.0L) + grid.XYOffset().Y)
+                    << b << " row " << index << " of " << size;
+        }
+        EXPECT_GT(seen, 4) << b;
     }
 }

@@ -222,6 +222,7 @@ TEST(RezGridExcelImport, DelimitedTextByExtension)
     } cases[] = {
         {"list.csv", "a,b\r\n1,2\r\n"},
         {"list.TXT", "a\tb\r\n1\t2\r\n"},
+        {"sjis.csv", "\x8a\xb7\x8b\x43,b\r\n1,2\r\n"},  // CP932 text comes in as UTF-8
     };
     for (const auto& c : cases) {
         const std::string name = dir / c.File;
@@ -230,7 +231,7 @@ TEST(RezGridExcelImport, DelimitedTextByExtension)
         TRezGridExcelIO io(nullptr);
         io.SetRezUzevirOraz(grid.get());
         io.XLSImport(name);
-        EXPECT_EQ(grid->Cells(1, 1), "a") << c.File;
+        EXPECT_EQ(grid->Cells(1, 1), std::string(c.File) == "sjis.csv" ? "換気" : "a") << c.File;
         EXPECT_EQ(grid->Cells(2, 1), "b") << c.File;
         EXPECT_EQ(grid->Cells(2, 2), "2") << c.File;
     }
