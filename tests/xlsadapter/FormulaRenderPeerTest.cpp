@@ -22,8 +22,8 @@ std::string Fixture(const std::string& Name)
 
 // An area whose first row or column lies after its last, as a copy above an
 // absolute bound leaves it (A$3:A1), written with its rows and columns in
-// order and the absolute marks where they stood (A$1:A3), as LibreOffice
-// shows it: the same cells.
+// order and the absolute marks where they stood (A$1:A3), and an area of one
+// cell as that cell, as LibreOffice shows them: the same cells.
 std::string OrderedAreas(const std::string& Formula)
 {
     static const std::regex area(R"((\$?)([A-Z]+)(\$?)([0-9]+):(\$?)([A-Z]+)(\$?)([0-9]+))");
@@ -40,7 +40,8 @@ std::string OrderedAreas(const std::string& Formula)
         std::string c1 = m[2], c2 = m[6], r1 = m[4], r2 = m[8];
         if (column(c1) > column(c2)) std::swap(c1, c2);
         if (std::stol(r1) > std::stol(r2)) std::swap(r1, r2);
-        out += m[1].str() + c1 + m[3].str() + r1 + ":" + m[5].str() + c2 + m[7].str() + r2;
+        const std::string first = m[1].str() + c1 + m[3].str() + r1, last = m[5].str() + c2 + m[7].str() + r2;
+        out += first == last ? first : first + ":" + last;
         from = m[0].second;
     }
     return out.append(from, Formula.cend());
@@ -153,6 +154,25 @@ TEST(FormulaRenderPeer, NamesAndXlwtCompiledFormulas)
              F.InsertAndCopyCols(9, 9, 1, 1, false);
              F.SetActiveSheet(2);
              F.InsertAndCopyRows(9, 9, 2, 1, false);
+         }},
+    };
+    for (const Case& c : cases) ExpectSameFormulas(c);
+}
+
+TEST(FormulaRenderPeer, AJapaneseSheetAndARangeOfSheets)
+{
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    const Case cases[] = {
+        {"as loaded", "lo_japanese.xls", [](TXLSFile&) {}},
+        {"2 rows on top of 機材選定表, column A deleted there", "lo_japanese.xls",
+         [](TXLSFile& F) {
+             F.InsertAndCopyRows(20, 20, 1, 2, false);
+             F.DeleteCols(1, 1);
+         }},
+        {"予備, the last sheet of the range, deleted", "lo_japanese.xls",
+         [](TXLSFile& F) {
+             F.SetActiveSheet(2);
+             F.DeleteSheet(1);
          }},
     };
     for (const Case& c : cases) ExpectSameFormulas(c);

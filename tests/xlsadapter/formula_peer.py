@@ -60,8 +60,8 @@ def _ref(m):
     if "#REF!" in c1 or (c2 and "#REF!" in c2):
         return "#REF!"
     sheet = s1 + (":" + s2 if s2 and s2 != s1 else "")
-    if c2 == c1 and ":" in sheet:
-        c2 = None  # one cell of a range of sheets
+    if c2 == c1:
+        c2 = None  # an area of one cell
     return (sheet + "!" if sheet else "") + c1 + (":" + c2 if c2 else "")
 
 
