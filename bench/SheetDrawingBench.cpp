@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "Classes.h"
+#include "UExcelRecords.h"
+#include "UXlsSheet.h"
 #include "XLSAdapter.h"
 
 namespace {
@@ -100,6 +102,29 @@ void BM_ChangeOneRowHeight(benchmark::State& State)
     State.counters["shapes"] = 5500.0 * State.range(0);
 }
 BENCHMARK(BM_ChangeOneRowHeight)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// One picture placed far down the sheet (row 60,000) by a single call,
+// on the 5,000-comment book. Kept: the running sums of row heights carry over
+// from call to call. After a height change: a row height changes before each
+// call, so every call sums the rows again (what every call cost before the
+// sums were kept).
+void BM_OneAnchorFarDown(benchmark::State& State)
+{
+    auto f = Open(BookBytes(1));
+    const bool changeHeights = State.range(0) != 0;
+    Integer h = 300;
+    for (auto _ : State) {
+        if (changeHeights) {
+            State.PauseTiming();
+            // Straight to the sheet: the workbook file would place every shape again.
+            f->GetTWorkbook()->GetWorkSheets(0)->SetRowHeight(64999, h = h == 300 ? 600 : 300);
+            State.ResumeTiming();
+        }
+        f->AssignPictureProperties(0, 0, Box(60000, 3), at_DontMoveAndDontResize);
+    }
+    State.SetLabel(changeHeights ? "after a height change" : "kept");
+}
+BENCHMARK(BM_OneAnchorFarDown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // xlrd (formatting_info=True, which reads the notes) on the same book, timed inside Python.
 void BM_LoadXlrdPeer(benchmark::State& State)

@@ -483,7 +483,9 @@ private:
     void SumRowsTo(Integer Row);  // FRowStart[Row] exists afterwards
     TWorkSheet* FSheet;
     std::vector<Int64> FColStart;  // 257 entries
-    std::vector<Int64> FRowStart;  // grows up to 65,537 entries
+    // The sheet's sums, kept between operations: grows up to 65,537 entries.
+    std::vector<Int64>* FRowStartOf = nullptr;
+    std::vector<Int64>& Rows() { return *FRowStartOf; }
 };
 
 class TEscherClientDataRecord : public TEscherDataRecord {
@@ -562,6 +564,8 @@ public:
     void SortEntries();
     // Every entry's count at least the number of property tables that use it.
     void FixRefCounts();
+    // Every entry counts exactly its users; an entry nobody uses goes.
+    void DropUnused();
     // Drops Bse from the store and frees it.
     void RemoveEntry(TEscherBSERecord* Bse);
 

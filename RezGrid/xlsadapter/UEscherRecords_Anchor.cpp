@@ -35,7 +35,10 @@ Word ClampWord(Int64 Value, Int64 Low, Int64 High)
 
 // ---- TAnchorCoords -------------------------------------------------------------------
 
-TAnchorCoords::TAnchorCoords(TSheet* aSheet) : FSheet(dynamic_cast<TWorkSheet*>(aSheet)) {}
+TAnchorCoords::TAnchorCoords(TSheet* aSheet) : FSheet(dynamic_cast<TWorkSheet*>(aSheet))
+{
+    if (FSheet) FRowStartOf = &FSheet->RowStarts();
+}
 
 Int64 TAnchorCoords::ColWidth(Integer Col)
 {
@@ -60,10 +63,10 @@ Int64 TAnchorCoords::ColPos(Integer Col, Integer Dx)
 
 void TAnchorCoords::SumRowsTo(Integer Row)
 {
-    if (FRowStart.empty()) FRowStart.push_back(0);
-    while (static_cast<Integer>(FRowStart.size()) <= Row) {
-        const Integer r = static_cast<Integer>(FRowStart.size()) - 1;
-        FRowStart.push_back(FRowStart.back() + RowHeight(r));
+    if (Rows().empty()) Rows().push_back(0);
+    while (static_cast<Integer>(Rows().size()) <= Row) {
+        const Integer r = static_cast<Integer>(Rows().size()) - 1;
+        Rows().push_back(Rows().back() + RowHeight(r));
     }
 }
 
@@ -72,7 +75,7 @@ Int64 TAnchorCoords::RowPos(Integer Row, Integer Dy)
     if (!FSheet) return 0;
     Row = std::clamp(Row, 0, MaxRow);
     SumRowsTo(Row);
-    return FRowStart[Row] + Nearest(static_cast<double>(RowHeight(Row)) * Dy / 255.0);
+    return Rows()[Row] + Nearest(static_cast<double>(RowHeight(Row)) * Dy / 255.0);
 }
 
 void TAnchorCoords::XToCol(Int64 X, Word& Col, Word& Dx)
@@ -94,18 +97,18 @@ void TAnchorCoords::YToRow(Int64 Y, Word& Row, Word& Dy)
     Row = 0;
     Dy = 0;
     if (!FSheet || Y < 0) return;
-    if (FRowStart.empty()) FRowStart.push_back(0);
+    if (Rows().empty()) Rows().push_back(0);
     // Sum only as far as Y reaches.
-    while (FRowStart.size() < static_cast<size_t>(MaxRow) + 2 && FRowStart.back() <= Y) {
-        const Integer r = static_cast<Integer>(FRowStart.size()) - 1;
-        FRowStart.push_back(FRowStart.back() + RowHeight(r));
+    while (Rows().size() < static_cast<size_t>(MaxRow) + 2 && Rows().back() <= Y) {
+        const Integer r = static_cast<Integer>(Rows().size()) - 1;
+        Rows().push_back(Rows().back() + RowHeight(r));
     }
-    const size_t rows = std::min(FRowStart.size(), static_cast<size_t>(MaxRow) + 1);
+    const size_t rows = std::min(Rows().size(), static_cast<size_t>(MaxRow) + 1);
     const Integer r =
-        static_cast<Integer>(std::upper_bound(FRowStart.begin(), FRowStart.begin() + rows, Y) - FRowStart.begin()) - 1;
+        static_cast<Integer>(std::upper_bound(Rows().begin(), Rows().begin() + rows, Y) - Rows().begin()) - 1;
     const Int64 h = RowHeight(r);
     Row = static_cast<Word>(r);
-    if (h >= 1) Dy = ClampWord(Nearest(static_cast<double>(Y - FRowStart[r]) / static_cast<double>(h) * 255.0), 0, 255);
+    if (h >= 1) Dy = ClampWord(Nearest(static_cast<double>(Y - Rows()[r]) / static_cast<double>(h) * 255.0), 0, 255);
 }
 
 // ---- TEscherClientAnchorRecord ---------------------------------------------------------

@@ -113,6 +113,18 @@ void TEscherBStoreRecord::FixRefCounts()
                 SetLongWord(b->Data, bse::RefCount, static_cast<std::uint32_t>(b->Users));
 }
 
+void TEscherBStoreRecord::DropUnused()
+{
+    for (Integer i = EntryCount() - 1; i >= 0; i--) {
+        auto* b = dynamic_cast<TEscherBSERecord*>(FContainedRecords[i]);
+        if (!b || b->Data.size() < bse::RefCount + 4u) continue;
+        if (b->Users > 0)
+            SetLongWord(b->Data, bse::RefCount, static_cast<std::uint32_t>(b->Users));
+        else
+            RemoveEntry(b);
+    }
+}
+
 void TEscherBStoreRecord::Forget(TEscherBSERecord* Bse)
 {
     for (auto it = FIndex.begin(); it != FIndex.end(); ++it)
@@ -293,6 +305,7 @@ void TEscherOPTRecord::Scan()
 {
     const Integer count = Instance();
     Int64 complex = 0;
+    bool hasShapeName = false;
     for (Integer i = 0; i < count; i++) {
         const Int64 pos = 6 * Int64(i);
         if (pos + 6 > static_cast<Int64>(Data.size())) throw EExcelException(ErrLoadingEscher);
@@ -307,12 +320,16 @@ void TEscherOPTRecord::Scan()
             FBlipPositions.push_back(static_cast<std::int32_t>(pos + 2));
             b->Users++;
         }
-        if ((prop & 0x3FFF) == 0x0380 && (prop & 0x8000)) {
+        // The shape's name, or else the name its picture was added under
+        // (the only one a picture added here carries).
+        const Word id = prop & 0x3FFF;
+        if ((prop & 0x8000) && (id == 0x0380 || (id == 0x0105 && !hasShapeName))) {
             const Int64 start = 6 * Int64(count) + complex;
             const Int64 chars = value / 2 > 0 ? value / 2 - 1 : 0;
             if (start + 2 * chars > static_cast<Int64>(Data.size())) throw EExcelException(ErrLoadingEscher);
             FShapeName.resize(chars);
             for (Int64 c = 0; c < chars; c++) FShapeName[c] = static_cast<char16_t>(GetWord(Data, start + 2 * c));
+            hasShapeName = hasShapeName || id == 0x0380;
         }
         if (prop & 0x8000) complex += value;
     }

@@ -93,12 +93,12 @@ void TWorkbook::LoadFromStream(TStream& Stream)
     // A stream that ends before every listed sheet is read is damaged, not a smaller workbook.
     if (!globalsLoaded || FSheets.Count() != FGlobals->GetSheetCount()) throw EExcelException(ErrExcelInvalid);
     FGlobals->SST().Sort();
-    // Picture numbers are written again on save only by the worksheets'
-    // drawings; other sheets keep theirs as read, so the store keeps its order.
-    bool allWorksheets = true;
-    for (Integer i = 0; i < FSheets.Count(); i++)
-        allWorksheets = allWorksheets && dynamic_cast<TWorkSheet*>(FSheets.Items(i));
-    if (allWorksheets) FGlobals->DrawingGroup().AfterSheetsLoaded();
+    // The store is sorted only when every picture number, in kept records
+    // too, can follow its entry.
+    TEscherBStoreRecord* store = FGlobals->DrawingGroup().GetRecordCache()->BStore;
+    bool allKnown = true;
+    for (Integer i = 0; i < FSheets.Count(); i++) allKnown = FSheets.Items(i)->FindKeptPictures(store) && allKnown;
+    FGlobals->DrawingGroup().AfterSheetsLoaded(allKnown);
 }
 
 void TWorkbook::PrepareSave()
@@ -310,6 +310,7 @@ void TWorkbook::DeleteSheets(Integer SheetIndex, Integer SheetCount)
     if (!newIndex.empty()) renumber(true);
     FGlobals->DeleteSheets(SheetIndex, n);
     FSheets.DeleteSheets(SheetIndex, n);
+    FGlobals->DrawingGroup().DropUnusedPictures();
     if (!newIndex.empty()) renumber(false);
     // WINDOW1 must not name a sheet that is gone.
     if (active >= SheetIndex + n)

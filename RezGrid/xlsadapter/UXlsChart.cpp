@@ -34,6 +34,7 @@ void TWbChart::LoadSubChart(TStream& Stream, TSST* SST, Integer Level)
 
 void TWbChart::SaveToStream(TStream& Stream, bool Flag)
 {
+    FKeptPictures.Renumber();
     SaveRecordSection(Stream, Flag, FRecords);
 }
 
@@ -62,6 +63,7 @@ std::unique_ptr<TSheet> TWbChart::DoCopyTo() const
     auto base = TSheet::DoCopyTo();
     auto& copy = static_cast<TWbChart&>(*base);
     copy.FRecords.CopyFrom(FRecords);
+    copy.FKeptPictures.CopyFrom(FKeptPictures, FRecords, copy.FRecords);
     if (FEOFContinue) {
         auto c = TBaseRecord::CopyTo(FEOFContinue.get());
         copy.FEOFContinue.reset(static_cast<TContinueRecord*>(c.release()));

@@ -9,6 +9,7 @@ TDrawingGroup::~TDrawingGroup()
 
 void TDrawingGroup::Clear()
 {
+    FAllPicturesKnown = false;
     FDggContainer.reset();
     FRecordCache = TEscherDwgGroupCache();
 }
@@ -97,10 +98,18 @@ void TDrawingGroup::AddDwg()
     FRecordCache.Dgg->SetSavedDrawings(FRecordCache.Dgg->SavedDrawings() + 1);
 }
 
-void TDrawingGroup::AfterSheetsLoaded()
+void TDrawingGroup::AfterSheetsLoaded(bool AllKnown)
 {
+    FAllPicturesKnown = AllKnown;
     TEscherBStoreRecord* store = FRecordCache.BStore;
-    if (!store) return;
+    if (!store || !AllKnown) return;
     store->SortEntries();
     store->FixRefCounts();
+}
+
+void TDrawingGroup::DropUnusedPictures()
+{
+    TEscherBStoreRecord* store = FRecordCache.BStore;
+    if (!store || !FAllPicturesKnown) return;
+    store->DropUnused();
 }

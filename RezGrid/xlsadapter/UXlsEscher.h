@@ -29,9 +29,13 @@ public:
     void EnsureDwgGroup();
     // Counts one more drawing.
     void AddDwg();
-    // After the sheets loaded: the picture store sorted by size and digest
+    // After the sheets loaded: when every picture number of every sheet is
+    // known (AllKnown), the picture store sorted by size and digest
     // (renumbered on save), and no count below the shapes that use an entry.
-    void AfterSheetsLoaded();
+    void AfterSheetsLoaded(bool AllKnown);
+    // After sheets went: entries no remaining shape uses leave the store, the
+    // others count their users. Nothing when some numbers are not known.
+    void DropUnusedPictures();
 
     TEscherDwgGroupCache* GetRecordCache() { return &FRecordCache; }
     TEscherContainerRecord* Root() const { return FDggContainer.get(); }
@@ -40,6 +44,7 @@ private:
     std::unique_ptr<TEscherContainerRecord> FDggContainer;
     TEscherDwgGroupCache FRecordCache;
     TEscherDwgCache FDwgCache;  // the group's own: no caches
+    bool FAllPicturesKnown = false;
 };
 
 class TDrawing : public TObject {
@@ -105,6 +110,11 @@ public:
 
     void SaveObjectCoords(TSheet* dSheet);
     void RestoreObjectCoords(TSheet* dSheet);
+    // Picture numbers in the drawings of the embedded charts: found after
+    // the workbook loaded (false when some cannot be), given back when the
+    // drawing goes.
+    bool FindKeptPictures(TEscherBStoreRecord* Store);
+    void ReleaseKeptPictures();
 
     TEscherContainerRecord* Root() const { return FDgContainer.get(); }
     const TEscherDwgCache& RecordCache() const { return FRecordCache; }

@@ -1,5 +1,6 @@
 #include "UXlsEscher_Client.h"
 
+#include "UXlsChart.h"
 #include "UXlsClientData.h"
 #include "UXlsEscher.h"
 
@@ -52,4 +53,29 @@ std::vector<TWbChart*> TDrawing::EmbeddedCharts() const
         if (const auto* obj = dynamic_cast<const DUzObj*>(objs[i]->ClientData()); obj && obj->Chart())
             out.push_back(obj->Chart());
     return out;
+}
+
+// ---- Embedded charts' own drawings ----------------------------------------------------
+
+namespace {
+template <class F>
+void ForEachChart(const TEscherDwgCache& Cache, F&& Do)
+{
+    if (!Cache.Obj) return;
+    const TEscherObjCache& objs = *Cache.Obj;
+    for (Integer i = 0; i < objs.Count(); i++)
+        if (auto* obj = dynamic_cast<const DUzObj*>(objs[i]->ClientData()); obj && obj->Chart()) Do(*obj->Chart());
+}
+}  // namespace
+
+bool TDrawing::FindKeptPictures(TEscherBStoreRecord* Store)
+{
+    bool all = true;
+    ForEachChart(FRecordCache, [&](TWbChart& Chart) { all = Chart.FindKeptPictures(Store) && all; });
+    return all;
+}
+
+void TDrawing::ReleaseKeptPictures()
+{
+    ForEachChart(FRecordCache, [](TWbChart& Chart) { Chart.ReleaseKeptPictures(); });
 }

@@ -54,6 +54,7 @@ std::span<const Byte> EmptyWorksheetTemplate()
 
 void TSheet::Clear()
 {
+    FKeptPictures.Release();
     TBaseSection::Clear();
     ForgetCachedRecords();
 }
@@ -71,6 +72,11 @@ Int64 TSheet::TotalRangeSize(Integer, const TXlsCellRange&)
 std::unique_ptr<TSheet> TSheet::CopyTo(const TSheet* Sheet)
 {
     return Sheet ? Sheet->DoCopyTo() : nullptr;
+}
+
+bool TSheet::FindKeptPictures(TEscherBStoreRecord* Store)
+{
+    return !FSheetRecords || FKeptPictures.Scan(*FSheetRecords, Store);
 }
 
 std::unique_ptr<TSheet> TSheet::DoCopyTo() const
@@ -466,6 +472,7 @@ void TWbUnsupportedSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRe
 
 void TWbUnsupportedSheet::SaveToStream(TStream& Stream, bool Flag)
 {
+    FKeptPictures.Renumber();
     SaveRecordSection(Stream, Flag, FRecords);
 }
 
@@ -492,7 +499,9 @@ std::unique_ptr<TSheet> TWbUnsupportedSheet::NewSheet(TWorkbookGlobals* aGlobals
 std::unique_ptr<TSheet> TWbUnsupportedSheet::DoCopyTo() const
 {
     auto copy = TSheet::DoCopyTo();
-    static_cast<TWbUnsupportedSheet&>(*copy).FRecords.CopyFrom(FRecords);
+    auto& sheet = static_cast<TWbUnsupportedSheet&>(*copy);
+    sheet.FRecords.CopyFrom(FRecords);
+    sheet.FKeptPictures.CopyFrom(FKeptPictures, FRecords, sheet.FRecords);
     copy->FixCachePointers();
     return copy;
 }

@@ -3,12 +3,15 @@
 // and merged cells, and sheets of kinds the engine only carries through.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "UXlsColInfo.h"
 #include "UXlsHyperLink.h"
 #include "UXlsNotes.h"
 #include "UXlsEscher.h"
+#include "UXlsEscher_Kept.h"
 #include "UXlsPageBreaks.h"
 #include "UXlsRangeRecords.h"
 #include "UXlsSections.h"
@@ -151,6 +154,13 @@ public:
 
     const TDimensionsRec& Dimensions() const { return FDimensions; }
 
+    // Finds the picture numbers in the drawing records this sheet keeps as
+    // read (and in its embedded charts'); false when some cannot be found.
+    virtual bool FindKeptPictures(TEscherBStoreRecord* Store);
+    // Those records go: their pictures are given back.
+    void ReleaseKeptPictures() { FKeptPictures.Release(); }
+    const TKeptPictureRefs& KeptPictures() const { return FKeptPictures; }
+
 protected:
     // Notes a record behind a view or print setting.
     void CacheRecord(TBaseRecord* Record);
@@ -171,6 +181,7 @@ protected:
     void CheckPrintValue(Integer Value, const char* Property) const;
 
     TWorkbookGlobals* FGlobals;  // borrowed
+    TKeptPictureRefs FKeptPictures;
     TWindow2Record* FWindow2 = nullptr;
     TPageHeaderRecord* FPageHeader = nullptr;
     TPageFooterRecord* FPageFooter = nullptr;
@@ -252,6 +263,7 @@ public:
     void CheckCanCopy() const { FDrawing.CheckCanCopy(); }
     void SaveObjectCoords() { FDrawing.SaveObjectCoords(this); }
     void RestoreObjectCoords() override { FDrawing.RestoreObjectCoords(this); }
+    bool FindKeptPictures(TEscherBStoreRecord* Store) override;
     TBaseRecordList& SheetRecords1() { return FSheetRecords1; }  // before WINDOW2
     TBaseRecordList& SheetRecords2() { return FSheetRecords2; }  // from WINDOW2 on
 
@@ -262,6 +274,10 @@ public:
     void SetColWidth(Integer Col, Word Width);
     Integer GetRowHeight(Integer Row, bool HiddenIsZero = false) const;
     void SetRowHeight(Integer Row, Integer Height);
+    // Running sums of the row heights (hidden rows 0) for the shapes'
+    // anchors, as far as they were needed: entry r is where row r starts.
+    // Kept while rows, heights and the default height stay as they are.
+    std::vector<Int64>& RowStarts();
     bool GetColHidden(Integer Col);
     void SetColHidden(Integer Col, bool Value);
     bool GetRowHidden(Integer Row) const;
@@ -308,6 +324,8 @@ private:
     THLinkList FHLinks;
     Integer FDefRowHeight = 255;
     Integer FDefColWidth = 10 * DefColWidthAdapt;
+    std::vector<Int64> FRowStarts;
+    std::array<std::uint64_t, 3> FRowStartsKey{};
     // Loading state.
     TFormulaRecord* FLastFormula = nullptr;  // in the cells
     bool FStandardWidthTaken = false;

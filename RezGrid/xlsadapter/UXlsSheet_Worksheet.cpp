@@ -110,6 +110,7 @@ void TWorkSheet::Clear()
     FFormulas.Clear();
     // Notes hold links into the drawing: they go first.
     FNotes.Clear();
+    FDrawing.ReleaseKeptPictures();
     FDrawing.Clear();
     FDrawingKept.Clear();
     FRanges.Clear();
@@ -133,6 +134,9 @@ void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> Fir
     Clear();
     FSST = SST;
     FCells = std::make_unique<TCells>(SST, &FColInfoList, FGlobals);
+    // A new row list counts its changes from 0 again: no sums of the old one stay.
+    FRowStarts.clear();
+    FRowStartsKey = {};
     FLastFormula = nullptr;
     FStandardWidthTaken = false;
     FDefColWidthChars = 8;
@@ -292,12 +296,19 @@ void TWorkSheet::SaveToStream(TStream& Stream, bool Flag)
     FColInfoList.SaveToStream(Stream);
     SaveCells(Stream, Flag);
     FDrawing.SaveToStream(Stream);
+    FKeptPictures.Renumber();
     FDrawingKept.SaveToStream(Stream, Flag);
     FNotes.SaveToStream(Stream);
     FSheetRecords2.SaveToStream(Stream, Flag);
     FRanges.SaveToStream(Stream);
     FHLinks.SaveToStream(Stream);
     SaveTail(Stream, Flag);
+}
+
+bool TWorkSheet::FindKeptPictures(TEscherBStoreRecord* Store)
+{
+    const bool kept = FKeptPictures.Scan(FDrawingKept, Store);
+    return FDrawing.FindKeptPictures(Store) && kept;
 }
 
 void TWorkSheet::SaveCells(TStream& Stream, bool Flag)
@@ -553,6 +564,17 @@ Integer TWorkSheet::GetRowHeight(Integer Row, bool HiddenIsZero) const
     const TRowRecord* r = rows.GetItems(Row);
     if (HiddenIsZero && r->IsHidden()) return 0;
     return r->GetHeight();
+}
+
+std::vector<Int64>& TWorkSheet::RowStarts()
+{
+    const std::array<std::uint64_t, 3> key{FCells->RowList().Generation(), TRowRecord::LayoutGeneration(),
+                                            static_cast<std::uint64_t>(FDefRowHeight)};
+    if (key != FRowStartsKey) {
+        FRowStarts.clear();
+        FRowStartsKey = key;
+    }
+    return FRowStarts;
 }
 
 void TWorkSheet::SetRowHeight(Integer Row, Integer Height)

@@ -1,6 +1,7 @@
 #include "Uxlsbaserecordlists.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Uxlsotherrecords.h"
 
@@ -12,6 +13,7 @@ void CheckRowCol(Integer Row, Integer Col)
 
 // ---- TBaseRecordList -------------------------------------------------------------
 
+
 TBaseRecord* TBaseRecordList::Items(Integer Index) const
 {
     if (Index < 0 || Index >= Count()) throw EExcelException(ErrInternal);
@@ -20,6 +22,7 @@ TBaseRecord* TBaseRecordList::Items(Integer Index) const
 
 Integer TBaseRecordList::Add(std::unique_ptr<TBaseRecord> Record)
 {
+    Changed();
     FTotalSize += SizeOf(Record.get());
     FList.push_back(std::move(Record));
     return Count() - 1;
@@ -27,6 +30,7 @@ Integer TBaseRecordList::Add(std::unique_ptr<TBaseRecord> Record)
 
 void TBaseRecordList::Insert(Integer Index, std::unique_ptr<TBaseRecord> Record)
 {
+    Changed();
     if (Index < 0 || Index > Count()) throw EExcelException(ErrInternal);
     FTotalSize += SizeOf(Record.get());
     FList.insert(FList.begin() + Index, std::move(Record));
@@ -39,6 +43,7 @@ void TBaseRecordList::Delete(Integer Index)
 
 std::unique_ptr<TBaseRecord> TBaseRecordList::Extract(Integer Index)
 {
+    Changed();
     if (Index < 0 || Index >= Count()) throw EExcelException(ErrInternal);
     std::unique_ptr<TBaseRecord> r = std::move(FList[Index]);
     FTotalSize -= SizeOf(r.get());
@@ -48,6 +53,7 @@ std::unique_ptr<TBaseRecord> TBaseRecordList::Extract(Integer Index)
 
 void TBaseRecordList::SetItem(Integer Index, std::unique_ptr<TBaseRecord> Record)
 {
+    Changed();
     if (Index < 0 || Index >= Count()) throw EExcelException(ErrInternal);
     FTotalSize -= SizeOf(FList[Index].get());
     FTotalSize += SizeOf(Record.get());
@@ -56,12 +62,14 @@ void TBaseRecordList::SetItem(Integer Index, std::unique_ptr<TBaseRecord> Record
 
 void TBaseRecordList::SetCount(Integer NewCount)
 {
+    Changed();
     for (Integer i = NewCount; i < Count(); i++) FTotalSize -= SizeOf(FList[i].get());
     FList.resize(std::max(NewCount, 0));
 }
 
 void TBaseRecordList::InsertEmpty(Integer Index, Integer Count_)
 {
+    Changed();
     if (Index < 0 || Index > Count() || Count_ < 0) throw EExcelException(ErrInternal);
     FList.resize(FList.size() + Count_);
     std::rotate(FList.begin() + Index, FList.end() - Count_, FList.end());
@@ -69,6 +77,7 @@ void TBaseRecordList::InsertEmpty(Integer Index, Integer Count_)
 
 void TBaseRecordList::DeleteRange(Integer Index, Integer Count_)
 {
+    Changed();
     Count_ = std::min(Count_, Count() - Index);
     if (Index < 0 || Count_ <= 0) return;
     for (Integer i = Index; i < Index + Count_; i++) FTotalSize -= SizeOf(FList[i].get());
@@ -77,6 +86,7 @@ void TBaseRecordList::DeleteRange(Integer Index, Integer Count_)
 
 void TBaseRecordList::Clear()
 {
+    Changed();
     FList.clear();
     FTotalSize = 0;
 }
@@ -89,6 +99,7 @@ void TBaseRecordList::SaveToStream(TStream& Stream, bool Flag)
 
 void TBaseRecordList::CopyFrom(const TBaseRecordList& Source)
 {
+    Changed();
     if (&Source == this) throw EExcelException(ErrInternal);
     FList.reserve(FList.size() + Source.FList.size());
     for (const auto& r : Source.FList) {
@@ -113,6 +124,7 @@ void TBaseRowColRecordList::Insert(Integer Index, std::unique_ptr<TBaseRowColRec
 
 void TBaseRowColRecordList::Sort()
 {
+    Changed();
     std::stable_sort(FList.begin(), FList.end(), [](const auto& a, const auto& b) {
         return static_cast<TBaseRowColRecord&>(*a).GetColumn() < static_cast<TBaseRowColRecord&>(*b).GetColumn();
     });
@@ -250,8 +262,18 @@ Word TRowRecord::GetHeight() const
     return GetWord(Data, 6);
 }
 
+namespace {
+std::atomic<std::uint64_t> RowLayoutGeneration{0};
+}  // namespace
+
+std::uint64_t TRowRecord::LayoutGeneration()
+{
+    return RowLayoutGeneration.load(std::memory_order_relaxed);
+}
+
 void TRowRecord::SetHeight(Word Value)
 {
+    RowLayoutGeneration.fetch_add(1, std::memory_order_relaxed);
     SetWord(Data, 6, Value);
 }
 
@@ -282,6 +304,7 @@ Word TRowRecord::GetOptions() const
 
 void TRowRecord::SetOptions(Word Value)
 {
+    RowLayoutGeneration.fetch_add(1, std::memory_order_relaxed);
     SetWord(Data, 12, Value);
 }
 

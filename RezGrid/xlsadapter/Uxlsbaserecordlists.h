@@ -56,13 +56,17 @@ public:
     virtual void SaveToStream(TStream& Stream, bool Flag);
     // Appends copies (same classes) of the records of Source.
     void CopyFrom(const TBaseRecordList& Source);
+    // Changes whenever entries come, go or move.
+    std::uint64_t Generation() const { return FGeneration; }
 
 protected:
+    void Changed() { FGeneration++; }
     std::vector<std::unique_ptr<TBaseRecord>, TRecordPoolAllocator<std::unique_ptr<TBaseRecord>>> FList;
 
 private:
     static Int64 SizeOf(const TBaseRecord* Record) { return Record ? Record->TotalSize() : 0; }
     Int64 FTotalSize = 0;
+    std::uint64_t FGeneration = 0;
 };
 
 // The records of one row, kept sorted by column on demand.
@@ -114,6 +118,8 @@ public:
 
     Word GetHeight() const;
     void SetHeight(Word Value);
+    // Changes whenever any row record's height or options change.
+    static std::uint64_t LayoutGeneration();
     Word GetMinCol() const;
     void SetMinCol(Word Value);
     Word GetMaxCol() const;  // last column + 1

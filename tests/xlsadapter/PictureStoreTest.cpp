@@ -1,0 +1,311 @@
+// The workbook's picture store across sheets: picture names read back,
+// entries given back when sheets go, and picture numbers in drawing records
+// kept as read (chart sheets, other sheets) following their entries.
+#include <gtest/gtest.h>
+
+#include "../vcl/TempFolder.h"
+#include "EscherSupport.h"
+#include "UExcelRecords.h"
+#include "UXlsChart.h"
+#include "UXlsSheet.h"
+#include "XLSAdapter.h"
+
+using namespace escher;
+
+namespace {
+
+std::string Graphic(const std::string& Name)
+{
+    return TempFolder::Read(std::string(WENDOLAX_TEST_DATA) + "/graphics/" + Name);
+}
+
+std::unique_ptr<TXLSFile> NewBook(Integer Sheets = 1)
+{
+    auto file = std::make_unique<TXLSFile>(nullptr);
+    file->Connect();
+    file->NewFile(Sheets);
+    return file;
+}
+
+TImageProperties Props(Integer Row1, Integer Col1, const std::string& FileName = "")
+{
+    TImageProperties p;
+    p.Row1 = Row1;
+    p.Col1 = Col1;
+    p.Row2 = Row1 + 2;
+    p.Col2 = Col1 + 1;
+    p.FileName = FileName;
+    return p;
+}
+
+TEscherBStoreRecord* Store(TXLSFile& F)
+{
+    return F.GetTWorkbook()->Globals().DrawingGroup().GetRecordCache()->BStore;
+}
+
+Integer EntryCount(TXLSFile& F)
+{
+    TEscherBStoreRecord* s = Store(F);
+    return s ? s->EntryCount() : 0;
+}
+
+std::string BytesOf(const TEscherBSERecord& Entry)
+{
+    TMemoryStream s;
+    TXlsImgTypes type;
+    Entry.SaveGraphicToStream(s, type);
+    return std::string(static_cast<const char*>(s.Memory()), s.Size());
+}
+
+Bytes Raw(TWorkbook& Book)
+{
+    TMemoryStream m;
+    Book.SaveToStream(m, false);
+    const auto* p = static_cast<const Byte*>(m.Memory());
+    return Bytes(p, p + m.Size());
+}
+
+void LoadRaw(TWorkbook& Book, const Bytes& Stream)
+{
+    TMemoryStream m;
+    m.WriteBuffer(Stream.data(), static_cast<Int64>(Stream.size()));
+    Book.LoadFromStream(m);
+}
+
+void Put(Bytes& S, Word Id, const Bytes& Data = {})
+{
+    const Bytes h = {Byte(Id & 0xFF), Byte(Id >> 8), Byte(Data.size() & 0xFF), Byte(Data.size() >> 8)};
+    S.insert(S.end(), h.begin(), h.end());
+    S.insert(S.end(), Data.begin(), Data.end());
+}
+
+struct TRec {
+    size_t Pos;
+    Word Id;
+    Bytes Data;
+};
+
+std::vector<TRec> Records(const Bytes& S, size_t From = 0)
+{
+    std::vector<TRec> r;
+    for (size_t p = From; p + 4 <= S.size();) {
+        const Word id = GetWord(S, p);
+        const Word len = GetWord(S, p + 2);
+        r.push_back({p, id, Bytes(S.begin() + p + 4, S.begin() + p + 4 + len)});
+        p += 4 + len;
+    }
+    return r;
+}
+
+// A picture frame of a chart sheet's drawing naming store entry Number.
+Bytes Frame(std::uint32_t ShapeId, std::uint32_t Number)
+{
+    Bytes props = {0x04, 0x41};  // picture, by store number
+    const Bytes v = Longs({Number, 0x00010000});
+    props.insert(props.end(), v.begin(), v.begin() + 4);
+    props.insert(props.end(), {0xBF, 0x01});
+    props.insert(props.end(), v.begin() + 4, v.end());
+    return Container(esc::SpContainer, {Atom(0x04B2, esc::Sp, Longs({ShapeId, 0x0A00})), Atom(0x0023, esc::Opt, props)});
+}
+
+// A chart sheet whose drawing holds two pictures naming entries First and
+// Second; the drawing is cut into two MSODRAWING records inside the second number.
+Bytes ChartSection(std::uint32_t First, std::uint32_t Second, bool Damaged = false)
+{
+    Bytes dwg = Container(esc::DgContainer,
+                          {Atom(0x0020, esc::Dg, Longs({3, 2050})),
+                           Container(esc::SpgrContainer, {Container(esc::SpContainer, {Atom(0x0002, esc::Sp, Longs({2048, 5}))}),
+                                                          Frame(2049, First), Frame(2050, Second)})});
+    if (Damaged) dwg[4] = 0xFF;  // the root claims more bytes than there are
+    size_t cut = dwg.size() - 8;  // inside the second number
+    Bytes s;
+    const Bytes bof = {0x00, 0x06, 0x20, 0x00, 0x38, 0x13, 0xcd, 0x07, 0xc1, 0xc0, 0, 0, 0x06, 0x03, 0, 0};
+    Put(s, 0x0809, bof);
+    Put(s, 0x00EC, Bytes(dwg.begin(), dwg.begin() + cut));
+    Put(s, 0x00EC, Bytes(dwg.begin() + cut, dwg.end()));
+    Put(s, 0x000A);
+    return s;
+}
+
+// The workbook stream with a chart sheet appended after the other sheets.
+Bytes WithChartSheet(const Bytes& Stream, const Bytes& Section)
+{
+    size_t after = 0;
+    for (const TRec& r : Records(Stream)) {
+        if (r.Id == 0x0085) after = r.Pos + 4 + r.Data.size();
+        if (r.Id == 0x000A) break;
+    }
+    Bytes bound = {0, 0, 0, 0, 0x00, 0x02, 5, 0, 'C', 'h', 'a', 'r', 't'};
+    Bytes b;
+    Put(b, 0x0085, bound);
+    Bytes out(Stream.begin(), Stream.begin() + after);
+    out.insert(out.end(), b.begin(), b.end());
+    out.insert(out.end(), Stream.begin() + after, Stream.end());
+    out.insert(out.end(), Section.begin(), Section.end());
+    return out;
+}
+
+// The picture numbers of the last section's drawing, in order.
+std::vector<std::uint32_t> LastSectionNumbers(const Bytes& Stream)
+{
+    size_t lastBof = 0;
+    for (const TRec& r : Records(Stream))
+        if (r.Id == 0x0809) lastBof = r.Pos;
+    Bytes dwg;
+    for (const TRec& r : Records(Stream, lastBof))
+        if (r.Id == 0x00EC) dwg.insert(dwg.end(), r.Data.begin(), r.Data.end());
+    std::vector<std::uint32_t> numbers;
+    for (size_t p = 0; p + 6 <= dwg.size(); p++)
+        if (dwg[p] == 0x04 && dwg[p + 1] == 0x41) numbers.push_back(GetLongWord(dwg, p + 2));
+    return numbers;
+}
+
+}  // namespace
+
+TEST(PictureStore, NamesOfAddedPicturesReadBack)
+{
+    TempFolder dir;
+    auto f = NewBook();
+    const std::vector<std::string> names = {"logo.png", "\xE5\x9B\xB3\xE9\x9D\xA2 1.jpg", ""};
+    f->AddImage(Graphic("halves.png"), xli_Png, Props(1, 1, names[0]), at_MoveAndResize);
+    f->AddImage(Graphic("halves.jpg"), xli_Jpeg, Props(5, 1, names[1]), at_MoveAndResize);
+    f->AddImage(Graphic("halves.png"), xli_Png, Props(9, 1, names[2]), at_MoveAndResize);
+    f->InsertAndCopySheets(1, 2, 1);
+    const std::string out = dir.File("names.xls");
+    f->Save(true, out, nullptr, nullptr, nullptr);
+    TXLSFile again(nullptr);
+    again.Connect();
+    again.OpenFile(out);
+    for (TXLSFile* book : {f.get(), &again})
+        for (Integer sheet : {1, 2}) {
+            book->SetActiveSheet(sheet);
+            for (Integer i = 0; i < 3; i++) EXPECT_EQ(book->GetPictureName(0, i), names[i]) << sheet << " " << i;
+        }
+}
+
+TEST(PictureStore, DeletedSheetsGiveTheirEntriesBack)
+{
+    TempFolder dir;
+    auto f = NewBook(3);
+    f->SetActiveSheet(1);
+    f->AddImage(Graphic("halves.png"), xli_Png, Props(1, 1), at_MoveAndResize);
+    f->SetActiveSheet(2);
+    f->AddImage(Graphic("halves.png"), xli_Png, Props(1, 1), at_MoveAndResize);
+    f->AddImage(Graphic("halves.jpg"), xli_Jpeg, Props(4, 1), at_MoveAndResize);
+    f->SetActiveSheet(3);
+    f->AddImage(Graphic("ramp-gray.jpg"), xli_Jpeg, Props(1, 1), at_MoveAndResize);
+    const std::string first = dir.File("three.xls");
+    f->Save(true, first, nullptr, nullptr, nullptr);
+
+    // A file whose counts claim more users than its shapes: deleting the
+    // sheet of the only shape still frees the entry.
+    TXLSFile book(nullptr);
+    book.Connect();
+    book.OpenFile(first);
+    ASSERT_EQ(EntryCount(book), 3);
+    for (Integer i = 1; i <= 3; i++) SetLongWord(Store(book)->Entry(i)->Data, bse::RefCount, 7);
+    book.SetActiveSheet(2);
+    book.DeleteSheet(1);
+    ASSERT_EQ(EntryCount(book), 2);
+    for (Integer i = 1; i <= 2; i++) EXPECT_EQ(Store(book)->Entry(i)->References(), 1u);
+    const std::string out = dir.File("two.xls");
+    book.Save(true, out, nullptr, nullptr, nullptr);
+
+    TXLSFile again(nullptr);
+    again.Connect();
+    again.OpenFile(out);
+    EXPECT_EQ(EntryCount(again), 2);
+    TMemoryStream s;
+    TXlsImgTypes type;
+    TClientAnchor a;
+    again.SetActiveSheet(1);
+    again.GetPicture(0, 0, &s, type, a);
+    EXPECT_EQ(std::string(static_cast<const char*>(s.Memory()), s.Size()), Graphic("halves.png"));
+    again.SetActiveSheet(2);
+    s.Clear();
+    again.GetPicture(0, 0, &s, type, a);
+    EXPECT_EQ(std::string(static_cast<const char*>(s.Memory()), s.Size()), Graphic("ramp-gray.jpg"));
+}
+
+TEST(PictureStore, ChartSheetPicturesFollowTheirEntries)
+{
+    auto made = NewBook();
+    made->AddImage(Graphic("halves.png"), xli_Png, Props(1, 1), at_MoveAndResize);
+    made->AddImage(Graphic("halves.jpg"), xli_Jpeg, Props(4, 1), at_MoveAndResize);
+    // Written in the order added (1 the PNG, 2 the JPEG); the chart shows the
+    // PNG, then the JPEG. Sorted by size after loading: 1 the JPEG, 2 the PNG.
+    const Bytes stream = WithChartSheet(Raw(*made->GetTWorkbook()), ChartSection(1, 2));
+
+    auto f = NewBook();
+    LoadRaw(*f->GetTWorkbook(), stream);
+    ASSERT_EQ(f->SheetCount(), 2);
+    auto* chart = dynamic_cast<TWbChart*>(f->GetTWorkbook()->Sheets().Items(1));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->KeptPictures().Count(), 2);
+    EXPECT_EQ(BytesOf(*chart->KeptPictures().Entry(0)), Graphic("halves.png"));
+    EXPECT_EQ(Store(*f)->Entry(2)->Users, 2);
+
+    // A smaller picture goes in front of both: the chart's numbers follow.
+    f->SetActiveSheet(1);
+    f->AddImage(Graphic("ramp-gray.jpg"), xli_Jpeg, Props(8, 1), at_MoveAndResize);
+    Bytes saved = Raw(*f->GetTWorkbook());
+    EXPECT_EQ(LastSectionNumbers(saved), (std::vector<std::uint32_t>{3, 2}));
+
+    // The worksheet's pictures go; the chart's stay in the store.
+    for (Integer i = 2; i >= 0; i--) f->DeleteImage(i);
+    EXPECT_EQ(EntryCount(*f), 2);
+    saved = Raw(*f->GetTWorkbook());
+    EXPECT_EQ(LastSectionNumbers(saved), (std::vector<std::uint32_t>{2, 1}));
+    auto again = NewBook();
+    LoadRaw(*again->GetTWorkbook(), saved);
+    EXPECT_EQ(BytesOf(*Store(*again)->Entry(2)), Graphic("halves.png"));
+    EXPECT_EQ(BytesOf(*Store(*again)->Entry(1)), Graphic("halves.jpg"));
+
+    // A copy of the chart sheet holds its own references; deleting both
+    // chart sheets empties the store.
+    again->InsertAndCopySheets(2, 3, 1);
+    EXPECT_EQ(Store(*again)->Entry(1)->References(), 2u);
+    again->SetActiveSheet(2);
+    again->DeleteSheet(1);
+    EXPECT_EQ(EntryCount(*again), 2);
+    again->SetActiveSheet(2);
+    again->DeleteSheet(1);
+    EXPECT_EQ(EntryCount(*again), 0);
+    TWorkbook last;
+    LoadRaw(last, Raw(*again->GetTWorkbook()));
+    EXPECT_EQ(last.Sheets().Count(), 1);
+}
+
+TEST(PictureStore, NumbersThatCannotBeFoundKeepTheStoreAsRead)
+{
+    auto made = NewBook();
+    made->AddImage(Graphic("halves.png"), xli_Png, Props(1, 1), at_MoveAndResize);
+    made->AddImage(Graphic("halves.jpg"), xli_Jpeg, Props(4, 1), at_MoveAndResize);
+    for (bool damaged : {false, true}) {
+        // A number past the store, or bytes that do not parse.
+        const Bytes stream = WithChartSheet(Raw(*made->GetTWorkbook()), ChartSection(damaged ? 1 : 3, 2, damaged));
+        auto f = NewBook();
+        LoadRaw(*f->GetTWorkbook(), stream);
+        EXPECT_EQ(f->GetTWorkbook()->Sheets().Items(1)->KeptPictures().Count(), 0) << damaged;
+        // Counts that hold the chart's references, as other writers save them;
+        // with the worksheet's pictures gone, deleting a sheet still leaves the
+        // store alone: the unknown numbers may name any entry.
+        for (Integer i = 1; i <= 2; i++) SetLongWord(Store(*f)->Entry(i)->Data, bse::RefCount, 7);
+        f->SetActiveSheet(1);
+        f->DeleteImage(1);
+        f->DeleteImage(0);
+        f->InsertAndCopySheets(1, 2, 1);
+        f->SetActiveSheet(2);
+        f->DeleteSheet(1);
+        EXPECT_EQ(EntryCount(*f), 2) << damaged;
+        const Bytes saved = Raw(*f->GetTWorkbook());
+        size_t lastBof = 0;
+        for (const TRec& r : Records(stream))
+            if (r.Id == 0x0809) lastBof = r.Pos;
+        size_t savedBof = 0;
+        for (const TRec& r : Records(saved))
+            if (r.Id == 0x0809) savedBof = r.Pos;
+        EXPECT_EQ(Bytes(saved.begin() + savedBof, saved.end()), Bytes(stream.begin() + lastBof, stream.end()))
+            << damaged;
+    }
+}
