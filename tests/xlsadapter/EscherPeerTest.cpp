@@ -35,7 +35,7 @@ std::string Corpus(const std::string& Name)
 std::vector<std::string> Books()
 {
     std::vector<std::string> books = {Fixture("drawing_pictures.xls"), Fixture("drawing_mixed.xls"),
-                                      Fixture("lo_book.xls"), Fixture("drawing_textbox.xls")};
+                                      Fixture("lo_book.xls"), Fixture("drawing_textbox.xls"), Fixture("lo_chart_pictures.xls")};
     if (fs::exists(Corpus("picture_in_cell.xls"))) books.push_back(Corpus("picture_in_cell.xls"));
     return books;
 }

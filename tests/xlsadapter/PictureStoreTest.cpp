@@ -3,6 +3,12 @@
 // kept as read (chart sheets, other sheets) following their entries.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <set>
+#include <sstream>
+
+#include "../support/PeerTools.h"
 #include "../vcl/TempFolder.h"
 #include "EscherSupport.h"
 #include "UExcelRecords.h"
@@ -308,4 +314,150 @@ TEST(PictureStore, NumbersThatCannotBeFoundKeepTheStoreAsRead)
         EXPECT_EQ(Bytes(saved.begin() + savedBof, saved.end()), Bytes(stream.begin() + lastBof, stream.end()))
             << damaged;
     }
+}
+
+// Anchors place shapes by running sums of row heights that are kept from one
+// call to the next: every change of the rows must drop them.
+TEST(PictureStore, KeptRowSumsFollowEveryRowChange)
+{
+    auto f = NewBook();
+    TWorkSheet* sheet = f->GetTWorkbook()->GetWorkSheets(0);
+    auto walk = [&](Integer Row) {
+        Int64 y = 0;
+        for (Integer r = 0; r < Row; r++) y += sheet->GetRowHeight(r, true);
+        return y;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"height", [&] { f->SetRowHeight(40, 900); }},
+        {"height on the sheet only", [&] { sheet->SetRowHeight(10, 20); }},
+        {"hidden", [&] { f->SetRowHidden(41, true); }},
+        {"shown again", [&] { f->SetRowHidden(41, false); }},
+        {"rows inserted", [&] { f->InsertAndCopyRows(5, 5, 5, 3, false); }},
+        {"rows deleted", [&] { f->DeleteRows(2, 20); }},
+        {"rows copied", [&] { f->InsertAndCopyRows(20, 22, 2, 2, false); }},
+        {"a cell on a new row", [&] { f->SetCellValue(300, 1, Variant(1.0)); }},
+        {"cleared", [&] { f->ClearSheet(); }},
+    };
+    f->SetRowHeight(21, 600);
+    f->SetRowHeight(23, 30);
+    for (const auto& [name, change] : changes) {
+        TAnchorCoords(sheet).RowPos(3000, 0);  // sums kept up to row 3,000
+        change();
+        TAnchorCoords coords(sheet);
+        for (Integer row : {0, 3, 10, 19, 22, 40, 45, 299, 2999}) {
+            ASSERT_EQ(coords.RowPos(row, 0), walk(row)) << name << ", row " << row;
+            Word r, dy;
+            coords.YToRow(walk(row), r, dy);
+            EXPECT_EQ(coords.RowPos(r, dy), walk(row)) << name << ", row " << row;
+        }
+    }
+}
+
+namespace {
+
+// What LibreOffice finds: "frame SHEET ROW COL KIND DIGEST" lines. It encodes
+// a JPEG again, so only PNG frames keep their digest.
+std::set<std::string> Frames(const std::string& Book)
+{
+    int code = 0;
+    const std::string out =
+        peer::Python(std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/drawing_cells_peer.py", peer::Quote(Book), code);
+    EXPECT_EQ(code, 0) << out;
+    std::set<std::string> frames;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("frame ", 0) != 0) continue;
+        if (line.find(" png ") == std::string::npos) line = line.substr(0, line.rfind(' '));
+        frames.insert(line);
+    }
+    return frames;
+}
+
+std::string Sha256(const std::string& File)
+{
+    int code = 0;
+    std::string out = peer::Run(
+        "/usr/bin/python3 -c \"import hashlib,sys;print(hashlib.sha256(open(sys.argv[1],'rb').read()).hexdigest())\" " +
+            peer::Quote(File),
+        code);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+Integer PictureWith(TXLSFile& F, const std::string& Bytes)
+{
+    for (Integer i = 0; i < F.GetPicturesCount(0); i++) {
+        TMemoryStream s;
+        TXlsImgTypes type;
+        TClientAnchor a;
+        F.GetPicture(0, i, &s, type, a);
+        if (std::string(static_cast<const char*>(s.Memory()), s.Size()) == Bytes) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A book LibreOffice wrote with an embedded chart and pictures on two sheets:
+// after pictures are added and deleted it still shows every picture with its
+// bytes, and after a sheet goes the store keeps exactly what is left.
+TEST(PictureStore, LibreOfficeShowsEveryPictureOfAChartBookAfterChanges)
+{
+    TempFolder dir;
+    const std::string book = std::string(WENDOLAX_TEST_DATA) + "/workbook/lo_chart_pictures.xls";
+    TXLSFile f(nullptr);
+    f.Connect();
+    f.OpenFile(book);
+    ASSERT_EQ(EntryCount(f), 3);
+    for (Integer i = 1; i < 3; i++) EXPECT_LT(Store(f)->Entry(i)->CompareRec(*Store(f)->Entry(i + 1)), 0);
+    std::set<std::string> expected = Frames(book);
+
+    const std::string jpeg = Graphic("halves.jpg");
+    f.SetActiveSheet(2);
+    const Integer jpegIndex = PictureWith(f, jpeg);
+    ASSERT_GE(jpegIndex, 0);
+    f.DeleteImage(jpegIndex);
+    f.AddImage(Graphic("ramp-gray.jpg"), xli_Jpeg, Props(6, 2), at_MoveAndResize);
+    f.SetActiveSheet(1);
+    f.AddImage(Graphic("halves.png"), xli_Png, Props(10, 5), at_MoveAndResize);
+    const std::string out = dir.File("changed.xls");
+    f.Save(true, out, nullptr, nullptr, nullptr);
+
+    // The deleted JPEG's frame goes; the new ones come at their cells.
+    std::erase_if(expected, [](const std::string& L) { return L.find(" jpeg") != std::string::npos; });
+    expected.insert("frame 2 5 1 jpeg");
+    // LibreOffice places the PNG added to the chart's sheet by its own row
+    // heights there: its sheet and bytes are checked, not its cell.
+    std::set<std::string> found = Frames(out);
+    const std::string added = " png " + Sha256(std::string(WENDOLAX_TEST_DATA) + "/graphics/halves.png");
+    EXPECT_EQ(std::erase_if(found, [&](const std::string& L) {
+                  return L.rfind("frame 0 ", 0) == 0 && L.size() > added.size() &&
+                         L.compare(L.size() - added.size(), added.size(), added) == 0;
+              }),
+              1u);
+    EXPECT_EQ(found, expected);
+
+    // The first sheet (chart, one PNG shared with the other sheet, the PNG
+    // added above) goes: the store keeps the other sheet's three pictures.
+    TXLSFile again(nullptr);
+    again.Connect();
+    again.OpenFile(out);
+    ASSERT_EQ(EntryCount(again), 4);
+    again.SetActiveSheet(1);
+    again.DeleteSheet(1);
+    EXPECT_EQ(EntryCount(again), 3);
+    const std::string last = dir.File("one sheet.xls");
+    again.Save(true, last, nullptr, nullptr, nullptr);
+    TXLSFile reopened(nullptr);
+    reopened.Connect();
+    reopened.OpenFile(last);
+    EXPECT_EQ(EntryCount(reopened), 3);
+    EXPECT_EQ(reopened.GetPicturesCount(0), 3);
+    for (const std::string& name : {"ramp-gray.jpg"}) EXPECT_GE(PictureWith(reopened, Graphic(name)), 0);
+    int code = 0;
+    const std::string xlrd = peer::Run(
+        "/usr/bin/python3 -c \"import sys,xlrd;print(xlrd.open_workbook(sys.argv[1]).nsheets)\" " + peer::Quote(last),
+        code);
+    EXPECT_EQ(code, 0) << xlrd;
+    EXPECT_EQ(xlrd, "1\n");
 }
