@@ -113,7 +113,9 @@ void TBaseRecordList::CopyFrom(const TBaseRecordList& Source)
 
 Integer TBaseRowColRecordList::Add(std::unique_ptr<TBaseRowColRecord> Record)
 {
-    FSorted = false;
+    // A file's cells come in column order: such a row never needs sorting.
+    if (!Record || (Count() > 0 && (!Items(Count() - 1) || Items(Count() - 1)->GetColumn() > Record->GetColumn())))
+        FSorted = false;
     return TBaseRecordList::Add(std::move(Record));
 }
 

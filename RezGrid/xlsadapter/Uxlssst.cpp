@@ -269,6 +269,16 @@ WideString TSST::GetValue(Integer Offset) const
     return s;
 }
 
+std::string TSST::GetUtf8(Integer Offset) const
+{
+    // Every text cell read passes here: the UTF-16 form goes through one buffer per thread.
+    thread_local WideString wide;
+    const TStringView v(GetEntry(Offset) + EntryString);
+    wide.resize(v.Count);
+    for (Integer i = 0; i < v.Count; i++) wide[i] = v.Char(i);
+    return Utf16ToUtf8(wide);
+}
+
 std::vector<TRTFRun> TSST::GetRuns(Integer Offset) const
 {
     const TStringView v(GetEntry(Offset) + EntryString);
@@ -488,7 +498,8 @@ void TLabelSSTRecord::SetAsString(const WideString& Value)
 
 Variant TLabelSSTRecord::GetValue() const
 {
-    return Variant(Utf16ToUtf8(GetAsString()));
+    if (!FSST || FPoolOffset < 0) return Variant(std::string());
+    return Variant(FSST->GetUtf8(FPoolOffset));
 }
 
 void TLabelSSTRecord::SetValue(const Variant& Value)

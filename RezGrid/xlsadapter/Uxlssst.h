@@ -45,6 +45,8 @@ public:
     // Index of the string in the table as last saved (or as loaded).
     std::uint32_t SavedIndex(Integer Offset) const;
     WideString GetValue(Integer Offset) const;
+    // The same text as UTF-8, without a UTF-16 copy of its own.
+    std::string GetUtf8(Integer Offset) const;
     std::vector<TRTFRun> GetRuns(Integer Offset) const;
 
     // Appends the strings of an SST record (with its CONTINUE records) in file order.

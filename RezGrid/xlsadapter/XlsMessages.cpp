@@ -112,27 +112,8 @@ std::string XlsFormatMessage(TXlsMessageId Id, const std::vector<TVarRec>& Args)
 
 // ---- Record data ------------------------------------------------------------
 
-Word GetWord(std::span<const Byte> Data, Int64 Pos) {
-    CheckRange(Data.size(), Pos, 2);
-    return static_cast<Word>(Data[Pos] | (Data[Pos + 1] << 8));
-}
-
-std::uint32_t GetLongWord(std::span<const Byte> Data, Int64 Pos) {
-    CheckRange(Data.size(), Pos, 4);
-    return static_cast<std::uint32_t>(Data[Pos]) | (static_cast<std::uint32_t>(Data[Pos + 1]) << 8) |
-           (static_cast<std::uint32_t>(Data[Pos + 2]) << 16) |
-           (static_cast<std::uint32_t>(Data[Pos + 3]) << 24);
-}
-
-void SetWord(std::span<Byte> Data, Int64 Pos, Word Value) {
-    CheckRange(Data.size(), Pos, 2);
-    Data[Pos] = static_cast<Byte>(Value);
-    Data[Pos + 1] = static_cast<Byte>(Value >> 8);
-}
-
-void SetLongWord(std::span<Byte> Data, Int64 Pos, std::uint32_t Value) {
-    CheckRange(Data.size(), Pos, 4);
-    for (int i = 0; i < 4; ++i) Data[Pos + i] = static_cast<Byte>(Value >> (8 * i));
+void ThrowOutsideRecordData() {
+    throw EExcelException(ErrExcelInvalid);
 }
 
 void IncWord(std::span<Byte> Data, Int64 Pos, Int64 Offset, Int64 Max) {

@@ -147,10 +147,35 @@ struct TSheetInfo {
 
 using WideString = std::u16string;
 
-Word GetWord(std::span<const Byte> Data, Int64 Pos);
-std::uint32_t GetLongWord(std::span<const Byte> Data, Int64 Pos);
-void SetWord(std::span<Byte> Data, Int64 Pos, Word Value);
-void SetLongWord(std::span<Byte> Data, Int64 Pos, std::uint32_t Value);
+// Inline: every cell read and written asks for its row and column this way.
+[[noreturn]] void ThrowOutsideRecordData();  // raises ErrExcelInvalid
+inline bool FitsRecordData(std::size_t Size, Int64 Pos, Int64 Count)
+{
+    return Pos >= 0 && static_cast<std::uint64_t>(Pos) <= Size &&
+           static_cast<std::uint64_t>(Count) <= Size - static_cast<std::uint64_t>(Pos);
+}
+inline Word GetWord(std::span<const Byte> Data, Int64 Pos)
+{
+    if (!FitsRecordData(Data.size(), Pos, 2)) ThrowOutsideRecordData();
+    return static_cast<Word>(Data[Pos] | (Data[Pos + 1] << 8));
+}
+inline std::uint32_t GetLongWord(std::span<const Byte> Data, Int64 Pos)
+{
+    if (!FitsRecordData(Data.size(), Pos, 4)) ThrowOutsideRecordData();
+    return static_cast<std::uint32_t>(Data[Pos]) | (static_cast<std::uint32_t>(Data[Pos + 1]) << 8) |
+           (static_cast<std::uint32_t>(Data[Pos + 2]) << 16) | (static_cast<std::uint32_t>(Data[Pos + 3]) << 24);
+}
+inline void SetWord(std::span<Byte> Data, Int64 Pos, Word Value)
+{
+    if (!FitsRecordData(Data.size(), Pos, 2)) ThrowOutsideRecordData();
+    Data[Pos] = static_cast<Byte>(Value);
+    Data[Pos + 1] = static_cast<Byte>(Value >> 8);
+}
+inline void SetLongWord(std::span<Byte> Data, Int64 Pos, std::uint32_t Value)
+{
+    if (!FitsRecordData(Data.size(), Pos, 4)) ThrowOutsideRecordData();
+    for (int i = 0; i < 4; ++i) Data[Pos + i] = static_cast<Byte>(Value >> (8 * i));
+}
 
 // Add Offset to the counter stored there; a result below 0, above Max or beyond
 // what the field holds raises ErrTooManyEntries and leaves the data as it was.

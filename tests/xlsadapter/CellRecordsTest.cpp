@@ -2,6 +2,7 @@
 // split on load and joined on save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -210,6 +211,29 @@ TEST(MultipleValueRecords, RunsAreJoinedOnSave)
                 row.Add(std::make_unique<TBlankRecord>(0, col, 15));
         }
         EXPECT_EQ(Headers(Saved(row)), c.Written) << c.Name;
+    }
+}
+
+// A row knows it is sorted while cells come in column order; one that comes
+// earlier later on must still be found where it belongs.
+TEST(CellRows, CellsAreFoundWhateverOrderTheyCameIn)
+{
+    const std::vector<std::vector<Word>> orders = {
+        {1, 2, 5, 9}, {9, 5, 2, 1}, {1, 2, 5, 9, 0}, {3, 7, 7}, {4}};
+    for (const auto& order : orders) {
+        TCellRecordList row;
+        for (Word c : order) row.Add(RK(0, c, c));
+        std::vector<Word> sorted = order;
+        std::stable_sort(sorted.begin(), sorted.end());
+        for (Word c = 0; c < 11; c++) {
+            Integer index = -1;
+            const auto at = std::lower_bound(sorted.begin(), sorted.end(), c) - sorted.begin();
+            const bool there = std::binary_search(sorted.begin(), sorted.end(), c);
+            ASSERT_EQ(row.Find(c, index), there) << "column " << c << " of " << order.size() << " cells";
+            EXPECT_EQ(index, at) << "column " << c;
+            if (there) EXPECT_EQ(row.Items(index)->GetColumn(), c);
+        }
+        for (Integer i = 0; i < row.Count(); i++) EXPECT_EQ(row.Items(i)->GetColumn(), sorted[i]);
     }
 }
 
