@@ -70,51 +70,57 @@ public:
     operator std::span<const Byte>() const noexcept { return {data(), size()}; }
     operator std::span<Byte>() noexcept { return {data(), size()}; }
 
-    size_type size() const noexcept { return FSize; }
-    bool empty() const noexcept { return FSize == 0; }
-    size_type capacity() const noexcept { return FCapacity ? FCapacity : InlineCapacity; }
-    Byte* data() noexcept { return FCapacity ? FHeap : FInline; }
-    const Byte* data() const noexcept { return FCapacity ? FHeap : FInline; }
+    size_type size() const noexcept { return FSize & SizeMask; }
+    bool empty() const noexcept { return size() == 0; }
+    size_type capacity() const noexcept { return OnHeap() ? HeapCapacity() : InlineCapacity; }
+    Byte* data() noexcept { return OnHeap() ? HeapBlock() : FBytes; }
+    const Byte* data() const noexcept { return OnHeap() ? HeapBlock() : FBytes; }
     iterator begin() noexcept { return data(); }
-    iterator end() noexcept { return data() + FSize; }
+    iterator end() noexcept { return data() + size(); }
     const_iterator begin() const noexcept { return data(); }
-    const_iterator end() const noexcept { return data() + FSize; }
+    const_iterator end() const noexcept { return data() + size(); }
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
     Byte& operator[](size_type I) noexcept { return data()[I]; }
     const Byte& operator[](size_type I) const noexcept { return data()[I]; }
     Byte& front() noexcept { return data()[0]; }
     const Byte& front() const noexcept { return data()[0]; }
-    Byte& back() noexcept { return data()[FSize - 1]; }
-    const Byte& back() const noexcept { return data()[FSize - 1]; }
+    Byte& back() noexcept { return data()[size() - 1]; }
+    const Byte& back() const noexcept { return data()[size() - 1]; }
 
     void reserve(size_type Count)
     {
         if (Count <= capacity()) return;
+        if (Count > SizeMask) throw std::bad_alloc();
         Byte* grown = static_cast<Byte*>(std::malloc(Count));
         if (!grown) throw std::bad_alloc();
-        std::memcpy(grown, data(), FSize);
+        const size_type n = size();
+        std::memcpy(grown, data(), n);
         Release();
-        FHeap = grown;
-        FCapacity = static_cast<std::uint32_t>(Count);
+        std::memcpy(FBytes, &grown, sizeof grown);
+        const auto cap = static_cast<std::uint32_t>(Count);
+        std::memcpy(FBytes + sizeof grown, &cap, sizeof cap);
+        FSize = static_cast<std::uint32_t>(n) | HeapBit;
     }
     void resize(size_type Count) { resize(Count, 0); }
     void resize(size_type Count, Byte Value)
     {
-        if (Count > FSize) {
+        if (Count > size()) {
             Grow(Count);
-            std::memset(data() + FSize, Value, Count - FSize);
+            std::memset(data() + size(), Value, Count - size());
         }
-        FSize = static_cast<std::uint32_t>(Count);
+        SetSize(Count);
     }
-    void clear() noexcept { FSize = 0; }
+    void clear() noexcept { SetSize(0); }
     void shrink_to_fit() {}
     void push_back(Byte Value)
     {
-        Grow(FSize + 1);
-        data()[FSize++] = Value;
+        const size_type n = size();
+        Grow(n + 1);
+        data()[n] = Value;
+        SetSize(n + 1);
     }
-    void pop_back() noexcept { FSize--; }
+    void pop_back() noexcept { SetSize(size() - 1); }
 
     template <class It, class = typename std::iterator_traits<It>::iterator_category>
     void assign(It First, It Last)
@@ -124,12 +130,12 @@ public:
             TRecordData fresh;
             fresh.reserve(n);
             std::copy(First, Last, fresh.data());
-            fresh.FSize = static_cast<std::uint32_t>(n);
+            fresh.SetSize(n);
             *this = std::move(fresh);  // First may point into this
             return;
         }
         std::copy(First, Last, data());
-        FSize = static_cast<std::uint32_t>(n);
+        SetSize(n);
     }
     void assign(size_type Count, Byte Value)
     {
@@ -160,8 +166,8 @@ public:
     {
         const size_type at = static_cast<size_type>(First - begin());
         const size_type n = static_cast<size_type>(Last - First);
-        std::memmove(data() + at, data() + at + n, FSize - at - n);
-        FSize -= static_cast<std::uint32_t>(n);
+        std::memmove(data() + at, data() + at + n, size() - at - n);
+        SetSize(size() - n);
         return data() + at;
     }
     iterator erase(const_iterator Pos) noexcept { return erase(Pos, Pos + 1); }
@@ -182,9 +188,10 @@ private:
     }
     void OpenGap(size_type At, size_type Count)
     {
-        Grow(FSize + Count);
-        std::memmove(data() + At + Count, data() + At, FSize - At);
-        FSize += static_cast<std::uint32_t>(Count);
+        const size_type n = size();
+        Grow(n + Count);
+        std::memmove(data() + At + Count, data() + At, n - At);
+        SetSize(n + Count);
     }
     iterator InsertBytes(const_iterator Pos, const Byte* Bytes, size_type Count)
     {
@@ -193,27 +200,39 @@ private:
         if (Count) std::memcpy(data() + at, Bytes, Count);
         return data() + at;
     }
+    static constexpr std::uint32_t HeapBit = 0x80000000u;
+    static constexpr std::uint32_t SizeMask = 0x7FFFFFFFu;
+
+    bool OnHeap() const noexcept { return FSize & HeapBit; }
+    Byte* HeapBlock() const noexcept
+    {
+        Byte* block;
+        std::memcpy(&block, FBytes, sizeof block);
+        return block;
+    }
+    size_type HeapCapacity() const noexcept
+    {
+        std::uint32_t cap;
+        std::memcpy(&cap, FBytes + sizeof(Byte*), sizeof cap);
+        return cap;
+    }
+    void SetSize(size_type Count) noexcept { FSize = static_cast<std::uint32_t>(Count) | (FSize & HeapBit); }
     void Release() noexcept
     {
-        if (FCapacity) std::free(FHeap);
-        FCapacity = 0;
+        if (OnHeap()) std::free(HeapBlock());
+        FSize &= SizeMask;
     }
     void TakeFrom(TRecordData& Other) noexcept
     {
+        // Inline bytes, or the heap block's pointer and capacity: the same copy.
+        std::memcpy(FBytes, Other.FBytes, sizeof FBytes);
         FSize = Other.FSize;
-        FCapacity = Other.FCapacity;
-        if (FCapacity)
-            FHeap = Other.FHeap;
-        else
-            std::memcpy(FInline, Other.FInline, FSize);
-        Other.FCapacity = 0;
         Other.FSize = 0;
     }
 
-    union {
-        Byte* FHeap;                   // while FCapacity is not 0
-        Byte FInline[InlineCapacity];  // while it is
-    };
-    std::uint32_t FSize = 0;
-    std::uint32_t FCapacity = 0;
+    // The bytes themselves while they fit (no heap bit), else the heap
+    // block's pointer and capacity: a cell record is 8 bytes smaller than with
+    // a separate pointer and capacity.
+    alignas(4) Byte FBytes[InlineCapacity];
+    std::uint32_t FSize = 0;  // size, and HeapBit while the bytes are on the heap
 };

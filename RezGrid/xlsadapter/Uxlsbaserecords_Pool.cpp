@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr std::size_t Granule = 16;
+constexpr std::size_t Granule = 8;
 constexpr std::size_t MaxPooled = 128;
 constexpr std::size_t SlabSize = 2 * 1024 * 1024;
 
