@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace oletest {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -93,7 +95,11 @@ inline TView OurView(TCompoundFile& File)
 inline TView OlefileView(const std::string& Path)
 {
     std::string Script = std::string(WENDOLAX_TEST_DATA) + "/../ole/olefile_dump.py";
-    std::string Dump = Path + ".dump";
+    // A dump of its own: test programs running at the same time read the same fixtures.
+    static int Dumps = 0;
+    std::string Dump = (std::filesystem::temp_directory_path() /
+                        ("olefile_" + std::to_string(::getpid()) + "_" + std::to_string(++Dumps) + ".dump"))
+                           .string();
     std::string Command = "/usr/bin/python3 '" + Script + "' '" + Path + "' '" + Dump + "'";
     TView View;
     if (std::system(Command.c_str()) != 0) {
