@@ -115,6 +115,8 @@ public:
     // drawing goes.
     bool FindKeptPictures(TEscherBStoreRecord* Store);
     void ReleaseKeptPictures();
+    // Only the charts inside one top-level shape, which goes.
+    void ReleaseKeptPictures(const TEscherRecord* Shape);
 
     TEscherContainerRecord* Root() const { return FDgContainer.get(); }
     const TEscherDwgCache& RecordCache() const { return FRecordCache; }

@@ -59,12 +59,13 @@ std::vector<TWbChart*> TDrawing::EmbeddedCharts() const
 
 namespace {
 template <class F>
-void ForEachChart(const TEscherDwgCache& Cache, F&& Do)
+void ForEachChart(const TEscherDwgCache& Cache, F&& Do, const TEscherRecord* Shape = nullptr)
 {
     if (!Cache.Obj) return;
     const TEscherObjCache& objs = *Cache.Obj;
     for (Integer i = 0; i < objs.Count(); i++)
-        if (auto* obj = dynamic_cast<const DUzObj*>(objs[i]->ClientData()); obj && obj->Chart()) Do(*obj->Chart());
+        if (auto* obj = dynamic_cast<const DUzObj*>(objs[i]->ClientData()); obj && obj->Chart())
+            if (!Shape || objs[i]->FindRoot() == Shape) Do(*obj->Chart());
 }
 }  // namespace
 
@@ -78,4 +79,9 @@ bool TDrawing::FindKeptPictures(TEscherBStoreRecord* Store)
 void TDrawing::ReleaseKeptPictures()
 {
     ForEachChart(FRecordCache, [](TWbChart& Chart) { Chart.ReleaseKeptPictures(); });
+}
+
+void TDrawing::ReleaseKeptPictures(const TEscherRecord* Shape)
+{
+    ForEachChart(FRecordCache, [](TWbChart& Chart) { Chart.ReleaseKeptPictures(); }, Shape);
 }

@@ -415,6 +415,8 @@ void TDrawing::RemoveTopShape(TEscherRecord* Shape)
     if (!patriarch) throw EExcelException(ErrLoadingEscher);
     const Integer i = patriarch->FContainedRecords.IndexOf(Shape);
     if (i < 0 || Shape == patriarch) throw EExcelException(ErrChangingEscher);
+    // An embedded chart going with its shape gives back the pictures of its own drawing.
+    ReleaseKeptPictures(Shape);
     patriarch->FContainedRecords.Delete(i);
 }
 

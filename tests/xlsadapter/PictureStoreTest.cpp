@@ -13,6 +13,7 @@
 #include "EscherSupport.h"
 #include "UExcelRecords.h"
 #include "UXlsChart.h"
+#include "UXlsClientData.h"
 #include "UXlsSheet.h"
 #include "XLSAdapter.h"
 
@@ -460,4 +461,33 @@ TEST(PictureStore, LibreOfficeShowsEveryPictureOfAChartBookAfterChanges)
         code);
     EXPECT_EQ(code, 0) << xlrd;
     EXPECT_EQ(xlrd, "1\n");
+}
+
+// An embedded chart whose own drawing names a picture gives it back when its
+// shape goes.
+TEST(PictureStore, AnEmbeddedChartGoingWithItsShapeGivesItsPicturesBack)
+{
+    TXLSFile f(nullptr);
+    f.Connect();
+    f.OpenFile(std::string(WENDOLAX_TEST_DATA) + "/workbook/lo_chart_pictures.xls");
+    TDrawing& dwg = f.GetTWorkbook()->GetWorkSheets(0)->Drawing();
+    TEscherClientDataRecord* holder = nullptr;
+    TWbChart* chart = nullptr;
+    const TEscherObjCache& objs = *dwg.RecordCache().Obj;
+    for (Integer i = 0; i < objs.Count(); i++)
+        if (auto* obj = dynamic_cast<DUzObj*>(objs[i]->ClientData()); obj && obj->Chart()) {
+            holder = objs[i];
+            chart = obj->Chart();
+        }
+    ASSERT_NE(chart, nullptr);
+    TEscherBSERecord* entry = Store(f)->Entry(1);
+    const Integer users = entry->Users;
+    const std::uint32_t references = entry->References();
+    chart->Records().Add(Biff(0x00EC, Container(esc::DgContainer, {Container(esc::SpgrContainer, {Frame(1025, 1)})})));
+    ASSERT_TRUE(chart->FindKeptPictures(Store(f)));
+    EXPECT_EQ(entry->Users, users + 1);
+    SetLongWord(entry->Data, bse::RefCount, references + 1);  // counted as writers count it
+    dwg.RemoveShapeOf(holder);
+    EXPECT_EQ(entry->Users, users);
+    EXPECT_EQ(entry->References(), references);
 }
