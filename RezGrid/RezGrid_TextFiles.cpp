@@ -561,9 +561,9 @@ void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int 
     unsigned char Marks[256] = {};
     Marks[static_cast<unsigned char>(Quote)] = 1;
     if (FJavaCSV)
-        Marks['~'] = Marks['^'] = 2;
+        Marks[static_cast<unsigned char>('~')] = Marks[static_cast<unsigned char>('^')] = 2;
     else
-        Marks['\x0B'] = 2;
+        Marks[0x0B] = 2;
 
     int LastProgress = -1, LinesRead = 0;
     std::string L;

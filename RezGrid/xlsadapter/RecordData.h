@@ -17,6 +17,20 @@
 
 #include "Classes.h"
 
+// The leak checker only finds pointers on 8-byte boundaries: under the
+// address sanitizer the heap block's pointer is kept on one, at the cost of 8
+// bytes per record.
+#if defined(__SANITIZE_ADDRESS__)
+#define WENDOLAX_RECORD_DATA_ALIGN 8
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WENDOLAX_RECORD_DATA_ALIGN 8
+#endif
+#endif
+#ifndef WENDOLAX_RECORD_DATA_ALIGN
+#define WENDOLAX_RECORD_DATA_ALIGN 4
+#endif
+
 class TRecordData {
 public:
     using value_type = Byte;
@@ -200,6 +214,7 @@ private:
         if (Count) std::memcpy(data() + at, Bytes, Count);
         return data() + at;
     }
+    static constexpr std::size_t FBytesAlignment = WENDOLAX_RECORD_DATA_ALIGN;
     static constexpr std::uint32_t HeapBit = 0x80000000u;
     static constexpr std::uint32_t SizeMask = 0x7FFFFFFFu;
 
@@ -217,11 +232,16 @@ private:
         return cap;
     }
     void SetSize(size_type Count) noexcept { FSize = static_cast<std::uint32_t>(Count) | (FSize & HeapBit); }
+    // GCC follows inline bytes into the heap branch it cannot rule out and
+    // warns; only a block this class allocated ever reaches free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
     void Release() noexcept
     {
         if (OnHeap()) std::free(HeapBlock());
         FSize &= SizeMask;
     }
+#pragma GCC diagnostic pop
     void TakeFrom(TRecordData& Other) noexcept
     {
         // Inline bytes, or the heap block's pointer and capacity: the same copy.
@@ -233,6 +253,6 @@ private:
     // The bytes themselves while they fit (no heap bit), else the heap
     // block's pointer and capacity: a cell record is 8 bytes smaller than with
     // a separate pointer and capacity.
-    alignas(4) Byte FBytes[InlineCapacity];
+    alignas(FBytesAlignment) Byte FBytes[InlineCapacity];
     std::uint32_t FSize = 0;  // size, and HeapBit while the bytes are on the heap
 };

@@ -30,7 +30,8 @@ std::unique_ptr<TBaseRecord> AsFormulaClass(std::unique_ptr<TBaseRecord> R)
     // The id first: comparing types of different classes compares their names.
     const Word id = R->Id;
     if (id != xlr::FORMULA && id != xlr::ARRAY && id != xlr::TABLE && id != xlr::SHRFMLA) return R;
-    if (typeid(*R) != typeid(TBaseRecord)) return R;
+    const TBaseRecord& record = *R;
+    if (typeid(record) != typeid(TBaseRecord)) return R;
     switch (id) {
     case xlr::FORMULA: return Retyped<TFormulaRecord>(std::move(R));
     case xlr::ARRAY: return Retyped<TArrayRecord>(std::move(R));

@@ -120,8 +120,9 @@ TEST_F(RoomMasterMenu, WithoutAutomationTwoErrorsThenTheNotice)
     book.OpenFile(Master);
     for (int i = 1; i <= book.SheetCount(); ++i) {
         book.SetActiveSheet(i);
-        if (book.GetActiveSheetName() == "居室マスタ")
+        if (book.GetActiveSheetName() == "居室マスタ") {
             EXPECT_EQ(VarToStr(book.GetCellValue(2, 1)), "書斎");
+        }
     }
 }
 

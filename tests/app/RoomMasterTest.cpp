@@ -340,9 +340,11 @@ TEST_F(RoomMaster, OkWritesTheRoomsAsTextAndHidesTheFanKindSheetAgain)
         }
     }
     // "ファン種別マスタ" is hidden in xlrd's view too (1 = hidden).
-    for (const auto& s : after.Sheets)
-        if (s.Name == FanKindSheet)
+    for (const auto& s : after.Sheets) {
+        if (s.Name == FanKindSheet) {
             EXPECT_EQ(s.Visibility, 1);
+        }
+    }
 
     // LibreOffice opens the workbook and reads the same room rows.
     if (sample::HaveLibreOffice()) {

@@ -231,7 +231,9 @@ TEST(CellRows, CellsAreFoundWhateverOrderTheyCameIn)
             const bool there = std::binary_search(sorted.begin(), sorted.end(), c);
             ASSERT_EQ(row.Find(c, index), there) << "column " << c << " of " << order.size() << " cells";
             EXPECT_EQ(index, at) << "column " << c;
-            if (there) EXPECT_EQ(row.Items(index)->GetColumn(), c);
+            if (there) {
+                EXPECT_EQ(row.Items(index)->GetColumn(), c);
+            }
         }
         for (Integer i = 0; i < row.Count(); i++) EXPECT_EQ(row.Items(i)->GetColumn(), sorted[i]);
     }

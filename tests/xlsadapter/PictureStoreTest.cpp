@@ -16,23 +16,11 @@
 #include "UXlsClientData.h"
 #include "UXlsSheet.h"
 #include "XLSAdapter.h"
+#include "TestBooks.h"
 
 using namespace escher;
 
 namespace {
-
-std::string Graphic(const std::string& Name)
-{
-    return TempFolder::Read(std::string(WENDOLAX_TEST_DATA) + "/graphics/" + Name);
-}
-
-std::unique_ptr<TXLSFile> NewBook(Integer Sheets = 1)
-{
-    auto file = std::make_unique<TXLSFile>(nullptr);
-    file->Connect();
-    file->NewFile(Sheets);
-    return file;
-}
 
 TImageProperties Props(Integer Row1, Integer Col1, const std::string& FileName = "")
 {
@@ -454,7 +442,7 @@ TEST(PictureStore, LibreOfficeShowsEveryPictureOfAChartBookAfterChanges)
     reopened.OpenFile(last);
     EXPECT_EQ(EntryCount(reopened), 3);
     EXPECT_EQ(reopened.GetPicturesCount(0), 3);
-    for (const std::string& name : {"ramp-gray.jpg"}) EXPECT_GE(PictureWith(reopened, Graphic(name)), 0);
+    EXPECT_GE(PictureWith(reopened, Graphic("ramp-gray.jpg")), 0);
     int code = 0;
     const std::string xlrd = peer::Run(
         "/usr/bin/python3 -c \"import sys,xlrd;print(xlrd.open_workbook(sys.argv[1]).nsheets)\" " + peer::Quote(last),

@@ -13,24 +13,13 @@
 #include "UXlsSheet.h"
 #include "WOLE2Stream.h"
 #include "XLSAdapter.h"
+#include "TestBooks.h"
 
 using recordbytes::Bytes;
 using recordbytes::Records;
 using recordbytes::Written;
 
 namespace {
-
-TImageProperties Props(Integer Row1, Integer Col1, Integer Row2, Integer Col2)
-{
-    TImageProperties p;
-    p.Row1 = Row1;
-    p.Col1 = Col1;
-    p.Row2 = Row2;
-    p.Col2 = Col2;
-    p.dx2 = 512;
-    p.dy2 = 100;
-    return p;
-}
 
 std::string Fixture(const std::string& Name)
 {
@@ -116,11 +105,11 @@ TEST(RangeSave, NotesGoWithTheirCommentBoxes)
     file.NewFile(1);
     for (Integer r = 1; r <= 10; r++)
         for (Integer c = 1; c <= 8; c++) file.SetCellValue(r, c, Variant(static_cast<double>(r * 100 + c)));
-    file.SetCellComment(2, 2, "inside one", Props(1, 3, 4, 5));
-    file.AddImage(std::string("\x89PNG\r\n\x1a\nnot much", 16), xli_Png, Props(2, 2, 3, 3), at_MoveAndResize);
-    file.SetCellComment(4, 3, "inside two", Props(3, 4, 6, 6));
-    file.SetCellComment(8, 2, "below", Props(7, 3, 9, 5));
-    file.SetCellComment(2, 7, "right", Props(1, 8, 4, 10));
+    file.SetCellComment(2, 2, "inside one", PictureBox(1, 3, 4, 5));
+    file.AddImage(std::string("\x89PNG\r\n\x1a\nnot much", 16), xli_Png, PictureBox(2, 2, 3, 3), at_MoveAndResize);
+    file.SetCellComment(4, 3, "inside two", PictureBox(3, 4, 6, 6));
+    file.SetCellComment(8, 2, "below", PictureBox(7, 3, 9, 5));
+    file.SetCellComment(2, 7, "right", PictureBox(1, 8, 4, 10));
 
     struct TCase {
         const char* name;
@@ -165,7 +154,7 @@ TEST(RangeSave, NotesGoWithTheirCommentBoxes)
         EXPECT_EQ(back.GetCellValue(5, 5).AsDouble(), 505.0);
         EXPECT_TRUE(VarIsEmpty(back.GetCellValue(6, 1)));
         // A comment added to the pasted book gets a shape id of the drawing's own cluster.
-        back.SetCellComment(5, 1, "added", Props(4, 2, 6, 4));
+        back.SetCellComment(5, 1, "added", PictureBox(4, 2, 6, 4));
         TMemoryStream again;
         back.Save(true, "", nullptr, nullptr, &again);
     }

@@ -9,13 +9,9 @@
 #include "RezGrid.h"
 #include "RezGridExcel.h"
 #include "XLSAdapter.h"
+#include "TestBooks.h"
 
 namespace {
-
-std::string Graphic(const std::string& Name)
-{
-    return TempFolder::Read(std::string(WENDOLAX_TEST_DATA) + "/graphics/" + Name);
-}
 
 // A workbook keeps a bitmap without its 14-byte file header.
 std::string Dib(const std::string& Name) { return Graphic(Name).substr(14); }

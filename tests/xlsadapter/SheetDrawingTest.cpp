@@ -12,15 +12,11 @@
 #include "UExcelRecords.h"
 #include "UXlsSheet.h"
 #include "XLSAdapter.h"
+#include "TestBooks.h"
 
 using namespace escher;
 
 namespace {
-
-std::string Graphic(const std::string& Name)
-{
-    return TempFolder::Read(std::string(WENDOLAX_TEST_DATA) + "/graphics/" + Name);
-}
 
 TImageProperties Box(Integer Row1, Integer Col1, Integer Row2, Integer Col2, Integer Dy1 = 0, Integer Dy2 = 0)
 {

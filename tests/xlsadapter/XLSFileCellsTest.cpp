@@ -9,16 +9,9 @@
 #include "CodePage.h"
 #include "WOLE2Stream.h"
 #include "XLSAdapter.h"
+#include "TestBooks.h"
 
 namespace {
-
-std::unique_ptr<TXLSFile> NewBook(Integer Sheets)
-{
-    auto file = std::make_unique<TXLSFile>(nullptr);
-    file->Connect();
-    file->NewFile(Sheets);
-    return file;
-}
 
 // Book saved in memory and opened again, as a reader of the file would see it.
 std::unique_ptr<TXLSFile> SavedAndOpened(TXLSFile& Book)

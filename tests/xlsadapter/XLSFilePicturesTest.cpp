@@ -14,35 +14,11 @@
 #include "UXlsClientData.h"
 #include "UXlsSheet.h"
 #include "XLSAdapter.h"
+#include "TestBooks.h"
 
 using namespace escher;
 
 namespace {
-
-std::string Graphic(const std::string& Name)
-{
-    return TempFolder::Read(std::string(WENDOLAX_TEST_DATA) + "/graphics/" + Name);
-}
-
-std::unique_ptr<TXLSFile> NewBook(Integer Sheets = 1)
-{
-    auto file = std::make_unique<TXLSFile>(nullptr);
-    file->Connect();
-    file->NewFile(Sheets);
-    return file;
-}
-
-TImageProperties Props(Integer Row1, Integer Col1, Integer Row2, Integer Col2)
-{
-    TImageProperties p;
-    p.Row1 = Row1;
-    p.Col1 = Col1;
-    p.Row2 = Row2;
-    p.Col2 = Col2;
-    p.dx2 = 512;
-    p.dy2 = 100;
-    return p;
-}
 
 std::string Picture(TXLSFile& F, Integer Row, Integer Index, TClientAnchor* Anchor = nullptr)
 {
@@ -98,9 +74,9 @@ std::set<std::string> PeerFindings(const std::string& Book, const std::string& K
 TEST(XLSFilePictures, PicturesByRowAndByNumber)
 {
     auto f = NewBook();
-    f->AddImage(Graphic("halves.png"), xli_Png, Props(3, 2, 6, 4), at_MoveAndResize);
-    f->AddImage(Graphic("halves.jpg"), xli_Jpeg, Props(3, 6, 4, 7), at_MoveAndDontResize);
-    f->AddImage(Graphic("halves.png"), xli_Png, Props(8, 1, 9, 2), at_DontMoveAndDontResize);
+    f->AddImage(Graphic("halves.png"), xli_Png, PictureBox(3, 2, 6, 4), at_MoveAndResize);
+    f->AddImage(Graphic("halves.jpg"), xli_Jpeg, PictureBox(3, 6, 4, 7), at_MoveAndDontResize);
+    f->AddImage(Graphic("halves.png"), xli_Png, PictureBox(8, 1, 9, 2), at_DontMoveAndDontResize);
     EXPECT_EQ(f->GetPicturesCount(0), 3);
     EXPECT_EQ(f->GetPicturesCount(3), 2);
     EXPECT_EQ(f->GetPicturesCount(4), 0);
@@ -114,7 +90,7 @@ TEST(XLSFilePictures, PicturesByRowAndByNumber)
     f->DeleteImage(0);
     EXPECT_EQ(f->GetPicturesCount(3), 1);
     EXPECT_EQ(Picture(*f, 3, 0), Graphic("halves.jpg"));
-    f->AssignPictureProperties(3, 0, Props(12, 1, 13, 2), at_MoveAndResize);
+    f->AssignPictureProperties(3, 0, PictureBox(12, 1, 13, 2), at_MoveAndResize);
     EXPECT_EQ(f->GetPicturesCount(3), 0);
     EXPECT_EQ(f->GetPicturesCount(12), 1);
     f->InsertAndCopyRows(1, 1, 1, 2, false);  // two rows in at the top
@@ -139,9 +115,9 @@ TEST(XLSFilePictures, PicturesByRowAndByNumber)
     EXPECT_EQ(MessageOf([&] { f->ClearImage(-1); }),
               "The index \"-1\" of the property \"ImageIndex\" is not in the range 0-1");
     // Anchors checked before they become 16-bit fields (1-based here).
-    EXPECT_EQ(MessageOf([&] { f->AddImage(Graphic("halves.png"), xli_Png, Props(65537, 1, 65537, 2), at_MoveAndResize); }),
+    EXPECT_EQ(MessageOf([&] { f->AddImage(Graphic("halves.png"), xli_Png, PictureBox(65537, 1, 65537, 2), at_MoveAndResize); }),
               "Invalid Row (65536)");
-    EXPECT_EQ(MessageOf([&] { f->AssignPictureProperties(0, 0, Props(1, 257, 2, 257), at_MoveAndResize); }),
+    EXPECT_EQ(MessageOf([&] { f->AssignPictureProperties(0, 0, PictureBox(1, 257, 2, 257), at_MoveAndResize); }),
               "Invalid Column (256)");
     EXPECT_EQ(f->GetPicturesCount(0), 2);
 }
@@ -149,16 +125,16 @@ TEST(XLSFilePictures, PicturesByRowAndByNumber)
 TEST(XLSFilePictures, AFailedAnchorAddsNoDrawingGroup)
 {
     auto f = NewBook();
-    EXPECT_THROW(f->AddImage(Graphic("halves.png"), xli_Png, Props(0, 1, 2, 2), at_MoveAndResize), EExcelException);
+    EXPECT_THROW(f->AddImage(Graphic("halves.png"), xli_Png, PictureBox(0, 1, 2, 2), at_MoveAndResize), EExcelException);
     EXPECT_EQ(f->GetTWorkbook()->Globals().DrawingGroup().Root(), nullptr);
 }
 
 TEST(XLSFilePictures, Comments)
 {
     auto f = NewBook();
-    f->SetCellComment(2, 3, "first", Props(1, 4, 4, 6));
-    f->SetCellComment(2, 1, "second", Props(1, 2, 4, 4));
-    f->AddImage(Graphic("halves.png"), xli_Png, Props(2, 2, 3, 3), at_MoveAndResize);
+    f->SetCellComment(2, 3, "first", PictureBox(1, 4, 4, 6));
+    f->SetCellComment(2, 1, "second", PictureBox(1, 2, 4, 4));
+    f->AddImage(Graphic("halves.png"), xli_Png, PictureBox(2, 2, 3, 3), at_MoveAndResize);
     EXPECT_EQ(f->GetCommentsCount(2), 2);
     EXPECT_EQ(f->GetCommentsCount(3), 0);
     EXPECT_EQ(f->GetCommentsCount(70000), 0);
@@ -168,7 +144,7 @@ TEST(XLSFilePictures, Comments)
     EXPECT_EQ(f->GetCellComment(2, 3), "first");
     EXPECT_EQ(f->GetCellComment(2, 2), "");
 
-    f->SetCellComment(2, 3, "changed", Props(1, 4, 4, 6));
+    f->SetCellComment(2, 3, "changed", PictureBox(1, 4, 4, 6));
     EXPECT_EQ(f->GetCellComment(2, 3), "changed");
     f->AssignComment(2, 0, "second, changed");
     EXPECT_EQ(f->GetCellComment(2, 1), "second, changed");
@@ -184,7 +160,7 @@ TEST(XLSFilePictures, Comments)
     f->AssignComment(2, 0, "");
     EXPECT_EQ(f->GetCommentsCount(2), 1);
     EXPECT_EQ(dwg.RecordCache().Shape->Count(), shapes - 1);
-    f->SetCellComment(2, 3, "", Props(1, 4, 4, 6));
+    f->SetCellComment(2, 3, "", PictureBox(1, 4, 4, 6));
     EXPECT_EQ(f->GetCommentsCount(2), 0);
     EXPECT_EQ(dwg.DrawingCount(), 1);
 }
@@ -192,7 +168,7 @@ TEST(XLSFilePictures, Comments)
 TEST(XLSFilePictures, CopiesThatMeetAnEmbeddedOleObjectAreRefusedBeforeAnything)
 {
     auto f = NewBook();
-    f->AddImage(Graphic("halves.png"), xli_Png, Props(2, 1, 3, 2), at_MoveAndResize);
+    f->AddImage(Graphic("halves.png"), xli_Png, PictureBox(2, 1, 3, 2), at_MoveAndResize);
     TWorkSheet* sheet = f->GetTWorkbook()->GetWorkSheets(0);
     // Mark the picture's object as holding an embedded OLE picture: a picture
     // formula sub-record in front of the end.
@@ -231,9 +207,9 @@ TEST(XLSFilePictures, PeersFindPicturesAndCommentsOnTheirCells)
     ASSERT_EQ(pngSha.size(), 64u);
 
     auto f = NewBook();
-    f->AddImage(Graphic("halves.png"), xli_Png, Props(3, 2, 6, 4), at_MoveAndResize);
-    f->AddImage(Graphic("halves.jpg"), xli_Jpeg, Props(10, 5, 12, 6), at_MoveAndDontResize);
-    f->SetCellComment(2, 3, "コメント", Props(1, 4, 4, 6));
+    f->AddImage(Graphic("halves.png"), xli_Png, PictureBox(3, 2, 6, 4), at_MoveAndResize);
+    f->AddImage(Graphic("halves.jpg"), xli_Jpeg, PictureBox(10, 5, 12, 6), at_MoveAndDontResize);
+    f->SetCellComment(2, 3, "コメント", PictureBox(1, 4, 4, 6));
     const std::string first = dir.File("first.xls");
     f->Save(true, first, nullptr, nullptr, nullptr);
     EXPECT_EQ(PeerFindings(first, pngSha), (std::set<std::string>{
@@ -311,8 +287,8 @@ TEST(XLSFilePictures, ClearedAndDeletedSheetsTakeTheirShapesAlong)
     auto f = NewBook(2);
     for (Integer sheet : {1, 2}) {
         f->SetActiveSheet(sheet);
-        f->AddImage(Graphic("halves.png"), xli_Png, Props(3, 2, 6, 4), at_MoveAndResize);
-        f->SetCellComment(2, 2, "note", Props(1, 3, 4, 5));
+        f->AddImage(Graphic("halves.png"), xli_Png, PictureBox(3, 2, 6, 4), at_MoveAndResize);
+        f->SetCellComment(2, 2, "note", PictureBox(1, 3, 4, 5));
     }
     f->SetActiveSheet(1);
     f->ClearSheet();
@@ -321,7 +297,7 @@ TEST(XLSFilePictures, ClearedAndDeletedSheetsTakeTheirShapesAlong)
     TEscherBStoreRecord* store = f->GetTWorkbook()->Globals().DrawingGroup().GetRecordCache()->BStore;
     EXPECT_EQ(store->Entry(1)->References(), 1u);  // only the second sheet's picture
     // A picture again on the cleared sheet, then the other sheet deleted.
-    f->AddImage(Graphic("halves.jpg"), xli_Jpeg, Props(1, 1, 2, 2), at_MoveAndResize);
+    f->AddImage(Graphic("halves.jpg"), xli_Jpeg, PictureBox(1, 1, 2, 2), at_MoveAndResize);
     f->SetActiveSheet(2);
     f->DeleteSheet(1);
     const std::string out = dir.File("out.xls");
@@ -338,8 +314,8 @@ TEST(XLSFilePictures, ClearedAndDeletedSheetsTakeTheirShapesAlong)
 TEST(XLSFilePictures, FixedPicturesStayPutWhenSizesChange)
 {
     auto f = NewBook();
-    f->AddImage(Graphic("halves.png"), xli_Png, Props(5, 3, 8, 4), at_DontMoveAndDontResize);
-    f->AddImage(Graphic("halves.png"), xli_Png, Props(5, 3, 8, 4), at_MoveAndResize);
+    f->AddImage(Graphic("halves.png"), xli_Png, PictureBox(5, 3, 8, 4), at_DontMoveAndDontResize);
+    f->AddImage(Graphic("halves.png"), xli_Png, PictureBox(5, 3, 8, 4), at_MoveAndResize);
     TClientAnchor a;
     // Rows 1 and 2 three times as tall: the fixed picture's top (four rows
     // down) now lies in row 2.
@@ -361,6 +337,6 @@ TEST(XLSFilePictures, FixedPicturesStayPutWhenSizesChange)
     Picture(*f, 0, 0, &a);
     EXPECT_EQ(a.Col1, 3);
     // A comment box with anchors outside the sheet is refused before a note is made.
-    EXPECT_EQ(MessageOf([&] { f->SetCellComment(2, 2, "x", Props(1, 1, 70000, 2)); }), "Invalid Row (69999)");
+    EXPECT_EQ(MessageOf([&] { f->SetCellComment(2, 2, "x", PictureBox(1, 1, 70000, 2)); }), "Invalid Row (69999)");
     EXPECT_EQ(f->GetCommentsCount(2), 0);
 }

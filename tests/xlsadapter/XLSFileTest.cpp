@@ -12,6 +12,7 @@
 #include "Clipbrd.h"
 #include "WOLE2Stream.h"
 #include "XLSAdapter.h"
+#include "TestBooks.h"
 
 namespace fs = std::filesystem;
 
@@ -56,14 +57,6 @@ private:
 std::string Fixture(const std::string& Name)
 {
     return std::string(WENDOLAX_TEST_DATA) + "/workbook/" + Name;
-}
-
-std::unique_ptr<TXLSFile> NewBook(Integer Sheets)
-{
-    auto file = std::make_unique<TXLSFile>(nullptr);
-    file->Connect();
-    file->NewFile(Sheets);
-    return file;
 }
 
 std::vector<Byte> ReadAll(const std::string& Name)
