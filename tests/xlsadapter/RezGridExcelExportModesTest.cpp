@@ -11,17 +11,9 @@
 #include "RezGridExcel.h"
 #include "Uwbutils.h"
 #include "XLSAdapter.h"
+#include "TestBooks.h"
 
 namespace {
-
-std::unique_ptr<TXLSFile> Open(const std::string& Name, int Sheet)
-{
-    auto book = std::make_unique<TXLSFile>(nullptr);
-    book->Connect();
-    book->OpenFile(Name);
-    book->SetActiveSheet(Sheet);
-    return book;
-}
 
 // Sheets "Front" (A1 filled with palette entry 20) and "Rooms", whose old
 // texts stand in rows 1..4 of column 5 and in columns 1..4 of row 10.
@@ -99,7 +91,7 @@ TEST(RezGridExcelExportModes, WhatHappensToTheExistingSheet)
         io.SetRezUzevirOraz(&table);
         io.XLSExport(name, "rooms", -1, 1, k.Mode);  // names match without case
 
-        auto book = Open(name, 2);
+        auto book = OpenBook(name, 2);
         ASSERT_EQ(book->SheetCount(), 2);
         EXPECT_EQ(book->GetActiveSheetName(), "rooms");  // the found sheet takes the name given
         EXPECT_EQ(WhereOldTextsAre(*book), k.Want) << k.Mode << " hidden " << k.HiddenColumn;
@@ -146,7 +138,7 @@ TEST(RezGridExcelExportModes, UnusedPaletteEntriesTakeTheTablesColours)
         std::vector<TColor> before;
         std::vector<bool> used;
         {
-            auto book = Open(name, 2);
+            auto book = OpenBook(name, 2);
             before = Palette(*book);
             used = book->GetUsedPaletteColors();
         }
@@ -159,7 +151,7 @@ TEST(RezGridExcelExportModes, UnusedPaletteEntriesTakeTheTablesColours)
         io.SetRezUzevirOraz(&table);
         io.XLSExport(name, "Rooms", -1, 1, InsertInSheet_Clear);
 
-        auto book = Open(name, 2);
+        auto book = OpenBook(name, 2);
         auto fill = [&](int Row) { return book->GetFormatList(book->GetCellFormat(Row, 1)).FillPattern.FgColorIndex; };
         const std::vector<TColor> after = Palette(*book);
         if (standard) {
@@ -220,7 +212,7 @@ TEST(RezGridExcelExportModes, LockedHtmlAndWordWrapOptions)
         io.SetRezUzevirOraz(&table);
         io.XLSExport(name, "", -1, 1, InsertInSheet_Clear);
 
-        auto book = Open(name, 1);
+        auto book = OpenBook(name, 1);
         auto format = [&](int Col) { return book->GetFormatList(book->GetCellFormat(1, Col)); };
         const std::string label = std::to_string(k.Locked) + std::to_string(k.Html) + std::to_string(k.Wrapped);
         EXPECT_EQ(format(1).Locked, k.WantLockedRo) << label;
@@ -285,7 +277,7 @@ TEST(RezGridExcelExportModes, ProgressAndFormatEvents)
     EXPECT_EQ(formats, (std::vector<std::string>{"1,1 2,3 head", "1,2 2,4 007", "2,2 3,4 2020/01/15"}));
     EXPECT_EQ(table.Seen, "start row1 row2 done");
 
-    auto book = Open(name, 1);
+    auto book = OpenBook(name, 1);
     EXPECT_TRUE(book->GetFormatList(book->GetCellFormat(3, 2)).Font.Style.Contains(flsBold));
     EXPECT_NE(book->GetCellValue(4, 2).VType(), varDouble);  // column 1 kept as text
     EXPECT_EQ(book->GetCellValue(4, 2).AsString(), "007");

@@ -16,20 +16,12 @@
 #include "ShellAPI.h"
 #include "Uwbutils.h"
 #include "XLSAdapter.h"
+#include "TestBooks.h"
 
 namespace {
 
 std::string DataFile(const std::string& Name) { return std::string(WENDOLAX_TEST_DATA) + "/" + Name; }
 std::string PeerScript(const std::string& Name) { return DataFile("../xlsadapter/" + Name); }
-
-std::unique_ptr<TXLSFile> Open(const std::string& Name, int Sheet = 1)
-{
-    auto book = std::make_unique<TXLSFile>(nullptr);
-    book->Connect();
-    book->OpenFile(Name);
-    book->SetActiveSheet(Sheet);
-    return book;
-}
 
 std::string PictureBytes(TXLSFile& Book, Integer Row, TXlsImgTypes& Type, TClientAnchor& Anchor)
 {
@@ -98,7 +90,7 @@ TEST(RezGridExcelExportObjects, PicturesGoAsJpegAndCommentsOntoTheirCells)
     io.XLSExport(name, "", -1, 1, InsertInSheet_Clear);
     EXPECT_EQ(asked, (std::vector<std::string>{"first\nsecond 75x130 table", "wide 75x130 table"}));
 
-    auto book = Open(name);
+    auto book = OpenBook(name);
     ASSERT_EQ(book->GetPicturesCount(0), 3);
     // A JPEG keeps its bytes; the bitmap and the PNG are encoded as JPEG.
     const struct {
@@ -196,7 +188,7 @@ TEST(RezGridExcelExportObjects, PrintTitlesNameTheRepeatedFixedRowsAndColumns)
         io.XLSExport(name, "Rooms", -1, 1, InsertInSheet_Clear);
         io.XLSExport(name, "Rooms", -1, 1, InsertInSheet_Clear);  // again: still one name
 
-        auto book = Open(name, 2);
+        auto book = OpenBook(name, 2);
         const bool any = *k.Xlrd != 0;
         ASSERT_EQ(book->GetExcelNameCount(), any ? 1 : 0) << k.Rows << k.Cols << k.PrintOptions;
         if (any) {
@@ -252,7 +244,7 @@ TEST(RezGridExcelExportObjects, NodeRowsBecomeRowOutlines)
     io.SetRezUzevirOraz(&table);
     io.XLSExport(name, "Rooms", -1, 1, InsertInSheet_Clear);
 
-    auto book = Open(name);
+    auto book = OpenBook(name);
     EXPECT_EQ(book->GetCellValue(8, 1).AsString(), "row 10");
     std::ostringstream levels;
     for (int r = 1; r <= 12; r++) levels << book->GetRowOutlineLevel(r);
@@ -266,7 +258,7 @@ TEST(RezGridExcelExportObjects, NodeRowsBecomeRowOutlines)
     // Without cell properties nothing of the nodes is exported.
     io.Options()->ExportCellProperties = false;
     io.XLSExport(name, "Rooms", -1, 1, InsertInSheet_Clear);
-    auto plain = Open(name);
+    auto plain = OpenBook(name);
     for (int r = 1; r <= 13; r++) EXPECT_EQ(plain->GetRowOutlineLevel(r), 0) << r;
 }
 
@@ -308,7 +300,7 @@ TEST(RezGridExcelExportObjects, BorderPensRichTextAndOpeningTheFile)
 
     EXPECT_EQ(calls.size(), 8u);  // every written cell, twice
     EXPECT_EQ(calls[1], "1,2");   // row first, then column
-    auto book = Open(name);
+    auto book = OpenBook(name);
     EXPECT_EQ(book->GetCellValue(1, 1).AsString(), "first\nsecond");
     EXPECT_TRUE(book->GetFormatList(book->GetCellFormat(1, 1)).WrapText);
     EXPECT_EQ(book->GetCellValue(1, 2).AsString(), "see {\\rtf1 here}");

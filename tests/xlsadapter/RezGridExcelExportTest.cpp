@@ -15,6 +15,7 @@
 #include "RezGrid.h"
 #include "RezGridExcel.h"
 #include "XLSAdapter.h"
+#include "TestBooks.h"
 
 namespace fs = std::filesystem;
 
@@ -100,15 +101,6 @@ std::unique_ptr<TPaintedTable> RoomTable()
     return t;
 }
 
-std::unique_ptr<TXLSFile> Open(const std::string& Name, int Sheet)
-{
-    auto book = std::make_unique<TXLSFile>(nullptr);
-    book->Connect();
-    book->OpenFile(Name);
-    book->SetActiveSheet(Sheet);
-    return book;
-}
-
 class TAnswers {
 public:
     explicit TAnswers(int Answer) : FOld(SetMessageBoxService(&FBoxes)) { FBoxes.Script(Answer); }
@@ -130,7 +122,7 @@ TEST(RezGridExcelExport, RoomSheetIsReplacedAndEveryOtherSheetKept)
     io.SetRezUzevirOraz(table.get());
     io.XLSExport(name, "Rooms", -1, 1, InsertInSheet_Clear);
 
-    auto book = Open(name, 1);
+    auto book = OpenBook(name, 1);
     ASSERT_EQ(book->SheetCount(), 3);
     EXPECT_EQ(book->GetActiveSheetName(), "Front");
     EXPECT_EQ(book->GetCellValue(1, 1).AsString(), "front text");
@@ -208,7 +200,7 @@ TEST(RezGridExcelExport, AMissingSheetIsAppendedUnderItsName)
     TRezGridExcelIO io(nullptr);
     io.SetRezUzevirOraz(table.get());
     io.XLSExport(name, "新しい部屋", -1, 1, InsertInSheet_Clear);
-    auto book = Open(name, 4);
+    auto book = OpenBook(name, 4);
     ASSERT_EQ(book->SheetCount(), 4);
     EXPECT_EQ(book->GetActiveSheetName(), "新しい部屋");
     EXPECT_EQ(book->GetCellValue(1, 1).AsDouble(), 7.0);
@@ -242,7 +234,7 @@ TEST(RezGridExcelExport, AnExistingFileIsOnlyEverReplacedWhole)
         TAnswers yes(IDYES);
         io.XLSExport(name, "Rooms", -1, 1, InsertInSheet_Clear);
     }
-    auto book = Open(name, 1);
+    auto book = OpenBook(name, 1);
     EXPECT_EQ(book->SheetCount(), 1);  // a new workbook in place of the old
     EXPECT_EQ(book->GetActiveSheetName(), "Rooms");
     EXPECT_EQ(book->GetCellValue(1, 1).AsDouble(), 7.0);
@@ -262,7 +254,7 @@ TEST(RezGridExcelExport, FontSizeAndHardBorders)
     io.Options()->ExportHardBorders = true;
     io.SetRezUzevirOraz(table.get());
     io.XLSExport(name, "", -1, 1, InsertInSheet_Clear);
-    auto book = Open(name, 1);
+    auto book = OpenBook(name, 1);
     const TWbFormat f = book->GetFormatList(book->GetCellFormat(1, 1));
     EXPECT_EQ(f.Font.Size20, 240);
     // Vertical grid lines are left and right borders.
@@ -303,7 +295,7 @@ TEST(RezGridExcelExport, HiddenColumnsAreLeftOutAndTheMergeCoversOnlyTheShownOne
     EXPECT_EQ(table->ColCount(), cols);  // the table itself is unchanged
     EXPECT_TRUE(table->IsHiddenColumn(2));
 
-    auto book = Open(name, 1);
+    auto book = OpenBook(name, 1);
     EXPECT_EQ(book->GetCellValue(1, 1).AsString(), "c1");
     EXPECT_EQ(book->GetCellValue(1, 2).AsString(), "c3");
     EXPECT_EQ(book->GetCellValue(1, 4).AsString(), "c5");
@@ -335,7 +327,7 @@ TEST(RezGridExcelExport, HiddenColumnsExportedAreHiddenSheetColumnsAtTheirRealPl
     EXPECT_EQ(table->ColCount(), cols);
     EXPECT_TRUE(table->IsHiddenColumn(2));
 
-    auto book = Open(name, 1);
+    auto book = OpenBook(name, 1);
     for (int c = 1; c < 6; c++) EXPECT_EQ(book->GetCellValue(1, c).AsString(), "c" + std::to_string(c)) << c;
     EXPECT_TRUE(book->GetColumnHidden(2));
     EXPECT_FALSE(book->GetColumnHidden(1));
@@ -367,7 +359,7 @@ TEST(RezGridExcelExport, RightBordersReachTheNextExportedCell)
     io.SetRezUzevirOraz(table.get());
     io.XLSExport(name, "", -1, 1, InsertInSheet_Clear);
 
-    auto book = Open(name, 1);
+    auto book = OpenBook(name, 1);
     auto left = [&](int Row, int Col) { return book->GetFormatList(book->GetCellFormat(Row, Col)).Borders.Left.Style; };
     const struct {
         int Row, Col;

@@ -1,5 +1,5 @@
-// Small makers shared by the workbook-file tests: a new book, a graphic from
-// the test data, and a picture box with offsets inside its last cell.
+// Small makers shared by the workbook-file tests: a new or opened book, a
+// graphic from the test data, and a picture box with offsets inside its last cell.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,15 @@ inline std::unique_ptr<TXLSFile> NewBook(Integer Sheets = 1)
     file->Connect();
     file->NewFile(Sheets);
     return file;
+}
+
+inline std::unique_ptr<TXLSFile> OpenBook(const std::string& Name, Integer Sheet = 1)
+{
+    auto book = std::make_unique<TXLSFile>(nullptr);
+    book->Connect();
+    book->OpenFile(Name);
+    book->SetActiveSheet(Sheet);
+    return book;
 }
 
 inline std::string Graphic(const std::string& Name)

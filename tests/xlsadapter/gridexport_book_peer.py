@@ -73,8 +73,8 @@ def compare(before, after, target, follows):
 
 def main(before, after, target, *cells):
     follows = set()
-    for spec in cells:
-        sheet, r, c = spec.split(":")
+    for address in cells:
+        sheet, r, c = address.split(":")
         follows.add((sheet, int(r), int(c)))
     a, diffs = compare(before, after, target, follows)
     for d in diffs:
