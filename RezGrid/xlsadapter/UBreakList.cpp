@@ -1,5 +1,13 @@
 #include "UBreakList.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<std::uint64_t> LastSerial{0};
+}
+
+TBreakList::TBreakList(std::int32_t ZeroPos) : FZeroPos(ZeroPos), FSerial(++LastSerial) {}
+
 void TBreakList::Add(std::int32_t Id, std::int32_t Size)
 {
     const std::int32_t before = FBreaks.empty() ? 0 : FBreaks.back().AcumSize;

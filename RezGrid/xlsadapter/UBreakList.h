@@ -10,7 +10,11 @@
 
 class TBreakList : public TObject {
 public:
-    explicit TBreakList(std::int32_t ZeroPos) : FZeroPos(ZeroPos) {}
+    explicit TBreakList(std::int32_t ZeroPos);
+
+    // Sizes measured while this list was planned are good for writing with
+    // it; no other list has the same serial.
+    std::uint64_t Serial() const { return FSerial; }
 
     // A piece of Size data bytes that starts a record with this id.
     void Add(std::int32_t Id, std::int32_t Size);
@@ -36,4 +40,5 @@ private:
     std::vector<TBreak> FBreaks;
     Integer FCurrent = 0;
     std::int32_t FZeroPos;
+    std::uint64_t FSerial;
 };

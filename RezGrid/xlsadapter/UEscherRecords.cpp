@@ -293,12 +293,16 @@ void TEscherRecord::WriteSplit(TStream& Stream, TBreakList& BreakList, const Byt
 
 void TEscherRecord::WriteHeader(TStream& Stream, TBreakList& BreakList)
 {
+    WriteHeader(Stream, BreakList, TotalSizeNoSplit());
+}
+
+void TEscherRecord::WriteHeader(TStream& Stream, TBreakList& BreakList, std::int32_t Total)
+{
     if (!Loaded()) throw EExcelException(ErrEscherNotLoaded);
-    const std::int32_t total = TotalSizeNoSplit();
     Byte h[8];
     SetWord(h, 0, Pre);
     SetWord(h, 2, Id);
-    SetLongWord(h, 4, static_cast<std::uint32_t>(total - 8));
+    SetLongWord(h, 4, static_cast<std::uint32_t>(Total - 8));
     WriteSplit(Stream, BreakList, h, 8);
 }
 
@@ -323,8 +327,8 @@ void TEscherRecord::IncNextPos(std::int32_t& NextPos, std::int32_t Count, std::i
     RealSize = static_cast<std::int32_t>(real);
 }
 
-void TEscherRecord::SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
-                                 TBreakList* BreakList)
+std::int32_t TEscherRecord::SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
+                                         TBreakList* BreakList)
 {
     if (NextDwg > 0) {
         if (BreakList) BreakList->Add(NextDwg, NextPos);
@@ -333,6 +337,7 @@ void TEscherRecord::SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, 
         NextDwg = -1;
     }
     IncNextPos(NextPos, 8, RealSize, BreakList);
+    return 8;
 }
 
 // ---- TEscherDataRecord ---------------------------------------------------------------
@@ -390,11 +395,12 @@ void TEscherDataRecord::SaveToStream(TStream& Stream, TBreakList& BreakList)
     WriteSplit(Stream, BreakList, Data.data(), Size);
 }
 
-void TEscherDataRecord::SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
-                                     TBreakList* BreakList)
+std::int32_t TEscherDataRecord::SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
+                                             TBreakList* BreakList)
 {
     TEscherRecord::SplitRecords(NextPos, RealSize, NextDwg, BreakList);
     IncNextPos(NextPos, Size, RealSize, BreakList);
+    return 8 + Size;
 }
 
 int TEscherDataRecord::CompareRec(const TEscherRecord& Other) const
@@ -477,14 +483,15 @@ void TEscherContainerRecord::Load(const TBaseRecord*& Record, Integer& Pos)
         }
         child->Load(Record, Pos);
         if (!child->Loaded()) return;  // out of bytes: the driver brings the next record
-        LoadedSize += child->TotalSizeNoSplit();
+        // Whole now: its header's size is what it holds, without a walk over its subtree.
+        LoadedSize += 8 + child->Size;
         child->AfterCreate();
     }
 }
 
 void TEscherContainerRecord::SaveToStream(TStream& Stream, TBreakList& BreakList)
 {
-    WriteHeader(Stream, BreakList);
+    WriteHeader(Stream, BreakList, FPlanSerial == BreakList.Serial() ? FPlannedSize : TotalSizeNoSplit());
     for (Integer i = 0; i < FContainedRecords.Count(); i++) FContainedRecords[i]->SaveToStream(Stream, BreakList);
 }
 
@@ -508,12 +515,16 @@ void TEscherContainerRecord::AssignClientData(std::unique_ptr<TBaseClientData> C
     LastRecord()->AssignClientData(std::move(ClientData));
 }
 
-void TEscherContainerRecord::SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
-                                          TBreakList* BreakList)
+std::int32_t TEscherContainerRecord::SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize,
+                                                  std::int32_t& NextDwg, TBreakList* BreakList)
 {
-    TEscherRecord::SplitRecords(NextPos, RealSize, NextDwg, BreakList);
+    Int64 total = TEscherRecord::SplitRecords(NextPos, RealSize, NextDwg, BreakList);
     for (Integer i = 0; i < FContainedRecords.Count(); i++)
-        FContainedRecords[i]->SplitRecords(NextPos, RealSize, NextDwg, BreakList);
+        total += FContainedRecords[i]->SplitRecords(NextPos, RealSize, NextDwg, BreakList);
+    if (total > 0x7FFFFFFF) throw EExcelException(ErrInternal);
+    FPlannedSize = static_cast<std::int32_t>(total);
+    FPlanSerial = BreakList ? BreakList->Serial() : 0;
+    return FPlannedSize;
 }
 
 void TEscherContainerRecord::ArrangeInsertRowsAndCols(Integer aRowPos, Integer aRowCount, Integer aColPos,

@@ -205,9 +205,10 @@ public:
     virtual bool Loaded() const;
     virtual bool WaitingClientData(TClientKind& ClientClass) const;
     virtual void AssignClientData(std::unique_ptr<TBaseClientData> ClientData);
-    // BreakList may be null when only the size is wanted.
-    virtual void SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
-                              TBreakList* BreakList);
+    // Plans where the BIFF records break; BreakList may be null when only the
+    // size is wanted. Returns this record's size unsplit.
+    virtual std::int32_t SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
+                                      TBreakList* BreakList);
     virtual void ArrangeInsertRowsAndCols(Integer, Integer, Integer, Integer, const TSheetInfo&, bool, TSheet*) {}
     virtual void ClearCopiedTo() { CopiedTo = nullptr; }
     virtual int CompareRec(const TEscherRecord& Other) const;
@@ -232,6 +233,7 @@ public:
 
 protected:
     void WriteHeader(TStream& Stream, TBreakList& BreakList);
+    void WriteHeader(TStream& Stream, TBreakList& BreakList, std::int32_t Total);
     // The base copy: same class and header, linked as CopiedTo.
     std::unique_ptr<TEscherRecord> BaseCopy(TEscherDwgCache* NewDwgCache);
 
@@ -255,8 +257,8 @@ public:
     void Load(const TBaseRecord*& Record, Integer& Pos) override;
     void SaveToStream(TStream& Stream, TBreakList& BreakList) override;
     std::int32_t TotalSizeNoSplit() const override { return 8 + Size; }
-    void SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
-                      TBreakList* BreakList) override;
+    std::int32_t SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
+                              TBreakList* BreakList) override;
     int CompareRec(const TEscherRecord& Other) const override;
 
     // A complete record of Size zero bytes.
@@ -283,8 +285,8 @@ public:
     std::int32_t TotalSizeNoSplit() const override;
     bool WaitingClientData(TClientKind& ClientClass) const override;
     void AssignClientData(std::unique_ptr<TBaseClientData> ClientData) override;
-    void SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
-                      TBreakList* BreakList) override;
+    std::int32_t SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
+                              TBreakList* BreakList) override;
     void ArrangeInsertRowsAndCols(Integer aRowPos, Integer aRowCount, Integer aColPos, Integer aColCount,
                                   const TSheetInfo& SheetInfo, bool Forced, TSheet* dSheet) override;
     void ClearCopiedTo() override;
@@ -303,6 +305,12 @@ public:
 
 protected:
     void ClearChildren();
+
+private:
+    // The size found while planning a save, good for that save's headers
+    // only: a header must not walk its whole subtree again.
+    std::int32_t FPlannedSize = 0;
+    std::uint64_t FPlanSerial = 0;
 };
 
 class TEscherSpContainerRecord : public TEscherContainerRecord {
@@ -501,8 +509,8 @@ public:
     void SaveToStream(TStream& Stream, TBreakList& BreakList) override;
     bool WaitingClientData(TClientKind& ClientClass) const override;
     void AssignClientData(std::unique_ptr<TBaseClientData> aClientData) override;
-    void SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
-                      TBreakList* BreakList) override;
+    std::int32_t SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
+                              TBreakList* BreakList) override;
     void ArrangeInsertRowsAndCols(Integer aRowPos, Integer aRowCount, Integer aColPos, Integer aColCount,
                                   const TSheetInfo& SheetInfo, bool Forced, TSheet* dSheet) override;
 

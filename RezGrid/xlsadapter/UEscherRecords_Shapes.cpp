@@ -529,15 +529,16 @@ void TEscherClientDataRecord::SaveToStream(TStream& Stream, TBreakList& BreakLis
     BreakList.AddToZeroPos(static_cast<std::int32_t>(Stream.Position() - before));
 }
 
-void TEscherClientDataRecord::SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize, std::int32_t& NextDwg,
-                                           TBreakList* BreakList)
+std::int32_t TEscherClientDataRecord::SplitRecords(std::int32_t& NextPos, std::int32_t& RealSize,
+                                                   std::int32_t& NextDwg, TBreakList* BreakList)
 {
-    TEscherDataRecord::SplitRecords(NextPos, RealSize, NextDwg, BreakList);
+    const std::int32_t size = TEscherDataRecord::SplitRecords(NextPos, RealSize, NextDwg, BreakList);
     // Only the object or text record written after it ends the drawing record;
     // without one (as in a drawing group) the tree goes on in the same record.
-    if (!FClientData) return;
+    if (!FClientData) return size;
     RealSize += FClientData->TotalSize();
     NextDwg = xlr::MSODRAWING_;
+    return size;
 }
 
 void TEscherClientDataRecord::ArrangeInsertRowsAndCols(Integer aRowPos, Integer aRowCount, Integer aColPos,
