@@ -4,6 +4,22 @@
 
 namespace {
 std::atomic<std::uint64_t> LastSerial{0};
+thread_local std::uint64_t CurrentPass = 0;
+}  // namespace
+
+TSavePass::TSavePass() : FOuter(CurrentPass)
+{
+    CurrentPass = ++LastSerial;
+}
+
+TSavePass::~TSavePass()
+{
+    CurrentPass = FOuter;
+}
+
+std::uint64_t TSavePass::Current()
+{
+    return CurrentPass;
 }
 
 TBreakList::TBreakList(std::int32_t ZeroPos) : FZeroPos(ZeroPos), FSerial(++LastSerial) {}

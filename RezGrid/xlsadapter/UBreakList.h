@@ -42,3 +42,19 @@ private:
     std::int32_t FZeroPos;
     std::uint64_t FSerial;
 };
+
+// One workbook save on this thread. The sheets are sized for their offsets
+// and then written with nothing changed in between, so a drawing may keep the
+// break plan it measured for the write that follows in the same pass.
+class TSavePass {
+public:
+    TSavePass();
+    ~TSavePass();
+    TSavePass(const TSavePass&) = delete;
+    TSavePass& operator=(const TSavePass&) = delete;
+    // The pass going on, 0 outside one.
+    static std::uint64_t Current();
+
+private:
+    std::uint64_t FOuter;
+};

@@ -126,6 +126,7 @@ void TWorkbook::PrepareSave()
 
 void TWorkbook::SaveToStream(TStream& Stream, bool Flag)
 {
+    const TSavePass pass;
     FixCodeNames();
     // Cleared results lose their STRING records: clear before the sheet offsets are sized.
     if (Flag)

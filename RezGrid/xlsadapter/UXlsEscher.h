@@ -138,6 +138,9 @@ private:
     TDrawingGroup* FDrawingGroup;  // borrowed
     mutable Integer FLastFound = -1;
     std::uint64_t FVersion = 0;
+    // The break plan TotalSize measured in a save pass, for that pass's write.
+    mutable std::unique_ptr<TBreakList> FPlan;
+    mutable std::uint64_t FPlanPass = 0;
 };
 
 // Refuses anchors that do not fit their fields: rows 0..65,535, columns

@@ -142,19 +142,32 @@ void TDrawing::LoadFromStream(TStream& DataStream, std::unique_ptr<TDrawingRecor
 
 void TDrawing::SaveToStream(TStream& DataStream)
 {
+    std::unique_ptr<TBreakList> plan = std::move(FPlan);
+    const bool planned = plan && FPlanPass != 0 && FPlanPass == TSavePass::Current();
     if (!FDgContainer) return;
-    TBreakList breaks(static_cast<std::int32_t>(DataStream.Position()));
-    std::int32_t nextPos = 0, realSize = 0, nextDwg = xlr::MSODRAWING_;
-    FDgContainer->SplitRecords(nextPos, realSize, nextDwg, &breaks);
-    breaks.Add(0, nextPos);
-    FDgContainer->SaveToStream(DataStream, breaks);
+    if (!planned) {
+        plan = std::make_unique<TBreakList>(0);
+        std::int32_t nextPos = 0, realSize = 0, nextDwg = xlr::MSODRAWING_;
+        FDgContainer->SplitRecords(nextPos, realSize, nextDwg, plan.get());
+        plan->Add(0, nextPos);
+    }
+    plan->AddToZeroPos(static_cast<std::int32_t>(DataStream.Position()));
+    FDgContainer->SaveToStream(DataStream, *plan);
 }
 
 Int64 TDrawing::TotalSize() const
 {
+    FPlan.reset();
     if (!FDgContainer) return 0;
     std::int32_t nextPos = 0, realSize = 0, nextDwg = xlr::MSODRAWING_;
-    FDgContainer->SplitRecords(nextPos, realSize, nextDwg, nullptr);
+    // In a save pass the write follows with nothing changed: keep the plan.
+    FPlanPass = TSavePass::Current();
+    std::unique_ptr<TBreakList> plan = FPlanPass ? std::make_unique<TBreakList>(0) : nullptr;
+    FDgContainer->SplitRecords(nextPos, realSize, nextDwg, plan.get());
+    if (plan) {
+        plan->Add(0, nextPos);
+        FPlan = std::move(plan);
+    }
     return realSize;
 }
 
