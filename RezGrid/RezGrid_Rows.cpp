@@ -219,6 +219,7 @@ void TRezUzevirOraz::InsertCols(int ACol, int ACount) {
     ACol = std::clamp(ACol, 0, GetAllColCount());
     SplitBlocksCutByCols(ACol, ACol, false);
     SetColCount(ColCount() + ACount);
+    FStore.MakeRoomForCols(ACol, ACount);
     const int Last = ColCount() - 1 + FNumHidden;
     for (int c = Last; c >= ACol + ACount; --c) {
         CopyCols(c, c - ACount);

@@ -258,4 +258,24 @@ void BM_InsertAndRemoveColumn(benchmark::State& State)
 }
 BENCHMARK(BM_InsertAndRemoveColumn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// Three columns in, one after another, then out again: the later ones no
+// longer fit the room each row keeps spare.
+void BM_InsertAndRemoveThreeColumns(benchmark::State& State)
+{
+    for (auto _ : State) {
+        const TRun base = InChild([&](auto) { BigTable(); });
+        const TRun ours = InChild([&](auto Timed) {
+            auto g = BigTable();
+            Timed([&] {
+                for (int i = 0; i < 3; ++i) g->InsertCols(1 + 2 * i, 1);
+                for (int i = 2; i >= 0; --i) g->RemoveCols(1 + 2 * i, 1);
+            });
+            if (g->ColCount() != Cols || g->GetGridCell(9, Rows - 1) != CellText(9, Rows - 1))
+                throw std::runtime_error("columns not back as they were");
+        });
+        Report(State, ours, TRun{}, TRun{}, base);
+    }
+}
+BENCHMARK(BM_InsertAndRemoveThreeColumns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 }  // namespace

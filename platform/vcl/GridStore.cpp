@@ -39,13 +39,18 @@ void MoveCells(T* Items, int FromIndex, int ToIndex)
 }
 
 constexpr std::size_t FirstBlock = std::size_t{16} << 10;
-constexpr std::size_t LargestBlock = std::size_t{32} << 20;
+// Blocks cut while rows move: small, so that the new rows take little more
+// room than they need while the old ones still hold theirs.
+constexpr std::size_t RegrowBlock = std::size_t{4} << 20;
+// Below this the rows that need more room are left to grow one by one.
+constexpr std::size_t RegrowMinimum = std::size_t{1} << 20;
 
 }  // namespace
 
 TGridCellStore::TArena::TArena(TArena&& Other) noexcept
     : FBlocks(std::move(Other.FBlocks)), FNext(std::exchange(Other.FNext, nullptr)),
-      FEnd(std::exchange(Other.FEnd, nullptr)), FTotal(std::exchange(Other.FTotal, 0)), FFree(std::move(Other.FFree))
+      FEnd(std::exchange(Other.FEnd, nullptr)), FTotal(std::exchange(Other.FTotal, 0)), FFree(std::move(Other.FFree)),
+      FLargest(Other.FLargest)
 {
     Other.FBlocks.clear();
     Other.FFree.clear();
@@ -60,6 +65,7 @@ TGridCellStore::TArena& TGridCellStore::TArena::operator=(TArena&& Other) noexce
         FEnd = std::exchange(Other.FEnd, nullptr);
         FTotal = std::exchange(Other.FTotal, 0);
         FFree = std::move(Other.FFree);
+        FLargest = Other.FLargest;
         Other.FBlocks.clear();
         Other.FFree.clear();
     }
@@ -77,7 +83,7 @@ void* TGridCellStore::TArena::Take(std::size_t Bytes)
     if (std::size_t(FEnd - FNext) < Bytes) {
         // Each block as big as all before it: few blocks for a big table, small
         // ones for the many small tables of a form.
-        std::size_t size = std::max(Bytes, std::clamp(FTotal, FirstBlock, LargestBlock));
+        std::size_t size = std::max(Bytes, std::clamp(FTotal, FirstBlock, FLargest));
         if (size >= LargeBlockMinimum)
             size = (size + LargeBlockMinimum - 1) / LargeBlockMinimum * LargeBlockMinimum;
         FBlocks.reserve(FBlocks.size() + 1);
@@ -105,6 +111,26 @@ void TGridCellStore::TArena::Give(void* Piece, std::size_t Bytes)
         FFree.emplace_back(Bytes, Piece);
     } catch (const std::bad_alloc&) {
         // Only the piece is lost, until the store is cleared.
+    }
+}
+
+std::vector<TGridCellStore::TArena::TBlock> TGridCellStore::TArena::Detach()
+{
+    std::vector<TBlock> blocks = std::move(FBlocks);
+    FBlocks.clear();
+    FFree.clear();
+    FNext = FEnd = nullptr;
+    FTotal = 0;
+    return blocks;
+}
+
+void TGridCellStore::TArena::Adopt(const TBlock& Block) noexcept
+{
+    try {
+        FBlocks.push_back(Block);
+        FTotal += Block.Size;
+    } catch (const std::bad_alloc&) {
+        // Rows may live in it: the block is lost rather than freed under them.
     }
 }
 
@@ -145,9 +171,14 @@ TGridCellStore::~TGridCellStore()
 // column inserted into every row then fits in place. Rows grown by doubling,
 // or grown to the exact size, would each leave a piece too small for any
 // other row, and a million rows would take twice their memory for a moment.
-TGridCellStore::TRow* TGridCellStore::NewRow(int Size, const TRow* From)
+std::uint32_t TGridCellStore::RoomFor(int Size)
 {
-    const auto capacity = std::uint32_t(Size + std::max(1, Size / 8));
+    return std::uint32_t(Size + std::max(1, Size / 8));
+}
+
+TGridCellStore::TRow* TGridCellStore::NewRow(int Size, const TRow* From, std::uint32_t Capacity)
+{
+    const std::uint32_t capacity = Capacity ? Capacity : RoomFor(Size);
     auto* row = static_cast<TRow*>(FArena.Take(RowBytes(capacity)));
     row->Size = std::uint32_t(Size);
     row->Capacity = capacity;
@@ -190,6 +221,74 @@ TGridCellStore::TRow& TGridCellStore::Grown(int ARow, int Size)
     handle = NewRow(Size, row);
     FreeRow(row);
     return *handle;
+}
+
+template <class F>
+void TGridCellStore::Regrow(F Needed)
+{
+    // Old blocks in address order, each with the rows living in it.
+    std::vector<TArena::TBlock> old = FArena.Detach();
+    std::sort(old.begin(), old.end(), [](const auto& A, const auto& B) { return A.Base < B.Base; });
+    const auto BlockOf = [&](const TRow* Row) {
+        const auto after = std::upper_bound(old.begin(), old.end(), reinterpret_cast<const char*>(Row),
+                                            [](const char* P, const auto& B) { return P < B.Base; });
+        return std::size_t(after - old.begin()) - 1;
+    };
+    std::size_t next = 0;   // first block still holding rows
+    try {
+        std::vector<std::size_t> starts(old.size() + 1, 0);
+        for (const TRow* row : FRows)
+            if (row)
+                ++starts[BlockOf(row) + 1];
+        for (std::size_t b = 0; b < old.size(); ++b)
+            starts[b + 1] += starts[b];
+        std::vector<int, TLargeAllocator<int>> order(starts.back());
+        std::vector<std::size_t> fill(starts.begin(), starts.end() - 1);
+        for (std::size_t r = 0; r < FRows.size(); ++r)
+            if (FRows[r])
+                order[fill[BlockOf(FRows[r])]++] = int(r);
+
+        FArena.LimitBlocks(RegrowBlock);
+        for (; next < old.size(); ++next) {
+            for (std::size_t i = starts[next]; i < starts[next + 1]; ++i) {
+                TRow*& handle = FRows[order[i]];
+                TRow* row = handle;
+                handle = NewRow(int(row->Size), row, std::max(row->Capacity, Needed(row)));
+                for (std::uint32_t c = 0; c < row->Size; ++c)
+                    row->Cells()[c].~TCell();
+            }
+            FreeLarge(old[next].Base, old[next].Size);
+        }
+    } catch (...) {
+        // Rows not yet moved stay where they are, in blocks the store keeps.
+        for (; next < old.size(); ++next)
+            FArena.Adopt(old[next]);
+        FArena.LimitBlocks(TArena::LargestBlock);
+        throw;
+    }
+    FArena.LimitBlocks(TArena::LargestBlock);
+}
+
+// Growing one row at a time would leave each old piece on a free list no
+// grown row fits, and the store would hold old and new rows at once; moved
+// together, block by block, the old blocks go as the new rows arrive.
+void TGridCellStore::MakeRoomForCols(int First, int Count)
+{
+    if (Count < 1)
+        return;
+    const auto Needed = [&](const TRow* Row) -> std::uint32_t {
+        if (int(Row->Size) <= First)
+            return 0;
+        const int size = int(std::min<std::int64_t>(std::int64_t(Row->Size) + Count, MaxGridCols));
+        return int(Row->Capacity) >= size ? 0 : RoomFor(size);
+    };
+    std::size_t moving = 0;
+    for (const TRow* row : FRows)
+        if (row)
+            if (const std::uint32_t capacity = Needed(row))
+                moving += RowBytes(capacity);
+    if (moving >= RegrowMinimum)
+        Regrow(Needed);
 }
 
 const TGridCellStore::TCell* TGridCellStore::Find(int ACol, int ARow) const

@@ -44,6 +44,9 @@ public:
     void SwapRows(int A, int B);
     void SwapCols(int A, int B);
     void Clear();
+    // Room for Count more cells in every written row holding a cell at or
+    // after First, before a column insert shifts those cells right.
+    void MakeRoomForCols(int First, int Count);
 
     // Rows that have ever been written (a bound, not a count of non-empty rows).
     int RowExtent() const { return int(FRows.size()); }
@@ -74,24 +77,38 @@ private:
         TArena(TArena&& Other) noexcept;
         TArena& operator=(TArena&& Other) noexcept;
         ~TArena() { Release(); }
-        void* Take(std::size_t Bytes);
-        void Give(void* Piece, std::size_t Bytes);
-        void Release();
-
-    private:
         struct TBlock {
             char* Base;
             std::size_t Size;
         };
+
+        void* Take(std::size_t Bytes);
+        void Give(void* Piece, std::size_t Bytes);
+        void Release();
+        // Hands every block to the caller and starts afresh; Adopt takes one
+        // back, to be freed with the rest.
+        std::vector<TBlock> Detach();
+        void Adopt(const TBlock& Block) noexcept;
+        // Largest block cut from here on.
+        static constexpr std::size_t LargestBlock = std::size_t{32} << 20;
+        void LimitBlocks(std::size_t Largest) { FLargest = Largest; }
+
+    private:
         std::vector<TBlock> FBlocks;
         char* FNext = nullptr;       // free room of the newest block
         char* FEnd = nullptr;
         std::size_t FTotal = 0;      // bytes in blocks
         std::vector<std::pair<std::size_t, void*>> FFree;   // piece size, first free piece
+        std::size_t FLargest = LargestBlock;
     };
 
     static std::size_t RowBytes(std::uint32_t Capacity) { return sizeof(TRow) + Capacity * sizeof(TCell); }
-    TRow* NewRow(int Size, const TRow* From);
+    static std::uint32_t RoomFor(int Size);
+    TRow* NewRow(int Size, const TRow* From, std::uint32_t Capacity = 0);
+    // Moves every written row to fresh blocks, with the capacity Needed says
+    // (0: as it is), giving back each old block once its rows have left it.
+    template <class F>
+    void Regrow(F Needed);
     void FreeRow(TRow* Row);
     // Row ARow with at least Size cells (made or moved to a bigger piece).
     TRow& Grown(int ARow, int Size);

@@ -748,3 +748,71 @@ TEST(RezGridRows, RemovingEveryNormalRowAndAddingRowsAgainWithFixedRowAlways) {
     EXPECT_EQ(G->Row(), 1);   // on a normal row again
     EXPECT_EQ(G->Col(), 1);
 }
+
+// ---- Columns into a table of many rows -----------------------------------------------------
+
+// Enough rows that a column insert moves them all to bigger room at once;
+// rows shuffled first so that their order is not the order of their memory,
+// some never written, some short, some with long texts and records.
+TEST(RezGridRows, ColumnsInAndOutOfManyRowsMatchAPlainModel) {
+    const int Rows = 6000, StartCols = 9;
+    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
+    G->SetFixedRows(0);
+    G->SetFixedCols(0);
+    G->SetColCount(StartCols);
+    G->SetRowCount(Rows);
+    std::vector<std::vector<std::string>> Cells(Rows, std::vector<std::string>(StartCols));
+    std::vector<std::vector<int>> Marks(Rows, std::vector<int>(StartCols));
+    for (int r = 0; r < Rows; ++r) {
+        if (r % 11 == 3) continue;
+        for (int c = 0; c < r % StartCols + 1; ++c) {
+            Cells[r][c] = std::to_string(c) + ":" + std::to_string(r) + (r % 5 ? "" : std::string(30, 'w'));
+            G->SetGridCell(c, r, Cells[r][c]);
+        }
+        if (r % 7 == 0) {
+            Mark(*G, r % StartCols, r, r % 50 + 1);
+            Marks[r][r % StartCols] = r % 50 + 1;
+        }
+    }
+    std::mt19937 Rng(7);
+    for (int k = 0; k < Rows; ++k) {
+        const int A = int(Rng() % Rows), B = int(Rng() % Rows);
+        G->SwapRows(A, B);
+        std::swap(Cells[A], Cells[B]);
+        std::swap(Marks[A], Marks[B]);
+    }
+    struct Step {
+        bool Insert;
+        int At, Count;
+    };
+    // Inserts at the front, inside, past the fill of most rows and at the end;
+    // the second and third outgrow the room every row keeps spare.
+    const Step Steps[] = {{true, 0, 1}, {true, 4, 2}, {true, 12, 3}, {true, 15, 1}, {false, 4, 2},
+                          {true, 1, 1}, {false, 0, 3}, {false, 8, 4}, {true, 2, 2}};
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(std::string(S.Insert ? "insert " : "remove ") + std::to_string(S.At));
+        if (S.Insert) {
+            G->InsertCols(S.At, S.Count);
+            for (int r = 0; r < Rows; ++r) {
+                Cells[r].insert(Cells[r].begin() + S.At, S.Count, "");
+                Marks[r].insert(Marks[r].begin() + S.At, S.Count, 0);
+            }
+        } else {
+            G->RemoveCols(S.At, S.Count);
+            for (int r = 0; r < Rows; ++r) {
+                Cells[r].erase(Cells[r].begin() + S.At, Cells[r].begin() + S.At + S.Count);
+                Marks[r].erase(Marks[r].begin() + S.At, Marks[r].begin() + S.At + S.Count);
+            }
+        }
+        const int Cols = int(Cells[0].size());
+        ASSERT_EQ(G->ColCount(), Cols);
+        int Wrong = 0;
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c)
+                if ((G->GetGridCell(c, r) != Cells[r][c] || MarkOf(*G, c, r) != Marks[r][c]) && ++Wrong < 4)
+                    ADD_FAILURE() << c << "," << r << ": " << G->GetGridCell(c, r) << " vs " << Cells[r][c];
+        ASSERT_EQ(Wrong, 0);
+    }
+    G->SetGridCell(G->ColCount() - 1, Rows - 1, "last");   // the moved rows still take new cells
+    EXPECT_EQ(G->GetGridCell(G->ColCount() - 1, Rows - 1), "last");
+}
