@@ -144,6 +144,11 @@ void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> Fir
     FLastWasObj = false;
     TBaseRecordList* current = &FSheetRecords1;
     while (!FEOF) {
+        // Plain cells stay packed: no record object, no heap block per cell.
+        if (FCells->CellList().TakePackedRecord(Stream)) {
+            FLastWasObj = false;
+            continue;
+        }
         auto r = ReadSectionRecord(Stream);
         // The drawing reads its shapes' OBJ and TXO records itself.
         // By class looked up once per class, not a cast per record.

@@ -11,13 +11,16 @@
 
 TCellRecordList* TBaseRowColList::Items(Integer Row) const
 {
-    return Row >= 0 && Row < Count() ? FRows[Row].get() : nullptr;
+    if (Row < 0 || Row >= Count()) return nullptr;
+    if (!FRows[Row] && FPacked.IsPacked(Row)) FRows[Row] = FPacked.MakeRecords(Row);
+    return FRows[Row].get();
 }
 
 TCellRecordList& TBaseRowColList::RowList(Integer Row)
 {
     CheckRowCol(Row, 0);
     if (Row >= Count()) FRows.resize(Row + 1);
+    if (!FRows[Row] && FPacked.IsPacked(Row)) FRows[Row] = FPacked.MakeRecords(Row);
     if (!FRows[Row]) {
         FRows[Row] = std::make_unique<TCellRecordList>();
         // Rows written one after the other tend to hold as many cells as the
@@ -30,6 +33,50 @@ TCellRecordList& TBaseRowColList::RowList(Integer Row)
 void TBaseRowColList::AddRecord(std::unique_ptr<TCellRecord> Record, Integer Row)
 {
     RowList(Row).Add(std::move(Record));
+}
+
+void TBaseRowColList::Clear()
+{
+    FRows.clear();
+    FPacked.Clear();
+}
+
+bool TBaseRowColList::RowHasCells(Integer Row) const
+{
+    if (FPacked.IsPacked(Row)) return true;
+    return Row >= 0 && Row < Count() && FRows[Row] && FRows[Row]->Count() > 0;
+}
+
+Integer TBaseRowColList::LastColumn(Integer Row) const
+{
+    if (FPacked.IsPacked(Row)) return FPacked.Cells(Row).back().Col;
+    if (!RowHasCells(Row)) return -1;
+    TCellRecordList* list = FRows[Row].get();
+    list->Sort();
+    return list->Items(list->Count() - 1)->GetColumn();
+}
+
+void TBaseRowColList::MakeAllRecords() const
+{
+    if (FPacked.Empty()) return;
+    for (Integer r = 0; r < FPacked.RowExtent(); r++) Items(r);
+}
+
+bool TBaseRowColList::TakePackedRecord(TStream& Stream)
+{
+    Integer row = -1;
+    const bool taken = FPacked.TakeRecord(Stream, [&](Word Row) {
+        row = Row;
+        return Row < Count() && FRows[Row] != nullptr;
+    });
+    if (taken && row >= Count()) FRows.resize(row + 1);
+    return taken;
+}
+
+void TBaseRowColList::SetRowCount(Integer Count)
+{
+    FRows.resize(Count);
+    FPacked.Truncate(Count);
 }
 
 // ---- Measures --------------------------------------------------------------------------
@@ -113,7 +160,7 @@ TValueKind ClassifyValue(const Variant& V, std::string& Text)
 // ---- TCellList ---------------------------------------------------------------------------
 
 TCellList::TCellList(TSST* aSST, TRowRecordList* aRowList, TColInfoList* aColInfoList, TWorkbookGlobals* aGlobals)
-    : FSST(aSST), FGlobals(aGlobals), FRowList(aRowList), FColInfoList(aColInfoList)
+    : TBaseRowColList(aSST), FSST(aSST), FGlobals(aGlobals), FRowList(aRowList), FColInfoList(aColInfoList)
 {
 }
 
@@ -127,6 +174,10 @@ TCellRecord* TCellList::FindCell(Integer Row, Integer Col) const
 Variant TCellList::GetValue(Integer Row, Integer Col) const
 {
     CheckRowCol(Row, Col);
+    if (FPacked.IsPacked(Row)) {
+        const TPackedCell* packed = FPacked.Find(Row, Col);
+        return packed ? FPacked.Value(*packed) : Variant();
+    }
     const TCellRecord* cell = FindCell(Row, Col);
     return cell ? cell->GetValue() : Variant();
 }
@@ -137,6 +188,19 @@ void TCellList::GetValueX2(Integer Row, Integer Col, TXlsCellValue& Value, bool&
     CheckRowCol(Row, Col);
     Runs.clear();
     IsFormula = false;
+    if (FPacked.IsPacked(Row)) {
+        const TPackedCell* packed = FPacked.Find(Row, Col);
+        if (!packed) {
+            Value = TXlsCellValue{};
+        } else if (Value.XF = packed->XF; packed->Kind == TPackedKind::Text) {
+            std::string text;
+            FPacked.Text(*packed, text, Runs);
+            Value.Value = Variant(std::move(text));
+        } else {
+            Value.Value = FPacked.Value(*packed);
+        }
+        return;
+    }
     const TCellRecord* cell = FindCell(Row, Col);
     if (!cell) {
         Value = TXlsCellValue{};
@@ -265,9 +329,9 @@ void TCellList::RowLostCell(Integer Row)
 void TCellList::TrimEnd(Integer KeepRow)
 {
     for (Integer r = std::max(Count(), FRowList->Count()) - 1; r >= 0; r--) {
-        if (r == KeepRow || HasCells(Items(r))) break;
+        if (r == KeepRow || RowHasCells(r)) break;
         if (FRowList->HasRow(r) && FRowList->GetItems(r)->IsModified()) break;
-        if (r < Count()) FRows.resize(r);
+        if (r < Count()) SetRowCount(r);
         if (r < FRowList->Count()) FRowList->SetCount(r);
     }
 }
@@ -406,18 +470,14 @@ namespace {
 Integer LastUsedRow(const TCellList& Cells, const TRowRecordList& Rows)
 {
     for (Integer r = std::max(Cells.Count(), Rows.Count()) - 1; r >= 0; r--)
-        if (HasCells(Cells.Items(r)) || Rows.HasRow(r)) return r;
+        if (Cells.RowHasCells(r) || Rows.HasRow(r)) return r;
     return -1;
 }
 
 Integer LastUsedCol(const TCellList& Cells)
 {
     Integer last = -1;
-    for (Integer r = 0; r < Cells.Count(); r++)
-        if (TCellRecordList* list = Cells.Items(r); HasCells(list)) {
-            list->Sort();
-            last = std::max<Integer>(last, list->Items(list->Count() - 1)->GetColumn());
-        }
+    for (Integer r = 0; r < Cells.Count(); r++) last = std::max(last, Cells.LastColumn(r));
     return last;
 }
 
@@ -444,7 +504,14 @@ Integer CheckRoom(Integer LastUsed, Integer Dest, Integer Block, Integer Count, 
 
 void TCells::ArrangeRowCols(Integer Row)
 {
-    if (FRowList.HasRow(Row)) BoundsFromCells(*FRowList.GetItems(Row), FCellList.Items(Row));
+    if (!FRowList.HasRow(Row)) return;
+    TRowRecord& row = *FRowList.GetItems(Row);
+    if (const std::span<const TPackedCell> packed = FCellList.Packed().Cells(Row); !packed.empty()) {
+        row.SetMinCol(packed.front().Col);
+        row.SetMaxCol(static_cast<Word>(packed.back().Col + 1));
+    } else {
+        BoundsFromCells(row, FCellList.Items(Row));
+    }
 }
 
 void TCells::ArrangeCols()
@@ -458,6 +525,7 @@ void TCells::DeleteRows(Integer Row, Integer Count)
     if (Count < 0) throw EExcelException(ErrBadCopyRows);
     Count = std::min(Count, 65536 - Row);  // nothing lies past the last row
     if (Count == 0) return;
+    FCellList.MakeAllRecords();
     FRowList.DeleteRows(Row, Count);
     auto& rows = FCellList.FRows;
     if (Row < FCellList.Count())
@@ -473,6 +541,7 @@ void TCells::DeleteCols(Integer Col, Integer Count)
     if (Count < 0) throw EExcelException(ErrBadCopyRows);
     Count = std::min(Count, 256 - Col);
     if (Count == 0) return;
+    FCellList.MakeAllRecords();
     for (Integer r = 0; r < FCellList.Count(); r++) {
         TCellRecordList* list = FCellList.Items(r);
         if (!list) continue;
@@ -494,6 +563,7 @@ void TCells::InsertAndCopyRows(Integer FirstRow, Integer LastRow, Integer DestRo
     const Integer block = LastRow - FirstRow + 1;
     const Integer shift = CheckRoom(LastUsedRow(FCellList, FRowList), DestRow, block, Count, 65535);
     if (shift == 0) return;
+    FCellList.MakeAllRecords();
 
     // Open the gap, then renumber the rows that moved.
     auto& rows = FCellList.FRows;
@@ -544,6 +614,7 @@ void TCells::InsertAndCopyCols(Integer FirstCol, Integer LastCol, Integer DestCo
     const Integer block = LastCol - FirstCol + 1;
     const Integer shift = CheckRoom(LastUsedCol(FCellList), DestCol, block, Count, 255);
     if (shift == 0) return;
+    FCellList.MakeAllRecords();
 
     for (Integer r = 0; r < FCellList.Count(); r++) {
         TCellRecordList* list = FCellList.Items(r);
@@ -590,8 +661,11 @@ void TCells::ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Integer 
     // Only changes of another sheet pass through here; this sheet's own rows
     // and columns move by InsertAndCopyRows / InsertAndCopyCols.
     if (SheetInfo.InsSheet >= 0 && SheetInfo.InsSheet == SheetInfo.FormulaSheet) return;
+    // Packed rows hold no formulas: nothing in them refers to another sheet.
     for (Integer r = 0; r < FCellList.Count(); r++)
-        if (TCellRecordList* list = FCellList.Items(r))
+        if (FCellList.Packed().IsPacked(r))
+            continue;
+        else if (TCellRecordList* list = FCellList.Items(r))
             list->ArrangeInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, SheetInfo);
 }
 
@@ -600,7 +674,9 @@ void TCells::ClearFormulaResults()
     // Every cell of the sheet passes here on a recalculating save.
     static thread_local TRecordClassFacts formulas(IsFormulaClass);
     for (Integer r = 0; r < FCellList.Count(); r++)
-        if (TCellRecordList* list = FCellList.Items(r))
+        if (FCellList.Packed().IsPacked(r))
+            continue;
+        else if (TCellRecordList* list = FCellList.Items(r))
             for (Integer i = 0; i < list->Count(); i++)
                 if (TCellRecord* cell = list->Items(i); cell && formulas.Of(*cell))
                     static_cast<TFormulaRecord*>(cell)->ClearResult();
@@ -609,7 +685,7 @@ void TCells::ClearFormulaResults()
 void TCells::FixRows()
 {
     for (Integer r = 0; r < FCellList.Count(); r++)
-        if (HasCells(FCellList.Items(r)) && !FRowList.HasRow(r)) {
+        if (FCellList.RowHasCells(r) && !FRowList.HasRow(r)) {
             FRowList.AddRow(r);
             ArrangeRowCols(r);
         }
@@ -621,7 +697,7 @@ void TCells::CalcUsedRange(TXlsCellRange& Range)
     const Integer last = LastUsedRow(FCellList, FRowList);
     if (last < 0) return;
     Integer top = 0;
-    while (top < last && !FRowList.HasRow(top) && !HasCells(FCellList.Items(top))) top++;
+    while (top < last && !FRowList.HasRow(top) && !FCellList.RowHasCells(top)) top++;
     Integer right = 0;
     for (Integer r = top; r <= last; r++)
         if (FRowList.HasRow(r)) right = std::max<Integer>(right, FRowList.GetItems(r)->GetMaxCol() - 1);
@@ -652,7 +728,10 @@ void TCells::SaveRangeToStream(TStream& Stream, const TXlsCellRange& Range, bool
         for (Integer r = b; r <= e; r++)
             if (FRowList.HasRow(r)) FRowList.GetItems(r)->SaveRangeToStream(Stream, Range.Left, Range.Right);
         for (Integer r = b; r <= e; r++)
-            if (TCellRecordList* list = FCellList.Items(r)) list->SaveRangeToStream(Stream, Range, Flag);
+            if (FCellList.FPacked.IsPacked(r))
+                FCellList.FPacked.SaveRow(&Stream, r, Range);
+            else if (TCellRecordList* list = FCellList.Items(r))
+                list->SaveRangeToStream(Stream, Range, Flag);
     }
 }
 
@@ -670,7 +749,10 @@ Int64 TCells::TotalRangeSize(const TXlsCellRange& Range)
     const Integer last = std::min(Range.Bottom, RowCount() - 1);
     for (Integer r = std::max(Range.Top, 0); r <= last; r++) {
         if (FRowList.HasRow(r)) size += FRowList.GetItems(r)->TotalSize();
-        if (TCellRecordList* list = FCellList.Items(r)) size += list->TotalRangeSize(Range);
+        if (FCellList.FPacked.IsPacked(r))
+            size += FCellList.FPacked.SaveRow(nullptr, r, Range);
+        else if (TCellRecordList* list = FCellList.Items(r))
+            size += list->TotalRangeSize(Range);
     }
     return size;
 }

@@ -12,6 +12,7 @@
 #include "UWbMessages.h"
 #include "UXlsColInfo.h"
 #include "Uxlsbaserecordlists.h"
+#include "Uxlspackedcells.h"
 #include "Uxlssst.h"
 
 class TFormulaRecord;
@@ -19,19 +20,36 @@ class TRangeEntry;
 class TWorkbookGlobals;
 
 // Base of the row-indexed lists: entry i holds the records of row i (null
-// for a row without any).
+// for a row without any). Rows read from a file stay packed until something
+// asks for their records.
 class TBaseRowColList : public TObject {
 public:
+    explicit TBaseRowColList(TSST* aSST = nullptr) : FPacked(aSST) {}
+
     Integer Count() const { return static_cast<Integer>(FRows.size()); }
-    // The records of Row; null for an empty row or one beyond the list.
+    // The records of Row; null for an empty row or one beyond the list. A
+    // packed row gets its records now.
     TCellRecordList* Items(Integer Row) const;
     // Adds the record to its row's list, padding with empty rows.
     void AddRecord(std::unique_ptr<TCellRecord> Record, Integer Row);
-    void Clear() { FRows.clear(); }
+    void Clear();
+    // Whether Row holds a cell, without making records for it.
+    bool RowHasCells(Integer Row) const;
+    // The highest column holding a cell of Row, -1 for none.
+    Integer LastColumn(Integer Row) const;
+    const TPackedCells& Packed() const { return FPacked; }
+    // Every packed row gets its records.
+    void MakeAllRecords() const;
+    // Loading: keeps the plain cell record at the stream's position packed;
+    // false (stream unmoved) when it takes the general way.
+    bool TakePackedRecord(TStream& Stream);
 
 protected:
     TCellRecordList& RowList(Integer Row);  // made when missing
-    std::vector<std::unique_ptr<TCellRecordList>> FRows;
+    // Drops the rows from Count on.
+    void SetRowCount(Integer Count);
+    mutable std::vector<std::unique_ptr<TCellRecordList>> FRows;
+    mutable TPackedCells FPacked;
 };
 
 // Height of a cell's text in twips and width in 1/256 of a character. This

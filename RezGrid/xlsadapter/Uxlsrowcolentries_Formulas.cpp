@@ -20,6 +20,7 @@ WideString FoldCase(const WideString& S)
 std::string TCellList::GetFormula(Integer Row, Integer Col) const
 {
     CheckRowCol(Row, Col);
+    if (Packed().IsPacked(Row)) return "";  // packed rows hold no formulas
     const auto* formula = dynamic_cast<const TFormulaRecord*>(FindCell(Row, Col));
     if (!formula) return "";
     return Utf16ToUtf8(RPNToString(formula->Data, 22, this));

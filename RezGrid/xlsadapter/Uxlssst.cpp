@@ -484,6 +484,12 @@ void TLabelSSTRecord::AttachToSST(TSST* aSST)
     FPoolOffset = offset;
 }
 
+void TLabelSSTRecord::AdoptReference(TSST* aSST, Integer Offset) noexcept
+{
+    FSST = aSST;
+    FPoolOffset = Offset;
+}
+
 WideString TLabelSSTRecord::GetAsString() const
 {
     if (!FSST || FPoolOffset < 0) return WideString();

@@ -99,6 +99,9 @@ public:
     // Takes the table's string at the index the record holds; an index beyond
     // the table is a damaged file.
     void AttachToSST(TSST* aSST);
+    // Takes over a reference to the entry at Offset that was already counted
+    // for this cell (a cell kept packed until now).
+    void AdoptReference(TSST* aSST, Integer Offset) noexcept;
     TSST* SST() const { return FSST; }
     Integer PoolOffset() const { return FPoolOffset; }
 
