@@ -217,6 +217,16 @@ Bytes WithRecordBeforeTheEnd(const std::string& Book, Word Id, const Bytes& Data
     return stream;
 }
 
+std::string WriteOneCellBook(const std::string& Path)
+{
+    TXLSFile f(nullptr, true);
+    f.Connect();
+    f.NewFile(1);
+    f.SetCellValue(1, 1, std::string("x"));
+    f.Save(true, Path, nullptr, nullptr, nullptr);
+    return Path;
+}
+
 void Load(TWorkbook& Book, const Bytes& Stream)
 {
     TMemoryStream s;
@@ -229,14 +239,7 @@ void Load(TWorkbook& Book, const Bytes& Stream)
 TEST(PackedCells, DamagedCellRecordsFailAsBefore)
 {
     TempFolder dir;
-    const std::string book = dir.File("one.xls");
-    {
-        TXLSFile f(nullptr, true);
-        f.Connect();
-        f.NewFile(1);
-        f.SetCellValue(1, 1, std::string("x"));
-        f.Save(true, book, nullptr, nullptr, nullptr);
-    }
+    const std::string book = WriteOneCellBook(dir.File("one.xls"));
     struct Case {
         const char* Name;
         Word Id;
@@ -270,14 +273,7 @@ TEST(PackedCells, DamagedCellRecordsFailAsBefore)
 TEST(PackedCells, UnusualCellRecordsAreKeptAsRead)
 {
     TempFolder dir;
-    const std::string book = dir.File("one.xls");
-    {
-        TXLSFile f(nullptr, true);
-        f.Connect();
-        f.NewFile(1);
-        f.SetCellValue(1, 1, std::string("x"));
-        f.Save(true, book, nullptr, nullptr, nullptr);
-    }
+    const std::string book = WriteOneCellBook(dir.File("one.xls"));
     struct Case {
         const char* Name;
         Word Id;
