@@ -38,6 +38,7 @@ void ExpandSharedFormulas(TCellList& Cells, const std::vector<const TShrFmlaReco
         byAnchor.emplace(std::uint32_t(s.FirstRow) | (std::uint32_t(s.FirstCol) << 16), s);
     }
     for (Integer row = 0; row < Cells.Count(); row++) {
+        if (Cells.Packed().IsPacked(row)) continue;  // no formulas there
         TCellRecordList* list = Cells.Items(row);
         if (!list) continue;
         for (Integer i = 0; i < list->Count(); i++) {

@@ -96,6 +96,7 @@ void TXLSFile::RecalcChangedSheets()
                 keeps[Sheet] = 1;
                 TCellList& cells = ws->Cells().CellList();
                 for (Integer r = 0; r < cells.Count() && keeps[Sheet]; r++) {
+                    if (cells.Packed().IsPacked(r)) continue;  // no formulas there
                     TCellRecordList* row = cells.Items(r);
                     if (!row) continue;
                     for (Integer i = 0; i < row->Count(); i++) {

@@ -881,6 +881,7 @@ void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
                     if (!list) continue;
                     const Integer last = std::min<Integer>(a.Row2, list->Count() - 1);
                     for (Integer r = a.Row1; r <= last; r++) {
+                        if (list->Packed().IsPacked(r)) continue;  // no formulas there
                         TCellRecordList* row = list->Items(r);
                         if (!row) continue;
                         for (Integer i = 0; i < row->Count(); i++) {
@@ -957,6 +958,7 @@ Integer TEvaluator::Recalc()
         TCellList* cells = Cells(s);
         if (!cells) continue;
         for (Integer r = 0; r < cells->Count(); r++) {
+            if (cells->Packed().IsPacked(r)) continue;  // no formulas there
             TCellRecordList* row = cells->Items(r);
             if (!row) continue;
             for (Integer i = 0; i < row->Count(); i++) {
