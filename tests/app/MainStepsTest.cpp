@@ -63,8 +63,9 @@ TEST_F(StepsTest, TheBarShowsTheFirstEightEntriesAndHidesTheRest)
         f->UpdateStepButtons();
         for (int p = 0; p < 8; ++p) {
             EXPECT_EQ(f->StepButton(p)->Visible(), p < count) << "button " << p;
-            if (p < count)
+            if (p < count) {
                 EXPECT_EQ(f->StepButton(p)->Caption(), names[p]) << "button " << p;
+            }
         }
         for (int k = 1; k < 8; ++k)
             EXPECT_EQ(f->StepArrow(k)->Visible(), k < count) << "arrow " << k;
@@ -137,8 +138,9 @@ TEST_F(StepsTest, GoToStepOpensEveryStepWithoutMakingItCurrent)
         f->GoToStep(TForm1::StepNames[step]);
         EXPECT_EQ(f->PageControl1->ActivePage(), Page(f, step));
         EXPECT_EQ(VisibleTabs(f), std::vector<TTabSheet*>{Page(f, step)});
-        if (before != Page(f, step))
+        if (before != Page(f, step)) {
             EXPECT_FALSE(before->TabVisible());
+        }
         EXPECT_EQ(f->FCurrentStep, 8);  // fresh false: the current step stays
     }
     // An unknown name hides the page shown and opens nothing.
