@@ -396,7 +396,7 @@ private:
         bool UseDisplayFont = true;
         bool UseDefaultOrientation = false;
     } FV;
-    TRezUzevirOraz* FOwner;   // borrowed
+    [[maybe_unused]] TRezUzevirOraz* FOwner;   // borrowed; printing itself is the print dialog's
     std::unique_ptr<TStringList> FTitleLines;
     std::unique_ptr<TFont> FFont, FFixedFont, FHeaderFont, FFooterFont;
 };

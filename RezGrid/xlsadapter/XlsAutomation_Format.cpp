@@ -86,8 +86,11 @@ private:
         };
         const std::string lower = LowerCase(rest);
         rest = lower;
-        Bold = take("太字") | take("bold");
-        Italic = take("斜体") | take("italic");
+        // Both words are taken out of the text, so neither test may be skipped.
+        const bool boldJa = take("太字"), boldEn = take("bold");
+        const bool italicJa = take("斜体"), italicEn = take("italic");
+        Bold = boldJa || boldEn;
+        Italic = italicJa || italicEn;
         take("標準");
         take("regular");
         for (const std::string blank : {" ", "　"})
@@ -139,7 +142,7 @@ const TLineStyle LineStyles[] = {
 
 class TBorder : public TObject {
 public:
-    TBorder(std::shared_ptr<TRange> Range, int Index) : FRange(std::move(Range)), FIndex(Index)
+    TBorder(std::shared_ptr<TRange> Range, int Index) : FRange(std::move(Range))
     {
         // 1..4 left, right, top, bottom; 7..10 the same edges by their other numbers.
         static const int edgeOf[] = {0, 1, 2, 3, 4, 0, 0, 1, 3, 4, 2};
@@ -183,7 +186,6 @@ private:
     }
 
     std::shared_ptr<TRange> FRange;
-    int FIndex;
     int FEdge = 0;
 };
 

@@ -49,7 +49,7 @@ protected:
     void Dispatch(TMessage& Message) override;
 
 private:
-    void Changed();
+    void Changed() override;
     std::unique_ptr<TBitmap> FGlyph;
     TNumGlyphs FNumGlyphs = 1;
     bool FFlat = false;

@@ -36,7 +36,7 @@ protected:
     void AlignControls(TControl* AControl, TRect& Rect) override;
 
 private:
-    void Changed();
+    void Changed() override;
     TPanelBevel FBevelOuter = bvRaised;
     TPanelBevel FBevelInner = bvNone;
     int FBevelWidth = 1;

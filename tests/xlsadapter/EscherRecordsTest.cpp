@@ -98,9 +98,12 @@ TEST(EscherTree, TypesBecomeTheirClasses)
     ASSERT_NE(shape->SP, nullptr);
     EXPECT_EQ(shape->SP->ShapeId(), 1025u);
     // 0xF122 and the regroup atom stay plain data; 0xF0FF a plain container.
-    EXPECT_EQ(typeid(*shape->FContainedRecords[1]), typeid(TEscherDataRecord));
-    EXPECT_EQ(typeid(*shape->FContainedRecords[2]), typeid(TEscherDataRecord));
-    EXPECT_EQ(typeid(*root.FContainedRecords[2]), typeid(TEscherContainerRecord));
+    const TEscherRecord& regroup = *shape->FContainedRecords[1];
+    const TEscherRecord& atom = *shape->FContainedRecords[2];
+    const TEscherRecord& plain = *root.FContainedRecords[2];
+    EXPECT_EQ(typeid(regroup), typeid(TEscherDataRecord));
+    EXPECT_EQ(typeid(atom), typeid(TEscherDataRecord));
+    EXPECT_EQ(typeid(plain), typeid(TEscherContainerRecord));
     EXPECT_EQ(cache.Shape->Count(), 2);
     Integer index = -1;
     EXPECT_TRUE(cache.Shape->Find(1025, index));
