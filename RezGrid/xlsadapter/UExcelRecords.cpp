@@ -106,11 +106,6 @@ void TWorkbook::PrepareSave()
     FGlobals->SST().FixRefs();
     const Integer count = FGlobals->GetSheetCount();
     if (count != FSheets.Count()) throw EExcelException(ErrExcelInvalid);
-    Int64 offset = FGlobals->TotalSize();
-    for (Integer i = 0; i < count; i++) {
-        FGlobals->SheetSetOffset(i, static_cast<std::uint32_t>(offset));
-        offset += FSheets.Items(i)->TotalSize();
-    }
 
     Integer firstVisible = -1;
     for (Integer i = count - 1; i >= 0; i--) {
@@ -132,8 +127,22 @@ void TWorkbook::SaveToStream(TStream& Stream, bool Flag)
     if (Flag)
         for (Integer i = 0; i < FSheets.Count(); i++) FSheets.Items(i)->ClearFormulaResults();
     PrepareSave();
+    // The sheets' offsets are known once they are written: sizing every cell
+    // beforehand cost as much as writing it. The globals go out first with the
+    // old offsets and again over themselves at the end; their size does not
+    // depend on the offsets.
+    const Int64 start = Stream.Position();
     FGlobals->SaveToStream(Stream, Flag);
-    FSheets.SaveToStream(Stream, Flag);
+    const Int64 globalsEnd = Stream.Position();
+    for (Integer i = 0; i < FSheets.Count(); i++) {
+        FGlobals->SheetSetOffset(i, static_cast<std::uint32_t>(Stream.Position() - start));
+        FSheets.Items(i)->SaveToStream(Stream, Flag);
+    }
+    const Int64 end = Stream.Position();
+    Stream.Seek(start, soBeginning);
+    FGlobals->SaveToStream(Stream, Flag);
+    if (Stream.Position() != globalsEnd) throw EExcelException(ErrInternal);
+    Stream.Seek(end, soBeginning);
 }
 
 void TWorkbook::SaveRangeToStream(TStream& Stream, Integer SheetIndex, bool Flag, const TXlsCellRange& Range)

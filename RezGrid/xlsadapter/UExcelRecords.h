@@ -73,7 +73,7 @@ private:
     void CheckSheetIndex(Integer Index, Integer Min, Integer Max) const;
     // The first visible sheet from Index on, else the last one before it.
     Integer NearestVisibleSheet(Integer Index) const;
-    // Recomputes the BOUNDSHEET offsets and checks the sheet visibility rules.
+    // Drops unused strings and checks the sheet count and visibility rules.
     void PrepareSave();
 
     std::unique_ptr<TWorkbookGlobals> FGlobals;  // declared first: the sheets' cells point into its strings

@@ -268,7 +268,7 @@ void TCellList::SetValueX2(Integer Row, Integer Col, const TXlsCellValue& Value,
         if (!FSST) throw EExcelException(ErrInternal);
         auto cell = std::make_unique<TLabelSSTRecord>(r, c, x, FSST);
         if (Runs.empty())
-            cell->SetAsString(Utf8ToUtf16(text));
+            cell->SetAsUtf8(text);
         else
             cell->SetAsRichString({Utf8ToUtf16(text), Runs});
         record = std::move(cell);

@@ -190,39 +190,56 @@ Byte* TSST::Entry(Integer Offset)
 
 Integer TSST::AppendEntry(const std::vector<Byte>& StringBytes)
 {
+    const Integer offset = GrowPool(static_cast<Integer>(StringBytes.size()));
+    std::memcpy(Entry(offset) + EntryString, StringBytes.data(), StringBytes.size());
+    return offset;
+}
+
+Integer TSST::GrowPool(Integer StringSize)
+{
     const auto offset = static_cast<Integer>(FPool.size());
-    if (FPool.size() + EntryString + StringBytes.size() > static_cast<size_t>(INT32_MAX))
+    if (FPool.size() + EntryString + StringSize > static_cast<size_t>(INT32_MAX))
         throw EExcelException(ErrTooManyEntries, {static_cast<int>(FList.size()), static_cast<int>(FList.size())});
-    FPool.resize(FPool.size() + EntryString, 0);
-    FPool.insert(FPool.end(), StringBytes.begin(), StringBytes.end());
+    FPool.resize(FPool.size() + EntryString + StringSize, 0);
     return offset;
 }
 
 Integer TSST::AddString(const WideString& Value, const std::vector<TRTFRun>& Runs)
 {
+    return AddChars(Value, Runs);
+}
+
+Integer TSST::AddChars(std::u16string_view Value, const std::vector<TRTFRun>& Runs)
+{
     if (Value.size() > 0xFFFF || Runs.size() > 0xFFFF) throw EExcelException(ErrInvalidStringRecord);
-    const bool wide = IsWide(Value);
-    std::vector<Byte> bytes;
-    bytes.reserve(5 + Value.size() * (wide ? 2 : 1) + Runs.size() * 4);
-    bytes.push_back(static_cast<Byte>(Value.size()));
-    bytes.push_back(static_cast<Byte>(Value.size() >> 8));
-    bytes.push_back(static_cast<Byte>((wide ? 1 : 0) | (Runs.empty() ? 0 : 8)));
-    if (!Runs.empty()) {
-        bytes.push_back(static_cast<Byte>(Runs.size()));
-        bytes.push_back(static_cast<Byte>(Runs.size() >> 8));
+    const bool wide = std::any_of(Value.begin(), Value.end(), [](char16_t c) { return c > 0xFF; });
+    const auto count = static_cast<Integer>(Value.size());
+    const auto runs = static_cast<Integer>(Runs.size());
+    // Built in place at the pool's end: a text written into many cells is
+    // looked up there and given back, with no buffer of its own.
+    const Integer offset = GrowPool(3 + (runs ? 2 : 0) + count * (wide ? 2 : 1) + runs * 4);
+    Byte* p = Entry(offset) + EntryString;
+    PutWord(p, static_cast<Word>(count));
+    p[2] = static_cast<Byte>((wide ? 1 : 0) | (runs ? 8 : 0));
+    p += 3;
+    if (runs) {
+        PutWord(p, static_cast<Word>(runs));
+        p += 2;
     }
-    for (char16_t c : Value) {
-        bytes.push_back(static_cast<Byte>(c));
-        if (wide) bytes.push_back(static_cast<Byte>(c >> 8));
+    if (wide) {
+        for (char16_t c : Value) {
+            PutWord(p, c);
+            p += 2;
+        }
+    } else {
+        for (char16_t c : Value) *p++ = static_cast<Byte>(c);
     }
     for (const TRTFRun& r : Runs) {
-        bytes.push_back(static_cast<Byte>(r.FirstChar));
-        bytes.push_back(static_cast<Byte>(r.FirstChar >> 8));
-        bytes.push_back(static_cast<Byte>(r.FontIndex));
-        bytes.push_back(static_cast<Byte>(r.FontIndex >> 8));
+        PutWord(p, static_cast<Word>(r.FirstChar));
+        PutWord(p + 2, static_cast<Word>(r.FontIndex));
+        p += 4;
     }
 
-    const Integer offset = AppendEntry(bytes);
     auto found = FLookup.find(offset);
     if (found != FLookup.end()) {
         FPool.resize(offset);  // the new bytes go back to the pool
@@ -234,6 +251,13 @@ Integer TSST::AddString(const WideString& Value, const std::vector<TRTFRun>& Run
     FSorted = false;
     PutLong(Entry(offset) + EntryRefs, 1);
     return offset;
+}
+
+Integer TSST::AddUtf8(std::string_view Text)
+{
+    // One UTF-16 buffer for every text cell written, not a string per cell.
+    Utf8ToUtf16Into(Text, FWide);
+    return AddChars(FWide, {});
 }
 
 void TSST::AddRef(Integer Offset)
@@ -502,6 +526,12 @@ void TLabelSSTRecord::SetAsString(const WideString& Value)
     Take(FSST->AddString(Value));
 }
 
+void TLabelSSTRecord::SetAsUtf8(std::string_view Value)
+{
+    if (!FSST) throw EExcelException(ErrInternal);
+    Take(FSST->AddUtf8(Value));
+}
+
 Variant TLabelSSTRecord::GetValue() const
 {
     if (!FSST || FPoolOffset < 0) return Variant(std::string());
@@ -510,7 +540,7 @@ Variant TLabelSSTRecord::GetValue() const
 
 void TLabelSSTRecord::SetValue(const Variant& Value)
 {
-    SetAsString(Utf8ToUtf16(VarToStr(Value)));
+    SetAsUtf8(VarToStr(Value));
 }
 
 TRichString TLabelSSTRecord::GetAsRichString() const

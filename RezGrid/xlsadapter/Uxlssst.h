@@ -3,6 +3,7 @@
 // the pool offset of their string.
 #pragma once
 
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     // Adds one reference to the text with these runs and returns the pool
     // offset of its entry; an equal entry is shared, not stored again.
     Integer AddString(const WideString& Value, const std::vector<TRTFRun>& Runs = {});
+    // The same for a UTF-8 text without runs (invalid bytes become U+FFFD).
+    Integer AddUtf8(std::string_view Text);
     void AddRef(Integer Offset);
     void Release(Integer Offset);
     std::uint32_t Refs(Integer Offset) const;
@@ -79,12 +82,16 @@ private:
     Byte* Entry(Integer Offset);
     Integer Write(TStream* Stream);            // the SST writer; returns the bytes it writes
     Integer AppendEntry(const std::vector<Byte>& StringBytes);
+    // Room for an entry with a string of StringSize bytes at the pool's end; its offset.
+    Integer GrowPool(Integer StringSize);
+    Integer AddChars(std::u16string_view Value, const std::vector<TRTFRun>& Runs);
     bool Less(Integer A, Integer B) const;
 
     std::vector<Byte> FPool;
     std::vector<Integer> FList;  // entry offsets in table order once sorted
     bool FSorted = true;         // false once strings were appended after the last sort
     std::unordered_set<Integer, THashEntry, TEqualEntry> FLookup;
+    WideString FWide;  // AddUtf8's buffer
 };
 
 // A text cell whose text is an entry of the shared-string table.
@@ -110,6 +117,7 @@ public:
     void SetValue(const Variant& Value) override;
     WideString GetAsString() const;
     void SetAsString(const WideString& Value);
+    void SetAsUtf8(std::string_view Value);
     TRichString GetAsRichString() const;
     void SetAsRichString(const TRichString& Value);
     // Text cells carry no RTF: reading gives "" and writing changes nothing.

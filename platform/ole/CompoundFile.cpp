@@ -186,7 +186,7 @@ void TCfData::Resize(std::uint64_t NewSize)
         Reach(NewSize);
         // Bytes left beyond an earlier, larger size must read as zeros again.
         for (std::uint64_t Pos = FSize; Pos < NewSize;) {
-            std::vector<std::uint8_t>& Piece = FPieces[Pos >> PieceShift];
+            TPiece& Piece = FPieces[Pos >> PieceShift];
             std::size_t Off = static_cast<std::size_t>(Pos & (PieceSize - 1));
             std::size_t Run = static_cast<std::size_t>(std::min<std::uint64_t>(Piece.size() - Off, NewSize - Pos));
             std::memset(Piece.data() + Off, 0, Run);
@@ -208,7 +208,7 @@ void TCfData::Write(std::uint64_t Pos, const std::uint8_t* Data, std::size_t Cou
             FPieces.emplace_back();
             if (I > 0) FPieces.back().reserve(PieceSize);
         }
-        std::vector<std::uint8_t>& Piece = FPieces[I];
+        TPiece& Piece = FPieces[I];
         std::size_t Off = static_cast<std::size_t>(Pos & (PieceSize - 1));
         std::size_t Run = std::min(PieceSize - Off, Count);
         // Pieces reach the size already; what goes beyond is appended, not
@@ -226,7 +226,7 @@ void TCfData::Write(std::uint64_t Pos, const std::uint8_t* Data, std::size_t Cou
 void TCfData::Read(std::uint64_t Pos, std::uint8_t* Out, std::size_t Count) const
 {
     while (Count > 0) {
-        const std::vector<std::uint8_t>& Piece = FPieces[Pos >> PieceShift];
+        const TPiece& Piece = FPieces[Pos >> PieceShift];
         std::size_t Off = static_cast<std::size_t>(Pos & (PieceSize - 1));
         std::size_t Run = std::min(PieceSize - Off, Count);
         std::memcpy(Out, Piece.data() + Off, Run);
@@ -239,7 +239,7 @@ void TCfData::Read(std::uint64_t Pos, std::uint8_t* Out, std::size_t Count) cons
 void TCfData::Emit(const std::function<void(const std::uint8_t*, std::size_t)>& Sink) const
 {
     for (std::uint64_t Pos = 0; Pos < FSize; Pos += PieceSize) {
-        const std::vector<std::uint8_t>& Piece = FPieces[Pos >> PieceShift];
+        const TPiece& Piece = FPieces[Pos >> PieceShift];
         Sink(Piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(PieceSize, FSize - Pos)));
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CompoundFile.h"
+#include "LargeBlocks.h"
 
 #include <map>
 #include <sstream>
@@ -60,9 +61,10 @@ std::string Cat(const T&... Pieces)
 
 }  // namespace cfb
 
-// The bytes of a stream being written, in pieces of 1 MB so that a growing
+// The bytes of a stream being written, in pieces of 2 MiB so that a growing
 // stream is never copied; the first piece grows as needed, so small streams
-// stay small.
+// stay small. Full-size pieces are huge pages: a big workbook's stream written
+// 4 KiB page by page spent more time in page faults than in its records.
 class TCfData {
 public:
     std::uint64_t Size() const { return FSize; }
@@ -76,11 +78,12 @@ public:
     void Emit(const std::function<void(const std::uint8_t*, std::size_t)>& Sink) const;
 
 private:
-    static constexpr unsigned PieceShift = 20;
+    static constexpr unsigned PieceShift = 21;
     static constexpr std::size_t PieceSize = std::size_t{1} << PieceShift;
     void Reach(std::uint64_t End);  // makes room up to End without filling it
 
-    std::vector<std::vector<std::uint8_t>> FPieces;
+    using TPiece = std::vector<std::uint8_t, TLargeAllocator<std::uint8_t>>;
+    std::vector<TPiece> FPieces;
     std::uint64_t FSize = 0;
 };
 

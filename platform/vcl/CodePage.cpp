@@ -488,6 +488,12 @@ bool IsCp932Text(std::string_view Utf8) {
 std::u16string Utf8ToUtf16(std::string_view Utf8) {
     std::u16string out;
     out.reserve(Utf8.size());
+    Utf8ToUtf16Into(Utf8, out);
+    return out;
+}
+
+void Utf8ToUtf16Into(std::string_view Utf8, std::u16string& out) {
+    out.clear();
     std::size_t pos = 0;
     char32_t ch;
     while (pos < Utf8.size()) {
@@ -500,7 +506,6 @@ std::u16string Utf8ToUtf16(std::string_view Utf8) {
             out += static_cast<char16_t>(ch);
         }
     }
-    return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view Utf16) {

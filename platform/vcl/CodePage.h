@@ -35,6 +35,8 @@ bool IsCp932Text(std::string_view Utf8);
 
 // Never raises: an invalid UTF-8 byte becomes U+FFFD, one per byte.
 std::u16string Utf8ToUtf16(std::string_view Utf8);
+// The same into Out (its room kept), for callers converting many texts.
+void Utf8ToUtf16Into(std::string_view Utf8, std::u16string& Out);
 // Never raises: a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view Utf16);
 
