@@ -119,15 +119,20 @@ void TDrawing::CheckCanCopy() const
 void TDrawing::CopyRows(Integer FirstRow, Integer LastRow, Integer RowOfs, Integer FirstCol, Integer LastCol,
                         Integer ColOfs, TSheet* dSheet)
 {
-    FDgContainer->ClearCopiedTo();
-    const Integer n = FRecordCache.Anchor->Count();
-    for (Integer i = 0; i < n; i++) {
-        TEscherClientAnchorRecord* a = (*FRecordCache.Anchor)[i];
+    std::vector<TEscherClientAnchorRecord*> copied;
+    const TEscherAnchorCache& anchors = *FRecordCache.Anchor;
+    for (Integer i = 0; i < anchors.Count(); i++) {
+        TEscherClientAnchorRecord* a = anchors[i];
         if (!a->AllowCopy(FirstRow, LastRow, FirstCol, LastCol)) continue;
         TEscherRecord* shape = a->FindRoot();
         if (!shape || shape == FRecordCache.Patriarch || IsNoteShape(shape)) continue;
-        a->CopyDwg(RowOfs, ColOfs, dSheet);
+        copied.push_back(a);
     }
+    // Rows without shapes copy nothing: no walk over the whole drawing, and
+    // no rule copied again for an earlier copy's shapes.
+    if (copied.empty()) return;
+    FDgContainer->ClearCopiedTo();
+    for (TEscherClientAnchorRecord* a : copied) a->CopyDwg(RowOfs, ColOfs, dSheet);
     if (FRecordCache.Solver) FRecordCache.Solver->ArrangeCopyRowsAndCols(dSheet);
 }
 

@@ -180,7 +180,9 @@ std::vector<TNoteRecord*> TNoteList::InSaveOrder(const TXlsCellRange* Range) con
                     continue;
                 notes.push_back(n);
             }
-    std::sort(notes.begin(), notes.end(), [](auto* A, auto* B) { return A->SaveOrder < B->SaveOrder; });
+    const auto before = [](auto* A, auto* B) { return A->SaveOrder < B->SaveOrder; };
+    // Notes made row by row are in order already.
+    if (!std::is_sorted(notes.begin(), notes.end(), before)) std::sort(notes.begin(), notes.end(), before);
     return notes;
 }
 
@@ -196,8 +198,11 @@ void TNoteList::SaveRangeToStream(TStream& Stream, const TXlsCellRange& Range)
 
 Int64 TNoteList::TotalSize() const
 {
+    // Every note is written; the order does not change the sum.
     Int64 size = 0;
-    for (const TNoteRecord* n : InSaveOrder(nullptr)) size += n->TotalSize();
+    for (auto& row : FRows)
+        if (row)
+            for (Integer i = 0; i < row->Count(); i++) size += row->Items(i)->TotalSize();
     return size;
 }
 
