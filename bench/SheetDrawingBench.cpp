@@ -92,7 +92,7 @@ void BM_InsertRowAtTop(benchmark::State& State)
     for (auto _ : State) f->InsertAndCopyRows(1, 1, 1, 1, false);  // row 1 holds nothing
     State.counters["shapes"] = 5500.0 * State.range(0);
 }
-BENCHMARK(BM_InsertRowAtTop)->Arg(1)->Arg(2)->Arg(4)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertRowAtTop)->Arg(1)->Arg(2)->Arg(4)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 void BM_ChangeOneRowHeight(benchmark::State& State)
 {

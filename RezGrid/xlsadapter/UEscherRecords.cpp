@@ -53,8 +53,9 @@ void TEscherShapeCache::Add(TEscherSPRecord* Rec)
 
 void TEscherShapeCache::Sort()
 {
-    std::stable_sort(FItems.begin(), FItems.end(),
-                     [](const TEscherSPRecord* a, const TEscherSPRecord* b) { return a->ShapeId() < b->ShapeId(); });
+    const auto byId = [](const TEscherSPRecord* a, const TEscherSPRecord* b) { return a->ShapeId() < b->ShapeId(); };
+    // Shapes read from a file mostly come in id order already.
+    if (!std::is_sorted(FItems.begin(), FItems.end(), byId)) std::stable_sort(FItems.begin(), FItems.end(), byId);
     FSorted = true;
 }
 
