@@ -1,7 +1,7 @@
 // A sheet with 5,000 comments and 500 pictures: loading, saving, a row
 // inserted at the top (every shape moves) and one row height changed (every
-// fixed shape is placed again), at 1/2/4 times the shapes to show the cost
-// grows with them in step; xlrd loading the same book in the same run.
+// fixed shape is placed again), at 1/2/4/8 times the shapes to show the cost
+// grows with them in step; xlrd loading the same books in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -39,7 +39,7 @@ TImageProperties Box(Integer Row, Integer Col)
 // The book's bytes with Scale times 5,000 comments and 500 pictures.
 const std::string& BookBytes(int Scale)
 {
-    static std::string cache[5];
+    static std::string cache[9];
     std::string& bytes = cache[Scale];
     if (!bytes.empty()) return bytes;
     TXLSFile f(nullptr);
@@ -72,7 +72,7 @@ void BM_Load(benchmark::State& State)
     for (auto _ : State) benchmark::DoNotOptimize(Open(bytes));
     State.counters["shapes"] = 5500.0 * State.range(0);
 }
-BENCHMARK(BM_Load)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_Save(benchmark::State& State)
 {
@@ -84,7 +84,7 @@ void BM_Save(benchmark::State& State)
     }
     State.counters["shapes"] = 5500.0 * State.range(0);
 }
-BENCHMARK(BM_Save)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_InsertRowAtTop(benchmark::State& State)
 {
@@ -92,7 +92,7 @@ void BM_InsertRowAtTop(benchmark::State& State)
     for (auto _ : State) f->InsertAndCopyRows(1, 1, 1, 1, false);  // row 1 holds nothing
     State.counters["shapes"] = 5500.0 * State.range(0);
 }
-BENCHMARK(BM_InsertRowAtTop)->Arg(1)->Arg(2)->Arg(4)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertRowAtTop)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 void BM_ChangeOneRowHeight(benchmark::State& State)
 {
@@ -101,7 +101,7 @@ void BM_ChangeOneRowHeight(benchmark::State& State)
     for (auto _ : State) f->SetRowHeight(1, h = h == 300 ? 600 : 300);
     State.counters["shapes"] = 5500.0 * State.range(0);
 }
-BENCHMARK(BM_ChangeOneRowHeight)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeOneRowHeight)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // One picture placed far down the sheet (row 60,000) by a single call,
 // on the 5,000-comment book. Kept: the running sums of row heights carry over
@@ -129,7 +129,7 @@ BENCHMARK(BM_OneAnchorFarDown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // xlrd (formatting_info=True, which reads the notes) on the same book, timed inside Python.
 void BM_LoadXlrdPeer(benchmark::State& State)
 {
-    const std::string& bytes = BookBytes(1);
+    const std::string& bytes = BookBytes(static_cast<int>(State.range(0)));
     char name[] = "/tmp/drawingbench-XXXXXX";
     const int fd = mkstemp(name);
     if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
@@ -153,6 +153,6 @@ void BM_LoadXlrdPeer(benchmark::State& State)
     }
     unlink(name);
 }
-BENCHMARK(BM_LoadXlrdPeer)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadXlrdPeer)->Arg(1)->Arg(4)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
