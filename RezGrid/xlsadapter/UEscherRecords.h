@@ -567,8 +567,9 @@ public:
     // Adds Bse unless an equal entry exists; returns the entry used.
     TEscherBSERecord* AddOrShare(std::unique_ptr<TEscherBSERecord> Bse);
     // Orders the entries by size and UID; from then on new entries are
-    // inserted in that order. Without it new entries go last, so that
-    // shapes that point at entries by position keep their pictures.
+    // inserted in that order. A loaded store whose numbers are not all
+    // known is never sorted: new entries go last there, so that records
+    // that name entries by position keep their pictures.
     void SortEntries();
     // Every entry's count at least the number of property tables that use it.
     void FixRefCounts();

@@ -64,10 +64,14 @@ void TDrawingGroup::EnsureDwgGroup()
     TEscherContainerRecord* root = FDggContainer.get();
     if (!root->FindRec<TEscherDggRecord>())
         root->AddChild(std::make_unique<TEscherDggRecord>(&FRecordCache, &FDwgCache, root));
-    if (!root->FindRec<TEscherBStoreRecord>())
+    if (!root->FindRec<TEscherBStoreRecord>()) {
         // Instance 0: the entry count, written again on each save.
-        root->AddChild(std::make_unique<TEscherBStoreRecord>(TEscherRecordHeader{0x000F, esc::BStoreContainer, 0},
-                                                             &FRecordCache, &FDwgCache, root));
+        auto store = std::make_unique<TEscherBStoreRecord>(TEscherRecordHeader{0x000F, esc::BStoreContainer, 0},
+                                                           &FRecordCache, &FDwgCache, root);
+        // Nothing can name an entry of a new store by its place yet.
+        store->SortEntries();
+        root->AddChild(std::move(store));
+    }
     if (!root->FindRec<TEscherOPTRecord>()) {
         auto opt = std::make_unique<TEscherOPTRecord>(TEscherRecordHeader{0x0033, esc::Opt, 18}, &FRecordCache,
                                                       &FDwgCache, root);

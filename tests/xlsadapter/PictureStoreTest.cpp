@@ -227,9 +227,8 @@ TEST(PictureStore, ChartSheetPicturesFollowTheirEntries)
     auto made = NewBook();
     made->AddImage(Graphic("halves.png"), xli_Png, Props(1, 1), at_MoveAndResize);
     made->AddImage(Graphic("halves.jpg"), xli_Jpeg, Props(4, 1), at_MoveAndResize);
-    // Written in the order added (1 the PNG, 2 the JPEG); the chart shows the
-    // PNG, then the JPEG. Sorted by size after loading: 1 the JPEG, 2 the PNG.
-    const Bytes stream = WithChartSheet(Raw(*made->GetTWorkbook()), ChartSection(1, 2));
+    // Stored by size (1 the JPEG, 2 the PNG); the chart shows the PNG, then the JPEG.
+    const Bytes stream = WithChartSheet(Raw(*made->GetTWorkbook()), ChartSection(2, 1));
 
     auto f = NewBook();
     LoadRaw(*f->GetTWorkbook(), stream);
@@ -414,17 +413,9 @@ TEST(PictureStore, LibreOfficeShowsEveryPictureOfAChartBookAfterChanges)
 
     // The deleted JPEG's frame goes; the new ones come at their cells.
     std::erase_if(expected, [](const std::string& L) { return L.find(" jpeg") != std::string::npos; });
-    expected.insert("frame 2 5 1 jpeg");
-    // LibreOffice places the PNG added to the chart's sheet by its own row
-    // heights there: its sheet and bytes are checked, not its cell.
-    std::set<std::string> found = Frames(out);
-    const std::string added = " png " + Sha256(std::string(WENDOLAX_TEST_DATA) + "/graphics/halves.png");
-    EXPECT_EQ(std::erase_if(found, [&](const std::string& L) {
-                  return L.rfind("frame 0 ", 0) == 0 && L.size() > added.size() &&
-                         L.compare(L.size() - added.size(), added.size(), added) == 0;
-              }),
-              1u);
-    EXPECT_EQ(found, expected);
+    expected.insert("frame 1 5 1 jpeg");
+    expected.insert("frame 0 9 4 png " + Sha256(std::string(WENDOLAX_TEST_DATA) + "/graphics/halves.png"));
+    EXPECT_EQ(Frames(out), expected);
 
     // The first sheet (chart, one PNG shared with the other sheet, the PNG
     // added above) goes: the store keeps the other sheet's three pictures.
@@ -478,4 +469,77 @@ TEST(PictureStore, AnEmbeddedChartGoingWithItsShapeGivesItsPicturesBack)
     dwg.RemoveShapeOf(holder);
     EXPECT_EQ(entry->Users, users);
     EXPECT_EQ(entry->References(), references);
+}
+
+// A new book's store takes each picture at its place by size and digest,
+// whatever the order pictures come in; every shape keeps its own bytes.
+TEST(PictureStore, ANewStoreKeepsItsEntriesInOrder)
+{
+    TempFolder dir;
+    struct TAdd {
+        Integer Sheet, Row;
+        const char* File;
+        TXlsImgTypes Type;
+    };
+    // halves.png and halves-cmyk.jpg have the same size: their digests decide.
+    const TAdd adds[] = {{1, 1, "halves.png", xli_Png},          {1, 5, "halves-progressive.jpg", xli_Jpeg},
+                         {1, 9, "ramp-gray.jpg", xli_Jpeg},      {2, 1, "halves.png", xli_Png},
+                         {2, 5, "halves-cmyk.jpg", xli_Jpeg},    {2, 9, "halves.jpg", xli_Jpeg}};
+    auto f = NewBook(2);
+    for (const TAdd& a : adds) {
+        f->SetActiveSheet(a.Sheet);
+        f->AddImage(Graphic(a.File), a.Type, Props(a.Row, 2), at_MoveAndResize);
+        for (Integer i = 1; i < EntryCount(*f); i++)
+            EXPECT_LT(Store(*f)->Entry(i)->CompareRec(*Store(*f)->Entry(i + 1)), 0) << a.File;
+    }
+    const std::vector<std::string> order = {"ramp-gray.jpg", "halves.jpg", "halves.png", "halves-cmyk.jpg",
+                                            "halves-progressive.jpg"};
+    auto checkStore = [&](TXLSFile& Book, const std::string& Name) {
+        ASSERT_EQ(EntryCount(Book), 5) << Name;
+        std::vector<std::string> found;
+        for (Integer i = 1; i <= 5; i++) {
+            const TEscherBSERecord& e = *Store(Book)->Entry(i);
+            for (const std::string& file : order)
+                if (BytesOf(e) == Graphic(file)) found.push_back(file);
+            EXPECT_EQ(e.References(), BytesOf(e) == Graphic("halves.png") ? 2u : 1u) << Name << " " << i;
+        }
+        EXPECT_EQ(found, order) << Name;
+        for (const TAdd& a : adds) {
+            Book.SetActiveSheet(a.Sheet);
+            bool seen = false;
+            for (Integer i = 0; i < Book.GetPicturesCount(0); i++) {
+                TMemoryStream s;
+                TXlsImgTypes type;
+                TClientAnchor anchor;
+                Book.GetPicture(0, i, &s, type, anchor);
+                if (anchor.Row1 != a.Row) continue;
+                seen = true;
+                EXPECT_EQ(std::string(static_cast<const char*>(s.Memory()), s.Size()), Graphic(a.File)) << Name;
+                EXPECT_EQ(type, a.Type) << Name << " " << a.File;
+            }
+            EXPECT_TRUE(seen) << Name << " " << a.File;
+        }
+    };
+    checkStore(*f, "added");
+    const std::string out = dir.File("new.xls");
+    f->Save(true, out, nullptr, nullptr, nullptr);
+    TXLSFile again(nullptr);
+    again.Connect();
+    again.OpenFile(out);
+    checkStore(again, "reopened");
+
+    // The peers find every picture on its cell, the PNGs with their bytes.
+    std::set<std::string> expected;
+    for (const TAdd& a : adds)
+        expected.insert("frame " + std::to_string(a.Sheet - 1) + " " + std::to_string(a.Row - 1) + " 1 " +
+                        (a.Type == xli_Png ? "png " + Sha256(std::string(WENDOLAX_TEST_DATA) + "/graphics/" + a.File)
+                                           : std::string("jpeg")));
+    EXPECT_EQ(Frames(out), expected);
+    int code = 0;
+    const std::string xlrd = peer::Run(
+        "/usr/bin/python3 -c \"import sys,xlrd;print(xlrd.open_workbook(sys.argv[1],formatting_info=True).nsheets)\" " +
+            peer::Quote(out),
+        code);
+    EXPECT_EQ(code, 0) << xlrd;
+    EXPECT_EQ(xlrd, "2\n");
 }

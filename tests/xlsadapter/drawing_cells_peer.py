@@ -69,11 +69,22 @@ def kind_of(raw):
     return "other"
 
 
+def own_rows(elem):
+    """The rows of a sheet, through row groups but not into cells: an embedded
+    chart carries a table of its own inside its cell."""
+    for child in elem:
+        if child.tag == q("table", "table-row"):
+            yield child
+        elif child.tag in (q("table", "table-row-group"), q("table", "table-header-rows"), q("table", "table-rows")):
+            yield from own_rows(child)
+
+
 def cells(root):
     """(sheet, row, col, cell element) of every cell, repeats counted."""
-    for s, table in enumerate(root.iter(q("table", "table"))):
+    sheets = root.find("office:body/office:spreadsheet", NS)
+    for s, table in enumerate(sheets.findall("table:table", NS)):
         row = 0
-        for tr in table.iter(q("table", "table-row")):
+        for tr in own_rows(table):
             rrep = int(tr.get(q("table", "number-rows-repeated"), "1"))
             col = 0
             for tc in tr:
