@@ -388,6 +388,8 @@ std::unique_ptr<TSheet> TWorkSheet::DoCopyTo() const
     copy.FDefColWidth = FDefColWidth;
     // Sizes first: the copied shapes are placed by them.
     copy.FDrawing.CopyFrom(FDrawing, &copy);
+    copy.FDrawingKept.CopyFrom(FDrawingKept);
+    copy.FKeptPictures.CopyFrom(FKeptPictures, FDrawingKept, copy.FDrawingKept);
     copy.FNotes.CopyFrom(FNotes);
     copy.FNotes.FixDwgIds(copy.FDrawing);
     copy.FixCachePointers();

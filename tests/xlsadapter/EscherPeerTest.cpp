@@ -14,6 +14,7 @@
 #include "EscherSupport.h"
 #include "UExcelRecords.h"
 #include "WOLE2Stream.h"
+#include "XLSAdapter.h"
 
 namespace fs = std::filesystem;
 using namespace escher;
@@ -314,5 +315,21 @@ TEST(EscherPeers, AnXlwtBitmapIsWrittenBackUnchanged)
     for (size_t i = 0; i < a.size(); i++) {
         EXPECT_EQ(a[i].Id, b[i].Id);
         EXPECT_EQ(a[i].Data, b[i].Data);
+    }
+
+    // A copy of the sheet carries them too.
+    const std::string copied = dir.File("copied.xls");
+    {
+        TXLSFile f(nullptr);
+        f.Connect();
+        f.OpenFile(book);
+        f.InsertAndCopySheets(1, 2, 1);
+        f.Save(true, copied, nullptr, nullptr, nullptr);
+    }
+    const auto c = objects(WorkbookStream(copied));
+    ASSERT_EQ(c.size(), 2 * a.size());
+    for (size_t i = 0; i < c.size(); i++) {
+        EXPECT_EQ(c[i].Id, a[i % a.size()].Id);
+        EXPECT_EQ(c[i].Data, a[i % a.size()].Data);
     }
 }

@@ -141,7 +141,7 @@ TEST(SheetDrawing, PerPictureOperations)
     b.AddPicture(Box(4, 0, 6, 2), at_MoveAndResize, Graphic("halves.jpg"));
     b.AddPicture(Box(8, 0, 9, 2));  // the PNG again: shared
     EXPECT_EQ(b.Store()->EntryCount(), 2);
-    EXPECT_EQ(b.Store()->Entry(1)->References(), 2u);
+    EXPECT_EQ(b.Store()->Entry(2)->References(), 2u);  // by size: the JPEG first
 
     TXlsImgTypes type;
     EXPECT_EQ(PictureBytes(*b.Dwg, 1, &type), Graphic("halves.jpg"));
