@@ -24,7 +24,9 @@ std::unique_ptr<TEscherBSERecord> ConvertGraphicToBSE(const std::string& Data, T
     const TBlipKind kind = BlipKindOf(DataType);
     const TMd5Stream::TDigest uid = TMd5Stream::Digest(Data.data(), Data.size());
 
-    std::string embedded(reinterpret_cast<const char*>(uid.data()), uid.size());
+    std::string embedded;
+    embedded.reserve(uid.size() + 1 + Data.size());
+    embedded.append(reinterpret_cast<const char*>(uid.data()), uid.size());
     embedded += '\xFF';
     embedded += Data;
 

@@ -204,14 +204,15 @@ void TEscherBSERecord::CopyFromData(const Byte* EntryHeader, const TEscherRecord
                                     const std::string& Bytes)
 {
     if (static_cast<Int64>(Bytes.size()) + 44 != Size) throw EExcelException(ErrInternal);
-    TRecordData d(EntryHeader, EntryHeader + bse::HeaderSize);
     Byte h[8];
     SetWord(h, 0, BlipHeader.Pre);
     SetWord(h, 2, BlipHeader.Id);
     SetLongWord(h, 4, static_cast<std::uint32_t>(BlipHeader.Size));
-    d.insert(d.end(), h, h + 8);
-    d.insert(d.end(), Bytes.begin(), Bytes.end());
-    Data = std::move(d);
+    // In place: the record already holds Size bytes, and a picture is large.
+    Data.resize(static_cast<size_t>(Size));
+    std::memcpy(Data.data(), EntryHeader, bse::HeaderSize);
+    std::memcpy(Data.data() + bse::HeaderSize, h, 8);
+    if (!Bytes.empty()) std::memcpy(Data.data() + bse::HeaderSize + 8, Bytes.data(), Bytes.size());
     LoadedSize = Size;
 }
 
