@@ -1,5 +1,6 @@
 #include "CSVWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -68,11 +69,12 @@ void TCSVWriter::Run() {
             FQueue.pop_front();
         }
         FChanged.notify_all();
-        if (!FTextFault) Convert(Piece);
-        if (!FTextFault && !FFileFault) Write();
+        if (!FTextFault && !Piece.Converted) Convert(Piece);
+        if (!FTextFault && !FFileFault) Write(Piece.Converted ? Piece.Text : FOut);
         FLines += Piece.Ends.size();
         Piece.Text.clear();
         Piece.Ends.clear();
+        Piece.Converted = false;
         std::lock_guard<std::mutex> Hold(FLock);
         try {
             FSpare.push_back(std::move(Piece));
@@ -108,12 +110,104 @@ void TCSVWriter::Convert(TPiece& Piece) {
     }
 }
 
-void TCSVWriter::Write() {
+void TCSVWriter::Write(const std::string& Bytes) {
     try {
         if (!FFile) FFile = std::make_unique<TSafeSaveStream>(FFileName);
-        FFile->Write(FOut);
+        FFile->Write(Bytes);
     } catch (...) {
         FFileFault = std::current_exception();
         FFile.reset();
     }
+}
+
+// ---- TCSVMakers --------------------------------------------------------------------------------
+
+namespace {
+// Leaves a core for the writer and one for the caller.
+int MakerCount() {
+    const unsigned Cores = std::thread::hardware_concurrency();
+    return Cores > 3 ? int(std::min(Cores - 2, 4u)) : 1;
+}
+}  // namespace
+
+TCSVMakers::TCSVMakers(TCSVWriter& Writer, int First, int Count, TMake Make)
+    : FWriter(Writer), FMake(std::move(Make)), FFirst(First), FCount(std::max(Count, 0)),
+      FParts((FCount + PartRows - 1) / PartRows) {
+    const int Makers = std::min(MakerCount(), std::max(FParts, 1));
+    // Parts made ahead of the one taken: a few per maker, so that none waits
+    // on the caller while memory stays bounded.
+    FSlots.resize(std::size_t(Makers) * 2);
+    FReady.assign(FSlots.size(), 0);
+    try {
+        for (int i = 0; i < Makers; ++i) FThreads.emplace_back([this] { Run(); });
+    } catch (...) {
+        Stop();
+        throw;
+    }
+}
+
+TCSVMakers::~TCSVMakers() { Stop(); }
+
+void TCSVMakers::Stop() {
+    {
+        std::lock_guard<std::mutex> Hold(FLock);
+        FStop = true;
+    }
+    FChanged.notify_all();
+    for (std::thread& T : FThreads)
+        if (T.joinable()) T.join();
+    FThreads.clear();
+}
+
+void TCSVMakers::Run() {
+    std::string Out;
+    for (;;) {
+        int k;
+        {
+            std::unique_lock<std::mutex> Hold(FLock);
+            FChanged.wait(Hold, [&] { return FStop || FToMake >= FParts || FToMake < FToTake + int(FSlots.size()); });
+            if (FStop || FToMake >= FParts) return;
+            k = FToMake++;
+        }
+        TPart Part;
+        Part.First = FFirst + k * PartRows;
+        Part.Count = std::min(PartRows, FFirst + FCount - Part.First);
+        try {
+            Part.Piece = FWriter.NewPiece();
+            Part.Made = FMake(Part.First, Part.Count, Part.Piece);
+            if (Part.Made == Part.Count) {
+                Out.resize(Part.Piece.Text.size());
+                const std::size_t N = Utf8ToCp932Into(Part.Piece.Text, Out.data());
+                // A text the fast way cannot take is left to the writer, which names the line.
+                if (N != NotConverted) {
+                    Out.resize(N);
+                    std::swap(Out, Part.Piece.Text);
+                    Part.Piece.Converted = true;
+                }
+            }
+        } catch (...) {
+            Part.Fault = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> Hold(FLock);
+            const std::size_t Slot = std::size_t(k) % FSlots.size();
+            FSlots[Slot] = std::move(Part);
+            FReady[Slot] = 1;
+        }
+        FChanged.notify_all();
+    }
+}
+
+bool TCSVMakers::Next(TPart& Part) {
+    std::unique_lock<std::mutex> Hold(FLock);
+    if (FToTake >= FParts) return false;
+    const std::size_t Slot = std::size_t(FToTake) % FSlots.size();
+    FChanged.wait(Hold, [&] { return FReady[Slot] != 0; });
+    Part = std::move(FSlots[Slot]);
+    FReady[Slot] = 0;
+    ++FToTake;
+    Hold.unlock();
+    FChanged.notify_all();
+    if (Part.Fault) std::rethrow_exception(Part.Fault);
+    return true;
 }

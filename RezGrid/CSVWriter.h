@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@ public:
     struct TPiece {
         std::string Text;
         std::vector<std::size_t> Ends;
+        bool Converted = false;   // Text is CP932 already
     };
 
     explicit TCSVWriter(std::string FileName);
@@ -41,7 +43,7 @@ public:
 private:
     void Run();
     void Convert(TPiece& Piece);
-    void Write();
+    void Write(const std::string& Bytes);
 
     std::string FFileName;
     std::mutex FLock;
@@ -57,4 +59,44 @@ private:
     std::exception_ptr FFileFault;
     std::unique_ptr<TSafeSaveStream> FFile;
     std::thread FThread;
+};
+
+// Records made on several threads at once, part by part, for a table that
+// nothing can change while it is saved. A maker fills a part with the records
+// of its rows as far as it can (Make returns how many) and converts a whole
+// part to CP932; the caller takes the parts back in order, makes the rows a
+// maker left and hands each part on to the writer.
+class TCSVMakers {
+public:
+    using TMake = std::function<int(int First, int Count, TCSVWriter::TPiece& Piece)>;
+    struct TPart {
+        TCSVWriter::TPiece Piece;
+        int First = 0, Count = 0, Made = 0;
+        std::exception_ptr Fault;
+    };
+    static constexpr int PartRows = 4096;
+
+    TCSVMakers(TCSVWriter& Writer, int First, int Count, TMake Make);
+    ~TCSVMakers();
+    TCSVMakers(const TCSVMakers&) = delete;
+    TCSVMakers& operator=(const TCSVMakers&) = delete;
+
+    // The next part in order (waiting for it); false after the last. A
+    // maker's fault is raised here.
+    bool Next(TPart& Part);
+
+private:
+    void Run();
+    void Stop();
+
+    TCSVWriter& FWriter;
+    TMake FMake;
+    int FFirst, FCount, FParts;
+    int FToMake = 0, FToTake = 0;
+    bool FStop = false;
+    std::vector<TPart> FSlots;
+    std::vector<char> FReady;
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::vector<std::thread> FThreads;
 };

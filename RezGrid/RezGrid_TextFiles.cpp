@@ -363,24 +363,43 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
     constexpr std::size_t PieceSize = std::size_t{256} << 10;
     TCSVWriter Writer(FileName);
     ExportNotification(esExportStart, -1);
-    TCSVWriter::TPiece Piece = Writer.NewPiece();
-    Piece.Text.reserve(PieceSize + 4096);
-    for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
-        ExportNotification(esExportNewRow, r);
-        Record(r, Piece);
-        if (Piece.Text.size() >= PieceSize) {
-            Writer.Put(std::move(Piece));
-            Piece = Writer.NewPiece();
-            Piece.Text.reserve(PieceSize + 4096);
+    const int FirstRow = GetSaveStartRow(), Rows = GetSaveEndRow() - FirstRow + 1;
+    if (Direct && !OnFileProgress && Rows >= 2 * TCSVMakers::PartRows) {
+        // Nothing can look at or change the table until the save ends: its
+        // rows are made on several threads, and only the rows a maker could
+        // not make take the long way here.
+        TCSVMakers Makers(Writer, FirstRow, Rows, [&](int From, int Count, TCSVWriter::TPiece& Part) {
+            int n = 0;
+            for (; n < Count && DirectRecord(From + n, Part.Text); ++n) Part.Ends.push_back(Part.Text.size());
+            return n;
+        });
+        for (TCSVMakers::TPart Part; Makers.Next(Part);) {
+            for (int i = 0; i < Part.Count; ++i) {
+                ExportNotification(esExportNewRow, Part.First + i);
+                if (i >= Part.Made) Record(Part.First + i, Part.Piece);
+            }
+            Writer.Put(std::move(Part.Piece));
         }
-        if (OnFileProgress) {
-            // A table of one row is done with its only row.
-            const int P = RowCount() > 1 ? Percent(r, RowCount() - 1) : 100;
-            if (P != LastProgress) OnFileProgress(this, static_cast<short>(P));
-            LastProgress = P;
+    } else {
+        TCSVWriter::TPiece Piece = Writer.NewPiece();
+        Piece.Text.reserve(PieceSize + 4096);
+        for (int r = FirstRow; r <= GetSaveEndRow(); ++r) {   // events may change the count
+            ExportNotification(esExportNewRow, r);
+            Record(r, Piece);
+            if (Piece.Text.size() >= PieceSize) {
+                Writer.Put(std::move(Piece));
+                Piece = Writer.NewPiece();
+                Piece.Text.reserve(PieceSize + 4096);
+            }
+            if (OnFileProgress) {
+                // A table of one row is done with its only row.
+                const int P = RowCount() > 1 ? Percent(r, RowCount() - 1) : 100;
+                if (P != LastProgress) OnFileProgress(this, static_cast<short>(P));
+                LastProgress = P;
+            }
         }
+        Writer.Put(std::move(Piece));
     }
-    Writer.Put(std::move(Piece));
     ExportNotification(esExportDone, -1);
     Writer.Finish();
 }
