@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CodePage.h"
 #include "RezGrid.h"
 #include "vcl/TempFolder.h"
 
@@ -144,6 +145,52 @@ TEST_F(CSVWays, BigSaveFailsWholeAndLate) {
     const std::string Saved = TempFolder::Read(Direct);
     EXPECT_GT(Saved.size(), std::size_t(1) << 20);
     EXPECT_EQ(Saved, TempFolder::Read(Derived));
+}
+
+// Rows made part by part on several threads: parts that start past fixed
+// rows, cells taking the long way at the edges of parts, and a fault in a
+// middle part still naming its own line.
+TEST_F(CSVWays, RowsMadeInPartsKeepOrderAndFaults) {
+    constexpr int Rows = 20000;
+    TDerivedTable Watched;
+    TRezUzevirOraz Plain(nullptr);
+    const std::vector<std::pair<int, std::string>> Special = {
+        {1, "<b>太字</b>"},      {4095, "a,\"b\"\r\nc"}, {4096, "{\\rtf1 plain}"}, {4097, ""},
+        {8191, "two\nlines"},   {8192, "say \"hi\""},    {Rows - 1, "ｱｲｳ;φ"},
+    };
+    for (TRezUzevirOraz* G : {static_cast<TRezUzevirOraz*>(&Watched), &Plain}) {
+        Prepare(*G, 3, Rows);
+        G->SetFixedRows(1);
+        G->SetSaveFixedCells(false);
+        for (int r = 0; r < Rows; ++r) {
+            G->SetCells(0, r, "室" + std::to_string(r));
+            G->SetCells(1, r, r % 3 ? "給気" : "");
+            G->SetCells(2, r, std::to_string(r % 17) + ".5");
+        }
+        for (const auto& [r, Text] : Special) G->SetCells(1, r, Text);
+        G->SetColors(2, 4096 + 1, clRed);
+        G->SetColors(0, 12287, clBlue);
+    }
+    Watched.SaveToCSV(Derived);
+    Plain.SaveToCSV(Direct);
+    const std::string Saved = TempFolder::Read(Direct);
+    EXPECT_EQ(Cp932ToUtf8(Saved.substr(0, Saved.find(','))), "室1");   // the fixed row is not saved
+    EXPECT_EQ(Saved, TempFolder::Read(Derived));
+
+    for (const int Bad : {1, 4096, 12288}) {
+        for (TRezUzevirOraz* G : {static_cast<TRezUzevirOraz*>(&Watched), &Plain}) {
+            G->SetCells(2, Bad, "café");
+            try {
+                G->SaveToCSV(Direct);
+                ADD_FAILURE() << "saved";
+            } catch (const ECodePageError& E) {
+                // Lines are counted from the first saved row, the one after the fixed row.
+                EXPECT_NE(E.Message().find(": line " + std::to_string(Bad) + ": "), std::string::npos) << E.Message();
+            }
+            G->SetCells(2, Bad, "1");
+        }
+        EXPECT_EQ(TempFolder::Read(Direct), Saved);
+    }
 }
 
 TEST_F(CSVWays, FileThatCannotBeMadeFailsAfterTheEvents) {
