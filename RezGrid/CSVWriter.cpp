@@ -160,7 +160,6 @@ void TCSVMakers::Stop() {
 }
 
 void TCSVMakers::Run() {
-    std::string Out;
     for (;;) {
         int k;
         {
@@ -175,16 +174,6 @@ void TCSVMakers::Run() {
         try {
             Part.Piece = FWriter.NewPiece();
             Part.Made = FMake(Part.First, Part.Count, Part.Piece);
-            if (Part.Made == Part.Count) {
-                Out.resize(Part.Piece.Text.size());
-                const std::size_t N = Utf8ToCp932Into(Part.Piece.Text, Out.data());
-                // A text the fast way cannot take is left to the writer, which names the line.
-                if (N != NotConverted) {
-                    Out.resize(N);
-                    std::swap(Out, Part.Piece.Text);
-                    Part.Piece.Converted = true;
-                }
-            }
         } catch (...) {
             Part.Fault = std::current_exception();
         }

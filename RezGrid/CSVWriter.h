@@ -63,9 +63,9 @@ private:
 
 // Records made on several threads at once, part by part, for a table that
 // nothing can change while it is saved. A maker fills a part with the records
-// of its rows as far as it can (Make returns how many) and converts a whole
-// part to CP932; the caller takes the parts back in order, makes the rows a
-// maker left and hands each part on to the writer.
+// of its rows as far as it can (Make returns how many, and may give them
+// converted already); the caller takes the parts back in order, makes the
+// rows a maker left and hands each part on to the writer.
 class TCSVMakers {
 public:
     using TMake = std::function<int(int First, int Count, TCSVWriter::TPiece& Piece)>;

@@ -307,26 +307,40 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
                                                !FGrouping->ShowGroupCount()));
     const bool RowCheckBoxes = FMouseActions->HotmailRowSelect();
     // Bytes a stored text is looked over for, all in one pass: 1 may make it
-    // HTML, 2 keeps it from being written as it stands.
+    // HTML, 2 keeps it from being written as it stands, 4 needs converting.
     unsigned char Kinds[256] = {};
     Kinds[static_cast<unsigned char>('<')] = 1;
     for (const char Ch : {Quote, Delim, '\r', '\n'}) Kinds[static_cast<unsigned char>(Ch)] |= 2;
+    for (int Ch = 0x80; Ch < 0x100; ++Ch) Kinds[Ch] |= 4;
 
     const std::string EmptyField = CSVField(std::string(), Delim);
     const std::vector<int> Cols = SavedColumns();
+    const std::string NoText;
+
+    // Cell ACol of a row's cells, as the store holds it.
+    const auto CellOf = [&](const TGridCellStore::TRowCells& Row, int ACol, TObject*& Object) -> const std::string& {
+        const bool Written = ACol >= 0 && ACol < Row.Count();
+        Object = Written ? Row.Object(ACol) : nullptr;
+        return Written ? Row.Text(ACol) : NoText;
+    };
+    // A cell whose saved text SaveCell alone can say.
+    const auto NeedsSaveCell = [&](int c, const std::string& T, TObject* Object, unsigned char Seen) {
+        return Object || (c == 0 && RowCheckBoxes) || (Seen & 1) || (T.size() >= 2 && T[0] == '{' && T[1] == '\\');
+    };
 
     // A record whose cells all save their stored text, added to Line; false,
     // with Line as it was, when a cell needs SaveCell.
     const auto DirectRecord = [&](int r, std::string& Line) {
         const std::size_t Start = Line.size();
+        const TGridCellStore::TRowCells Row = FStore.RowCells(r);
         for (std::size_t i = 0; i < Cols.size(); ++i) {
             if (i > 0) Line += Delim;
             const int c = Cols[i];
-            TObject* Object = nullptr;
-            const std::string& T = CellAndObject(c, r, Object);
+            TObject* Object;
+            const std::string& T = CellOf(Row, c, Object);
             unsigned char Seen = 0;
             for (const char Ch : T) Seen |= Kinds[static_cast<unsigned char>(Ch)];
-            if (Object || (c == 0 && RowCheckBoxes) || (Seen & 1) || (T.size() >= 2 && T[0] == '{' && T[1] == '\\')) {
+            if (NeedsSaveCell(c, T, Object, Seen)) {
                 Line.resize(Start);
                 return false;
             }
@@ -338,6 +352,55 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
                 Line += CSVField(T, Delim);
         }
         Line += "\r\n";
+        return true;
+    };
+    // The same record as CP932 at once, written into Out from Len on (Out's
+    // size is its room, made bigger as needed); false, with Len as it was,
+    // when a cell needs SaveCell or more than the fast conversion.
+    const auto ConvertedRecord = [&](int r, std::string& Out, std::size_t& Len) {
+        const std::size_t Start = Len;
+        const auto Room = [&](std::size_t Need) {
+            if (Out.size() - Len < Need) Out.resize(std::max(Out.size() * 2, Len + Need));
+        };
+        const auto Put = [&](std::string_view Text) {
+            Room(Text.size() + 3);
+            const std::size_t N = Utf8ToCp932Into(Text, Out.data() + Len);
+            if (N == NotConverted) return false;
+            Len += N;
+            return true;
+        };
+        const TGridCellStore::TRowCells Row = FStore.RowCells(r);
+        for (std::size_t i = 0; i < Cols.size(); ++i) {
+            const int c = Cols[i];
+            TObject* Object;
+            const std::string& T = CellOf(Row, c, Object);
+            // Room for the delimiter, the cell as it stands and the line end.
+            Room(T.size() + EmptyField.size() + 3);
+            if (i > 0) Out[Len++] = Delim;
+            char* To = Out.data() + Len;
+            unsigned char Seen = 0;
+            for (std::size_t k = 0; k < T.size(); ++k) {
+                Seen |= Kinds[static_cast<unsigned char>(T[k])];
+                To[k] = T[k];
+            }
+            bool Done = true;
+            if (NeedsSaveCell(c, T, Object, Seen))
+                Done = false;
+            else if (T.empty())
+                Len += EmptyField.copy(To, EmptyField.size());
+            else if (!MayBePlain || (Seen & 2))
+                Done = Put(CSVField(T, Delim));
+            else if (Seen & 4)
+                Done = Put(T);
+            else
+                Len += T.size();
+            if (!Done) {
+                Len = Start;
+                return false;
+            }
+        }
+        Out[Len++] = '\r';
+        Out[Len++] = '\n';
         return true;
     };
     const auto Record = [&](int r, TCSVWriter::TPiece& Piece) {
@@ -369,8 +432,21 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
         // rows are made on several threads, and only the rows a maker could
         // not make take the long way here.
         TCSVMakers Makers(Writer, FirstRow, Rows, [&](int From, int Count, TCSVWriter::TPiece& Part) {
+            std::string& Out = Part.Text;
+            Out.resize(std::max(Out.capacity(), std::size_t(Count) * 64));
+            std::size_t Len = 0;
             int n = 0;
-            for (; n < Count && DirectRecord(From + n, Part.Text); ++n) Part.Ends.push_back(Part.Text.size());
+            for (; n < Count && ConvertedRecord(From + n, Out, Len); ++n) Part.Ends.push_back(Len);
+            Out.resize(Len);
+            if (n == Count) {
+                Part.Converted = true;
+                return n;
+            }
+            // A cell takes the long way or the slow conversion: the part goes
+            // as text, for the writer to convert and name any fault's line.
+            Out.clear();
+            Part.Ends.clear();
+            for (n = 0; n < Count && DirectRecord(From + n, Out); ++n) Part.Ends.push_back(Out.size());
             return n;
         });
         for (TCSVMakers::TPart Part; Makers.Next(Part);) {

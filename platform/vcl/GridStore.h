@@ -68,6 +68,32 @@ private:
     };
     static_assert(sizeof(TRow) % alignof(TCell) == 0);
 
+public:
+    // One row's cells for a reader walking whole rows: Count() written cells
+    // in column order, the ones after them empty.
+    class TRowCells {
+    public:
+        int Count() const { return FCount; }
+        const std::string& Text(int ACol) const { return FCells[ACol].Text; }
+        TObject* Object(int ACol) const { return FCells[ACol].Object; }
+
+    private:
+        friend class TGridCellStore;
+        const TCell* FCells = nullptr;
+        int FCount = 0;
+    };
+    TRowCells RowCells(int ARow) const
+    {
+        TRowCells cells;
+        if (ARow >= 0 && ARow < int(FRows.size()) && FRows[ARow]) {
+            cells.FCells = FRows[ARow]->Cells();
+            cells.FCount = int(FRows[ARow]->Size);
+        }
+        return cells;
+    }
+
+private:
+
     // Pieces for rows, cut from blocks that grow with the store; a piece given
     // back is kept for the next row of the same capacity. Blocks go back when
     // the store is cleared or destroyed.

@@ -122,7 +122,8 @@ void TSafeSaveStream::Flush() {
 void TSafeSaveStream::Write(std::string_view Bytes) {
     if (FFd < 0) RaiseWrite(FTarget, EBADF);
     if (FPending.size() + Bytes.size() > Block && !FPending.empty()) Flush();
-    if (Bytes.size() >= Block) {
+    // Big pieces go as they are, without a copy.
+    if (Bytes.size() >= Block / 8 && FPending.empty()) {
         WriteAll(FFd, Bytes, FTarget);
         FWritten += static_cast<long long>(Bytes.size());
         Flush();
