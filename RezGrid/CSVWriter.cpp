@@ -130,9 +130,13 @@ int MakerCount() {
 }
 }  // namespace
 
-TCSVMakers::TCSVMakers(TCSVWriter& Writer, int First, int Count, TMake Make)
+int TCSVMakers::PartRowsFor(std::size_t RowBytes) {
+    return int(std::clamp<std::size_t>((std::size_t{256} << 10) / std::max<std::size_t>(RowBytes, 1), 16, 4096));
+}
+
+TCSVMakers::TCSVMakers(TCSVWriter& Writer, int First, int Count, int PartRows, TMake Make)
     : FWriter(Writer), FMake(std::move(Make)), FFirst(First), FCount(std::max(Count, 0)),
-      FParts((FCount + PartRows - 1) / PartRows) {
+      FPartRows(std::max(PartRows, 1)), FParts((FCount + FPartRows - 1) / FPartRows) {
     const int Makers = std::min(MakerCount(), std::max(FParts, 1));
     // Parts made ahead of the one taken: a few per maker, so that none waits
     // on the caller while memory stays bounded.
@@ -169,8 +173,8 @@ void TCSVMakers::Run() {
             k = FToMake++;
         }
         TPart Part;
-        Part.First = FFirst + k * PartRows;
-        Part.Count = std::min(PartRows, FFirst + FCount - Part.First);
+        Part.First = FFirst + k * FPartRows;
+        Part.Count = std::min(FPartRows, FFirst + FCount - Part.First);
         try {
             Part.Piece = FWriter.NewPiece();
             Part.Made = FMake(Part.First, Part.Count, Part.Piece);

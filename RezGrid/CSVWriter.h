@@ -74,9 +74,10 @@ public:
         int First = 0, Count = 0, Made = 0;
         std::exception_ptr Fault;
     };
-    static constexpr int PartRows = 4096;
+    // Rows of a part for rows of about so many bytes: parts of some 256 KiB.
+    static int PartRowsFor(std::size_t RowBytes);
 
-    TCSVMakers(TCSVWriter& Writer, int First, int Count, TMake Make);
+    TCSVMakers(TCSVWriter& Writer, int First, int Count, int PartRows, TMake Make);
     ~TCSVMakers();
     TCSVMakers(const TCSVMakers&) = delete;
     TCSVMakers& operator=(const TCSVMakers&) = delete;
@@ -91,7 +92,7 @@ private:
 
     TCSVWriter& FWriter;
     TMake FMake;
-    int FFirst, FCount, FParts;
+    int FFirst, FCount, FPartRows, FParts;
     int FToMake = 0, FToTake = 0;
     bool FStop = false;
     std::vector<TPart> FSlots;

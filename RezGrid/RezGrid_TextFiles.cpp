@@ -4,6 +4,7 @@
 // parsed, so a CP932 trail byte is never taken for a delimiter. Every cell
 // goes through SaveCell / LoadCell so that the owner can change it.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -427,13 +428,21 @@ void TRezUzevirOraz::OutputToCSV(const std::string& FileName, bool Append, bool)
     TCSVWriter Writer(FileName);
     ExportNotification(esExportStart, -1);
     const int FirstRow = GetSaveStartRow(), Rows = GetSaveEndRow() - FirstRow + 1;
-    if (Direct && !OnFileProgress && Rows >= 2 * TCSVMakers::PartRows) {
+    // Parts of rows sized from a few rows spread over the table.
+    std::size_t Sampled = 0;
+    constexpr int Samples = 32;
+    for (int k = 0; k < Samples && Rows > 0; ++k) {
+        const TGridCellStore::TRowCells Row = FStore.RowCells(FirstRow + int(std::int64_t(Rows) * k / Samples));
+        for (int i = 0; i < Row.Count(); ++i) Sampled += Row.Text(i).size() + 1;
+    }
+    const int PartRows = TCSVMakers::PartRowsFor(Sampled / Samples + 2);
+    if (Direct && !OnFileProgress && Rows >= 2 * PartRows) {
         // Nothing can look at or change the table until the save ends: its
         // rows are made on several threads, and only the rows a maker could
         // not make take the long way here.
-        TCSVMakers Makers(Writer, FirstRow, Rows, [&](int From, int Count, TCSVWriter::TPiece& Part) {
+        TCSVMakers Makers(Writer, FirstRow, Rows, PartRows, [&](int From, int Count, TCSVWriter::TPiece& Part) {
             std::string& Out = Part.Text;
-            Out.resize(std::max(Out.capacity(), std::size_t(Count) * 64));
+            Out.resize(std::max(Out.capacity(), Sampled / Samples * Count + 4096));
             std::size_t Len = 0;
             int n = 0;
             for (; n < Count && ConvertedRecord(From + n, Out, Len); ++n) Part.Ends.push_back(Len);

@@ -241,34 +241,17 @@ void BM_LoadFromCSV(benchmark::State& State)
 }
 BENCHMARK(BM_LoadFromCSV)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// A column in and out of a 1,000,000-row table: peak memory beside the table alone.
-void BM_InsertAndRemoveColumn(benchmark::State& State)
+// Columns in, one after another, and out again on a 1,000,000-row table:
+// peak memory beside the table alone.
+void ColumnsInAndOut(benchmark::State& State, int Count)
 {
     for (auto _ : State) {
         const TRun base = InChild([&](auto) { BigTable(); });
         const TRun ours = InChild([&](auto Timed) {
             auto g = BigTable();
             Timed([&] {
-                g->InsertCols(1, 1);
-                g->RemoveCols(1, 1);
-            });
-        });
-        Report(State, ours, TRun{}, TRun{}, base);
-    }
-}
-BENCHMARK(BM_InsertAndRemoveColumn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-// Three columns in, one after another, then out again: the later ones no
-// longer fit the room each row keeps spare.
-void BM_InsertAndRemoveThreeColumns(benchmark::State& State)
-{
-    for (auto _ : State) {
-        const TRun base = InChild([&](auto) { BigTable(); });
-        const TRun ours = InChild([&](auto Timed) {
-            auto g = BigTable();
-            Timed([&] {
-                for (int i = 0; i < 3; ++i) g->InsertCols(1 + 2 * i, 1);
-                for (int i = 2; i >= 0; --i) g->RemoveCols(1 + 2 * i, 1);
+                for (int i = 0; i < Count; ++i) g->InsertCols(1 + 2 * i, 1);
+                for (int i = Count - 1; i >= 0; --i) g->RemoveCols(1 + 2 * i, 1);
             });
             if (g->ColCount() != Cols || g->GetGridCell(9, Rows - 1) != CellText(9, Rows - 1))
                 throw std::runtime_error("columns not back as they were");
@@ -276,6 +259,13 @@ void BM_InsertAndRemoveThreeColumns(benchmark::State& State)
         Report(State, ours, TRun{}, TRun{}, base);
     }
 }
+
+// One column fits the room each row keeps spare.
+void BM_InsertAndRemoveColumn(benchmark::State& State) { ColumnsInAndOut(State, 1); }
+BENCHMARK(BM_InsertAndRemoveColumn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The second and third no longer do.
+void BM_InsertAndRemoveThreeColumns(benchmark::State& State) { ColumnsInAndOut(State, 3); }
 BENCHMARK(BM_InsertAndRemoveThreeColumns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
