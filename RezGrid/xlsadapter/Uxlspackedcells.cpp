@@ -261,8 +261,8 @@ Variant TPackedCells::Value(const TPackedCell& Cell) const
     case TPackedKind::Number: return Variant(std::bit_cast<double>(Cell.A | (std::uint64_t(Cell.B) << 32)));
     case TPackedKind::RK: return Variant(RKToDouble(Cell.A));
     case TPackedKind::BoolErr:
-        if ((Cell.A >> 8) & 0xFF) return Variant(TBoolErrRecord::ErrcodeToString(Cell.A & 0xFF));
-        return Variant((Cell.A & 0xFF) != 0);
+        if (Cell.IsError()) return Variant(TBoolErrRecord::ErrcodeToString(Cell.BoolErrValue()));
+        return Variant(Cell.BoolErrValue() != 0);
     case TPackedKind::Text: return Variant(FSST ? FSST->GetUtf8(static_cast<Integer>(Cell.A)) : std::string());
     }
     return Variant();

@@ -28,6 +28,9 @@ struct TPackedCell {
     // index as the record holds it (B).
     std::uint32_t A;
     std::uint32_t B;
+
+    Byte BoolErrValue() const { return static_cast<Byte>(A); }
+    bool IsError() const { return Kind == TPackedKind::BoolErr && ((A >> 8) & 0xFF) != 0; }
 };
 
 class TPackedCells {

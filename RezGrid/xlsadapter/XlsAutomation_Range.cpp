@@ -42,17 +42,27 @@ public:
     Variant Read(int Row, int Col)
     {
         if (!FSheet) return Variant();
+        if (const TPackedCells& packed = FSheet->Cells().CellList().Packed(); packed.IsPacked(Row - 1)) {
+            const TPackedCell* p = packed.Find(Row - 1, Col - 1);
+            if (!p) return Variant();
+            if (p->IsError()) return VarAsError(2000 + p->BoolErrValue());
+            return Dated(packed.Value(*p), p->XF);
+        }
         const TCellRecord* cell = FSheet->Cells().CellList().FindCell(Row - 1, Col - 1);
         if (!cell) return Variant();
         const TRecordData& d = cell->Data;
         if (cell->Id == xlr::BOOLERR && d.size() >= 8 && d[7] != 0) return VarAsError(2000 + d[6]);
         if (cell->Id == xlr::FORMULA) return Formula(Row, Col, d);
-        Variant v = cell->GetValue();
-        if (FDates && VarType(v) == varDouble && ShowsDate(cell->GetXF())) return VarFromDateTime(v.AsDouble());
-        return v;
+        return Dated(cell->GetValue(), cell->GetXF());
     }
 
 private:
+    Variant Dated(Variant V, Integer XF)
+    {
+        if (FDates && VarType(V) == varDouble && ShowsDate(XF)) return VarFromDateTime(V.AsDouble());
+        return V;
+    }
+
     Variant Formula(int Row, int Col, const TRecordData& d)
     {
         Variant cached;

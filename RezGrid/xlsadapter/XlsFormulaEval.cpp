@@ -300,6 +300,14 @@ TValue TEvaluator::CellValue(Integer Sheet, Integer Row, Integer Col)
     TCellList* cells = Cells(Sheet);
     if (!cells || Row < 0 || Row > MaxRow || Col < 0 || Col > MaxCol) return TValue::OfError(errRef);
     if (Row >= cells->Count()) return TValue();
+    // A packed row is read as it stands: no records made for a formula's reads.
+    if (const TPackedCells& packed = cells->Packed(); packed.IsPacked(Row)) {
+        const TPackedCell* p = packed.Find(Row, Col);
+        if (!p) return TValue();
+        if (p->Kind == TPackedKind::BoolErr)
+            return p->IsError() ? TValue::OfError(p->BoolErrValue()) : TValue::OfBool(p->BoolErrValue() != 0);
+        return FromVariant(packed.Value(*p));
+    }
     const TCellRecord* cell = cells->FindCell(Row, Col);
     if (!cell) return TValue();
     if (const auto* f = dynamic_cast<const TFormulaRecord*>(cell)) {

@@ -13,6 +13,7 @@
 #include "UXlsSheet.h"
 #include "UXlsWorkbookGlobals.h"
 #include "XLSAdapter.h"
+#include "XlsAutomation_Internal.h"
 #include "XlsFormulaEval.h"
 #include "vcl/TempFolder.h"
 
@@ -75,8 +76,11 @@ std::string Snapshot(TXLSFile& F)
                 std::vector<TRTFRun> runs;
                 F.GetCellValueX2(r, c, v, runs);
                 if (v.XF < 0) continue;
+                const Variant served = xlsauto::ReadCell(F, r, c, true);
                 out << r << "," << c << " xf" << v.XF << " t" << VarType(v.Value) << " "
-                    << CellValueText(v.Value) << " " << F.GetCellFormula(r, c);
+                    << CellValueText(v.Value) << " " << F.GetCellFormula(r, c) << " served t" << VarType(served)
+                    << " " << CellValueText(served) << " computed "
+                    << CellValueText(F.Evaluator().CellVariant(s - 1, r - 1, c - 1));
                 for (const TRTFRun& run : runs) out << " [" << run.FirstChar << ":" << run.FontIndex << "]";
                 out << "\n";
             }
