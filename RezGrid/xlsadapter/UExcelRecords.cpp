@@ -123,7 +123,7 @@ void TWorkbook::SaveToStream(TStream& Stream, bool Flag)
 {
     const TSavePass pass;
     FixCodeNames();
-    // Cleared results lose their STRING records: clear before the sheet offsets are sized.
+    // Cleared results lose their STRING records: clear before anything is written.
     if (Flag)
         for (Integer i = 0; i < FSheets.Count(); i++) FSheets.Items(i)->ClearFormulaResults();
     PrepareSave();

@@ -149,26 +149,6 @@ void TBaseRowColRecord::CheckSize() const
     if (Data.size() < 4) throw EExcelException(ErrWrongExcelRecord, {static_cast<int>(Id)});
 }
 
-Word TBaseRowColRecord::GetRow() const
-{
-    return GetWord(Data, 0);
-}
-
-void TBaseRowColRecord::SetRow(Word Value)
-{
-    SetWord(Data, 0, Value);
-}
-
-Word TBaseRowColRecord::GetColumn() const
-{
-    return GetWord(Data, 2);
-}
-
-void TBaseRowColRecord::SetColumn(Word Value)
-{
-    SetWord(Data, 2, Value);
-}
-
 void TBaseRowColRecord::ArrangeInsertRowsAndCols(Integer aRowPos, Integer aRowCount, Integer aColPos,
                                                  Integer aColCount, const TSheetInfo& SheetInfo)
 {

@@ -149,10 +149,11 @@ public:
     // Refuses data shorter than 4 bytes.
     TBaseRowColRecord(Word aId, TRecordData aData);
 
-    Word GetRow() const;
-    void SetRow(Word Value);
-    Word GetColumn() const;
-    void SetColumn(Word Value);
+    // Inline: sorting, finding and saving a row's cells ask for them per cell.
+    Word GetRow() const { return GetWord(Data, 0); }
+    void SetRow(Word Value) { SetWord(Data, 0, Value); }
+    Word GetColumn() const { return GetWord(Data, 2); }
+    void SetColumn(Word Value) { SetWord(Data, 2, Value); }
 
     // Moves the record down/right when rows/columns are inserted at or before
     // it on its own sheet; beyond 65535 rows or 255 columns it raises.

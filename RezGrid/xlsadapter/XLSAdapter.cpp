@@ -236,7 +236,7 @@ void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
     // A WINDOW1 that names a sheet beyond the last would make every call fail.
     if (FActiveSheet > book.Sheets().Count()) FActiveSheet = 1;
     FInvalidateFormulas = false;
-    FChangedSheets.clear();
+    ClearChangedSheets();
     FEvaluator.reset();
 }
 

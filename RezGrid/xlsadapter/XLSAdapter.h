@@ -353,6 +353,12 @@ private:
     bool FAllowOverwritingFiles;
     bool FInvalidateFormulas = false;
     std::set<const TSheet*> FChangedSheets;
+    const TSheet* FLastMarked = nullptr;  // the sheet marked last, while it is in the set
+    void ClearChangedSheets()
+    {
+        FChangedSheets.clear();
+        FLastMarked = nullptr;
+    }
     std::unique_ptr<xlseval::TEvaluator> FEvaluator;  // made when first asked for
     mutable std::unique_ptr<TRowComments> FRowPictures;
     mutable const TDrawing* FRowPicturesDrawing = nullptr;

@@ -68,7 +68,7 @@ bool FormulaReadsOnlyItsSheet(const TFormulaRecord& F)
 void TXLSFile::SetInvalidateFormulas(bool Value)
 {
     FInvalidateFormulas = Value;
-    FChangedSheets.clear();
+    ClearChangedSheets();
     if (!Value) return;
     // Every result is computed again at the next save.
     for (Integer i = 0; i < Book().Sheets().Count(); i++) FChangedSheets.insert(Book().Sheets().Items(i));
@@ -77,8 +77,12 @@ void TXLSFile::SetInvalidateFormulas(bool Value)
 
 void TXLSFile::MarkSheetChanged()
 {
-    if (FActiveSheet >= 1 && FActiveSheet <= Book().Sheets().Count())
-        FChangedSheets.insert(Book().Sheets().Items(FActiveSheet - 1));
+    if (FActiveSheet < 1 || FActiveSheet > Book().Sheets().Count()) return;
+    const TSheet* sheet = Book().Sheets().Items(FActiveSheet - 1);
+    // Cells are set one after another on one sheet: the set is asked once per run.
+    if (sheet == FLastMarked) return;
+    FChangedSheets.insert(sheet);
+    FLastMarked = sheet;
 }
 
 void TXLSFile::RecalcChangedSheets()
@@ -119,5 +123,5 @@ void TXLSFile::RecalcChangedSheets()
         throw;
     }
     evaluator.KeepStoredResult = nullptr;
-    FChangedSheets.clear();
+    ClearChangedSheets();
 }
