@@ -72,6 +72,38 @@ TEST(SharedStrings, EqualTextsShareOneEntry)
     EXPECT_EQ(sst.Refs(a), 3);
 }
 
+TEST(SharedStrings, Utf8TextsShareTheEntryOfTheirUtf16Form)
+{
+    struct TCase {
+        std::string Utf8;
+        WideString Utf16;
+        bool Wide;
+    };
+    const TCase cases[] = {
+        {"abc", u"abc", false},
+        {"\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9", false},  // Latin-1 stays one byte a character
+        {"\xE6\xB5\xB4\xE5\xAE\xA4" "12", u"\u6D74\u5BA4" "12", true},
+        {"\xF0\x9F\x98\x80", u"\xD83D\xDE00", true},  // beyond the BMP: a surrogate pair
+        {"a\xFF" "b", u"a\uFFFD" "b", true},              // an invalid byte
+        {"", u"", false},
+    };
+    TSST sst;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Utf8);
+        const Integer fromUtf16 = sst.AddString(c.Utf16);
+        const Integer count = sst.Count();
+        const Integer fromUtf8 = sst.AddUtf8(c.Utf8);
+        EXPECT_EQ(fromUtf8, fromUtf16);
+        EXPECT_EQ(sst.Count(), count);
+        EXPECT_EQ(sst.Refs(fromUtf8), 2u);
+        EXPECT_EQ(sst.GetValue(fromUtf8), c.Utf16);
+        EXPECT_EQ(sst.GetEntry(fromUtf8)[TSST::EntryString + 2] & 1, c.Wide ? 1 : 0);
+    }
+    // A text first met as UTF-8 is found again from UTF-16.
+    const Integer added = sst.AddUtf8("\xE7\x8E\x84\xE9\x96\xA2");
+    EXPECT_EQ(sst.AddString(u"\u7384\u95A2"), added);
+}
+
 TEST(SharedStrings, EmptyTableSizes)
 {
     TSST sst;
