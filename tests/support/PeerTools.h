@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace peer {
 
@@ -65,6 +66,15 @@ inline std::string Quote(const std::string& S)
 inline std::string Python(const std::string& Script, const std::string& Args, int& Code)
 {
     return Run("/usr/bin/python3 " + Quote(Script) + " " + Args, Code);
+}
+
+// The same, its output as lines.
+inline std::vector<std::string> PythonLines(const std::string& Script, const std::string& Args, int& Code)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(Python(Script, Args, Code));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 inline bool HasLibreOffice()

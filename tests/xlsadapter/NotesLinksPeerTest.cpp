@@ -31,12 +31,9 @@ std::string Fixture(const std::string& Name)
 std::vector<std::string> Peer(const std::string& Kind, const std::string& File)
 {
     int code = 0;
-    const std::string out = peer::Python(std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/notes_links_peer.py",
-                                         Kind + " " + peer::Quote(File), code);
-    EXPECT_EQ(code, 0) << out;
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::vector<std::string> lines = peer::PythonLines(
+        std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/notes_links_peer.py", Kind + " " + peer::Quote(File), code);
+    EXPECT_EQ(code, 0) << testing::PrintToString(lines);
     return lines;
 }
 

@@ -348,12 +348,11 @@ namespace {
 std::set<std::string> Frames(const std::string& Book)
 {
     int code = 0;
-    const std::string out =
-        peer::Python(std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/drawing_cells_peer.py", peer::Quote(Book), code);
-    EXPECT_EQ(code, 0) << out;
+    const std::vector<std::string> out = peer::PythonLines(
+        std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/drawing_cells_peer.py", peer::Quote(Book), code);
+    EXPECT_EQ(code, 0) << testing::PrintToString(out);
     std::set<std::string> frames;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line : out) {
         if (line.rfind("frame ", 0) != 0) continue;
         if (line.find(" png ") == std::string::npos) line = line.substr(0, line.rfind(' '));
         frames.insert(line);

@@ -86,12 +86,11 @@ TShapes Read(const Bytes& Stream)
 std::vector<std::string> Peer(const std::string& Kind, const std::string& File, const std::string& Prefix = "note ")
 {
     int code = 0;
-    const std::string out = peer::Python(std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/notes_links_peer.py",
-                                         Kind + " " + peer::Quote(File), code);
-    EXPECT_EQ(code, 0) << out;
+    const std::vector<std::string> out = peer::PythonLines(
+        std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/notes_links_peer.py", Kind + " " + peer::Quote(File), code);
+    EXPECT_EQ(code, 0) << testing::PrintToString(out);
     std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : out)
         if (line.rfind(Prefix, 0) == 0) lines.push_back(line);
     return lines;
 }
