@@ -13,6 +13,7 @@
 namespace xlr {
 inline constexpr Word MULRK = 0x00BD;
 inline constexpr Word MULBLANK = 0x00BE;
+inline constexpr Word LABELSST = 0x00FD;
 inline constexpr Word BLANK = 0x0201;
 inline constexpr Word NUMBER = 0x0203;
 inline constexpr Word BOOLERR = 0x0205;

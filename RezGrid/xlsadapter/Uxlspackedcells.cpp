@@ -40,7 +40,7 @@ Word SingleId(TPackedKind Kind)
     case TPackedKind::Number: return xlr::NUMBER;
     case TPackedKind::BoolErr: return xlr::BOOLERR;
     case TPackedKind::RK: return xlr::RK;
-    case TPackedKind::Text: return LabelSSTId;
+    case TPackedKind::Text: return xlr::LABELSST;
     }
     return 0;
 }
@@ -143,7 +143,7 @@ bool TPackedCells::Parse(Word Id, std::span<const Byte> Data, Word& Row)
         return true;
     };
     switch (Id) {
-    case LabelSSTId: {
+    case xlr::LABELSST: {
         if (Size != 10 || !FSST) return false;
         const std::uint32_t index = GetLongWord(Data, 6);
         if (index >= static_cast<std::uint32_t>(FSST->Count())) return false;

@@ -104,13 +104,11 @@ private:
     std::vector<Byte> FData;
 };
 
-inline constexpr Word LabelSSTId = 0x00FD;
-
 // Ids of the records a sheet keeps packed.
 inline bool IsPackedCellId(Word Id)
 {
     switch (Id) {
-    case LabelSSTId:
+    case xlr::LABELSST:
     case xlr::NUMBER:
     case xlr::RK:
     case xlr::BLANK:

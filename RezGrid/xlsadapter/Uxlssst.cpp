@@ -479,7 +479,7 @@ TLabelSSTRecord::TLabelSSTRecord(Word aId, TRecordData aData) : TRecordOf(aId, s
 }
 
 TLabelSSTRecord::TLabelSSTRecord(Word Row, Word Col, Word XF, TSST* aSST)
-    : TRecordOf(0x00FD, TRecordData(10, 0)), FSST(aSST)
+    : TRecordOf(xlr::LABELSST, TRecordData(10, 0)), FSST(aSST)
 {
     SetRow(Row);
     SetColumn(Col);
