@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -244,6 +243,88 @@ void TCfData::Emit(const std::function<void(const std::uint8_t*, std::size_t)>& 
     }
 }
 
+// ---- Where a file read comes from ---------------------------------------------
+
+void TCfSource::ReadChain(const std::vector<std::uint32_t>& Chain, unsigned Shift, std::uint64_t Pos,
+                          std::uint8_t* Out, std::size_t Count) const
+{
+    const std::uint64_t SectorSize = std::uint64_t{1} << Shift;
+    std::size_t I = static_cast<std::size_t>(Pos >> Shift);
+    std::uint64_t Off = Pos & (SectorSize - 1);
+    while (Count > 0) {
+        std::size_t Last = I;
+        std::uint64_t Run = SectorSize - Off;
+        while (Run < Count && Last + 1 < Chain.size() && Chain[Last + 1] == Chain[Last] + 1) {
+            ++Last;
+            Run += SectorSize;
+        }
+        const std::size_t Take = static_cast<std::size_t>(std::min<std::uint64_t>(Run, Count));
+        ReadAt(((std::uint64_t{Chain[I]} + 1) << Shift) + Off, Out, Take);
+        Out += Take;
+        Count -= Take;
+        I = Last + 1;
+        Off = 0;
+    }
+}
+
+namespace {
+
+class TMemorySource final : public TCfSource {
+public:
+    explicit TMemorySource(std::vector<std::uint8_t> Bytes) : TCfSource(Bytes.size()), FBytes(std::move(Bytes)) {}
+
+    void ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const override
+    {
+        const std::size_t Have = Offset < FSize ? static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSize - Offset)) : 0;
+        if (Have) std::memcpy(Out, FBytes.data() + Offset, Have);
+        std::memset(Out + Have, 0, Count - Have);
+    }
+
+private:
+    std::vector<std::uint8_t> FBytes;
+};
+
+// A file on disk, open for as long as the compound file is.
+class TFileSource final : public TCfSource {
+public:
+    TFileSource(int Fd, const struct stat& Opened, std::string FileName)
+        : TCfSource(static_cast<std::uint64_t>(Opened.st_size)), FFd(Fd), FOpened(Opened), FFileName(std::move(FileName))
+    {
+    }
+    ~TFileSource() override { ::close(FFd); }
+
+    void ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const override
+    {
+        const std::size_t Have = Offset < FSize ? static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSize - Offset)) : 0;
+        for (std::size_t Done = 0; Done < Have;) {
+            const ssize_t N = ::pread(FFd, Out + Done, Have - Done, static_cast<off_t>(Offset + Done));
+            if (N < 0 && errno == EINTR) continue;
+            if (N < 0) Fault(std::strerror(errno));
+            if (N == 0) Fault("it has become shorter since it was opened");
+            Done += static_cast<std::size_t>(N);
+        }
+        std::memset(Out + Have, 0, Count - Have);
+        // Written to since it was opened, the bytes may belong to another file
+        // than the structure checked.
+        struct stat Now;
+        if (::fstat(FFd, &Now) != 0 || Now.st_size != FOpened.st_size ||
+            Now.st_mtim.tv_sec != FOpened.st_mtim.tv_sec || Now.st_mtim.tv_nsec != FOpened.st_mtim.tv_nsec)
+            Fault("it has been changed since it was opened");
+    }
+
+private:
+    [[noreturn]] void Fault(const std::string& Why) const
+    {
+        throw ECompoundFileError(Cat("Can't read file \"", FFileName, "\": ", Why), STG_E_READFAULT);
+    }
+
+    int FFd;
+    struct stat FOpened;
+    std::string FFileName;
+};
+
+}  // namespace
+
 // ---- Streams --------------------------------------------------------------------
 
 std::uint64_t TCfStream::Size() const
@@ -254,29 +335,34 @@ std::uint64_t TCfStream::Size() const
 void TCfStream::ReadStored(std::uint64_t Pos, std::uint8_t* Out, std::size_t Count) const
 {
     // The chains were checked when the file was opened: every index here is in range.
-    const unsigned Shift = FFile->FSectorShift;
-    const std::uint64_t Mask = (std::uint64_t{1} << Shift) - 1;
-    const std::uint8_t* Base = FFile->FBytes.data();
+    if (!FNode->InMiniStream) return FFile->FSource->ReadChain(FNode->Chain, FFile->FSectorShift, Pos, Out, Count);
     while (Count > 0) {
-        std::uint64_t FileOffset;
-        std::size_t Run;
-        if (FNode->InMiniStream) {
-            std::uint64_t Off = Pos & 63;
-            std::uint64_t InContainer = (std::uint64_t{FNode->Chain[Pos >> cfb::MiniShift]} << cfb::MiniShift) + Off;
-            std::uint32_t Sector = FFile->FMiniStreamChain[InContainer >> Shift];
-            FileOffset = ((std::uint64_t{Sector} + 1) << Shift) + (InContainer & Mask);
-            Run = static_cast<std::size_t>(std::min<std::uint64_t>(64 - Off, Count));
-        } else {
-            std::uint64_t Off = Pos & Mask;
-            std::uint32_t Sector = FNode->Chain[Pos >> Shift];
-            FileOffset = ((std::uint64_t{Sector} + 1) << Shift) + Off;
-            Run = static_cast<std::size_t>(std::min<std::uint64_t>(Mask + 1 - Off, Count));
-        }
-        std::memcpy(Out, Base + FileOffset, Run);
+        const std::uint64_t Off = Pos & 63;
+        const std::uint64_t InContainer = (std::uint64_t{FNode->Chain[Pos >> cfb::MiniShift]} << cfb::MiniShift) + Off;
+        const std::size_t Run = static_cast<std::size_t>(std::min<std::uint64_t>(64 - Off, Count));
+        std::memcpy(Out, FFile->FMiniStream.data() + InContainer, Run);
         Out += Run;
         Pos += Run;
         Count -= Run;
     }
+}
+
+void TCfStream::ReadThroughWindow(std::uint8_t* Out, std::size_t Count)
+{
+    constexpr std::size_t WindowSize = std::size_t{128} << 10;
+    if (FPosition >= FWindowStart && FPosition + Count <= FWindowStart + FWindowLength) {
+        std::memcpy(Out, FWindow.get() + (FPosition - FWindowStart), Count);
+        return;
+    }
+    if (Count >= WindowSize / 2) return ReadStored(FPosition, Out, Count);
+    const std::uint64_t Total = FNode->Size;
+    if (!FWindow) FWindow.reset(new std::uint8_t[static_cast<std::size_t>(std::min<std::uint64_t>(WindowSize, Total))]);
+    FWindowLength = 0;  // a read that fails leaves nothing stale behind
+    const std::size_t Length = static_cast<std::size_t>(std::min<std::uint64_t>(WindowSize, Total - FPosition));
+    ReadStored(FPosition, FWindow.get(), Length);
+    FWindowStart = FPosition;
+    FWindowLength = Length;
+    std::memcpy(Out, FWindow.get(), Count);
 }
 
 std::size_t TCfStream::Read(void* Buffer, std::size_t Count)
@@ -288,7 +374,7 @@ std::size_t TCfStream::Read(void* Buffer, std::size_t Count)
     if (FFile->FWritable)
         FNode->Data.Read(FPosition, Out, N);
     else
-        ReadStored(FPosition, Out, N);
+        ReadThroughWindow(Out, N);
     FPosition += N;
     return N;
 }
@@ -350,24 +436,10 @@ std::unique_ptr<TCompoundFile> TCompoundFile::Create()
 std::unique_ptr<TCompoundFile> TCompoundFile::OpenBytes(std::vector<std::uint8_t> Bytes)
 {
     std::unique_ptr<TCompoundFile> File(new TCompoundFile());
-    File->FBytes = std::move(Bytes);
+    File->FSource = std::make_unique<TMemorySource>(std::move(Bytes));
     File->Parse();
     return File;
 }
-
-namespace {
-
-// A big file is read into memory the first time it is touched: in 2 MiB pages
-// that costs a fraction of what 4 KiB pages do. Only a hint.
-void AdviseHugePages(void* Block, std::size_t Size)
-{
-    constexpr std::uintptr_t Huge = 2 * 1024 * 1024;
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(Block) + Huge - 1) & ~(Huge - 1);
-    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(Block) + Size) & ~(Huge - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-}  // namespace
 
 std::unique_ptr<TCompoundFile> TCompoundFile::OpenFile(const std::string& FileName)
 {
@@ -379,19 +451,21 @@ std::unique_ptr<TCompoundFile> TCompoundFile::OpenFile(const std::string& FileNa
     };
     int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0) throw Fail(errno);
-    std::vector<std::uint8_t> Bytes;
     struct stat St;
+    if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) {
+        std::unique_ptr<TCompoundFile> File(new TCompoundFile());
+        File->FSource = std::make_unique<TFileSource>(Fd, St, FileName);
+        File->Parse();
+        return File;
+    }
+    // A device or a pipe has no size to read sectors by: it is read whole.
+    std::vector<std::uint8_t> Bytes;
     constexpr std::size_t Chunk = 65536;
-    std::size_t Expected = 0;
-    if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) Expected = static_cast<std::size_t>(St.st_size);
-    Bytes.reserve(Expected + Chunk);  // room for the read that finds the end, and for padding the last sector
-    AdviseHugePages(Bytes.data(), Bytes.capacity());
     bool SignatureSeen = false;
     for (;;) {
-        // Read straight into the buffer: a copy through a small one costs as much again.
         const std::size_t Have = Bytes.size();
-        Bytes.resize(Have + std::max(Chunk, Expected > Have ? Expected - Have : 0));
-        ssize_t N = ::read(Fd, Bytes.data() + Have, Bytes.size() - Have);
+        Bytes.resize(Have + Chunk);
+        ssize_t N = ::read(Fd, Bytes.data() + Have, Chunk);
         if (N < 0 && errno == EINTR) {
             Bytes.resize(Have);
             continue;
@@ -403,8 +477,7 @@ std::unique_ptr<TCompoundFile> TCompoundFile::OpenFile(const std::string& FileNa
         }
         Bytes.resize(Have + static_cast<std::size_t>(N));
         if (N == 0) break;
-        // A big file of another kind, or an endless device, is refused by its
-        // first bytes instead of being read whole.
+        // An endless device is refused by its first bytes instead of being read whole.
         if (!SignatureSeen && Bytes.size() >= sizeof cfb::Signature) {
             if (!std::equal(std::begin(cfb::Signature), std::end(cfb::Signature), Bytes.begin())) {
                 ::close(Fd);

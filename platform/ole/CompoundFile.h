@@ -1,12 +1,14 @@
 // Our own reader and writer of compound files (OLE2 structured storage): a
 // small FAT file system of storages and streams inside one file.
 //
-// Reading takes the whole file into memory and checks its structure at once:
-// every sector number, chain, size and directory link; a damaged or hostile
-// file raises ECompoundFileError and never makes us read out of bounds, loop
-// or allocate more than the file's own size. Writing keeps every stream in
-// memory and lays out a version 3 file when saved, on disk through a
-// temporary file and a rename.
+// Reading checks the whole structure when the file is opened: every sector
+// number, chain, size and directory link; a damaged or hostile file raises
+// ECompoundFileError and never makes us read out of bounds, loop or allocate
+// more than the file's own size. Only the sectors of the structure (and the
+// small mini stream) are read then: a file on disk stays open and a stream's
+// bytes are read from it when asked for. Writing keeps every stream in memory
+// and lays out a version 3 file when saved, on disk through a temporary file
+// and a rename.
 #pragma once
 
 #include "ComObj.h"
@@ -51,6 +53,7 @@ int CfCompareNames(std::u16string_view A, std::u16string_view B);
 bool CfSameName(std::u16string_view A, std::u16string_view B);
 
 class TCompoundFile;
+class TCfSource;
 struct TCfNode;
 
 // A stream inside a compound file. Borrowed from its file: it must not outlive
@@ -59,7 +62,9 @@ class TCfStream {
 public:
     enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 
-    // Copies up to Count bytes from the position; returns how many.
+    // Copies up to Count bytes from the position; returns how many. A file on
+    // disk that was cut short or changed since it was opened raises
+    // STG_E_READFAULT.
     std::size_t Read(void* Buffer, std::size_t Count);
     // Writes at the position, growing the stream; only in a file being created.
     std::size_t Write(const void* Buffer, std::size_t Count);
@@ -74,10 +79,16 @@ private:
     friend class TCompoundFile;
     TCfStream(TCompoundFile& File, TCfNode& Node) : FFile(&File), FNode(&Node) {}
     void ReadStored(std::uint64_t Pos, std::uint8_t* Out, std::size_t Count) const;
+    void ReadThroughWindow(std::uint8_t* Out, std::size_t Count);
 
     TCompoundFile* FFile;
     TCfNode* FNode;
     std::uint64_t FPosition = 0;
+    // Bytes of a stream read, from FWindowStart on: records are read a few
+    // bytes at a time, and each read must not walk the chain or reach the disk.
+    std::unique_ptr<std::uint8_t[]> FWindow;
+    std::uint64_t FWindowStart = 0;
+    std::size_t FWindowLength = 0;
 };
 
 // A storage (folder) inside a compound file: a light handle, borrowed from its
@@ -107,7 +118,7 @@ private:
 
 class TCompoundFile {
 public:
-    // Reading: the file on disk, or its bytes.
+    // Reading: the file on disk (kept open until this is destroyed), or its bytes.
     static std::unique_ptr<TCompoundFile> OpenFile(const std::string& FileName);
     static std::unique_ptr<TCompoundFile> OpenBytes(std::vector<std::uint8_t> Bytes);
     // Writing: an empty file held in memory until saved.
@@ -151,7 +162,7 @@ private:
     bool FWritable = false;
     int FMajorVersion = 3;
     unsigned FSectorShift = 9;
-    std::vector<std::uint8_t> FBytes;  // the file read, padded to whole sectors
+    std::unique_ptr<TCfSource> FSource;  // the file read
     std::unique_ptr<TCfNode> FRoot;
-    std::vector<std::uint32_t> FMiniStreamChain;  // sectors of the root's mini stream
+    std::vector<std::uint8_t> FMiniStream;  // the root's mini stream, its chain's whole sectors
 };

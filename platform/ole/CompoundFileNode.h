@@ -61,6 +61,28 @@ std::string Cat(const T&... Pieces)
 
 }  // namespace cfb
 
+// Where the bytes of a file being read come from: the file on disk, read on
+// demand, or its bytes in memory. Offsets run up to the file's size rounded
+// up to whole sectors; the rounding reads as zeros, as a writer that left the
+// last sector short meant it to.
+class TCfSource {
+public:
+    explicit TCfSource(std::uint64_t Size) : FSize(Size) {}
+    virtual ~TCfSource() = default;
+    // The file's own size, without the rounding.
+    std::uint64_t Size() const { return FSize; }
+    // Count bytes at Offset. A file that can no longer give them (cut short or
+    // changed since it was opened) raises STG_E_READFAULT.
+    virtual void ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const = 0;
+    // Count bytes from Pos of what the sectors of Chain hold in that order;
+    // neighbouring sectors are read in one go.
+    void ReadChain(const std::vector<std::uint32_t>& Chain, unsigned Shift, std::uint64_t Pos, std::uint8_t* Out,
+                   std::size_t Count) const;
+
+protected:
+    std::uint64_t FSize;
+};
+
 // The bytes of a stream being written, in pieces of 2 MiB so that a growing
 // stream is never copied; the first piece grows as needed, so small streams
 // stay small. Full-size pieces are huge pages: a big workbook's stream written

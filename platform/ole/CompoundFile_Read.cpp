@@ -32,15 +32,23 @@ std::string SectorText(std::uint32_t S)
 // The whole structure being checked; lives only while the file is opened.
 class TReader {
 public:
-    TReader(const std::vector<std::uint8_t>& Bytes, unsigned Shift)
-        : FBytes(Bytes), FShift(Shift), FSectorSize(std::size_t{1} << Shift)
+    TReader(const TCfSource& Source, unsigned Shift)
+        : FSource(Source), FShift(Shift), FSectorSize(std::size_t{1} << Shift)
     {
-        std::uint64_t Count = Bytes.size() / FSectorSize - 1;  // the header takes the first
+        // The header takes the first sector; a last sector cut short counts whole.
+        std::uint64_t Count = (Source.Size() + FSectorSize - 1) / FSectorSize - 1;
         FSectorCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(Count, MaxRegSect + std::uint64_t{1}));
         FUsed.assign(FSectorCount, 0);
     }
 
-    const std::uint8_t* Sector(std::uint32_t S) const { return FBytes.data() + ((std::size_t{S} + 1) << FShift); }
+    // The bytes of the sectors listed, in that order.
+    std::vector<std::uint8_t> ReadSectors(const std::vector<std::uint32_t>& Sectors) const
+    {
+        std::vector<std::uint8_t> Bytes(Sectors.size() << FShift);
+        FSource.ReadChain(Sectors, FShift, 0, Bytes.data(), Bytes.size());
+        return Bytes;
+    }
+
     std::uint32_t SectorCount() const { return FSectorCount; }
     std::size_t SectorSize() const { return FSectorSize; }
 
@@ -80,9 +88,8 @@ public:
         return Chain(Start, FFat, FSectorCount, FUsed, What);
     }
 
-    void ReadFat()
+    void ReadFat(const std::uint8_t* H)
     {
-        const std::uint8_t* H = FBytes.data();
         std::uint32_t FatCount = GetU32(H + 0x2C);
         if (FatCount > FSectorCount)
             Corrupt(Cat("the header lists ", FatCount, " FAT sectors in a file of ", FSectorCount, " sectors"));
@@ -95,11 +102,13 @@ public:
         }
         const std::size_t PerDifat = FSectorSize / 4 - 1;
         std::uint32_t Difat = GetU32(H + 0x44);
+        std::vector<std::uint8_t> Sector(FSectorSize);
         while (FatSectors.size() < FatCount) {
             if (Difat >= FSectorCount)
                 Corrupt(Cat("the DIFAT chain reaches ", SectorText(Difat), " after ", static_cast<unsigned>(FatSectors.size()), " of ", FatCount, " FAT sectors"));
             Claim(FUsed, Difat, "the DIFAT");
-            const std::uint8_t* P = Sector(Difat);
+            FSource.ReadAt((std::uint64_t{Difat} + 1) << FShift, Sector.data(), FSectorSize);
+            const std::uint8_t* P = Sector.data();
             for (std::size_t I = 0; I < PerDifat && FatSectors.size() < FatCount; ++I) {
                 std::uint32_t S = GetU32(P + 4 * I);
                 CheckSector(S, "the DIFAT");
@@ -107,28 +116,20 @@ public:
             }
             Difat = GetU32(P + 4 * PerDifat);
         }
-        const std::size_t PerSector = FSectorSize / 4;
-        FFat.resize(FatSectors.size() * PerSector);
-        for (std::size_t I = 0; I < FatSectors.size(); ++I) {
-            Claim(FUsed, FatSectors[I], "the FAT");
-            const std::uint8_t* P = Sector(FatSectors[I]);
-            for (std::size_t J = 0; J < PerSector; ++J) FFat[I * PerSector + J] = GetU32(P + 4 * J);
-        }
+        for (std::uint32_t S : FatSectors) Claim(FUsed, S, "the FAT");
+        FFat = ReadTable(FatSectors);
     }
 
     // Entries of one sector chain read as consecutive bytes.
     std::vector<std::uint32_t> ReadTable(const std::vector<std::uint32_t>& Sectors) const
     {
-        const std::size_t PerSector = FSectorSize / 4;
-        std::vector<std::uint32_t> Table(Sectors.size() * PerSector);
-        for (std::size_t I = 0; I < Sectors.size(); ++I) {
-            const std::uint8_t* P = Sector(Sectors[I]);
-            for (std::size_t J = 0; J < PerSector; ++J) Table[I * PerSector + J] = GetU32(P + 4 * J);
-        }
+        const std::vector<std::uint8_t> Bytes = ReadSectors(Sectors);
+        std::vector<std::uint32_t> Table(Bytes.size() / 4);
+        for (std::size_t I = 0; I < Table.size(); ++I) Table[I] = GetU32(Bytes.data() + 4 * I);
         return Table;
     }
 
-    const std::vector<std::uint8_t>& FBytes;
+    const TCfSource& FSource;
     unsigned FShift;
     std::size_t FSectorSize;
     std::uint32_t FSectorCount;
@@ -140,10 +141,12 @@ public:
 
 void TCompoundFile::Parse()
 {
-    const std::size_t FileSize = FBytes.size();
+    const std::uint64_t FileSize = FSource->Size();
+    std::uint8_t H[512];
+    FSource->ReadAt(0, H, sizeof H);
+    if (FileSize >= sizeof Signature && !std::equal(std::begin(Signature), std::end(Signature), H))
+        NotCompound("the signature is missing");
     if (FileSize < 512) NotCompound(Cat(static_cast<unsigned>(FileSize), " bytes is too small"));
-    const std::uint8_t* H = FBytes.data();
-    if (!std::equal(std::begin(Signature), std::end(Signature), H)) NotCompound("the signature is missing");
     int Major = GetU16(H + 0x1A);
     unsigned Shift = GetU16(H + 0x1E);
     if (Major != 3 && Major != 4) NotCompound(Cat("unknown major version ", Major));
@@ -157,21 +160,16 @@ void TCompoundFile::Parse()
         NotCompound(Cat(static_cast<unsigned>(FileSize), " bytes is too small for version ", Major));
     FMajorVersion = Major;
     FSectorShift = Shift;
-    // A last sector cut short by the writer reads as zero-padded.
-    FBytes.resize((FileSize + SectorSize - 1) / SectorSize * SectorSize, 0);
-    H = FBytes.data();
 
-    TReader R(FBytes, Shift);
-    R.ReadFat();
+    TReader R(*FSource, Shift);
+    R.ReadFat(H);
 
     const std::uint32_t FirstDir = GetU32(H + 0x30);
     std::vector<std::uint32_t> DirChain = R.FatChain(FirstDir, "the directory");
     if (DirChain.empty()) Corrupt("the directory is empty");
-    const std::size_t PerSector = SectorSize / EntrySize;
-    const std::size_t EntryCount = DirChain.size() * PerSector;
-    auto Entry = [&](std::uint32_t I) {
-        return R.Sector(DirChain[I / PerSector]) + (I % PerSector) * EntrySize;
-    };
+    const std::vector<std::uint8_t> Directory = R.ReadSectors(DirChain);
+    const std::size_t EntryCount = Directory.size() / EntrySize;
+    auto Entry = [&](std::uint32_t I) { return Directory.data() + std::size_t{I} * EntrySize; };
 
     // The mini FAT and the mini stream (the root's own stream).
     std::vector<std::uint32_t> MiniFat;
@@ -183,10 +181,11 @@ void TCompoundFile::Parse()
     std::uint64_t MiniStreamSize = Major == 3 ? GetU32(RootEntry + 120) : GetU64(RootEntry + 120);
     std::uint32_t MiniCount = 0;
     if (MiniStreamSize > 0) {
-        FMiniStreamChain = R.FatChain(GetU32(RootEntry + 116), "the mini stream");
-        std::uint64_t Capacity = std::uint64_t{FMiniStreamChain.size()} << Shift;
+        const std::vector<std::uint32_t> MiniChain = R.FatChain(GetU32(RootEntry + 116), "the mini stream");
+        std::uint64_t Capacity = std::uint64_t{MiniChain.size()} << Shift;
         if (MiniStreamSize > Capacity)
             Corrupt(Cat("the mini stream claims ", MiniStreamSize, " bytes but its chain holds ", Capacity));
+        FMiniStream = R.ReadSectors(MiniChain);
         MiniCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(MiniFat.size(), Capacity >> MiniShift));
     }
     std::vector<std::uint8_t> MiniUsed(MiniCount, 0);
