@@ -3,6 +3,9 @@
 #include <functional>
 #include <random>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace oletest;
 
 namespace {
@@ -31,19 +34,57 @@ std::size_t EntryAt(const Bytes& B, std::uint32_t Index) { return (Get32(B, 0x30
 std::size_t FatAt(const Bytes& B, std::uint32_t Sector) { return (Get32(B, 0x4C) + 1) * 512 + Sector * 4; }
 std::uint32_t StartOf(const Bytes& B, std::uint32_t Entry) { return Get32(B, EntryAt(B, Entry) + 116); }
 
-// Opens and reads everything; what a caller of the layer does with a file.
-void ReadEverything(const Bytes& Data)
-{
-    auto File = TCompoundFile::OpenBytes(Data);
-    OurView(*File);
-}
+// What opening and reading everything gives (what a caller of the layer does
+// with a file): the elements, or the error.
+struct TOutcome {
+    TView View;
+    HRESULT Code = 0;
+    std::string Message;
+    bool operator==(const TOutcome&) const = default;
+};
+
+// The same bytes read from memory and from a file on disk must give the same.
+class TBothWays {
+public:
+    TOutcome Read(const Bytes& Data, bool FromDisk) const
+    {
+        TOutcome Result;
+        try {
+            if (FromDisk) {
+                WriteFile(FDir.File("file.cfb"), Data);
+                Result.View = OurView(*TCompoundFile::OpenFile(FDir.File("file.cfb")));
+            } else {
+                Result.View = OurView(*TCompoundFile::OpenBytes(Data));
+            }
+        } catch (const ECompoundFileError& E) {
+            Result.Code = E.ErrorCode();
+            Result.Message = E.Message();
+        }
+        return Result;
+    }
+
+    // Reads both ways, expects the same, and gives the outcome.
+    TOutcome Same(const Bytes& Data, const char* What) const
+    {
+        TOutcome Memory = Read(Data, false);
+        TOutcome Disk = Read(Data, true);
+        EXPECT_EQ(Disk.Code, Memory.Code) << What << ": " << Disk.Message << " / " << Memory.Message;
+        EXPECT_EQ(Disk.Message, Memory.Message) << What;
+        EXPECT_TRUE(Disk.View == Memory.View) << What;
+        return Memory;
+    }
+
+private:
+    TempDir FDir;
+};
 
 }  // namespace
 
 TEST(CompoundFileDamage, EachFaultIsNamedNeverFollowed)
 {
     const Bytes Good = SampleFile();
-    ASSERT_NO_THROW(ReadEverything(Good));
+    const TBothWays Both;
+    ASSERT_EQ(Both.Same(Good, "good").Code, 0);
     struct Case {
         const char* What;
         std::function<void(Bytes&)> Damage;
@@ -86,13 +127,9 @@ TEST(CompoundFileDamage, EachFaultIsNamedNeverFollowed)
     for (const Case& C : Cases) {
         Bytes Bad = Good;
         C.Damage(Bad);
-        try {
-            ReadEverything(Bad);
-            ADD_FAILURE() << C.What << ": accepted";
-        } catch (const ECompoundFileError& E) {
-            EXPECT_EQ(E.ErrorCode(), C.Code) << C.What << ": " << E.Message();
-            EXPECT_NE(E.Message().find(C.MessagePart), std::string::npos) << C.What << ": " << E.Message();
-        }
+        const TOutcome Got = Both.Same(Bad, C.What);
+        EXPECT_EQ(Got.Code, C.Code) << C.What << ": " << Got.Message;
+        EXPECT_NE(Got.Message.find(C.MessagePart), std::string::npos) << C.What << ": " << Got.Message;
     }
 }
 
@@ -106,12 +143,8 @@ TEST(CompoundFileDamage, DifatLoopIsCaught)
     std::uint32_t Difat = Get32(Data, 0x44);
     Put32(Data, 0x2C, Get32(Data, 0x2C) + 127);            // more FAT sectors than listed
     Put32(Data, (Difat + 1) * 512 + 127 * 4, Difat);     // the DIFAT points back at itself
-    try {
-        ReadEverything(Data);
-        ADD_FAILURE() << "accepted";
-    } catch (const ECompoundFileError& E) {
-        EXPECT_EQ(E.ErrorCode(), STG_E_DOCFILECORRUPT) << E.Message();
-    }
+    const TOutcome Got = TBothWays().Same(Data, "DIFAT loop");
+    EXPECT_EQ(Got.Code, STG_E_DOCFILECORRUPT) << Got.Message;
 }
 
 TEST(CompoundFileDamage, LastSectorCutShortStillReads)
@@ -123,7 +156,9 @@ TEST(CompoundFileDamage, LastSectorCutShortStillReads)
     Bytes Cut = Data;
     while (!Cut.empty() && Cut.back() == 0) Cut.pop_back();
     ASSERT_LT(Cut.size(), Data.size());
-    ExpectSameView(Expected, OurView(*TCompoundFile::OpenBytes(Cut)), "cut short");
+    const TOutcome Got = TBothWays().Same(Cut, "cut short");
+    EXPECT_EQ(Got.Code, 0) << Got.Message;
+    ExpectSameView(Expected, Got.View, "cut short");
 }
 
 TEST(CompoundFileDamage, RandomMutationsOnlyEverGiveACleanError)
@@ -135,6 +170,7 @@ TEST(CompoundFileDamage, RandomMutationsOnlyEverGiveACleanError)
     const std::uint32_t Interesting[] = {0, 1, 2, 0x7F, 0x1000, 0xFFF, 0x7FFFFFFF, 0xFFFFFFFA,
                                          0xFFFFFFFC, 0xFFFFFFFD, 0xFFFFFFFE, 0xFFFFFFFF};
     int Rejected = 0, Accepted = 0;
+    const TBothWays Both;
     for (int Round = 0; Round < 3000; ++Round) {
         Bytes Data = Seeds[Round % Seeds.size()];
         auto Pick = [&](std::size_t Limit) { return std::uniform_int_distribution<std::size_t>(0, Limit - 1)(Random); };
@@ -162,8 +198,68 @@ TEST(CompoundFileDamage, RandomMutationsOnlyEverGiveACleanError)
         } catch (const ECompoundFileError&) {
             ++Rejected;
         }
+        // From disk, every damage gives the same elements or the same error.
+        Both.Same(Data, "random damage");
     }
     // Both outcomes happen: the damage reaches the checks and harmless bytes stay harmless.
     EXPECT_GT(Rejected, 300);
     EXPECT_GT(Accepted, 300);
+}
+
+TEST(CompoundFileDamage, FileChangedAfterOpeningGivesAReadFaultNeverOtherBytes)
+{
+    // "Big" spans several read-aheads, so reading it on after the change reaches the disk.
+    const Bytes Content = Pattern(600000, 7);
+    auto Made = TCompoundFile::Create();
+    Made->Root().CreateStream(u"Big")->Write(Content.data(), Content.size());
+    Made->Root().CreateStream(u"Small")->Write(Pattern(100, 8).data(), 100);
+    const Bytes Data = Made->SaveToBytes();
+    Bytes Other = Data;
+    for (std::size_t I = 4096; I < Other.size(); ++I) Other[I] ^= 0x5A;
+    TempDir Dir;
+    const std::string Path = Dir.File("changed.cfb");
+
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+        bool Fault;  // else every byte read is the file's as opened
+    };
+    const Case Cases[] = {
+        {"cut short", [&] { ASSERT_EQ(::truncate(Path.c_str(), 100000), 0); }, true},
+        {"emptied", [&] { ASSERT_EQ(::truncate(Path.c_str(), 0), 0); }, true},
+        {"grown", [&] { Bytes Longer = Data; Longer.resize(Data.size() + 512); WriteFile(Path, Longer); }, true},
+        {"written over in place, later",
+         [&] {
+             struct stat Before;
+             ASSERT_EQ(::stat(Path.c_str(), &Before), 0);
+             WriteFile(Path, Other);
+             // Same size; a write a second later than the last shows in the time.
+             const timespec Times[2] = {{0, UTIME_OMIT}, {Before.st_mtim.tv_sec + 1, Before.st_mtim.tv_nsec}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), Times, 0), 0);
+         },
+         true},
+        {"replaced by another file", [&] { WriteFile(Path + ".new", Other); std::filesystem::rename(Path + ".new", Path); }, false},
+        {"removed", [&] { std::filesystem::remove(Path); }, false},
+    };
+    for (const Case& C : Cases) {
+        WriteFile(Path, Data);
+        auto File = TCompoundFile::OpenFile(Path);
+        auto Big = File->Root().OpenStream(u"Big");
+        Bytes Read(Content.size());
+        ASSERT_EQ(Big->Read(Read.data(), 1000), 1000u) << C.What;
+        C.Change();
+        try {
+            for (std::size_t At = 1000; At < Read.size(); At += 1000) Big->Read(Read.data() + At, 1000);
+            EXPECT_FALSE(C.Fault) << C.What << ": read on without an error";
+            EXPECT_TRUE(Read == Content) << C.What;
+        } catch (const ECompoundFileError& E) {
+            EXPECT_TRUE(C.Fault) << C.What << ": " << E.Message();
+            EXPECT_EQ(E.ErrorCode(), STG_E_READFAULT) << C.What;
+            EXPECT_NE(E.Message().find(Path), std::string::npos) << C.What << ": " << E.Message();
+        }
+        // The mini stream was read with the structure: it reads as it was.
+        Bytes Small(100);
+        EXPECT_EQ(File->Root().OpenStream(u"Small")->Read(Small.data(), 100), 100u) << C.What;
+        EXPECT_TRUE(Small == Pattern(100, 8)) << C.What;
+    }
 }

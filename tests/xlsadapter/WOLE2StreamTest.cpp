@@ -1,3 +1,4 @@
+#include "UExcelRecords.h"
 #include "WOLE2Stream.h"
 #include "XlsBaseTemplateStore.h"
 
@@ -450,4 +451,22 @@ TEST(Ole2Storage, RandomDamageGivesTheEngineErrorOrKeepsWhatWasRead)
     EXPECT_GT(Refused, 200);
     EXPECT_GT(Kept, 200);
     EXPECT_LT(Unsaved, Kept);
+}
+
+TEST(Ole2Storage, AWorkbookCutShortOnDiskWhileReadGivesAReadFaultNamingIt)
+{
+    TempDir Dir;
+    const std::string Path = Dir.File("rows.xls");
+    WriteFile(Path, ReadFile(std::string(WENDOLAX_TEST_DATA) + "/ole/xlwt_rows.xls"));
+    TOle2Storage Storage(Path, Ole2_Read, false, nullptr);
+    TOle2Stream Workbook(&Storage, u"Workbook");
+    ASSERT_EQ(::truncate(Path.c_str(), 1024), 0);
+    TWorkbook Book;
+    try {
+        Book.LoadFromStream(Workbook);
+        ADD_FAILURE() << "read on";
+    } catch (const ECompoundFileError& E) {
+        EXPECT_EQ(E.ErrorCode(), STG_E_READFAULT);
+        EXPECT_EQ(E.Message(), "Can't read file \"" + Path + "\": it has become shorter since it was opened");
+    }
 }

@@ -185,6 +185,26 @@ TEST(XLSFile, OpenFindsTheNameWithXlsAppended)
     }
 }
 
+TEST(XLSFile, NoHandleOnTheFileIsLeftOnceOpenedOrRefused)
+{
+    // The file is read while the workbook loads, never later: nothing keeps it open.
+    auto handles = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()); };
+    TTempDir dir;
+    fs::copy_file(Fixture("lo_book.xls"), dir / "book.xls");
+    const std::vector<Byte> whole = ReadAll(Fixture("lo_book.xls"));
+    {
+        std::ofstream cut(dir / "cut.xls", std::ios::binary);
+        cut.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size() / 2));
+    }
+    TXLSFile file(nullptr);
+    file.Connect();
+    const auto before = handles();
+    file.OpenFile(dir / "book.xls");
+    EXPECT_EQ(handles(), before);
+    EXPECT_ANY_THROW(file.OpenFile(dir / "cut.xls"));
+    EXPECT_EQ(handles(), before);
+}
+
 namespace {
 
 // Hands out the streams of one workbook read beforehand, whatever name is asked.
