@@ -144,8 +144,8 @@ void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> Fir
     FLastWasObj = false;
     TBaseRecordList* current = &FSheetRecords1;
     while (!FEOF) {
-        // Plain cells stay packed: no record object, no heap block per cell.
-        if (FCells->CellList().TakePackedRecord(Stream)) {
+        // Plain cells and rows stay packed: no record object, no heap block each.
+        if (FCells->CellList().TakePackedRecord(Stream) || FCells->RowList().TakePackedRecord(Stream)) {
             FLastWasObj = false;
             continue;
         }
@@ -569,9 +569,9 @@ Integer TWorkSheet::GetRowHeight(Integer Row, bool HiddenIsZero) const
 {
     const TRowRecordList& rows = FCells->RowList();
     if (!rows.HasRow(Row)) return FDefRowHeight;
-    const TRowRecord* r = rows.GetItems(Row);
-    if (HiddenIsZero && r->IsHidden()) return 0;
-    return r->GetHeight();
+    const TRowFacts r = rows.Facts(Row);
+    if (HiddenIsZero && r.IsHidden()) return 0;
+    return r.Height();
 }
 
 std::vector<Int64>& TWorkSheet::RowStarts()
@@ -611,7 +611,7 @@ void TWorkSheet::SetColHidden(Integer Col, bool Value)
 
 bool TWorkSheet::GetRowHidden(Integer Row) const
 {
-    return FCells->RowList().HasRow(Row) && FCells->RowList().GetItems(Row)->IsHidden();
+    return FCells->RowList().HasRow(Row) && FCells->RowList().Facts(Row).IsHidden();
 }
 
 void TWorkSheet::SetRowHidden(Integer Row, bool Value)
@@ -641,8 +641,8 @@ void TWorkSheet::SetColFormat(Integer Col, Integer XF)
 Integer TWorkSheet::GetRowFormat(Integer Row) const
 {
     const TRowRecordList& rows = FCells->RowList();
-    if (!rows.HasRow(Row) || !rows.GetItems(Row)->IsFormatted()) return -1;
-    return rows.GetItems(Row)->GetXF();
+    if (!rows.HasRow(Row) || !rows.Facts(Row).IsFormatted()) return -1;
+    return rows.Facts(Row).XF();
 }
 
 void TWorkSheet::SetRowFormat(Integer Row, Integer XF)
@@ -685,7 +685,7 @@ void TWorkSheet::SetColOulineLevel(Integer Col, Integer Level)
 Integer TWorkSheet::GetRowOutlineLevel(Integer Row) const
 {
     const TRowRecordList& rows = FCells->RowList();
-    return rows.HasRow(Row) ? rows.GetItems(Row)->GetOptions() & 7 : 0;
+    return rows.HasRow(Row) ? rows.Facts(Row).OutlineLevel() : 0;
 }
 
 void TWorkSheet::SetRowOulineLevel(Integer Row, Integer Level)

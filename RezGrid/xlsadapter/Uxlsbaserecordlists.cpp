@@ -238,13 +238,6 @@ Int64 TCellRecordList::GetTotalSize() const
 
 // ---- TRowRecord ----------------------------------------------------------------------
 
-namespace {
-constexpr Word RowDefaultOptions = 0x0100;
-constexpr Word RowManualHeight = 0x0040;
-constexpr Word RowHidden = 0x0020;
-constexpr Word RowFormatted = 0x0080;
-}  // namespace
-
 TRowRecord::TRowRecord(Word aId, TRecordData aData) : TRecordOf(aId, std::move(aData))
 {
     if (Data.size() < 16) throw EExcelException(ErrWrongExcelRecord, {static_cast<int>(Id)});
@@ -255,13 +248,13 @@ TRowRecord::TRowRecord(Word Row) : TRecordOf(xlr::ROW, TRecordData(16, 0))
 {
     SetRow(Row);
     SetHeight(255);
-    SetOptions(RowDefaultOptions);
+    SetOptions(TRowFacts::DefaultOptions);
     SetWord(Data, 14, 15);
 }
 
 Word TRowRecord::GetHeight() const
 {
-    return GetWord(Data, 6);
+    return Facts().Height();
 }
 
 namespace {
@@ -281,7 +274,7 @@ void TRowRecord::SetHeight(Word Value)
 
 Word TRowRecord::GetMinCol() const
 {
-    return GetWord(Data, 2);
+    return Facts().MinCol();
 }
 
 void TRowRecord::SetMinCol(Word Value)
@@ -291,7 +284,7 @@ void TRowRecord::SetMinCol(Word Value)
 
 Word TRowRecord::GetMaxCol() const
 {
-    return GetWord(Data, 4);
+    return Facts().MaxCol();
 }
 
 void TRowRecord::SetMaxCol(Word Value)
@@ -301,7 +294,7 @@ void TRowRecord::SetMaxCol(Word Value)
 
 Word TRowRecord::GetOptions() const
 {
-    return GetWord(Data, 12);
+    return Facts().Options();
 }
 
 void TRowRecord::SetOptions(Word Value)
@@ -312,53 +305,53 @@ void TRowRecord::SetOptions(Word Value)
 
 void TRowRecord::ManualHeight()
 {
-    SetOptions(GetOptions() | RowManualHeight);
+    SetOptions(GetOptions() | TRowFacts::ManualHeightBit);
 }
 
 void TRowRecord::AutoHeight()
 {
-    SetOptions(GetOptions() & ~RowManualHeight);
+    SetOptions(GetOptions() & ~TRowFacts::ManualHeightBit);
 }
 
 bool TRowRecord::IsAutoHeight() const
 {
-    return !(GetOptions() & RowManualHeight);
+    return Facts().IsAutoHeight();
 }
 
 void TRowRecord::Hide(bool Value)
 {
-    SetOptions(Value ? GetOptions() | RowHidden : GetOptions() & ~RowHidden);
+    SetOptions(Value ? GetOptions() | TRowFacts::HiddenBit : GetOptions() & ~TRowFacts::HiddenBit);
 }
 
 bool TRowRecord::IsHidden() const
 {
-    return GetOptions() & RowHidden;
+    return Facts().IsHidden();
 }
 
 Word TRowRecord::GetXF() const
 {
-    return IsFormatted() ? GetWord(Data, 14) & 0x0FFF : 15;
+    return Facts().XF();
 }
 
 void TRowRecord::SetXF(Word Value)
 {
-    SetOptions(GetOptions() | RowFormatted | 0x0100);
+    SetOptions(GetOptions() | TRowFacts::FormattedBit | 0x0100);
     SetWord(Data, 14, Value);
 }
 
 bool TRowRecord::IsFormatted() const
 {
-    return GetOptions() & RowFormatted;
+    return Facts().IsFormatted();
 }
 
 bool TRowRecord::IsModified() const
 {
-    return GetOptions() != RowDefaultOptions;
+    return Facts().IsModified();
 }
 
 Word TRowRecord::GetRowOutlineLevel() const
 {
-    return GetOptions() & 7;
+    return Facts().OutlineLevel();
 }
 
 void TRowRecord::SetRowOutlineLevel(Word Value)
@@ -385,15 +378,31 @@ void TRowRecord::SaveRangeToStream(TStream& Stream, Integer MinCol, Integer MaxC
 
 // ---- TRowRecordList ------------------------------------------------------------------
 
+TRowRecord* TRowRecordList::Unpack(Integer Row) const
+{
+    // Making the record changes no entry: the list's size and generation stay.
+    auto* self = const_cast<TRowRecordList*>(this);
+    self->FList[Row] = FPacked.MakeRecord(Row);
+    self->AdaptSize(FList[Row]->TotalSize());
+    return static_cast<TRowRecord*>(FList[Row].get());
+}
+
 TRowRecord* TRowRecordList::GetItems(Integer Row) const
 {
     if (!HasRow(Row)) throw EExcelException(ErrRowMissing, {Row});
-    return static_cast<TRowRecord*>(TBaseRecordList::Items(Row));
+    if (!FList[Row]) return Unpack(Row);
+    return static_cast<TRowRecord*>(FList[Row].get());
 }
 
-bool TRowRecordList::HasRow(Integer Row) const
+TBaseRowColRecord* TRowRecordList::Items(Integer Row) const
 {
-    return Row >= 0 && Row < Count() && FList[Row];
+    return HasRow(Row) ? GetItems(Row) : TBaseRowColRecordList::Items(Row);
+}
+
+TRowFacts TRowRecordList::Facts(Integer Row) const
+{
+    if (!HasRow(Row)) throw EExcelException(ErrRowMissing, {Row});
+    return FList[Row] ? static_cast<const TRowRecord&>(*FList[Row]).Facts() : FPacked.Facts(Row);
 }
 
 void TRowRecordList::AddRecord(std::unique_ptr<TRowRecord> Record)
@@ -412,7 +421,7 @@ void TRowRecordList::AddRow(Integer Row)
 
 Integer TRowRecordList::RowHeight(Integer Row) const
 {
-    return HasRow(Row) ? GetItems(Row)->GetHeight() : 0;
+    return HasRow(Row) ? Facts(Row).Height() : 0;
 }
 
 void TRowRecordList::SetRowHeight(Integer Row, Integer Height)
@@ -435,7 +444,7 @@ void TRowRecordList::AutoRowHeight(Integer Row, bool Value)
 
 bool TRowRecordList::IsAutoRowHeight(Integer Row) const
 {
-    return !HasRow(Row) || GetItems(Row)->IsAutoHeight();
+    return !HasRow(Row) || Facts(Row).IsAutoHeight();
 }
 
 void TRowRecordList::DeleteRows(Integer Row, Integer Count_)
@@ -446,20 +455,132 @@ void TRowRecordList::DeleteRows(Integer Row, Integer Count_)
         if (FList[i]) GetItems(i)->SetRow(static_cast<Word>(i));
 }
 
-Int64 TRowRecordList::TotalRangeSize(const TXlsCellRange& Range)
-{
-    Int64 size = 0;
-    for (Integer r = std::max(Range.Top, 0); r <= Range.Bottom && r < Count(); r++)
-        if (FList[r]) size += FList[r]->TotalSize();
-    return size;
-}
-
 void TRowRecordList::CalcGuts(TGutsRecord& Guts) const
 {
     Integer level = 0;
     for (Integer r = 0; r < Count(); r++)
-        if (FList[r]) level = std::max<Integer>(level, GetItems(r)->GetRowOutlineLevel());
+        if (HasRow(r)) level = std::max<Integer>(level, Facts(r).OutlineLevel());
     Guts.SetRowLevel(level);
+}
+
+bool TRowRecordList::TakePackedRecord(TStream& Stream)
+{
+    // The header, the data and the next record's header, read at once.
+    Byte bytes[4 + TPackedRows::DataSize + 4];
+    const Int64 start = Stream.Position();
+    const Int64 left = Stream.Size() - start;
+    if (left < TPackedRows::SavedSize) return false;
+    const Int64 want = std::min<Int64>(left, sizeof bytes);
+    const std::span<const Byte> b(bytes, static_cast<std::size_t>(want));
+    const bool plain = Stream.Read(bytes, want) == want && GetWord(b, 0) == xlr::ROW &&
+                       GetWord(b, 2) == TPackedRows::DataSize && !HasRow(GetWord(b, 4)) &&
+                       (want < Int64(sizeof bytes) || !IsJoinedToRecordBefore(GetWord(b, 4 + TPackedRows::DataSize)));
+    // A second ROW for a row, an odd size or a continuation: the general way
+    // keeps it or raises as it always did.
+    if (!plain) {
+        Stream.Seek(start, soBeginning);
+        return false;
+    }
+    const Integer row = GetWord(b, 4);
+    if (row >= Count()) TBaseRecordList::SetCount(row + 1);
+    FPacked.Add(row, bytes + 4);
+    Stream.Seek(start + TPackedRows::SavedSize, soBeginning);
+    return true;
+}
+
+void TRowRecordList::MakeAllRecords() const
+{
+    for (Integer r = 0; r < FPacked.Extent(); r++)
+        if (FPacked.IsPacked(r)) Unpack(r);
+}
+
+void TRowRecordList::SaveRows(TStream& Stream, Integer First, Integer Last, Integer MinCol, Integer MaxCol)
+{
+    // Packed rows in a run go to the stream in one write.
+    Byte run[32 * TPackedRows::SavedSize];
+    Integer used = 0;
+    auto flush = [&] {
+        if (used > 0 && Stream.Write(run, used) != used) throw EExcelException(ErrCantWrite);
+        used = 0;
+    };
+    for (Integer r = std::max(First, 0); r <= Last && r < Count(); r++) {
+        if (FPacked.IsPacked(r)) {
+            if (used + TPackedRows::SavedSize > Integer(sizeof run)) flush();
+            FPacked.Write(r, MinCol, MaxCol, run + used);
+            used += TPackedRows::SavedSize;
+        } else if (FList[r]) {
+            flush();
+            GetItems(r)->SaveRangeToStream(Stream, MinCol, MaxCol);
+        }
+    }
+    flush();
+}
+
+Int64 TRowRecordList::RowSize(Integer Row) const
+{
+    if (FPacked.IsPacked(Row)) return TPackedRows::SavedSize;
+    return HasRow(Row) ? FList[Row]->TotalSize() : 0;
+}
+
+void TRowRecordList::SetItem(Integer Row, std::unique_ptr<TBaseRecord> Record)
+{
+    FPacked.Drop(Row);
+    TBaseRecordList::SetItem(Row, std::move(Record));
+}
+
+void TRowRecordList::SetCount(Integer NewCount)
+{
+    FPacked.Truncate(NewCount);
+    TBaseRecordList::SetCount(NewCount);
+}
+
+void TRowRecordList::InsertEmpty(Integer Row, Integer Count_)
+{
+    MakeAllRecords();
+    TBaseRecordList::InsertEmpty(Row, Count_);
+}
+
+void TRowRecordList::DeleteRange(Integer Row, Integer Count_)
+{
+    MakeAllRecords();
+    TBaseRecordList::DeleteRange(Row, Count_);
+}
+
+void TRowRecordList::Clear()
+{
+    FPacked.Clear();
+    TBaseRecordList::Clear();
+}
+
+void TRowRecordList::CopyFrom(const TRowRecordList& Source)
+{
+    // Rows land at their own index: only an empty list takes packed rows as they are.
+    if (Count() > 0)
+        Source.MakeAllRecords();
+    else
+        FPacked.CopyFrom(Source.FPacked);
+    TBaseRecordList::CopyFrom(Source);
+}
+
+Int64 TRowRecordList::GetTotalSize() const
+{
+    return TBaseRecordList::GetTotalSize() + Int64(FPacked.Count()) * TPackedRows::SavedSize;
+}
+
+void TRowRecordList::SaveToStream(TStream& Stream, bool Flag)
+{
+    for (Integer r = 0; r < Count(); r++)
+        if (FPacked.IsPacked(r))
+            SaveRows(Stream, r, r, 0, 65535);  // bounds as they are
+        else if (FList[r])
+            FList[r]->SaveToStream(Stream, Flag);
+}
+
+Int64 TRowRecordList::TotalRangeSize(const TXlsCellRange& Range)
+{
+    Int64 size = 0;
+    for (Integer r = std::max(Range.Top, 0); r <= Range.Bottom && r < Count(); r++) size += RowSize(r);
+    return size;
 }
 
 // ---- TBoundSheetRecordList -------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "UWbMessages.h"
 #include "Uxlsbaserecords.h"
 #include "Uxlscellrecords.h"
+#include "Uxlspackedrows.h"
 
 class TBoundSheetRecord;
 class TGutsRecord;
@@ -137,19 +138,27 @@ public:
     void SetOptions(Word Value);
     Word GetRowOutlineLevel() const;
     void SetRowOutlineLevel(Word Value);
+    TRowFacts Facts() const { return TRowFacts(Data.data()); }
 
     // Written with its column bounds narrowed to MinCol..MaxCol.
     void SaveRangeToStream(TStream& Stream, Integer MinCol, Integer MaxCol);
 };
 
-// Entry i is the ROW record of row i, or empty.
+// Entry i is the ROW record of row i, or empty. Rows read from a file stay
+// packed until something asks for their record (GetItems, Items).
 class TRowRecordList : public TBaseRowColRecordList {
 public:
     // An entry that is empty raises "Missing ROW Record for row %d".
     TRowRecord* GetItems(Integer Row) const;
+    TBaseRowColRecord* Items(Integer Row) const;
+    // What the row's record says, without making it; raises as GetItems.
+    TRowFacts Facts(Integer Row) const;
     // Stores the record at its row; a second one for the row raises.
     void AddRecord(std::unique_ptr<TRowRecord> Record);
-    bool HasRow(Integer Row) const;
+    bool HasRow(Integer Row) const
+    {
+        return Row >= 0 && Row < Count() && (FList[Row] || FPacked.IsPacked(Row));
+    }
     void AddRow(Integer Row);  // a default record when the row has none
     Integer RowHeight(Integer Row) const;  // 0 without a record
     void SetRowHeight(Integer Row, Integer Height);
@@ -157,8 +166,41 @@ public:
     bool IsAutoRowHeight(Integer Row) const;
     // Removes rows Row..Row+Count-1 and moves the following rows up.
     void DeleteRows(Integer Row, Integer Count);
-    Int64 TotalRangeSize(const TXlsCellRange& Range) override;
     void CalcGuts(TGutsRecord& Guts) const;
+
+    // Loading: keeps a plain ROW record at the stream's position packed;
+    // false (stream unmoved) when it takes the general way.
+    bool TakePackedRecord(TStream& Stream);
+    const TPackedRows& Packed() const { return FPacked; }
+    void MakeAllRecords() const;
+    // Writes rows First..Last as their records would, bounds narrowed to MinCol..MaxCol.
+    void SaveRows(TStream& Stream, Integer First, Integer Last, Integer MinCol, Integer MaxCol);
+    Int64 RowSize(Integer Row) const;
+
+    // The list's own changes, which a packed row follows.
+    void SetItem(Integer Row, std::unique_ptr<TBaseRecord> Record);
+    void SetCount(Integer NewCount);
+    void InsertEmpty(Integer Row, Integer Count_);
+    void DeleteRange(Integer Row, Integer Count_);
+    void Clear();
+    void CopyFrom(const TRowRecordList& Source);
+    Int64 GetTotalSize() const override;
+    void SaveToStream(TStream& Stream, bool Flag) override;
+    Int64 TotalRangeSize(const TXlsCellRange& Range) override;
+
+private:
+    // A list indexed by row is never added to, sorted or searched by column.
+    using TBaseRowColRecordList::Add;
+    using TBaseRowColRecordList::ArrangeCopyRowsAndCols;
+    using TBaseRowColRecordList::ArrangeInsertRowsAndCols;
+    using TBaseRowColRecordList::Delete;
+    using TBaseRowColRecordList::Extract;
+    using TBaseRowColRecordList::Find;
+    using TBaseRowColRecordList::Insert;
+    using TBaseRowColRecordList::SaveRangeToStream;
+    using TBaseRowColRecordList::Sort;
+    TRowRecord* Unpack(Integer Row) const;
+    mutable TPackedRows FPacked;
 };
 
 class TBoundSheetRecordList : public TBaseRecordList {

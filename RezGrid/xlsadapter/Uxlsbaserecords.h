@@ -33,6 +33,13 @@ inline constexpr Word HLINKTOOLTIP = 0x0800;
 inline constexpr Word BOF = 0x0809;
 }  // namespace xlr
 
+// A record the loader joins to the one before it: a continuation or a companion.
+inline bool IsJoinedToRecordBefore(Word Id)
+{
+    return Id == xlr::CONTINUE || Id == xlr::STRING || Id == xlr::ARRAY || Id == xlr::TABLE ||
+           Id == xlr::HLINKTOOLTIP;
+}
+
 // Data bytes of one BIFF8 record; longer contents go on in CONTINUE records.
 inline constexpr int MaxRecordDataSize = 8224;
 

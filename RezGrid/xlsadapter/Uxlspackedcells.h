@@ -141,15 +141,8 @@ bool TPackedCells::TakeRecord(TStream& Stream, RowTakenFn&& RowTaken)
     if (size - Stream.Position() >= 4) {
         Byte next[4];
         if (Stream.Read(next, 4) != 4) return giveBack();
-        switch (GetWord(next, 0)) {
-        case xlr::CONTINUE:
-        case xlr::STRING:
-        case xlr::ARRAY:
-        case xlr::TABLE:
-        case xlr::HLINKTOOLTIP:
-            return giveBack();
-        default: Stream.Seek(-4, soCurrent);
-        }
+        if (IsJoinedToRecordBefore(GetWord(next, 0))) return giveBack();
+        Stream.Seek(-4, soCurrent);
     }
     Word row = 0;
     if (!Parse(id, std::span<const Byte>(FData.data(), length), row) || RowTaken(row) || !Append(row)) return giveBack();

@@ -220,7 +220,7 @@ void TCellList::GetValueX2(Integer Row, Integer Col, TXlsCellValue& Value, bool&
 
 Integer TCellList::DefaultXF(Integer Row, Integer Col) const
 {
-    if (FRowList->HasRow(Row) && FRowList->GetItems(Row)->IsFormatted()) return FRowList->GetItems(Row)->GetXF();
+    if (FRowList->HasRow(Row) && FRowList->Facts(Row).IsFormatted()) return FRowList->Facts(Row).XF();
     Integer index = 0;
     if (FColInfoList && FColInfoList->Find(Col, index)) return FColInfoList->Items(index)->XF;
     return 15;
@@ -330,7 +330,7 @@ void TCellList::TrimEnd(Integer KeepRow)
 {
     for (Integer r = std::max(Count(), FRowList->Count()) - 1; r >= 0; r--) {
         if (r == KeepRow || RowHasCells(r)) break;
-        if (FRowList->HasRow(r) && FRowList->GetItems(r)->IsModified()) break;
+        if (FRowList->HasRow(r) && FRowList->Facts(r).IsModified()) break;
         if (r < Count()) SetRowCount(r);
         if (r < FRowList->Count()) FRowList->SetCount(r);
     }
@@ -426,8 +426,8 @@ void TCells::AddCell(std::unique_ptr<TCellRecord> Cell, Integer Row)
     // A row read from a file states its columns before its cells come: the
     // row's list takes them without growing step by step.
     if (!FCellList.Items(Row) && FRowList.HasRow(Row)) {
-        const TRowRecord* row = FRowList.GetItems(Row);
-        const Integer span = std::min<Integer>(row->GetMaxCol() - row->GetMinCol(), 256);
+        const TRowFacts row = FRowList.Facts(Row);
+        const Integer span = std::min<Integer>(row.MaxCol() - row.MinCol(), 256);
         TCellRecordList& list = FCellList.RowList(Row);
         if (span > 0) list.Reserve(span);
     }
@@ -700,7 +700,7 @@ void TCells::CalcUsedRange(TXlsCellRange& Range)
     while (top < last && !FRowList.HasRow(top) && !FCellList.RowHasCells(top)) top++;
     Integer right = 0;
     for (Integer r = top; r <= last; r++)
-        if (FRowList.HasRow(r)) right = std::max<Integer>(right, FRowList.GetItems(r)->GetMaxCol() - 1);
+        if (FRowList.HasRow(r)) right = std::max<Integer>(right, FRowList.Facts(r).MaxCol() - 1);
     // ROW records of other writers may understate their bounds; cells are never cut.
     right = std::max(right, LastUsedCol(FCellList));
     Range = TXlsCellRange{0, top, std::max(right, 0), last};
@@ -725,8 +725,7 @@ void TCells::SaveRangeToStream(TStream& Stream, const TXlsCellRange& Range, bool
     const Integer last = std::min(Range.Bottom, RowCount() - 1);
     for (Integer b = std::max(Range.Top, 0); b <= last; b += 32) {
         const Integer e = std::min(b + 31, last);
-        for (Integer r = b; r <= e; r++)
-            if (FRowList.HasRow(r)) FRowList.GetItems(r)->SaveRangeToStream(Stream, Range.Left, Range.Right);
+        FRowList.SaveRows(Stream, b, e, Range.Left, Range.Right);
         for (Integer r = b; r <= e; r++)
             if (FCellList.FPacked.IsPacked(r))
                 FCellList.FPacked.SaveRow(&Stream, r, Range);
@@ -748,7 +747,7 @@ Int64 TCells::TotalRangeSize(const TXlsCellRange& Range)
     Int64 size = DimensionsSize();
     const Integer last = std::min(Range.Bottom, RowCount() - 1);
     for (Integer r = std::max(Range.Top, 0); r <= last; r++) {
-        if (FRowList.HasRow(r)) size += FRowList.GetItems(r)->TotalSize();
+        size += FRowList.RowSize(r);
         if (FCellList.FPacked.IsPacked(r))
             size += FCellList.FPacked.SaveRow(nullptr, r, Range);
         else if (TCellRecordList* list = FCellList.Items(r))

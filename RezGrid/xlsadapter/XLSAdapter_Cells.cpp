@@ -202,7 +202,7 @@ Integer TXLSFile::MaxCol() const
     const TRowRecordList& rows = sheet->Cells().RowList();
     Integer result = 0;
     for (Integer r = 0; r < rows.Count(); r++)
-        if (rows.HasRow(r)) result = std::max<Integer>(result, rows.GetItems(r)->GetMaxCol());
+        if (rows.HasRow(r)) result = std::max<Integer>(result, rows.Facts(r).MaxCol());
     return result;
 }
 
