@@ -4,22 +4,11 @@
 // and the saved bytes. Damaged cell records still fail as they always did.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <sstream>
-#include <string>
-
-#include "RecordBytes.h"
-#include "UExcelRecords.h"
-#include "UXlsSheet.h"
-#include "UXlsWorkbookGlobals.h"
-#include "XLSAdapter.h"
-#include "XlsAutomation_Internal.h"
-#include "XlsFormulaEval.h"
-#include "vcl/TempFolder.h"
+#include "PackedBooks.h"
 
 namespace {
 
-using namespace recordbytes;
+using namespace packedbooks;
 
 // Texts shared between rows and sheets, RK and other numbers, runs that are
 // written joined, formatted blanks, Booleans and errors, a rich text, a row
@@ -62,36 +51,6 @@ std::string WriteBook(const std::string& Path)
     return TempFolder::Read(Path);
 }
 
-// Everything a reader can see of the book, without making records.
-std::string Snapshot(TXLSFile& F)
-{
-    std::ostringstream out;
-    const Integer active = F.GetActiveSheet();
-    for (Integer s = 1; s <= F.SheetCount(); s++) {
-        F.SetActiveSheet(s);
-        out << "sheet " << s << " " << F.MaxRow() << "x" << F.MaxCol() << "\n";
-        for (Integer r = 1; r <= F.MaxRow() + 1; r++)
-            for (Integer c = 1; c <= std::min<Integer>(F.MaxCol() + 1, 256); c++) {
-                TXlsCellValue v;
-                std::vector<TRTFRun> runs;
-                F.GetCellValueX2(r, c, v, runs);
-                if (v.XF < 0) continue;
-                const Variant served = xlsauto::ReadCell(F, r, c, true);
-                out << r << "," << c << " xf" << v.XF << " t" << VarType(v.Value) << " "
-                    << CellValueText(v.Value) << " " << F.GetCellFormula(r, c) << " served t" << VarType(served)
-                    << " " << CellValueText(served) << " computed "
-                    << CellValueText(F.Evaluator().CellVariant(s - 1, r - 1, c - 1));
-                for (const TRTFRun& run : runs) out << " [" << run.FirstChar << ":" << run.FontIndex << "]";
-                out << "\n";
-            }
-    }
-    F.SetActiveSheet(active);
-    TSST& sst = F.GetTWorkbook()->Globals().SST();
-    out << "strings";
-    for (Integer i = 0; i < sst.Count(); i++) out << " " << sst.Refs(sst.Items(i));
-    return out.str();
-}
-
 bool AnyPacked(TXLSFile& F)
 {
     TWorkbook& book = *F.GetTWorkbook();
@@ -106,27 +65,13 @@ void MakeAllRecords(TXLSFile& F)
     for (Integer s = 0; s < book.Sheets().Count(); s++) book.GetWorkSheets(s)->Cells().CellList().MakeAllRecords();
 }
 
-struct TOutcome {
-    std::string Seen;
-    std::string Saved;
-};
-
-TOutcome OpenOperateSave(const std::string& Book, bool Packed, const std::function<void(TXLSFile&)>& Op, const std::string& Out)
+void PackedOrRecords(TXLSFile& F, bool Packed)
 {
-    TXLSFile f(nullptr, true);
-    f.Connect();
-    f.OpenFile(Book);
-    f.SetActiveSheet(1);
-    EXPECT_TRUE(AnyPacked(f));
+    EXPECT_TRUE(AnyPacked(F));
     if (!Packed) {
-        MakeAllRecords(f);
-        EXPECT_FALSE(AnyPacked(f));
+        MakeAllRecords(F);
+        EXPECT_FALSE(AnyPacked(F));
     }
-    Op(f);
-    TOutcome outcome{Snapshot(f), ""};
-    f.Save(true, Out, nullptr, nullptr, nullptr);
-    outcome.Saved = TempFolder::Read(Out);
-    return outcome;
 }
 
 }  // namespace
@@ -164,8 +109,10 @@ TEST(PackedCells, EveryOperationSeesWhatRecordsWouldGive)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TOutcome packed = OpenOperateSave(book, true, c.Op, dir.File("packed.xls"));
-        const TOutcome records = OpenOperateSave(book, false, c.Op, dir.File("records.xls"));
+        const TOutcome packed =
+            OpenOperateSave(book, [](TXLSFile& F) { PackedOrRecords(F, true); }, c.Op, dir.File("packed.xls"));
+        const TOutcome records =
+            OpenOperateSave(book, [](TXLSFile& F) { PackedOrRecords(F, false); }, c.Op, dir.File("records.xls"));
         EXPECT_EQ(packed.Seen, records.Seen);
         EXPECT_TRUE(packed.Saved == records.Saved);
     }
@@ -202,43 +149,6 @@ TEST(PackedCells, ReadsGiveTheStoredValues)
     EXPECT_TRUE(AnyPacked(f));
     EXPECT_EQ(f.GetTWorkbook()->GetWorkSheets(0)->Cells().CellList().Packed().Cells(1).size(), 8u);
 }
-
-namespace {
-
-// The workbook stream of a one-sheet book with Extra put before the sheet's end.
-Bytes WithRecordBeforeTheEnd(const std::string& Book, Word Id, const Bytes& Data)
-{
-    Bytes stream = WorkbookStream(Book);
-    size_t pos = 0, lastEof = 0;
-    while (pos + 4 <= stream.size()) {
-        const Word id = GetWord(stream, pos);
-        if (id == 0x000A) lastEof = pos;
-        pos += 4 + GetWord(stream, pos + 2);
-    }
-    Bytes record{Byte(Id), Byte(Id >> 8), Byte(Data.size()), Byte(Data.size() >> 8)};
-    record.insert(record.end(), Data.begin(), Data.end());
-    stream.insert(stream.begin() + lastEof, record.begin(), record.end());
-    return stream;
-}
-
-std::string WriteOneCellBook(const std::string& Path)
-{
-    TXLSFile f(nullptr, true);
-    f.Connect();
-    f.NewFile(1);
-    f.SetCellValue(1, 1, std::string("x"));
-    f.Save(true, Path, nullptr, nullptr, nullptr);
-    return Path;
-}
-
-void Load(TWorkbook& Book, const Bytes& Stream)
-{
-    TMemoryStream s;
-    s.WriteBuffer(Stream.data(), static_cast<Int64>(Stream.size()));
-    Book.LoadFromStream(s);
-}
-
-}  // namespace
 
 TEST(PackedCells, DamagedCellRecordsFailAsBefore)
 {
