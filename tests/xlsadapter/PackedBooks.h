@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -93,6 +94,27 @@ struct TRecordToAdd {
     Bytes Data;
 };
 
+struct TBookOperation {
+    const char* Name;
+    std::function<void(TXLSFile&)> Op;
+};
+
+// Each operation must see and save the same on the book as read (Prepare
+// with true) and on the book made into records at once (Prepare with false).
+inline void ExpectPackedAsRecords(const std::string& Book, std::span<const TBookOperation> Operations,
+                                  const std::function<void(TXLSFile&, bool Packed)>& Prepare)
+{
+    TempFolder dir;
+    for (const TBookOperation& o : Operations) {
+        SCOPED_TRACE(o.Name);
+        const TOutcome packed = OpenOperateSave(Book, [&](TXLSFile& F) { Prepare(F, true); }, o.Op, dir.File("packed.xls"));
+        const TOutcome records =
+            OpenOperateSave(Book, [&](TXLSFile& F) { Prepare(F, false); }, o.Op, dir.File("records.xls"));
+        EXPECT_EQ(packed.Seen, records.Seen);
+        EXPECT_TRUE(packed.Saved == records.Saved);
+    }
+}
+
 // The workbook stream of a one-sheet book with the records put before the sheet's end.
 inline Bytes WithRecordsBeforeTheEnd(const std::string& Book, const std::vector<TRecordToAdd>& Added)
 {
@@ -132,6 +154,34 @@ inline void Load(TWorkbook& Book, const Bytes& Stream)
     TMemoryStream s;
     s.WriteBuffer(Stream.data(), static_cast<Int64>(Stream.size()));
     Book.LoadFromStream(s);
+}
+
+inline void ExpectLoadFails(const Bytes& Stream, TXlsMessageId Error)
+{
+    TWorkbook wb;
+    try {
+        Load(wb, Stream);
+        ADD_FAILURE() << "loaded";
+    } catch (const EExcelException& e) {
+        EXPECT_EQ(e.MessageId(), Error) << e.Message();
+    }
+}
+
+// The records of the book saved as read; saved again with the first sheet
+// made into records at once by MakeRecords, it must give the same bytes.
+inline std::vector<TRec> SavedAsRecordsWould(const Bytes& Stream, const std::function<void(TWorkSheet&)>& MakeRecords)
+{
+    TWorkbook wb;
+    Load(wb, Stream);
+    TMemoryStream first;
+    wb.SaveToStream(first, false);
+    TWorkbook objects;
+    Load(objects, Stream);
+    MakeRecords(*objects.GetWorkSheets(0));
+    TMemoryStream second;
+    objects.SaveToStream(second, false);
+    EXPECT_TRUE(Written(first) == Written(second));
+    return Records(Written(first));
 }
 
 }  // namespace packedbooks

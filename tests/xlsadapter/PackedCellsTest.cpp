@@ -81,12 +81,8 @@ TEST(PackedCells, EveryOperationSeesWhatRecordsWouldGive)
     TempFolder dir;
     const std::string book = dir.File("book.xls");
     WriteBook(book);
-    struct Case {
-        const char* Name;
-        std::function<void(TXLSFile&)> Op;
-    };
     auto sheet = [](TXLSFile& F) { return F.GetTWorkbook()->GetWorkSheets(0); };
-    const Case cases[] = {
+    const TBookOperation operations[] = {
         {"read only", [](TXLSFile&) {}},
         {"a cell looked up", [&](TXLSFile& F) { EXPECT_NE(sheet(F)->Cells().CellList().FindCell(1, 1), nullptr); }},
         {"a value set in a packed row", [](TXLSFile& F) { F.SetCellValue(2, 3, std::string("changed")); }},
@@ -107,15 +103,7 @@ TEST(PackedCells, EveryOperationSeesWhatRecordsWouldGive)
         {"the sheet cleared", [](TXLSFile& F) { F.ClearSheet(); }},
         {"the first sheet deleted", [](TXLSFile& F) { F.DeleteSheet(1); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const TOutcome packed =
-            OpenOperateSave(book, [](TXLSFile& F) { PackedOrRecords(F, true); }, c.Op, dir.File("packed.xls"));
-        const TOutcome records =
-            OpenOperateSave(book, [](TXLSFile& F) { PackedOrRecords(F, false); }, c.Op, dir.File("records.xls"));
-        EXPECT_EQ(packed.Seen, records.Seen);
-        EXPECT_TRUE(packed.Saved == records.Saved);
-    }
+    ExpectPackedAsRecords(book, operations, PackedOrRecords);
 }
 
 TEST(PackedCells, ReadsGiveTheStoredValues)
@@ -174,13 +162,7 @@ TEST(PackedCells, DamagedCellRecordsFailAsBefore)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TWorkbook wb;
-        try {
-            Load(wb, WithRecordBeforeTheEnd(book, c.Id, c.Data));
-            ADD_FAILURE() << "loaded";
-        } catch (const EExcelException& e) {
-            EXPECT_EQ(e.MessageId(), c.Error) << e.Message();
-        }
+        ExpectLoadFails(WithRecordBeforeTheEnd(book, c.Id, c.Data), c.Error);
     }
 }
 
@@ -202,20 +184,8 @@ TEST(PackedCells, UnusualCellRecordsAreKeptAsRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const Bytes stream = WithRecordBeforeTheEnd(book, c.Id, c.Data);
-        TWorkbook wb;
-        Load(wb, stream);
-        TMemoryStream first;
-        wb.SaveToStream(first, false);
-        // The same records as read: saved again through records made at once.
-        TWorkbook objects;
-        Load(objects, stream);
-        objects.GetWorkSheets(0)->Cells().CellList().MakeAllRecords();
-        TMemoryStream second;
-        objects.SaveToStream(second, false);
-        EXPECT_TRUE(Written(first) == Written(second));
-        const Bytes saved = Written(first);
-        const auto records = Records(saved);
+        const auto records = SavedAsRecordsWould(WithRecordBeforeTheEnd(book, c.Id, c.Data),
+                                                  [](TWorkSheet& S) { S.Cells().CellList().MakeAllRecords(); });
         const bool kept = std::any_of(records.begin(), records.end(), [&](const TRec& r) {
             return r.Id == c.Id && r.Data == c.Data;
         });

@@ -12,8 +12,9 @@ namespace {
 using namespace packedbooks;
 
 // Rows of every kind: with cells and a ROW each, a tall one, a hidden one, a
-// formatted one, an outline group, a row of fixed height, a ROW without
-// cells, a lone far cell, and a note whose anchor spans rows.
+// formatted one, an outline group, a row of fixed height, ROWs without cells
+// (one of them saying nothing but the defaults), a lone far cell, and a note
+// whose anchor spans rows.
 void WriteBook(const std::string& Path)
 {
     TXLSFile f(nullptr, true);
@@ -30,6 +31,7 @@ void WriteBook(const std::string& Path)
     f.SetRowOutlineLevel(5, 6, 2);
     f.SetAutoRowHeight(7, false);
     f.SetRowHeight(40, 420);
+    f.SetAutoRowHeight(90, true);
     f.SetCellValue(100, 200, std::string("far"));
     f.SetCellComment(10, 2, "note", PictureBox(10, 4, 13, 6));
     f.SetActiveSheet(2);
@@ -65,11 +67,7 @@ TEST(PackedRows, EveryOperationSeesWhatRecordsWouldGive)
     TempFolder dir;
     const std::string book = dir.File("book.xls");
     WriteBook(book);
-    struct Case {
-        const char* Name;
-        std::function<void(TXLSFile&)> Op;
-    };
-    const Case cases[] = {
+    const TBookOperation operations[] = {
         {"read only", [](TXLSFile&) {}},
         {"records asked for", [](TXLSFile& F) {
              EXPECT_EQ(Rows(F).GetItems(1)->GetHeight(), 600);
@@ -92,6 +90,10 @@ TEST(PackedRows, EveryOperationSeesWhatRecordsWouldGive)
         {"a cell written where no ROW is", [](TXLSFile& F) { F.SetCellValue(50, 3, 1.5); }},
         {"a cell written in a ROW without cells", [](TXLSFile& F) { F.SetCellValue(40, 2, std::string("x")); }},
         {"the last row's only cell removed", [](TXLSFile& F) { F.SetCellValue(100, 200, Variant()); }},
+        {"the empty rows at the end dropped, then the sheet longer again", [](TXLSFile& F) {
+             F.SetCellValue(100, 200, Variant());
+             F.SetCellValue(120, 1, 1.0);
+         }},
         {"a formatted row's cell removed", [](TXLSFile& F) {
              F.SetCellValue(4, 1, Variant());
              F.SetCellValue(4, 3, Variant());
@@ -110,15 +112,7 @@ TEST(PackedRows, EveryOperationSeesWhatRecordsWouldGive)
              F.SetRowHeight(11, 1000);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const TOutcome packed =
-            OpenOperateSave(book, [](TXLSFile& F) { PackedOrRecords(F, true); }, c.Op, dir.File("packed.xls"));
-        const TOutcome records =
-            OpenOperateSave(book, [](TXLSFile& F) { PackedOrRecords(F, false); }, c.Op, dir.File("records.xls"));
-        EXPECT_EQ(packed.Seen, records.Seen);
-        EXPECT_TRUE(packed.Saved == records.Saved);
-    }
+    ExpectPackedAsRecords(book, operations, PackedOrRecords);
 }
 
 TEST(PackedRows, ReadsAndSaveMakeNoRecords)
@@ -131,7 +125,7 @@ TEST(PackedRows, ReadsAndSaveMakeNoRecords)
     f.OpenFile(book);
     f.SetActiveSheet(1);
     const Integer packed = Rows(f).Packed().Count();
-    EXPECT_EQ(packed, 32);  // rows 1..30, 40 and 100
+    EXPECT_EQ(packed, 33);  // rows 1..30, 40, 90 and 100
     EXPECT_EQ(f.GetRowHeight(2), 600);
     EXPECT_EQ(f.GetRowHeightHiddenIsZero(3), 0);
     EXPECT_TRUE(f.GetRowHidden(3));
@@ -170,13 +164,7 @@ TEST(PackedRows, DamagedRowRecordsFailAsBefore)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TWorkbook wb;
-        try {
-            Load(wb, c.Stream);
-            ADD_FAILURE() << "loaded";
-        } catch (const EExcelException& e) {
-            EXPECT_EQ(e.MessageId(), c.Error) << e.Message();
-        }
+        ExpectLoadFails(c.Stream, c.Error);
     }
 }
 
@@ -202,18 +190,8 @@ TEST(PackedRows, UnusualRowRecordsAreKeptAsRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TWorkbook wb;
-        Load(wb, c.Stream);
-        TMemoryStream first;
-        wb.SaveToStream(first, false);
-        // The same records as read: saved again through records made at once.
-        TWorkbook objects;
-        Load(objects, c.Stream);
-        objects.GetWorkSheets(0)->Cells().RowList().MakeAllRecords();
-        TMemoryStream second;
-        objects.SaveToStream(second, false);
-        EXPECT_TRUE(Written(first) == Written(second));
-        const auto records = Records(Written(first));
+        const auto records =
+            SavedAsRecordsWould(c.Stream, [](TWorkSheet& S) { S.Cells().RowList().MakeAllRecords(); });
         EXPECT_TRUE(std::any_of(records.begin(), records.end(),
                                 [&](const TRec& r) { return r.Id == 0x0208 && r.Data == c.Kept; }));
     }
