@@ -120,10 +120,8 @@ TEST(PackedRows, ReadsAndSaveMakeNoRecords)
     TempFolder dir;
     const std::string book = dir.File("book.xls");
     WriteBook(book);
-    TXLSFile f(nullptr, true);
-    f.Connect();
-    f.OpenFile(book);
-    f.SetActiveSheet(1);
+    const auto opened = OpenBook(book);
+    TXLSFile& f = *opened;
     const Integer packed = Rows(f).Packed().Count();
     EXPECT_EQ(packed, 33);  // rows 1..30, 40, 90 and 100
     EXPECT_EQ(f.GetRowHeight(2), 600);
