@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include "Uxlsbaserecords.h"
@@ -36,6 +37,19 @@ constexpr std::size_t SlabSize = 2 * 1024 * 1024;
 struct TFreeBlock {
     TFreeBlock* Next;
 };
+
+#if WENDOLAX_RECORD_POOL
+// One workbook after another: the blocks the last one freed (its file image,
+// its packed cells and rows) are taken again from the heap instead of going
+// back to the system and being faulted in afresh. Blocks up to the C library's
+// own ceiling for mapped ones come from the heap, and up to 64 MiB of free
+// heap stays with the program.
+[[maybe_unused]] const bool HeapKeptBetweenWorkbooks = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    return true;
+}();
+#endif
 
 class TRecordPool {
 public:
