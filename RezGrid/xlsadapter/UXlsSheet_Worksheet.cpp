@@ -143,12 +143,15 @@ void TWorkSheet::LoadFromStream(TStream& Stream, std::unique_ptr<TBOFRecord> Fir
     FDefColWidthChars = 8;
     FLastWasObj = false;
     TBaseRecordList* current = &FSheetRecords1;
+    TRecordReader records(Stream);
     while (!FEOF) {
+        records.Resume();
         // Plain cells and rows stay packed: no record object, no heap block each.
-        if (FCells->CellList().TakePackedRecord(Stream) || FCells->RowList().TakePackedRecord(Stream)) {
+        if (FCells->CellList().TakePackedRecord(records) || FCells->RowList().TakePackedRecord(records)) {
             FLastWasObj = false;
             continue;
         }
+        records.Suspend();  // the general way reads the stream itself
         auto r = ReadSectionRecord(Stream);
         // The drawing reads its shapes' OBJ and TXO records itself.
         // By class looked up once per class, not a cast per record.

@@ -463,7 +463,7 @@ void TRowRecordList::CalcGuts(TGutsRecord& Guts) const
     Guts.SetRowLevel(level);
 }
 
-bool TRowRecordList::TakePackedRecord(TStream& Stream)
+bool TRowRecordList::TakePackedRecord(TRecordReader& Stream)
 {
     // The header, the data and the next record's header, read at once.
     Byte bytes[4 + TPackedRows::DataSize + 4];

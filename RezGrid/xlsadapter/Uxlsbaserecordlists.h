@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UWbMessages.h"
+#include "UXlsRecordReader.h"
 #include "Uxlsbaserecords.h"
 #include "Uxlscellrecords.h"
 #include "Uxlspackedrows.h"
@@ -168,9 +169,9 @@ public:
     void DeleteRows(Integer Row, Integer Count);
     void CalcGuts(TGutsRecord& Guts) const;
 
-    // Loading: keeps a plain ROW record at the stream's position packed;
-    // false (stream unmoved) when it takes the general way.
-    bool TakePackedRecord(TStream& Stream);
+    // Loading: keeps a plain ROW record at the reader's position packed;
+    // false (reader unmoved) when it takes the general way.
+    bool TakePackedRecord(TRecordReader& Stream);
     const TPackedRows& Packed() const { return FPacked; }
     void MakeAllRecords() const;
     // Writes rows First..Last as their records would, bounds narrowed to MinCol..MaxCol.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "UWbMessages.h"
+#include "UXlsRecordReader.h"
 #include "Uxlscellrecords.h"
 
 class TSST;
@@ -54,12 +55,12 @@ public:
     Integer RowExtent() const { return static_cast<Integer>(FRows.size()); }
     const TPackedCell* Find(Integer Row, Integer Col) const;
 
-    // Reads the plain cell record at the stream's position into Row's cells
-    // when it can be kept packed: true and the stream past it, or false and
-    // the stream where it was (the record then takes the general way).
+    // Reads the plain cell record at the reader's position into Row's cells
+    // when it can be kept packed: true and the reader past it, or false and
+    // the reader where it was (the record then takes the general way).
     // RowTaken tells a row whose records already exist as objects.
     template <class RowTakenFn>
-    bool TakeRecord(TStream& Stream, RowTakenFn&& RowTaken);
+    bool TakeRecord(TRecordReader& Stream, RowTakenFn&& RowTaken);
 
     // The records of Row as the loader makes them, in the order read; the row
     // is packed no more and its strings' references pass to the records.
@@ -120,7 +121,7 @@ inline bool IsPackedCellId(Word Id)
 }
 
 template <class RowTakenFn>
-bool TPackedCells::TakeRecord(TStream& Stream, RowTakenFn&& RowTaken)
+bool TPackedCells::TakeRecord(TRecordReader& Stream, RowTakenFn&& RowTaken)
 {
     const Int64 start = Stream.Position();
     const Int64 size = Stream.Size();

@@ -62,10 +62,10 @@ void TBaseRowColList::MakeAllRecords() const
     for (Integer r = 0; r < FPacked.RowExtent(); r++) Items(r);
 }
 
-bool TBaseRowColList::TakePackedRecord(TStream& Stream)
+bool TBaseRowColList::TakePackedRecord(TRecordReader& Records)
 {
     Integer row = -1;
-    const bool taken = FPacked.TakeRecord(Stream, [&](Word Row) {
+    const bool taken = FPacked.TakeRecord(Records, [&](Word Row) {
         row = Row;
         return Row < Count() && FRows[Row] != nullptr;
     });

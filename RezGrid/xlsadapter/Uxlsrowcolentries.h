@@ -40,9 +40,9 @@ public:
     const TPackedCells& Packed() const { return FPacked; }
     // Every packed row gets its records.
     void MakeAllRecords() const;
-    // Loading: keeps the plain cell record at the stream's position packed;
-    // false (stream unmoved) when it takes the general way.
-    bool TakePackedRecord(TStream& Stream);
+    // Loading: keeps the plain cell record at the reader's position packed;
+    // false (reader unmoved) when it takes the general way.
+    bool TakePackedRecord(TRecordReader& Records);
 
 protected:
     TCellRecordList& RowList(Integer Row);  // made when missing
