@@ -121,16 +121,38 @@ void BM_OpenAndReadEveryCell(benchmark::State& State)
 }
 BENCHMARK(BM_OpenAndReadEveryCell)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+void OpenOnly(const std::string& File)
+{
+    TXLSFile book(nullptr);
+    book.Connect();
+    book.OpenFile(File);
+}
+
+// A one-cell workbook: opening it shows the part of the peak that does not
+// grow with the file (the program, its libraries, the benchmark process).
+std::string TinyFile()
+{
+    const fs::path file = WorkDir() / "tiny.xls";
+    if (!fs::exists(file))
+        InChild([&] {
+            TXLSFile book(nullptr, true);
+            book.Connect();
+            book.NewFile(1);
+            book.SetCellValue(1, 1, 1.0);
+            book.Save(true, file.string(), nullptr, nullptr, nullptr);
+        });
+    return file.string();
+}
+
 void BM_OpenOnly(benchmark::State& State)
 {
-    const std::string file = BigFile();
+    const std::string file = BigFile(), tiny = TinyFile();
     for (auto _ : State) {
-        const TRun ours = InChild([&] {
-            TXLSFile book(nullptr);
-            book.Connect();
-            book.OpenFile(file);
-        });
+        const TRun ours = InChild([&] { OpenOnly(file); });
         Report(State, ours, TRun{});
+        const TRun small = InChild([&] { OpenOnly(tiny); });
+        State.counters["tiny_peak_MB"] = small.Ok ? small.PeakMB : 0;
+        State.counters["file_MB"] = static_cast<double>(fs::file_size(file)) / (1024 * 1024);
     }
 }
 BENCHMARK(BM_OpenOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

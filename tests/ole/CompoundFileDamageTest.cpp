@@ -10,15 +10,6 @@ using namespace oletest;
 
 namespace {
 
-std::uint32_t Get32(const Bytes& B, std::size_t At)
-{
-    return B[At] | B[At + 1] << 8 | B[At + 2] << 16 | std::uint32_t(B[At + 3]) << 24;
-}
-void Put32(Bytes& B, std::size_t At, std::uint32_t V)
-{
-    for (int I = 0; I < 4; ++I) B[At + I] = static_cast<std::uint8_t>(V >> (8 * I));
-}
-
 // Root: "Big" (5000 bytes, sectors), "Sub" holding "Inner" (mini), "Small"
 // (mini). Our writer numbers entries in name order: 1 Big, 2 Sub, 3 Small, 4 Inner.
 Bytes SampleFile()

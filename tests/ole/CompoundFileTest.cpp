@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <functional>
+#include <random>
 #include <sys/resource.h>
 
 using namespace oletest;
@@ -267,6 +268,60 @@ TEST(CompoundFileStreams, ReadWriteAndSeekLikeAFile)
         W->Seek(static_cast<std::int64_t>(Pos), TCfStream::soBeginning);
         ASSERT_EQ(W->Read(Part.data(), Part.size()), Part.size());
         EXPECT_TRUE(std::equal(Part.begin(), Part.end(), All.begin() + static_cast<std::ptrdiff_t>(Pos))) << Pos;
+    }
+}
+
+TEST(CompoundFileStreams, SmallReadsAnywhereGiveTheStoredBytesFromMemoryAndFromDisk)
+{
+    // "Big" spans several read-aheads; "Small" lives in the mini stream.
+    const Bytes Big = Pattern(700000, 11), Small = Pattern(3000, 12);
+    auto Made = TCompoundFile::Create();
+    Made->Root().CreateStream(u"Big")->Write(Big.data(), Big.size());
+    Made->Root().CreateStream(u"Small")->Write(Small.data(), Small.size());
+    Bytes Data = Made->SaveToBytes();
+    // Our writer lays each chain out in order: swap pairs of sectors (those
+    // around the first read-ahead's end among them) so that reads cross
+    // chain jumps too.
+    const std::size_t Fat = (Get32(Data, 0x4C) + 1) * 512;
+    std::uint32_t Prev = 0xFFFFFFFF, S = Get32(Data, (Get32(Data, 0x30) + 1) * 512 + 128 + 116);
+    for (std::uint32_t Index = 0; Index < 400; ++Index) {
+        const std::uint32_t Next = Get32(Data, Fat + 4 * S);
+        if (Index % 37 == 5 || Index == 255) {
+            const std::uint32_t After = Get32(Data, Fat + 4 * Next);
+            std::swap_ranges(Data.begin() + (S + 1) * 512, Data.begin() + (S + 2) * 512, Data.begin() + (Next + 1) * 512);
+            Put32(Data, Fat + 4 * Prev, Next);
+            Put32(Data, Fat + 4 * Next, S);
+            Put32(Data, Fat + 4 * S, After);
+            Prev = S;
+            S = After;
+            ++Index;
+            continue;
+        }
+        Prev = S;
+        S = Next;
+    }
+    TempDir Dir;
+    WriteFile(Dir.File("swapped.cfb"), Data);
+    std::mt19937 Random(5);
+    const std::size_t Sizes[] = {1, 2, 4, 8, 100, 511, 512, 513, 4096, 65535, 65536, 131072, 200000};
+    for (bool FromDisk : {false, true}) {
+        auto File = FromDisk ? TCompoundFile::OpenFile(Dir.File("swapped.cfb")) : TCompoundFile::OpenBytes(Data);
+        for (const auto& [Name, Content] : {std::pair{u"Big", &Big}, std::pair{u"Small", &Small}}) {
+            auto Stream = File->Root().OpenStream(Name);
+            for (int Step = 0; Step < 3000; ++Step) {
+                // Mostly on from where the last read ended, as records are read; sometimes anywhere.
+                if (Step % 10 == 0)
+                    Stream->Seek(static_cast<std::int64_t>(Random() % Content->size()), TCfStream::soBeginning);
+                else if (Step % 10 == 1 && Stream->Position() >= 4)
+                    Stream->Seek(-4, TCfStream::soCurrent);
+                const std::uint64_t At = Stream->Position();
+                const std::size_t Want = Sizes[Random() % std::size(Sizes)];
+                const std::size_t Expect = static_cast<std::size_t>(std::min<std::uint64_t>(Want, Content->size() - At));
+                Bytes Part(Want);
+                ASSERT_EQ(Stream->Read(Part.data(), Want), Expect) << FromDisk << " at " << At;
+                ASSERT_TRUE(std::equal(Part.begin(), Part.begin() + Expect, Content->begin() + At)) << FromDisk << " at " << At;
+            }
+        }
     }
 }
 

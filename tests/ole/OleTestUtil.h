@@ -48,6 +48,15 @@ inline void WriteFile(const std::string& Path, const Bytes& Data)
     Out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
 }
 
+inline std::uint32_t Get32(const Bytes& B, std::size_t At)
+{
+    return B[At] | B[At + 1] << 8 | B[At + 2] << 16 | std::uint32_t(B[At + 3]) << 24;
+}
+inline void Put32(Bytes& B, std::size_t At, std::uint32_t V)
+{
+    for (int I = 0; I < 4; ++I) B[At + I] = static_cast<std::uint8_t>(V >> (8 * I));
+}
+
 // Bytes that tell their position apart from any other position's.
 inline Bytes Pattern(std::size_t Size, unsigned Seed)
 {
