@@ -245,6 +245,13 @@ void TCfData::Emit(const std::function<void(const std::uint8_t*, std::size_t)>& 
 
 // ---- Where a file read comes from ---------------------------------------------
 
+void TCfSource::ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const
+{
+    const std::size_t Have = Offset < FSize ? static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSize - Offset)) : 0;
+    if (Have) Fetch(Offset, Out, Have);
+    std::memset(Out + Have, 0, Count - Have);
+}
+
 void TCfSource::ReadChain(const std::vector<std::uint32_t>& Chain, unsigned Shift, std::uint64_t Pos,
                           std::uint8_t* Out, std::size_t Count) const
 {
@@ -273,14 +280,12 @@ class TMemorySource final : public TCfSource {
 public:
     explicit TMemorySource(std::vector<std::uint8_t> Bytes) : TCfSource(Bytes.size()), FBytes(std::move(Bytes)) {}
 
-    void ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const override
+private:
+    void Fetch(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const override
     {
-        const std::size_t Have = Offset < FSize ? static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSize - Offset)) : 0;
-        if (Have) std::memcpy(Out, FBytes.data() + Offset, Have);
-        std::memset(Out + Have, 0, Count - Have);
+        std::memcpy(Out, FBytes.data() + Offset, Count);
     }
 
-private:
     std::vector<std::uint8_t> FBytes;
 };
 
@@ -293,17 +298,16 @@ public:
     }
     ~TFileSource() override { ::close(FFd); }
 
-    void ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const override
+private:
+    void Fetch(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const override
     {
-        const std::size_t Have = Offset < FSize ? static_cast<std::size_t>(std::min<std::uint64_t>(Count, FSize - Offset)) : 0;
-        for (std::size_t Done = 0; Done < Have;) {
-            const ssize_t N = ::pread(FFd, Out + Done, Have - Done, static_cast<off_t>(Offset + Done));
+        for (std::size_t Done = 0; Done < Count;) {
+            const ssize_t N = ::pread(FFd, Out + Done, Count - Done, static_cast<off_t>(Offset + Done));
             if (N < 0 && errno == EINTR) continue;
             if (N < 0) Fault(std::strerror(errno));
             if (N == 0) Fault("it has become shorter since it was opened");
             Done += static_cast<std::size_t>(N);
         }
-        std::memset(Out + Have, 0, Count - Have);
         // Written to since it was opened, the bytes may belong to another file
         // than the structure checked.
         struct stat Now;
@@ -312,7 +316,6 @@ public:
             Fault("it has been changed since it was opened");
     }
 
-private:
     [[noreturn]] void Fault(const std::string& Why) const
     {
         throw ECompoundFileError(Cat("Can't read file \"", FFileName, "\": ", Why), STG_E_READFAULT);

@@ -73,13 +73,16 @@ public:
     std::uint64_t Size() const { return FSize; }
     // Count bytes at Offset. A file that can no longer give them (cut short or
     // changed since it was opened) raises STG_E_READFAULT.
-    virtual void ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const = 0;
+    void ReadAt(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const;
     // Count bytes from Pos of what the sectors of Chain hold in that order;
     // neighbouring sectors are read in one go.
     void ReadChain(const std::vector<std::uint32_t>& Chain, unsigned Shift, std::uint64_t Pos, std::uint8_t* Out,
                    std::size_t Count) const;
 
 protected:
+    // Count bytes at Offset, all inside the file's own size.
+    virtual void Fetch(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count) const = 0;
+
     std::uint64_t FSize;
 };
 
