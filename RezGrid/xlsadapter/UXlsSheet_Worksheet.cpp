@@ -239,6 +239,8 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
     if (dynamic_cast<TIgnoreRecord*>(R.get())) return;
     if (auto* dim = dynamic_cast<TDimensionsRecord*>(R.get())) {
         FDimensions = dim->Dim();
+        // A sheet has at most 65536 rows, whatever a damaged record says.
+        FCells->ReserveRows(static_cast<Integer>(std::min<std::uint32_t>(FDimensions.LastRow, 65536)));
         return;
     }
     if (auto note = TakeAs<TNoteRecord>(R)) return FNotes.AddRecord(std::move(note));

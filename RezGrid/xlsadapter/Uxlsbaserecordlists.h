@@ -173,6 +173,11 @@ public:
     // false (reader unmoved) when it takes the general way.
     bool TakePackedRecord(TRecordReader& Stream);
     const TPackedRows& Packed() const { return FPacked; }
+    void ReserveRows(Integer Rows)
+    {
+        Reserve(Rows);
+        FPacked.Reserve(Rows);
+    }
     void MakeAllRecords() const;
     // Writes rows First..Last as their records would, bounds narrowed to MinCol..MaxCol.
     void SaveRows(TStream& Stream, Integer First, Integer Last, Integer MinCol, Integer MaxCol);

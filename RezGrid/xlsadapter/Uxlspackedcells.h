@@ -70,6 +70,8 @@ public:
     // Forgets every row from Row on.
     void Truncate(Integer Row);
     void Clear();
+    // Room for the index of Rows rows, so that loading does not grow it row by row.
+    void ReserveRows(Integer Rows) { if (Rows > 0) FRows.reserve(static_cast<std::size_t>(Rows)); }
 
     Variant Value(const TPackedCell& Cell) const;
     // The text of a text cell with its runs.

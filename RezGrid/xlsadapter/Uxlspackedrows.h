@@ -57,6 +57,7 @@ public:
     // Forgets every row from Row on.
     void Truncate(Integer Row);
     void Clear();
+    void Reserve(Integer Rows) { if (Rows > 0) FRows.reserve(static_cast<std::size_t>(Rows)); }
     void CopyFrom(const TPackedRows& Source);
     // The record as saved (SavedSize bytes), its column bounds narrowed to
     // MinCol..MaxCol as a record's save narrows them.

@@ -43,6 +43,11 @@ public:
     // Loading: keeps the plain cell record at the reader's position packed;
     // false (reader unmoved) when it takes the general way.
     bool TakePackedRecord(TRecordReader& Records);
+    void ReserveRows(Integer Rows)
+    {
+        if (Rows > 0) FRows.reserve(static_cast<std::size_t>(Rows));
+        FPacked.ReserveRows(Rows);
+    }
 
 protected:
     TCellRecordList& RowList(Integer Row);  // made when missing
@@ -158,6 +163,12 @@ public:
     // Splits a MULRK or MULBLANK into single cells.
     void AddMultipleCells(TMultipleValueRecord& Record);
     void AddRow(std::unique_ptr<TRowRecord> Row);
+    // Loading: room for the rows the sheet says it has, so no index grows row by row.
+    void ReserveRows(Integer Rows)
+    {
+        FRowList.ReserveRows(Rows);
+        FCellList.ReserveRows(Rows);
+    }
     void Clear();
     void CopyFrom(const TCells& Source);
 
