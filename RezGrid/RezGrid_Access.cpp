@@ -55,6 +55,14 @@ double TRezUzevirOraz::GetFloats(int ACol, int ARow) { return FloatOfText(GetCel
 
 double TRezUzevirOraz::GetAllFloats(int ACol, int ARow) { return FloatOfText(GetCellsEx(ACol, ARow)); }
 
+bool TRezUzevirOraz::GetControlValue(const std::string& HTML, const std::string& ControlID, std::string& Value) {
+    return ::GetControlValue(HTML, ControlID, Value);
+}
+
+bool TRezUzevirOraz::SetControlValue(std::string& HTML, const std::string& ControlID, const std::string& Value) {
+    return ::SetControlValue(HTML, ControlID, Value);
+}
+
 std::string TRezUzevirOraz::GetCtrlVal(int ACol, int ARow, const std::string& ControlID) {
     std::string Value;
     GetControlValue(GetCellEx(ACol, ARow), ControlID, Value);

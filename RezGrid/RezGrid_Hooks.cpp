@@ -25,8 +25,6 @@ void TRezUzevirOraz::SetRowSelect(int ARow, bool) {
     if (ARow < 0 || ARow >= RowCount() + NumHiddenRows()) throw EZozUruvIrado("Invalid row accessed");
 }
 
-bool TRezUzevirOraz::GetControlValue(const std::string&, const std::string&, std::string&) { return false; }
-bool TRezUzevirOraz::SetControlValue(std::string&, const std::string&, const std::string&) { return false; }
 void TRezUzevirOraz::NCPaintProc() {}
 void TRezUzevirOraz::SetStyle(int) {}
 void TRezUzevirOraz::ThemeAdapt() {}

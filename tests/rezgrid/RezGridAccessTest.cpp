@@ -287,6 +287,26 @@ TEST(RezGridAccess, EditTextMapsTheDisplayColumn) {
     EXPECT_EQ(G->GetGridCell(2, 1), "");
 }
 
+TEST(RezGridAccess, ControlValuesChangeOnlyTheNamedControl) {
+    auto G = NewTable(4, 4);
+    const std::string Head = "<B>氏名</B> <CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"山田 &amp; 子\" WIDTH=\"80\"> ";
+    const std::string Tail = " <I>確認</I> <CONTROL TYPE=\"CHECK\" ID=\"c1\" VALUE=\"FALSE\">";
+    G->SetCellEx(2, 3, Head + "<CONTROL TYPE=\"EDIT\" ID=\"e2\" VALUE=\"\" MAXLEN=\"4\">" + Tail);
+    EXPECT_EQ(G->GetCtrlVal(2, 3, "e1"), "山田 & 子");
+    EXPECT_EQ(G->GetCtrlVal(2, 3, "nope"), "");
+
+    G->SetCtrlVal(2, 3, "e2", "<東京>");
+    EXPECT_EQ(G->GetCtrlVal(2, 3, "e2"), "<東京>");
+    EXPECT_EQ(G->GetCtrlVal(2, 3, "e1"), "山田 & 子");
+    EXPECT_EQ(G->GetCtrlVal(2, 3, "c1"), "FALSE");
+    EXPECT_EQ(G->GetCellEx(2, 3),
+              Head + "<CONTROL ID=\"e2\" VALUE=\"&lt;東京&gt;\" WIDTH=\"\" TYPE=\"EDIT\" MAXLEN=\"4\">" + Tail);
+
+    const std::string Before = G->GetCellEx(2, 3);
+    G->SetCtrlVal(2, 3, "nope", "x");
+    EXPECT_EQ(G->GetCellEx(2, 3), Before);
+}
+
 // ---- Header lists -------------------------------------------------------------------------------
 
 TEST(RezGridAccess, ColumnHeadersShowInRowZeroWithLineBreaks) {
