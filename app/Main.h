@@ -667,6 +667,9 @@ public:
     std::vector<std::string> DuctHoodNames() const;
     bool DuctRowComplete(int Row) const;
     bool DuctRowTicked(int Row) const;
+    // A ticked row with an airflow in column 8: the one test by which a duct
+    // row serves its room, in the room check and in the totals alike.
+    bool DuctRowDesigned(int Row) const;
     // Column 8 of the row recomputed with the progress window shown.
     void RecalcDuctRow(int Row);
     int FDuctComboWidth = 0;         // the open cell combo's width and list width

@@ -204,6 +204,11 @@ bool TForm1::DuctRowTicked(int Row) const
     return RezUzevirOraz8->GetCheckBoxState(0, Row, state) && state;
 }
 
+bool TForm1::DuctRowDesigned(int Row) const
+{
+    return DuctRowTicked(Row) && !Trim(RezUzevirOraz8->GetCellEx(8, Row)).empty();
+}
+
 void TForm1::RecalcDuctRow(int Row)
 {
     TProgressShown shown;

@@ -224,11 +224,11 @@ bool TForm1::CheckRoomsWithoutExhaust()
         rooms.push_back(FExhaustRoomList.Strings(i));
     std::vector<std::string> ductRooms;
     TRezUzevirOraz* ducts = RezUzevirOraz8;
-    for (int r = 1; r < ducts->GetRowCountEx(); ++r) {
-        bool checked = false;
-        if (ducts->GetCheckBoxState(0, r, checked) && checked)
+    // A ticked row the pressure loss gave no airflow gets no fan on the
+    // quotation, so it does not serve its room either.
+    for (int r = 1; r < ducts->GetRowCountEx(); ++r)
+        if (DuctRowDesigned(r))
             ductRooms.push_back(ducts->GetCellEx(1, r) + ducts->GetCellEx(2, r));
-    }
     std::vector<std::string> exhaustRooms;
     TRezUzevirOraz* exhaust = RezUzevirOraz10;
     for (int r = FirstDataRow; r < exhaust->GetRowCountEx(); ++r)

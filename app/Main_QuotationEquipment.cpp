@@ -64,10 +64,7 @@ int DesignedDuctRow(TForm1& Form, const std::string& Floor, const std::string& R
     for (int r = 1; r < ducts->RowCount(); ++r) {
         if (ducts->GetCellEx(1, r) != Floor || ducts->GetCellEx(2, r) != Room)
             continue;
-        bool ticked = false;
-        if (!ducts->GetCheckBoxState(0, r, ticked) || !ticked || Trim(ducts->GetCellEx(8, r)).empty())
-            return -1;
-        return r;
+        return Form.DuctRowDesigned(r) ? r : -1;
     }
     return -1;
 }

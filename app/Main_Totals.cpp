@@ -181,8 +181,7 @@ void TForm1::BuildTotals(const TTotalsChoices& Choices)
     TRezUzevirOraz* ducts = RezUzevirOraz8;
     int ductCount = 0;
     for (int r = 1; r < ducts->RowCount(); ++r) {
-        bool ticked = false;
-        if (!ducts->GetCheckBoxState(0, r, ticked) || !ticked || Trim(ducts->GetCellEx(8, r)).empty())
+        if (!DuctRowDesigned(r))
             continue;
         const int fan = FindInColumn(fans, 2, ducts->GetCellEx(5, r));
         if (fan < 0)

@@ -52,6 +52,36 @@ struct TDesigned {
     }
 };
 
+// What writing the quotation needs: the template in a temporary folder, the
+// spreadsheet server and a launcher that records; put back when done.
+struct TQuoteOutput {
+    TempFolder folder;
+    TRecordingLauncher launcher;
+    TDesktopLauncher* previous = nullptr;
+    TQuoteOutput()
+    {
+        std::filesystem::create_directories(folder.File("docs"));
+        std::filesystem::copy_file(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル/ウェンドラ見積シート.xls",
+                                   folder.File("ウェンドラ見積シート.xls"));
+        RegisterXlsAutomationServer();
+        SetOleServersAbsent(false);
+        SetXlsAutomationDocumentsFolder(folder.File("docs"));
+        previous = SetDesktopLauncher(&launcher);
+    }
+    ~TQuoteOutput()
+    {
+        SetDesktopLauncher(previous);
+        SetXlsAutomationDocumentsFolder("");
+    }
+    // No DK step follows "次へ"; the quotation goes into the folder unprinted.
+    void QuoteWithoutDk(TForm1& F)
+    {
+        F.FHasDkRooms = false;
+        F.FAutoPrintSaveFlag = false;
+        F.FPrintFileDirectory = folder.Path();
+    }
+};
+
 }  // namespace
 
 TEST(ExhaustFanStep, BandTexts)
@@ -277,6 +307,46 @@ TEST(ExhaustFanStep, RoomCheckQuestions)
     }
 }
 
+// A toilet served only by a ticked duct row: the row counts for the room
+// exactly when it counts on the quotation, that is when the pressure-loss
+// calculation gave it an airflow.
+TEST(ExhaustFanStep, RoomCheckCountsADuctRowOnlyWithItsAirflow)
+{
+    TQuoteOutput out;
+    for (const char* airflow : {"", " ", "45"}) {
+        TDesigned d;
+        EditCell(d.fans, 5, 3, "1階浴室");
+        EditCell(d.fans, 5, 4, "1階浴室");
+        TRezUzevirOraz* ducts = d.f.RezUzevirOraz8;
+        ducts->SetRowCount(2);
+        ducts->AddCheckBox(0, 1, true, false);
+        ducts->SetCellEx(1, 1, "1階");
+        ducts->SetCellEx(2, 1, "トイレ");
+        ducts->SetCellEx(5, 1, "排気ファンA");
+        ducts->SetCellEx(8, 1, airflow);
+        out.QuoteWithoutDk(d.f);
+        d.job.Boxes.Answer(RoomQuestion, IDNO);
+        d.job.Boxes.Answer(AgainQuestion, IDYES);
+        d.job.Boxes.Answer(LocalQuestion, IDNO);
+        ASSERT_TRUE(d.f.Button7->Enabled());
+        d.f.Button7->OnClick(d.f.Button7);
+        const std::vector<std::string> texts = d.job.Boxes.Texts();
+        ASSERT_FALSE(texts.empty()) << '"' << airflow << '"';
+        if (std::string(airflow) != "45") {
+            EXPECT_EQ(texts[0], "1階トイレに排気ファンが設計されていません。\n1階トイレを換気対象から除外しますか?")
+                << '"' << airflow << '"';
+            EXPECT_EQ(d.f.FCurrentStep, 5);   // stays to design again
+            continue;
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{LocalQuestion}));
+        EXPECT_EQ(out.launcher.Opened.size(), 1u);
+        // The duct fan heads the exhaust fans of the quotation, before the two up units.
+        EXPECT_EQ(d.f.FExhaustTotalRows, 3);
+        EXPECT_EQ(d.f.RezUzevirOraz27->GetCellEx(1, 1), "F20");
+        EXPECT_EQ(d.f.RezUzevirOraz27->GetCellEx(1, 2), "M1");
+    }
+}
+
 TEST(ExhaustFanStep, NextRoutes)
 {
     auto designed = [](TDesigned& d) {
@@ -336,34 +406,22 @@ TEST(ExhaustFanStep, NextRoutes)
 // handed to the desktop, and the window goes back to the customer step.
 TEST(ExhaustFanStep, NoLocalPartsQuotesAndReturnsToTheCustomerStep)
 {
-    TempFolder folder;
-    std::filesystem::create_directories(folder.File("docs"));
-    std::filesystem::copy_file(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル/ウェンドラ見積シート.xls",
-                               folder.File("ウェンドラ見積シート.xls"));
-    RegisterXlsAutomationServer();
-    SetOleServersAbsent(false);
-    SetXlsAutomationDocumentsFolder(folder.File("docs"));
-    TRecordingLauncher launcher;
-    TDesktopLauncher* previous = SetDesktopLauncher(&launcher);
+    TQuoteOutput out;
     {
         TDesigned d;
         EditCell(d.fans, 5, 3, "1階トイレ");
         EditCell(d.fans, 5, 4, "1階浴室");
-        d.f.FHasDkRooms = false;
-        d.f.FAutoPrintSaveFlag = false;
-        d.f.FPrintFileDirectory = folder.Path();
+        out.QuoteWithoutDk(d.f);
         d.f.FLocalPartsQuoted = true;
         d.job.Boxes.Answer(LocalQuestion, IDNO);
         d.f.Button7->OnClick(d.f.Button7);
         EXPECT_EQ(d.job.Boxes.Texts(), (std::vector<std::string>{LocalQuestion}));
         EXPECT_FALSE(d.f.FLocalPartsQuoted);
-        EXPECT_EQ(launcher.Opened.size(), 1u);
+        EXPECT_EQ(out.launcher.Opened.size(), 1u);
         EXPECT_EQ(d.f.PageControl1->ActivePage(), d.f.TabSheet1);
         EXPECT_FALSE(d.f.TabSheet6->TabVisible());
         EXPECT_EQ(d.f.RezUzevirOraz27->GetCellEx(1, 1), "M1");   // the two up units totalled
     }
-    SetDesktopLauncher(previous);
-    SetXlsAutomationDocumentsFolder("");
 }
 
 // Back from the removal step: the duct exhaust is not added to E and S again,
