@@ -361,12 +361,37 @@ void TForm1::ShowMasterMemo()
     }
 }
 
+namespace {
+
+// The failure's message and the system's reason nested in it, a line each.
+std::string SaveFailureText(const std::exception& Error)
+{
+    std::string text = Error.what();
+    try {
+        std::rethrow_if_nested(Error);
+    } catch (const std::exception& cause) {
+        text += std::string("\n") + cause.what();
+    } catch (...) {
+    }
+    return text;
+}
+
+}  // namespace
+
 void TForm1::FormCloseQuery(TObject* /*Sender*/, bool& CanClose)
 {
     CanClose = false;
     if (Application->MessageBox("終了してもよろしいですか？", "確認", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    SaveSettings(SettingsFilePath());
+    try {
+        SaveSettings(SettingsFilePath());
+    } catch (const std::exception& e) {
+        // A settings file that cannot be written must not keep the program
+        // from ending: the user may leave without saving.
+        CanClose = Application->MessageBox(SaveFailureText(e) + "\n\n設定を保存できませんでした。設定を保存せずに終了しますか?",
+                                           "確認", MB_YESNO | MB_ICONWARNING) == IDYES;
+        return;
+    }
     CanClose = true;
 }
 

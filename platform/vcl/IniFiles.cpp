@@ -5,6 +5,7 @@
 #include "TextFiles.h"
 
 #include <cstdlib>
+#include <exception>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -229,7 +230,7 @@ void TIniFile::Save(std::vector<TSection> Sections)
     try {
         SafeSaveBytes(FFileName, bytes);
     } catch (const Exception&) {
-        throw EIniFileException(Format("%s に書き込めません", {FFileName}));
+        std::throw_with_nested(EIniFileException(Format("%s に書き込めません", {FFileName})));
     }
     FSections = std::move(Sections);
     FBytes = bytes;

@@ -20,7 +20,8 @@ VCL_EXCEPTION(EIniFileException, Exception);
 // (another object or program wrote it). Each write, erase and delete applies
 // to the file as it is now and saves the whole file atomically, keeping the
 // order of sections and keys, comments and blank lines. A save that fails raises EIniFileException
-// "<path> に書き込めません", leaves the file and this object as they were.
+// "<path> に書き込めません" with the system's reason nested in it (std::rethrow_if_nested), and
+// leaves the file and this object as they were.
 class TIniFile : public TObject {
 public:
     // A missing file reads as empty. A file that cannot be read or converted

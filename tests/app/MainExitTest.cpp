@@ -1,9 +1,11 @@
 // Leaving the program and the main menu: the close question, the settings
-// written on OK only, a write failure that keeps the window, the menu's
+// written on OK only, a write failure that lets the user stay or leave, the menu's
 // captions, and handlers whose exceptions are shown while the program goes on.
 #include "MainWindowSupport.h"
 
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <sys/resource.h>
 
 #include "IniFiles.h"
@@ -30,6 +32,24 @@ protected:
         Boxes.Script(Answer);
         Form->Exit1->Click();
     }
+    // The same with OK while a file-size limit makes the settings write fail
+    // midway (permissions do not bind root); Answer goes to the failure's box.
+    void ExitWhileTheWriteFails(int Answer, std::size_t Limit)
+    {
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = Limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        Boxes.Reset();
+        Boxes.Script(IDOK);
+        Boxes.Script(Answer);
+        Form->Exit1->Click();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    const std::string SaveQuestion = "設定を保存できませんでした。設定を保存せずに終了しますか?";
 };
 
 TEST_F(ExitTest, CancelKeepsTheWindowAndTheSettingsFileAsTheyWere)
@@ -64,32 +84,63 @@ TEST_F(ExitTest, OkWritesEveryKeyThenCloses)
     EXPECT_EQ(ini.ReadString("SetUp", "MasterMemo4", ""), "最後の行");
 }
 
-TEST_F(ExitTest, AFailedWriteShowsTheMessageAndKeepsTheWindow)
+// A settings file that cannot be written: the reason is shown and the user
+// chooses between staying and leaving without saving; either way the old file
+// stays byte for byte.
+TEST_F(ExitTest, AFailedWriteAsksWhetherToQuitWithoutSaving)
 {
     const std::string before = TempFolder::Read(Ini);
     Form->FMasterMemo[0] = std::string(4000, 'x');   // the new file outgrows the size limit
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = before.size() + 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    ChooseExit(IDOK);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
 
+    ExitWhileTheWriteFails(IDNO, before.size() + 100);
     ASSERT_EQ(Boxes.Shown.size(), 2u);
-    EXPECT_EQ(Boxes.Shown[1].Request.Text, Ini + " に書き込めません.");
-    EXPECT_EQ(Boxes.Shown[1].Request.Caption, "ウェンドラ簡易設計見積システム");
-    EXPECT_EQ(Boxes.Shown[1].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
+    const TMessageBoxRequest& asked = Boxes.Shown[1].Request;
+    EXPECT_EQ(asked.Text, Ini + " に書き込めません\nCannot write file \"" + Ini + "\". " + std::strerror(EFBIG) +
+                              "\n\n" + SaveQuestion);
+    EXPECT_EQ(asked.Caption, "確認");
+    EXPECT_EQ(asked.Flags, UINT(MB_YESNO | MB_ICONWARNING));
     EXPECT_TRUE(Form->Visible());
     EXPECT_EQ(TempFolder::Read(Ini), before);
 
-    // The program goes on: a later exit asks again and can succeed.
+    ExitWhileTheWriteFails(IDYES, before.size() + 100);
+    ASSERT_EQ(Boxes.Shown.size(), 2u);
+    EXPECT_EQ(Boxes.Shown[1].Request.Text, asked.Text);
+    EXPECT_FALSE(Form->Visible());
+    EXPECT_EQ(TempFolder::Read(Ini), before);
+    for (const auto& entry : fs::directory_iterator(Folder.Path()))
+        EXPECT_EQ(entry.path().filename().string().find("Wendolax.ini.~"), std::string::npos)
+            << "temporary file left behind: " << entry.path();
+}
+
+// The program goes on after a failed write it was told to stay for: a later
+// exit asks again and can succeed.
+TEST_F(ExitTest, StayingAfterAFailedWriteThenSavingCloses)
+{
+    Form->FMasterMemo[0] = std::string(4000, 'x');
+    ExitWhileTheWriteFails(IDNO, TempFolder::Read(Ini).size() + 100);
+    EXPECT_TRUE(Form->Visible());
+
     Form->FMasterMemo[0] = "ok";
     ChooseExit(IDOK);
     EXPECT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_FALSE(Form->Visible());
+    EXPECT_EQ(TIniFile(Ini).ReadString("SetUp", "MasterMemo0", ""), "ok");
+}
+
+// A text the file's code page cannot hold fails before the file is touched,
+// and the user may leave all the same.
+TEST_F(ExitTest, ASettingThatCannotBeEncodedAsksToo)
+{
+    const std::string before = TempFolder::Read(Ini);
+    Form->FMasterMemo[1] = "\xF0\x9F\x98\x80";
+    Boxes.Reset();
+    Boxes.Script(IDOK);
+    Boxes.Script(IDYES);
+    Form->Exit1->Click();
+    ASSERT_EQ(Boxes.Shown.size(), 2u);
+    EXPECT_NE(Boxes.Shown[1].Request.Text.find(SaveQuestion), std::string::npos);
+    EXPECT_FALSE(Form->Visible());
+    EXPECT_EQ(TempFolder::Read(Ini), before);
 }
 
 TEST_F(MainWindowTest, MenuCaptionsAndHandlers)
