@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QEventLoop>
 
+#include "Classes.h"
 #include "QtPeer.h"
 #include "QtMenus.h"
 #include "QtStdPeers.h"
@@ -41,6 +42,9 @@ namespace {
 
 // One Qt event per posted message keeps them in order among Qt's own events.
 const QEvent::Type PostedMessageEvent = QEvent::Type(QEvent::registerEventType());
+// Posted by a worker thread that queued a Synchronize call: wakes the loop
+// from its wait for events to run the call.
+const QEvent::Type SynchronizeEvent = QEvent::Type(QEvent::registerEventType());
 
 class TQtMessageLoop : public QObject, public TMessageLoopHost {
 public:
@@ -73,6 +77,10 @@ public:
 protected:
     bool event(QEvent* Event) override
     {
+        if (Event->type() == SynchronizeEvent) {
+            CheckSynchronize();   // a call's exception goes back to its worker
+            return true;
+        }
         if (Event->type() != PostedMessageEvent)
             return QObject::event(Event);
         try {
@@ -131,6 +139,7 @@ void StartQtHost(int& Argc, char** Argv)
     }
     host.Loop = std::make_unique<TQtMessageLoop>();
     SetMessageLoopHost(host.Loop.get());
+    WakeMainThread = [loop = host.Loop.get()] { QCoreApplication::postEvent(loop, new QEvent(SynchronizeEvent)); };
     SetWindowPeerFactory([](TWinControl* Control) -> std::unique_ptr<TWindowPeer> {
         if (auto peer = MakeStdControlPeer(Control))
             return peer;
@@ -162,6 +171,7 @@ void StopQtHost()
         return;
     if (MessageLoopHost() == host.Loop.get())
         SetMessageLoopHost(nullptr);
+    WakeMainThread = nullptr;
     SetWindowPeerFactory(nullptr);
     InstallQtPopupMenus(false);
     if (&MessageBoxService() == &host.Boxes)

@@ -14,5 +14,6 @@ void StartQtHost(int& Argc, char** Argv);
 void StartQtHost();
 // Back to null peers, the virtual clock and the scripted services; windows
 // that exist keep their peers until they are destroyed.
+// No worker thread may be synchronising meanwhile.
 void StopQtHost();
 bool QtHostRunning();

@@ -6,6 +6,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 namespace {
@@ -26,6 +27,10 @@ struct TPosted {
 // Everything the headless window system keeps: handles, focus, capture,
 // keyboard, the posted-message queue, timers and the clock.
 struct TWindowSystem {
+    // PostMessage may come from any thread: it holds PostLock to read Windows
+    // and to push onto Posted. The main thread, which alone changes Windows,
+    // takes the lock to change it and to take messages off Posted.
+    std::mutex PostLock;
     std::unordered_map<HWND, TWinControl*> Windows;
     std::uintptr_t NextHandle = 0x10000;
     HWND Focus = nullptr;
@@ -120,11 +125,17 @@ int GetSystemMetrics(int Index)
 
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-    if (!IsWindow(Wnd))
-        return false;
-    System().Posted.push_back({Wnd, TMessage{Msg, WParam, LParam, 0}});
-    if (System().LoopHost)
-        System().LoopHost->MessagePosted();
+    auto& sys = System();
+    TMessageLoopHost* host = nullptr;
+    {
+        std::lock_guard lock(sys.PostLock);
+        if (sys.Windows.find(Wnd) == sys.Windows.end())
+            return false;
+        sys.Posted.push_back({Wnd, TMessage{Msg, WParam, LParam, 0}});
+        host = sys.LoopHost;
+    }
+    if (host)
+        host->MessagePosted();
     return true;
 }
 
@@ -266,6 +277,7 @@ TControl* GetCaptureControl()
 
 TMessageLoopHost* SetMessageLoopHost(TMessageLoopHost* Host)
 {
+    std::lock_guard lock(System().PostLock);
     std::swap(System().LoopHost, Host);
     return Host;
 }
@@ -275,13 +287,26 @@ TMessageLoopHost* MessageLoopHost()
     return System().LoopHost;
 }
 
+namespace {
+
+bool TakePosted(TPosted& Message)
+{
+    auto& sys = System();
+    std::lock_guard lock(sys.PostLock);
+    if (sys.Posted.empty())
+        return false;
+    Message = sys.Posted.front();
+    sys.Posted.pop_front();
+    return true;
+}
+
+}  // namespace
+
 bool DeliverPostedMessage()
 {
-    auto& posted = System().Posted;
-    if (posted.empty())
+    TPosted p{};
+    if (!TakePosted(p))
         return false;
-    TPosted p = posted.front();
-    posted.pop_front();
     DeliverFromLoop(p.Wnd, p.Message);
     return true;
 }
@@ -324,12 +349,9 @@ void DeliverPostedMessages()
     constexpr int MaxDeliveries = 1000000;
     // Calls that worker threads hand to the main thread wait in the same loop.
     CheckSynchronize();
-    auto& posted = System().Posted;
-    for (int n = 0; !posted.empty() && n < MaxDeliveries; ++n) {
-        TPosted p = posted.front();
-        posted.pop_front();
+    TPosted p{};
+    for (int n = 0; n < MaxDeliveries && TakePosted(p); ++n)
         DeliverFromLoop(p.Wnd, p.Message);
-    }
 }
 
 // ---- Message clock ----------------------------------------------------------------------
@@ -1056,7 +1078,10 @@ void TWinControl::CreateWnd()
 {
     auto& sys = System();
     FHandle = reinterpret_cast<HWND>(sys.NextHandle++);
-    sys.Windows[FHandle] = this;
+    {
+        std::lock_guard lock(sys.PostLock);
+        sys.Windows[FHandle] = this;
+    }
     FPeer = sys.PeerFactory ? sys.PeerFactory(this) : std::make_unique<TNullWindowPeer>(this);
     FPeer->SetBounds(BoundsRect());
 }
@@ -1079,10 +1104,18 @@ void TWinControl::DestroyWnd()
     if (sys.Capture == this)
         sys.Capture = nullptr;
     const HWND h = FHandle;
-    sys.Posted.erase(std::remove_if(sys.Posted.begin(), sys.Posted.end(), [h](const TPosted& p) { return p.Wnd == h; }),
-                     sys.Posted.end());
+    {
+        std::lock_guard lock(sys.PostLock);
+        sys.Posted.erase(
+            std::remove_if(sys.Posted.begin(), sys.Posted.end(), [h](const TPosted& p) { return p.Wnd == h; }),
+            sys.Posted.end());
+    }
     FPeer.reset();
-    sys.Windows.erase(FHandle);
+    {
+        // A message posted while the peer went finds no window when delivered.
+        std::lock_guard lock(sys.PostLock);
+        sys.Windows.erase(FHandle);
+    }
     FHandle = nullptr;
     FHorzScrollBar = FVertScrollBar = false;
 }

@@ -366,7 +366,7 @@ constexpr int IDNO = 7;
 
 // ---- Routines (served by the headless message loop in Controls.cpp) ----------------
 // Queues the message for Wnd; Application->ProcessMessages delivers it. False
-// for a handle that names no window.
+// for a handle that names no window. Any thread may post.
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 // Delivers the message to Wnd's window procedure at once; 0 for an unknown handle.
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
