@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "Forms.h"
@@ -33,21 +34,27 @@ public:
     void Button2Click(TObject* Sender);
     void RezUzevirOraz1GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
 
+    // Told the name of each step of the OK as it is passed ("copied", "shown",
+    // "exported", "hidden", "replaced"), for a watcher that stops the program there.
+    static inline std::function<void(const char* Step)> OnSaveStep;
+
     // Rows the table keeps at least, so that rooms can be added below the loaded ones.
     static constexpr int MinRoomRows = 30;
 
 private:
     void FormHide(TObject* Sender);
     void LoadRoomSheet();
-    // One automation run that shows or hides "ファン種別マスタ" and saves the
-    // workbook; false after its failure message.
-    bool SetFanKindSheetVisible(bool Visible);
+    // One automation run on Book that shows or hides "ファン種別マスタ" and
+    // saves the workbook; false after its failure message. Saved tells whether
+    // the workbook was saved with the change.
+    bool SetFanKindSheetVisible(const std::string& Book, bool Visible, bool& Saved);
     // The table into the staging table at +1/+1.
     void StageRooms();
-    // Writes the staging table into the room sheet; false after its failure
-    // message, with the workbook put back as it was before OK.
-    bool ExportRooms(const std::string& Before, bool HadFile);
+    // Writes the staging table into the room sheet of Book; false after its
+    // failure message.
+    bool ExportRooms(const std::string& Book);
     void ShowTransferError();
+    void Step(const char* Name);
 
     bool FLoaded = false;   // the sheet was read during this showing
 };

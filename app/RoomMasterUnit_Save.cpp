@@ -2,8 +2,7 @@
 // the room sheet into the master workbook.
 #include "RoomMasterUnit.h"
 
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 #include "ComObj.h"
 #include "SafeSave.h"
@@ -29,16 +28,6 @@ void QuitQuietly(const Variant& Excel)
     }
 }
 
-// The whole file, or false when it cannot be read.
-bool ReadWholeFile(const std::string& FileName, std::string& Bytes)
-{
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in)
-        return false;
-    Bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
-}
-
 }  // namespace
 
 void TForm3::ShowTransferError()
@@ -46,17 +35,19 @@ void TForm3::ShowTransferError()
     Application->MessageBox("Excel転送エラー", "確認", MB_OK | MB_ICONSTOP);
 }
 
-bool TForm3::SetFanKindSheetVisible(bool Visible)
+bool TForm3::SetFanKindSheetVisible(const std::string& Book, bool Visible, bool& Saved)
 {
+    Saved = false;
     Variant excel;
     try {
         excel = CreateOleObject("Excel.Application");
         Variant books = excel.OlePropertyGet("Workbooks");
-        Variant book = books.OleFunction("Open", std::string(FMasterDirectory));
+        Variant book = books.OleFunction("Open", Book);
         Variant sheets = book.OlePropertyGet("Sheets");
         Variant sheet = sheets.OleFunction("item", std::string(FanKindSheet));
         sheet.OlePropertySet("Visible", Visible);
         book.OleProcedure("Save");
+        Saved = true;
         excel.OlePropertySet("DisplayAlerts", false);
         excel.OleProcedure("Quit");
         return true;
@@ -88,31 +79,22 @@ void TForm3::StageRooms()
             RezUzevirOraz2->SetCells(c + 1, r + 1, RezUzevirOraz1->Cells(c, r));
 }
 
-bool TForm3::ExportRooms(const std::string& Before, bool HadFile)
+bool TForm3::ExportRooms(const std::string& Book)
 {
-    // Written only into an existing master: a new file of one sheet would be
-    // no master at all.
-    if (!HadFile) {
-        ShowTransferError();
-        return false;
-    }
     try {
         RezGridExcelIO1->SetRezUzevirOraz(RezUzevirOraz2);
-        RezGridExcelIO1->XLSExport(FMasterDirectory, RoomSheet, -1, 1, InsertInSheet_Clear);
+        RezGridExcelIO1->XLSExport(Book, RoomSheet, -1, 1, InsertInSheet_Clear);
         return true;
     } catch (...) {
         ShowTransferError();
+        return false;
     }
-    // The first run may have saved the workbook with the fan kind sheet
-    // shown: put back the file as it was before OK.
-    std::string now;
-    if ((!ReadWholeFile(FMasterDirectory, now) || now != Before)) {
-        try {
-            SafeSaveBytes(FMasterDirectory, Before);
-        } catch (...) {
-        }
-    }
-    return false;
+}
+
+void TForm3::Step(const char* Name)
+{
+    if (OnSaveStep)
+        OnSaveStep(Name);
 }
 
 void TForm3::Button1Click(TObject*)
@@ -120,17 +102,46 @@ void TForm3::Button1Click(TObject*)
     if (Application->MessageBox("変更を保存しますか?", "確認", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
 
-    std::string before;
-    const bool hadFile = ReadWholeFile(FMasterDirectory, before);
+    // The two runs and the export save the workbook three times: they work on
+    // a copy beside the master, and the master is replaced by one rename at the
+    // end. A failure or a kill on the way leaves it as it was (and a copy left
+    // by a kill is removed at the next start).
+    std::unique_ptr<TWorkingCopy> copy;
+    try {
+        copy = std::make_unique<TWorkingCopy>(FMasterDirectory);
+    } catch (...) {
+    }
+    // Without a copy (no master to copy) the runs fail on the missing file.
+    const std::string book = copy ? copy->Name() : FMasterDirectory;
+    Step("copied");
 
     // A failure here is reported and the export goes on: it needs no Excel.
-    SetFanKindSheetVisible(true);
+    bool shown = false;
+    SetFanKindSheetVisible(book, true, shown);
+    Step("shown");
     StageRooms();
     // A failed export leaves the dialog open with the edits; nothing was saved.
-    if (!ExportRooms(before, hadFile))
+    // Written only into an existing master: a new file of one sheet would be no master at all.
+    if (!copy) {
+        ShowTransferError();
         return;
-    // The room sheet is written; a failure to hide the sheet again is
-    // reported but does not undo it.
-    SetFanKindSheetVisible(false);
+    }
+    if (!ExportRooms(book))
+        return;
+    Step("exported");
+    bool hidden = false;
+    SetFanKindSheetVisible(book, false, hidden);
+    Step("hidden");
+    // A fan kind sheet shown and not hidden again must not reach the master:
+    // the dialog stays open with the edits, as after a failed export.
+    if (shown && !hidden)
+        return;
+    try {
+        copy->Commit();
+    } catch (...) {
+        ShowTransferError();
+        return;
+    }
+    Step("replaced");
     SetModalResult(mrOk);
 }

@@ -8,9 +8,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,9 +37,32 @@ std::string ResolveTarget(const std::string& FileName) {
     return FileName;
 }
 
+// The process id in a temporary file's name ("<name>.~<pid>-<n>"), or 0 when
+// the name is not one of ours.
+pid_t TempOwner(const std::string& Name) {
+    const std::size_t mark = Name.rfind(".~");
+    if (mark == std::string::npos || mark == 0) return 0;
+    const std::size_t dash = Name.find('-', mark + 2);
+    if (dash == std::string::npos || dash == mark + 2 || dash + 1 == Name.size()) return 0;
+    auto digits = [&](std::size_t From, std::size_t To) {
+        for (std::size_t i = From; i < To; ++i)
+            if (Name[i] < '0' || Name[i] > '9') return false;
+        return To - From <= 9;
+    };
+    if (!digits(mark + 2, dash) || !digits(dash + 1, Name.size())) return 0;
+    return static_cast<pid_t>(std::atol(Name.c_str() + mark + 2));
+}
+
+bool ProcessRuns(pid_t Pid) {
+    // A process of another user answers EPERM: it runs.
+    return kill(Pid, 0) == 0 || errno == EPERM;
+}
+
 // Creates a fresh temporary file beside Target; returns its descriptor.
 int CreateTemp(const std::string& Target, std::string& TempName) {
     static std::atomic<unsigned> counter{0};
+    const std::string dir = ExtractFileDir(Target);
+    RemoveStaleSaveFiles(dir.empty() ? "." : dir);
     for (int attempt = 0; attempt < 100; ++attempt) {
         TempName = Target + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
         const int fd = open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -71,6 +97,25 @@ void SyncFolder(const std::string& Target) {
 }
 
 }  // namespace
+
+void RemoveStaleSaveFiles(const std::string& Folder) {
+    DIR* dir = opendir(Folder.c_str());
+    if (!dir) return;  // nothing to clean where nothing can be listed
+    const pid_t self = getpid();
+    std::vector<std::string> stale;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        const pid_t owner = TempOwner(name);
+        if (owner > 0 && owner != self && !ProcessRuns(owner)) stale.push_back(name);
+    }
+    closedir(dir);
+    for (const std::string& name : stale) {
+        const std::string path = IncludeTrailingPathDelimiter(Folder) + name;
+        struct stat st;
+        // Only plain files: a folder of that name is not ours.
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+}
 
 void SafeSaveBytes(const std::string& FileName, std::string_view Bytes) {
     SafeSavePieces(FileName, [&](const std::function<void(std::string_view)>& Put) { Put(Bytes); });
@@ -156,4 +201,54 @@ void SafeSaveFile(const std::string& FileName, const std::function<void(TStream&
     Write(content);
     SafeSaveBytes(FileName, std::string_view(static_cast<const char*>(content.Memory()),
                                              static_cast<std::size_t>(content.Size())));
+}
+
+TWorkingCopy::TWorkingCopy(const std::string& FileName) : FTarget(ResolveTarget(FileName)) {
+    const int in = open(FTarget.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw EFOpenError("Cannot open file \"" + FileName + "\". " + Reason(errno));
+    int out = -1;
+    try {
+        out = CreateTemp(FTarget, FCopy);
+        struct stat st;
+        if (fstat(in, &st) == 0) fchmod(out, st.st_mode & 07777);
+        std::string buffer(std::size_t{1} << 20, '\0');
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw EReadError("Cannot read file \"" + FileName + "\". " + Reason(errno));
+            if (n == 0) break;
+            WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)), FCopy);
+        }
+    } catch (...) {
+        close(in);
+        if (out >= 0) {
+            close(out);
+            unlink(FCopy.c_str());
+        }
+        throw;
+    }
+    close(in);
+    if (close(out) != 0) {
+        const int err = errno;
+        unlink(FCopy.c_str());
+        RaiseWrite(FCopy, err);
+    }
+}
+
+TWorkingCopy::~TWorkingCopy() {
+    if (!FDone) unlink(FCopy.c_str());
+}
+
+void TWorkingCopy::Commit() {
+    if (FDone) RaiseWrite(FTarget, EBADF);
+    // What the work saved into the copy reaches the disk before it replaces the file.
+    const int fd = open(FCopy.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) RaiseWrite(FTarget, errno);
+    const bool synced = fsync(fd) == 0;
+    const int err = errno;
+    close(fd);
+    if (!synced) RaiseWrite(FTarget, err);
+    if (std::rename(FCopy.c_str(), FTarget.c_str()) != 0) RaiseWrite(FTarget, errno);
+    FDone = true;
+    SyncFolder(FTarget);
 }

@@ -20,6 +20,33 @@ void SafeSaveBytes(const std::string& FileName, std::string_view Bytes);
 void SafeSavePieces(const std::string& FileName,
                     const std::function<void(const std::function<void(std::string_view)>& Put)>& Produce);
 
+// The temporary files of saves into Folder ("name.~<pid>-<n>") whose process
+// no longer runs, left by a program killed in the middle of a save, are
+// removed; those of a running process are left alone. Every save does this
+// for its own folder; the program does it for its folders at start.
+void RemoveStaleSaveFiles(const std::string& Folder);
+
+// A copy of a file beside it under a temporary name, for work that saves the
+// file several times: the work goes to the copy, and Commit puts the copy
+// over the file by one rename. Destroyed without Commit, the copy is removed
+// and the file is left as it was; a copy left by a killed program is removed
+// as stale. Making the copy raises EFOpenError when the file cannot be read.
+class TWorkingCopy {
+public:
+    explicit TWorkingCopy(const std::string& FileName);
+    ~TWorkingCopy();
+    TWorkingCopy(const TWorkingCopy&) = delete;
+    TWorkingCopy& operator=(const TWorkingCopy&) = delete;
+
+    const std::string& Name() const { return FCopy; }
+    void Commit();
+
+private:
+    std::string FTarget;
+    std::string FCopy;
+    bool FDone = false;
+};
+
 // The same save, driven from outside: the temporary file is made when the
 // object is, Write adds bytes, Commit flushes and renames. An object destroyed
 // without Commit removes its temporary file and leaves the old file as it was.

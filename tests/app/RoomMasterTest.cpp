@@ -6,8 +6,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ComObj.h"
+#include "SafeSave.h"
 #include "ModalScript.h"
 #include "XLSAdapter.h"
 #include "XlsAutomation.h"
@@ -94,6 +99,7 @@ protected:
     void TearDown() override
     {
         Form.reset();
+        TForm3::OnSaveStep = nullptr;
         SetOleServersAbsent(false);
         SetMessageBoxService(FPrevious);
     }
@@ -461,6 +467,99 @@ TEST_F(RoomMaster, AMissingWorkbookIsNotMadeAfresh)
     EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?", "Excel転送エラー", "Excel転送エラー"}));
     EXPECT_EQ(Form->ModalResult(), mrNone);
     EXPECT_FALSE(fs::exists(Master));
+    EXPECT_FALSE(AutomationInstanceAlive());
+}
+
+// The OK run in a child process that stops at one of its announced steps and
+// is killed there: the master is always the old file or the new one, and the
+// next start leaves no temporary file beside it.
+TEST_F(RoomMaster, AKillAtAnyStepOfTheOkLeavesTheOldOrTheNewMaster)
+{
+    Form->FormActivate(Form.get());
+    EnterTwelveRooms();
+    const std::vector<std::string> steps = {"copied", "shown", "exported", "hidden", "replaced"};
+    for (const std::string& stop : steps) {
+        SCOPED_TRACE(stop);
+        int announce[2];
+        ASSERT_EQ(pipe(announce), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(announce[0]);
+            TForm3::OnSaveStep = [&](const char* Step) {
+                if (stop != Step)
+                    return;
+                (void)!write(announce[1], "!", 1);
+                for (;;)
+                    pause();   // killed here
+            };
+            Boxes.Script(IDYES);
+            Form->Button1Click(Form->Button1);
+            _exit(3);   // the step was never announced
+        }
+        close(announce[1]);
+        pollfd wait{announce[0], POLLIN, 0};
+        ASSERT_EQ(poll(&wait, 1, 60000), 1);
+        char c = 0;
+        const bool announced = read(announce[0], &c, 1) == 1;
+        close(announce[0]);
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(announced) << "the child ended with " << status;
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        int temporary = 0;
+        for (const auto& e : fs::directory_iterator(Dir.Path()))
+            temporary += e.path().filename().string().find(".~") != std::string::npos;
+        // Before the rename the work is in a copy beside the master.
+        EXPECT_EQ(temporary > 0, stop != "replaced");
+
+        const std::string now = sample::ReadBytes(Master);
+        const TSheetRead room = ReadSheet(Master, RoomSheet);
+        ASSERT_TRUE(room.Found);
+        if (stop == "replaced") {
+            ASSERT_EQ(room.Cells.size(), 13u);
+            EXPECT_EQ(room.Cells[12][0], "玄関ホール");
+        } else {
+            EXPECT_EQ(now, Original);
+        }
+        EXPECT_TRUE(ReadSheet(Master, FanKindSheet).Hidden);
+
+        // The next start cleans the master's folder.
+        RemoveStaleSaveFiles(Dir.Path());
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(Dir.Path()))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"Wendolax_Master.xls"});
+        if (stop == "replaced") {
+            fs::remove(Master);
+            fs::copy_file(sample::Made("MasterData/Wendolax_Master.xls"), Master);
+        }
+    }
+}
+
+// The fan kind sheet shown by the first run but not hidden again by the
+// second: the master keeps its old bytes and the dialog its edits.
+TEST_F(RoomMaster, ASheetShownAndNotHiddenAgainNeverReachesTheMaster)
+{
+    Form->FormActivate(Form.get());
+    EnterTwelveRooms();
+    TForm3::OnSaveStep = [](const char* Step) {
+        if (std::string(Step) == "exported")
+            SetOleServersAbsent(true);
+    };
+    Boxes.Script(IDYES);
+    Form->Button1Click(Form->Button1);
+    TForm3::OnSaveStep = nullptr;
+    SetOleServersAbsent(false);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?", "Excel転送エラー"}));
+    EXPECT_EQ(Form->ModalResult(), mrNone);
+    EXPECT_EQ(sample::ReadBytes(Master), Original);
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(Dir.Path()))
+        ++files;
+    EXPECT_EQ(files, 1);
     EXPECT_FALSE(AutomationInstanceAlive());
 }
 

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +111,81 @@ TEST(SafeSave, FollowsASymbolicLink) {
     SafeSaveBytes(link, "new");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(TempFolder::Read(real), "new");
+}
+
+// The id of a process that has ended and been reaped.
+pid_t EndedProcess() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return pid;
+}
+
+// Temporary files of a killed save go at the next save into that folder (or
+// an explicit clean-up); a running process's and names not ours stay.
+TEST(SafeSave, StaleTemporaryFilesOfEndedProcessesAreRemoved) {
+    TempFolder dir;
+    const std::string dead = std::to_string(EndedProcess());
+    const std::string alive = std::to_string(getppid());   // the test's parent runs
+    const std::string self = std::to_string(getpid());
+    const struct {
+        std::string Name;
+        bool Stays;
+    } cases[] = {
+        {"book.xls.~" + dead + "-0", false},
+        {"other.ini.~" + dead + "-17", false},
+        {"book.xls.~" + dead + "-1.~" + dead + "-2", false},   // a save of a working copy
+        {"book.xls.~" + alive + "-0", true},
+        {"book.xls.~" + self + "-3", true},
+        {"book.xls.~" + dead, true},             // no counter: not ours
+        {"book.xls.~" + dead + "-x", true},
+        {"book.xls.~-1", true},
+        {"~" + dead + "-1", true},
+        {"book.xls", true},
+    };
+    for (const auto& c : cases) TempFolder::Write(dir.File(c.Name), "x");
+    std::filesystem::create_directory(dir.File("sub.~" + dead + "-4"));   // a folder is never ours
+
+    SafeSaveBytes(dir.File("new.txt"), "saved");
+    for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(dir.File(c.Name)), c.Stays) << c.Name;
+    EXPECT_TRUE(std::filesystem::exists(dir.File("sub.~" + dead + "-4")));
+
+    // Left again after the save: the explicit clean-up of the folder.
+    TempFolder::Write(dir.File("book.xls.~" + dead + "-9"), "x");
+    RemoveStaleSaveFiles(dir.Path());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("book.xls.~" + dead + "-9")));
+    RemoveStaleSaveFiles(dir.File("missing"));   // a folder that is not there is no error
+}
+
+TEST(SafeSave, WorkingCopyReplacesTheFileOnlyOnCommit) {
+    TempFolder dir;
+    const std::string file = dir.File("master.xls");
+    TempFolder::Write(file, "old content");
+    chmod(file.c_str(), 0640);
+    {
+        TWorkingCopy copy(file);
+        EXPECT_EQ(TempFolder::Read(copy.Name()), "old content");
+        EXPECT_EQ(copy.Name().rfind(file + ".~" + std::to_string(getpid()) + "-", 0), 0u) << copy.Name();
+        SafeSaveBytes(copy.Name(), "first save");
+        SafeSaveBytes(copy.Name(), "second save");
+        EXPECT_EQ(TempFolder::Read(file), "old content");
+    }
+    // Given up: the copy is gone and the file as it was.
+    EXPECT_EQ(TempFolder::Read(file), "old content");
+    EXPECT_EQ(dir.EntryCount(), 1);
+
+    TWorkingCopy copy(file);
+    SafeSaveBytes(copy.Name(), "new content");
+    copy.Commit();
+    EXPECT_EQ(TempFolder::Read(file), "new content");
+    EXPECT_EQ(dir.EntryCount(), 1);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    EXPECT_THROW(TWorkingCopy(dir.File("missing.xls")), EFOpenError);
+    EXPECT_EQ(dir.EntryCount(), 1);
 }
 
 TEST(TextFile, WritesCp932LinesAndReadsThemBack) {
