@@ -60,6 +60,11 @@ TIniFile::TIniFile(const std::string& FileName) : FFileName(FileName)
     Refresh();
 }
 
+TIniFile::TIniFile(const std::string& FileName, TEmpty) : FFileName(FileName), FInMemory(true)
+{
+    FSections.emplace_back();
+}
+
 TIniFile::TFileStamp TIniFile::StampOf(const std::string& FileName)
 {
     TFileStamp stamp;

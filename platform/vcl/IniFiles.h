@@ -64,6 +64,9 @@ public:
     void UpdateFile();
 
 protected:
+    // Starts empty and in memory, without reading the file.
+    struct TEmpty {};
+    TIniFile(const std::string& FileName, TEmpty);
     // Keeps changes in memory until UpdateFile, and reads the file only when made.
     void KeepInMemory() { FInMemory = true; }
 
@@ -121,4 +124,10 @@ private:
 class TMemIniFile : public TIniFile {
 public:
     explicit TMemIniFile(const std::string& FileName) : TIniFile(FileName) { KeepInMemory(); }
+    // Without reading the file: UpdateFile replaces whatever it holds with the
+    // keys written here (for a file that cannot be read).
+    static TMemIniFile Fresh(const std::string& FileName) { return TMemIniFile(FileName, TEmpty{}); }
+
+private:
+    TMemIniFile(const std::string& FileName, TEmpty) : TIniFile(FileName, TEmpty{}) {}
 };

@@ -1,3 +1,4 @@
+#include "CodePage.h"
 #include "IniFiles.h"
 #include "Main.h"
 #include "vcl/TempFolder.h"
@@ -5,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sys/resource.h>
 
@@ -213,6 +216,79 @@ TEST_F(SettingsTest, AFailedSaveRaisesAndLeavesTheOldFileByteIdentical)
     EXPECT_EQ(message, path + " に書き込めません");
     EXPECT_EQ(TempFolder::Read(path), old);
     EXPECT_EQ(folder.EntryCount(), 1) << "no temporary file left behind";
+}
+
+// A file that is no CP932 text: the defaults stand, the message names the
+// file and the reason, and a save keeps the file as .bak and writes a fresh one.
+TEST_F(SettingsTest, AFileInAnotherEncodingIsKeptAsBakAndWrittenAfresh)
+{
+    const std::string utf8 = "[SetUp]\r\nNeedAirCount0=0.5\r\nMasterMemo0=ウェンドラ株式会社\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[SetUp]\r\nNeedAirCount0=0.5\r\n")) utf16 += std::string{c, '\0'};
+    std::string utf16NoMark;
+    for (char c : std::string("[SetUp]\r\nNeedAirCount1=2\r\n")) utf16NoMark += std::string{'\0', c};
+    const struct {
+        const char* What;
+        std::string Bytes;
+        const char* Reason;
+    } cases[] = {
+        {"UTF-8", utf8, "UTF-8 で保存されています"},
+        {"UTF-16", utf16, "UTF-16 で保存されています"},
+        {"UTF-16 big-endian without a mark", utf16NoMark, "UTF-16 で保存されています"},
+        {"garbage", std::string("[SetUp]\r\nNeedAirCount0=\x85\xFF\xA0\x81\r\n"), "CP932 のテキストとして読めません"},
+        {"binary", std::string("\x01\x02\0\x03[SetUp]\x85", 10), "テキストではないデータが含まれています"},
+        {"UTF-8 mark, then no UTF-8", "\xEF\xBB\xBF[SetUp]\r\nMasterMemo0=\xC3\x28\r\n", "UTF-8 として読めません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::remove((path + ".bak").c_str());
+        TempFolder::Write(path, c.Bytes);
+        form = std::make_unique<TForm1>(nullptr);
+        form->FNeedAirCount[0] = 9;
+        std::string message;
+        try {
+            form->LoadSettings(path);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message.rfind("設定ファイル " + path + " を読み込めません（" + c.Reason, 0), 0u) << message;
+        EXPECT_NE(message.find("既定の設定で起動します。"), std::string::npos) << message;
+        for (double rate : form->FNeedAirCount) EXPECT_EQ(rate, 0);
+        EXPECT_EQ(form->FMasterPassword, "mox");
+        EXPECT_EQ(TempFolder::Read(path), c.Bytes) << "reading changes nothing";
+
+        form->FElectricPrice = 31;
+        form->SaveSettings(path);
+        EXPECT_EQ(TempFolder::Read(path + ".bak"), c.Bytes);
+        const std::string fresh = folder.File("fresh.ini");
+        std::remove(fresh.c_str());
+        form->SaveSettings(fresh);
+        EXPECT_EQ(TempFolder::Read(path), TempFolder::Read(fresh));
+        // The fresh file reads back, and the next save leaves the backup alone.
+        auto again = std::make_unique<TForm1>(nullptr);
+        again->LoadSettings(path);
+        EXPECT_EQ(again->FElectricPrice, 31);
+        again->FElectricPrice = 40;
+        again->SaveSettings(path);
+        EXPECT_EQ(TempFolder::Read(path + ".bak"), c.Bytes);
+        EXPECT_EQ(folder.EntryCount(), 3) << "the file, its backup and the comparison";
+    }
+}
+
+// What an editor writes as UTF-8 with its mark reads as UTF-8 and is saved
+// back as CP932, with nothing to keep as .bak.
+TEST_F(SettingsTest, AUtf8FileWithTheMarkReadsAndIsSavedAsCp932)
+{
+    TempFolder::Write(path, "\xEF\xBB\xBF[SetUp]\r\nNeedAirCount2=1.5\r\nMasterMemo0=ウェンドラ株式会社\r\n");
+    form->LoadSettings(path);
+    EXPECT_EQ(form->FNeedAirCount[2], 1.5);
+    EXPECT_EQ(form->FMasterMemo[0], "ウェンドラ株式会社");
+    form->SaveSettings(path);
+    const std::string saved = TempFolder::Read(path);
+    EXPECT_EQ(saved.rfind("[SetUp]\r\nNeedAirCount2=1.5\r\nMasterMemo0=" + Utf8ToCp932("ウェンドラ株式会社") + "\r\n", 0),
+              0u)
+        << saved;
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
 }
 
 }  // namespace

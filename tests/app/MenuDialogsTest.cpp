@@ -211,4 +211,46 @@ TEST_F(MenuDialogsTest, TheMenusAboutBoxIsItsOwnAndTheStartUpOneLivesOn)
     AboutBox = previous;
 }
 
+// "一般設定" OK over a settings file that could not be read: the file is kept
+// as .bak and a fresh one written, instead of the save failing every time.
+TEST_F(MenuDialogsTest, GeneralSettingsOkReplacesAnUnreadableFile)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[SetUp]\r\nNeedAirCount0=0.5\r\n")) utf16 += std::string{c, '\0'};
+    const struct {
+        const char* What;
+        std::string Bytes;
+    } cases[] = {
+        {"UTF-8", "[SetUp]\r\nMasterMemo0=ウェンドラ\r\n"},
+        {"UTF-16", utf16},
+        {"garbage", "[SetUp]\r\n\x85\xFF\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove(Ini + ".bak");
+        TempFolder::Write(Ini, c.Bytes);
+        Start();
+        Script.Then([&] {
+            TForm6* shown = nullptr;
+            for (int i = 0; i < Screen->FormCount(); ++i)
+                if (auto* f = dynamic_cast<TForm6*>(Screen->Forms(i)); f && f->Visible())
+                    shown = f;
+            ASSERT_NE(shown, nullptr);
+            shown->CheckBox1->SetChecked(false);
+            Boxes.Script(IDOK);
+            shown->Button1->Click();
+        });
+        Form->S2->Click();
+        ASSERT_EQ(Boxes.Shown.size(), 1u) << Boxes.Shown.back().Request.Text;
+        EXPECT_EQ(TempFolder::Read(Ini + ".bak"), c.Bytes);
+        const std::string expected = Folder.File("expected.ini");
+        fs::remove(expected);
+        Form->SaveSettings(expected);
+        EXPECT_EQ(TempFolder::Read(Ini), TempFolder::Read(expected));
+        EXPECT_FALSE(Reread()->FAutoPrintSaveFlag);
+        Form.reset();
+        Form1 = nullptr;
+    }
+}
+
 }  // namespace
