@@ -8,6 +8,7 @@
 #include "Graphics.h"
 #include "Menus.h"
 #include "RezGridExcel.h"
+#include "SafeSave.h"
 #include "Shbffex.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -304,11 +305,16 @@ void TForm1::FormCreate(TObject* /*Sender*/)
         list->Clear();
     try {
         LoadSettings(SettingsFilePath());
-    } catch (const Exception&) {
+    } catch (const Exception& E) {
         // The defaults are in place; an unreadable settings file must not
-        // leave the window half prepared.
-        Application->HandleException(this);
+        // leave the window half prepared. The message says which file, why,
+        // and that the program goes on with the defaults.
+        Application->MessageBox(E.Message(), Application->Title(), MB_OK | MB_ICONSTOP);
     }
+    // Saves that a killed run left half done leave their temporary files in
+    // the folders the program saves into.
+    RemoveStaleSaveFiles(ExtractFileDir(SettingsFilePath()));
+    RemoveStaleSaveFiles(ExtractFileDir(FMasterDirectory));
     FillColumnLetters();
     ComboBox2->Items()->Clear();
     for (double rate : FNeedAirCount)

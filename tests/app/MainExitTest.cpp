@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "IniFiles.h"
 #include "Menus.h"
@@ -141,6 +143,68 @@ TEST_F(ExitTest, ASettingThatCannotBeEncodedAsksToo)
     EXPECT_NE(Boxes.Shown[1].Request.Text.find(SaveQuestion), std::string::npos);
     EXPECT_FALSE(Form->Visible());
     EXPECT_EQ(TempFolder::Read(Ini), before);
+}
+
+// Settings saved by an editor as UTF-8 or UTF-16, or damaged: the start says
+// which file, why and that the defaults are in use; the exit keeps the file as
+// .bak and writes a fresh one, so the program closes.
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsNamedAtStartAndReplacedAtExit)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[SetUp]\r\nNeedAirCount0=0.5\r\n")) utf16 += std::string{c, '\0'};
+    const struct {
+        const char* What;
+        std::string Bytes;
+    } cases[] = {
+        {"UTF-8", "[SetUp]\r\nNeedAirCount0=0.5\r\nMasterMemo0=ウェンドラ\r\n"},
+        {"UTF-16", utf16},
+        {"garbage", "\x85\xFF\xFF\xFE\x81\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove(Ini + ".bak");
+        TempFolder::Write(Ini, c.Bytes);
+        Boxes.Reset();
+        Create();
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        const std::string& text = Boxes.Shown[0].Request.Text;
+        EXPECT_NE(text.find(Ini), std::string::npos) << text;
+        EXPECT_NE(text.find("既定の設定で起動します"), std::string::npos) << text;
+        EXPECT_EQ(Boxes.Shown[0].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
+        for (double rate : Form->FNeedAirCount) EXPECT_EQ(rate, 0);
+        Form->Show();
+
+        Boxes.Reset();
+        Boxes.Script(IDOK);
+        Form->Exit1->Click();
+        ASSERT_EQ(Boxes.Shown.size(), 1u) << Boxes.Shown.back().Request.Text;
+        EXPECT_FALSE(Form->Visible());
+        EXPECT_EQ(TempFolder::Read(Ini + ".bak"), c.Bytes);
+        const std::string expected = Folder.File("expected.ini");
+        fs::remove(expected);
+        Form->SaveSettings(expected);
+        EXPECT_EQ(TempFolder::Read(Ini), TempFolder::Read(expected));
+        Form.reset();
+        Form1 = nullptr;
+    }
+}
+
+// Temporary files that a killed save left beside the master and the settings
+// file go at the next start; those of a running program stay.
+TEST_F(MainWindowTest, TheStartRemovesTemporaryFilesOfKilledSaves)
+{
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    const std::string stale[] = {Master + ".~" + dead + "-0", Master + ".~" + dead + "-1.~" + dead + "-2",
+                                 Ini + ".~" + dead + "-5"};
+    const std::string running = Master + ".~" + std::to_string(getppid()) + "-0";
+    for (const std::string& f : stale) TempFolder::Write(f, "half");
+    TempFolder::Write(running, "busy");
+    Create();
+    for (const std::string& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
+    EXPECT_TRUE(fs::exists(running));
 }
 
 TEST_F(MainWindowTest, MenuCaptionsAndHandlers)
