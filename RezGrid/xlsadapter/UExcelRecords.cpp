@@ -50,7 +50,7 @@ TWorkbook::~TWorkbook()
     FSheets.Clear();  // before the strings their cells point into
 }
 
-void TWorkbook::LoadFromStream(TStream& Stream)
+void TWorkbook::LoadFromStream(TStream& Stream, const std::string& FileName)
 {
     FSheets.Clear();
     FGlobals->Clear();
@@ -92,6 +92,11 @@ void TWorkbook::LoadFromStream(TStream& Stream)
     }
     // A stream that ends before every listed sheet is read is damaged, not a smaller workbook.
     if (!globalsLoaded || FSheets.Count() != FGlobals->GetSheetCount()) throw EExcelException(ErrExcelInvalid);
+    // A workbook has a sheet; one that opens without any could only fail at its save.
+    if (FSheets.Count() == 0) {
+        if (!FileName.empty()) throw EExcelException(ErrFileIsNotXLS, {FileName});
+        throw EExcelException(ErrExcelInvalid);
+    }
     FGlobals->SST().Sort();
     // The store is sorted only when every picture number, in kept records
     // too, can follow its entry.

@@ -39,7 +39,9 @@ public:
 
     // Reads a whole workbook stream from its beginning. A stream that is not
     // BIFF8, is damaged or ends inside a section raises EExcelException.
-    void LoadFromStream(TStream& Stream);
+    // A stream without a sheet is refused: as "The file ... is invalid" when
+    // FileName names where it came from.
+    void LoadFromStream(TStream& Stream, const std::string& FileName = std::string());
     // Flag: the recalculation mark, passed to every record.
     void SaveToStream(TStream& Stream, bool Flag);
     // The globals with the entry of one sheet and that sheet's cells inside Range.

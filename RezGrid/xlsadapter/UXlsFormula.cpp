@@ -46,7 +46,7 @@ void TFormulaRecord::SetFormulaValue(const Variant& Value)
     };
     // A text result read with its STRING record keeps its bytes as read.
     const bool typedText = Data[6] == 0 && Data[12] == 0xFF && Data[13] == 0xFF;
-    if (typedText && VarIsStr(Value) && !VarToStr(Value).empty()) {
+    if (typedText && VarIsStr(Value)) {
         FFormulaValue = Variant(VarToStr(Value));
         return;
     }
@@ -137,9 +137,9 @@ bool TFormulaRecord::AttachFollowing(std::unique_ptr<TBaseRecord>& Record)
 
 bool TFormulaRecord::HasTextResult() const
 {
-    // Empty text is a result of its own kind (3) and needs no STRING record.
-    return Data[6] == 0 && Data[12] == 0xFF && Data[13] == 0xFF && VarIsStr(FFormulaValue) &&
-           !VarToStr(FFormulaValue).empty();
+    // A text result, empty or not, goes with its STRING record; the empty text
+    // of kind 3 needs none.
+    return Data[6] == 0 && Data[12] == 0xFF && Data[13] == 0xFF && VarIsStr(FFormulaValue);
 }
 
 std::vector<Byte> TFormulaRecord::StringRecordData() const

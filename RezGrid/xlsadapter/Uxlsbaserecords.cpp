@@ -226,9 +226,11 @@ std::unique_ptr<TBaseRecord> CreateRecord(Word Id, TRecordData Data)
 // Reads one record's data; the header has been read.
 std::unique_ptr<TBaseRecord> ReadOneRecord(TStream& Stream, const TRecordHeader& Header)
 {
-    // The size is at most 65535, so this never allocates more than a record can hold;
-    // a stream that ends early is refused before the record exists.
-    if (Stream.Size() - Stream.Position() < Header.Size) throw EExcelException(ErrExcelInvalid);
+    // No BIFF8 record holds more than 8,224 bytes: a longer one is damage, and
+    // reading it would swallow the records after it. A stream that ends early
+    // is refused before the record exists.
+    if (Header.Size > MaxRecordDataSize || Stream.Size() - Stream.Position() < Header.Size)
+        throw EExcelException(ErrExcelInvalid);
     TRecordData data(Header.Size);
     if (Header.Size > 0 && Stream.Read(data.data(), Header.Size) != Header.Size)
         throw EExcelException(ErrExcelInvalid);

@@ -212,7 +212,7 @@ void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
             if (HasOlderWorkbookStream(*own)) throw EExcelException(ErrInvalidVersion);
             throw;
         }
-        book.LoadFromStream(*workbook);
+        book.LoadFromStream(*workbook, FileName);
         workbook.reset();
         FOwnStorageList = std::move(own);
         FStorageList = FOwnStorageList.get();
@@ -228,7 +228,7 @@ void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
         own->ReadData(&flat);
         TMemoryStream* workbook = own->GetStream(WorkbookName);
         workbook->SetPosition(0);
-        book.LoadFromStream(*workbook);
+        book.LoadFromStream(*workbook, FileName);
         FOwnStorageList = std::move(own);
         FStorageList = FOwnStorageList.get();
     }
