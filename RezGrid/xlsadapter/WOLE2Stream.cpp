@@ -55,10 +55,10 @@ TOle2Storage::TOle2Storage(const std::string& FileName, TEnumOle2Open OpenMode, 
 
 TOle2Storage::~TOle2Storage() = default;
 
-void TOle2Storage::CdDown(const WideString& Name, bool /*Create*/)
+void TOle2Storage::CdDown(const WideString& Name, bool /*Create*/, TCfStorage::TNameSource Source)
 {
     const TCfStorage& Current = FStorages.back();
-    FStorages.push_back(FOpenMode == Ole2_Write ? Current.CreateStorage(Name) : Current.OpenStorage(Name));
+    FStorages.push_back(FOpenMode == Ole2_Write ? Current.CreateStorage(Name, Source) : Current.OpenStorage(Name));
 }
 
 void TOle2Storage::CdUp()
@@ -114,10 +114,11 @@ void TOle2Storage::Close()
 
 // ---- TOle2Stream ------------------------------------------------------------------
 
-TOle2Stream::TOle2Stream(TOle2Storage* Storage, const WideString& StreamName) : FStorage(Storage)
+TOle2Stream::TOle2Stream(TOle2Storage* Storage, const WideString& StreamName, TCfStorage::TNameSource Source)
+    : FStorage(Storage)
 {
     if (Storage->OpenMode() == Ole2_Write) {
-        FStream = Storage->CurrentStorage().CreateStream(StreamName);
+        FStream = Storage->CurrentStorage().CreateStream(StreamName, Source);
         return;
     }
     try {

@@ -44,8 +44,9 @@ public:
     ~TOle2Storage() override;
 
     // Walks into the sub-storage Name: creates it when writing, opens it when
-    // reading. The Boolean is not used.
-    void CdDown(const WideString& Name, bool Create = false);
+    // reading. The Boolean is not used. Source as for TCfStorage::CreateStorage.
+    void CdDown(const WideString& Name, bool Create = false,
+                TCfStorage::TNameSource Source = TCfStorage::TNameSource::New);
     // Back to the storage left by the matching CdDown.
     void CdUp();
     // The elements of the current storage, replacing DirInfo's content.
@@ -80,8 +81,9 @@ private:
 class TOle2Stream : public TStream {
 public:
     // Reading: a missing stream raises "Error reading Excel records. File
-    // invalid". Writing: creates the stream.
-    TOle2Stream(TOle2Storage* Storage, const WideString& StreamName);
+    // invalid". Writing: creates the stream (Source as for TCfStorage::CreateStream).
+    TOle2Stream(TOle2Storage* Storage, const WideString& StreamName,
+                TCfStorage::TNameSource Source = TCfStorage::TNameSource::New);
 
     Int64 Read(void* Buffer, Int64 Count) override;
     // Writes, then lets the storage count the bytes for its commit rule.

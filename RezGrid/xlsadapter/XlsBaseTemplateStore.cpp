@@ -1,6 +1,9 @@
 #include "XlsBaseTemplateStore.h"
 
 #include "CodePage.h"
+#include "CompoundFileNode.h"
+
+#include <set>
 
 namespace {
 
@@ -65,11 +68,14 @@ void TXlsStorage::WriteData(TStream* Stream) const
 
 void TXlsStorage::SaveToDoc(TOle2Storage* Storage) const
 {
+    // The name came from a file: it goes back as it was, even with characters
+    // a name made by us could not hold.
+    constexpr auto AsRead = TCfStorage::TNameSource::AsRead;
     if (FData->Size() > 0) {
-        TOle2Stream Stream(Storage, FName);
+        TOle2Stream Stream(Storage, FName, AsRead);
         Stream.WriteBuffer(FData->Memory(), FData->Size());
     } else if (FChildren->Count() > 0) {
-        Storage->CdDown(FName, true);
+        Storage->CdDown(FName, true, AsRead);
         try {
             for (int I = 0; I < FChildren->Count(); ++I) FChildren->GetItems(I)->SaveToDoc(Storage);
         } catch (...) {
@@ -87,7 +93,11 @@ void TXlsStorageList::LoadStorage(TOle2Storage* Storage, bool IncludeWorkbook)
     DUzOleDirInfoArray Dir;
     Storage->GetDirectories(Dir);
     const WideString Workbook = StringToWideStringNoCodePage(WorkbookStrS);
+    std::set<std::u16string> Taken;
     for (const DUzOleDirInfo& Info : Dir) {
+        // A second element of a name already taken cannot be reached by its
+        // name (the first one answers), nor written beside the first.
+        if (!Taken.insert(cfb::UpperName(Info.Name)).second) continue;
         if (Info.DirType == cfStorage) {
             Storage->CdDown(Info.Name, false);
             try {

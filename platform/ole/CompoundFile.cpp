@@ -122,10 +122,14 @@ TCfNode& TCfStorage::Find(std::u16string_view Name, std::uint32_t Type) const
     return *It->second;
 }
 
-TCfNode& TCfStorage::Add(std::u16string_view Name, std::uint32_t Type) const
+TCfNode& TCfStorage::Add(std::u16string_view Name, std::uint32_t Type, TNameSource Source) const
 {
     CheckWritable(*FFile);
-    CheckNewName(Name);
+    if (Source == TNameSource::New)
+        CheckNewName(Name);
+    else if (Name.size() > cfb::MaxNameLength)  // the directory entry has room for no more
+        throw ECompoundFileError(Cat("Element name \"", Describe(Name), "\" must have at most 31 characters"),
+                                 STG_E_INVALIDNAME);
     std::u16string Key = cfb::UpperName(Name);
     if (FNode->Index.count(Key))
         throw ECompoundFileError(Cat("Element \"", Describe(Name), "\" already exists"),
@@ -152,14 +156,14 @@ std::unique_ptr<TCfStream> TCfStorage::OpenStream(std::u16string_view Name) cons
     return std::unique_ptr<TCfStream>(new TCfStream(*FFile, Find(Name, cfStream)));
 }
 
-TCfStorage TCfStorage::CreateStorage(std::u16string_view Name) const
+TCfStorage TCfStorage::CreateStorage(std::u16string_view Name, TNameSource Source) const
 {
-    return TCfStorage(*FFile, Add(Name, cfStorage));
+    return TCfStorage(*FFile, Add(Name, cfStorage, Source));
 }
 
-std::unique_ptr<TCfStream> TCfStorage::CreateStream(std::u16string_view Name) const
+std::unique_ptr<TCfStream> TCfStorage::CreateStream(std::u16string_view Name, TNameSource Source) const
 {
-    return std::unique_ptr<TCfStream>(new TCfStream(*FFile, Add(Name, cfStream)));
+    return std::unique_ptr<TCfStream>(new TCfStream(*FFile, Add(Name, cfStream, Source)));
 }
 
 // ---- Bytes of a stream written ---------------------------------------------------

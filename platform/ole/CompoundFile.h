@@ -103,14 +103,17 @@ public:
     TCfStorage OpenStorage(std::u16string_view Name) const;
     std::unique_ptr<TCfStream> OpenStream(std::u16string_view Name) const;
     // Only in a file being created; an element of that name must not exist yet.
-    TCfStorage CreateStorage(std::u16string_view Name) const;
-    std::unique_ptr<TCfStream> CreateStream(std::u16string_view Name) const;
+    // A name made here is checked against the characters names cannot hold;
+    // one taken from a file that was read (AsRead) is written back as it was.
+    enum class TNameSource { New, AsRead };
+    TCfStorage CreateStorage(std::u16string_view Name, TNameSource Source = TNameSource::New) const;
+    std::unique_ptr<TCfStream> CreateStream(std::u16string_view Name, TNameSource Source = TNameSource::New) const;
 
 private:
     friend class TCompoundFile;
     TCfStorage(TCompoundFile& File, TCfNode& Node) : FFile(&File), FNode(&Node) {}
     TCfNode& Find(std::u16string_view Name, std::uint32_t Type) const;
-    TCfNode& Add(std::u16string_view Name, std::uint32_t Type) const;
+    TCfNode& Add(std::u16string_view Name, std::uint32_t Type, TNameSource Source) const;
 
     TCompoundFile* FFile;
     TCfNode* FNode;
