@@ -3,6 +3,9 @@
 #include "CompoundFileNode.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 using namespace cfb;
 
@@ -29,6 +32,71 @@ std::string SectorText(std::uint32_t S)
     }
 }
 
+// Which sectors are taken, kept in blocks of 64 Ki sectors made when first
+// touched: a huge file with small structures costs only the blocks they reach.
+class TSectorSet {
+public:
+    explicit TSectorSet(std::uint32_t Count = 0)
+    {
+        if (Count <= BlockBits) FSmall.assign(Count, 0);
+        FBig = Count > BlockBits;
+    }
+    // False when S was taken already.
+    bool Take(std::uint32_t S)
+    {
+        if (!FBig) return !std::exchange(FSmall[S], 1);
+        auto& Block = FBlocks[S / BlockBits];
+        if (!Block) Block = std::make_unique<std::uint64_t[]>(BlockBits / 64);
+        std::uint64_t& Word = Block[(S % BlockBits) / 64];
+        const std::uint64_t Bit = std::uint64_t{1} << (S % 64);
+        if (Word & Bit) return false;
+        Word |= Bit;
+        return true;
+    }
+
+private:
+    static constexpr std::uint32_t BlockBits = 65536;
+    bool FBig = false;
+    std::vector<std::uint8_t> FSmall;
+    std::unordered_map<std::uint32_t, std::unique_ptr<std::uint64_t[]>> FBlocks;
+};
+
+// An allocation table read sector by sector as chains reach into it, so that
+// what a file declares costs memory only where its chains go.
+class TFatTable {
+public:
+    TFatTable(const TCfSource& Source, unsigned Shift, std::vector<std::uint32_t> Sectors)
+        : FSource(&Source), FShift(Shift), FPerSector((std::size_t{1} << Shift) / 4), FSectors(std::move(Sectors))
+    {
+    }
+    std::uint64_t size() const { return std::uint64_t{FSectors.size()} * FPerSector; }
+    std::uint32_t operator[](std::uint32_t S) const
+    {
+        const std::uint32_t Index = static_cast<std::uint32_t>(S / FPerSector);
+        if (Index != FLastIndex) {
+            auto& Entries = FLoaded[Index];
+            if (Entries.empty()) {
+                std::vector<std::uint8_t> Bytes(FPerSector * 4);
+                FSource->ReadAt((std::uint64_t{FSectors[Index]} + 1) << FShift, Bytes.data(), Bytes.size());
+                Entries.resize(FPerSector);
+                for (std::size_t I = 0; I < FPerSector; ++I) Entries[I] = GetU32(Bytes.data() + 4 * I);
+            }
+            FLast = Entries.data();
+            FLastIndex = Index;
+        }
+        return FLast[S % FPerSector];
+    }
+
+private:
+    const TCfSource* FSource;
+    unsigned FShift;
+    std::size_t FPerSector;
+    std::vector<std::uint32_t> FSectors;
+    mutable std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> FLoaded;
+    mutable const std::uint32_t* FLast = nullptr;
+    mutable std::uint32_t FLastIndex = UINT32_MAX;
+};
+
 // The whole structure being checked; lives only while the file is opened.
 class TReader {
 public:
@@ -38,7 +106,7 @@ public:
         // The header takes the first sector; a last sector cut short counts whole.
         std::uint64_t Count = (Source.Size() + FSectorSize - 1) / FSectorSize - 1;
         FSectorCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(Count, MaxRegSect + std::uint64_t{1}));
-        FUsed.assign(FSectorCount, 0);
+        FUsed = TSectorSet(FSectorCount);
     }
 
     // The bytes of the sectors listed, in that order.
@@ -61,15 +129,15 @@ public:
 
     // Claims a sector for one purpose: a sector claimed twice means a loop or
     // two chains sharing sectors.
-    void Claim(std::vector<std::uint8_t>& Used, std::uint32_t S, const char* What)
+    void Claim(TSectorSet& Used, std::uint32_t S, const char* What)
     {
-        if (Used[S]) Corrupt(Cat(What, " uses sector ", S, " that is already in use (a loop or a shared sector)"));
-        Used[S] = 1;
+        if (!Used.Take(S)) Corrupt(Cat(What, " uses sector ", S, " that is already in use (a loop or a shared sector)"));
     }
 
     // Follows a chain of the FAT (or mini FAT) from Start to its end.
-    std::vector<std::uint32_t> Chain(std::uint32_t Start, const std::vector<std::uint32_t>& Table,
-                                     std::uint32_t Limit, std::vector<std::uint8_t>& Used, const char* What)
+    template <class TTable>
+    std::vector<std::uint32_t> Chain(std::uint32_t Start, const TTable& Table, std::uint32_t Limit, TSectorSet& Used,
+                                     const char* What)
     {
         std::vector<std::uint32_t> Result;
         std::uint32_t S = Start;
@@ -85,16 +153,18 @@ public:
 
     std::vector<std::uint32_t> FatChain(std::uint32_t Start, const char* What)
     {
-        return Chain(Start, FFat, FSectorCount, FUsed, What);
+        return Chain(Start, *FFat, FSectorCount, FUsed, What);
     }
 
     void ReadFat(const std::uint8_t* H)
     {
         std::uint32_t FatCount = GetU32(H + 0x2C);
-        if (FatCount > FSectorCount)
+        // One FAT sector more than it takes to cover every sector of the file
+        // is the most a writer can have a use for.
+        const std::uint64_t Covering = (std::uint64_t{FSectorCount} + FSectorSize / 4 - 1) / (FSectorSize / 4) + 1;
+        if (FatCount > FSectorCount || FatCount > Covering)
             Corrupt(Cat("the header lists ", FatCount, " FAT sectors in a file of ", FSectorCount, " sectors"));
         std::vector<std::uint32_t> FatSectors;
-        FatSectors.reserve(FatCount);
         for (std::size_t I = 0; I < HeaderDifatCount && FatSectors.size() < FatCount; ++I) {
             std::uint32_t S = GetU32(H + 0x4C + 4 * I);
             CheckSector(S, "the header's FAT list");
@@ -117,7 +187,7 @@ public:
             Difat = GetU32(P + 4 * PerDifat);
         }
         for (std::uint32_t S : FatSectors) Claim(FUsed, S, "the FAT");
-        FFat = ReadTable(FatSectors);
+        FFat = std::make_unique<TFatTable>(FSource, FShift, std::move(FatSectors));
     }
 
     // Entries of one sector chain read as consecutive bytes.
@@ -133,8 +203,8 @@ public:
     unsigned FShift;
     std::size_t FSectorSize;
     std::uint32_t FSectorCount;
-    std::vector<std::uint8_t> FUsed;
-    std::vector<std::uint32_t> FFat;
+    TSectorSet FUsed;
+    std::unique_ptr<TFatTable> FFat;
 };
 
 }  // namespace
@@ -188,7 +258,7 @@ void TCompoundFile::Parse()
         FMiniStream = R.ReadSectors(MiniChain);
         MiniCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(MiniFat.size(), Capacity >> MiniShift));
     }
-    std::vector<std::uint8_t> MiniUsed(MiniCount, 0);
+    TSectorSet MiniUsed(MiniCount);
 
     // The tree: each storage's elements form a binary tree through the sibling
     // links. Trees are walked in order without trusting their balance; every
