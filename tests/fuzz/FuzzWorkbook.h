@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CompoundFile.h"
 #include "FuzzSupport.h"
 #include "UWbNumberFormat.h"
 #include "XLSAdapter.h"
@@ -54,10 +55,22 @@ inline void ReadEverything(TXLSFile& Book)
     }
 }
 
+// A book that opened has a sheet: one without could only fail at its save.
+inline void CheckOpened(TXLSFile& Book)
+{
+    if (Book.SheetCount() < 1) Finding("the workbook opened without a sheet");
+}
+
 inline std::string SaveToBytes(TXLSFile& Book)
 {
     TMemoryStream out;
-    Book.Save(false, "", nullptr, nullptr, &out);
+    try {
+        Book.Save(false, "", nullptr, nullptr, &out);
+    } catch (const ECompoundFileError& E) {
+        // The names written back are the names the reader took.
+        if (E.ErrorCode() == STG_E_INVALIDNAME) Finding(std::string("a kept element's name is refused: ") + E.what());
+        throw;
+    }
     return std::string(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.Size()));
 }
 
@@ -67,6 +80,7 @@ inline void OpenBytes(TXLSFile& Book, const void* Data, std::size_t Size)
     FillStream(in, Data, Size);
     Book.Connect();
     Book.LoadFromStream(in);
+    CheckOpened(Book);
 }
 
 // What we saved must open and read again: a refusal here is a finding.

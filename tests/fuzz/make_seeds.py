@@ -43,6 +43,7 @@ for path in WORKBOOKS:
     name = os.path.basename(path)
     data = fixture(path)
     write('fuzz_workbook', name, data)
+    write('fuzz_workbook_file', name, data)
     write('fuzz_workbook_stream', name + '.stream', olefile.OleFileIO(data).openstream('Workbook').read())
     write('fuzz_compound_file', name, data)
 write('fuzz_compound_file', 'v4_unbalanced.cfb', fixture('ole/v4_unbalanced.cfb'))

@@ -33,6 +33,20 @@ inline std::vector<TRec> Records(const Bytes& B)
     return out;
 }
 
+inline Bytes WorkbookStreamIn(TCompoundFile& File)
+{
+    auto stream = File.Root().OpenStream(u"Workbook");
+    Bytes b(stream->Size());
+    if (stream->Read(b.data(), b.size()) != b.size()) throw std::runtime_error("short Workbook stream");
+    return b;
+}
+
+// The workbook stream of a compound file's bytes.
+inline Bytes WorkbookStreamOf(const Bytes& File)
+{
+    return WorkbookStreamIn(*TCompoundFile::OpenBytes(File));
+}
+
 inline Bytes WorkbookStream(const std::string& File)
 {
     auto cf = TCompoundFile::OpenFile(File);
