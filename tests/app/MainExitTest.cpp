@@ -150,17 +150,7 @@ TEST_F(ExitTest, ASettingThatCannotBeEncodedAsksToo)
 // .bak and writes a fresh one, so the program closes.
 TEST_F(MainWindowTest, AnUnreadableSettingsFileIsNamedAtStartAndReplacedAtExit)
 {
-    std::string utf16 = "\xFF\xFE";
-    for (char c : std::string("[SetUp]\r\nNeedAirCount0=0.5\r\n")) utf16 += std::string{c, '\0'};
-    const struct {
-        const char* What;
-        std::string Bytes;
-    } cases[] = {
-        {"UTF-8", "[SetUp]\r\nNeedAirCount0=0.5\r\nMasterMemo0=ウェンドラ\r\n"},
-        {"UTF-16", utf16},
-        {"garbage", "\x85\xFF\xFF\xFE\x81\r\n"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : UnreadableSettingsFiles()) {
         SCOPED_TRACE(c.What);
         fs::remove(Ini + ".bak");
         TempFolder::Write(Ini, c.Bytes);

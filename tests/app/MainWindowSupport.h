@@ -47,6 +47,23 @@ inline std::vector<std::vector<std::string>> Source(const std::string& Sheet)
     return rows;
 }
 
+// Settings files that are no CP932 text, as editors or damage leave them.
+struct TUnreadableSettings {
+    const char* What;
+    std::string Bytes;
+};
+
+inline std::vector<TUnreadableSettings> UnreadableSettingsFiles()
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[SetUp]\r\nNeedAirCount0=0.5\r\n")) utf16 += std::string{c, '\0'};
+    return {
+        {"UTF-8", "[SetUp]\r\nNeedAirCount0=0.5\r\nMasterMemo0=ウェンドラ\r\n"},
+        {"UTF-16", utf16},
+        {"garbage", "[SetUp]\r\n\x85\xFF\xFF\xFE\x81\r\n"},
+    };
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override

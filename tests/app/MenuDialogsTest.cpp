@@ -215,17 +215,7 @@ TEST_F(MenuDialogsTest, TheMenusAboutBoxIsItsOwnAndTheStartUpOneLivesOn)
 // as .bak and a fresh one written, instead of the save failing every time.
 TEST_F(MenuDialogsTest, GeneralSettingsOkReplacesAnUnreadableFile)
 {
-    std::string utf16 = "\xFF\xFE";
-    for (char c : std::string("[SetUp]\r\nNeedAirCount0=0.5\r\n")) utf16 += std::string{c, '\0'};
-    const struct {
-        const char* What;
-        std::string Bytes;
-    } cases[] = {
-        {"UTF-8", "[SetUp]\r\nMasterMemo0=ウェンドラ\r\n"},
-        {"UTF-16", utf16},
-        {"garbage", "[SetUp]\r\n\x85\xFF\r\n"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : UnreadableSettingsFiles()) {
         SCOPED_TRACE(c.What);
         fs::remove(Ini + ".bak");
         TempFolder::Write(Ini, c.Bytes);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <poll.h>
@@ -102,6 +103,16 @@ protected:
         TForm3::OnSaveStep = nullptr;
         SetOleServersAbsent(false);
         SetMessageBoxService(FPrevious);
+    }
+
+    // The names in the master's folder, sorted.
+    std::vector<std::string> FilesBeside() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(Dir.Path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::vector<std::string> Texts() const
@@ -421,10 +432,7 @@ TEST_F(RoomMaster, AFailedExportReportsOnceKeepsTheFileAndTheDialogOpen)
     // The first run had saved the workbook with the fan kind sheet shown:
     // the file is back as it was, byte for byte, with no stray file beside it.
     EXPECT_EQ(sample::ReadBytes(Master), Original);
-    int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(Dir.Path()))
-        ++files;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(FilesBeside(), std::vector<std::string>{"Wendolax_Master.xls"});
     EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 2), "1,000");
     EXPECT_FALSE(AutomationInstanceAlive());
 }
@@ -509,11 +517,8 @@ TEST_F(RoomMaster, AKillAtAnyStepOfTheOkLeavesTheOldOrTheNewMaster)
         ASSERT_TRUE(announced) << "the child ended with " << status;
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        int temporary = 0;
-        for (const auto& e : fs::directory_iterator(Dir.Path()))
-            temporary += e.path().filename().string().find(".~") != std::string::npos;
         // Before the rename the work is in a copy beside the master.
-        EXPECT_EQ(temporary > 0, stop != "replaced");
+        EXPECT_EQ(FilesBeside().size() > 1, stop != "replaced");
 
         const std::string now = sample::ReadBytes(Master);
         const TSheetRead room = ReadSheet(Master, RoomSheet);
@@ -528,10 +533,7 @@ TEST_F(RoomMaster, AKillAtAnyStepOfTheOkLeavesTheOldOrTheNewMaster)
 
         // The next start cleans the master's folder.
         RemoveStaleSaveFiles(Dir.Path());
-        std::vector<std::string> left;
-        for (const auto& e : fs::directory_iterator(Dir.Path()))
-            left.push_back(e.path().filename().string());
-        EXPECT_EQ(left, std::vector<std::string>{"Wendolax_Master.xls"});
+        EXPECT_EQ(FilesBeside(), std::vector<std::string>{"Wendolax_Master.xls"});
         if (stop == "replaced") {
             fs::remove(Master);
             fs::copy_file(sample::Made("MasterData/Wendolax_Master.xls"), Master);
@@ -556,10 +558,7 @@ TEST_F(RoomMaster, ASheetShownAndNotHiddenAgainNeverReachesTheMaster)
     EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?", "Excel転送エラー"}));
     EXPECT_EQ(Form->ModalResult(), mrNone);
     EXPECT_EQ(sample::ReadBytes(Master), Original);
-    int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(Dir.Path()))
-        ++files;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(FilesBeside(), std::vector<std::string>{"Wendolax_Master.xls"});
     EXPECT_FALSE(AutomationInstanceAlive());
 }
 
