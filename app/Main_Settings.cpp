@@ -1,5 +1,6 @@
 // The settings file Wendolax.ini: sections Customer and SetUp.
 #include <algorithm>
+#include <exception>
 
 #include "CodePage.h"
 #include "IniFiles.h"
@@ -129,7 +130,7 @@ void TForm1::SaveSettings(const std::string& Path)
         try {
             SafeSaveBytes(Path + ".bak", bytes);
         } catch (const Exception&) {
-            throw EIniFileException(Format("%s に書き込めません", {Path + ".bak"}));
+            std::throw_with_nested(EIniFileException(Format("%s に書き込めません", {Path + ".bak"})));
         }
     }
     TMemIniFile ini = unreadable ? TMemIniFile::Fresh(Path) : TMemIniFile(Path);
