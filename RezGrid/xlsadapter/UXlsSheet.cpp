@@ -251,6 +251,44 @@ void TSheet::SetPrintYResolution(Integer Value)
 }
 bool TSheet::GetPrintToFit() const { return FWsBool && FWsBool->GetFitToPage(); }
 void TSheet::SetPrintToFit(bool Value) { if (FWsBool) FWsBool->SetFitToPage(Value); }
+bool TSheet::GetPrintHCentered() const
+{
+    if (!FSheetRecords) return false;
+    for (Integer i = 0; i < FSheetRecords->Count(); i++) {
+        const TBaseRecord* r = FSheetRecords->Items(i);
+        if (r->Id == xlr::HCENTER) return r->Data.size() >= 2 && GetWord(r->Data, 0) != 0;
+    }
+    return false;
+}
+
+void TSheet::SetPrintHCentered(bool Value)
+{
+    if (!FSheetRecords) return;
+    TBaseRecordList& list = *FSheetRecords;
+    for (Integer i = 0; i < list.Count(); i++) {
+        TBaseRecord* r = list.Items(i);
+        if (r->Id != xlr::HCENTER) continue;
+        if (r->Data.size() < 2) {
+            list.AdaptSize(2 - static_cast<Int64>(r->Data.size()));
+            r->Data.resize(2, 0);
+        }
+        SetWord(r->Data, 0, Value ? 1 : 0);
+        return;
+    }
+    // Before VCENTER, the margins and SETUP, which follow it in a file.
+    Integer at = list.Count();
+    for (Integer i = 0; i < list.Count(); i++) {
+        const Word id = list.Items(i)->Id;
+        if (id == xlr::VCENTER || (id >= xlr::LEFTMARGIN && id <= xlr::BOTTOMMARGIN) || list.Items(i) == FSetup) {
+            at = i;
+            break;
+        }
+    }
+    auto record = std::make_unique<TBaseRecord>(xlr::HCENTER, TRecordData(2, 0));
+    SetWord(record->Data, 0, Value ? 1 : 0);
+    list.Insert(at, std::move(record));
+}
+
 bool TSheet::GetOutlineSummaryRowsBelowDetail() const
 {
     return !FWsBool || FWsBool->GetOutlineSummaryRowsBelowDetail();

@@ -28,6 +28,7 @@ inline constexpr Word RIGHTMARGIN = 0x0027;
 inline constexpr Word TOPMARGIN = 0x0028;
 inline constexpr Word BOTTOMMARGIN = 0x0029;
 inline constexpr Word OBJ = 0x005D;
+inline constexpr Word HCENTER = 0x0083;
 inline constexpr Word IMDATA = 0x007F;  // a picture of an older writer, behind its OBJ
 inline constexpr Word VCENTER = 0x0084;
 inline constexpr Word MSODRAWING = 0x00EC;
@@ -133,6 +134,10 @@ public:
     void SetPrintYResolution(Integer Value);
     bool GetPrintToFit() const;
     void SetPrintToFit(bool Value);
+    // HCENTER: the printed sheet centred across the page; false without the
+    // record, which the setter then adds where the file order puts it.
+    bool GetPrintHCentered() const;
+    void SetPrintHCentered(bool Value);
     bool GetOutlineSummaryRowsBelowDetail() const;
     void SetOutlineSummaryRowsBelowDetail(bool Value);
     bool GetOutlineSummaryColsRightOfDetail() const;

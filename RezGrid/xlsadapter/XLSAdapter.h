@@ -156,6 +156,8 @@ public:
     void SetPrintPaperSize(Integer Value) override;
     void SetPrintXResolution(Integer Value) override;
     void SetPrintYResolution(Integer Value) override;
+    bool GetPrintHCentered() const;
+    void SetPrintHCentered(bool Value);
 
     // ---- recalculation mark
     bool GetInvalidateFormulas() const override { return FInvalidateFormulas; }

@@ -732,6 +732,36 @@ TEST(WorkSheet, MarginsGoAfterTheLastMarginLikeRecord)
     EXPECT_EQ(std::vector<Word>(v, v + 6), (std::vector<Word>{0x0084, 0x0026, 0x0027, 0x0028, 0x0029, 0x00A1}));
 }
 
+TEST(WorkSheet, HorizontalCentringIsTheHCenterRecordAndComesBackWhereTheFileOrderPutsIt)
+{
+    TWorkbookGlobals g;
+    TWorkSheet sheet(&g, &g.SST());
+    EXPECT_FALSE(sheet.GetPrintHCentered());
+    sheet.SetPrintHCentered(true);
+    EXPECT_TRUE(sheet.GetPrintHCentered());
+    const Bytes saved = SaveSheet(sheet);
+    EXPECT_EQ(saved.size(), TemplateSheet().size()) << "the template's record is changed, none added";
+    auto loaded = LoadSheet(g, saved);
+    EXPECT_TRUE(loaded->GetPrintHCentered());
+    loaded->SetPrintHCentered(false);
+    EXPECT_EQ(SaveSheet(*loaded), TemplateSheet());
+
+    // A sheet written without the record gets one before VCENTER.
+    Bytes without;
+    for (auto& r : Records(TemplateSheet()))
+        if (r.Id != 0x0083) Put(without, r.Id, r.Data);
+    auto bare = LoadSheet(g, without);
+    EXPECT_FALSE(bare->GetPrintHCentered());
+    bare->SetPrintHCentered(true);
+    EXPECT_TRUE(bare->GetPrintHCentered());
+    const auto recs = Records(SaveSheet(*bare));
+    const auto h = std::find_if(recs.begin(), recs.end(), [](const TRec& r) { return r.Id == 0x0083; });
+    ASSERT_NE(h, recs.end());
+    EXPECT_EQ(h->Data, (Bytes{1, 0}));
+    ASSERT_NE(h + 1, recs.end());
+    EXPECT_EQ((h + 1)->Id, 0x0084);
+}
+
 TEST(WorkSheet, PanesZoomAndPrintSettings)
 {
     TWorkbookGlobals g;

@@ -285,6 +285,56 @@ TEST(XLSFileCells, MergesRunsPanesAndOptionsAreOneBased)
     EXPECT_FALSE(again->GetInvalidateFormulas());
 }
 
+// A printed form: A4 portrait, fitted one page wide, centred, its own
+// margins, print area and repeated rows, each on its own sheet.
+TEST(XLSFileCells, PageSetupOfEachSheetSurvivesSaveAndOpen)
+{
+    auto book = NewBook(2);
+    book->SetActiveSheet(2);
+    book->SetPrintPaperSize(9);
+    book->SetPrintOptions(0x02);  // portrait, printer values given
+    book->SetPrintScale(100);
+    book->SetPrintCopies(1);
+    book->SetPrintToFit(true);
+    book->SetPrintNumberOfHorizontalPages(1);
+    book->SetPrintNumberOfVerticalPages(0);
+    book->SetPrintHCentered(true);
+    book->SetMargins({0.4, 0.5, 0.4, 0.5, 0.2, 0.3});
+    TXlsNamedRange area{std::string(1, '\x06'), "=$A$1:$AB$73", 0, 2};
+    book->AddRange(area);
+    TXlsNamedRange titles{std::string(1, '\x07'), "=$A$6:$IV$7", 0, 2};
+    book->AddRange(titles);
+
+    const auto again = SavedAndOpened(*book);
+    again->SetActiveSheet(1);
+    EXPECT_FALSE(again->GetPrintHCentered());
+    EXPECT_FALSE(again->GetPrintToFit());
+    again->SetActiveSheet(2);
+    EXPECT_EQ(again->GetPrintPaperSize(), 9);
+    EXPECT_EQ(again->GetPrintOptions() & 0x06, 0x02);
+    EXPECT_EQ(again->GetPrintScale(), 100);
+    EXPECT_EQ(again->GetPrintCopies(), 1);
+    EXPECT_TRUE(again->GetPrintToFit());
+    EXPECT_EQ(again->GetPrintNumberOfHorizontalPages(), 1);
+    EXPECT_EQ(again->GetPrintNumberOfVerticalPages(), 0);
+    EXPECT_TRUE(again->GetPrintHCentered());
+    const TXlsMargins m = again->GetMargins();
+    EXPECT_EQ(m.Left, 0.4);
+    EXPECT_EQ(m.Top, 0.5);
+    EXPECT_EQ(m.Right, 0.4);
+    EXPECT_EQ(m.Bottom, 0.5);
+    EXPECT_EQ(m.Header, 0.2);
+    EXPECT_EQ(m.Footer, 0.3);
+    ASSERT_EQ(again->GetExcelNameCount(), 2);
+    for (Integer i = 1; i <= 2; i++) {
+        EXPECT_EQ(again->GetRangeSheet(i), 2) << i;
+        const bool isArea = again->GetRangeName(i) == area.Name;
+        EXPECT_EQ(again->GetRangeR1(i), isArea ? 1 : 6) << i;
+        EXPECT_EQ(again->GetRangeR2(i), isArea ? 73 : 7) << i;
+        EXPECT_EQ(again->GetRangeC2(i), isArea ? 28 : 256) << i;
+    }
+}
+
 TEST(XLSFileCells, SheetInsertionCopiesBeforeTheGivenSheet)
 {
     auto book = NewBook(1);
