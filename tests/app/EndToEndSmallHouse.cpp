@@ -20,6 +20,7 @@
 #include "ComObj.h"
 #include "Dialogs.h"
 #include "JobDriver.h"
+#include "QuotePrint.h"
 #include "ShellAPI.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -489,6 +490,43 @@ TEST_F(EndToEndSmallHouse, TheWholeJobAndItsQuotationReadByTwoPrograms)
     const std::string byLibreOffice =
         Differences("LibreOffice", ReadWithLibreOffice(SaveAs, {Quote, Selection, Local}), HandComputation());
     EXPECT_TRUE(byLibreOffice.empty()) << byLibreOffice;
+}
+
+// On paper: every figure whole and in its format, every block label whole,
+// no "###"; the quotation on one page, each other sheet on one.
+TEST_F(EndToEndSmallHouse, ThePrintedQuotationShowsEveryFigureWholeOnOnePagePerSheet)
+{
+    if (!peer::HasLibreOffice() || !quoteprint::HasPdfTools()) GTEST_SKIP() << "LibreOffice or poppler-utils missing";
+    TForm1& f = Start();
+    Dialogs.Script(SaveAs);
+    WholeJob(f);
+    ASSERT_TRUE(fs::exists(SaveAs));
+    const quoteprint::TPrinted printed = quoteprint::Print(SaveAs, "small_house_quotation");
+    ASSERT_TRUE(printed.Failure.empty()) << printed.Failure;
+    // The local parts sheet is hidden in the workbook; the office prints it all the same.
+    ASSERT_EQ(printed.Pages.size(), 3u);
+    for (const std::string& page : printed.Pages) EXPECT_EQ(page.find("##"), std::string::npos) << page;
+    const int quote = quoteprint::PageWith(printed, "御見積金額(税別)");
+    ASSERT_EQ(quote, 0);
+    const std::string& q = printed.Pages[0];
+    const std::string missing = quoteprint::Missing(
+        q, {// Unit prices, quantities and amounts of the item lines, the total twice.
+            "10,000", "30,000", "8,000", "16,000", "3,000", "9,000", "2,500", "5,000", "20,000", "85,000", "￥85,000",
+            // Volumes, the rate, airflows and the air changes.
+            "135.00", "10.00", "20.00", "0.50", "52.5", "50.0", "60.0", "0.57",
+            // Floor areas, the DK room's airflows and changes, power and cost.
+            "20.00", "16.00", "10.0", "30.0", "1.50", "31.0", "603", "wendolax1.30-"});
+    EXPECT_TRUE(missing.empty()) << missing << q;
+    for (const char* label : {"給気", "排気", "フード", "DKファン", "DKフード", "合計"})
+        EXPECT_TRUE(quoteprint::StartsALine(q, label)) << label << "\n" << q;
+    // The equipment sheet whole on its page, from the area column to the price and the fourth area.
+    const int selection = quoteprint::PageWith(printed, "換気機材選定表");
+    ASSERT_EQ(selection, 1);
+    const std::string& s = printed.Pages[1];
+    const std::string sMissing = quoteprint::Missing(
+        s, {"エリア1合計", "金額(円)", "エリア4", "エリア12", "26,000", "10,500", "2.50", "50.00", "25.0", "0.57", "1.50"});
+    EXPECT_TRUE(sMissing.empty()) << sMissing << s;
+    EXPECT_EQ(quoteprint::PageWith(printed, "局所⑩"), 2);
 }
 
 TEST_F(EndToEndSmallHouse, AMissingQuotationTemplateEndsOnTheCustomerStepWithoutAFile)

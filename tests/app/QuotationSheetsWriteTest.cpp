@@ -185,9 +185,20 @@ TEST_F(QuotationSheetsWrite, TheSmallHouseReadsBackInXlrdAndLibreOffice)
 
     if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     auto sheets = LibreSheets(file, {"機材選定表", "局所換気部材"});
-    for (const auto& [sheet, cell, value] : expected)
-        EXPECT_EQ(CsvCell(sheets[sheet], cell), value) << "LibreOffice " << sheet << "!" << cell;
-    EXPECT_EQ(CsvCell(sheets["機材選定表"], "M64").substr(0, 3), "1.5");
+    // LibreOffice shows the figures in the template's formats: yen with
+    // separators and no fraction, measures with two places, airflows with one.
+    const std::map<std::string, std::string> shown = {
+        {"機材選定表!F8", "50.00"},     {"機材選定表!I8", "25.0"},     {"機材選定表!W8", "26,000"},
+        {"機材選定表!S9", "25.0"},      {"機材選定表!W9", "10,500"},   {"機材選定表!W10", "10,500"},
+        {"機材選定表!W23", "13,000"},   {"機材選定表!W49", "25,000"},  {"機材選定表!H62", "52.5"},
+        {"機材選定表!H63", "60.0"},     {"機材選定表!H64", "0.57"},    {"機材選定表!M62", "10.0"},
+        {"機材選定表!M63", "30.0"},     {"局所換気部材!AV21", "1,201"}, {"局所換気部材!AV22", "301"},
+        {"局所換気部材!AV37", "1,201"}, {"局所換気部材!AU6", "2,700"}, {"局所換気部材!AU46", "2,700"}};
+    for (const auto& [sheet, cell, value] : expected) {
+        const auto s = shown.find(sheet + "!" + cell);
+        EXPECT_EQ(CsvCell(sheets[sheet], cell), s == shown.end() ? value : s->second) << "LibreOffice " << sheet << "!" << cell;
+    }
+    EXPECT_EQ(CsvCell(sheets["機材選定表"], "M64"), "1.50");
 }
 
 TEST_F(QuotationSheetsWrite, TheLocalPartsStepEndsInItsSheetShownAndFilled)

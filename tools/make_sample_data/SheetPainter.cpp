@@ -93,6 +93,12 @@ void TSheetPainter::ColumnWidths(int First, int Last, int Width256)
     for (int c = First; c <= Last; c++) FBook.SetColumnWidth(c, Width256);
 }
 
+void TSheetPainter::RowHeights(int First, int Last, int Twips)
+{
+    FBook.SetActiveSheet(FSheet);
+    for (int r = First; r <= Last; r++) FBook.SetRowHeight(r, Twips);
+}
+
 void TSheetPainter::Write()
 {
     FBook.SetActiveSheet(FSheet);
@@ -108,6 +114,7 @@ void TSheetPainter::Write()
         if (s.Size20) f.Font.Size20 = s.Size20;
         f.HAlignment = s.Align;
         f.WrapText = s.Wrap;
+        f.ShrinkToFit = s.Shrink;
         if (!s.Format.empty()) f.Format = s.Format;
         if (s.Fill) {
             f.FillPattern.Pattern = 2;

@@ -20,6 +20,7 @@ struct TCellStyle {
     bool Wrap = false;
     std::string Format;  // number format, empty for General
     int Fill = 0;        // palette index of a solid fill, 0 for none
+    bool Shrink = false; // a text too wide for its cell is drawn smaller, never as "###"
 };
 
 inline TCellStyle MakeStyle(bool Bold, int Size20, THWbAlignment Align, bool Wrap = false,
@@ -33,6 +34,13 @@ inline TCellStyle MakeStyle(bool Bold, int Size20, THWbAlignment Align, bool Wra
     s.Format = Format;
     s.Fill = Fill;
     return s;
+}
+
+// The same style, shrunk to fit its cell.
+inline TCellStyle Shrunk(TCellStyle Style)
+{
+    Style.Shrink = true;
+    return Style;
 }
 
 class TSheetPainter {
@@ -49,6 +57,7 @@ public:
                TWbBorderStyle InnerRows = fbs_None, TWbBorderStyle InnerCols = fbs_None);
     void Style(const std::string& First, const std::string& Last, const TCellStyle& Style);
     void ColumnWidths(int First, int Last, int Width256);
+    void RowHeights(int First, int Last, int Twips);
     void Write();
 
 private:
