@@ -185,7 +185,7 @@ void Selection(TExcelFile& book)
     // Widths by what the columns hold: names and product codes wide, counts
     // narrow; X:AB only carry the fourth area of the summary.
     const int widths[] = {1100, 1100, 2400, 1300, 1500, 1500, 1800, 1300, 1800, 3000, 2500, 1700,
-                          1000, 1700, 3000, 2500, 1500, 1000, 1500, 2600, 400,  2300, 2200};
+                          1000, 1700, 3000, 2500, 1500, 1000, 1500, 2600, 400,  2300, 2600};
     for (int c = 0; c < 23; c++) p.ColumnWidths(c + 1, c + 1, widths[c]);
     p.ColumnWidths(ColumnOf("X"), ColumnOf("AB"), 900);
     p.Merge("A1", "C1", Field);
