@@ -494,7 +494,7 @@ TEST_F(EndToEndSmallHouse, TheWholeJobAndItsQuotationReadByTwoPrograms)
 
 // On paper: every figure whole and in its format, every block label whole,
 // no "###"; the quotation on one page, each other sheet on one.
-TEST_F(EndToEndSmallHouse, ThePrintedQuotationShowsEveryFigureWholeOnOnePagePerSheet)
+TEST_F(EndToEndSmallHouse, PrintedByLibreOfficeEveryFigureShowsWholeOnOnePagePerSheet)
 {
     if (!peer::HasLibreOffice() || !quoteprint::HasPdfTools()) GTEST_SKIP() << "LibreOffice or poppler-utils missing";
     TForm1& f = Start();

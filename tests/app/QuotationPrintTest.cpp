@@ -180,7 +180,7 @@ protected:
     }
 };
 
-TEST_P(QuotationPrint, TheLargestJobPrintsEveryFigureWholeWithTheQuotationOnOnePage)
+TEST_P(QuotationPrint, LibreOfficePrintsTheLargestJobWholeWithTheQuotationOnOnePage)
 {
     if (!peer::HasLibreOffice() || !quoteprint::HasPdfTools()) GTEST_SKIP() << "LibreOffice or poppler-utils missing";
     RunJob();
