@@ -245,6 +245,7 @@ public:
     bool IsSelected(int ACol, int ARow) const;
     void SelectBaseCell();
     void SetGridOrientation(bool RightToLeft);
+    bool GridRightToLeft() const { return FRightToLeft; }
     int PaintPass() const { return FPaintPass; }
 
     // ---- Virtual operations of the table

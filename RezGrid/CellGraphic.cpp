@@ -32,6 +32,10 @@ void TCellGraphic::Assign(TPersistent* Source) {
     CellValue = S->CellValue;
     CellErrFrom = S->CellErrFrom;
     CellErrLen = S->CellErrLen;
+    NodeSpan = S->NodeSpan;
+    NodeContracted = S->NodeContracted;
+    NodeSubCount = S->NodeSubCount;
+    NodeTag = S->NodeTag;
     CellText = S->CellText;
     CellColor = S->CellColor;
     CellTextColor = S->CellTextColor;

@@ -93,6 +93,13 @@ public:
     TColor CellTextColor = clNone;
     TColor CellColorTo = clNone;
     TColor CellTextColorTo = clNone;
+    // Row node (ctNode): rows covered, the node row included (0: up to the
+    // next node row), contracted, sub-node count, and the column a sub-group
+    // was made on (-1 for other nodes).
+    int NodeSpan = 0;
+    bool NodeContracted = false;
+    int NodeSubCount = 0;
+    int NodeTag = -1;
 
 private:
     void FreeObjects();

@@ -360,7 +360,6 @@ public:
     // Longest text of a column in characters, and most lines of a row.
     int MaxCharsInCol(int ACol);
     int MaxLinesInRow(int ARow);
-    bool HasNodes() override { return false; }
     void FloatFooterUpdate() override;
 
     TCellsChangedEvent OnCellsChanged;
@@ -1021,20 +1020,7 @@ public:
     virtual void GridResize(TObject* Sender);
     virtual void InitOrigColSizes();
     // Features.
-    virtual void AddNode(int ARow, int Span);
     virtual void BuildPages();
-    virtual void ExpandAll();
-    virtual void RemoveAllNodes();
-    virtual bool IsNode(int ARow);
-    virtual bool IsSummary(int ARow);
-    virtual int GetNodeSpan(int ARow);
-    virtual int GetSubNodeCount(int ARow);
-    virtual int GetParentRow(int ARow);
-    virtual int GetNodeLevel(int ARow);
-    virtual void InsertNormalRow(int ARow);
-    virtual void InsertChildRow(int ARow, int Level);
-    virtual void RemoveNormalRow(int ARow);
-    virtual void RemoveChildRow(int ARow);
     virtual void SaveColSizes();
     virtual void LoadColSizes();
     virtual void StretchColumn(int ACol);
@@ -1042,6 +1028,46 @@ public:
     virtual void RegisterDropTarget();
     virtual void RevokeDropTarget();
     virtual void SetDropRTF(bool Value);
+
+    // ---- Row nodes (RezGrid_Nodes.cpp). A node is the ctNode graphic of
+    // its row's column-0 cell; a row's level is that cell's NodeLevel.
+    // Operations marked real take rows counting the hidden ones; the others
+    // take display rows. Contracted children are hidden rows.
+    virtual void AddNode(int ARow, int Span);   // real
+    void AddSummary(int ARow);                  // real
+    void RemoveNode(int ARow);                  // real
+    virtual void RemoveAllNodes();
+    virtual bool IsNode(int ARow);
+    virtual bool IsSummary(int ARow);
+    bool GetNodeState(int ARow);   // true: contracted
+    void SetNodeState(int ARow, bool Contracted);
+    // The level of a node row, -1 for any other row.
+    virtual int GetNodeLevel(int ARow);
+    virtual int GetNodeSpan(int ARow);   // -1 for a row that is no node
+    void SetNodeSpan(int ARow, int Span);
+    void UpdateNodeSpan(int ARow, int Delta);
+    virtual int GetSubNodeCount(int ARow);
+    void UpdateSubNodeCount(int ARow, int Delta);
+    // Tree line below the row: 0 node row, 1 last row of its run, 2 more below.
+    int GetNodeSpanType(int ARow);
+    // Whether client x of the row lies on the glyph of the row's level.
+    bool InNodeRect(int ARow, int X);
+    void ExpandNode(int ARow);      // real; contracts the others with ExpandOne
+    void ExpandNodeInt(int ARow);   // real
+    void ContractNode(int ARow);    // real
+    virtual void ExpandAll();
+    void ContractAll();
+    // The node row heading the row, -1 for a top-level row.
+    virtual int GetParentRow(int ARow);
+    virtual void InsertNormalRow(int ARow);   // real
+    virtual void RemoveNormalRow(int ARow);
+    // Below 1 puts the new row under ARow; a node row always gets it under
+    // itself, its texts moving down into it when Below is 0.
+    virtual void InsertChildRow(int ARow, int Below);   // real
+    virtual void RemoveChildRow(int ARow);              // real
+    int NodeCount() const { return FNodeCount; }
+    bool HasNodes() override { return FNodeCount > 0; }
+
 
 protected:
     void CreateWnd() override;
@@ -1269,6 +1295,16 @@ private:
     bool FSaveHTMLTags = true;
     bool FSaveRichText = false;
     bool FEditAllowed = false;
+
+private:
+    // ---- Row nodes, sorting and grouping
+    // The node graphic of a display row, or nullptr.
+    TCellGraphic* NodeGraphic(int ARow) const;
+    // Column-0 record of a real row, shown or hidden.
+    TCellProperties* RowRecord(int ARow, bool Create);
+    // Display row after a node's block (its span, or up to the next node).
+    int NodeEnd(int ARow);
+    int FNodeCount = 0;
 
 private:
     // ---- Text files

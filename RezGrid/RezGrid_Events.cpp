@@ -30,7 +30,7 @@ void TRezUzevirOraz::DoInsertRow(int ARow) {
     } else {
         const int Parent = GetParentRow(ARow);
         if (Parent == -1) InsertNormalRow(ARow);
-        else InsertChildRow(ARow, GetNodeLevel(Parent));
+        else InsertChildRow(ARow, 0);
     }
     if (OnAutoInsertRow) OnAutoInsertRow(this, ARow);
 }

@@ -52,20 +52,7 @@ void TRezUzevirOraz::InitOrigColSizes() {
 
 // ---- Features --------------------------------------------------------------------------------
 
-void TRezUzevirOraz::AddNode(int, int) {}
 void TRezUzevirOraz::BuildPages() {}
-void TRezUzevirOraz::ExpandAll() {}
-void TRezUzevirOraz::RemoveAllNodes() {}
-bool TRezUzevirOraz::IsNode(int) { return false; }
-bool TRezUzevirOraz::IsSummary(int) { return false; }
-int TRezUzevirOraz::GetNodeSpan(int) { return -1; }
-int TRezUzevirOraz::GetSubNodeCount(int) { return 0; }
-int TRezUzevirOraz::GetParentRow(int) { return -1; }
-int TRezUzevirOraz::GetNodeLevel(int) { return -1; }
-void TRezUzevirOraz::InsertNormalRow(int) {}
-void TRezUzevirOraz::InsertChildRow(int, int) {}
-void TRezUzevirOraz::RemoveNormalRow(int) {}
-void TRezUzevirOraz::RemoveChildRow(int) {}
 void TRezUzevirOraz::SaveColSizes() {}
 void TRezUzevirOraz::LoadColSizes() {}
 void TRezUzevirOraz::StretchColumn(int) {}
