@@ -1068,6 +1068,50 @@ public:
     int NodeCount() const { return FNodeCount; }
     bool HasNodes() override { return FNodeCount > 0; }
 
+    // ---- Sorting (RezGrid_Sort.cpp). Rows are ordered through an index of
+    // row numbers and then moved once each; fixed rows and footers stay.
+    void Sort(int ACol, TSortDirection Direction);
+    void SortByColumn(int ACol);
+    virtual void QSort();
+    virtual void QSortIndexed();
+    virtual void QSortGroup();
+    virtual void QSortGroupIndexed();
+    // Back to the order before the first sort (while the row count held).
+    virtual void QUnSort();
+    // Two cells of a real column, -1 / 0 / 1 in ascending sense.
+    int Compare(int ACol, int ARow1, int ARow2, TSortDirection Direction);
+    int CompareLine(int ACol, int ARow1, int ARow2);
+    int CompareLineIndexed(int Index, int ARow1, int ARow2);
+    // Swaps the rows when ARow1 belongs after ARow2 in the current direction.
+    bool SortLine(int ACol, int ARow1, int ARow2);
+    // Sort of the row range Low..High by a column or by SortIndexes.
+    void QuickSortRows(int ACol, int Low, int High);
+    void QuickSortRowsIndexed(int Index, int Low, int High);
+    void QuickSort(int ACol, int Low, int High);
+    void QuickSortIndexed(int Low, int High);
+    // Rows Low..High back into SortXRef order.
+    void QuickSortRowsRef(int ACol, int Low, int High);
+    void InitSortXRef();
+    TIntList* UnSortXRef() const { return FUnSortXRef.get(); }
+
+    TCustomCompareEvent OnCustomCompare;
+    TRawCompareEvent OnRawCompare;
+
+    // ---- Grouping (RezGrid_Group.cpp)
+    int GroupColumn() const { return FGroupColumn; }
+    void SetGroupColumn(int Value);
+    virtual void Group(int ACol);
+    virtual void UnGroup();
+    virtual void SubGroup(int ACol);
+    virtual void SubUnGroup(int ACol);
+    void GroupSum(int ACol) { GroupCalc(ACol, 1); }
+    void GroupAvg(int ACol) { GroupCalc(ACol, 2); }
+    void GroupMin(int ACol) { GroupCalc(ACol, 3); }
+    void GroupMax(int ACol) { GroupCalc(ACol, 4); }
+    void GroupCount(int ACol) { GroupCalc(ACol, 5); }
+    void GroupCustomCalc(int ACol) { GroupCalc(ACol, 6); }
+    // Kind 1 sum, 2 average, 3 minimum, 4 maximum, 5 count, 6 OnGroupCalc.
+    void GroupCalc(int ACol, int Kind);
 
 protected:
     void CreateWnd() override;
@@ -1304,7 +1348,18 @@ private:
     TCellProperties* RowRecord(int ARow, bool Create);
     // Display row after a node's block (its span, or up to the next node).
     int NodeEnd(int ARow);
+    // Moves rows Low..High so that position Low + i holds old row Order[i].
+    void ApplyRowOrder(int Low, const std::vector<int>& Order);
+    // Sorts Low..High by a column (Index < 0) or by SortIndexes from Index.
+    void SortRange(int ACol, int Index, int Low, int High);
+    void SortMain(bool Indexed);
+    void SortGroupInt(bool Indexed);
+    void InsertEmptyRows(const std::vector<int>& Positions);
+
     int FNodeCount = 0;
+    std::unique_ptr<TIntList> FUnSortXRef = std::make_unique<TIntList>(0, 0);
+    std::string FGroupColHeader, FGroupColFooter;
+    int FGroupColWidth = 0;
 
 private:
     // ---- Text files

@@ -1,0 +1,328 @@
+// TRezUzevirOraz: grouping rows by the values of a column into nodes, with
+// optional summary rows, a second level of sub-groups, and calculations
+// over each group's children.
+#include "RezGrid.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "SysUtils.h"
+
+namespace {
+
+void ApplyRowColors(TRezUzevirOraz& G, int ARow, TColor Color, TColor ColorTo, TColor TextColor) {
+    if (Color != clNone) G.SetRowColor(ARow, Color);
+    if (ColorTo != clNone) G.SetRowColorTo(ARow, ColorTo);
+    if (TextColor != clNone) G.SetRowFontColor(ARow, TextColor);
+}
+
+// Only the colours whose setting is set were given, so only those go.
+void ResetRowColors(TRezUzevirOraz& G, int ARow, TColor Color, TColor ColorTo, TColor TextColor) {
+    if (Color != clNone) G.SetRowColor(ARow, clNone);
+    if (ColorTo != clNone) G.SetRowColorTo(ARow, clNone);
+    if (TextColor != clNone) G.SetRowFontColor(ARow, clNone);
+}
+
+void ApplyCellColors(TRezUzevirOraz& G, int ACol, int ARow, TColor Color, TColor ColorTo, TColor TextColor) {
+    if (Color != clNone) G.SetColors(ACol, ARow, Color);
+    if (ColorTo != clNone) G.SetColorsTo(ACol, ARow, ColorTo);
+    if (TextColor != clNone) G.SetFontColors(ACol, ARow, TextColor);
+}
+
+}  // namespace
+
+// ---- Many rows at once ---------------------------------------------------------------------------
+
+// Empty rows at the given places of the result (ascending), moving every
+// other row once. Hidden rows, cell controls and modified-row flags are
+// kept in step by inserting one row at a time instead.
+void TRezUzevirOraz::InsertEmptyRows(const std::vector<int>& Positions) {
+    if (Positions.empty()) return;
+    if (NumHiddenRows() > 0 || FCellControls->Count() > 0 || FShowModified->Enabled()) {
+        for (int P : Positions) InsertRows(P, 1, true);
+        return;
+    }
+    const int N = int(Positions.size());
+    for (int k = 0; k < N; ++k) SplitBlocksCutByRows(Positions[k] - k, Positions[k] - k, false);
+    const int OldCount = RowCount();
+    const int LastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
+    BeginUpdate();
+    SetStoreRowCount(OldCount + N);
+    FMaxRowCount = std::max(FMaxRowCount, RowCount());
+    int Src = OldCount - 1, K = N - 1;
+    for (int Dst = RowCount() - 1; Dst >= 0 && K >= 0; --Dst) {
+        if (Positions[K] == Dst) {
+            // What lies here was parked past the old last row or moved out already.
+            EmptyRow(Dst);
+            SetRowHeights(Dst, DefaultRowHeight());
+            --K;
+        } else {
+            FStore.SwapRows(Dst, Src);
+            SetRowHeights(Dst, RowHeights(Src));
+            --Src;
+        }
+    }
+    if (ColCount() > 0) SetColWidths(ColCount() - 1, LastWidth);
+    EndUpdate();
+    CellsChanged(Rect(0, Positions[0], ColCount() - 1, RowCount() - 1));
+}
+
+// ---- Grouping --------------------------------------------------------------------------------------
+
+void TRezUzevirOraz::SetGroupColumn(int Value) {
+    if (Value == -1) UnGroup();
+    else if (Value > 0) Group(Value);
+}
+
+void TRezUzevirOraz::Group(int ACol) {
+    if (ACol < FixedCols()) return;
+    if (FGroupColumn > 0) UnGroup();
+    if (RowCount() - FixedRows() - FixedFooters() <= 0 || ACol >= GetAllColCount()) return;
+    BeginUpdate();
+    FGroupColumn = ACol;
+    FGroupColWidth = GetAllColWidths(ACol);
+    FGroupColHeader = FixedRows() > 0 ? GetGridCell(ACol, 0) : std::string();
+    FGroupColFooter = FixedFooters() > 0 ? GetGridCell(ACol, RowCount() - 1) : std::string();
+    if (FSortSettings->AutoSortForGrouping()) {
+        FSortSettings->SetColumn(ACol);
+        try {
+            QSort();
+        } catch (...) {
+            FGroupColumn = -1;
+            EndUpdate();
+            throw;
+        }
+    }
+    const int HeaderCol = ACol == 1 ? 2 : 1;
+    const bool Summary = FGrouping->Summary();
+
+    // Runs of equal values; rows at the top with an empty value stay outside.
+    struct TRun {
+        int First, Count;
+        std::string Value;
+    };
+    std::vector<TRun> Runs;
+    std::string Prev;
+    const int First = FixedRows(), Last = RowCount() - 1 - FixedFooters();
+    for (int r = First; r <= Last; ++r) {
+        std::string V = GetCellEx(ACol, r);
+        if (V != Prev) Runs.push_back({r, 0, V});
+        if (!Runs.empty()) ++Runs.back().Count;
+        Prev = std::move(V);
+    }
+    // Places of the node and summary rows in the grouped table.
+    std::vector<int> Inserted, Heads, Sums;
+    int Added = 0;
+    for (const TRun& R : Runs) {
+        Heads.push_back(R.First + Added);
+        Inserted.push_back(R.First + Added++);
+        if (Summary) {
+            Sums.push_back(R.First + R.Count + Added);
+            Inserted.push_back(R.First + R.Count + Added++);
+        }
+    }
+    InsertEmptyRows(Inserted);
+    for (size_t g = 0; g < Runs.size(); ++g) {
+        const int H = Heads[g];
+        SetGridCell(HeaderCol, H, Runs[g].Value);
+        AddNode(RemapRowInv(H), Runs[g].Count + 1);
+        if (!FGrouping->MergeHeader())
+            ApplyRowColors(*this, H, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(), FGrouping->HeaderTextColor());
+        if (Summary) {
+            AddSummary(RemapRowInv(Sums[g]));
+            if (!FGrouping->MergeSummary())
+                ApplyRowColors(*this, Sums[g], FGrouping->SummaryColor(), FGrouping->SummaryColorTo(),
+                               FGrouping->SummaryTextColor());
+        }
+    }
+    RemoveCols(ACol, 1);
+    const bool MergeSums = FGrouping->MergeSummary() && Summary;
+    if (FGrouping->MergeHeader() || MergeSums) {
+        for (int r = FixedRows(); r < RowCount(); ++r) {
+            if (FGrouping->MergeHeader() && IsNode(r)) {
+                MergeCells(1, r, ColCount() - 1, 1);
+                ApplyCellColors(*this, 1, r, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(),
+                                FGrouping->HeaderTextColor());
+            } else if (MergeSums && IsSummary(r)) {
+                MergeCells(1, r, ColCount() - 1, 1);
+                ApplyCellColors(*this, 1, r, FGrouping->SummaryColor(), FGrouping->SummaryColorTo(),
+                                FGrouping->SummaryTextColor());
+            }
+        }
+    }
+    if (FixedRows() < RowCount()) SetRow(FixedRows());
+    EndUpdate();
+}
+
+void TRezUzevirOraz::UnGroup() {
+    if (FGroupColumn <= 0) return;
+    ExpandAll();
+    const int HeaderCol = FGroupColumn == 1 ? 2 : 1;
+    InsertCols(FGroupColumn, 1);
+    SetAllColWidths(FGroupColumn, FGroupColWidth);
+    if (FixedRows() > 0) SetGridCell(FGroupColumn, 0, FGroupColHeader);
+    if (FixedFooters() > 0) SetGridCell(FGroupColumn, RowCount() - 1, FGroupColFooter);
+    BeginUpdate();
+    std::string Value;
+    int R = FixedRows();
+    while (R <= RowCount() - 1 - FixedFooters()) {
+        if (!IsNode(R)) {
+            SetGridCell(FGroupColumn, R, Value);
+            ++R;
+            continue;
+        }
+        if (FGrouping->Summary()) {
+            const int S = R + GetNodeSpan(R);
+            if (IsSummary(S)) {
+                if (FGrouping->MergeSummary()) SplitCells(1, S);
+                else
+                    ResetRowColors(*this, S, FGrouping->SummaryColor(), FGrouping->SummaryColorTo(),
+                                   FGrouping->SummaryTextColor());
+                ClearPropCell(0, S);
+                RemoveRows(S, 1);
+            }
+        }
+        Value = GetGridCell(HeaderCol, R);
+        RemoveNode(RemapRowInv(R));
+        ClearPropCell(0, R);
+        if (FGrouping->MergeHeader()) SplitCells(1, R);
+        else ResetRowColors(*this, R, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(), FGrouping->HeaderTextColor());
+        ClearRows(R, 1);
+        RemoveRows(R, 1);
+    }
+    FGroupColumn = -1;
+    EndUpdate();
+    Invalidate();
+}
+
+// ---- Sub-groups ------------------------------------------------------------------------------------
+
+void TRezUzevirOraz::SubGroup(int ACol) {
+    if (ACol < FixedCols() || ACol + 1 >= GetAllColCount()) return;
+    BeginUpdate();
+    FGroupColumn = ACol;
+    FGroupColWidth = GetAllColWidths(ACol);
+    FGroupColHeader = FixedRows() > 0 ? GetGridCell(ACol, 0) : std::string();
+    FGroupColFooter = FixedFooters() > 0 ? GetGridCell(ACol, RowCount() - 1) : std::string();
+    const int HeaderCol = ACol + 1;
+    const auto Special = [this](int R) { return IsNode(R) || IsSummary(R); };
+    const auto MakeNode = [&](int Head, int Span) {
+        AddNode(RemapRowInv(Head), Span);
+        if (TCellGraphic* G = NodeGraphic(Head)) G->NodeTag = ACol;
+    };
+    const auto Colour = [&](int Head) {
+        if (FGrouping->MergeHeader()) {
+            MergeCells(HeaderCol, Head, ColCount() - HeaderCol, 1);
+            ApplyCellColors(*this, HeaderCol, Head, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(),
+                            FGrouping->HeaderTextColor());
+        } else {
+            ApplyRowColors(*this, Head, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(),
+                           FGrouping->HeaderTextColor());
+        }
+    };
+    std::string Prev;
+    int Header = -1;
+    int R = FixedRows() + 1;
+    // Set when the row comes right below a node or summary row: it opens a
+    // sub-group even with an empty value, so the walk always moves on.
+    bool Open = false;
+    while (R < RowCount() - FixedFooters()) {
+        const std::string V = GetGridCell(ACol, R);
+        const bool Skip = V == Prev && !Special(R) && !Open;
+        Open = false;
+        if (!Skip) {
+            if (Header >= 0 && !Special(Header)) MakeNode(Header, R - Header);
+            if (!Special(R)) {
+                InsertChildRow(RemapRowInv(R), 0);
+                SetGridCell(HeaderCol, R, V);
+                Colour(R);
+            }
+            Header = R;
+            ++R;
+        }
+        if (R < RowCount() && !Special(R - 1)) {
+            Prev = GetGridCell(ACol, R);
+            SetGridCell(ACol, R, "");
+            ++R;
+        } else {
+            Prev.clear();
+            Open = true;
+        }
+    }
+    if (Header < 0 || !IsSummary(Header)) {
+        if (Header < 0) {
+            InsertChildRow(RemapRowInv(R), 0);
+            MakeNode(R, 2);
+            if (R + 1 < RowCount()) {
+                SetGridCell(HeaderCol, R, GetGridCell(ACol, R + 1));
+                SetGridCell(ACol, R + 1, "");
+            }
+        } else if (!IsNode(Header)) {
+            MakeNode(Header, R - Header);
+            Colour(Header);
+        }
+        if (R - 1 >= 0 && R - 1 < RowCount() && !Special(R - 1)) SetGridCell(ACol, R - 1, "");
+    }
+    if (FGrouping->Summary()) {
+        InsertRows(R, 1, true);
+        AddSummary(RemapRowInv(R));
+        if (FGrouping->MergeSummary()) {
+            MergeCells(HeaderCol, R, ColCount() - HeaderCol, 1);
+            ApplyCellColors(*this, HeaderCol, R, FGrouping->SummaryColor(), FGrouping->SummaryColorTo(),
+                            FGrouping->SummaryTextColor());
+        } else {
+            ApplyRowColors(*this, R, FGrouping->SummaryColor(), FGrouping->SummaryColorTo(),
+                           FGrouping->SummaryTextColor());
+        }
+    }
+    if (FixedRows() < RowCount()) SetRow(FixedRows());
+    EndUpdate();
+}
+
+void TRezUzevirOraz::SubUnGroup(int ACol) {
+    ExpandAll();
+    std::string Value;
+    int R = FixedRows();
+    while (R <= RowCount() - 1 - FixedFooters()) {
+        const TCellGraphic* G = NodeGraphic(R);
+        if (G && G->NodeTag == ACol) {
+            Value = GetGridCell(ACol + 1, R);
+            RemoveNode(RemapRowInv(R));
+            if (FGrouping->MergeHeader()) SplitCells(ACol + 1, R);
+            else ResetRowColors(*this, R, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(), FGrouping->HeaderTextColor());
+            RemoveChildRow(RemapRowInv(R));
+        } else if (G) {
+            ++R;
+        } else {
+            SetGridCell(ACol, R, Value);
+            ++R;
+        }
+    }
+}
+
+// ---- Group calculations -----------------------------------------------------------------------------
+
+void TRezUzevirOraz::GroupCalc(int ACol, int Kind) {
+    int R = FixedRows();
+    while (R < RowCount()) {
+        if (!IsNode(R) || GetNodeState(R)) {
+            ++R;
+            continue;
+        }
+        // A span of 0 reaches the next node row, as everywhere else.
+        const int End = NodeEnd(R);
+        const int Target = FGrouping->Summary() ? End : R;
+        if (Target < RowCount()) {
+            switch (Kind) {
+                case 1: SetFloats(ACol, Target, ColumnSum(ACol, R + 1, End - 1)); break;
+                case 2: SetFloats(ACol, Target, ColumnAvg(ACol, R + 1, End - 1)); break;
+                case 3: SetFloats(ACol, Target, ColumnMin(ACol, R + 1, End - 1)); break;
+                case 4: SetFloats(ACol, Target, ColumnMax(ACol, R + 1, End - 1)); break;
+                case 5: SetInts(ACol, Target, End - 1 - R); break;
+                case 6: SetFloats(ACol, Target, ColumnCustomCalc(ACol, R + 1, End - 1)); break;
+                default: break;
+            }
+        }
+        R = std::max(End, R + 1);
+    }
+}

@@ -1,0 +1,466 @@
+// TRezUzevirOraz: sorting rows. Each cell's comparison key is taken once per
+// sort; a stable sort then orders the row numbers, and the rows move into
+// that order with one swap each at most. Nothing moves before every
+// comparison has run, so an owner's event that raises leaves the rows as
+// they were.
+#include "RezGrid.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+#include "CodePage.h"
+#include "Reveduz.h"
+#include "SysUtils.h"
+
+namespace {
+
+int Sign(double A, double B) { return A < B ? -1 : (A > B ? 1 : 0); }
+
+int Sign(int V) { return V < 0 ? -1 : (V > 0 ? 1 : 0); }
+
+int Ordinal(const std::string& A, const std::string& B) { return Sign(A.compare(B)); }
+
+int NoCase(const std::string& A, const std::string& B) {
+    const size_t N = std::min(A.size(), B.size());
+    for (size_t i = 0; i < N; ++i) {
+        const unsigned char a = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(A[i])));
+        const unsigned char b = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(B[i])));
+        if (a != b) return a < b ? -1 : 1;
+    }
+    if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
+    return Ordinal(A, B);
+}
+
+bool IsNumberText(const std::string& S) {
+    const TAutoType T = IsType(S);
+    return T == atNumeric || T == atFloat || T == atScientific;
+}
+
+// One or two digits, the date separator, a digit: "1/5", "12/05/2004".
+bool LooksLikeDate(const std::string& S) {
+    const size_t P = S.find(FormatSettings().DateSeparator);
+    if (P == std::string::npos || P < 1 || P > 2 || P + 1 >= S.size()) return false;
+    const auto Digit = [](char C) { return C >= '0' && C <= '9'; };
+    return Digit(S[P - 1]) && Digit(S[P + 1]);
+}
+
+void RemoveFirst(std::string& S, const std::string& Part) {
+    if (Part.empty()) return;
+    if (const size_t P = S.find(Part); P != std::string::npos) S.erase(P, Part.size());
+}
+
+// What a cell is compared by, taken once.
+struct TCellKey {
+    std::string Text;
+    bool Empty = true;
+    TSortStyle Auto = ssAlphabetic;   // the style this cell decides as the first of a pair
+    bool Numeric = false;             // a number text as the automatic style sees it
+    double Num = 0;                   // 0 for a text that is no number
+    double Date = 0;
+    bool Checked = false;
+    int Image = 0;
+};
+
+// The comparison of one column for a sort or a single Compare call.
+class TColumnCompare {
+public:
+    TColumnCompare(TRezUzevirOraz& G, int Col) : FGrid(G), FCol(Col) {
+        TSortStyle S = G.SortSettings()->AutoFormat() ? ssAutomatic : ssAlphabetic;
+        G.GetColFormat(Col, S, FPrefix, FSuffix);
+        FStyle = S;
+    }
+
+    TCellKey MakeKey(int Row) const {
+        TCellKey K;
+        auto& G = FGrid;
+        switch (FStyle) {
+            case ssCustom:
+                K.Text = G.SortSettings()->SortOnVirtualCells() ? G.GetCellEx(FCol, Row) : G.GetGridCell(FCol, Row);
+                K.Empty = G.GetCellEx(FCol, Row).empty();
+                return K;
+            case ssRaw: K.Empty = G.GetCellEx(FCol, Row).empty(); return K;
+            case ssHTML: K.Text = G.GetStrippedCell(FCol, Row); break;
+            case ssUnicode: K.Text = Utf16ToUtf8(G.GetWideCells(FCol, Row)); break;
+            default: K.Text = G.GetCellEx(FCol, Row); break;
+        }
+        K.Empty = FStyle == ssHTML || FStyle == ssUnicode ? G.GetCellEx(FCol, Row).empty() : K.Text.empty();
+        const bool Auto = FStyle == ssAutomatic;
+        if (Auto || FStyle == ssAlphaNumeric || FStyle == ssAlphaNumericNoCase) K.Numeric = IsNumberText(K.Text);
+        if (Auto) {
+            const TCellType T = G.GetCellType(FCol, Row);
+            if (T == ctCheckBox || T == ctDataCheckBox || T == ctVirtCheckBox || T == ctRowCheckBox)
+                K.Auto = ssCheckBox;
+            else if (K.Numeric)
+                K.Auto = ssNumeric;
+            else if (LooksLikeDate(K.Text))
+                K.Auto = ssDate;
+        }
+        if (Auto || FStyle == ssNumeric || FStyle == ssFinancial || FStyle == ssAlphaNumeric ||
+            FStyle == ssAlphaNumericNoCase)
+            K.Num = Number(K.Text, FStyle == ssFinancial);
+        if (Auto || FStyle == ssDate) {
+            TDateTime D = 0;
+            if (!K.Text.empty() && TryStrToDateTime(K.Text, D)) K.Date = D;
+        }
+        if (FStyle == ssShortDateEU) K.Date = StrToShortDateEU(K.Text);
+        if (FStyle == ssShortDateUS) K.Date = StrToShortdateUS(K.Text);
+        if (Auto || FStyle == ssCheckBox) {
+            bool State = false;
+            K.Checked = G.GetCheckBoxState(FCol, Row, State) && State;
+        }
+        if (FStyle == ssImages) K.Image = G.GetCellImageIdx(FCol, Row);
+        return K;
+    }
+
+    // Ascending sense; with IgnoreBlanks an empty cell takes its place
+    // whatever the direction.
+    int Compare(const TCellKey& A, const TCellKey& B, int Row1, int Row2, TSortDirection Dir) const {
+        const TSortSettings* SS = FGrid.SortSettings();
+        if (SS->IgnoreBlanks() && A.Empty != B.Empty) {
+            int R = A.Empty ? -1 : 1;
+            if (SS->BlankPos() == blLast) R = -R;
+            return Dir == sdDescending ? -R : R;
+        }
+        TSortStyle S = FStyle == ssAutomatic ? A.Auto : FStyle;
+        if (S == ssAlphaNumeric || S == ssAlphaNumericNoCase) {
+            if (A.Numeric && B.Numeric) S = ssNumeric;
+            else S = S == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase;
+        }
+        switch (S) {
+            case ssNumeric:
+            case ssFinancial: return Sign(A.Num, B.Num);
+            case ssDate:
+            case ssShortDateEU:
+            case ssShortDateUS: return Sign(A.Date, B.Date);
+            case ssAlphaNoCase: return NoCase(A.Text, B.Text);
+            case ssAnsiAlphaCase: return Sign(AnsiCompareStr(A.Text, B.Text));
+            case ssAnsiAlphaNoCase:
+            case ssUnicode: return Sign(AnsiCompareText(A.Text, B.Text));
+            case ssCustom: {
+                int R = 0;
+                if (FGrid.OnCustomCompare) FGrid.OnCustomCompare(&FGrid, A.Text, B.Text, R);
+                return Sign(R);
+            }
+            case ssRaw: {
+                int R = 0;
+                if (FGrid.OnRawCompare) FGrid.OnRawCompare(&FGrid, FCol, Row1, Row2, R);
+                return Sign(R);
+            }
+            case ssImages: return Sign(A.Image - B.Image);
+            case ssCheckBox: return Sign(int(A.Checked) - int(B.Checked));
+            default: return Ordinal(A.Text, B.Text);
+        }
+    }
+
+private:
+    // Prefix and suffix out, thousands separators out for financial texts,
+    // the locale's decimal separator as '.'; a text that does not convert
+    // as a whole ("12abc") counts as 0.
+    double Number(std::string S, bool Financial) const {
+        RemoveFirst(S, FPrefix);
+        RemoveFirst(S, FSuffix);
+        const TFormatSettings& F = FormatSettings();
+        if (Financial) S.erase(std::remove(S.begin(), S.end(), F.ThousandSeparator), S.end());
+        if (F.DecimalSeparator != '.')
+            if (const size_t P = S.find(F.DecimalSeparator); P != std::string::npos) S[P] = '.';
+        double V = 0;
+        return !S.empty() && TryStrToFloat(S, V) ? V : 0;
+    }
+
+    TRezUzevirOraz& FGrid;
+    int FCol;
+    TSortStyle FStyle = ssAlphabetic;
+    std::string FPrefix, FSuffix;
+};
+
+// Keys of rows Low..High for each column, taken when a comparison first
+// reaches the column.
+class TSortKeyCache {
+public:
+    TSortKeyCache(TRezUzevirOraz& G, int Low, int High) : FGrid(G), FLow(Low), FHigh(High) {}
+
+    int Compare(int Col, int Row1, int Row2, TSortDirection Dir) {
+        const Entry& E = Column(Col);
+        return E.Cmp->Compare(E.Keys[Row1 - FLow], E.Keys[Row2 - FLow], Row1, Row2, Dir);
+    }
+
+private:
+    struct Entry {
+        std::optional<TColumnCompare> Cmp;
+        std::vector<TCellKey> Keys;
+    };
+    Entry& Column(int Col) {
+        if (Col >= int(FColumns.size())) FColumns.resize(Col + 1);
+        Entry& E = FColumns[Col];
+        if (!E.Cmp) {
+            E.Cmp.emplace(FGrid, Col);
+            E.Keys.reserve(FHigh - FLow + 1);
+            for (int r = FLow; r <= FHigh; ++r) E.Keys.push_back(E.Cmp->MakeKey(r));
+        }
+        return E;
+    }
+
+    TRezUzevirOraz& FGrid;
+    int FLow, FHigh;
+    std::vector<Entry> FColumns;
+};
+
+}  // namespace
+
+// ---- Comparisons -------------------------------------------------------------------------------
+
+int TRezUzevirOraz::Compare(int ACol, int ARow1, int ARow2, TSortDirection Direction) {
+    const TColumnCompare C(*this, ACol);
+    return C.Compare(C.MakeKey(ARow1), C.MakeKey(ARow2), ARow1, ARow2, Direction);
+}
+
+int TRezUzevirOraz::CompareLine(int ACol, int ARow1, int ARow2) {
+    const int Last = GetAllColCount() - 1;
+    for (int c = ACol; c <= Last; ++c) {
+        const int R = IsIgnoredColumn(c) ? 0 : Compare(c, ARow1, ARow2, FSortSettings->Direction());
+        if (R != 0 || !FSortSettings->Full()) return R;
+    }
+    return 0;
+}
+
+int TRezUzevirOraz::CompareLineIndexed(int Index, int ARow1, int ARow2) {
+    for (int i = Index; i < FSortIndexes->Count(); ++i) {
+        const int c = FSortIndexes->GetSortColumns(i);
+        const bool Asc = FSortIndexes->GetSortDirections(i);
+        const int R = IsIgnoredColumn(c) ? 0 : Compare(c, ARow1, ARow2, Asc ? sdAscending : sdDescending);
+        if (R != 0) return Asc ? R : -R;
+        if (!FSortSettings->Full()) return 0;
+    }
+    return 0;
+}
+
+bool TRezUzevirOraz::SortLine(int ACol, int ARow1, int ARow2) {
+    const int SortSign = FSortSettings->Direction() == sdDescending ? -1 : 1;
+    int R = 0;
+    for (int c = ACol; c < GetAllColCount() && R == 0; ++c) R = Compare(c, ARow1, ARow2, FSortSettings->Direction());
+    if (R != SortSign) return false;
+    SortSwapRows(ARow1, ARow2);
+    return true;
+}
+
+// ---- Ordering rows -----------------------------------------------------------------------------
+
+void TRezUzevirOraz::ApplyRowOrder(int Low, const std::vector<int>& Order) {
+    const int N = int(Order.size());
+    std::vector<int> Pos(N), At(N);   // where each old row is now, which old row sits at each place
+    std::iota(Pos.begin(), Pos.end(), 0);
+    std::iota(At.begin(), At.end(), 0);
+    for (int i = 0; i < N; ++i) {
+        const int Want = Order[i] - Low;
+        const int P = Pos[Want];
+        if (P == i) continue;
+        SortSwapRows(Low + i, Low + P);
+        const int Moved = At[i];
+        At[i] = Want;
+        At[P] = Moved;
+        Pos[Want] = i;
+        Pos[Moved] = P;
+    }
+}
+
+void TRezUzevirOraz::SortRange(int ACol, int Index, int Low, int High) {
+    Low = std::max(Low, 0);
+    High = std::min(High, RowCount() - 1);
+    if (High <= Low) return;
+    std::vector<int> Order(High - Low + 1);
+    std::iota(Order.begin(), Order.end(), Low);
+    TSortKeyCache Keys(*this, Low, High);
+    const int Last = GetAllColCount() - 1;
+    const bool Full = FSortSettings->Full();
+    if (Index < 0) {
+        const TSortDirection Dir = FSortSettings->Direction();
+        const int SortSign = Dir == sdDescending ? -1 : 1;
+        std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
+            for (int c = ACol; c <= Last; ++c) {
+                const int R = IsIgnoredColumn(c) ? 0 : Keys.Compare(c, A, B, Dir);
+                if (R != 0) return R * SortSign < 0;
+                if (!Full) break;
+            }
+            return false;
+        });
+    } else {
+        std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
+            for (int i = Index; i < FSortIndexes->Count(); ++i) {
+                const int c = FSortIndexes->GetSortColumns(i);
+                const bool Asc = FSortIndexes->GetSortDirections(i);
+                const int R = IsIgnoredColumn(c) ? 0 : Keys.Compare(c, A, B, Asc ? sdAscending : sdDescending);
+                if (R != 0) return (Asc ? R : -R) < 0;
+                if (!Full) break;
+            }
+            return false;
+        });
+    }
+    ApplyRowOrder(Low, Order);
+}
+
+void TRezUzevirOraz::QuickSortRows(int ACol, int Low, int High) { SortRange(ACol, -1, Low, High); }
+
+void TRezUzevirOraz::QuickSortRowsIndexed(int Index, int Low, int High) { SortRange(0, Index, Low, High); }
+
+void TRezUzevirOraz::QuickSort(int ACol, int Low, int High) {
+    BeginUpdate();
+    try {
+        SortRange(ACol, -1, Low, High);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TRezUzevirOraz::QuickSortIndexed(int Low, int High) {
+    BeginUpdate();
+    try {
+        SortRange(0, 0, Low, High);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TRezUzevirOraz::QuickSortRowsRef(int, int Low, int High) {
+    Low = std::max(Low, 0);
+    High = std::min({High, RowCount() - 1, FUnSortXRef->Count() - 1});
+    if (High <= Low) return;
+    std::vector<int> Order(High - Low + 1);
+    std::iota(Order.begin(), Order.end(), Low);
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&](int A, int B) { return FUnSortXRef->GetInteger(A) < FUnSortXRef->GetInteger(B); });
+    std::vector<int> Values(Order.size());
+    for (size_t i = 0; i < Order.size(); ++i) Values[i] = FUnSortXRef->GetInteger(Order[i]);
+    ApplyRowOrder(Low, Order);
+    for (size_t i = 0; i < Values.size(); ++i) FUnSortXRef->SetInteger(Low + int(i), Values[i]);
+}
+
+void TRezUzevirOraz::InitSortXRef() {
+    FSortXRef->Clear();
+    for (int r = 0; r < RowCount(); ++r) FSortXRef->Add(r);
+}
+
+// ---- Whole-table sorts -------------------------------------------------------------------------
+
+namespace {
+
+// Column 0's texts and records, kept in place while rows move.
+class TColumnZero {
+public:
+    TColumnZero(TRezUzevirOraz& G, bool Active) : FGrid(G), FActive(Active) {
+        if (!Active) return;
+        for (int r = 0; r < G.RowCount(); ++r) {
+            FTexts.push_back(G.GetGridCell(0, r));
+            FObjects.push_back(G.GetGridObject(0, r));
+        }
+    }
+    template <class Put>
+    void Restore(Put PutObject) {
+        if (!FActive) return;
+        for (int r = 0; r < int(FTexts.size()); ++r) {
+            FGrid.SetGridCell(0, r, FTexts[r]);
+            PutObject(r, FObjects[r]);
+        }
+    }
+
+private:
+    TRezUzevirOraz& FGrid;
+    bool FActive;
+    std::vector<std::string> FTexts;
+    std::vector<TObject*> FObjects;
+};
+
+}  // namespace
+
+void TRezUzevirOraz::SortMain(bool Indexed) {
+    if (RowCount() != FSortXRef->Count()) InitSortXRef();
+    if (Indexed && FSortIndexes->Count() == 0) throw EZozUruvIrado("No indexes specified for indexed sort");
+    if (!Indexed) FSortIndexes->Clear();
+    TColumnZero Zero(*this, FSortSettings->NormalCellsOnly() && FixedCols() > 0);
+    const int RowBefore = Row();
+    FSortRow = RowBefore;
+    BeginUpdate();
+    try {
+        const int Low = FixedRows(), High = RowCount() - 1 - FixedFooters();
+        if (Indexed) SortRange(0, 0, Low, High);
+        else SortRange(FSortSettings->Column(), -1, Low, High);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    const bool Follow = FNavigation->MoveRowOnSort();
+    if (Follow && FSortRow >= 0 && FSortRow < RowCount() && FSortRow != Row()) {
+        SetRow(FSortRow);
+        FPrevRow = -1;
+    }
+    if (!Indexed && OnRowUpdate && !Follow) OnRowUpdate(this, RowBefore, Row());
+    Zero.Restore([this](int r, TObject* O) { PutSlot(0, r, O, false); });
+    EndUpdate();
+}
+
+void TRezUzevirOraz::QSort() { SortMain(false); }
+
+void TRezUzevirOraz::QSortIndexed() { SortMain(true); }
+
+void TRezUzevirOraz::SortGroupInt(bool Indexed) {
+    if (RowCount() != FSortXRef->Count()) InitSortXRef();
+    TColumnZero Zero(*this, FSortSettings->NormalCellsOnly() && FixedCols() > 0);
+    FSortRow = Row();
+    BeginUpdate();
+    try {
+        const int Low = FixedRows(), High = RowCount() - 1 - FixedFooters();
+        int Deepest = -1;
+        for (int r = Low; r <= High; ++r) Deepest = std::max(Deepest, GetNodeLevel(r));
+        for (int r = Low; r <= High; ++r) {
+            if (!IsNode(r) || GetNodeState(r) || GetNodeLevel(r) != Deepest) continue;
+            const int Span = GetNodeSpan(r);
+            if (Span <= 2) continue;
+            if (Indexed) SortRange(0, 0, r + 1, std::min(r + Span - 1, High));
+            else SortRange(FSortSettings->Column(), -1, r + 1, std::min(r + Span - 1, High));
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    if (FNavigation->MoveRowOnSort() && FSortRow >= 0 && FSortRow < RowCount() && FSortRow != Row()) {
+        SetRow(FSortRow);
+        FPrevRow = -1;
+    }
+    Zero.Restore([this](int r, TObject* O) { PutSlot(0, r, O, false); });
+    EndUpdate();
+}
+
+void TRezUzevirOraz::QSortGroup() { SortGroupInt(false); }
+
+void TRezUzevirOraz::QSortGroupIndexed() { SortGroupInt(true); }
+
+void TRezUzevirOraz::QUnSort() {
+    if (RowCount() != FSortXRef->Count()) InitSortXRef();
+    FUnSortXRef->Clear();
+    for (int i = 0; i < FSortXRef->Count(); ++i) FUnSortXRef->Add(FSortXRef->GetInteger(i));
+    TColumnZero Zero(*this, FSortSettings->NormalCellsOnly() && FixedCols() > 0);
+    BeginUpdate();
+    QuickSortRowsRef(0, 0, RowCount() - 1);
+    Zero.Restore([this](int r, TObject* O) { PutSlot(0, r, O, false); });
+    EndUpdate();
+    FSortSettings->SetColumn(-1);
+}
+
+void TRezUzevirOraz::Sort(int ACol, TSortDirection Direction) {
+    FSortSettings->SetColumn(ACol);
+    FSortSettings->SetDirection(Direction);
+    QSort();
+}
+
+void TRezUzevirOraz::SortByColumn(int ACol) {
+    if (RowCount() < 2) return;
+    FSortSettings->SetColumn(ACol);
+    QSort();
+}
