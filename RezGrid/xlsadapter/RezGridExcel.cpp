@@ -256,7 +256,8 @@ void TRezGridExcelIO::ImportSheet(TExcelFile& Book)
 }
 
 // Each run of rows at an outline level (deeper rows inside it included)
-// becomes a node on the row above it; sheet rows serve as table rows here.
+// becomes a node on the table row that holds the sheet row above it; a run
+// that starts at the first imported row has no such row.
 void TRezGridExcelIO::ImportOutline(TExcelFile& Book, int FirstRow, int LastRow)
 {
     TRezUzevirOraz& grid = *CurrentGrid();
@@ -266,7 +267,7 @@ void TRezGridExcelIO::ImportOutline(TExcelFile& Book, int FirstRow, int LastRow)
             const int start = r;
             while (r < LastRow && Book.GetRowOutlineLevel(r + 1) >= level) r++;
             const int length = r - start + 1;
-            if (length >= 2) grid.AddNode(start - 1, length + 1);
+            if (length >= 2 && start > FirstRow) grid.AddNode(FGridStartRow + start - 1 - FirstRow, length + 1);
         }
     }
 }
