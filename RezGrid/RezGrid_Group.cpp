@@ -205,7 +205,7 @@ void TRezUzevirOraz::SubGroup(int ACol) {
     FGroupColHeader = FixedRows() > 0 ? GetGridCell(ACol, 0) : std::string();
     FGroupColFooter = FixedFooters() > 0 ? GetGridCell(ACol, RowCount() - 1) : std::string();
     const int HeaderCol = ACol + 1;
-    const auto Special = [this](int R) { return IsNode(R) || IsSummary(R); };
+    const auto Marked = [this](int R) { return IsNode(R) || IsSummary(R); };
     const auto MakeNode = [&](int Head, int Span) {
         AddNode(RemapRowInv(Head), Span);
         if (TCellGraphic* G = NodeGraphic(Head)) G->NodeTag = ACol;
@@ -228,11 +228,11 @@ void TRezUzevirOraz::SubGroup(int ACol) {
     bool Open = false;
     while (R < RowCount() - FixedFooters()) {
         const std::string V = GetGridCell(ACol, R);
-        const bool Skip = V == Prev && !Special(R) && !Open;
+        const bool Skip = V == Prev && !Marked(R) && !Open;
         Open = false;
         if (!Skip) {
-            if (Header >= 0 && !Special(Header)) MakeNode(Header, R - Header);
-            if (!Special(R)) {
+            if (Header >= 0 && !Marked(Header)) MakeNode(Header, R - Header);
+            if (!Marked(R)) {
                 InsertChildRow(RemapRowInv(R), 0);
                 SetGridCell(HeaderCol, R, V);
                 Colour(R);
@@ -240,7 +240,7 @@ void TRezUzevirOraz::SubGroup(int ACol) {
             Header = R;
             ++R;
         }
-        if (R < RowCount() && !Special(R - 1)) {
+        if (R < RowCount() && !Marked(R - 1)) {
             Prev = GetGridCell(ACol, R);
             SetGridCell(ACol, R, "");
             ++R;
@@ -261,7 +261,7 @@ void TRezUzevirOraz::SubGroup(int ACol) {
             MakeNode(Header, R - Header);
             Colour(Header);
         }
-        if (R - 1 >= 0 && R - 1 < RowCount() && !Special(R - 1)) SetGridCell(ACol, R - 1, "");
+        if (R - 1 >= 0 && R - 1 < RowCount() && !Marked(R - 1)) SetGridCell(ACol, R - 1, "");
     }
     if (FGrouping->Summary()) {
         InsertRows(R, 1, true);
