@@ -74,6 +74,8 @@ public:
         FStyle = S;
     }
 
+    TSortStyle Style() const { return FStyle; }
+
     TCellKey MakeKey(int Row) const {
         TCellKey K;
         auto& G = FGrid;
@@ -178,28 +180,58 @@ private:
 };
 
 // Keys of rows Low..High for each column, taken when a comparison first
-// reaches the column.
+// reaches the column. Numbers and dates without blank rules are compared as
+// plain values, plain texts as plain strings.
 class TSortKeyCache {
 public:
     TSortKeyCache(TRezUzevirOraz& G, int Low, int High) : FGrid(G), FLow(Low), FHigh(High) {}
 
     int Compare(int Col, int Row1, int Row2, TSortDirection Dir) {
         const Entry& E = Column(Col);
-        return E.Cmp->Compare(E.Keys[Row1 - FLow], E.Keys[Row2 - FLow], Row1, Row2, Dir);
+        const int i = Row1 - FLow, j = Row2 - FLow;
+        switch (E.Kind) {
+            case Entry::Value: return Sign(E.Values[i], E.Values[j]);
+            case Entry::Text: return Ordinal(E.Texts[i], E.Texts[j]);
+            default: return E.Cmp->Compare(E.Keys[i], E.Keys[j], Row1, Row2, Dir);
+        }
     }
 
 private:
     struct Entry {
         std::optional<TColumnCompare> Cmp;
+        enum { General, Value, Text } Kind = General;
         std::vector<TCellKey> Keys;
+        std::vector<double> Values;
+        std::vector<std::string> Texts;
     };
     Entry& Column(int Col) {
         if (Col >= int(FColumns.size())) FColumns.resize(Col + 1);
         Entry& E = FColumns[Col];
-        if (!E.Cmp) {
-            E.Cmp.emplace(FGrid, Col);
-            E.Keys.reserve(FHigh - FLow + 1);
-            for (int r = FLow; r <= FHigh; ++r) E.Keys.push_back(E.Cmp->MakeKey(r));
+        if (E.Cmp) return E;
+        E.Cmp.emplace(FGrid, Col);
+        const int N = FHigh - FLow + 1;
+        const TSortStyle S = E.Cmp->Style();
+        if (!FGrid.SortSettings()->IgnoreBlanks()) {
+            if (S == ssNumeric || S == ssFinancial || S == ssDate || S == ssShortDateEU || S == ssShortDateUS)
+                E.Kind = Entry::Value;
+            else if (S == ssAlphabetic || S == ssAlphaCase)
+                E.Kind = Entry::Text;
+        }
+        switch (E.Kind) {
+            case Entry::Value:
+                E.Values.reserve(N);
+                for (int r = FLow; r <= FHigh; ++r) {
+                    const TCellKey K = E.Cmp->MakeKey(r);
+                    E.Values.push_back(S == ssNumeric || S == ssFinancial ? K.Num : K.Date);
+                }
+                break;
+            case Entry::Text:
+                E.Texts.reserve(N);
+                for (int r = FLow; r <= FHigh; ++r) E.Texts.push_back(std::move(E.Cmp->MakeKey(r).Text));
+                break;
+            default:
+                E.Keys.reserve(N);
+                for (int r = FLow; r <= FHigh; ++r) E.Keys.push_back(E.Cmp->MakeKey(r));
         }
         return E;
     }
@@ -274,31 +306,26 @@ void TRezUzevirOraz::SortRange(int ACol, int Index, int Low, int High) {
     std::vector<int> Order(High - Low + 1);
     std::iota(Order.begin(), Order.end(), Low);
     TSortKeyCache Keys(*this, Low, High);
-    const int Last = GetAllColCount() - 1;
+    // The columns a comparison walks, with their directions.
+    std::vector<std::pair<int, TSortDirection>> Cols;
     const bool Full = FSortSettings->Full();
     if (Index < 0) {
-        const TSortDirection Dir = FSortSettings->Direction();
-        const int SortSign = Dir == sdDescending ? -1 : 1;
-        std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
-            for (int c = ACol; c <= Last; ++c) {
-                const int R = IsIgnoredColumn(c) ? 0 : Keys.Compare(c, A, B, Dir);
-                if (R != 0) return R * SortSign < 0;
-                if (!Full) break;
-            }
-            return false;
-        });
+        for (int c = ACol, Last = GetAllColCount() - 1; c <= Last && (c == ACol || Full); ++c)
+            if (!IsIgnoredColumn(c)) Cols.emplace_back(c, FSortSettings->Direction());
     } else {
-        std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
-            for (int i = Index; i < FSortIndexes->Count(); ++i) {
-                const int c = FSortIndexes->GetSortColumns(i);
-                const bool Asc = FSortIndexes->GetSortDirections(i);
-                const int R = IsIgnoredColumn(c) ? 0 : Keys.Compare(c, A, B, Asc ? sdAscending : sdDescending);
-                if (R != 0) return (Asc ? R : -R) < 0;
-                if (!Full) break;
-            }
-            return false;
-        });
+        for (int i = Index; i < FSortIndexes->Count() && (i == Index || Full); ++i) {
+            const int c = FSortIndexes->GetSortColumns(i);
+            if (!IsIgnoredColumn(c))
+                Cols.emplace_back(c, FSortIndexes->GetSortDirections(i) ? sdAscending : sdDescending);
+        }
     }
+    std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
+        for (const auto& [c, Dir] : Cols) {
+            const int R = Keys.Compare(c, A, B, Dir);
+            if (R != 0) return Dir == sdDescending ? R > 0 : R < 0;
+        }
+        return false;
+    });
     ApplyRowOrder(Low, Order);
 }
 
@@ -332,14 +359,12 @@ void TRezUzevirOraz::QuickSortRowsRef(int, int Low, int High) {
     Low = std::max(Low, 0);
     High = std::min({High, RowCount() - 1, FUnSortXRef->Count() - 1});
     if (High <= Low) return;
-    std::vector<int> Order(High - Low + 1);
+    std::vector<int> Order(High - Low + 1), Ref(High - Low + 1);
     std::iota(Order.begin(), Order.end(), Low);
-    std::stable_sort(Order.begin(), Order.end(),
-                     [&](int A, int B) { return FUnSortXRef->GetInteger(A) < FUnSortXRef->GetInteger(B); });
-    std::vector<int> Values(Order.size());
-    for (size_t i = 0; i < Order.size(); ++i) Values[i] = FUnSortXRef->GetInteger(Order[i]);
+    for (int r = Low; r <= High; ++r) Ref[r - Low] = FUnSortXRef->GetInteger(r);
+    std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) { return Ref[A - Low] < Ref[B - Low]; });
     ApplyRowOrder(Low, Order);
-    for (size_t i = 0; i < Values.size(); ++i) FUnSortXRef->SetInteger(Low + int(i), Values[i]);
+    for (size_t i = 0; i < Order.size(); ++i) FUnSortXRef->SetInteger(Low + int(i), Ref[Order[i] - Low]);
 }
 
 void TRezUzevirOraz::InitSortXRef() {
