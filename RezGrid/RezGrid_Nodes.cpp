@@ -114,11 +114,16 @@ void TRezUzevirOraz::RemoveAllNodes() {
         ExpandNodeInt(Real);
         const int Span = std::min(G->NodeSpan > 0 ? G->NodeSpan : NodeEnd(R) - R, GetAllRowCount() - Real);
         for (int r = Real; r < Real + Span; ++r) {
-            // Contracted nodes inside open too, so that no row stays hidden
-            // behind a node that is gone.
+            // Nodes inside go with the block: opened first, so that no row
+            // stays hidden behind a node that is gone, and no node is left
+            // to keep the table counted as having nodes.
             if (r > Real && !IsHiddenRow(r))
-                if (const TCellGraphic* Inner = NodeGraphic(RemapRow(r)); Inner && Inner->NodeContracted)
+                if (TCellGraphic* Inner = NodeGraphic(RemapRow(r))) {
                     ExpandNodeInt(r);
+                    Props(0, RemapRow(r))->SetGraphicObject(nullptr);
+                    delete Inner;
+                    FNodeCount = std::max(FNodeCount - 1, 0);
+                }
             if (TCellProperties* P = RowRecord(r, false)) P->SetNodeLevel(0);
         }
         Props(0, R)->SetGraphicObject(nullptr);

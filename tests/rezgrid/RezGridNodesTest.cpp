@@ -183,8 +183,9 @@ TEST(RezGridNodes, RemoveNodeAndRemoveAllNodesShowEveryRowAgain) {
     EXPECT_EQ(Column1(*G), (std::vector<std::string>{"r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
     EXPECT_EQ(G->NumHiddenRows(), 0);
     EXPECT_FALSE(G->IsNode(1));
-    // The inner node lay inside the outer one's span: stepped over, not unmarked.
-    EXPECT_TRUE(G->IsNode(3));
+    // The inner node went with the outer one's block.
+    EXPECT_FALSE(G->IsNode(3));
+    EXPECT_FALSE(G->HasNodes());
     for (int r = 1; r <= 6; ++r) EXPECT_EQ(Level(*G, r), 0) << r;
     G->Clear();
     EXPECT_EQ(G->NumHiddenRows(), 0);
