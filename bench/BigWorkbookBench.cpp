@@ -6,7 +6,9 @@
 // (above 1 means we are faster) and the peak resident memory of each process.
 //
 //   open + read every cell value   vs python3-xlrd open_workbook + row_values
-//   open + save unchanged          vs LibreOffice headless xls -> xls
+//   open + save unchanged          vs LibreOffice headless xls -> xls (through the
+//                                     tests' office: its start-up and the conversion,
+//                                     as the one soffice run they used to be)
 //   write the workbook from nothing vs python3-xlwt (the generator itself)
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "OfficePeer.h"
 #include "XLSAdapter.h"
 
 namespace fs = std::filesystem;
@@ -169,12 +172,15 @@ void BM_OpenAndSaveUnchanged(benchmark::State& State)
             book.OpenFile(file);
             book.Save(true, (outDir / "ours.xls").string(), nullptr, nullptr, nullptr);
         });
-        const fs::path home = WorkDir() / "lo-home";
-        fs::create_directories(home);
-        const TRun peer = Spawn({"soffice", "--headless", "--norestore", "--convert-to", "xls", "--outdir",
-                                 outDir.string(), file},
-                                home.string());
+        const fs::path office = WorkDir() / "office";
+        const benchpeer::TOfficeRun lo = benchpeer::OfficeTimed(office, "xls", outDir, {file});
+        benchpeer::OfficeStop(office);
+        TRun peer;
+        peer.Ok = lo.Ok;
+        peer.Seconds = lo.StartS + lo.ConvertS;
+        peer.PeakMB = lo.PeakMB;
         Report(State, ours, peer);
+        State.counters["peer_start_s"] = lo.Ok ? lo.StartS : 0;
     }
 }
 BENCHMARK(BM_OpenAndSaveUnchanged)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

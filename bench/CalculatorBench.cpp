@@ -21,6 +21,7 @@
 #include "XLSAdapter.h"
 #include "XlsAutomation.h"
 #include "XlsFormulaEval.h"
+#include "OfficePeer.h"
 
 namespace fs = std::filesystem;
 
@@ -104,27 +105,16 @@ std::string FilledTemplate()
     return out.string();
 }
 
-// LibreOffice headless opens the filled template, computes it and writes the
-// working sheet as text: seconds, or a negative number when it failed.
-double PeerSeconds(const std::string& File)
+// LibreOffice headless (the tests' office, started afresh) opens the filled
+// template, computes it and writes the working sheet as text.
+benchpeer::TOfficeRun PeerRun(const std::string& File)
 {
-    const fs::path home = WorkDir() / "lo-home", out = WorkDir() / "peer";
-    fs::create_directories(home);
-    fs::create_directories(out);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("HOME", home.c_str(), 1);
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        execlp("soffice", "soffice", "--headless", "--norestore", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2",
-               "--outdir", out.c_str(), File.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
+    const fs::path office = WorkDir() / "office";
+    const benchpeer::TOfficeRun run = benchpeer::OfficeTimed(
+        office, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2", WorkDir() / "peer",
+        {File});
+    benchpeer::OfficeStop(office);
+    return run;
 }
 
 void BM_CalculatorPassThroughTheServer(benchmark::State& State)
@@ -142,9 +132,12 @@ void BM_CalculatorPassThroughTheServer(benchmark::State& State)
     }
     const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / passes;
     if (answer != "123") State.SkipWithError(("wrong answer: " + answer).c_str());
-    // LibreOffice once, outside the timed loop: it takes seconds.
-    const double peer = PeerSeconds(FilledTemplate());
+    // LibreOffice once, outside the timed loop: it takes seconds. Its figure
+    // holds its start-up, as a user who has no office open waits for it.
+    const benchpeer::TOfficeRun lo = PeerRun(FilledTemplate());
+    const double peer = lo.Ok ? lo.StartS + lo.ConvertS : -1;
     State.counters["peer_ms"] = peer * 1000;
+    State.counters["peer_start_ms"] = lo.Ok ? lo.StartS * 1000 : -1;
     State.counters["peer_over_ours"] = peer > 0 ? peer / ours : 0;
 }
 BENCHMARK(BM_CalculatorPassThroughTheServer)->Unit(benchmark::kMicrosecond);

@@ -19,6 +19,7 @@
 #include "UXlsSheet.h"
 #include "XLSAdapter.h"
 #include "XlsFormulaEval.h"
+#include "OfficePeer.h"
 
 namespace {
 
@@ -35,24 +36,11 @@ fs::path WorkDir()
     return dir;
 }
 
-// LibreOffice converting File to text: seconds, negative when it failed.
+// LibreOffice (the tests' office, kept running between calls) converting
+// File to text: seconds, negative when it failed.
 double Convert(const fs::path& File)
 {
-    const fs::path home = WorkDir() / "lo-home";
-    fs::create_directories(home);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("HOME", home.c_str(), 1);
-        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-        execlp("soffice", "soffice", "--headless", "--norestore", "--convert-to", "csv", "--outdir",
-               WorkDir().c_str(), File.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
+    return benchpeer::OfficeConvert(WorkDir() / "office", "csv", WorkDir(), {File.string()});
 }
 
 std::unique_ptr<TXLSFile> MakeBook()
@@ -90,8 +78,10 @@ void BM_RecalcHundredThousandFormulas(benchmark::State& State)
     empty.Connect();
     empty.NewFile(1);
     empty.Save(true, (WorkDir() / "empty.xls").string(), nullptr, nullptr, nullptr);
-    Convert(WorkDir() / "empty.xls");  // the first start sets up its profile
+    Convert(WorkDir() / "empty.xls");  // the first call starts the office
+    // The empty book's time is taken off: what is left is the computing alone.
     const double base = Convert(WorkDir() / "empty.xls"), full = Convert(WorkDir() / "formulas.xls");
+    benchpeer::OfficeStop(WorkDir() / "office");
     // The last running total: 1..50000 mod 97 summed; LibreOffice must have computed it.
     std::ifstream csv(WorkDir() / "formulas.csv");
     std::string line, last;

@@ -4,13 +4,17 @@
 #                   OUT (.xls), so the formulas are stored as shared formulas
 #   time FILE       LibreOffice (through python3-uno) loads FILE, inserts an
 #                   empty row at the top and deletes it; prints
-#                   "load_ms insdel_ms"
+#                   "load_ms insdel_ms" (its start-up not counted)
+# Both use the tests' office (tests/support/office.py), in a folder of their own.
+import contextlib
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'support'))
+import office  # noqa: E402  (the tests' shared LibreOffice)
 
 
 def make(rows, out):
@@ -29,8 +33,8 @@ def make(rows, out):
         src = os.path.join(work, 'filled.fods')
         with open(src, 'w') as f:
             f.write(doc)
-        subprocess.run(['soffice', '--headless', '--norestore', '--convert-to', 'xls', '--outdir', work, src],
-                       check=True, stdout=subprocess.DEVNULL, env=dict(os.environ, HOME=work))
+        with own_office():
+            office.convert([(src, work)], 'xls', office.BENCH_TIMEOUT)
         shutil.move(os.path.join(work, 'filled.xls'), out)
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -38,40 +42,42 @@ def make(rows, out):
 
 def timed(path):
     import uno
-    from com.sun.star.beans import PropertyValue
-    pipe = 'wendolax_bench_%d' % os.getpid()
-    office = subprocess.Popen(['soffice', '--headless', '--norestore', '--invisible',
-                               '--accept=pipe,name=%s;urp;' % pipe], stdout=subprocess.DEVNULL)
-    try:
-        resolver = uno.getComponentContext().ServiceManager.createInstanceWithContext(
-            'com.sun.star.bridge.UnoUrlResolver', uno.getComponentContext())
-        for _ in range(600):
-            try:
-                ctx = resolver.resolve('uno:pipe,name=%s;urp;StarOffice.ComponentContext' % pipe)
-                break
-            except Exception:
-                time.sleep(0.1)
-        desktop = ctx.ServiceManager.createInstanceWithContext('com.sun.star.frame.Desktop', ctx)
-        hidden = PropertyValue()
-        hidden.Name, hidden.Value = 'Hidden', True
+
+    def job(desktop):
         start = time.perf_counter()
-        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(path)), '_blank', 0, (hidden,))
+        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(path)), '_blank', 0,
+                                           (office.prop('Hidden', True),))
         loaded = time.perf_counter()
-        rows = doc.Sheets.getByIndex(0).Rows
-        rows.insertByIndex(0, 1)
-        rows.removeByIndex(0, 1)
-        done = time.perf_counter()
-        print('%.1f %.1f' % ((loaded - start) * 1000, (done - loaded) * 1000))
-        doc.close(True)
         try:
-            desktop.terminate()
-        except Exception:
-            pass  # the bridge goes down with the office
+            rows = doc.Sheets.getByIndex(0).Rows
+            rows.insertByIndex(0, 1)
+            rows.removeByIndex(0, 1)
+            done = time.perf_counter()
+        finally:
+            doc.close(True)
+        return loaded - start, done - loaded
+
+    with own_office():
+        office.start()
+        load, insdel = office.run(job, office.BENCH_TIMEOUT)
+    print('%.1f %.1f' % (load * 1000, insdel * 1000))
+
+
+@contextlib.contextmanager
+def own_office():
+    """An office of this run's own, ended afterwards."""
+    saved = os.environ.get('WENDOLAX_OFFICE_DIR')
+    folder = tempfile.mkdtemp(prefix='wendolax-shift-office-')
+    os.environ['WENDOLAX_OFFICE_DIR'] = folder
+    try:
+        yield
     finally:
-        try:
-            office.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            office.kill()
+        office.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+        if saved is None:
+            del os.environ['WENDOLAX_OFFICE_DIR']
+        else:
+            os.environ['WENDOLAX_OFFICE_DIR'] = saved
 
 
 if __name__ == '__main__':

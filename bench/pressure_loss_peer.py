@@ -1,29 +1,29 @@
 # Peer of PressureLossBench: LibreOffice headless opens the filled calculator
 # workbook, recomputes it and writes its working sheet as CSV. Prints the
-# seconds of that run; fails when the recomputed sheet holds no operating
+# seconds of that run (the tests' office started afresh: its start-up counts); fails when the recomputed sheet holds no operating
 # point, so a figure is never that of a file LibreOffice did not compute.
 #   python3 pressure_loss_peer.py FILLED.xls
 import csv
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'support'))
+import office  # noqa: E402  (the tests' shared LibreOffice)
 
 
 def main(path):
     work = tempfile.mkdtemp(prefix='wendolax-losspeer-')
     try:
-        home = os.path.join(work, 'home')
-        os.makedirs(home)
-        env = dict(os.environ, HOME=home)
+        os.environ['WENDOLAX_OFFICE_DIR'] = os.path.join(work, 'office')
         # Sheet 2 is the working sheet with the flags the scans read.
         filt = 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2'
-        start = time.monotonic()
-        subprocess.run(['soffice', '--headless', '--norestore', '--convert-to', filt, '--outdir', work, path],
-                       env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
-        seconds = time.monotonic() - start
+        try:
+            started, converted, _ = office.timed([(path, work)], filt)
+        finally:
+            office.stop()
+        seconds = started + converted
         base = os.path.splitext(os.path.basename(path))[0]
         found = [f for f in os.listdir(work) if f.startswith(base) and f.endswith('.csv')]
         rows = []

@@ -40,7 +40,7 @@ inline std::string Peer(const std::string& Args, int& Code)
     return Shell("/usr/bin/python3 " + Quoted(std::string(WENDOLAX_SAMPLE_TESTS) + "/sample_peer.py") + " " + Args, Code);
 }
 
-inline bool HaveLibreOffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
+inline bool HaveLibreOffice() { return peer::HasLibreOffice(); }
 
 inline std::string ReadBytes(const std::string& Name)
 {

@@ -10,9 +10,11 @@
 """
 import glob
 import os
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import office  # noqa: E402  (tests/support: the shared LibreOffice)
 
 
 def dump(path):
@@ -35,13 +37,8 @@ def dump(path):
 
 def sheets(path):
     with tempfile.TemporaryDirectory() as tmp:
-        env = dict(os.environ, HOME=os.path.join(tmp, "home"))
         out = os.path.join(tmp, "out")
-        os.mkdir(out)
-        subprocess.run(["soffice", "--headless", "--norestore", "--convert-to",
-                        "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1",
-                        "--outdir", out, path],
-                       env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
+        office.convert_or_exit([(path, out)], "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1")
         for name in sorted(glob.glob(os.path.join(out, "*.csv"))):
             with open(name, encoding="utf-8", errors="replace") as f:
                 lines = f.read().splitlines()

@@ -1,8 +1,11 @@
 // Test support: a temporary folder that cleans itself, and the peer programs
-// (/usr/bin/python3 with xlrd, LibreOffice headless with its own HOME).
+// (/usr/bin/python3 with xlrd, gnumeric, the shared headless LibreOffice).
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +42,55 @@ private:
     std::string FPath;
 };
 
+inline std::string Quote(const std::string& S)
+{
+    std::string q = "'";
+    for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The LibreOffice the tests share (tests/support/office.py). Under ctest the
+// office fixture starts it in the build folder and WENDOLAX_OFFICE_DIR names
+// it; a test program run by hand gets one of its own, started on first use
+// and ended when the program ends.
+class TOffice {
+public:
+    static TOffice& Get()
+    {
+        static TOffice office;
+        return office;
+    }
+    static std::string Script() { return std::string(WENDOLAX_TEST_DATA) + "/../support/office.py"; }
+    ~TOffice()
+    {
+        if (FOwner != getpid()) return;
+        if (std::filesystem::exists(FDir + "/pgid") &&
+            std::system(("/usr/bin/python3 " + Quote(Script()) + " stop").c_str()) != 0)
+            std::fprintf(stderr, "the office in %s did not stop\n", FDir.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(FDir, ec);
+    }
+    TOffice(const TOffice&) = delete;
+    TOffice& operator=(const TOffice&) = delete;
+
+private:
+    TOffice()
+    {
+        if (const char* dir = std::getenv("WENDOLAX_OFFICE_DIR"); dir && *dir) return;
+        char pattern[] = "/tmp/wendolax-office-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+        FDir = pattern;
+        FOwner = getpid();
+        setenv("WENDOLAX_OFFICE_DIR", pattern, 1);  // for the peer scripts too
+    }
+    std::string FDir;
+    pid_t FOwner = 0;
+};
+
 // Runs a shell command; its output (stdout and stderr) and exit code.
 inline std::string Run(const std::string& Command, int& Code)
 {
+    TOffice::Get();
     std::string out;
     FILE* p = popen((Command + " 2>&1").c_str(), "r");
     if (!p) {
@@ -53,13 +102,6 @@ inline std::string Run(const std::string& Command, int& Code)
     const int status = pclose(p);
     Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
-}
-
-inline std::string Quote(const std::string& S)
-{
-    std::string q = "'";
-    for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
 }
 
 // /usr/bin/python3 running Script (a file) with Args.
@@ -77,58 +119,108 @@ inline std::vector<std::string> PythonLines(const std::string& Script, const std
     return lines;
 }
 
-inline bool HasLibreOffice()
+// The peers below are the tests' own business: a test run by ctest without
+// the peer label must not start them (WENDOLAX_NO_PEERS), so that the quick
+// part of the suite stays quick. Its name goes into its folder's groups.txt.
+inline bool PeersRefused(const std::string& Peer)
 {
-    return std::system("command -v soffice >/dev/null 2>&1") == 0;
+    if (!std::getenv("WENDOLAX_NO_PEERS")) return false;
+    ADD_FAILURE() << "this test starts " << Peer
+                  << " but is not labelled peer: add it to its folder's groups.txt";
+    return true;
 }
 
-// LibreOffice headless converting File into OutDir with Filter ("csv:...", "xls").
+// LibreOffice with python3-uno is there; when not, the test fails naming the packages.
+inline bool HasLibreOffice()
+{
+    if (PeersRefused("LibreOffice")) return false;
+    static int code = -1;
+    static std::string why;
+    if (code < 0) why = Run("/usr/bin/python3 " + Quote(TOffice::Script()) + " check", code);
+    if (code != 0) ADD_FAILURE() << why;
+    return code == 0;
+}
+
+// LibreOffice converting Files (Filter as soffice --convert-to takes it: "xls", "fods",
+// "csv:Text - txt - csv (StarCalc):...") into OutDir, all in one job of the shared office.
+// Its messages; Code is 0 when every file was written.
+inline std::string ConvertAll(const std::vector<std::string>& Files, const std::string& Filter,
+                              const std::string& OutDir, int& Code)
+{
+    if (PeersRefused("LibreOffice")) {
+        Code = -1;
+        return "refused";
+    }
+    TOffice::Get();
+    std::string cmd = "/usr/bin/python3 " + Quote(TOffice::Script()) + " convert " + Quote(Filter) + " " + Quote(OutDir);
+    for (const std::string& f : Files) cmd += " " + Quote(f);
+    return Run(cmd, Code);
+}
+
 inline std::string Convert(const std::string& File, const std::string& Filter, const std::string& OutDir, int& Code)
 {
-    TempDir home;
-    return Run("HOME=" + Quote(home.Path()) + " soffice --headless --norestore --convert-to " + Quote(Filter) +
-                   " --outdir " + Quote(OutDir) + " " + Quote(File),
-               Code);
+    return ConvertAll({File}, Filter, OutDir, Code);
 }
 
 inline bool HasGnumeric()
 {
-    return std::system("command -v ssconvert >/dev/null 2>&1") == 0;
+    if (PeersRefused("gnumeric")) return false;
+    const bool there = std::system("command -v ssconvert >/dev/null 2>&1") == 0;
+    if (!there) ADD_FAILURE() << "gnumeric (ssconvert) is missing: install gnumeric (tools/packages.txt)";
+    return there;
 }
 
-// Each sheet's values (sheet name -> CSV, one line per row) of the workbook
-// Xls as gnumeric computes them (--recalc) and as LibreOffice does; a peer
-// that failed leaves its map empty.
+// Each sheet's values (sheet name -> CSV, one line per row) of a workbook as
+// gnumeric computes them (--recalc) and as LibreOffice does; a peer that
+// failed leaves its map empty and fails the test with its message.
 struct TComputed {
     std::map<std::string, std::string> Gnumeric, Office;
 };
 
-inline TComputed Computed(const std::string& Xls)
+// The same for several workbooks, LibreOffice converting them all in one job.
+inline std::vector<TComputed> ComputedAll(const std::vector<std::string>& Books)
 {
     namespace fs = std::filesystem;
+    std::vector<TComputed> all(Books.size());
+    if (PeersRefused("LibreOffice and gnumeric")) return all;
     TempDir dir;
-    const fs::path g = fs::path(dir.Path()) / "g", o = fs::path(dir.Path()) / "o";
-    fs::create_directories(g);
+    const fs::path o = fs::path(dir.Path()) / "o";
     fs::create_directories(o);
-    int code = 0;
-    Run("HOME=" + Quote(dir.Path()) + " ssconvert --recalc -S " + Quote(Xls) + " " + Quote((g / "%s.csv").string()),
-        code);
-    // LibreOffice writes every sheet as <stem>-<sheet>.csv.
-    Convert(Xls, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", o.string(), code);
-    TComputed c;
-    const std::string stem = fs::path(Xls).stem().string() + "-";
     auto read = [](const fs::path& P) {
         std::ifstream in(P, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
     };
-    for (const auto& e : fs::directory_iterator(g)) c.Gnumeric[e.path().stem().string()] = read(e.path());
+    // Each book under a name of its own: two books may share a stem.
+    std::vector<std::string> copies;
+    for (size_t i = 0; i < Books.size(); i++) {
+        const fs::path g = fs::path(dir.Path()) / ("g" + std::to_string(i));
+        fs::create_directories(g);
+        int code = 0;
+        const std::string log = Run("HOME=" + Quote(dir.Path()) + " ssconvert --recalc -S " + Quote(Books[i]) +
+                                        " " + Quote((g / "%s.csv").string()),
+                                    code);
+        if (code != 0) ADD_FAILURE() << "gnumeric could not compute " << Books[i] << ": " << log;
+        for (const auto& e : fs::directory_iterator(g)) all[i].Gnumeric[e.path().stem().string()] = read(e.path());
+        copies.push_back((fs::path(dir.Path()) / ("b" + std::to_string(i) + fs::path(Books[i]).extension().string())).string());
+        fs::copy_file(Books[i], copies.back());
+    }
+    // LibreOffice writes every sheet as <stem>-<sheet>.csv.
+    int code = 0;
+    const std::string log = ConvertAll(
+        copies, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", o.string(), code);
+    if (code != 0) ADD_FAILURE() << log;
     for (const auto& e : fs::directory_iterator(o)) {
         const std::string name = e.path().stem().string();
-        if (name.rfind(stem, 0) == 0) c.Office[name.substr(stem.size())] = read(e.path());
+        const size_t dash = name.find('-');
+        if (name.size() < 2 || name[0] != 'b' || dash == std::string::npos) continue;
+        const size_t i = std::stoul(name.substr(1, dash - 1));
+        if (i < all.size()) all[i].Office[name.substr(dash + 1)] = read(e.path());
     }
-    return c;
+    return all;
 }
+
+inline TComputed Computed(const std::string& Xls) { return ComputedAll({Xls}).front(); }
 
 }  // namespace peer

@@ -160,9 +160,7 @@ std::string OfficeFods(TXLSFile& File)
     const std::string xls = dir.File("moved.xls");
     File.Save(true, xls, nullptr, nullptr, nullptr);
     int code = 0;
-    const std::string out = peer::Run("HOME=" + dir.Path() + " soffice --headless --convert-to fods --outdir " +
-                                          dir.Path() + " " + xls,
-                                      code);
+    const std::string out = peer::Convert(xls, "fods", dir.Path(), code);
     EXPECT_EQ(code, 0) << out;
     return TempFolder::Read(dir.File("moved.fods"));
 }
@@ -178,7 +176,7 @@ std::vector<std::string> Targets(const std::string& Fods)
 
 TEST(CondFmt, LibreOfficeFindsTheFormatsWhereTheCellsWent)
 {
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     TCondBook b;
     b.File.InsertAndCopyRows(20, 20, 3, 2, false);
     const std::string fods = OfficeFods(b.File);
@@ -188,7 +186,7 @@ TEST(CondFmt, LibreOfficeFindsTheFormatsWhereTheCellsWent)
 
 TEST(CondFmt, LibreOfficeFindsTheFormatsOfCopiedColumns)
 {
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     TCondBook b;
     b.File.InsertAndCopyCols(1, 1, 3, 2, false);  // column A into two new columns C and D
     const std::string fods = OfficeFods(b.File);

@@ -15,6 +15,7 @@
 #include "UExcelRecords.h"
 #include "WOLE2Stream.h"
 #include "XLSAdapter.h"
+#include "support/PeerTools.h"
 
 namespace fs = std::filesystem;
 using namespace escher;
@@ -185,7 +186,7 @@ TEST(EscherPeers, DrawingGroupsSaveWithTheirEntriesSortedAndReadersSeeTheSameBoo
         // The text-box book's peer check has a test of its own (XLSFilePicturesTest).
         if (book != Fixture("drawing_textbox.xls")) pairs += " '" + book + "' '" + out + "'";
     }
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     int code = 0;
     const std::string msg =
         RunPeer(std::string("/usr/bin/python3 ") + WENDOLAX_TEST_DATA + "/../xlsadapter/drawing_peer.py" + pairs, code);

@@ -11,6 +11,7 @@
 
 #include "FormulaSupport.h"
 #include "vcl/TempFolder.h"
+#include "support/PeerTools.h"
 
 using namespace formula_test;
 
@@ -30,11 +31,6 @@ std::string Shell(const std::string& Command, int& Code)
     const int status = pclose(p);
     Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
-}
-
-bool Has(const char* Program)
-{
-    return std::system((std::string("command -v ") + Program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::string Peer(const std::string& Args, int& Code)
@@ -118,15 +114,12 @@ void WritePeerBook(const std::string& File)
 
 TEST(FormulaPeers, LibreOfficeComputesWhatTheTextsMean)
 {
-    if (!Has("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     TempFolder dir;
     const std::string xls = dir.File("formulas.xls");
     WritePeerBook(xls);
     int code = 0;
-    const std::string convert = "HOME=" + dir.Path() + " soffice --headless --calc --convert-to ";
-    const std::string out = Shell(convert + "'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " + dir.Path() +
-                                    " " + xls,
-                                code);
+    const std::string out = peer::Convert(xls, "csv:Text - txt - csv (StarCalc):44,34,76", dir.Path(), code);
     ASSERT_EQ(code, 0) << out;
     const auto values = FirstColumn(TempFolder::Read(dir.File("formulas.csv")));
     ASSERT_GE(values.size(), std::size(PeerCases));
@@ -134,8 +127,8 @@ TEST(FormulaPeers, LibreOfficeComputesWhatTheTextsMean)
         EXPECT_EQ(values[i], PeerCases[i].Office ? PeerCases[i].Office : PeerCases[i].Value) << PeerCases[i].Formula;
 
     // The flat ODF file shows the same references.
-    Shell(convert + "fods --outdir " + dir.Path() + " " + xls, code);
-    ASSERT_EQ(code, 0);
+    const std::string log = peer::Convert(xls, "fods", dir.Path(), code);
+    ASSERT_EQ(code, 0) << log;
     const auto formulas = Lines(Peer("fods " + dir.File("formulas.fods"), code));
     ASSERT_EQ(code, 0);
     ASSERT_GE(formulas.size(), std::size(PeerCases));
@@ -147,7 +140,7 @@ TEST(FormulaPeers, LibreOfficeComputesWhatTheTextsMean)
 
 TEST(FormulaPeers, GnumericComputesWhatTheTextsMean)
 {
-    if (!Has("ssconvert")) GTEST_SKIP() << "gnumeric is not installed";
+    if (!peer::HasGnumeric()) GTEST_SKIP() << "gnumeric is not installed";
     TempFolder dir;
     const std::string xls = dir.File("formulas.xls");
     WritePeerBook(xls);

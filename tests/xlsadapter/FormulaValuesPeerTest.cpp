@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "../support/PeerTools.h"
 #include "FormulaSupport.h"
@@ -18,17 +20,17 @@ TEST_P(FormulaValuesPeer, OpenAndSaveKeepsWhatThePeersCompute)
 {
     if (!peer::HasLibreOffice() || !peer::HasGnumeric()) GTEST_SKIP() << "gnumeric or LibreOffice is not installed";
     const std::string fixture = std::string(WENDOLAX_TEST_DATA) + "/workbook/" + GetParam();
-    const peer::TComputed before = peer::Computed(fixture);
-    ASSERT_FALSE(before.Gnumeric.empty());
-    ASSERT_FALSE(before.Office.empty());
-
     peer::TempDir dir;
     const std::string saved = dir.File("saved.xls");
     TXLSFile file(nullptr);
     file.Connect();
     file.OpenFile(fixture);
     file.Save(true, saved, nullptr, nullptr, nullptr);
-    const peer::TComputed after = peer::Computed(saved);
+
+    const std::vector<peer::TComputed> computed = peer::ComputedAll({fixture, saved});
+    const peer::TComputed &before = computed[0], &after = computed[1];
+    ASSERT_FALSE(before.Gnumeric.empty());
+    ASSERT_FALSE(before.Office.empty());
     EXPECT_EQ(after.Gnumeric, before.Gnumeric);
     EXPECT_EQ(after.Office, before.Office);
 }
@@ -61,19 +63,22 @@ TEST(FormulaChangesPeer, ThePeersComputeTheFormulasAfterRowAndSheetChanges)
          "2,#REF!,2\n3,#REF!,5\n4,#REF!,9\n5,#REF!,14\n6,#REF!,20\n7,#REF!,27\n8,#REF!,35\n9,#REF!,44\n10,#REF!,54\n"
          "384,8,\n"},
     };
+    peer::TempDir dir;
+    std::vector<std::string> saved;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
         TXLSFile file(nullptr);
         file.Connect();
         file.OpenFile(std::string(WENDOLAX_TEST_DATA) + "/workbook/lo_shared.xls");
         file.SetActiveSheet(1);
         c.Change(file);
-        peer::TempDir dir;
-        const std::string saved = dir.File("changed.xls");
-        file.Save(true, saved, nullptr, nullptr, nullptr);
-        peer::TComputed computed = peer::Computed(saved);
-        EXPECT_EQ(computed.Gnumeric["Sheet1"], c.Sheet1);
-        EXPECT_EQ(computed.Office["Sheet1"], c.Sheet1);
+        saved.push_back(dir.File("changed" + std::to_string(saved.size()) + ".xls"));
+        file.Save(true, saved.back(), nullptr, nullptr, nullptr);
+    }
+    std::vector<peer::TComputed> computed = peer::ComputedAll(saved);
+    for (size_t i = 0; i < std::size(cases); i++) {
+        SCOPED_TRACE(cases[i].What);
+        EXPECT_EQ(computed[i].Gnumeric["Sheet1"], cases[i].Sheet1);
+        EXPECT_EQ(computed[i].Office["Sheet1"], cases[i].Sheet1);
     }
 }
 

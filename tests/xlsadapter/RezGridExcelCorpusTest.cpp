@@ -185,16 +185,13 @@ TEST(RezGridExcelCorpus, TextsAreTheOnesLibreOfficeShows)
          {{"B42", "TRUE | 1"}, {"C42", " | 9750"}, {"C43", " | 合計値"}, {"C44", " | 42"}}},
         {"workbook/lo_book.xls", {}},
     };
-    // One LibreOffice run for all of them: each book's first sheet.
-    TempFolder out, home;
-    std::string files;
-    for (const auto& b : books) files += " " + peer::Quote(std::string(WENDOLAX_TEST_DATA) + "/" + b.Book);
+    // One LibreOffice job for all of them: each book's first sheet.
+    TempFolder out;
+    std::vector<std::string> files;
+    for (const auto& b : books) files.push_back(std::string(WENDOLAX_TEST_DATA) + "/" + b.Book);
     int code = 0;
-    const std::string log =
-        peer::Run("HOME=" + peer::Quote(home.Path()) + " soffice --headless --norestore --convert-to " +
-                      peer::Quote("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1") +
-                      " --outdir " + peer::Quote(out.Path()) + files,
-                  code);
+    const std::string log = peer::ConvertAll(
+        files, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1", out.Path(), code);
     ASSERT_EQ(code, 0) << log;
     for (const auto& b : books) {
         const std::string book = std::string(WENDOLAX_TEST_DATA) + "/" + b.Book;

@@ -264,7 +264,7 @@ TEST(RezGridExcelExport, FontSizeAndHardBorders)
     EXPECT_EQ(f.Borders.Bottom.Style, fbs_None);
 
     // LibreOffice opens the file and shows the table.
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     const std::string cmd = std::string("/usr/bin/python3 ") + WENDOLAX_TEST_DATA +
                             "/../xlsadapter/xlsfile_peer.py csv " + name + " 2>&1";
     std::string csv;

@@ -16,6 +16,7 @@
 #include "EmptyWorkbookData.h"
 #include "UExcelRecords.h"
 #include "WOLE2Stream.h"
+#include "support/PeerTools.h"
 
 namespace fs = std::filesystem;
 
@@ -75,11 +76,6 @@ private:
     std::string FPath;
 };
 
-bool HasLibreOffice()
-{
-    return std::system("command -v soffice >/dev/null 2>&1") == 0;
-}
-
 const char* const Fixtures[] = {"lo_book.xls", "xlwt_book.xls"};
 
 std::string Fixture(const char* Name)
@@ -103,7 +99,7 @@ TEST(WorkbookPeers, OpenAndSaveChangesNothingReadersSee)
         EXPECT_EQ(code, 0) << name << ": " << msg;
         pairs += " " + Quote(Fixture(name)) + " " + Quote(out);
     }
-    if (!HasLibreOffice()) return;
+    if (!peer::HasLibreOffice()) return;
     int code = 0;
     const std::string msg = Peer("csv" + pairs, code);
     EXPECT_EQ(code, 0) << msg;
@@ -161,7 +157,7 @@ TEST(WorkbookPeers, CorpusWorkbooksLoadAndSaveOrFailClearly)
         EXPECT_EQ(code, 0) << name << ": " << msg;
         pairs += " " + Quote(entry.path().string()) + " " + Quote(out);
     }
-    if (HasLibreOffice() && !pairs.empty()) {
+    if (peer::HasLibreOffice() && !pairs.empty()) {
         int code = 0;
         const std::string msg = Peer("csv" + pairs, code);
         EXPECT_EQ(code, 0) << msg;
@@ -293,7 +289,7 @@ TEST(WorkbookPeers, SharedFormulasReadTheSameAfterASave)
     int code = 0;
     const std::string msg = Peer("xlrd " + Quote(before) + " " + Quote(after), code);
     EXPECT_EQ(code, 0) << msg;
-    if (!HasLibreOffice()) return;
+    if (!peer::HasLibreOffice()) return;
     const std::string csv = Peer("csv " + Quote(before) + " " + Quote(after), code);
     EXPECT_EQ(code, 0) << csv;
 }

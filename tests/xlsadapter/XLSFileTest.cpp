@@ -13,6 +13,7 @@
 #include "WOLE2Stream.h"
 #include "XLSAdapter.h"
 #include "TestBooks.h"
+#include "support/PeerTools.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +114,7 @@ TEST(XLSFile, NewWorkbookOfEveryCellTypeReadsBackInPeers)
     EXPECT_NE(out.find("2\t2\t2\t1234.0\t"), std::string::npos) << out;
     EXPECT_NE(out.find("3\t1\t2\t0.25\t0.00%"), std::string::npos) << out;
 
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     const std::string csv = Peer("csv " + name, code);
     ASSERT_EQ(code, 0) << csv;
     EXPECT_NE(csv.find("42.5,テキスト,"), std::string::npos) << csv;

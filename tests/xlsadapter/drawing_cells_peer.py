@@ -14,17 +14,18 @@ Prints one line per finding, sorted:
 Exits with 2 when LibreOffice cannot read the book.
 """
 import base64
-import glob
 import hashlib
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
 import zipfile
 
 import xlrd
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import office  # noqa: E402  (tests/support: the shared LibreOffice)
 
 NS = {
     "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
@@ -43,22 +44,13 @@ def text_of(elem):
     return "\\n".join(paras)
 
 
-def convert(path, tmp, kind):
+def convert(path, tmp):
+    """The book's flat OpenDocument and its OpenDocument content, from one load."""
     out = os.path.join(tmp, "out")
-    os.makedirs(out, exist_ok=True)
-    for f in glob.glob(os.path.join(out, "*")):
-        os.remove(f)
-    env = dict(os.environ, HOME=os.path.join(tmp, "home"))
-    r = subprocess.run(["soffice", "--headless", "--norestore", "--convert-to", kind, "--outdir", out, path],
-                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
-    files = glob.glob(os.path.join(out, "*." + kind))
-    if r.returncode != 0 or not files:
-        print("LibreOffice could not read", path)
-        sys.exit(2)
-    if kind == "ods":
-        with zipfile.ZipFile(files[0]) as z:
-            return ET.fromstring(z.read("content.xml"))
-    return ET.parse(files[0]).getroot()
+    fods, ods = office.convert_or_exit([(path, out)], ["fods", "ods"])
+    with zipfile.ZipFile(ods) as z:
+        content = ET.fromstring(z.read("content.xml"))
+    return ET.parse(fods).getroot(), content
 
 
 def kind_of(raw):
@@ -98,12 +90,13 @@ def cells(root):
 
 def lo_findings(path, tmp, sizes=False):
     lines = []
-    for s, row, col, tc in cells(convert(path, tmp, "fods")):
+    flat, content = convert(path, tmp)
+    for s, row, col, tc in cells(flat):
         for fr in tc.iter(q("draw", "frame")):
             for data in fr.iter(q("office", "binary-data")):
                 raw = base64.b64decode("".join(data.text.split()))
                 lines.append("frame %d %d %d %s %s" % (s, row, col, kind_of(raw), hashlib.sha256(raw).hexdigest()))
-    for s, row, col, tc in cells(convert(path, tmp, "ods")):
+    for s, row, col, tc in cells(content):
         for ann in tc.iter(q("office", "annotation")):
             lines.append("note %d %d %d %s" % (s, row, col, text_of(ann)))
             if sizes:

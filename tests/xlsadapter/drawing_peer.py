@@ -7,28 +7,18 @@
 
 Prints the differences and exits with 1 when there are any, 2 when a conversion fails.
 """
-import glob
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import office  # noqa: E402  (tests/support: the shared LibreOffice)
 
-def view(path, tmp):
-    out = os.path.join(tmp, "out")
-    os.makedirs(out, exist_ok=True)
-    for f in glob.glob(os.path.join(out, "*")):
-        os.remove(f)
-    env = dict(os.environ, HOME=os.path.join(tmp, "home"))
-    r = subprocess.run(["soffice", "--headless", "--norestore", "--convert-to", "fods", "--outdir", out, path],
-                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
-    files = glob.glob(os.path.join(out, "*.fods"))
-    if r.returncode != 0 or not files:
-        print("LibreOffice could not read", path)
-        sys.exit(2)
-    text = open(files[0], encoding="utf-8").read()
+
+def view(fods):
+    text = open(fods, encoding="utf-8").read()
     images = sorted(re.sub(r"\s", "", m) for m in re.findall(r"<draw:image[^>]*>\s*<office:binary-data>(.*?)</office:binary-data>", text, re.S))
     return {
         "images": images,
@@ -42,8 +32,11 @@ def main():
     tmp = tempfile.mkdtemp()
     bad = 0
     try:
-        for before, after in zip(args[0::2], args[1::2]):
-            a, b = view(before, tmp), view(after, tmp)
+        # Each book into a folder of its own: a pair's books share their name.
+        books = [(path, os.path.join(tmp, str(i))) for i, path in enumerate(args)]
+        fods = office.convert_or_exit(books, "fods")
+        for before, after, fa, fb in zip(args[0::2], args[1::2], fods[0::2], fods[1::2]):
+            a, b = view(fa), view(fb)
             for key in a:
                 if a[key] != b[key]:
                     print("%s: %s differ (%s before, %s after)" % (before, key,

@@ -15,12 +15,14 @@ and as LibreOffice converts it to CSV: "csv LINE" per line.
 """
 import glob
 import os
-import subprocess
 import sys
 import tempfile
 
 import olefile
 import xlrd
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import office  # noqa: E402  (tests/support: the shared LibreOffice)
 
 
 def streams(path):
@@ -96,11 +98,8 @@ def main(before, after, target, *cells):
         print("width %d %d" % (c, sh.colinfo_map[c].width if c in sh.colinfo_map else -1))
     index = [s.name for s in a.sheets()].index(target) + 1
     with tempfile.TemporaryDirectory() as tmp:
-        env = dict(os.environ, HOME=os.path.join(tmp, "home"))
-        subprocess.run(["soffice", "--headless", "--norestore", "--convert-to",
-                        "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,%d" % index,
-                        "--outdir", tmp, after], env=env, check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=240)
+        office.convert_or_exit([(after, tmp)],
+                               "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,%d" % index)
         for f in glob.glob(os.path.join(tmp, "*.csv")):
             with open(f, encoding="utf-8") as h:
                 for line in h.read().splitlines():

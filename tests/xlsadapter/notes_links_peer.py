@@ -9,14 +9,15 @@ Lines: "note SHEET ROW COL|AUTHOR|TEXT" and "link SHEET R1 R2 C1 C2|TYPE|TARGET|
 (xlrd) or "note SHEET ROW COL|TEXT" and "link SHEET ROW COL|HREF" (LibreOffice), rows and
 columns from 0. Exits 2 when a reader fails.
 """
-import glob
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import office  # noqa: E402  (tests/support: the shared LibreOffice)
 
 
 def from_xlrd(path):
@@ -55,14 +56,8 @@ def text_of(el):
 def from_ods(path):
     tmp = tempfile.mkdtemp()
     try:
-        env = dict(os.environ, HOME=os.path.join(tmp, "home"))
-        r = subprocess.run(["soffice", "--headless", "--norestore", "--convert-to", "ods", "--outdir", tmp, path],
-                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
-        files = glob.glob(os.path.join(tmp, "*.ods"))
-        if r.returncode != 0 or not files:
-            print("LibreOffice could not read", path)
-            sys.exit(2)
-        with zipfile.ZipFile(files[0]) as z:
+        ods = office.convert_or_exit([(path, tmp)], "ods")[0]
+        with zipfile.ZipFile(ods) as z:
             root = ET.fromstring(z.read("content.xml"))
     finally:
         shutil.rmtree(tmp, ignore_errors=True)

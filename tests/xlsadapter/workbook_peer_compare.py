@@ -10,11 +10,13 @@ Prints the differences and exits with 1 when there are any, 2 when a reader fail
 import glob
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 import xlrd
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import office  # noqa: E402  (tests/support: the shared LibreOffice)
 
 
 def xlrd_view(path):
@@ -69,7 +71,6 @@ def compare_xlrd(a, b):
 def csv_files(pairs, tmp):
     """Every book of the (before, after) pairs converted in one LibreOffice run:
     a list of ({sheet: bytes}, {sheet: bytes})."""
-    env = dict(os.environ, HOME=os.path.join(tmp, "home"))
     inputs = []
     for i, pair in enumerate(pairs):
         for tag, path in zip("ab", pair):
@@ -77,10 +78,8 @@ def csv_files(pairs, tmp):
             shutil.copy(path, dest)
             inputs.append(dest)
     out = os.path.join(tmp, "csv")
-    subprocess.run(["soffice", "--headless", "--norestore", "--convert-to",
-                    'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1',
-                    "--outdir", out] + inputs, check=True, env=env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=600)
+    office.convert_or_exit([(path, out) for path in inputs],
+                           'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1')
     result = [({}, {}) for _ in pairs]
     for f in sorted(glob.glob(os.path.join(out, "*.csv"))):
         book, sheet = os.path.basename(f).split("-", 1)

@@ -11,9 +11,11 @@
                     fonts, merges, widths, heights), cell A1 of sheet 1 left out
 """
 import os
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import office  # noqa: E402  (tests/support: the shared LibreOffice)
 
 
 def cells(path):
@@ -32,9 +34,7 @@ def cells(path):
 
 def csv(path):
     with tempfile.TemporaryDirectory() as tmp:
-        env = dict(os.environ, HOME=os.path.join(tmp, "home"))
-        subprocess.run(["soffice", "--headless", "--norestore", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "--outdir", tmp, path],
-                       env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        office.convert_or_exit([(path, tmp)], "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true")
         name = os.path.splitext(os.path.basename(path))[0] + ".csv"
         with open(os.path.join(tmp, name), encoding="utf-8", errors="replace") as f:
             sys.stdout.write(f.read())

@@ -1,0 +1,367 @@
+#!/usr/bin/python3
+"""One headless LibreOffice for a whole test run, driven through python3-uno.
+
+A cold start of LibreOffice costs seconds (tens of seconds on a busy machine),
+so the tests and benchmarks share one listener instead of starting it per
+conversion. Its folder (WENDOLAX_OFFICE_DIR, else /tmp/wendolax-office-<uid>)
+holds the private profile, the process-group id and LibreOffice's own log.
+
+  office.py check                  say what is missing, if anything (exit 1)
+  office.py start                  start the listener unless one answers; wait until it does
+  office.py stop                   end it
+  office.py convert FILTER OUTDIR FILE...
+                                   like soffice --convert-to FILTER --outdir OUTDIR FILE...
+  office.py convert-each FILTER FILE OUTDIR [FILE OUTDIR]...
+                                   the same, each file into its own folder
+  office.py timed FILTER OUTDIR FILE...
+                                   for the benchmarks: a fresh start, then the conversion;
+                                   prints "START_S CONVERT_S PEAK_MB" (the office's largest
+                                   process), the office left running
+
+FILTER is an extension (xls, csv, fods, ods) or EXT:FilterName[:options], as
+for soffice. A job runs alone (a lock): concurrent clients of one office are
+not worth the risk. A job that fails or hangs restarts the office once; when
+it fails again the command exits with 1 and LibreOffice's message.
+"""
+import contextlib
+import fcntl
+import hashlib
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+PACKAGES = "libreoffice-calc-nogui and python3-uno"
+START_TIMEOUT = 120
+# Well inside a test's own time limit, so that a hung office is restarted for
+# the next test instead of failing every test after it.
+JOB_TIMEOUT = 15
+PER_FILE_TIMEOUT = 5
+BENCH_TIMEOUT = 900  # the benchmarks' books are large
+
+try:
+    import uno
+    from com.sun.star.beans import PropertyValue
+    from com.sun.star.connection import NoConnectException
+except ImportError:
+    uno = None
+
+
+class OfficeError(Exception):
+    pass
+
+
+def folder():
+    d = os.environ.get("WENDOLAX_OFFICE_DIR") or "/tmp/wendolax-office-%d" % os.getuid()
+    os.makedirs(d, exist_ok=True)
+    return os.path.abspath(d)
+
+
+def pipe_name():
+    return "wendolax-" + hashlib.sha1(folder().encode()).hexdigest()[:16]
+
+
+def missing():
+    """Why the office cannot run here, or None."""
+    if os.environ.get("WENDOLAX_NO_PEERS"):
+        return ("this test starts LibreOffice but is not labelled peer: "
+                "add it to its folder's groups.txt")
+    if uno is None:
+        return "python3-uno is missing: install %s (tools/packages.txt)" % PACKAGES
+    if not shutil.which("soffice"):
+        return "LibreOffice (soffice) is missing: install %s (tools/packages.txt)" % PACKAGES
+    return None
+
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name, p.Value = name, value
+    return p
+
+
+@contextlib.contextmanager
+def locked(name):
+    with open(os.path.join(folder(), name), "w") as f:
+        fcntl.flock(f, fcntl.LOCK_EX)
+        try:
+            yield
+        finally:
+            fcntl.flock(f, fcntl.LOCK_UN)
+
+
+def log_tail(lines=15):
+    try:
+        with open(os.path.join(folder(), "soffice.log"), errors="replace") as f:
+            tail = f.read().splitlines()[-lines:]
+        return "\n".join(tail)
+    except OSError:
+        return ""
+
+
+def connect():
+    """The office's desktop, or None when nothing listens."""
+    local = uno.getComponentContext()
+    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+    try:
+        ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe_name())
+    except NoConnectException:
+        return None
+    return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+
+
+def group():
+    try:
+        with open(os.path.join(folder(), "pgid")) as f:
+            return int(f.read().strip())
+    except (OSError, ValueError):
+        return None
+
+
+def alive(pgid):
+    try:
+        os.killpg(pgid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+
+
+def kill():
+    pgid = group()
+    if pgid is not None and alive(pgid):
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(pgid, signal.SIGKILL)
+        deadline = time.time() + 10
+        while alive(pgid) and time.time() < deadline:
+            time.sleep(0.05)
+    with contextlib.suppress(OSError):
+        os.remove(os.path.join(folder(), "pgid"))
+
+
+def launch():
+    """Starts the office in a session of its own, so that it outlives this
+    process and can be ended as a group; waits until it answers."""
+    why = missing()
+    if why:
+        raise OfficeError(why)
+    d = folder()
+    os.makedirs(os.path.join(d, "home"), exist_ok=True)
+    log = open(os.path.join(d, "soffice.log"), "ab")
+    log.write(b"--- start %s\n" % time.strftime("%H:%M:%S").encode())
+    log.flush()
+    env = dict(os.environ, HOME=os.path.join(d, "home"))
+    proc = subprocess.Popen(
+        ["soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck",
+         "-env:UserInstallation=" + uno.systemPathToFileUrl(os.path.join(d, "profile")),
+         "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe_name()],
+        stdin=subprocess.DEVNULL, stdout=log, stderr=log, env=env, start_new_session=True)
+    log.close()
+    with open(os.path.join(d, "pgid"), "w") as f:
+        f.write(str(proc.pid))
+    deadline = time.time() + START_TIMEOUT
+    while time.time() < deadline:
+        desktop = connect()
+        if desktop is not None:
+            return desktop
+        # oosplash restarts soffice.bin once after making the profile: the group lives on.
+        if not alive(proc.pid):
+            break
+        time.sleep(0.2)
+    kill()
+    raise OfficeError("LibreOffice did not start listening within %d s\n%s" % (START_TIMEOUT, log_tail()))
+
+
+def desktop():
+    d = connect()
+    return d if d is not None else launch()
+
+
+def start():
+    with locked("office.lock"):
+        desktop()
+
+
+def stop():
+    with locked("office.lock"):
+        d = connect()
+        if d is not None:
+            with contextlib.suppress(Exception):
+                d.terminate()
+            pgid = group()
+            deadline = time.time() + 15
+            while pgid is not None and alive(pgid) and time.time() < deadline:
+                time.sleep(0.1)
+        kill()
+
+
+def run(job, timeout=JOB_TIMEOUT):
+    """job(desktop) under the office's lock, at most timeout seconds once the
+    office answers. A failure or a hang restarts the office and tries once more."""
+    why = missing()
+    if why:
+        raise OfficeError(why)
+    with locked("office.lock"):
+        for attempt in (1, 2):
+            result, error, ready, starting = {}, [], threading.Event(), threading.Event()
+
+            def work():
+                try:
+                    desk = connect()
+                    if desk is None:
+                        starting.set()
+                        desk = launch()
+                    ready.set()
+                    result["value"] = job(desk)
+                except Exception as e:  # noqa: BLE001 - reported below
+                    error.append(e)
+                ready.set()
+
+            t = threading.Thread(target=work, daemon=True)
+            t.start()
+            # An office that hangs may hang the connection too; a start takes longer.
+            if not ready.wait(timeout) and starting.is_set():
+                ready.wait(START_TIMEOUT + 10)
+            if ready.is_set():
+                t.join(timeout)
+            if t.is_alive():
+                error.append(OfficeError("LibreOffice did not finish within %d s" % timeout))
+                kill()
+                t.join(10)
+            if not error:
+                return result.get("value")
+            if attempt == 1:
+                kill()
+                continue
+            e = error[0]
+            message = getattr(e, "Message", "") or str(e)
+            raise OfficeError("%s: %s\n%s" % (type(e).__name__, message, log_tail()))
+
+
+# ---- conversions ----------------------------------------------------------
+
+EXPORT = {
+    "xls": "MS Excel 97",
+    "csv": "Text - txt - csv (StarCalc)",
+    "fods": "OpenDocument Spreadsheet Flat XML",
+    "ods": "calc8",
+    "xlsx": "Calc MS Excel 2007 XML",
+    "pdf": "calc_pdf_Export",
+    "html": "HTML (StarCalc)",
+}
+
+
+def parse_filter(spec):
+    """(extension, filter name, options) of an soffice --convert-to argument."""
+    parts = spec.split(":", 2)
+    ext = parts[0]
+    name = parts[1] if len(parts) > 1 and parts[1] else EXPORT.get(ext)
+    if name is None:
+        raise OfficeError("no export filter known for %r" % spec)
+    return ext, name, parts[2] if len(parts) > 2 else None
+
+
+def convert_one(desk, path, specs, outdir):
+    url = uno.systemPathToFileUrl(os.path.abspath(path))
+    doc = desk.loadComponentFromURL(url, "_blank", 0, (prop("Hidden", True), prop("ReadOnly", True)))
+    if doc is None:
+        raise OfficeError("LibreOffice could not load %s" % path)
+    targets = []
+    try:
+        for spec in specs:
+            ext, name, options = parse_filter(spec)
+            target = os.path.join(os.path.abspath(outdir), os.path.splitext(os.path.basename(path))[0] + "." + ext)
+            args = [prop("FilterName", name), prop("Overwrite", True)]
+            if options is not None:
+                args.append(prop("FilterOptions", options))
+            doc.storeToURL(uno.systemPathToFileUrl(target), tuple(args))
+            targets.append(target)
+    finally:
+        with contextlib.suppress(Exception):
+            doc.close(True)
+    return targets
+
+
+def convert(pairs, spec, timeout=JOB_TIMEOUT):
+    """Converts each (file, outdir) in one office job, each file loaded once
+    and stored in every format of spec (an soffice --convert-to argument, or a
+    list of them); the targets' paths. A CSV of every sheet (sheet -1 in the
+    options) goes to <stem>-<sheet>.csv instead of its target."""
+    specs = [spec] if isinstance(spec, str) else list(spec)
+    for _, outdir in pairs:
+        os.makedirs(outdir, exist_ok=True)
+    return run(lambda desk: [t for p, o in pairs for t in convert_one(desk, p, specs, o)],
+               timeout + PER_FILE_TIMEOUT * len(pairs) * len(specs))
+
+
+def convert_or_exit(pairs, spec):
+    """convert() for the peer scripts: a failure ends the script with 2 and
+    LibreOffice's message."""
+    try:
+        return convert(pairs, spec)
+    except OfficeError as e:
+        print("LibreOffice could not convert %s: %s" % (" ".join(p for p, _ in pairs), e))
+        sys.exit(2)
+
+
+def peak_mb():
+    """The largest resident size any process of the office reached."""
+    pgid, peak = group(), 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                if int(f.read().rsplit(")", 1)[1].split()[2]) != pgid:
+                    continue
+            with open("/proc/%s/status" % pid) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        peak = max(peak, int(line.split()[1]) / 1024)
+        except (OSError, IndexError, ValueError):
+            continue
+    return peak
+
+
+def timed(pairs, spec):
+    """(start-up seconds, conversion seconds, peak MB) of a freshly started office."""
+    stop()
+    t0 = time.monotonic()
+    start()
+    t1 = time.monotonic()
+    convert(pairs, spec, timeout=BENCH_TIMEOUT)
+    return t1 - t0, time.monotonic() - t1, peak_mb()
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__)
+        return 2
+    try:
+        if argv[1] == "check":
+            why = missing()
+            if why:
+                print(why)
+                return 1
+        elif argv[1] == "start":
+            start()
+        elif argv[1] == "stop":
+            stop()
+        elif argv[1] == "convert" and len(argv) >= 5:
+            convert([(p, argv[3]) for p in argv[4:]], argv[2])
+        elif argv[1] == "timed" and len(argv) >= 5:
+            print("%.6f %.6f %.1f" % timed([(p, argv[3]) for p in argv[4:]], argv[2]))
+        elif argv[1] == "convert-each" and len(argv) >= 5 and len(argv) % 2 == 1:
+            convert(list(zip(argv[3::2], argv[4::2])), argv[2])
+        else:
+            print(__doc__)
+            return 2
+    except OfficeError as e:
+        print("office:", e, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
