@@ -6,7 +6,10 @@
 
 #include <functional>
 #include <regex>
+#include <span>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "../support/PeerTools.h"
 #include "FormulaSupport.h"
@@ -70,19 +73,41 @@ std::string OurFormulas(TXLSFile& File)
     return out.str();
 }
 
-std::string OfficeFormulas(TXLSFile& File)
-{
-    peer::TempDir dir;
-    const std::string xls = dir.File("book.xls");
-    File.Save(true, xls, nullptr, nullptr, nullptr);
-    int code = 0;
-    std::string out = peer::Convert(xls, "fods", dir.Path(), code);
-    EXPECT_EQ(code, 0) << out;
-    out = peer::Python(std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/formula_peer.py",
-                       "fodsall " + peer::Quote(dir.File("book.fods")), code);
-    EXPECT_EQ(code, 0) << out;
-    return out;
-}
+// Books saved with the formulas we show in them; LibreOffice converts them
+// all in one job and must show the same.
+class TShown {
+public:
+    void Add(const std::string& What, TXLSFile& File)
+    {
+        Items.push_back({What, OurFormulas(File), Dir.File("book" + std::to_string(Items.size()) + ".xls")});
+        EXPECT_NE(Items.back().Ours, "") << What;
+        File.Save(true, Items.back().Book, nullptr, nullptr, nullptr);
+    }
+
+    void ExpectTheOfficeShowsTheSame() const
+    {
+        std::vector<std::string> books;
+        for (const TItem& i : Items) books.push_back(i.Book);
+        int code = 0;
+        const std::string log = peer::ConvertAll(books, "fods", Dir.Path(), code);
+        ASSERT_EQ(code, 0) << log;
+        for (const TItem& i : Items) {
+            SCOPED_TRACE(i.What);
+            const std::string fods = i.Book.substr(0, i.Book.size() - 4) + ".fods";
+            const std::string office = peer::Python(std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/formula_peer.py",
+                                                    "fodsall " + peer::Quote(fods), code);
+            EXPECT_EQ(code, 0) << office;
+            EXPECT_EQ(office, i.Ours);
+        }
+    }
+
+private:
+    struct TItem {
+        std::string What, Ours, Book;
+    };
+    peer::TempDir Dir;
+    std::vector<TItem> Items;
+};
 
 struct Case {
     const char* What;
@@ -90,20 +115,20 @@ struct Case {
     std::function<void(TXLSFile&)> Change;
 };
 
-void ExpectSameFormulas(const Case& C)
+void ExpectSameFormulas(std::span<const Case> Cases)
 {
-    SCOPED_TRACE(C.What);
-    TXLSFile file(nullptr);
-    file.Connect();
-    file.OpenFile(Fixture(C.File));
-    file.SetActiveSheet(1);
-    C.Change(file);
-    const std::string ours = OurFormulas(file);
-    EXPECT_NE(ours, "");
-    EXPECT_EQ(OfficeFormulas(file), ours);
+    TShown shown;
+    for (const Case& c : Cases) {
+        TXLSFile file(nullptr);
+        file.Connect();
+        file.OpenFile(Fixture(c.File));
+        file.SetActiveSheet(1);
+        c.Change(file);
+        shown.Add(c.What, file);
+    }
+    shown.ExpectTheOfficeShowsTheSame();
 }
 
-// Each test converts a few workbooks: LibreOffice takes seconds for each.
 TEST(FormulaRenderPeer, FilledDownArrayAnd3dFormulasAfterRowChanges)
 {
     if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
@@ -118,7 +143,7 @@ TEST(FormulaRenderPeer, FilledDownArrayAnd3dFormulasAfterRowChanges)
              F.InsertAndCopyRows(5, 5, 1, 1, false);
          }},
     };
-    for (const Case& c : cases) ExpectSameFormulas(c);
+    ExpectSameFormulas(cases);
 }
 
 TEST(FormulaRenderPeer, FilledDownArrayAnd3dFormulasAfterColumnAndSheetChanges)
@@ -136,7 +161,7 @@ TEST(FormulaRenderPeer, FilledDownArrayAnd3dFormulasAfterColumnAndSheetChanges)
              F.InsertAndCopySheets(-1, 1, 1);
          }},
     };
-    for (const Case& c : cases) ExpectSameFormulas(c);
+    ExpectSameFormulas(cases);
 }
 
 TEST(FormulaRenderPeer, NamesAndXlwtCompiledFormulas)
@@ -156,7 +181,7 @@ TEST(FormulaRenderPeer, NamesAndXlwtCompiledFormulas)
              F.InsertAndCopyRows(9, 9, 2, 1, false);
          }},
     };
-    for (const Case& c : cases) ExpectSameFormulas(c);
+    ExpectSameFormulas(cases);
 }
 
 TEST(FormulaRenderPeer, AJapaneseSheetAndARangeOfSheets)
@@ -175,7 +200,7 @@ TEST(FormulaRenderPeer, AJapaneseSheetAndARangeOfSheets)
              F.DeleteSheet(1);
          }},
     };
-    for (const Case& c : cases) ExpectSameFormulas(c);
+    ExpectSameFormulas(cases);
 }
 
 TEST(FormulaRenderPeer, JapaneseSheetsAndSheetRangesReadAsWeShowThem)
@@ -196,8 +221,8 @@ TEST(FormulaRenderPeer, JapaneseSheetsAndSheetRangesReadAsWeShowThem)
              F.DeleteSheet(1);
          }},
     };
+    TShown shown;
     for (const Step& s : steps) {
-        SCOPED_TRACE(s.What);
         TFormulaBook b({"Sheet1", "機材 表", "Sheet3", "Calc"});
         TXLSFile& f = *b.File;
         f.SetActiveSheet(4);
@@ -205,10 +230,9 @@ TEST(FormulaRenderPeer, JapaneseSheetsAndSheetRangesReadAsWeShowThem)
         f.SetCellFormula(2, 1, "='機材 表'!A1*2+'機材 表'!$B$3");
         f.SetCellFormula(3, 1, "=SUM('機材 表'!A2:C$5)+Sheet3!A1");
         s.Change(f);
-        const std::string ours = OurFormulas(f);
-        EXPECT_NE(ours, "");
-        EXPECT_EQ(OfficeFormulas(f), ours);
+        shown.Add(s.What, f);
     }
+    shown.ExpectTheOfficeShowsTheSame();
 }
 
 }  // namespace
