@@ -149,7 +149,7 @@ TEST(OpenSaveFaults, ARecordTooLongOrAStreamWithoutASheetIsRefusedAtOpen)
 TEST(OpenSaveFaults, ATextResultKeepsItsKindThroughASaveEmptyOrNot)
 {
     const Bytes made = EngineStream([](TXLSFile& B) { B.SetCellFormula(1, 1, "=\"a\"&\"\""); });
-    for (const std::string text : {std::string(), std::string("ab")}) {
+    for (const std::string& text : {std::string(), std::string("ab")}) {
         SCOPED_TRACE("\"" + text + "\"");
         std::vector<TRec> recs = Records(made);
         std::size_t at = 0;
