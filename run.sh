@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Release and starts the application.
+# Installs what the program needs, builds it (Release) with its sample data and starts it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/tools/prepare.sh"

@@ -30,7 +30,7 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 fuzzdir=$root/tests/fuzz
 
 if ! command -v clang++-14 >/dev/null; then
-  echo "clang++-14 is missing: run tools/prepare.sh (it installs tools/packages.txt)" >&2
+  echo "clang++-14 is missing: run tools/prepare.sh --tests (it installs tools/test-packages.txt)" >&2
   exit 1
 fi
 generator=()

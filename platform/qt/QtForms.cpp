@@ -91,12 +91,34 @@ bool FixedSizeForm(const TWinControl* Control)
     return bs == bsDialog || bs == bsSingle || bs == bsToolWindow;
 }
 
+void TQtWindowPeer::ApplyWindowState()
+{
+    auto* form = dynamic_cast<TCustomForm*>(FControl);
+    if (!form || !FWindow || !FTopLevel)
+        return;
+    constexpr Qt::WindowStates sizes = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    const Qt::WindowStates want = form->WindowState() == wsMaximized   ? Qt::WindowMaximized
+                                  : form->WindowState() == wsMinimized ? Qt::WindowMinimized
+                                                                       : Qt::WindowNoState;
+    const Qt::WindowStates now = FWindow->windowState();
+    if ((now & sizes) == want)
+        return;
+    FWindow->setWindowState((now & ~sizes) | want);
+    // Back from the task bar: a window manager gives the window back when
+    // it is activated, as the desktop's own restore does.
+    if ((now & Qt::WindowMinimized) && !(want & Qt::WindowMinimized) && FWindow->isVisible()) {
+        FWindow->raise();
+        FWindow->activateWindow();
+    }
+}
+
 void TQtWindowPeer::SyncFrame()
 {
     auto* form = dynamic_cast<TCustomForm*>(FControl);
     if (!form || !FWindow || !FTopLevel)
         return;
     form->OnFrameChanged = [this](TCustomForm*) { SyncFrame(); };
+    form->OnWindowStateSet = [this](TCustomForm*) { ApplyWindowState(); };
     FWindow->setWindowTitle(QString::fromStdString(form->Caption()));
 
     const TFormBorderStyle bs = form->BorderStyle();

@@ -4,12 +4,18 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdlib>
 
 #include "Classes.h"
 #include "QtPeer.h"
 #include "QtMenus.h"
 #include "QtStdPeers.h"
 #include "QtServices.h"
+#include "SingleInstance.h"
 
 Qt::CursorShape QtCursorShape(TCursor Cursor)
 {
@@ -103,6 +109,7 @@ struct THostState {
     TQtClipboardStore Clipboard;
     TQtLauncher Launcher;
     bool OverrideCursor = false;
+    QTranslator* Translator = nullptr;   // owned by the application object
 };
 
 THostState& Host()
@@ -124,6 +131,17 @@ void ShowScreenCursor(TCursor Cursor)
     }
 }
 
+// Qt keeps its sockets in the user's runtime folder and complains at every
+// start without one: a private folder stands in, as a desktop session's would.
+void ProvideRuntimeFolder()
+{
+    if (const char* env = std::getenv("XDG_RUNTIME_DIR"); env && *env && QFileInfo(env).isDir())
+        return;
+    const std::string dir = PrivateTempFolder("runtime");
+    if (!dir.empty())
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+}
+
 }  // namespace
 
 void StartQtHost(int& Argc, char** Argv)
@@ -134,8 +152,16 @@ void StartQtHost(int& Argc, char** Argv)
     if (QCoreApplication::instance() && !qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw EInvalidOperation("The window host needs the widget application object, but another one exists");
     if (!QCoreApplication::instance()) {
+        ProvideRuntimeFolder();
         QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         new QApplication(Argc, Argv);
+    }
+    // Qt's own dialogs and buttons speak the program's language.
+    if (!host.Translator) {
+        host.Translator = new QTranslator(QCoreApplication::instance());
+        if (host.Translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(host.Translator);
     }
     host.Loop = std::make_unique<TQtMessageLoop>();
     SetMessageLoopHost(host.Loop.get());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QResizeEvent>
@@ -130,17 +131,16 @@ void TWindowWidget::paintEvent(QPaintEvent*)
 void TWindowWidget::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
-    TWinControl* control = FPeer->Control();
-    if (isWindow() && !FPeer->SettingBounds() &&
-        (Event->size().width() != control->Width() || Event->size().height() != control->Height())) {
-        // The user sized the window: the control takes the size.
-        const QSize size = Event->size();
-        RunGuarded(FPeer->Handle(), [&] {
-            if (TWinControl* c = FindControl(FPeer->Handle()))
-                c->SetBounds(c->Left(), c->Top(), size.width(), size.height());
-        });
-    }
+    if (isWindow())
+        FPeer->FollowWindow();
     FPeer->Layout();
+}
+
+void TWindowWidget::moveEvent(QMoveEvent* Event)
+{
+    QWidget::moveEvent(Event);
+    if (isWindow())
+        FPeer->FollowWindow();
 }
 
 void TWindowWidget::closeEvent(QCloseEvent* Event)
@@ -157,6 +157,13 @@ void TWindowWidget::closeEvent(QCloseEvent* Event)
 void TWindowWidget::changeEvent(QEvent* Event)
 {
     QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange && isWindow())
+        if (auto* form = dynamic_cast<TCustomForm*>(FPeer->Control())) {
+            const Qt::WindowStates state = windowState();
+            form->WindowStateChanged(state & Qt::WindowMinimized   ? wsMinimized
+                                     : state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? wsMaximized
+                                                                                           : wsNormal);
+        }
     // A dropped list or menu of the form's own does not deactivate it.
     if (Event->type() == QEvent::ActivationChange && isWindow() &&
         dynamic_cast<TCustomForm*>(FPeer->Control()) && (isActiveWindow() || !QApplication::activePopupWidget()))
@@ -232,6 +239,7 @@ TQtWindowPeer::~TQtWindowPeer()
 {
     if (auto* form = dynamic_cast<TCustomForm*>(FControl); form && FTopLevel) {
         form->OnFrameChanged = nullptr;
+        form->OnWindowStateSet = nullptr;
         if (form->Menu())
             form->Menu()->OnMenuChanged = nullptr;
     }
@@ -494,17 +502,36 @@ void TQtWindowPeer::SetBounds(const TRect& Bounds)
         return;
     FSettingBounds = true;
     if (FTopLevel) {
-        // Top-level windows and popups alike are placed on the screen.
-        FWindow->move(Bounds.Left, Bounds.Top);
+        // Top-level windows and popups alike are placed on the screen. What
+        // the window has already is not asked for again: a maximised window
+        // would be moved back or its normal size lost.
+        const QPoint pos(Bounds.Left, Bounds.Top);
+        const QSize size(std::max(Bounds.Width(), 1), std::max(Bounds.Height(), 1));
+        if (FWindow->pos() != pos)
+            FWindow->move(pos);
         if (FixedSizeForm(FControl))
-            FWindow->setFixedSize(std::max(Bounds.Width(), 1), std::max(Bounds.Height(), 1));
-        else
-            FWindow->resize(std::max(Bounds.Width(), 1), std::max(Bounds.Height(), 1));
+            FWindow->setFixedSize(size);
+        else if (FWindow->size() != size)
+            FWindow->resize(size);
     } else {
         FWindow->setGeometry(ToQRect(Bounds));
     }
     FSettingBounds = false;
     Layout();
+}
+
+void TQtWindowPeer::FollowWindow()
+{
+    if (!FWindow || !FTopLevel || FSettingBounds)
+        return;
+    const QRect r(FWindow->pos(), FWindow->size());
+    if (FControl->BoundsRect() == TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()))
+        return;
+    const HWND wnd = FHandle;
+    RunGuarded(wnd, [&] {
+        if (TWinControl* c = FindControl(wnd))
+            c->SetBounds(r.left(), r.top(), r.width(), r.height());
+    });
 }
 
 void TQtWindowPeer::SetVisible(bool Visible)
@@ -514,8 +541,10 @@ void TQtWindowPeer::SetVisible(bool Visible)
     if (Visible && FTopLevel) {
         auto* form = dynamic_cast<TCustomForm*>(FControl);
         FWindow->setWindowModality(form && form->Modal() ? Qt::ApplicationModal : Qt::NonModal);
-        if (form)
+        if (form) {
             SyncFrame();
+            ApplyWindowState();
+        }
     }
     FWindow->setVisible(Visible);
 }

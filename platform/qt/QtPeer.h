@@ -46,6 +46,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -100,6 +101,11 @@ public:
     bool SettingBounds() const { return FSettingBounds; }
     // A form's frame: title, border and icons, menu bar (QtForms.cpp).
     void SyncFrame();
+    // A form's window state as the form has it (QtForms.cpp).
+    void ApplyWindowState();
+    // The window manager moved or sized a top-level window: the control
+    // takes its bounds, and nothing is pushed back.
+    void FollowWindow();
     QWidget* MenuBar() const { return FMenuBar; }
 
 private:

@@ -101,6 +101,9 @@ std::unique_ptr<QFileDialog> NewFileDialog(const TFileDialogRequest& Request, QW
 {
     auto dialog = std::make_unique<QFileDialog>(Parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    // The filter list shows the descriptions as the forms give them (they
+    // often name the patterns already); Qt keeps the patterns behind them.
+    dialog->setOption(QFileDialog::HideNameFilterDetails, true);
     const bool save = Request.Kind == fdSave;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile
@@ -138,9 +141,14 @@ bool TQtFileDialogs::Execute(TFileDialogRequest& Request)
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
     Request.FileName = S(dialog->selectedFiles().first());
-    const int index = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
-    if (index >= 0)
-        Request.FilterIndex = index + 1;
+    // The dialog names the chosen filter by its shown description.
+    const std::vector<TFileFilter> filters = ParseFileFilter(Request.Filter);
+    const QString chosen = dialog->selectedNameFilter();
+    for (std::size_t i = 0; i < filters.size(); ++i)
+        if (Q(filters[i].Description).simplified() == chosen) {
+            Request.FilterIndex = int(i) + 1;
+            break;
+        }
     return true;
 }
 

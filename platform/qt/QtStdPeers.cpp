@@ -25,6 +25,24 @@ QString Q(const std::string& S)
     return QString::fromStdString(S);
 }
 
+// Qt counts UTF-16 units where the controls count code points.
+int CodePointsIn(const QString& S, int Units)
+{
+    int n = 0;
+    for (int i = 0; i < std::min<int>(Units, S.size()); ++i)
+        if (!S[i].isLowSurrogate())
+            ++n;
+    return n;
+}
+
+int UnitsOf(const QString& S, int CodePoints)
+{
+    int i = 0;
+    for (int n = 0; n < CodePoints && i < S.size(); ++n)
+        i += S[i].isHighSurrogate() && i + 1 < S.size() ? 2 : 1;
+    return i;
+}
+
 // A window peer whose client area holds one native widget that shows the
 // control's properties.
 template <class TControlClass, class TWidget>
@@ -78,15 +96,20 @@ public:
     {
         FWidget->setFrame(Control->BorderStyle() != bsNone);
         QObject::connect(FWidget, &QLineEdit::textEdited, FWidget, [this](const QString& Text) {
-            User([this, Text] { FCtl->UserEdited(Text.toStdString(), FWidget->cursorPosition()); });
+            User([this, Text] { FCtl->UserEdited(Text.toStdString(), CodePointsIn(Text, FWidget->cursorPosition())); });
         });
-        // The caret and selection of the widget are the control's: a key
-        // replaced in OnKeyPress is typed there.
+        // The caret and selection of the widget are the control's: SelText
+        // reads them, and a key replaced in OnKeyPress is typed there.
         auto selection = [this] {
             User([this] {
-                const bool sel = FWidget->hasSelectedText();
-                FCtl->SetSelStart(sel ? FWidget->selectionStart() : FWidget->cursorPosition());
-                FCtl->SetSelLength(sel ? int(FWidget->selectedText().size()) : 0);
+                const QString text = FWidget->text();
+                if (!FWidget->hasSelectedText()) {
+                    FCtl->UserSelected(CodePointsIn(text, FWidget->cursorPosition()), 0, false);
+                    return;
+                }
+                const int start = CodePointsIn(text, FWidget->selectionStart());
+                const int end = CodePointsIn(text, FWidget->selectionEnd());
+                FCtl->UserSelected(start, end - start, FWidget->cursorPosition() == FWidget->selectionStart());
             });
         };
         QObject::connect(FWidget, &QLineEdit::cursorPositionChanged, FWidget, selection);
@@ -110,10 +133,28 @@ protected:
         const QString sheet = mask ? QString("QLineEdit { lineedit-password-character: %1; }").arg(int(Byte(mask))) : QString();
         if (FWidget->styleSheet() != sheet)
             FWidget->setStyleSheet(sheet);
-        if (FCtl->SelLength() > 0)
-            FWidget->setSelection(FCtl->SelStart(), FCtl->SelLength());
+        SyncSelection();
+    }
+
+private:
+    void SyncSelection()
+    {
+        const QString text = FWidget->text();
+        const int start = UnitsOf(text, FCtl->SelStart());
+        const int end = UnitsOf(text, FCtl->SelStart() + FCtl->SelLength());
+        const int caret = FCtl->CaretAtSelStart() ? start : end;
+        // Set again only when it differs: Qt would drop a selection being dragged.
+        const bool shown = FWidget->hasSelectedText()
+                               ? FWidget->selectionStart() == start && FWidget->selectionEnd() == end
+                               : start == end;
+        if (shown && FWidget->cursorPosition() == caret)
+            return;
+        if (start == end)
+            FWidget->setCursorPosition(start);
+        else if (caret == start)
+            FWidget->setSelection(end, start - end);
         else
-            FWidget->setCursorPosition(FCtl->SelStart());
+            FWidget->setSelection(start, end - start);
     }
 };
 

@@ -32,16 +32,25 @@ std::string RuntimeFolder(const std::string& Name)
         if (*env && stat(env, &st) == 0 && S_ISDIR(st.st_mode))
             return std::string(env) + "/";
     }
+    const std::string dir = PrivateTempFolder(Name);
+    return dir.empty() ? dir : dir + "/";
+}
+
+} // namespace
+
+std::string PrivateTempFolder(const std::string& Name)
+{
     const std::string dir = "/tmp/" + Name + "-" + std::to_string(getuid());
     mkdir(dir.c_str(), 0700);
     // A folder of that name made by someone else is not used: no lock there.
     struct stat st{};
     if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
         return {};
-    return dir + "/";
+    // Ours but open to others (an old umask): Qt would refuse it as a runtime folder.
+    if ((st.st_mode & 0777) != 0700 && chmod(dir.c_str(), 0700) != 0)
+        return {};
+    return dir;
 }
-
-} // namespace
 
 struct TSingleInstance::TImpl {
     QPointer<QLocalServer> Server;

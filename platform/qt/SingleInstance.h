@@ -45,6 +45,10 @@ private:
     int FLockFd = -1;
 };
 
+// /tmp/<Name>-<uid>, made when missing and private to the user; "" when
+// that name is a file or someone else's folder.
+std::string PrivateTempFolder(const std::string& Name);
+
 // Brings a shown form's window back from the minimised state, raises it and
 // makes it the active window.
 void RestoreAndActivate(TWinControl* Form);

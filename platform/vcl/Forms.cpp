@@ -164,6 +164,15 @@ void TCustomForm::FrameChanged()
         OnFrameChanged(this);
 }
 
+void TCustomForm::SetWindowState(TWindowState Value)
+{
+    if (FWindowState == Value)
+        return;
+    FWindowState = Value;
+    if (OnWindowStateSet)
+        OnWindowStateSet(this);
+}
+
 void TCustomForm::SetBorderIcons(TBorderIcons Value)
 {
     FBorderIcons = Value;

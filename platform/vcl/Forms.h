@@ -86,6 +86,8 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = Set<TBorderIcon, biSystemMenu, biHelp>;
 
@@ -149,6 +151,14 @@ public:
     void SetMenu(TMainMenu* Value);
     // A window host is told when the caption, border, icons or menu change.
     std::function<void(TCustomForm* Form)> OnFrameChanged;
+    // Set in code, the window follows; set by the window manager (the
+    // title bar, a second start's restore), the form follows through
+    // WindowStateChanged, and its bounds are the window's.
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState Value);
+    void WindowStateChanged(TWindowState Value) { FWindowState = Value; }
+    // A window host is told when code sets the window state.
+    std::function<void(TCustomForm* Form)> OnWindowStateSet;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnActivate;
@@ -176,6 +186,7 @@ private:
     bool FSystemCloseEnabled = true;
     TMainMenu* FMenu = nullptr;
     TPosition FPosition = poDesigned;
+    TWindowState FWindowState = wsNormal;
     bool FKeyPreview = false;
     TModalResult FModalResult = mrNone;
     bool FModal = false;

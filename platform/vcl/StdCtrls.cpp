@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Clipbrd.h"
 #include "Forms.h"
 
 namespace {
@@ -152,6 +153,7 @@ void TCustomEdit::SetSelStart(int Value)
     const int n = int(Decode(Text()).size());
     FSelStart = std::clamp(Value, 0, n);
     FSelLength = 0;
+    FCaretAtStart = false;
     ViewChanged();
 }
 
@@ -159,6 +161,7 @@ void TCustomEdit::SetSelLength(int Value)
 {
     const int n = int(Decode(Text()).size());
     FSelLength = std::clamp(Value, 0, n - FSelStart);
+    FCaretAtStart = false;
     ViewChanged();
 }
 
@@ -166,7 +169,64 @@ void TCustomEdit::SelectAll()
 {
     FSelStart = 0;
     FSelLength = int(Decode(Text()).size());
+    FCaretAtStart = false;
     ViewChanged();
+}
+
+void TCustomEdit::UserSelected(int Start, int Length, bool CaretAtStart)
+{
+    // The widget shows it already: nothing to tell it back.
+    const int n = int(Decode(Text()).size());
+    FSelStart = std::clamp(Start, 0, n);
+    FSelLength = std::clamp(Length, 0, n - FSelStart);
+    FCaretAtStart = CaretAtStart && FSelLength > 0;
+}
+
+std::string TCustomEdit::SelText() const
+{
+    const std::u32string t = Decode(Text());
+    const int start = std::min<int>(FSelStart, int(t.size()));
+    return Encode(t.substr(start, std::min<int>(FSelLength, int(t.size()) - start)));
+}
+
+void TCustomEdit::SetSelText(const std::string& Value)
+{
+    std::u32string t = Decode(Text());
+    const std::u32string insert = Decode(Value);
+    const int start = std::min<int>(FSelStart, int(t.size()));
+    t.replace(start, std::min<int>(FSelLength, int(t.size()) - start), insert);
+    FSelStart = start + int(insert.size());
+    FSelLength = 0;
+    FCaretAtStart = false;
+    const std::string text = Encode(t);
+    if (text != Text())
+        SetText(text);
+    else
+        ViewChanged();
+}
+
+void TCustomEdit::CopyToClipboard()
+{
+    if (FSelLength > 0 && FPasswordChar == '\0')
+        Clipboard().SetAsText(SelText());
+}
+
+void TCustomEdit::CutToClipboard()
+{
+    if (FReadOnly || FPasswordChar != '\0')
+        return;
+    CopyToClipboard();
+    SetSelText("");
+}
+
+void TCustomEdit::PasteFromClipboard()
+{
+    if (FReadOnly || !Clipboard().HasFormat(CF_TEXT))
+        return;
+    // One line: a pasted line break ends the text there.
+    std::string text = Clipboard().AsText();
+    text = text.substr(0, text.find_first_of("\r\n"));
+    SetSelText(text);
 }
 
 void TCustomEdit::SetImeDisabled(bool Value)
@@ -191,6 +251,7 @@ void TCustomEdit::UserEdited(const std::string& NewText, int CaretPos)
 {
     FSelStart = std::max(0, CaretPos);
     FSelLength = 0;
+    FCaretAtStart = false;
     SetText(NewText);
 }
 
@@ -216,6 +277,7 @@ void TCustomEdit::TypeChar(wchar_t Key)
     }
     FSelStart = start;
     FSelLength = 0;
+    FCaretAtStart = false;
     SetText(Encode(t));
 }
 
@@ -233,11 +295,22 @@ void TCustomEdit::Dispatch(TMessage& Message)
         }
         return;
     }
+    switch (Message.Msg) {
+    case WM_COPY: CopyToClipboard(); return;
+    case WM_CUT: CutToClipboard(); return;
+    case WM_PASTE: PasteFromClipboard(); return;
+    case WM_CLEAR:
+        if (!FReadOnly)
+            SetSelText("");
+        return;
+    default: break;
+    }
     TWinControl::Dispatch(Message);
     if (Message.Msg == CM_TEXTCHANGED) {
         const int n = int(Decode(Text()).size());
         FSelStart = std::min(FSelStart, n);
         FSelLength = std::min(FSelLength, n - FSelStart);
+        FCaretAtStart = FCaretAtStart && FSelLength > 0;
         ViewChanged();
         Change();
     } else if (Message.Msg == CM_ENABLEDCHANGED) {

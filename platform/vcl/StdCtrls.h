@@ -73,12 +73,25 @@ public:
     void SetMaxLength(int Value);
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
-    // The selection in characters (code points) of Text.
+    // The selection in characters (code points) of Text. The caret sits at
+    // its end, or at its start when it was made backwards (Shift+Home).
     int SelStart() const { return FSelStart; }
+    // Puts the caret there, nothing selected.
     void SetSelStart(int Value);
     int SelLength() const { return FSelLength; }
+    // Selects from SelStart on, the caret at the end.
     void SetSelLength(int Value);
+    bool CaretAtSelStart() const { return FCaretAtStart; }
     void SelectAll();
+    std::string SelText() const;
+    // Replaces the selection (inserts at the caret when there is none); the
+    // caret ends after the new text. OnChange when the text changed.
+    void SetSelText(const std::string& Value);
+    // Through the desktop's clipboard: a password edit gives nothing away,
+    // a read-only one takes nothing.
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
     // Input method off (half-width entry only).
     bool ImeDisabled() const { return FImeDisabled; }
     void SetImeDisabled(bool Value);
@@ -87,6 +100,8 @@ public:
     void SetPasswordChar(char Value);
     // The user changed the text in the native widget.
     void UserEdited(const std::string& NewText, int CaretPos);
+    // The user moved the caret or the selection in the native widget.
+    void UserSelected(int Start, int Length, bool CaretAtStart);
 
     TNotifyEvent OnChange;
 
@@ -100,6 +115,7 @@ private:
     bool FReadOnly = false;
     int FSelStart = 0;
     int FSelLength = 0;
+    bool FCaretAtStart = false;
     bool FImeDisabled = false;
     char FPasswordChar = '\0';
 };

@@ -1,6 +1,8 @@
 // The Qt services: message boxes with the captions a Japanese desktop shows,
 // file and folder dialogs, the clipboard, the launcher, modal forms and cursors.
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QListView>
 #include <QMimeData>
@@ -101,8 +103,19 @@ TEST_F(QtServices, FileDialogsTakeTheSettingsAsTheFormsGiveThem)
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog->nameFilters(), (QStringList{"csv files (*.csv) (*.CSV)", "All (*.*)"}));
-    EXPECT_EQ(dialog->selectedNameFilter(), "All (*.*)");
+    EXPECT_EQ(dialog->selectedNameFilter(), "All");
     EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir.Path());
+    // Shown as the form words them, in a dialog that speaks Japanese.
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    EXPECT_EQ(shown, (QStringList{"csv files (*.csv)", "All"}));
+    QStringList buttons;
+    for (QPushButton* b : dialog->findChild<QDialogButtonBox*>("buttonBox")->findChildren<QPushButton*>())
+        buttons << b->text();
+    EXPECT_TRUE(buttons.join("|").contains("開く")) << buttons.join("|").toStdString();
 
     TFileDialogRequest save;
     save.Kind = fdSave;
@@ -160,6 +173,18 @@ TEST_F(QtServices, TheSaveDialogReturnsTheChosenFile)
     save.SetFilter("csv files (*.csv)|*.CSV");
     ASSERT_TRUE(save.Execute());
     EXPECT_EQ(save.FileName(), want);
+
+    // The filter the user chose comes back as its number.
+    WhenModal([want](QWidget* W) {
+        auto* d = qobject_cast<QFileDialog*>(W);
+        d->selectNameFilter("All (*.*)");
+        d->selectFile(QString::fromStdString(want));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    save.SetFilter("csv files (*.csv)|*.CSV|All|*.*");
+    save.SetFilterIndex(1);
+    ASSERT_TRUE(save.Execute());
+    EXPECT_EQ(save.FilterIndex(), 2);
 
     WhenModal([](QWidget* W) { qobject_cast<QDialog*>(W)->reject(); });
     std::string folder = dir.Path();

@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -186,4 +187,152 @@ TEST_F(QtStdCtrls, GalleryTypedChosenClickedAndSaved)
     const QImage shot = WindowWidgetOf(g.Form)->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(dir + "/gallery.png"));
+}
+
+namespace {
+
+// Where the user's selection stands in the control, as one line: start,
+// length, the caret's side, the selected text.
+std::string SelectionOf(TEdit* E)
+{
+    return std::to_string(E->SelStart()) + "+" + std::to_string(E->SelLength()) + (E->CaretAtSelStart() ? "<" : ">") +
+           " [" + E->SelText() + "]";
+}
+
+}  // namespace
+
+TEST_F(QtStdCtrls, TheUsersSelectionIsTheEditsAndTypingReplacesIt)
+{
+    TGallery g;
+    ShowActive(g.Form);
+    auto* edit = Native<QLineEdit>(g.Edit);
+    ASSERT_NE(edit, nullptr);
+    g.Edit->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return edit->hasFocus(); }));
+    QTest::keyClicks(edit, "ABC");
+    ASSERT_EQ(g.Edit->Text(), "ABC");
+    g.Take();
+
+    // Keys: each selection made backwards or forwards reaches the control.
+    struct TStep {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        const char* Want;
+    };
+    const TStep steps[] = {
+        {Qt::Key_End, Qt::NoModifier, "3+0> []"},
+        {Qt::Key_Home, Qt::ShiftModifier, "0+3< [ABC]"},
+        {Qt::Key_Right, Qt::ShiftModifier, "1+2< [BC]"},
+        {Qt::Key_Right, Qt::NoModifier, "2+0> []"},
+        {Qt::Key_Left, Qt::ShiftModifier, "1+1< [B]"},
+        {Qt::Key_Home, Qt::NoModifier, "0+0> []"},
+        {Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, "0+3> [ABC]"},
+        {Qt::Key_A, Qt::ControlModifier, "0+3> [ABC]"},
+    };
+    for (const TStep& s : steps) {
+        QTest::keyClick(edit, s.Key, s.Mods);
+        EXPECT_EQ(SelectionOf(g.Edit), s.Want) << "after key " << s.Key;
+    }
+    // The widget keeps what the user selected: the control's sync gave it back unchanged.
+    EXPECT_EQ(edit->selectedText(), "ABC");
+
+    // Typing replaces the selection, in the widget's own typing and in a key
+    // OnKeyPress replaced (typed by the control).
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(edit, "X");
+    EXPECT_EQ(g.Edit->Text(), "X");
+    EXPECT_EQ(edit->text(), "X");
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(edit, "a");   // becomes 'A'
+    EXPECT_EQ(g.Edit->Text(), "A");
+    EXPECT_EQ(edit->text(), "A");
+    EXPECT_EQ(SelectionOf(g.Edit), "1+0> []");
+    EXPECT_EQ(g.Take(), (TLog{"edit change X", "edit change A"}));
+
+    // The mouse: a drag and a double-click select; neither is a change.
+    g.Edit->SetText("ABC DEF");
+    g.Take();
+    const int y = edit->height() / 2;
+    // Where the caret shows at a position of the text.
+    auto caretX = [edit](int Pos) {
+        edit->setCursorPosition(Pos);
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int x0 = caretX(0) + 1;
+    const int x3 = caretX(3);
+    const int x6 = caretX(6);
+    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(x3, y));
+    QTest::mouseMove(edit, QPoint(x0, y));
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(x0, y));
+    EXPECT_EQ(SelectionOf(g.Edit), "0+3< [ABC]");
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(x6, y));
+    EXPECT_EQ(SelectionOf(g.Edit), "4+3> [DEF]");
+    EXPECT_TRUE(g.Take().empty());
+
+    // The desktop clipboard: copy, cut and paste with the keys.
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "DEF");
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "ABC DEF");
+    EXPECT_EQ(g.Edit->Text(), "");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(g.Edit->Text(), "ABC DEFABC DEF");
+    EXPECT_EQ(g.Take(), (TLog{"edit change ", "edit change ABC DEF", "edit change ABC DEFABC DEF"}));
+}
+
+TEST_F(QtStdCtrls, SelectionAndClipboardFromCodeShowInTheWidget)
+{
+    TGallery g;
+    ShowActive(g.Form);
+    auto* edit = Native<QLineEdit>(g.Edit);
+    ASSERT_NE(edit, nullptr);
+    // Positions count characters; the widget counts UTF-16 units (𠮷 is two).
+    g.Edit->SetText("𠮷野家です");
+    g.Edit->SetSelStart(1);
+    g.Edit->SetSelLength(2);
+    EXPECT_EQ(edit->selectedText(), "野家");
+    EXPECT_EQ(edit->cursorPosition(), 4);
+    EXPECT_EQ(g.Edit->SelText(), "野家");
+    g.Take();
+
+    g.Edit->SetSelText("屋");
+    EXPECT_EQ(g.Edit->Text(), "𠮷屋です");
+    EXPECT_EQ(edit->text(), "𠮷屋です");
+    EXPECT_EQ(SelectionOf(g.Edit), "2+0> []");
+    EXPECT_EQ(edit->cursorPosition(), 3);
+    g.Edit->SelectAll();
+    EXPECT_EQ(edit->selectedText(), "𠮷屋です");
+    EXPECT_EQ(g.Take(), (TLog{"edit change 𠮷屋です"}));
+
+    // The clipboard messages the class library's edits take.
+    g.Edit->Perform(WM_COPY, 0, 0);
+    EXPECT_EQ(QApplication::clipboard()->text(), "𠮷屋です");
+    g.Edit->SetSelStart(2);
+    g.Edit->SetSelLength(2);
+    g.Edit->Perform(WM_CUT, 0, 0);
+    EXPECT_EQ(QApplication::clipboard()->text(), "です");
+    EXPECT_EQ(edit->text(), "𠮷屋");
+    QApplication::clipboard()->setText("の店\r\n二行目");
+    g.Edit->Perform(WM_PASTE, 0, 0);
+    EXPECT_EQ(g.Edit->Text(), "𠮷屋の店");   // one line: the rest is left out
+    EXPECT_EQ(edit->cursorPosition(), 5);
+
+    // A read-only edit takes nothing; a password edit gives nothing away.
+    g.Edit->SetReadOnly(true);
+    g.Edit->Perform(WM_PASTE, 0, 0);
+    g.Edit->SelectAll();
+    g.Edit->Perform(WM_CUT, 0, 0);
+    EXPECT_EQ(g.Edit->Text(), "𠮷屋の店");
+    g.Edit->SetReadOnly(false);
+    g.Edit->SetPasswordChar('*');
+    QApplication::clipboard()->setText("前");
+    g.Edit->SelectAll();
+    g.Edit->Perform(WM_COPY, 0, 0);
+    g.Edit->Perform(WM_CUT, 0, 0);
+    EXPECT_EQ(QApplication::clipboard()->text(), "前");
+    EXPECT_EQ(g.Edit->Text(), "𠮷屋の店");
 }

@@ -1,0 +1,233 @@
+// Forms under a real X server (Xvfb) with a window manager (openbox, started
+// and ended here by its process id): maximised and restored from the title
+// bar and from code, with the bounds the form reports; and Qt's own file
+// dialog in Japanese. Screenshots of each state go to the test's output folder.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "QtHost.h"
+#include "QtPeer.h"
+#include "QtServices.h"
+#include "StdCtrls.h"
+
+extern char** environ;
+
+namespace {
+
+bool Have(const char* Program)
+{
+    return std::system((std::string("command -v ") + Program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A program of the test's own, ended by its process id.
+class TChild {
+public:
+    explicit TChild(std::vector<std::string> Args)
+    {
+        std::vector<char*> argv;
+        for (std::string& a : Args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&FPid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            FPid = -1;
+    }
+    ~TChild()
+    {
+        if (FPid <= 0)
+            return;
+        kill(FPid, SIGTERM);
+        int status = 0;
+        waitpid(FPid, &status, 0);
+    }
+    bool Started() const { return FPid > 0; }
+
+private:
+    pid_t FPid = -1;
+};
+
+// The whole screen as the X server shows it, saved as Name.png in the output folder.
+void Screenshot(const QString& Name)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    QApplication::processEvents();
+    const QImage shot = screen->grabWindow(0).toImage();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(WENDOLAX_TEST_OUTPUT);
+    const QString file = QString(WENDOLAX_TEST_OUTPUT) + "/" + Name + ".png";
+    ASSERT_TRUE(shot.save(file, "PNG"));
+    std::cout << "screenshot: " << file.toStdString() << std::endl;
+}
+
+std::string Text(const TRect& R)
+{
+    return std::to_string(R.Left) + "," + std::to_string(R.Top) + " " + std::to_string(R.Width()) + "x" +
+           std::to_string(R.Height());
+}
+
+std::string Text(const QRect& R)
+{
+    return Text(TRect(R.left(), R.top(), R.left() + R.width(), R.top() + R.height()));
+}
+
+// A double-click on the window manager's title bar of Window, as a user's
+// (real X pointer events through xdotool).
+void DoubleClickTitle(QWidget* Window)
+{
+    const QRect frame = Window->frameGeometry();
+    const int x = frame.center().x();
+    const int y = frame.top() + std::max(2, (Window->geometry().top() - frame.top()) / 2);
+    const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                " click --repeat 2 --delay 60 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+class WindowManager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Have("openbox") || !Have("xdotool"))
+            GTEST_SKIP() << "openbox or xdotool missing";
+        FWm = std::make_unique<TChild>(std::vector<std::string>{"openbox", "--sm-disable"});
+        ASSERT_TRUE(FWm->Started());
+    }
+    void TearDown() override
+    {
+        FWm.reset();
+        QApplication::processEvents();
+    }
+    std::unique_ptr<TChild> FWm;
+};
+
+TEST_F(WindowManager, MaximiseAndRestoreFollowTheWindowAndGiveBackTheNormalBounds)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetCaption("ウェンドラ");
+    form->SetBounds(60, 50, 1024, 768);
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(8, 8, 200, 21);
+    std::vector<std::string> resized;
+    form->OnResize = [&](TObject*) { resized.push_back(Text(form->BoundsRect())); };
+    form->Show();
+    QWidget* window = WindowWidgetOf(form.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Framed by the window manager, and settled where it was asked to be.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry().top() > window->frameGeometry().top(); }, 10000));
+    QTest::qWait(300);
+    const TRect normal = form->BoundsRect();
+    EXPECT_EQ(normal.Width(), 1024);
+    EXPECT_EQ(normal.Height(), 768);
+    EXPECT_EQ(Text(normal), Text(QRect(window->pos(), window->size())));
+    EXPECT_EQ(form->WindowState(), wsNormal);
+    Screenshot("wm_normal");
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    auto maximised = [&] {
+        return form->WindowState() == wsMaximized && window->isMaximized() &&
+               form->Width() > normal.Width() && form->Height() > normal.Height();
+    };
+    auto restored = [&] { return form->WindowState() == wsNormal && form->BoundsRect() == normal; };
+    auto checkMaximised = [&](const char* How) {
+        SCOPED_TRACE(How);
+        // The form's bounds are the window's, and all of the window is on the screen.
+        EXPECT_EQ(Text(form->BoundsRect()), Text(QRect(window->pos(), window->size())));
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << Text(window->frameGeometry());
+        EXPECT_EQ(window->frameGeometry().width(), screen.width());
+        EXPECT_EQ(form->ClientWidth(), form->Width());
+    };
+
+    // From the title bar, as the user does it.
+    DoubleClickTitle(window);
+    ASSERT_TRUE(QTest::qWaitFor(maximised, 10000)) << Text(form->BoundsRect());
+    QTest::qWait(300);
+    checkMaximised("title bar");
+    EXPECT_FALSE(resized.empty());
+    Screenshot("wm_maximised");
+    DoubleClickTitle(window);
+    ASSERT_TRUE(QTest::qWaitFor(restored, 10000)) << Text(form->BoundsRect()) << " wanted " << Text(normal);
+    QTest::qWait(300);
+    EXPECT_TRUE(restored()) << Text(form->BoundsRect());
+    EXPECT_EQ(Text(QRect(window->pos(), window->size())), Text(normal));
+    Screenshot("wm_restored");
+
+    // From code: the window manager does it, the form follows.
+    form->SetWindowState(wsMaximized);
+    ASSERT_TRUE(QTest::qWaitFor(maximised, 10000)) << Text(form->BoundsRect());
+    QTest::qWait(300);
+    checkMaximised("code");
+    form->SetWindowState(wsMinimized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, 10000));
+    EXPECT_EQ(form->WindowState(), wsMinimized);
+    form->SetWindowState(wsNormal);
+    ASSERT_TRUE(QTest::qWaitFor(restored, 10000))
+        << Text(form->BoundsRect()) << " state " << form->WindowState() << " window " << int(window->windowState());
+    EXPECT_FALSE(window->isMinimized());
+    Screenshot("wm_restored_by_code");
+}
+
+TEST(QtDialogsUnderXvfb, TheFileDialogSpeaksJapaneseAndShowsTheFilterOnce)
+{
+    TQtFileDialogs dialogs;
+    TFileDialogService* previous = SetFileDialogService(&dialogs);
+    QStringList buttons, filters;
+    QString lookIn;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        for (QPushButton* b : dialog->findChild<QDialogButtonBox*>("buttonBox")->findChildren<QPushButton*>())
+            buttons << b->text();
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        for (int i = 0; types && i < types->count(); ++i)
+            filters << types->itemText(i);
+        if (auto* label = dialog->findChild<QLabel*>("lookInLabel"))
+            lookIn = label->text();
+        QTest::qWait(200);
+        Screenshot("file_dialog");
+        dialog->reject();
+    });
+    TOpenDialog open(nullptr);
+    open.SetInitialDir(QDir::tempPath().toStdString());
+    open.SetFilter("csv files (*.csv)|*.CSV|All|*.*");
+    EXPECT_FALSE(open.Execute());
+    SetFileDialogService(previous);
+
+    const QString all = buttons.join("|");
+    EXPECT_TRUE(all.contains("開く")) << all.toStdString();
+    EXPECT_TRUE(all.contains("キャンセル")) << all.toStdString();
+    EXPECT_FALSE(lookIn.contains("Look in")) << lookIn.toStdString();
+    EXPECT_EQ(filters, (QStringList{"csv files (*.csv)", "All"}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Without an X server there is nothing to show: skipped.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return 77;
+    testing::InitGoogleTest(&argc, argv);
+    StartQtHost(argc, argv);
+    return RUN_ALL_TESTS();
+}
