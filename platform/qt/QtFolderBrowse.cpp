@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -72,6 +75,28 @@ TQtFolderBrowseDialog::TQtFolderBrowseDialog(TFolderBrowseRequest& Request, QWid
 
     FRoot = QDir::cleanPath(Q(Request.Root.empty() ? std::string("/") : Request.Root));
     ShowTreeFrom(FRoot);
+    // Folders are read in the background and sorted after: until the user
+    // moves in the tree, each change brings the selected folder back in sight.
+    auto follow = [this] {
+        if (FShowing.isEmpty())
+            return;
+        const QModelIndex index = FModel->index(FShowing);
+        if (!index.isValid() || FTree->currentIndex() != index) {
+            FShowing.clear();
+            return;
+        }
+        QTimer::singleShot(0, this, [this] {
+            const QModelIndex shown = FModel->index(FShowing);
+            if (!FShowing.isEmpty() && shown.isValid())
+                FTree->scrollTo(shown, QAbstractItemView::PositionAtCenter);
+        });
+    };
+    connect(FModel, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(FModel, &QAbstractItemModel::layoutChanged, this, follow);
+    FTree->installEventFilter(this);
+    FTree->viewport()->installEventFilter(this);
+    FTree->verticalScrollBar()->installEventFilter(this);
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& Current, const QModelIndex&) {
                 if (FStarted && FRequest.Callback && Current.isValid())
@@ -104,8 +129,13 @@ void TQtFolderBrowseDialog::SetSelection(const std::string& Path)
     const QModelIndex index = FModel->index(path);
     if (!index.isValid())
         return;
+    // The branches down to the folder open now; the model reads them in the
+    // background, so the view goes to the folder again as each is read.
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        FTree->expand(p);
     FTree->setCurrentIndex(index);
-    FTree->scrollTo(index);
+    FTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    FShowing = path;
 }
 
 void TQtFolderBrowseDialog::SetStatusText(const std::string& Text)
@@ -134,6 +164,21 @@ TRect TQtFolderBrowseDialog::WorkArea() const
     const QScreen* s = screen();
     const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1920, 1040);
     return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+bool TQtFolderBrowseDialog::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // The user's own move in the tree: it stays where the user puts it.
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        FShowing.clear();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TQtFolderBrowseDialog::showEvent(QShowEvent* Event)

@@ -33,6 +33,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ShowTreeFrom(const QString& Root);
@@ -43,5 +44,6 @@ private:
     QLabel* FStatus = nullptr;
     QPushButton* FOK = nullptr;
     QString FRoot;
+    QString FShowing;   // a folder selected before its branch was read
     bool FStarted = false;
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 #include <cstdlib>
 
@@ -73,6 +74,15 @@ public:
     }
 
     void ShowMouseCursor(TCursor Cursor) override { ShowCursorOverMouseWindow(Cursor); }
+
+    bool ScreenSize(TSize& Size) override
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return false;
+        Size = TSize{screen->geometry().width(), screen->geometry().height()};
+        return true;
+    }
 
     bool TickCount(DWORD& Now) override
     {

@@ -222,7 +222,14 @@ public:
     explicit TComboPeer(TComboBox* Control) : TNativePeer(Control, new TQtCombo)
     {
         FWidget->setInsertPolicy(QComboBox::NoInsert);
-        FWidget->DroppingDown = [this] { User([this] { FCtl->UserDropDown(); }); };
+        FWidget->DroppingDown = [this] {
+            // The list takes the mouse: the press that dropped it has its
+            // release there, so the capture it gave the control ends now,
+            // or the next click anywhere would be the combo's.
+            if (TControl* capture = GetCaptureControl())
+                capture->SetMouseCapture(false);
+            User([this] { FCtl->UserDropDown(); });
+        };
         FWidget->ClosedUp = [this] { User([this] { FCtl->UserCloseUp(); }); };
         QObject::connect(FWidget, &QComboBox::activated, FWidget, [this](int Index) {
             User([this, Index] { FCtl->UserSelect(Index); });

@@ -113,9 +113,12 @@ int GetSystemMetrics(int Index)
     case SM_CYHSCROLL:
         return ScrollBarSize;
     case SM_CXSCREEN:
-        return 1920;
-    case SM_CYSCREEN:
-        return 1080;
+    case SM_CYSCREEN: {
+        TSize screen{1920, 1080};
+        if (System().LoopHost && !System().LoopHost->ScreenSize(screen))
+            screen = TSize{1920, 1080};
+        return Index == SM_CXSCREEN ? screen.cx : screen.cy;
+    }
     case SM_CYMENU:
         return 20;
     default:

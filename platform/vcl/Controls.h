@@ -244,6 +244,8 @@ public:
     virtual bool TickCount(DWORD& Now) { (void)Now; return false; }
     // Shows Cursor over the window under the mouse (SetMouseCursor).
     virtual void ShowMouseCursor(TCursor Cursor) { (void)Cursor; }
+    // The primary screen's size in pixels; false keeps 1920 x 1080.
+    virtual bool ScreenSize(TSize& Size) { (void)Size; return false; }
 };
 // Installs Host (borrowed; nullptr: none) and returns the previous one.
 TMessageLoopHost* SetMessageLoopHost(TMessageLoopHost* Host);

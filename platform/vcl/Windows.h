@@ -390,7 +390,7 @@ HWND GetFocus();
 HWND SetCapture(HWND Wnd);
 bool ReleaseCapture();
 HWND GetCapture();
-int GetSystemMetrics(int Index);   // scroll-bar sizes 17, screen 1920 x 1080
+int GetSystemMetrics(int Index);   // scroll-bar sizes 17; the screen the window host has, else 1920 x 1080
 
 // A form's system menu (served by Forms.cpp): only its Close item (SC_CLOSE)
 // is kept. Greying it takes the close button and Alt+F4 away from the user.

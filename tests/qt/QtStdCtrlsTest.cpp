@@ -9,6 +9,7 @@
 
 #include "QtStdPeers.h"
 #include "QtTestUtil.h"
+#include "Grids.h"
 #include "StdCtrls.h"
 
 namespace {
@@ -335,4 +336,47 @@ TEST_F(QtStdCtrls, SelectionAndClipboardFromCodeShowInTheWidget)
     g.Edit->Perform(WM_CUT, 0, 0);
     EXPECT_EQ(QApplication::clipboard()->text(), "前");
     EXPECT_EQ(g.Edit->Text(), "𠮷屋の店");
+}
+
+TEST_F(QtStdCtrls, AComboChoiceByMouseActsAtOnceAndLeavingForATableIsAnExit)
+{
+    TGallery g;
+    auto* grid = new TStringGrid(g.Form);
+    grid->SetParent(g.Form);
+    grid->SetBounds(16, 130, 150, 60);
+    grid->SetColCount(2);
+    grid->SetRowCount(3);
+    g.Combo->OnExit = [&](TObject*) { g.Log.push_back("combo exit " + g.Combo->Text()); };
+    g.Combo->OnCloseUp = [&](TObject*) { g.Log.push_back("combo close"); };
+    ShowActive(g.Form);
+    auto* combo = Native<QComboBox>(g.Combo);
+    ASSERT_NE(combo, nullptr);
+
+    // Dropped and chosen with the mouse: click and change at the choice.
+    // The press drops the list, which takes the mouse: the release is the list's.
+    QTest::mousePress(combo, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return combo->view()->isVisible(); }));
+    EXPECT_TRUE(g.Combo->Focused());
+    QAbstractItemView* list = combo->view();
+    const QPoint item = list->visualRect(list->model()->index(2, 0)).center();
+    QTest::mouseMove(list->viewport(), item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
+    ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }));
+    // (The list closes first, as the window system may do it too.)
+    EXPECT_EQ(g.Take(), (TLog{"combo drop", "combo close", "combo click 便所", "combo change 便所"}));
+    EXPECT_EQ(g.Combo->ItemIndex(), 2);
+    EXPECT_TRUE(g.Combo->Focused());
+
+    // The first click on a table cell is the table's: it takes the focus,
+    // the combo's exit, and the cell.
+    QTest::mouseClick(ClientOf(grid), Qt::LeftButton, {}, QPoint(90, 30));
+    EXPECT_TRUE(grid->Focused());
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(g.Take(), (TLog{"combo exit 便所"}));
+
+    // The keys on a closed list choose too, each at once.
+    g.Combo->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return combo->hasFocus(); }));
+    QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_EQ(g.Take(), (TLog{"combo click 厨房", "combo change 厨房"}));
 }

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "QtHost.h"
+#include "QtFolderBrowse.h"
 #include "QtPeer.h"
 #include "QtServices.h"
 #include "StdCtrls.h"
@@ -217,6 +219,54 @@ TEST(QtDialogsUnderXvfb, TheFileDialogSpeaksJapaneseAndShowsTheFilterOnce)
     EXPECT_TRUE(all.contains("キャンセル")) << all.toStdString();
     EXPECT_FALSE(lookIn.contains("Look in")) << lookIn.toStdString();
     EXPECT_EQ(filters, (QStringList{"csv files (*.csv)", "All"}));
+}
+
+TEST(QtDialogsUnderXvfb, TheFolderBrowserOpensAtTheFolderItIsGiven)
+{
+    // Deep under the top of a large tree, read by the model in the background.
+    const QString base = QDir::tempPath() + "/wendolax-browse-" + QString::number(QCoreApplication::applicationPid());
+    const QString target = base + "/雛形/古い";
+    ASSERT_TRUE(QDir().mkpath(target));
+    for (int i = 0; i < 60; ++i)
+        QDir().mkpath(base + "/a" + QString::number(100 + i));
+    TQtFileDialogs dialogs;
+    TFileDialogService* previous = SetFileDialogService(&dialogs);
+    TFolderBrowseRequest request;
+    request.Root = "/";
+    request.Callback = [&](TFolderDialogWindow& D, TFolderDialogEvent Event, const std::string&) {
+        if (Event == fdeInitialized)
+            D.SetSelection(target.toStdString());
+    };
+    std::string selected;
+    bool inSight = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+        auto* d = dynamic_cast<TQtFolderBrowseDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        QTreeView* tree = d->Tree();
+        // Every branch down to the folder open, and the folder in sight once the tree is read.
+        auto shown = [&] {
+            const QModelIndex current = tree->currentIndex();
+            if (!current.isValid())
+                return false;
+            for (QModelIndex p = current.parent(); p.isValid(); p = p.parent())
+                if (!tree->isExpanded(p))
+                    return false;
+            const QRect r = tree->visualRect(current);
+            return r.isValid() && tree->viewport()->rect().contains(r.center());
+        };
+        QTest::qWait(1500);
+        inSight = QTest::qWaitFor(shown, 3000);
+        selected = d->SelectedPath();
+        Screenshot("folder_browser");
+        d->reject();
+    });
+    EXPECT_FALSE(dialogs.BrowseForFolder(request));
+    SetFileDialogService(previous);
+    QDir(base).removeRecursively();
+    EXPECT_EQ(selected, target.toStdString());
+    EXPECT_TRUE(inSight);
 }
 
 }  // namespace
