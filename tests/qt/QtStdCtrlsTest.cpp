@@ -93,7 +93,18 @@ T* Native(TWinControl* C)
 
 }  // namespace
 
-class QtStdCtrls : public QtHostTest {};
+class QtStdCtrls : public QtHostTest {
+protected:
+    // Shows the gallery with its edit focused; Edit: the edit's widget.
+    static void ShowWithEditFocused(TGallery& G, QLineEdit*& Edit)
+    {
+        ShowActive(G.Form);
+        Edit = Native<QLineEdit>(G.Edit);
+        ASSERT_NE(Edit, nullptr);
+        G.Edit->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return Edit->hasFocus(); }));
+    }
+};
 
 TEST_F(QtStdCtrls, AUsersComboChoiceFiresOnClickThenOnChange)
 {
@@ -122,11 +133,8 @@ TEST_F(QtStdCtrls, AUsersComboChoiceFiresOnClickThenOnChange)
 TEST_F(QtStdCtrls, GalleryTypedChosenClickedAndSaved)
 {
     TGallery g;
-    ShowActive(g.Form);
-    auto* edit = Native<QLineEdit>(g.Edit);
-    ASSERT_NE(edit, nullptr);
-    g.Edit->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return edit->hasFocus(); }));
+    QLineEdit* edit = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowWithEditFocused(g, edit));
     // OnKeyPress replaces 'a' and refuses 'x'; Qt types the rest itself.
     QTest::keyClicks(edit, "axb");
     ASSERT_TRUE(WaitFor([&] { return g.Edit->Text() == "Ab"; }));
@@ -205,11 +213,8 @@ std::string SelectionOf(TEdit* E)
 TEST_F(QtStdCtrls, TheUsersSelectionIsTheEditsAndTypingReplacesIt)
 {
     TGallery g;
-    ShowActive(g.Form);
-    auto* edit = Native<QLineEdit>(g.Edit);
-    ASSERT_NE(edit, nullptr);
-    g.Edit->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return edit->hasFocus(); }));
+    QLineEdit* edit = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowWithEditFocused(g, edit));
     QTest::keyClicks(edit, "ABC");
     ASSERT_EQ(g.Edit->Text(), "ABC");
     g.Take();

@@ -270,14 +270,3 @@ TEST(QtDialogsUnderXvfb, TheFolderBrowserOpensAtTheFolderItIsGiven)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // Without an X server there is nothing to show: skipped.
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return 77;
-    testing::InitGoogleTest(&argc, argv);
-    StartQtHost(argc, argv);
-    return RUN_ALL_TESTS();
-}
