@@ -196,6 +196,14 @@ public:
         }
     }
 
+    // The column's plain values or texts by row - Low, when it is compared
+    // as such (they stay in place while other columns are added).
+    void Plain(int Col, const double*& Values, const std::string*& Texts) {
+        const Entry& E = Column(Col);
+        Values = E.Kind == Entry::Value ? E.Values.data() : nullptr;
+        Texts = E.Kind == Entry::Text ? E.Texts.data() : nullptr;
+    }
+
 private:
     struct Entry {
         std::optional<TColumnCompare> Cmp;
@@ -319,10 +327,21 @@ void TRezUzevirOraz::SortRange(int ACol, int Index, int Low, int High) {
                 Cols.emplace_back(c, FSortIndexes->GetSortDirections(i) ? sdAscending : sdDescending);
         }
     }
+    // The first column decides most pairs: plain values and texts of it are
+    // compared here without the general comparison.
+    const double* Values = nullptr;
+    const std::string* Texts = nullptr;
+    if (!Cols.empty()) Keys.Plain(Cols[0].first, Values, Texts);
+    const size_t Start = Values || Texts ? 1 : 0;
+    const bool FirstDown = !Cols.empty() && Cols[0].second == sdDescending;
     std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
-        for (const auto& [c, Dir] : Cols) {
-            const int R = Keys.Compare(c, A, B, Dir);
-            if (R != 0) return Dir == sdDescending ? R > 0 : R < 0;
+        if (Start) {
+            const int R = Values ? Sign(Values[A - Low], Values[B - Low]) : Texts[A - Low].compare(Texts[B - Low]);
+            if (R != 0) return FirstDown ? R > 0 : R < 0;
+        }
+        for (size_t k = Start; k < Cols.size(); ++k) {
+            const int R = Keys.Compare(Cols[k].first, A, B, Cols[k].second);
+            if (R != 0) return Cols[k].second == sdDescending ? R > 0 : R < 0;
         }
         return false;
     });
