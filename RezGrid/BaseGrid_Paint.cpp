@@ -115,7 +115,14 @@ void TBaseGrid::SetGridOrientation(bool RightToLeft) {
 // ---- Painting ---------------------------------------------------------------------------
 
 void TBaseGrid::Paint() {
-    TStringGrid::Paint();
+    // A pass broken off by an owner's event still ends, or the blocks it
+    // stamped would be skipped by the next one.
+    try {
+        TStringGrid::Paint();
+    } catch (...) {
+        ++FPaintPass;
+        throw;
+    }
     ++FPaintPass;
 }
 
@@ -129,6 +136,7 @@ void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState 
     if (FFooterLastRow && ARow == RowCount() - 1) {
         // The footer draws that row.
         C->Brush()->SetColor(Color());
+        C->Pen()->SetColor(Color());
         C->FillRect(ARect);
         return;
     }
@@ -157,51 +165,60 @@ void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState 
     const int FCW = FixedColsWidth(), FRH = FixedRowsHeight();
     const bool ClipX = ACol >= TStringGrid::FixedCols() && R.Left < FCW;
     const bool ClipY = ARow >= TStringGrid::FixedRows() && R.Top < FRH;
-    if (ClipX || ClipY)
-        C->SelectClipRect(TRect(ClipX ? FCW : 0, ClipY ? FRH : 0, ClientWidth(), ClientHeight()));
+    struct TClipGuard {
+        TCanvas* C;
+        bool On;
+        ~TClipGuard() {
+            if (On) C->ResetClip();
+        }
+    } Guard{C, ClipX || ClipY};
+    if (Guard.On) C->SelectClipRect(TRect(FCW, FRH, ClientWidth(), ClientHeight()));
 
-    TBrush ABrush;
-    ABrush.SetColor(Color());
-    TFont AFont;
-    AFont.Assign(*Font());
+    C->Pen()->SetWidth(1);
+    C->SetFont(Font());
+    TBrush* B = C->Brush();
+    B->SetStyle(bsSolid);
+    B->SetColor(Color());
     TColor ColorTo = clNone, MirrorColor = clNone, MirrorColorTo = clNone;
     TAlignment HA = taLeftJustify;
     TVAlignment VA = vtaTop;
     bool WW = FCellWordWrap;
     TCellGradientDirection GD = GradientVertical;
-    GetVisualProperties(ACol, ARow, State, false, true, true, &ABrush, ColorTo, MirrorColor, MirrorColorTo,
-                        &AFont, HA, VA, WW, GD);
-    if (FActiveRowShow && ARow == Row() && !(ACol == Col() && FShowSelection))
-        ABrush.SetColor(FActiveRowColor);
-    C->SetBrush(&ABrush);
-    C->SetFont(&AFont);
+    GetVisualProperties(ACol, ARow, State, false, true, true, B, ColorTo, MirrorColor, MirrorColorTo, C->Font(),
+                        HA, VA, WW, GD);
+    // No selection colour: the system's, as long as the grid has no focus.
+    if (B->Color() == clNone)
+        B->SetColor(State.Contains(gdSelected) && !State.Contains(gdFocused) ? clHighlight : Color());
+    if (FActiveRowShow && ARow == Row() && !(ACol == Col() && FShowSelection)) B->SetColor(FActiveRowColor);
+    const TColor Fill = B->Color();
+    C->Pen()->SetColor(Fill);
     if (ColorTo == clNone)
         C->FillRect(R);
     else if (MirrorColorTo == clNone)
-        DrawGradient(C, ABrush.Color(), ColorTo, 64, R, GD == GradientHorizontal);
+        DrawGradient(C, Fill, ColorTo, 64, R, GD == GradientHorizontal);
     else
-        DrawVistaGradient(C, R, ABrush.Color(), ColorTo, MirrorColor, MirrorColorTo, GD == GradientVertical, clNone,
-                          false, true);
-    C->SetBrush(&ABrush);
+        DrawVistaGradient(C, R, Fill, ColorTo, MirrorColor, MirrorColorTo, true, clNone, false, true);
+    B->SetColor(Fill);
 
     const TGridOptions O = Options();
     const int LW = Fixed ? 1 : FGridLineWidth;
-    C->Pen()->SetColor(Fixed ? FGridFixedLineColor : FGridLineColor);
-    C->Pen()->SetWidth(LW);
-    const int Half = LW / 2;
-    if (O.Contains(Fixed ? goFixedHorzLine : goHorzLine) && !(ACol == 0 && HasNodes())) {
-        C->MoveTo(R.Left, R.Bottom - 1 - Half);
-        C->LineTo(R.Right, R.Bottom - 1 - Half);
+    if (LW > 0) {
+        C->Pen()->SetColor(Fixed ? FGridFixedLineColor : FGridLineColor);
+        C->Pen()->SetWidth(LW);
+        const int Off = Fixed ? 1 : (LW + 1) / 2;
+        if (O.Contains(Fixed ? goFixedHorzLine : goHorzLine) && !(ACol == 0 && HasNodes())) {
+            C->MoveTo(R.Left - Off + 1, R.Bottom - Off);
+            C->LineTo(R.Right - Off + 1, R.Bottom - Off);
+        }
+        if (O.Contains(Fixed ? goFixedVertLine : goVertLine)) {
+            const int X = R.Right - Off + (FRightToLeft ? 1 : 0);
+            C->MoveTo(X, R.Bottom - Off);
+            C->LineTo(X, R.Top - Off);
+        }
+        C->Pen()->SetWidth(1);
     }
-    if (O.Contains(Fixed ? goFixedVertLine : goVertLine)) {
-        const int X = R.Right - 1 - Half + (FRightToLeft ? 1 : 0);
-        C->MoveTo(X, R.Top);
-        C->LineTo(X, R.Bottom);
-    }
-    R.Right -= LW;
-    R.Bottom -= LW;
+    InflateRect(R, -LW, -LW);
     DrawGridCell(C, ACol, ARow, R, State);
-    if (ClipX || ClipY) C->ResetClip();
 }
 
 bool TBaseGrid::SelectCell(int ACol, int ARow) {

@@ -96,6 +96,32 @@ private:
     int FHeight = 22;
 };
 
+// What the layers of one cell share while DrawGridCell paints it.
+struct TCellPaintInfo {
+    int Col = 0;       // displayed column
+    int RealCol = 0;   // the column every data query and event gets
+    int Row = 0;
+    TGridDrawState State;
+    TAlignment HAlign = taLeftJustify;
+    TVAlignment VAlign = vtaTop;
+    bool WordWrap = true;
+    // Text that does not wrap is still drawn on several lines.
+    bool MultiLine = false;
+    TCellGraphic* Graphic = nullptr;   // borrowed: the cell's
+    int GraphicWidth = 0;
+    int GraphicHeight = 0;
+    bool DrawText = true;
+    TCellHAlign GraphicHAlign = haLeft;
+    TCellVAlign GraphicVAlign = vaTop;
+    // The cell's own colours before any layer changed them.
+    TColor NormalBrush = clNone;
+    TColor NormalFontColor = clNone;
+    // Set by the text layer: the alignment it drew in and the drawn width
+    // + 2 (0 without text), where the graphic goes beside the text.
+    TAlignment TextAlign = taLeftJustify;
+    int TextWidth = 0;
+};
+
 class TRezUzevirOraz : public TBaseGrid {
 public:
     explicit TRezUzevirOraz(TComponent* AOwner);
@@ -822,6 +848,28 @@ public:
     // Selects the next item, after the last the first; the text follows.
     bool ToggleRadio(int ACol, int ARow, bool FromUser);
 
+    // ---- Cell painting (RezGrid_Paint.cpp) and the look of a cell
+    // (RezGrid_CellLook.cpp). ACol is a displayed column unless said.
+    void DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect Rect, TGridDrawState State) override;
+    void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select, bool Remap,
+                             TBrush* ABrush, TColor& ColorTo, TColor& MirrorColor, TColor& MirrorColorTo,
+                             TFont* AFont, TAlignment& HA, TVAlignment& VA, bool& WW,
+                             TCellGradientDirection& GD) override;
+    // Real column: the horizontal alignment in the low byte, the vertical
+    // one in the high byte.
+    virtual int GetCellAlignment(int ACol, int ARow);
+    // Real column. The graphic (nullptr when none) with its size, whether
+    // text is drawn beside it and its placement.
+    TCellGraphic* GetGraphicDetails(int ACol, int ARow, int& W, int& H, bool& DrawText, TCellHAlign& HA,
+                                    TCellVAlign& VA);
+    // Real column: the text as shown, through OnGetFloatFormat for numbers.
+    virtual std::string GetFormattedCell(int ACol, int ARow);
+    // Glyph in column 0 of the current row; owned.
+    TBitmap* RowIndicator() const { return FRowIndicator.get(); }
+    void SetRowIndicator(const TBitmap* Value);
+
+    TCustomCellDrawEvent OnCustomCellDraw;
+
     // ---- Per-cell queries and owner events (RezGrid_Events.cpp)
     virtual TCellType GetCellType(int ACol, int ARow);
     virtual void SelectionChanged(int ALeft, int ATop, int ARight, int ABottom);
@@ -866,14 +914,6 @@ public:
                          TCellGradientDirection& GD) override;
     void GetDisplText(int ACol, int ARow, std::string& Value) override;
     int NodeIndent(int ARow) override;
-    void GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select, bool Remap,
-                             TBrush* ABrush, TColor& ColorTo, TColor& MirrorColor, TColor& MirrorColorTo,
-                             TFont* AFont, TAlignment& HA, TVAlignment& VA, bool& WW,
-                             TCellGradientDirection& GD) override;
-    void DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect Rect, TGridDrawState State) override;
-    // Both alignments of the cell (real column): the table's rule, the
-    // record, then the owner's event.
-    void GetCellAlignments(int ACol, int ARow, TAlignment& HA, TVAlignment& VA);
     // The date-time picker changed to ADateTime / the date picker closed.
     void DateTimePickerChange(TDateTime ADateTime);
     void DatePickerCloseUp();
@@ -986,17 +1026,14 @@ public:
     // ---- Hooks: operations of later parts of the component, with the least
     // behaviour until those land (RezGrid_Hooks.cpp).
     // Display.
-    virtual void DrawCellGraphic(TCanvas* Canvas, int ACol, int ARow, const TRect& R);
     virtual void FlatSetScrollProp(int Index, int Value, bool Update);
     virtual void FocusCell(int ACol, int ARow);
-    virtual TAlignment GetCellAlignment(int ACol, int ARow);
     virtual TSize GetCellTextSize(int ACol, int ARow, bool AWordWrap);
     virtual bool GetColSelect(int ACol);
     virtual bool GetRowSelect(int ARow);
     virtual void SetRowSelect(int ARow, bool State);
     virtual bool GetControlValue(const std::string& HTML, const std::string& ControlID, std::string& Value);
     virtual bool SetControlValue(std::string& HTML, const std::string& ControlID, const std::string& Value);
-    virtual std::string GetFormattedCell(int ACol, int ARow);
     virtual void NCPaintProc();
     virtual void SetStyle(int Style);
     virtual void ThemeAdapt();
@@ -1004,6 +1041,16 @@ public:
     virtual void UpdateColHeaders();
     virtual void UpdateVScroller();
     virtual void UpdateHScroller();
+    // Layers of a cell that later parts paint: the text (today one line in
+    // the cell's alignment), the borders and the cell graphic.
+    virtual void DrawCellText(TCanvas* Canvas, TRect R, TCellPaintInfo& Info);
+    virtual void DrawCellBorders(TCanvas* Canvas, int ACol, int ARow, const TRect& R);
+    virtual void DrawCellGraphic(TCanvas* Canvas, const TRect& R, const TCellPaintInfo& Info);
+    // The client area outside the cells, with a wallpaper or gradient.
+    virtual void PaintBackground();
+    // Whether a fixed cell takes the hover look (HoverFixedCells).
+    virtual bool HoverFixedCell(int ACol, int ARow);
+    virtual bool GetRowModified(int ARow);
     // Editing.
     virtual void BalloonInit();
     virtual void BalloonDone();
@@ -1124,6 +1171,33 @@ protected:
     // ScrollBarAlways setting keeps stays visible (disabled).
     void UpdateScrollRange() override;
     bool KeepScrollBar(int Bar) const override;
+
+    void Paint() override;
+    void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+    // Layers of DrawGridCell. The gradient look may take the drop-down
+    // part off R's right.
+    void DrawFixedGradient(TCanvas* C, int ACol, int ARow, TRect& R);
+    void DrawListViewHeader(TCanvas* C, int ACol, int ARow, const TRect& R);
+    void DrawFixedEdges(TCanvas* C, int ACol, TRect R);
+    void DrawNodeLines(TCanvas* C, int ARow, const TRect& R);
+    // State of the mouse and the editor that the painters read.
+    bool FFixedCellDown = false;
+    bool FFixedDropDownDown = false;
+    int FHoverFixedCol = -1;
+    int FHoverFixedRow = -1;
+    int FListViewHoverCol = -1;
+    int FListViewHoverRow = -1;
+    // A mouse selection in disjunct mode is in progress.
+    bool FMouseSelect = false;
+    bool FEditCached = false;
+    std::unique_ptr<TBitmap> FRowIndicator = std::make_unique<TBitmap>();
+    // The look's fixed-cell gradients under the mouse and while pressed.
+    TColor FLookGradHoverFrom = 0xFFF7E3, FLookGradHoverTo = 0xFFF7E3;
+    TColor FLookGradHoverMirrorFrom = 0xFFEDBD, FLookGradHoverMirrorTo = 0xFBE7B7;
+    TColor FLookGradHoverBorder = 0xE3C993;
+    TColor FLookGradDownFrom = 0xF9E4BC, FLookGradDownTo = 0xF9E4BC;
+    TColor FLookGradDownMirrorFrom = 0xF7D68D, FLookGradDownMirrorTo = 0xF5D18A;
+    TColor FLookGradDownBorder = 0xAE904F;
 
     // Environment facts taken once by the constructor.
     bool FIsThemed = true;

@@ -687,7 +687,7 @@ bool TRezUzevirOraz::IsInCheckBox(int ACol, int ARow, int X, int Y) {
     else if (G && G->CellVAlign == vaBottom) Top = R.Bottom - 2 - Size;
     else Top = R.Top + (R.Bottom - R.Top - Size) / 2;
     int Left;
-    switch (GetCellAlignment(ACol, ARow)) {
+    switch (static_cast<TAlignment>(GetCellAlignment(ACol, ARow) & 0xFF)) {
     case taLeftJustify: Left = R.Left + 2; break;
     case taRightJustify: Left = R.Right - 2 - Size; break;
     default: Left = R.Left + (R.Right - R.Left - Size) / 2; break;

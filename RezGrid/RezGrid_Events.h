@@ -63,6 +63,8 @@ using TCellValidateEvent =
     std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid)>;
 using TFloatFormatEvent =
     std::function<void(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat)>;
+using TCustomCellDrawEvent = std::function<void(TObject* Sender, TCanvas* Canvas, int ACol, int ARow,
+                                                 TGridDrawState AState, const TRect& ARect, bool Printing)>;
 using TCheckBoxClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool State)>;
 using TComboChangeEvent =
     std::function<void(TObject* Sender, int ACol, int ARow, int AItemIndex, const std::string& ASelection)>;

@@ -3,9 +3,50 @@
 // operations out of this file into its own.
 #include "RezGrid.h"
 
+#include "Windows.h"
+
 // ---- Display ---------------------------------------------------------------------------------
 
-void TRezUzevirOraz::DrawCellGraphic(TCanvas*, int, int, const TRect&) {}
+void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
+    const TGridDrawState S = Info.State;
+    if (S.Contains(gdSelected) && (!S.Contains(gdFocused) || Options().Contains(goDrawFocusSelected)) &&
+        !S.Contains(gdFixed) && ShowSelection()) {
+        if (SelectionColor() != clNone) C->Brush()->SetColor(SelectionColor());
+        if (SelectionTextColor() != clNone) C->Font()->SetColor(SelectionTextColor());
+    }
+    std::string Text = GetFormattedCell(Info.RealCol, Info.Row);
+    Info.TextAlign = Info.HAlign;
+    if (Text.empty()) return;
+    R.Left += XYOffset().X;
+    R.Right -= XYOffset().X;
+    R.Top += XYOffset().Y;
+    unsigned Flags = DT_EDITCONTROL;
+    if ((Text.find('\n') == std::string::npos || !Info.MultiLine) && !Info.WordWrap) {
+        while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r')) Text.pop_back();
+        Flags = DT_SINGLELINE;
+    }
+    Flags |= DT_NOPREFIX | DT_EXPANDTABS | (Info.WordWrap ? DT_WORDBREAK : 0);
+    Flags |= Info.HAlign == taRightJustify ? DT_RIGHT : Info.HAlign == taCenter ? DT_CENTER : DT_LEFT;
+    Flags |= Info.VAlign == vtaCenter ? DT_VCENTER : Info.VAlign == vtaBottom ? DT_BOTTOM : DT_TOP;
+    const int OldMode = C->SetBkMode(TRANSPARENT);
+    C->DrawText(Text, R, Flags);
+    C->SetBkMode(OldMode);
+}
+
+void TRezUzevirOraz::DrawCellBorders(TCanvas*, int, int, const TRect&) {}
+void TRezUzevirOraz::DrawCellGraphic(TCanvas*, const TRect&, const TCellPaintInfo&) {}
+void TRezUzevirOraz::PaintBackground() {}
+
+bool TRezUzevirOraz::HoverFixedCell(int ACol, int ARow) {
+    const THoverFixedCells H = FHoverFixedCells;
+    return (ACol < FixedCols() && (H == hfAll || H == hfFixedColumns)) ||
+           (ARow < FixedRows() && (H == hfAll || H == hfFixedRows));
+}
+
+bool TRezUzevirOraz::GetRowModified(int ARow) {
+    return ARow >= 0 && ARow < ModifiedRows()->Count() && ModifiedRows()->GetInteger(ARow) == 1;
+}
+
 void TRezUzevirOraz::FlatSetScrollProp(int, int, bool) {}
 void TRezUzevirOraz::FocusCell(int ACol, int ARow) { TCustomGrid::FocusCell(ACol, ARow, true); }
 

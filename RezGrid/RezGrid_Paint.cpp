@@ -1,182 +1,283 @@
-// TRezUzevirOraz: the look of a cell (font, brush, alignment, wrapping) from
-// the table, the cell's record and the owner's events, and the cell's text
-// layer drawn with it.
+// TRezUzevirOraz: painting one cell in layers over the frame the base grid
+// drew (background and grid lines): the fixed-cell look, markers, the text,
+// borders and edges, node lines, the cell graphic, the owner's drawing and
+// the focus rectangle.
 #include "RezGrid.h"
 
 #include "Reveduz.h"
+#include "UxTheme.h"
 #include "Windows.h"
 
 namespace {
 
-bool IsNumber(const std::string& Text) {
-    const TAutoType T = IsType(Trim(Text));
-    return T == atNumeric || T == atFloat || T == atScientific;
-}
-
-unsigned AlignFlags(TAlignment HA, TVAlignment VA) {
-    unsigned F = HA == taRightJustify ? DT_RIGHT : HA == taCenter ? DT_CENTER : DT_LEFT;
-    F |= VA == vtaCenter ? DT_VCENTER : VA == vtaBottom ? DT_BOTTOM : DT_TOP;
-    return F;
+void Line(TCanvas* C, int X1, int Y1, int X2, int Y2) {
+    C->MoveTo(X1, Y1);
+    C->LineTo(X2, Y2);
 }
 
 }  // namespace
 
-// ---- Visual properties ------------------------------------------------------------------------
-
-void TRezUzevirOraz::GetVisualProperties(int ACol, int ARow, TGridDrawState& AState, bool Print, bool Select,
-                                         bool Remap, TBrush* ABrush, TColor& ColorTo, TColor& MirrorColor,
-                                         TColor& MirrorColorTo, TFont* AFont, TAlignment& HA, TVAlignment& VA,
-                                         bool& WW, TCellGradientDirection& GD) {
-    const bool Normal = ACol >= FixedCols() && ARow >= FixedRows();
-    const int RC = Remap ? RemapCol(ACol) : ACol;
-    const bool PrintFonts = Print && !FPrintSettings->UseDisplayFont();
-    if (Normal) AFont->Assign(PrintFonts ? *FPrintSettings->Font() : *Font());
-    else AFont->Assign(PrintFonts ? *FPrintSettings->FixedFont() : *FFixedFont);
-
-    ABrush->SetColor(clNone);
-    ColorTo = clNone;
-    MirrorColor = clNone;
-    MirrorColorTo = clNone;
-    if (const TCellProperties* P = Props(RC, ARow)) {
-        ABrush->SetColor(P->BrushColor());
-        if (P->FontColor() != clNone) AFont->SetColor(P->FontColor());
-        if (!P->FontStyle().Empty()) AFont->SetStyle(P->FontStyle());
-        if (P->FontSize() != 0) AFont->SetSize(P->FontSize());
-        if (!P->FontName().empty()) AFont->SetName(P->FontName());
-        WW = P->WordWrap();
-        ColorTo = P->BrushColorTo();
-        GD = P->GradientDirection();
+void TRezUzevirOraz::Paint() {
+    TCanvas* C = Canvas();
+    C->Pen()->SetStyle(psSolid);
+    TBaseGrid::Paint();
+    if (FEditCached) {
+        // The cached editor sits inside the current cell's lines.
+        const TGridOptions O = Options();
+        TColor Frame = GridLineWidth() > 0 ? GridLineColor() : Color();
+        if (!O.Contains(goHorzLine) && !O.Contains(goVertLine)) Frame = Color();
+        C->Pen()->SetColor(Frame);
+        const TBrushStyle Style = C->Brush()->Style();
+        C->Brush()->SetStyle(bsClear);
+        C->Rectangle(CellRect(Col(), Row()));
+        C->Brush()->SetStyle(Style);
     }
-    if (AState.Contains(gdSelected)) GD = GradientVertical;
-
-    if (ABrush->Color() == clNone) {
-        ABrush->SetColor(Color());
-        const bool InRightCols = ACol >= ColCount() - FFixedRightCols;
-        const bool InFooter = ARow >= RowCount() - FixedFooters();
-        const int BandLength = FBands->PrimaryLength() + FBands->SecondaryLength();
-        if (FBands->Active() && (!Print || FBands->Print()) && Normal &&
-            ACol < ColCount() - FFixedRightCols + NumHiddenColumns() && !InFooter && BandLength >= 1) {
-            const int k = (ARow - FixedRows()) % BandLength;
-            ABrush->SetColor(k < FBands->PrimaryLength() ? FBands->PrimaryColor() : FBands->SecondaryColor());
-        }
-        if (!Normal || InRightCols || InFooter) ABrush->SetColor(FixedColor());
-    }
-
-    const bool Fixed = IsFixed(ACol, ARow) || !Normal;
-    if (Fixed && !Print) {
-        ABrush->SetColor(FixedColor());
-        AFont->Assign(*FFixedFont);
-        AState << gdFixed;
-    }
-
-    // The owner's colour has the last word on the cell's normal look.
-    if (Print) GetCellPrintColor(RC, ARow, AState, ABrush, AFont);
-    else GetCellColor(RC, ARow, AState, ABrush, AFont);
-
-    const bool Disjunct = FMouseActions->DisjunctRowSelect() || FMouseActions->DisjunctColSelect();
-    if (!Print && Select && FShowSelection && !Fixed && !Disjunct && IsSelected(ACol, ARow)) {
-        ABrush->SetColor(FSelectionColor);
-        ColorTo = FSelectionColorTo;
-        MirrorColor = FSelectionMirrorColor;
-        MirrorColorTo = FSelectionMirrorColorTo;
-        if (FSelectionTextColor != clNone) AFont->SetColor(FSelectionTextColor);
-        AState << gdSelected;
-    }
-
-    GetCellWordWrap(RC, ARow, WW);
-    GetCellAlignments(RC, ARow, HA, VA);
+    C->Pen()->SetColor(clBlack);
+    if (!FBackGround->Bitmap()->Empty() || FBackGround->ColorTo() != clNone) PaintBackground();
 }
 
-void TRezUzevirOraz::GetCellAlignments(int ACol, int ARow, TAlignment& HA, TVAlignment& VA) {
-    HA = taLeftJustify;
-    VA = FVAlignment;
-    bool Formula = false;
-    if (FAutoNumAlign) {
-        std::string Text = GetCellEx(ACol, ARow);
-        Formula = !Text.empty() && Text[0] == '=';
-        if (Formula || (Text.size() > 3 && Text.compare(0, 2, "|\\") == 0 && Text[3] == '='))
-            Text = CalcCell(ACol, ARow);
-        if (IsNumber(Text)) HA = taRightJustify;
-    }
-    if (const TCellProperties* P = Props(ACol, ARow); P && !(FAutoNumAlign && Formula)) HA = P->Alignment();
-    GetCellAlign(ACol, ARow, HA, VA);
+void TRezUzevirOraz::SetRowIndicator(const TBitmap* Value) {
+    FRowIndicator->Assign(*Value);
+    RepaintCell(0, Row());
 }
 
-TAlignment TRezUzevirOraz::GetCellAlignment(int ACol, int ARow) {
-    TAlignment HA;
-    TVAlignment VA;
-    GetCellAlignments(ACol, ARow, HA, VA);
-    return HA;
+void TRezUzevirOraz::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+    TBaseGrid::DrawCell(ACol, ARow, ARect, AState);
 }
 
-std::string TRezUzevirOraz::GetFormattedCell(int ACol, int ARow) {
-    const std::string Text = GetCellEx(ACol, ARow);
-    if (!OnGetFloatFormat || !IsNumber(Text)) return Text;
-    bool IsFloat = true;
-    std::string Fmt = FFloatFormat;
-    OnGetFloatFormat(this, ACol, ARow, IsFloat, Fmt);
-    if (!IsFloat) return Text;
-    // A format that does not fit the value leaves the stored text.
-    try {
-        if (Fmt.find('d') != std::string::npos) return Format(Fmt, {GetInts(ACol, ARow)});
-        return Format(Fmt, {GetFloats(ACol, ARow)});
-    } catch (const std::exception&) {
-        return Text;
-    }
-}
-
-// ---- Cell layers ------------------------------------------------------------------------------
-
-void TRezUzevirOraz::DrawGridCell(TCanvas* ACanvas, int ACol, int ARow, TRect R, TGridDrawState AState) {
-    const int RC = RemapCol(ACol);
+void TRezUzevirOraz::DrawGridCell(TCanvas* C, int ACol, int ARow, TRect R, TGridDrawState AState) {
     const bool Fixed = IsFixed(ACol, ARow) || ACol < FixedCols() || ARow < FixedRows();
+    const bool Looks = !FFlat;
+    TCellPaintInfo I;
+    I.Col = ACol;
+    I.Row = ARow;
+    I.MultiLine = FMultilinecells;
+    SetCtl3D(!FFlat);
+    I.RealCol = RemapCol(ACol);
+    const int RC = I.RealCol;
 
-    TBrush ABrush;
-    ABrush.SetColor(ACanvas->Brush()->Color());
-    TFont AFont;
-    AFont.Assign(*ACanvas->Font());
+    // The look of the cell settles the canvas brush and font.
     TColor ColorTo = clNone, MirrorColor = clNone, MirrorColorTo = clNone;
-    TAlignment HA = taLeftJustify;
-    TVAlignment VA = vtaTop;
-    bool WW = FCellWordWrap;
     TCellGradientDirection GD = GradientVertical;
-    GetVisualProperties(ACol, ARow, AState, false, false, true, &ABrush, ColorTo, MirrorColor, MirrorColorTo,
-                        &AFont, HA, VA, WW, GD);
+    I.WordWrap = FWordWrap;
+    GetVisualProperties(ACol, ARow, AState, false, false, true, C->Brush(), ColorTo, MirrorColor, MirrorColorTo,
+                        C->Font(), I.HAlign, I.VAlign, I.WordWrap, GD);
+    I.Graphic = GetGraphicDetails(RC, ARow, I.GraphicWidth, I.GraphicHeight, I.DrawText, I.GraphicHAlign,
+                                  I.GraphicVAlign);
+    if (RC == 0 && IsNode(ARow)) I.GraphicWidth = 12 * GetNodeLevel(ARow) + 4;
     if (AState.Contains(gdSelected) && !AState.Contains(gdFocused) && FSelectionColor == clNone)
-        ABrush.SetColor(clHighlight);
-    AFont.SetSize(AFont.Size() + FZoom);
-    const TColor NormalBrush = ABrush.Color(), NormalFont = AFont.Color();
+        C->Brush()->SetColor(clHighlight);
+    C->Font()->SetSize(C->Font()->Size() + FZoom);
+    I.State = AState;
+    I.NormalBrush = C->Brush()->Color();
+    I.NormalFontColor = C->Font()->Color();
 
-    // Selected text; the frame has already filled the selected background.
-    if (AState.Contains(gdSelected) && (!AState.Contains(gdFocused) || Options().Contains(goDrawFocusSelected)) &&
-        !Fixed && FShowSelection) {
-        if (FSelectionColor != clNone) ABrush.SetColor(FSelectionColor);
-        if (FSelectionTextColor != clNone) AFont.SetColor(FSelectionTextColor);
+    if (Fixed && Looks) {
+        if (FLook == glDUZ || FLook == glXP || FLook == glVista) DrawFixedGradient(C, ACol, ARow, R);
+        else if (FLook == glListView) DrawListViewHeader(C, ACol, ARow, R);
     }
-    ACanvas->SetBrush(&ABrush);
-    ACanvas->SetFont(&AFont);
+    C->Brush()->SetColor(I.NormalBrush);
+    C->Brush()->SetStyle(bsSolid);
 
-    std::string Text = GetFormattedCell(RC, ARow);
-    if (!Text.empty()) {
-        TRect TR = R;
-        TR.Left += FXYOffset.X;
-        TR.Right -= FXYOffset.X;
-        TR.Top += FXYOffset.Y;
-        unsigned Flags = DT_EDITCONTROL;
-        const bool OneLine = Text.find('\n') == std::string::npos || !FMultilinecells;
-        if (OneLine && !WW) {
-            while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r')) Text.pop_back();
-            Flags = DT_SINGLELINE;
+    // The row indicator pushes the text right until the borders are drawn.
+    int IndicatorShift = 0;
+    if (RC == 0 && ARow == Row() && FixedCols() > 0 && !FRowIndicator->Empty()) {
+        const int W = FRowIndicator->Width(), H = FRowIndicator->Height();
+        int Y = R.Top;
+        if (FVAlignment == vtaCenter) Y = R.Top + (R.Bottom - R.Top - H) / 2;
+        else if (FVAlignment == vtaBottom) Y = R.Bottom - H;
+        DrawBitmapTransp(C, FRowIndicator.get(), I.NormalBrush, TRect(R.Left + 2, Y, R.Left + 2 + W, Y + H));
+        IndicatorShift = W + 2;
+        R.Left += IndicatorShift;
+    }
+
+    if (ACol == 0 && FShowModified->Enabled() && GetRowModified(ARow)) {
+        C->Brush()->SetColor(FShowModified->Color());
+        C->Pen()->SetColor(FShowModified->Color());
+        C->Rectangle(R.Right - 4, R.Top, R.Right, R.Bottom);
+        C->Brush()->SetColor(I.NormalBrush);
+    }
+
+    const int Right = R.Right;
+    if (!Fixed && FControlLook->DropDownAlwaysVisible() && HasCombo(RC, ARow)) {
+        DrawComboButton(C, WindowHandle(), TRect(R.Right - 16, R.Top, R.Right, R.Bottom), false, false);
+        R.Right -= 16;
+    }
+    if (!Fixed && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(RC, ARow)) {
+        DrawSpinButtons(C, WindowHandle(), TRect(R.Right - 16, R.Top, R.Right, R.Bottom), false, false);
+        R.Right -= 16;
+    }
+    C->Brush()->SetColor(I.NormalBrush);
+    C->Font()->SetColor(I.NormalFontColor);
+
+    DrawCellText(C, R, I);
+
+    // Borders and edges belong to the whole cell, drop-down part and
+    // buttons included.
+    R.Right = Right;
+    C->Brush()->SetColor(I.NormalBrush);
+    C->Font()->SetColor(I.NormalFontColor);
+    InflateRect(R, 1, 1);
+    DrawCellBorders(C, RC, ARow, R);
+    R.Left -= IndicatorShift;
+
+    if (Fixed) DrawFixedEdges(C, ACol, R);
+    if (RC == 0 && ARow >= FixedRows() && HasNodes() && FCellNode->ShowTree()) DrawNodeLines(C, ARow, R);
+    if (I.Graphic) DrawCellGraphic(C, R, I);
+
+    if (OnDrawCell) {
+        const TRect Own(R.Left + 1, R.Top + 1, R.Right - GridLineWidth(), R.Bottom - GridLineWidth());
+        OnDrawCell(this, RC, ARow, Own, AState);
+    }
+    if (OnCustomCellDraw) OnCustomCellDraw(this, C, RC, ARow, AState, R, false);
+
+    if (!FHideFocusRect && BaseCell(Col(), Row()) == BaseCell(ACol, ARow) && Focused() &&
+        !Options().Contains(goRowSelect)) {
+        InflateRect(R, GridLineWidth() - 1, GridLineWidth() - 1);
+        --R.Right;
+        --R.Bottom;
+        C->DrawFocusRect(R);
+    }
+}
+
+// ---- Fixed-cell looks -------------------------------------------------------------------------
+
+void TRezUzevirOraz::DrawFixedGradient(TCanvas* C, int ACol, int ARow, TRect& R) {
+    TRect G = R;
+    if (FLook == glVista) {
+        --G.Left;
+        --G.Top;
+        --G.Bottom;
+    }
+    const bool ColDrag = FGridState == gsColMoving;
+    const bool Hot = !ComponentState().Contains(csDesigning) && HoverFixedCell(ACol, ARow) &&
+                     (ColDrag ? ACol == MoveIndex() : ACol == FHoverFixedCol && ARow == FHoverFixedRow);
+    const auto Draw = [&](const TRect& Where, bool Down) {
+        if (Down)
+            DrawVistaGradient(C, Where, FLookGradDownFrom, FLookGradDownTo, FLookGradDownMirrorFrom,
+                              FLookGradDownMirrorTo, true, FLookGradDownBorder, false, true);
+        else
+            DrawVistaGradient(C, Where, FLookGradHoverFrom, FLookGradHoverTo, FLookGradHoverMirrorFrom,
+                              FLookGradHoverMirrorTo, true, FLookGradHoverBorder, false, true);
+    };
+    const bool DropDown = FControlLook->FixedDropDownButton();
+    if (Hot) {
+        ++G.Right;
+        ++G.Bottom;
+        const bool Down = FFixedCellDown || ColDrag;
+        if (Down && DropDown) {
+            Draw(TRect(G.Right - 16, G.Top, G.Right, G.Bottom), FFixedDropDownDown);
+            Draw(TRect(G.Left, G.Top, G.Right - 16, G.Bottom), !FFixedDropDownDown);
+        } else {
+            Draw(G, Down);
         }
-        Flags |= DT_NOPREFIX | DT_EXPANDTABS | (WW ? DT_WORDBREAK : 0) | AlignFlags(HA, VA);
-        const int OldMode = ACanvas->SetBkMode(TRANSPARENT);
-        ACanvas->DrawText(Text, TR, Flags);
-        ACanvas->SetBkMode(OldMode);
+        if (DropDown) {
+            C->Pen()->SetColor(FFixedCellDown ? FLookGradDownBorder : FLookGradHoverBorder);
+            Line(C, G.Right - 16, G.Top, G.Right - 16, G.Bottom);
+            DrawTriangle(C, G.Right - 8, G.Top + 8, clBlack);
+            R.Right -= 16;
+        }
+        return;
     }
+    const bool Active = FActiveCellShow && ((ACol == FixedCols() - 1 && ARow == Row()) ||
+                                            (ARow == FixedRows() - 1 && ACol == Col()));
+    const TSortSettings& S = *FSortSettings;
+    const bool Sorted = S.Column() != -1 && S.HeaderColor() != clNone && ACol == S.Column() &&
+                        ARow == FixedRows() - 1 && (ACol >= FixedCols() || S.FixedCols());
+    if (Active)
+        DrawVistaGradient(C, G, FActiveCellColor, FActiveCellColorTo, clNone, clNone, true, clNone, false, true);
+    else if (Sorted)
+        DrawVistaGradient(C, G, S.HeaderColor(), S.HeaderColorTo(), S.HeaderMirrorColor(), S.HeaderMirrorColorTo(),
+                          true, clNone, false, true);
+    else
+        DrawVistaGradient(C, G, FLookGradFrom, FLookGradTo, FLookGradMirrorFrom, FLookGradMirrorTo, true,
+                          FLook == glVista ? clWhite : clNone, true, true);
+}
 
-    ABrush.SetColor(NormalBrush);
-    AFont.SetColor(NormalFont);
-    ACanvas->SetBrush(&ABrush);
-    ACanvas->SetFont(&AFont);
-    if (GetCellGraphic(RC, ARow)) DrawCellGraphic(ACanvas, RC, ARow, R);
+void TRezUzevirOraz::DrawListViewHeader(TCanvas* C, int ACol, int ARow, const TRect& R) {
+    if (FIsThemed) {
+        if (HTHEME Theme = OpenThemeData(WindowHandle(), "header")) {
+            TRect G = R;
+            InflateRect(G, 1, 1);
+            const bool Over = ACol == FListViewHoverCol && ARow == FListViewHoverRow;
+            DrawThemeBackground(Theme, C, HP_HEADERITEM, Over && FFixedCellDown ? HIS_PRESSED : Over ? HIS_HOT : HIS_NORMAL, G);
+            CloseThemeData(Theme);
+            C->Pen()->SetColor(clWhite);
+            Line(C, G.Left, G.Top, G.Right, G.Top);
+            return;
+        }
+    }
+    C->Brush()->SetColor(clBtnFace);
+    C->Pen()->SetColor(clWhite);
+    C->Rectangle(R);
+}
+
+void TRezUzevirOraz::DrawFixedEdges(TCanvas* C, int ACol, TRect R) {
+    const TGridOptions O = Options();
+    if (!FFlat && FLook == glClassic) {
+        TRect E = R;
+        C->DrawEdge(E, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
+        E = R;
+        C->DrawEdge(E, EDGE_RAISED, BF_RIGHT | BF_BOTTOM);
+        C->Pen()->SetColor(clBlack);
+        C->MoveTo(R.Right - 1, R.Top);
+        C->LineTo(R.Right - 1, R.Bottom - 1);
+        C->LineTo(R.Left - 1, R.Bottom - 1);
+    } else if (!FFlat && (FLook == glDUZ || FLook == glXP || FLook == glSoft)) {
+        InflateRect(R, 1, 1);
+        --R.Bottom;
+        const TColor Dark = DarkenColor(FixedColor());
+        if (O.Contains(goFixedHorzLine)) {
+            C->Pen()->SetColor(Dark);
+            Line(C, R.Left, R.Bottom - 1, R.Right - 1, R.Bottom - 1);
+            C->Pen()->SetColor(clWhite);
+            C->MoveTo(R.Right, R.Top + 1);
+            C->LineTo(R.Left + 1, R.Top + 1);
+            C->LineTo(R.Left + 1, R.Bottom - 1);
+        }
+        if (FLook == glSoft && O.Contains(goFixedVertLine)) {
+            C->Pen()->SetColor(Dark);
+            Line(C, R.Right - 2, R.Top, R.Right - 2, R.Bottom - 1);
+            C->Pen()->SetColor(clWhite);
+            Line(C, R.Right - 1, R.Top, R.Right - 1, R.Bottom - 1);
+        }
+    }
+    if (FFixedRightCols > 0 && ACol >= ColCount() - FFixedRightCols && FFlat && FLook != glClassic) {
+        C->Pen()->SetColor(clGray);
+        C->Pen()->SetWidth(1);
+        if (O.Contains(goFixedHorzLine)) {
+            Line(C, R.Left - 1, R.Top - 1, R.Right + 1, R.Top - 1);
+            Line(C, R.Left - 1, R.Bottom + 1, R.Right + 1, R.Bottom + 1);
+        }
+        if (O.Contains(goFixedVertLine)) {
+            Line(C, R.Left - 1, R.Top - 1, R.Left - 1, R.Bottom + 1);
+            Line(C, R.Right + 1, R.Top - 1, R.Right + 1, R.Bottom + 1);
+        }
+    }
+}
+
+// ---- Node tree lines --------------------------------------------------------------------------
+
+void TRezUzevirOraz::DrawNodeLines(TCanvas* C, int ARow, const TRect& R) {
+    const int Indent = FCellNode->NodeIndent();
+    C->Pen()->SetColor(FCellNode->TreeColor());
+    C->Pen()->SetWidth(1);
+    const int Left = NodeIndent(ARow);
+    const int X = Left - Indent + 2 + Indent / 2;
+    const int Mid = R.Top + (R.Bottom - R.Top) / 2;
+    const int Level = GetNodeLevel(ARow);
+    // The full tree's stroke runs on to the cell's right edge, not past it.
+    if (Level > 0) Line(C, X, Mid, FCellNode->ShowTreeFull() ? R.Right : Left + 4, Mid);
+    switch (GetNodeSpanType(ARow)) {
+    case 1: Line(C, X, R.Top, X, Mid); break;
+    case 2: Line(C, X, R.Top, X, R.Bottom + 4); break;
+    default: break;
+    }
+    for (int i = 1; i <= Level; ++i) {
+        const int Xi = X - i * Indent;
+        Line(C, Xi, R.Top, Xi, Mid);
+        if (ARow < RowCount() - 1 && GetNodeLevel(ARow + 1) != 0) C->LineTo(Xi, R.Bottom + 4);
+        else if (Level > i) Line(C, Xi, Mid, Xi + Indent, Mid);
+    }
+    C->Pen()->SetStyle(psSolid);
 }

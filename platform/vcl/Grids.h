@@ -242,6 +242,8 @@ protected:
     void ClampTopLeft();
     // Whether the grid has the keyboard focus (or its editor has).
     bool IsActiveControl() const;
+    // The column or row being moved, -1 when none.
+    int MoveIndex() const { return FMoveIndex; }
 
     TGridState FGridState = gsNormal;
     TGridAxis FHorz;   // columns

@@ -31,18 +31,18 @@ bool GetVersionEx(OSVERSIONINFO* Info)
 
 namespace {
 
-enum class ThemeClass { ComboBox, Spin };
+enum class ThemeClass { ComboBox, Spin, Header };
 
 // One handle per class; the handles only carry which class they draw.
 HTHEME HandleOf(ThemeClass C)
 {
-    static char slots[2];
+    static char slots[3];
     return reinterpret_cast<HTHEME>(&slots[static_cast<int>(C)]);
 }
 
 bool ClassOf(HTHEME Theme, ThemeClass& C)
 {
-    for (ThemeClass c : {ThemeClass::ComboBox, ThemeClass::Spin})
+    for (ThemeClass c : {ThemeClass::ComboBox, ThemeClass::Spin, ThemeClass::Header})
         if (Theme == HandleOf(c)) {
             C = c;
             return true;
@@ -130,6 +130,8 @@ HTHEME OpenThemeData(HWND, const std::string& ClassList)
             return HandleOf(ThemeClass::ComboBox);
         if (name == "SPIN")
             return HandleOf(ThemeClass::Spin);
+        if (name == "HEADER")
+            return HandleOf(ThemeClass::Header);
         start = end + 1;
     }
     return nullptr;
@@ -149,7 +151,8 @@ bool DrawThemeBackground(HTHEME Theme, TCanvas* Canvas, int PartId, int StateId,
         return false;
     const bool combo = cls == ThemeClass::ComboBox && PartId == CP_DROPDOWNBUTTON;
     const bool spin = cls == ThemeClass::Spin && (PartId == SPNP_UP || PartId == SPNP_DOWN);
-    if (!combo && !spin)
+    const bool header = cls == ThemeClass::Header && PartId == HP_HEADERITEM;
+    if (!combo && !spin && !header)
         return false;
 
     TPen pen;
@@ -169,7 +172,7 @@ bool DrawThemeBackground(HTHEME Theme, TCanvas* Canvas, int PartId, int StateId,
     DrawFace(*Canvas, Rect, face);
     if (combo)
         DrawArrow(*Canvas, Rect, std::max(1, std::min(4, (Rect.Width() - 4) / 2)), false, face.Glyph);
-    else
+    else if (spin)
         DrawArrow(*Canvas, Rect, std::max(1, std::min(3, (Rect.Height() - 2) / 2)), PartId == SPNP_UP,
                   face.Glyph);
 

@@ -76,3 +76,9 @@ constexpr int DNS_NORMAL = 1;
 constexpr int DNS_HOT = 2;
 constexpr int DNS_PRESSED = 3;
 constexpr int DNS_DISABLED = 4;
+
+// Class "HEADER".
+constexpr int HP_HEADERITEM = 1;
+constexpr int HIS_NORMAL = 1;
+constexpr int HIS_HOT = 2;
+constexpr int HIS_PRESSED = 3;

@@ -289,6 +289,7 @@ TEST(BaseGridPaint, GradientCellsAreFilledInBands) {
         }
     };
     TGradientGrid G(nullptr);
+    G.SetLook(glSoft);   // headers without a gradient of their own
     TRecordingCanvas* C = Record(G);
     G.Perform(WM_PAINT);
     // Bands are drawn as rectangles; plain cells are a single fill.

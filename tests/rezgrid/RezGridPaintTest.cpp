@@ -123,9 +123,9 @@ TEST(RezGridPaint, EveryCellAsksTheFourEventsAndIsDrawnWithTheirAnswers) {
     }
     EXPECT_EQ(P.TextLine("3.14159"), "");
 
-    // The text keeps the margins inside its cell.
+    // The text keeps the margins inside the cell's grid lines.
     const TRect R = G.CellRect(1, 1);
-    const std::string Rect = "(" + std::to_string(R.Left + 2) + "," + std::to_string(R.Top + 2) + ",";
+    const std::string Rect = "(" + std::to_string(R.Left + 1 + 2) + "," + std::to_string(R.Top + 1 + 2) + ",";
     EXPECT_TRUE(Has(P.TextLine("centre"), Rect)) << P.TextLine("centre") << " " << Rect;
 }
 
@@ -164,7 +164,10 @@ TEST(RezGridPaint, FormattedCellFollowsTheNumberFormatEvent) {
         {"7", "%d", true, "7"},
         {"12.345", "%.1f", true, "12.3"},
         {"12.345", "%.1f", false, "12.345"},
-        {"2", "%.1f dB", true, "2"},   // a "d" takes the integer path, which %f refuses
+        {"2", "%.1f dB", true, "2.0 dB"},   // the "d" of a unit is no integer directive
+        {"2", "%5d", true, "    2"},
+        {"2.5", "%d", true, "2.5"},        // no integer: the stored text
+        {"3", "%.2f %.2f", true, "3"},     // one value for two directives
         {"abc", "%.1f", true, "abc"},
     };
     for (const Case& K : cases) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Graphics.h"
 
 namespace {
@@ -56,6 +58,27 @@ TEST_F(UxThemeTest, ClassListsAndParts)
     EXPECT_EQ(c.Pen()->Color(), clRed);
     EXPECT_EQ(c.Brush()->Color(), clYellow);
     EXPECT_TRUE(CloseThemeData(spin));
+}
+
+TEST_F(UxThemeTest, HeaderItemsDrawThreeDistinctStates)
+{
+    HTHEME header = OpenThemeData(nullptr, "header");
+    ASSERT_NE(header, nullptr);
+    EXPECT_NE(header, OpenThemeData(nullptr, "spin"));
+    std::vector<TColor> middles;
+    for (int state : {HIS_NORMAL, HIS_HOT, HIS_PRESSED}) {
+        TBitmapCanvas c(40, 20, clWhite);
+        EXPECT_TRUE(DrawThemeBackground(header, &c, HP_HEADERITEM, state, Rect(0, 0, 40, 20)));
+        middles.push_back(c.Pixels(20, 10));
+        EXPECT_NE(middles.back(), clWhite);
+    }
+    EXPECT_NE(middles[0], middles[1]);
+    EXPECT_NE(middles[1], middles[2]);
+    EXPECT_NE(middles[0], middles[2]);
+    TBitmapCanvas c(40, 20, clWhite);
+    EXPECT_FALSE(DrawThemeBackground(header, &c, HP_HEADERITEM + 1, HIS_NORMAL, Rect(0, 0, 40, 20)));
+    PlatformFacts().ThemeActive = false;
+    EXPECT_EQ(OpenThemeData(nullptr, "header"), nullptr);
 }
 
 }  // namespace
