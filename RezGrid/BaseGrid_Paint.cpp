@@ -165,14 +165,23 @@ void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState 
     const int FCW = FixedColsWidth(), FRH = FixedRowsHeight();
     const bool ClipX = ACol >= TStringGrid::FixedCols() && R.Left < FCW;
     const bool ClipY = ARow >= TStringGrid::FixedRows() && R.Top < FRH;
+    // Within whatever part of the window is being painted; put back even
+    // when an owner's event raises.
     struct TClipGuard {
         TCanvas* C;
         bool On;
+        TRect Old;
+        bool Whole;
         ~TClipGuard() {
-            if (On) C->ResetClip();
+            if (!On) return;
+            if (Whole) C->ResetClip();
+            else C->SelectClipRect(Old);
         }
-    } Guard{C, ClipX || ClipY};
-    if (Guard.On) C->SelectClipRect(TRect(FCW, FRH, ClientWidth(), ClientHeight()));
+    } Guard{C, ClipX || ClipY, C->ClipRect(), false};
+    if (Guard.On) {
+        Guard.Whole = Guard.Old == TRect(0, 0, C->Size().cx, C->Size().cy);
+        C->IntersectClipRect(TRect(FCW, FRH, ClientWidth(), ClientHeight()));
+    }
 
     C->Pen()->SetWidth(1);
     C->SetFont(Font());

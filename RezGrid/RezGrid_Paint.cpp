@@ -72,6 +72,9 @@ void TRezUzevirOraz::DrawGridCell(TCanvas* C, int ACol, int ARow, TRect R, TGrid
     I.NormalBrush = C->Brush()->Color();
     I.NormalFontColor = C->Font()->Color();
 
+    // Borders and edges belong to the whole cell: the drop-down part and
+    // the buttons give their room back after the text.
+    const int Right = R.Right;
     if (Fixed && Looks) {
         if (FLook == glDUZ || FLook == glXP || FLook == glVista) DrawFixedGradient(C, ACol, ARow, R);
         else if (FLook == glListView) DrawListViewHeader(C, ACol, ARow, R);
@@ -98,7 +101,6 @@ void TRezUzevirOraz::DrawGridCell(TCanvas* C, int ACol, int ARow, TRect R, TGrid
         C->Brush()->SetColor(I.NormalBrush);
     }
 
-    const int Right = R.Right;
     if (!Fixed && FControlLook->DropDownAlwaysVisible() && HasCombo(RC, ARow)) {
         DrawComboButton(C, WindowHandle(), TRect(R.Right - 16, R.Top, R.Right, R.Bottom), false, false);
         R.Right -= 16;
@@ -112,8 +114,6 @@ void TRezUzevirOraz::DrawGridCell(TCanvas* C, int ACol, int ARow, TRect R, TGrid
 
     DrawCellText(C, R, I);
 
-    // Borders and edges belong to the whole cell, drop-down part and
-    // buttons included.
     R.Right = Right;
     C->Brush()->SetColor(I.NormalBrush);
     C->Font()->SetColor(I.NormalFontColor);

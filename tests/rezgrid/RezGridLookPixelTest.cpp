@@ -1,0 +1,208 @@
+// The looks of a painted table read back as pixels: header gradients and
+// edges, hover and pressed headers, grid lines, bands, selection, the
+// modified marker and node tree lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Reveduz.h"
+#include "RezGrid.h"
+#include "Windows.h"
+
+namespace {
+
+class TPixelGrid : public TRezUzevirOraz {
+public:
+    using TRezUzevirOraz::TRezUzevirOraz;
+    using TRezUzevirOraz::FFixedCellDown;
+    using TRezUzevirOraz::FHoverFixedCol;
+    using TRezUzevirOraz::FHoverFixedRow;
+
+    // Row 2 is a node of level 1 when Nodes is set.
+    bool Nodes = false;
+    bool HasNodes() override { return Nodes; }
+    bool IsNode(int ARow) override { return Nodes && ARow == 2; }
+    int GetNodeLevel(int ARow) override { return Nodes && ARow == 2 ? 1 : 0; }
+    int NodeIndent(int ARow) override { return Nodes && ARow == 2 ? CellNode()->NodeIndent() : 0; }
+};
+
+// A 6 x 5 table painted into pixels.
+struct TPainted {
+    std::unique_ptr<TPixelGrid> Grid = std::make_unique<TPixelGrid>(nullptr);
+    TBitmapCanvas* Canvas = nullptr;
+
+    TPainted() {
+        Grid->SetBounds(0, 0, 420, 130);
+        Grid->SetColCount(6);
+        Grid->SetRowCount(5);
+        for (int c = 0; c < 6; ++c) Grid->SetCellEx(c, 0, c ? "H" : "");
+        Grid->SetSelection(TGridRect{4, 4, 4, 4});
+        auto C = std::make_unique<TBitmapCanvas>(420, 130, clFuchsia);
+        Canvas = C.get();
+        Grid->SetCanvas(std::move(C));
+    }
+    void Paint() { Grid->Perform(WM_PAINT); }
+    TColor At(int X, int Y) const { return Canvas->Pixels(X, Y); }
+    TRect Cell(int ACol, int ARow) const { return Grid->CellRect(ACol, ARow); }
+};
+
+bool Near(TColor A, TColor B, int Tolerance = 6) {
+    const TColor a = ColorToRGB(A), b = ColorToRGB(B);
+    return std::abs(GetRValue(a) - GetRValue(b)) <= Tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= Tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= Tolerance;
+}
+
+std::string Hex(TColor C) { return ColorToString(ColorToRGB(C)); }
+
+TEST(LookPixels, AnXPHeaderRunsFromWhiteToTheButtonFaceBetweenItsLines) {
+    TPainted P;
+    P.Paint();
+    const TRect H = P.Cell(2, 0), N = P.Cell(2, 2);
+    const int X = H.Left + 40;   // clear of the header text
+    EXPECT_EQ(ColorToRGB(P.At(X, H.Top + 1)), 0xFFFFFFu) << Hex(P.At(X, H.Top + 1));
+    EXPECT_TRUE(Near(P.At(X, H.Bottom - 2), clBtnFace)) << Hex(P.At(X, H.Bottom - 2));
+    // Darker towards the bottom all the way.
+    for (int y = H.Top + 2; y < H.Bottom - 2; ++y)
+        EXPECT_GE(GetGValue(ColorToRGB(P.At(X, y))), GetGValue(ColorToRGB(P.At(X, y + 1)))) << y;
+    // Fixed lines in $808080 (the bottom one darkened by the edge), normal lines in $C0C0C0.
+    EXPECT_EQ(ColorToRGB(P.At(H.Right - 1, H.Top + 10)), 0x808080u);
+    EXPECT_EQ(ColorToRGB(P.At(X, H.Bottom - 1)), ColorToRGB(DarkenColor(clBtnFace)));
+    EXPECT_EQ(ColorToRGB(P.At(N.Right - 1, N.Top + 10)), 0xC0C0C0u);
+    EXPECT_EQ(ColorToRGB(P.At(N.Left + 30, N.Bottom - 1)), 0xC0C0C0u);
+    EXPECT_EQ(ColorToRGB(P.At(N.Left + 30, N.Top + 10)), ColorToRGB(P.Grid->Color()));
+}
+
+TEST(LookPixels, SoftHeadersHaveADarkBottomAWhiteHighlightAndOptionallyARightPair) {
+    for (bool VertLine : {true, false}) {
+        SCOPED_TRACE(VertLine);
+        TPainted P;
+        P.Grid->SetLook(glSoft);
+        TGridOptions O = P.Grid->Options();
+        if (!VertLine) O >> goFixedVertLine;
+        P.Grid->SetOptions(O);
+        P.Paint();
+        const TRect H = P.Cell(2, 0);
+        const int X = H.Left + 40, Y = H.Top + 10;
+        EXPECT_EQ(ColorToRGB(P.At(X, Y)), ColorToRGB(clBtnFace));
+        EXPECT_EQ(ColorToRGB(P.At(X, H.Bottom - 1)), ColorToRGB(DarkenColor(clBtnFace)));
+        EXPECT_EQ(ColorToRGB(P.At(X, H.Top)), 0xFFFFFFu);
+        EXPECT_EQ(ColorToRGB(P.At(H.Left, Y)), 0xFFFFFFu);
+        EXPECT_EQ(ColorToRGB(P.At(H.Right - 1, Y)), ColorToRGB(VertLine ? DarkenColor(clBtnFace) : clBtnFace));
+    }
+}
+
+TEST(LookPixels, VistaHeadersHaveWhiteSideLines) {
+    TPainted P;
+    P.Grid->SetLook(glVista);
+    P.Grid->SetLookGradFrom(0xC08080);
+    P.Grid->SetLookGradTo(0x804040);
+    P.Paint();
+    const TRect H = P.Cell(2, 0);
+    const int Y = H.Top + 10;
+    EXPECT_EQ(ColorToRGB(P.At(H.Left, Y)), 0xFFFFFFu);
+    EXPECT_EQ(ColorToRGB(P.At(H.Right - 2, Y)), 0xFFFFFFu);
+    EXPECT_TRUE(Near(P.At(H.Left + 40, Y), GradientAt(0xC08080, 0x804040, 0, 21, 10), 12)) << Hex(P.At(H.Left + 40, Y));
+}
+
+TEST(LookPixels, AHeaderUnderTheMouseTakesTheHoverSetAndWhilePressedTheDownSet) {
+    TPainted P;
+    P.Grid->SetHoverFixedCells(hfAll);
+    P.Grid->FHoverFixedCol = 2;
+    P.Grid->FHoverFixedRow = 0;
+    const TRect H = P.Cell(2, 0);
+    const int X = H.Left + 40, Upper = H.Top + 3, Lower = H.Bottom - 3;
+    struct Step {
+        const char* Name;
+        bool Down;
+        TColor Upper, Lower, Border;
+    };
+    const Step Steps[] = {
+        {"hover", false, 0xFFF7E3, 0xFBE7B7, 0xE3C993},
+        {"down", true, 0xF9E4BC, 0xF5D18A, 0xAE904F},
+        {"released", false, 0xFFF7E3, 0xFBE7B7, 0xE3C993},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Name);
+        P.Grid->FFixedCellDown = S.Down;
+        P.Paint();
+        EXPECT_EQ(ColorToRGB(P.At(X, Upper)), S.Upper) << Hex(P.At(X, Upper));
+        EXPECT_TRUE(Near(P.At(X, Lower), S.Lower)) << Hex(P.At(X, Lower));
+        EXPECT_EQ(ColorToRGB(P.At(H.Left + 1, H.Top + 10)), S.Border) << Hex(P.At(H.Left + 1, H.Top + 10));
+    }
+    // Another header keeps the look's gradient.
+    EXPECT_EQ(ColorToRGB(P.At(P.Cell(3, 0).Left + 40, H.Top + 1)), 0xFFFFFFu);
+    // Without HoverFixedCells nothing reacts.
+    P.Grid->SetHoverFixedCells(hfNone);
+    P.Paint();
+    EXPECT_EQ(ColorToRGB(P.At(X, H.Top + 1)), 0xFFFFFFu);
+}
+
+TEST(LookPixels, BandsAndTheSelectionColourFillTheirCells) {
+    TPainted P;
+    P.Grid->Bands()->SetActive(true);
+    P.Grid->Bands()->SetPrimaryColor(0xE0F0FF);
+    P.Grid->Bands()->SetSecondaryColor(0xFFF0E0);
+    P.Paint();
+    const auto Fill = [&](int ACol, int ARow) {
+        const TRect R = P.Cell(ACol, ARow);
+        return ColorToRGB(P.At(R.Left + 40, R.Bottom - 4));
+    };
+    EXPECT_EQ(Fill(2, 1), 0xE0F0FFu);
+    EXPECT_EQ(Fill(2, 2), 0xFFF0E0u);
+    EXPECT_EQ(Fill(2, 3), 0xE0F0FFu);
+    EXPECT_EQ(Fill(4, 4), 0xEACAB6u);
+    // No selection colour: the system's highlight while the table has no focus.
+    P.Grid->SetSelectionColor(clNone);
+    P.Paint();
+    EXPECT_EQ(Fill(4, 4), ColorToRGB(clHighlight));
+}
+
+TEST(LookPixels, ModifiedRowsAreMarkedAtTheRightOfTheirFirstCell) {
+    TPainted P;
+    P.Grid->ShowModified()->SetEnabled(true);
+    for (int r = 0; r < 5; ++r) P.Grid->ModifiedRows()->Add(r == 2 ? 1 : 0);
+    P.Paint();
+    const TRect R2 = P.Cell(0, 2), R3 = P.Cell(0, 3);
+    EXPECT_EQ(ColorToRGB(P.At(R2.Right - 3, R2.Top + 10)), ColorToRGB(P.Grid->ShowModified()->Color()));
+    EXPECT_NE(ColorToRGB(P.At(R3.Right - 3, R3.Top + 10)), ColorToRGB(P.Grid->ShowModified()->Color()));
+    EXPECT_NE(ColorToRGB(P.At(R2.Right - 8, R2.Top + 10)), ColorToRGB(P.Grid->ShowModified()->Color()));
+}
+
+TEST(LookPixels, AFullNodeTreeStrokeEndsAtItsCellsRightEdge) {
+    TPainted P;
+    P.Grid->Nodes = true;
+    P.Grid->CellNode()->SetTreeColor(0x0000C0);
+    P.Paint();
+    const TRect R = P.Cell(0, 2);
+    const int Mid = R.Top + (R.Bottom - R.Top) / 2;
+    EXPECT_EQ(ColorToRGB(P.At(R.Left + 40, Mid)), 0x0000C0u);
+    EXPECT_EQ(ColorToRGB(P.At(R.Right - 1, Mid)), 0x0000C0u);
+
+    // The last stroke's end, from the operation log.
+    auto Rec = std::make_unique<TRecordingCanvas>(420, 130);
+    TRecordingCanvas* Log = Rec.get();
+    P.Grid->SetCanvas(std::move(Rec));
+    P.Paint();
+    const std::string Pen = " pen=" + ColorToString(0x0000C0);
+    const std::string AtMid = "," + std::to_string(Mid) + ")" + Pen;
+    int Full = 0;
+    for (const std::string& L : Log->Log()) {
+        if (L.rfind("LineTo(", 0) != 0 || L.find(AtMid) == std::string::npos) continue;
+        const int EndX = std::stoi(L.substr(7));
+        EXPECT_LE(EndX, R.Right) << L;
+        Full += EndX == R.Right;
+    }
+    EXPECT_EQ(Full, 1);
+    // Without the full tree the stroke is a stub.
+    P.Grid->CellNode()->SetShowTreeFull(false);
+    Log->ClearLog();
+    P.Paint();
+    bool Stub = false;   // to the node indent + 4
+    for (const std::string& L : Log->Log())
+        Stub |= L.rfind("LineTo(" + std::to_string(P.Grid->CellNode()->NodeIndent() + 4) + AtMid, 0) == 0;
+    EXPECT_TRUE(Stub);
+}
+
+}  // namespace
