@@ -12,6 +12,7 @@
 #include "Forms.h"
 #include "Reveduz.h"
 #include "RezGrid.h"
+#include "UxTheme.h"
 #include "Windows.h"
 
 namespace {
@@ -20,6 +21,9 @@ class TProbeGrid : public TRezUzevirOraz {
 public:
     using TRezUzevirOraz::TRezUzevirOraz;
     using TRezUzevirOraz::FEditCached;
+    using TRezUzevirOraz::FFixedCellDown;
+    using TRezUzevirOraz::FListViewHoverCol;
+    using TRezUzevirOraz::FListViewHoverRow;
 };
 
 // A table on a shown form with a focusable window, painting into a log.
@@ -268,6 +272,72 @@ TEST_F(CellPaint, TheCachedEditorFrameTakesTheLineColourOrTheGridColour) {
     G->FEditCached = false;
     Paint();
     EXPECT_EQ(Find(Rc("Rectangle", G->CellRect(2, 2))), std::string::npos);
+}
+
+TEST_F(CellPaint, FixedLooksOfEachKindAndTheMarkersBesideTheText) {
+    G->SetCellEx(0, 2, "R");
+    G->SetCellEx(2, 3, "C");
+    const TRect H = G->CellRect(1, 0), A = G->CellRect(0, 2), S = G->CellRect(2, 0), N = G->CellRect(2, 3);
+    const std::string Top = Pt("MoveTo", H.Left, H.Top);
+    const std::string TopWhite = Pt("LineTo", H.Right, H.Top) + PenOf(clWhite, 1);
+
+    // List-view headers: the theme's header item by the mouse, then a white top line.
+    G->SetLook(glListView);
+    struct State {
+        int HoverCol;
+        bool Down;
+        TColor Face;
+    };
+    for (const State& K : {State{-1, false, RGB(0xE2, 0xEB, 0xFE)}, State{1, false, RGB(0xF4, 0xF8, 0xFF)},
+                           State{1, true, RGB(0x9C, 0xB4, 0xEE)}}) {
+        SCOPED_TRACE(K.HoverCol + 10 * K.Down);
+        G->FListViewHoverCol = K.HoverCol;
+        G->FListViewHoverRow = 0;
+        G->FFixedCellDown = K.Down;
+        Paint();
+        ExpectInOrder({Rc("FillRect", H), Top, Pt("LineTo", H.Right, H.Top) + PenOf(K.Face, 1), Top, TopWhite});
+    }
+    G->FFixedCellDown = false;
+    PlatformFacts().ThemeActive = false;
+    Paint();
+    PlatformFacts().ThemeActive = true;
+    EXPECT_NE(Find(Rc("Rectangle", TRect(H.Left + 1, H.Top + 1, H.Right - 1, H.Bottom - 1)) + PenOf(clWhite, 1)),
+              std::string::npos);
+
+    // Classic: a raised edge and black lines on the right and bottom.
+    G->SetLook(glClassic);
+    Paint();
+    ExpectInOrder({Rc("DrawEdge(", H) + ",$4,$3)", Rc("DrawEdge(", H) + ",$5,$C)",
+                   Pt("LineTo", H.Right - 1, H.Bottom - 1) + PenOf(clBlack, 1),
+                   Pt("LineTo", H.Left - 1, H.Bottom - 1) + PenOf(clBlack, 1)});
+
+    // XP: the active header of the current row and the sorted column's header.
+    G->SetLook(glXP);
+    G->SetRow(2);
+    G->SetActiveCellShow(true);
+    G->SortSettings()->SetColumn(2);
+    G->SortSettings()->SetHeaderColor(clYellow);
+    // The row indicator pushes the text right by its width + 2.
+    TBitmap Glyph(8, 8);
+    G->SetRowIndicator(&Glyph);
+    // An always-visible combo button takes 16 pixels off the text.
+    G->ControlLook()->SetDropDownAlwaysVisible(true);
+    G->OnGetEditorType = [](TObject*, int ACol, int ARow, TEditorType& E) {
+        if (ACol == 2 && ARow == 3) E = edComboList;
+    };
+    Paint();
+    EXPECT_NE(Find(Rc("Rectangle", TRect(A.Left + 1, A.Top + 1, A.Right - 1, A.Bottom)) + PenOf(G->ActiveCellColor(), 1)),
+              std::string::npos);
+    EXPECT_NE(Find(Rc("Rectangle", TRect(S.Left + 1, S.Top + 1, S.Right - 1, S.Bottom)) + PenOf(clYellow, 1)),
+              std::string::npos);
+    const size_t Text = Find("DrawText(\"R\",");
+    ASSERT_NE(Text, std::string::npos);
+    EXPECT_NE(Log->Log()[Text].find("(" + std::to_string(A.Left + 1 + 10 + 2) + ","), std::string::npos)
+        << Log->Log()[Text];
+    const size_t Combo = Find("DrawText(\"C\",");
+    ASSERT_NE(Combo, std::string::npos);
+    EXPECT_NE(Log->Log()[Combo].find("," + std::to_string(N.Right - 1 - 16 - 2) + ","), std::string::npos)
+        << Log->Log()[Combo];
 }
 
 }  // namespace

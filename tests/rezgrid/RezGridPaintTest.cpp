@@ -168,6 +168,7 @@ TEST(RezGridPaint, FormattedCellFollowsTheNumberFormatEvent) {
         {"2", "%5d", true, "    2"},
         {"2.5", "%d", true, "2.5"},        // no integer: the stored text
         {"3", "%.2f %.2f", true, "3"},     // one value for two directives
+        {"1e999", nullptr, true, "1e999"},  // a number the float reader refuses
         {"abc", "%.1f", true, "abc"},
     };
     for (const Case& K : cases) {
