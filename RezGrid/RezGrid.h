@@ -1178,7 +1178,8 @@ protected:
     // part off R's right.
     void DrawFixedGradient(TCanvas* C, int ACol, int ARow, TRect& R);
     void DrawListViewHeader(TCanvas* C, int ACol, int ARow, const TRect& R);
-    void DrawFixedEdges(TCanvas* C, int ACol, TRect R);
+    // Fixed: the cell takes the look of the fixed cells.
+    void DrawFixedEdges(TCanvas* C, int ACol, TRect R, bool Fixed);
     void DrawNodeLines(TCanvas* C, int ARow, const TRect& R);
     // State of the mouse and the editor that the painters read.
     bool FFixedCellDown = false;

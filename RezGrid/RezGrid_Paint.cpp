@@ -121,7 +121,7 @@ void TRezUzevirOraz::DrawGridCell(TCanvas* C, int ACol, int ARow, TRect R, TGrid
     DrawCellBorders(C, RC, ARow, R);
     R.Left -= IndicatorShift;
 
-    if (Fixed) DrawFixedEdges(C, ACol, R);
+    DrawFixedEdges(C, ACol, R, Fixed);
     if (RC == 0 && ARow >= FixedRows() && HasNodes() && FCellNode->ShowTree()) DrawNodeLines(C, ARow, R);
     if (I.Graphic) DrawCellGraphic(C, R, I);
 
@@ -212,9 +212,9 @@ void TRezUzevirOraz::DrawListViewHeader(TCanvas* C, int ACol, int ARow, const TR
     C->Rectangle(R);
 }
 
-void TRezUzevirOraz::DrawFixedEdges(TCanvas* C, int ACol, TRect R) {
+void TRezUzevirOraz::DrawFixedEdges(TCanvas* C, int ACol, TRect R, bool Fixed) {
     const TGridOptions O = Options();
-    if (!FFlat && FLook == glClassic) {
+    if (Fixed && !FFlat && FLook == glClassic) {
         TRect E = R;
         C->DrawEdge(E, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
         E = R;
@@ -223,7 +223,7 @@ void TRezUzevirOraz::DrawFixedEdges(TCanvas* C, int ACol, TRect R) {
         C->MoveTo(R.Right - 1, R.Top);
         C->LineTo(R.Right - 1, R.Bottom - 1);
         C->LineTo(R.Left - 1, R.Bottom - 1);
-    } else if (!FFlat && (FLook == glDUZ || FLook == glXP || FLook == glSoft)) {
+    } else if (Fixed && !FFlat && (FLook == glDUZ || FLook == glXP || FLook == glSoft)) {
         InflateRect(R, 1, 1);
         --R.Bottom;
         const TColor Dark = DarkenColor(FixedColor());

@@ -338,6 +338,15 @@ TEST_F(CellPaint, FixedLooksOfEachKindAndTheMarkersBesideTheText) {
     ASSERT_NE(Combo, std::string::npos);
     EXPECT_NE(Log->Log()[Combo].find("," + std::to_string(N.Right - 1 - 16 - 2) + ","), std::string::npos)
         << Log->Log()[Combo];
+
+    // Fixed right columns of a flat table are framed in grey.
+    G->SetFlat(true);
+    G->SetFixedRightCols(1);
+    Paint();
+    const TRect F = G->CellRect(4, 2);
+    ExpectInOrder({Rc("FillRect", F), Pt("MoveTo", F.Left - 1, F.Top - 1), Pt("LineTo", F.Right + 1, F.Top - 1) + PenOf(clGray, 1),
+                   Pt("MoveTo", F.Left - 1, F.Bottom + 1), Pt("LineTo", F.Right + 1, F.Bottom + 1) + PenOf(clGray, 1),
+                   Pt("MoveTo", F.Right + 1, F.Top - 1), Pt("LineTo", F.Right + 1, F.Bottom + 1) + PenOf(clGray, 1)});
 }
 
 }  // namespace
