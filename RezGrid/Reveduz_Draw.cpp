@@ -57,8 +57,11 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
     const double band = double(Horizontal ? R.Width() : R.Height()) / Steps;
     const int length = Round(band) + 1;
     for (int i = 0; i < Steps; ++i) {
-        SetPenAndBrush(Canvas, RGB(from.R + Round(i * incR), from.G + Round(i * incG), from.B + Round(i * incB)));
         const int start = Round(i * band);
+        // A band that the next one covers whole (more bands than pixels) leaves no trace.
+        if (i + 1 < Steps && Round((i + 1) * band) == start)
+            continue;
+        SetPenAndBrush(Canvas, RGB(from.R + Round(i * incR), from.G + Round(i * incG), from.B + Round(i * incB)));
         if (Horizontal)
             Canvas->Rectangle(R.Left + start, R.Top, R.Left + start + length, R.Bottom);
         else
