@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -131,7 +132,8 @@ TEST(HouseShot, TheSampleRoomListOnTheHousePage)
         EXPECT_EQ(Tint(f->RezUzevirOraz2, col, 1), TColor(0xF0FFF0)) << col;
 
     // The same tints on the picture, away from the current cell (the selection
-    // colour has the last word there); the header row keeps the fixed colour.
+    // colour has the last word there); the header row keeps the look's grey
+    // gradient, which ends near the fixed colour.
     const QRgb entry = qRgb(232, 255, 254), measure = qRgb(240, 255, 240);
     for (int row : {2, 3}) {
         if (row == rooms->Row())
@@ -142,7 +144,9 @@ TEST(HouseShot, TheSampleRoomListOnTheHousePage)
             EXPECT_EQ(CellPixel(shot, window, rooms, col, row), measure) << col << ", " << row;
         EXPECT_EQ(CellPixel(shot, window, rooms, 4, row), Rgb(rooms->Color())) << row;
     }
-    EXPECT_EQ(CellPixel(shot, window, rooms, 1, 0), Rgb(rooms->FixedColor()));
+    const QRgb header = CellPixel(shot, window, rooms, 1, 0), fixed = Rgb(rooms->FixedColor());
+    EXPECT_TRUE(qRed(header) == qGreen(header) && qGreen(header) == qBlue(header)) << std::hex << header;
+    EXPECT_LE(std::abs(qRed(header) - qRed(fixed)), 8) << std::hex << header;
     for (int col = 1; col <= 3; ++col)
         if (col != f->RezUzevirOraz2->Col() || f->RezUzevirOraz2->Row() != 1) {
             EXPECT_EQ(CellPixel(shot, window, f->RezUzevirOraz2, col, 1), measure) << col;
