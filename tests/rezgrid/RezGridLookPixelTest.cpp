@@ -3,9 +3,11 @@
 // modified marker and node tree lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Reveduz.h"
 #include "RezGrid.h"
@@ -203,6 +205,40 @@ TEST(LookPixels, AFullNodeTreeStrokeEndsAtItsCellsRightEdge) {
     for (const std::string& L : Log->Log())
         Stub |= L.rfind("LineTo(" + std::to_string(P.Grid->CellNode()->NodeIndent() + 4) + AtMid, 0) == 0;
     EXPECT_TRUE(Stub);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NodeLines, ChildRowsDrawTheirVerticalStrokeByTheirPlaceInTheSpan) {
+    TRezUzevirOraz G(nullptr);
+    G.SetColCount(3);
+    G.SetRowCount(8);
+    G.AddNode(1, 4);   // node row 1, children 2 to 4
+    auto Rec = std::make_unique<TRecordingCanvas>(300, 200);
+    TRecordingCanvas* Log = Rec.get();
+    G.SetCanvas(std::move(Rec));
+    G.CellNode()->SetTreeColor(0x0000C0);
+    G.Perform(WM_PAINT);
+    const std::string Pen = " pen=" + ColorToString(0x0000C0);
+    // The end points of the tree strokes drawn in a row's cell.
+    const auto Ends = [&](int ARow) {
+        const TRect R = G.CellRect(0, ARow);
+        std::vector<int> Y;
+        for (const std::string& L : Log->Log()) {
+            if (L.rfind("LineTo(", 0) != 0 || L.find(Pen) == std::string::npos) continue;
+            const int EndY = std::stoi(L.substr(L.find(',') + 1));
+            if (EndY >= R.Top && EndY <= R.Bottom + 4) Y.push_back(EndY - R.Top);
+        }
+        return Y;
+    };
+    const int H = G.RowHeights(2), Mid = H / 2;
+    // Inside the span the stroke reaches into the next row; the last child's stops halfway.
+    const std::vector<int> Inside = Ends(2), Last = Ends(4);
+    EXPECT_NE(std::count(Inside.begin(), Inside.end(), H + 4), 0) << testing::PrintToString(Inside);
+    EXPECT_NE(std::count(Last.begin(), Last.end(), Mid), 0) << testing::PrintToString(Last);
+    EXPECT_EQ(std::count(Last.begin(), Last.end(), H + 4), 0) << testing::PrintToString(Last);
 }
 
 }  // namespace
