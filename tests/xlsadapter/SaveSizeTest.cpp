@@ -55,11 +55,18 @@ void ExpectSizesMatch(TWorkbook& Book, bool Flag)
     }
 }
 
-bool XlrdOpens(const std::string& Path, std::string& Out)
+// xlrd opens every file of Paths (one python for all: it starts slowly); the
+// files it could not open, with its reasons.
+bool XlrdOpens(const std::vector<std::string>& Paths, std::string& Out)
 {
-    const std::string cmd =
-        "/usr/bin/python3 -c \"import sys, xlrd; xlrd.open_workbook(sys.argv[1])\" '" + Path + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
+    std::string cmd = "/usr/bin/python3 -c \"import sys, xlrd\n"
+                      "bad = 0\n"
+                      "for p in sys.argv[1:]:\n"
+                      "    try: xlrd.open_workbook(p)\n"
+                      "    except Exception as e: print(p, e); bad = 1\n"
+                      "sys.exit(bad)\"";
+    for (const std::string& p : Paths) cmd += " '" + p + "'";
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
     if (!p) return false;
     char buf[512];
     while (fgets(buf, sizeof buf, p)) Out += buf;
@@ -87,6 +94,7 @@ TEST(SaveSize, ChangedCellsKeepEverySizeAndOffsetRight)
     };
     char tmpl[] = "/tmp/savesizeXXXXXX";
     const fs::path dir = mkdtemp(tmpl);
+    std::vector<std::string> saved;
     for (const auto& fixture : fixtures) {
         SCOPED_TRACE(fixture);
         TXLSFile file(nullptr, true);
@@ -98,11 +106,12 @@ TEST(SaveSize, ChangedCellsKeepEverySizeAndOffsetRight)
             file.SetCellValue(1, 1, c.Value);
             const std::string out = (dir / (fs::path(fixture).stem().string() + "_" + c.Name + ".xls")).string();
             file.Save(false, out, nullptr, nullptr, nullptr);
-            std::string msg;
-            EXPECT_TRUE(XlrdOpens(out, msg)) << msg;
+            saved.push_back(out);
             file.SetCellValue(1, 2, c.Value);
             for (bool flag : {false, true}) ExpectSizesMatch(*file.GetTWorkbook(), flag);
         }
     }
+    std::string msg;
+    EXPECT_TRUE(XlrdOpens(saved, msg)) << msg;
     fs::remove_all(dir);
 }
