@@ -254,25 +254,25 @@ EXPORT = {
 }
 
 
-def parse_filter(spec):
+def parse_filter(filter_arg):
     """(extension, filter name, options) of an soffice --convert-to argument."""
-    parts = spec.split(":", 2)
+    parts = filter_arg.split(":", 2)
     ext = parts[0]
     name = parts[1] if len(parts) > 1 and parts[1] else EXPORT.get(ext)
     if name is None:
-        raise OfficeError("no export filter known for %r" % spec)
+        raise OfficeError("no export filter known for %r" % filter_arg)
     return ext, name, parts[2] if len(parts) > 2 else None
 
 
-def convert_one(desk, path, specs, outdir):
+def convert_one(desk, path, filters, outdir):
     url = uno.systemPathToFileUrl(os.path.abspath(path))
     doc = desk.loadComponentFromURL(url, "_blank", 0, (prop("Hidden", True), prop("ReadOnly", True)))
     if doc is None:
         raise OfficeError("LibreOffice could not load %s" % path)
     targets = []
     try:
-        for spec in specs:
-            ext, name, options = parse_filter(spec)
+        for filter_arg in filters:
+            ext, name, options = parse_filter(filter_arg)
             target = os.path.join(os.path.abspath(outdir), os.path.splitext(os.path.basename(path))[0] + "." + ext)
             args = [prop("FilterName", name), prop("Overwrite", True)]
             if options is not None:
@@ -285,23 +285,23 @@ def convert_one(desk, path, specs, outdir):
     return targets
 
 
-def convert(pairs, spec, timeout=JOB_TIMEOUT):
+def convert(pairs, filter_arg, timeout=JOB_TIMEOUT):
     """Converts each (file, outdir) in one office job, each file loaded once
-    and stored in every format of spec (an soffice --convert-to argument, or a
+    and stored in every format of filter_arg (an soffice --convert-to argument, or a
     list of them); the targets' paths. A CSV of every sheet (sheet -1 in the
     options) goes to <stem>-<sheet>.csv instead of its target."""
-    specs = [spec] if isinstance(spec, str) else list(spec)
+    filters = [filter_arg] if isinstance(filter_arg, str) else list(filter_arg)
     for _, outdir in pairs:
         os.makedirs(outdir, exist_ok=True)
-    return run(lambda desk: [t for p, o in pairs for t in convert_one(desk, p, specs, o)],
-               timeout + PER_FILE_TIMEOUT * len(pairs) * len(specs))
+    return run(lambda desk: [t for p, o in pairs for t in convert_one(desk, p, filters, o)],
+               timeout + PER_FILE_TIMEOUT * len(pairs) * len(filters))
 
 
-def convert_or_exit(pairs, spec):
+def convert_or_exit(pairs, filter_arg):
     """convert() for the peer scripts: a failure ends the script with 2 and
     LibreOffice's message."""
     try:
-        return convert(pairs, spec)
+        return convert(pairs, filter_arg)
     except OfficeError as e:
         print("LibreOffice could not convert %s: %s" % (" ".join(p for p, _ in pairs), e))
         sys.exit(2)
@@ -324,13 +324,13 @@ def peak_mb():
     return peak
 
 
-def timed(pairs, spec):
+def timed(pairs, filter_arg):
     """(start-up seconds, conversion seconds, peak MB) of a freshly started office."""
     stop()
     t0 = time.monotonic()
     start()
     t1 = time.monotonic()
-    convert(pairs, spec, timeout=BENCH_TIMEOUT)
+    convert(pairs, filter_arg, timeout=BENCH_TIMEOUT)
     return t1 - t0, time.monotonic() - t1, peak_mb()
 
 
