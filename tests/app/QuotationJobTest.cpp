@@ -196,15 +196,7 @@ protected:
     // last value of every cell (formulas and the number cell left out).
     std::map<std::string, std::string> Planned()
     {
-        F.FTotalPower = 0;
-        quotation::TPlan plan;
-        std::int64_t total = 0;
-        quotation::PlanHead(F, plan, total, "1.30");
-        quotation::PlanSummary(F, plan);
-        quotation::PlanDkRooms(F, plan);
-        quotation::PlanLocalParts(F, plan);
-        const TForm1::TTotalsChoices choices = F.TotalsChoices();
-        quotation::PlanEquipment(F, plan, {choices.DuctHood, choices.ExhaustHood, choices.HoodColour}, JobDay());
+        const quotation::TPlan plan = quotefixture::PlanJob(F, JobDay());
         std::map<std::string, std::string> out;
         for (const auto& [cell, value] : quotefixture::Puts(plan))
             if (value.empty() || (value[0] != '=' && value[0] != '#')) out[cell] = value;

@@ -167,15 +167,7 @@ protected:
     // What the quotation put, planned again from the finished job.
     std::map<std::string, std::string> Planned()
     {
-        F.FTotalPower = 0;
-        quotation::TPlan plan;
-        std::int64_t total = 0;
-        quotation::PlanHead(F, plan, total, "1.30");
-        quotation::PlanSummary(F, plan);
-        quotation::PlanDkRooms(F, plan);
-        quotation::PlanLocalParts(F, plan);
-        const TForm1::TTotalsChoices choices = F.TotalsChoices();
-        quotation::PlanEquipment(F, plan, {choices.DuctHood, choices.ExhaustHood, choices.HoodColour}, JobDay());
+        const quotation::TPlan plan = quotefixture::PlanJob(F, JobDay());
         return quotefixture::Puts(plan);
     }
 };

@@ -1,6 +1,7 @@
 // Masters and table helpers shared by the totals and quotation tests.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -158,5 +159,20 @@ struct TQuoteSurroundings {
     TQuoteSurroundings(const TQuoteSurroundings&) = delete;
     TQuoteSurroundings& operator=(const TQuoteSurroundings&) = delete;
 };
+
+// Every section of the quotation planned again from the job as it stands.
+inline quotation::TPlan PlanJob(TForm1& F, double Day)
+{
+    F.FTotalPower = 0;
+    quotation::TPlan plan;
+    std::int64_t total = 0;
+    quotation::PlanHead(F, plan, total, "1.30");
+    quotation::PlanSummary(F, plan);
+    quotation::PlanDkRooms(F, plan);
+    quotation::PlanLocalParts(F, plan);
+    const TForm1::TTotalsChoices choices = F.TotalsChoices();
+    quotation::PlanEquipment(F, plan, {choices.DuctHood, choices.ExhaustHood, choices.HoodColour}, Day);
+    return plan;
+}
 
 }  // namespace quotefixture
