@@ -128,13 +128,13 @@ struct TWalk {
         if (OnInsertedSheet) {
             if (InsRowCount < 0)
                 ok = DeleteInArea(TokenPos, r1, r2, InsRowPos, InsRowCount, 65535);
-            else {
+            else if (!(r1 == 0 && r2 == 65535)) {  // a whole column keeps every row
                 if (r1 >= InsRowPos) ok = ok && Inc(TokenPos, r1, InsRowPos, InsRowCount, 65535, true);
                 if (ok && r2 >= InsRowPos && r2 != 65535) ok = Inc(TokenPos, r2, InsRowPos, InsRowCount, 65535, true);
             }
             if (ok && InsColCount < 0)
                 ok = DeleteInArea(TokenPos, c1, c2, InsColPos, InsColCount, 255);
-            else if (ok) {
+            else if (ok && !(c1 == 0 && c2 == 255)) {  // a whole row keeps every column
                 if (c1 >= InsColPos) ok = Inc(TokenPos, c1, InsColPos, InsColCount, 255, false);
                 if (ok && c2 >= InsColPos && c2 != 255) ok = Inc(TokenPos, c2, InsColPos, InsColCount, 255, false);
             }

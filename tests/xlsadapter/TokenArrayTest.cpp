@@ -70,6 +70,17 @@ TEST(TokenArray, RowsAndColumnsInsertedAndDeleted)
         {"=SUM(B1:C1)", {0, 0, 0, 1, -2}, "=SUM(#REF!)"},
         {"=SUM(C1:E1)", {0, 0, 0, 1, -1}, "=SUM(B1:D1)"},
         {"=SUM(A1:IV1)", {0, 0, 0, 1, -1}, "=SUM(A1:IV1)"},
+        // Whole columns and rows stay whole; only deleting all they cover is #REF!.
+        {"=SUM(A:A)", {0, 1}, "=SUM(A:A)"},
+        {"=SUM($A:$B)", {0, 3}, "=SUM($A:$B)"},
+        {"=SUM(A:A)", {0, -1}, "=SUM(A:A)"},
+        {"=SUM(A:A)", {65535, -1}, "=SUM(A:A)"},
+        {"=SUM(A:A)", {0, -65536}, "=SUM(#REF!)"},
+        {"=SUM(A1:IV1)", {0, 0, 0, 0, 1}, "=SUM(A1:IV1)"},
+        {"=SUM(A1:IV1)", {0, 0, 0, 0, -1}, "=SUM(A1:IV1)"},
+        {"=SUM(A1:IV1)", {0, 0, 0, 255, -1}, "=SUM(A1:IV1)"},
+        {"=SUM(A1:IV1)", {0, 0, 0, 0, -256}, "=SUM(#REF!)"},
+        {"=SUM(C:D)", {0, 0, 0, 0, 1}, "=SUM(D:E)"},
         // Other sheets are left alone; this sheet's 3D references move.
         {"=Sheet2!A5", {4, 2}, "='Sheet2'!A5"},
         {"=Sheet1!A5+Sheet1!A4:B6", {4, 2}, "='Sheet1'!A7+'Sheet1'!A4:B8"},
