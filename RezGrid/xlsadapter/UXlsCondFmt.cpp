@@ -13,16 +13,18 @@ TCFRecord::TCFRecord(Word aId, TRecordData aData) : TRecordOf(aId, std::move(aDa
 }
 
 void TCFRecord::ArrangeTokens(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount,
-                              const TSheetInfo& SheetInfo, bool CheckOnly)
+                              const TSheetInfo& SheetInfo, bool CheckOnly, const TCellPos& Base, const TCellPos& NewBase)
 {
     const Integer size2 = Formula2Size(), size1 = Formula1Size();
     const Integer end2 = DataSize(), start2 = end2 - size2, start1 = start2 - size1;
     TRecordData copy = Data;
     try {
         if (size1 > 0)
-            ::ArrangeInsertRowsAndCols(copy, start1, start2, RowPos, RowCount, 0, ColPos, ColCount, 0, SheetInfo, true);
+            ArrangeRelativeTokens(copy, start1, start2, RowPos, RowCount, ColPos, ColCount, SheetInfo, Base.Row,
+                                  Base.Col, NewBase.Row, NewBase.Col);
         if (size2 > 0)
-            ::ArrangeInsertRowsAndCols(copy, start2, end2, RowPos, RowCount, 0, ColPos, ColCount, 0, SheetInfo, true);
+            ArrangeRelativeTokens(copy, start2, end2, RowPos, RowCount, ColPos, ColCount, SheetInfo, Base.Row,
+                                  Base.Col, NewBase.Row, NewBase.Col);
     } catch (const ETokenException& E) {
         throw EExcelException(ErrBadCF, {E.Token});
     }
@@ -40,6 +42,16 @@ void WriteWord(TStream& Stream, Word W)
 {
     const Byte b[2] = {static_cast<Byte>(W), static_cast<Byte>(W >> 8)};
     Stream.WriteBuffer(b, 2);
+}
+
+// Where the first cell of a box (First on one axis) lies before and after a
+// change at Pos of Count: when the change deletes it, the rules count from the
+// first cell that stays.
+void Anchor(Integer First, Integer Pos, Integer Count, Integer Max, Integer& Before, Integer& After)
+{
+    Before = First;
+    if (Count < 0 && First >= Pos && First < Pos - Count) Before = Pos - Count;
+    After = Before >= Pos ? std::clamp<Integer>(Before + Count, 0, Max) : Before;
 }
 
 }  // namespace
@@ -133,10 +145,20 @@ Int64 TCondFmt::TotalRangeSize(const TXlsCellRange& Range) const
     return FRangeValuesList->TotalSizeR(n) + FRangeValuesList->RepeatCountR(n) * FRules.GetTotalSize();
 }
 
+void TCondFmt::RuleBases(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount, TCellPos& Base,
+                         TCellPos& NewBase) const
+{
+    Anchor(FBox[0], RowPos, RowCount, 65535, Base.Row, NewBase.Row);
+    Anchor(FBox[2], ColPos, ColCount, 255, Base.Col, NewBase.Col);
+}
+
 void TCondFmt::CheckInsertRowsAndCols(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount,
                                       const TSheetInfo& SheetInfo) const
 {
-    for (Integer i = 0; i < FRules.Count(); i++) Rule(i)->ArrangeTokens(RowPos, RowCount, ColPos, ColCount, SheetInfo, true);
+    TCellPos base, newBase;
+    RuleBases(RowPos, RowCount, ColPos, ColCount, base, newBase);
+    for (Integer i = 0; i < FRules.Count(); i++)
+        Rule(i)->ArrangeTokens(RowPos, RowCount, ColPos, ColCount, SheetInfo, true, base, newBase);
 }
 
 void TCondFmt::ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount,
@@ -144,6 +166,8 @@ void TCondFmt::ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Intege
 {
     // Every rule is checked before the ranges or any rule change.
     CheckInsertRowsAndCols(RowPos, RowCount, ColPos, ColCount, SheetInfo);
+    TCellPos base, newBase;
+    RuleBases(RowPos, RowCount, ColPos, ColCount, base, newBase);
     Word& r1 = FBox[0];
     Word& r2 = FBox[1];
     Word& c1 = FBox[2];
@@ -156,7 +180,8 @@ void TCondFmt::ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Intege
     };
     if (RowCount != 0) move(r1, r2, RowPos, RowCount, 65535);
     if (ColCount != 0) move(c1, c2, ColPos, ColCount, 255);
-    for (Integer i = 0; i < FRules.Count(); i++) Rule(i)->ArrangeTokens(RowPos, RowCount, ColPos, ColCount, SheetInfo, false);
+    for (Integer i = 0; i < FRules.Count(); i++)
+        Rule(i)->ArrangeTokens(RowPos, RowCount, ColPos, ColCount, SheetInfo, false, base, newBase);
 }
 
 void TCondFmt::DeleteRowsOrCols(Integer Start, Integer Count, bool IsColumns, const TSheetInfo& SheetInfo)

@@ -13,6 +13,11 @@ inline constexpr Word CONDFMT = 0x01B0;
 inline constexpr Word CFRULE = 0x01B1;
 }  // namespace xlr
 
+// A cell, 0-based.
+struct TCellPos {
+    Integer Row = 0, Col = 0;
+};
+
 // One rule: condition type, operator, the sizes of its two formulas and the
 // formatting block; the formulas' tokens end the record.
 class TCFRecord : public TRecordOf<TCFRecord> {
@@ -24,10 +29,12 @@ public:
     Integer Formula1Size() const { return GetWord(Data, 2); }
     Integer Formula2Size() const { return GetWord(Data, 4); }
     // The formulas' references follow rows and columns inserted or deleted on
-    // the rule's sheet; CheckOnly walks copies. A refused token raises "Bad
-    // Conditional format. Token Id: 0x%2x" and leaves the tokens unchanged.
+    // the rule's sheet; CheckOnly walks copies. Relative references are
+    // offsets from Base before the change and from NewBase after it. A refused
+    // token raises "Bad Conditional format. Token Id: 0x%2x" and leaves the
+    // tokens unchanged.
     void ArrangeTokens(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount, const TSheetInfo& SheetInfo,
-                       bool CheckOnly);
+                       bool CheckOnly, const TCellPos& Base, const TCellPos& NewBase);
 };
 
 class TCondFmt : public TRangeEntry {
@@ -64,6 +71,9 @@ public:
     const Word* Box() const { return FBox; }
 
 private:
+    // The cell the rules' relative references count from, before and after a change.
+    void RuleBases(Integer RowPos, Integer RowCount, Integer ColPos, Integer ColCount, TCellPos& Base,
+                   TCellPos& NewBase) const;
     void WriteParts(TStream& Stream, Integer N, const TXlsCellRange* Range) const;
 
     Word FOptionFlags = 0;

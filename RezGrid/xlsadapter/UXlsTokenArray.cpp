@@ -18,6 +18,9 @@ struct TWalk {
     bool SheetCopy = false;
     Integer SharedRow = -1, SharedCol = -1;
     bool RelativeOnly = true;
+    // Relative RefN and AreaN parts are offsets from this cell before the
+    // change and from NewBase after it (conditional-format rules); -1: none.
+    Integer BaseRow = -1, BaseCol = -1, NewBaseRow = -1, NewBaseCol = -1;
     // Renumbering after names went: old 0-based index -> new one or -1.
     const std::vector<Integer>* NameMap = nullptr;
     const std::function<bool(Integer)>* IsLocalIxti = nullptr;
@@ -187,9 +190,11 @@ struct TWalk {
             if (SheetCopy && Info->Names && Info->IsLocalIxti && Info->IsLocalIxti(W(TokenPos + 1)))
                 CopiedName(TokenPos + 3);
             return;
-        case ptg::Array:
         case ptg::RefN:
-        case ptg::AreaN: return;  // sized by the caller
+        case ptg::AreaN:
+            if (BaseRow >= 0) Relative(TokenPos, p, base == ptg::AreaN, onInserted);
+            return;
+        case ptg::Array: return;  // sized by the caller
         case ptg::Ref:
         case ptg::RefErr:
         case ptg::Ref3d:
@@ -200,6 +205,33 @@ struct TWalk {
         case ptg::AreaErr3d: Area(TokenPos, p, onInserted); return;
         default: throw ETokenException(id);
         }
+    }
+
+    // A RefN or AreaN of a rule: made absolute from the old base, moved as a
+    // Ref or Area, made relative again to the new base unless it became #REF!.
+    void Relative(Integer TokenPos, Integer p, bool IsArea, bool OnInsertedSheet)
+    {
+        const Integer corners = IsArea ? 2 : 1;
+        auto rowAt = [&](Integer k) { return p + 2 * k; };
+        auto colAt = [&](Integer k) { return p + 2 * corners + 2 * k; };
+        for (Integer k = 0; k < corners; k++) {
+            const Word f = W(colAt(k));
+            if (f & 0x8000) SetW(rowAt(k), (W(rowAt(k)) + BaseRow) & 0xFFFF);
+            if (f & 0x4000) SetW(colAt(k), (f & 0xFF00) | ((f + BaseCol) & 0xFF));
+        }
+        Data[TokenPos] = static_cast<Byte>(Data[TokenPos] - (ptg::RefN - ptg::Ref));
+        if (IsArea)
+            Area(TokenPos, p, OnInsertedSheet);
+        else
+            MoveCorner(TokenPos, p, p + 2, OnInsertedSheet, true, true);
+        const Byte now = BaseTokenId(Data[TokenPos]);
+        if (now != ptg::Ref && now != ptg::Area) return;
+        for (Integer k = 0; k < corners; k++) {
+            const Word f = W(colAt(k));
+            if (f & 0x8000) SetW(rowAt(k), (W(rowAt(k)) - NewBaseRow) & 0xFFFF);
+            if (f & 0x4000) SetW(colAt(k), (f & 0xFF00) | ((f - NewBaseCol) & 0xFF));
+        }
+        Data[TokenPos] = static_cast<Byte>(Data[TokenPos] + (ptg::RefN - ptg::Ref));
     }
 
     // A sheet copy's formulas use the copy's own names where it has them.
@@ -304,6 +336,24 @@ void ArrangeInsertRowsAndCols(std::span<Byte> Data, Integer Start, Integer End, 
     w.CopyColOffset = CopyColOffset;
     w.Info = &SheetInfo;
     w.RelativeOnly = RelativeOnly;
+    Walk(w, Start, End);
+}
+
+void ArrangeRelativeTokens(std::span<Byte> Data, Integer Start, Integer End, Integer InsRowPos, Integer InsRowCount,
+                           Integer InsColPos, Integer InsColCount, const TSheetInfo& SheetInfo, Integer BaseRow,
+                           Integer BaseCol, Integer NewBaseRow, Integer NewBaseCol)
+{
+    TWalk w;
+    w.Data = Data;
+    w.InsRowPos = InsRowPos;
+    w.InsRowCount = InsRowCount;
+    w.InsColPos = InsColPos;
+    w.InsColCount = InsColCount;
+    w.Info = &SheetInfo;
+    w.BaseRow = BaseRow;
+    w.BaseCol = BaseCol;
+    w.NewBaseRow = NewBaseRow;
+    w.NewBaseCol = NewBaseCol;
     Walk(w, Start, End);
 }
 

@@ -22,6 +22,14 @@ void ArrangeInsertRowsAndCols(std::span<Byte> Data, Integer Start, Integer End, 
                               Integer InsColCount, Integer CopyColOffset, const TSheetInfo& SheetInfo,
                               bool RelativeOnly);
 
+// The same for the formulas of a conditional-format rule, whose RefN and
+// AreaN tokens are offsets from the cell (BaseRow, BaseCol); after the change
+// that cell is (NewBaseRow, NewBaseCol), and the offsets are rewritten so that
+// they still reach the cells they reached, which may have moved themselves.
+void ArrangeRelativeTokens(std::span<Byte> Data, Integer Start, Integer End, Integer InsRowPos, Integer InsRowCount,
+                           Integer InsColPos, Integer InsColCount, const TSheetInfo& SheetInfo, Integer BaseRow,
+                           Integer BaseCol, Integer NewBaseRow, Integer NewBaseCol);
+
 // After a sheet copy: references of the copied sheet to itself point at the copy.
 void ArrangeInsertSheets(std::span<Byte> Data, Integer Start, Integer End, const TSheetInfo& SheetInfo);
 

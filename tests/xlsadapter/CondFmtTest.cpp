@@ -130,6 +130,52 @@ TEST(CondFmt, RuleFormulasFollowTheRowsAndARefusedRuleChangesNothing)
     EXPECT_EQ(SavedWorkbook(b.File), before);
 }
 
+// The rule formula's first reference, as the cell it reads from the format's
+// first cell: "B5" or "#REF!".
+std::string RuleTarget(TCondFmt& F, Integer RuleIndex)
+{
+    TCFRecord& rule = *F.Rule(RuleIndex);
+    const Integer at = rule.DataSize() - rule.Formula2Size() - rule.Formula1Size();
+    const Byte id = rule.Data[at];
+    if ((id & 0x1F) == 0x0A) return "#REF!";
+    EXPECT_EQ(id & 0x1F, 0x0C) << "a relative reference";
+    const Word field = GetWord(rule.Data, at + 3);
+    const Integer row = F.Box()[0] + static_cast<std::int16_t>(GetWord(rule.Data, at + 1));
+    const Integer col = F.Box()[2] + static_cast<std::int8_t>(field & 0xFF);
+    return std::string(1, static_cast<char>('A' + col)) + std::to_string(row + 1);
+}
+
+TEST(CondFmt, RuleReferencesKeepReadingTheirCellsWhenAChangeFallsBetween)
+{
+    // The first format covers A5:A9 and its formula rule reads B5 from A5.
+    struct Case {
+        const char* What;
+        std::function<void(TXLSFile&)> Change;
+        const char* Where;
+        const char* Reads;
+    } cases[] = {
+        {"a column at B, between the cells and the column read",
+         [](TXLSFile& F) { F.InsertAndCopyCols(20, 20, 2, 1, false); }, "5-9 c0-0: 5-9/0-0", "C5"},
+        {"a column at A, before both", [](TXLSFile& F) { F.InsertAndCopyCols(20, 20, 1, 1, false); },
+         "5-9 c1-1: 5-9/1-1", "C5"},
+        {"two rows above both", [](TXLSFile& F) { F.InsertAndCopyRows(20, 20, 3, 2, false); },
+         "7-11 c0-0: 7-11/0-0", "B7"},
+        {"rows 6-7 inside", [](TXLSFile& F) { F.DeleteRows(6, 2); }, "5-7 c0-0: 5-7/0-0", "B5"},
+        {"the first row of the format", [](TXLSFile& F) { F.DeleteRows(5, 1); }, "5-8 c0-0: 5-8/0-0", "B5"},
+        {"rows 3-6, across its start", [](TXLSFile& F) { F.DeleteRows(3, 4); }, "3-5 c0-0: 3-5/0-0", "B3"},
+        {"the column read", [](TXLSFile& F) { F.DeleteCols(2, 1); }, "5-9 c0-0: 5-9/0-0", "#REF!"},
+        {"a column after both", [](TXLSFile& F) { F.InsertAndCopyCols(20, 20, 4, 1, false); },
+         "5-9 c0-0: 5-9/0-0", "B5"},
+    };
+    for (const Case& c : cases) {
+        TCondBook b;
+        c.Change(b.File);
+        TCondFmt& f = *b.Formats()[0];
+        EXPECT_EQ(Where(f), c.Where) << c.What;
+        EXPECT_EQ(RuleTarget(f, 1), c.Reads) << c.What;
+    }
+}
+
 TEST(CondFmt, ALongRangeListIsWrittenAsSeveralFormatsEachWithItsRules)
 {
     TCondBook b;
