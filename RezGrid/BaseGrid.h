@@ -306,21 +306,91 @@ private:
 
 // ---- TRizUrizEduvUzur ---------------------------------------------------------------
 
-// The undo component a grid is linked to through UndoRedo. The grid reports
-// the changes it makes itself (a toggled data check box, ...) as cell, old
-// text and new text; the recording and replaying land with the undo feature.
+// One recorded cell change, or a marker bracketing a sequence of them (column
+// and row -1, empty texts, one flag set).
+class TUndoRedoItem : public TCollectionItem {
+public:
+    explicit TUndoRedoItem(TCollection* Collection) : TCollectionItem(Collection) {}
+    void Assign(TPersistent* Source) override;
+    bool IsMarker() const { return FSequenceStart || FSequenceStop; }
+
+    int Row() const { return FRow; }
+    void SetRow(int Value) { FRow = Value; }
+    int Col() const { return FCol; }   // real column
+    void SetCol(int Value) { FCol = Value; }
+    // The text after the change and the text before it.
+    const std::string& Value() const { return FValue; }
+    void SetValue(const std::string& Value) { FValue = Value; }
+    const std::string& OrigValue() const { return FOrigValue; }
+    void SetOrigValue(const std::string& Value) { FOrigValue = Value; }
+    bool SequenceStart() const { return FSequenceStart; }
+    void SetSequenceStart(bool Value) { FSequenceStart = Value; }
+    bool SequenceStop() const { return FSequenceStop; }
+    void SetSequenceStop(bool Value) { FSequenceStop = Value; }
+
+private:
+    int FRow = 0;
+    int FCol = 0;
+    std::string FValue;
+    std::string FOrigValue;
+    bool FSequenceStart = false;
+    bool FSequenceStop = false;
+};
+
+class TUndoRedoCollection : public TCollection {
+public:
+    TUndoRedoCollection() : TCollection(CollectionItemClassOf<TUndoRedoItem>()) {}
+    TUndoRedoItem* Add() { return static_cast<TUndoRedoItem*>(TCollection::Add()); }
+    TUndoRedoItem* Items(int Index) const { return static_cast<TUndoRedoItem*>(TCollection::Items(Index)); }
+};
+
+// (Sender, grid, real column, row, the cell's current text, the text about to be written).
+using TRizUrizEduvUzurEvent = std::function<void(TObject* Sender, TBaseGrid* Grid, int ACol, int ARow,
+                                                 const std::string& CurrentValue, const std::string& NewValue)>;
+
+// The undo history of one grid, linked through the grid's UndoRedo. The grid
+// reports the changes it makes itself (a toggled data check box, an accepted
+// edit, a cut or paste) as cell, old text and new text; a sequence bracketed
+// by StartSequence and StopSequence is undone and redone as one step.
 class TRizUrizEduvUzur : public TComponent {
 public:
     explicit TRizUrizEduvUzur(TComponent* AOwner) : TComponent(AOwner) {}
-    virtual void RegisterChange(int /*ACol*/, int /*ARow*/, const std::string& /*OldValue*/,
-                                const std::string& /*NewValue*/) {}
+
+    virtual void RegisterChange(int ACol, int ARow, const std::string& OldValue, const std::string& NewValue);
+    virtual void StartSequence();
+    virtual void StopSequence();
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return FLevel >= 1; }
+    bool CanRedo() const { return FItems.Count() > FLevel; }
+    // Forgets the whole history.
+    void Reset();
+
+    // The largest number of items kept; 0 keeps everything.
+    int MaxLevel() const { return FMaxLevel; }
+    void SetMaxLevel(int Value) { FMaxLevel = Value; }
+    // Number of items, from the first, that are currently applied.
+    int Level() const { return FLevel; }
+    const TUndoRedoCollection& Items() const { return FItems; }
+
     // The grid linked through its UndoRedo; borrowed, forgotten when it is freed.
     TBaseGrid* Grid() const { return FGrid; }
     void SetGrid(TBaseGrid* Value) { FGrid = Value; }
+
+    TRizUrizEduvUzurEvent OnUndo;
+    TRizUrizEduvUzurEvent OnRedo;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    TUndoRedoItem* Item(int Position) const { return FItems.Items(Position - 1); }   // 1-based
+    void AddMarker(bool Start);
+    void UndoChange(const TUndoRedoItem* I);
+    void RedoChange(const TUndoRedoItem* I);
+
     TBaseGrid* FGrid = nullptr;
+    TUndoRedoCollection FItems;
+    int FLevel = 0;
+    int FMaxLevel = 0;
 };
