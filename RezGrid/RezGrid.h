@@ -367,17 +367,55 @@ public:
     void SetProgressAppearance(TGridProgressAppearance* Value) { FProgressAppearance->Assign(Value); }
     TFloatingFooter* FloatingFooter() const { return FFloatingFooter.get(); }
 
-    // ---- Display services the data model relies on (RezGrid_Services.cpp)
-    // Nestable update bracket: the outermost pair switches window redrawing
-    // off and on and repaints the whole table.
+    // ---- Update lock and repaint requests (RezGrid_Display.cpp)
+    // Nestable update bracket of a visible table: the outermost pair switches
+    // window redrawing off and on and repaints the whole table once. An
+    // EndUpdate without a bracket still repaints.
     void BeginUpdate();
     void EndUpdate();
+    void StartUpdate() { ++FUpdateCount; }   // counts only: redrawing stays as it is
+    void ResetUpdate() { FUpdateCount = 0; }
+    bool GetLockFlag() const { return FUpdateCount != 0; }
+    void SetLockFlag(bool Value);
     int UpdateCount() const { return FUpdateCount; }
+    // Display coordinates. A cell with its background, the row (fixed
+    // columns included) and column (fixed rows left out) without; a
+    // rectangle with a corner out of view repaints the whole table.
     void RepaintCell(int ACol, int ARow) override;
     void RepaintRow(int ARow);
-    // Short date text of Value (empty for 0 or below unless ShowNullDates).
+    void RepaintCol(int ACol);
+    void RepaintRect(const TGridRect& R);
+    int FixedColsVis();
+    int NumFixedRightVis();
+    void ResetFixedCellHighlight();
+    // ---- Row and column marks, modified rows, dates (RezGrid_Select.cpp)
+    void SetColSelect(int ACol, bool State);
+    void SelectRows(int ARow, int ACount);
+    void UnSelectRows(int ARow, int ACount);
+    void SelectCols(int ACol, int ACount);
+    void UnSelectCols(int ACol, int ACount);
+    void SelectRange(int FromCol, int ToCol, int FromRow, int ToRow);
+    void ClearRowSelect();
+    void ClearColSelect();
+    void SelectToRowSelect(bool All);
+    void SelectToColSelect(bool All);
+    int GetRowSelectCount();
+    int GetColSelectCount();
+    int ModifiedRowCount();
+    void SetRowModified(int ARow, bool Value);
+    void GotoCell(int ACol, int ARow) { FocusCell(ACol, ARow); }
+    // Cell text in the short date or long time format; a text that is no
+    // date raises EConvertError. A date of 0 or below is stored as empty
+    // text unless ShowNullDates.
+    TDateTime GetDates(int ACol, int ARow);
     void SetDates(int ACol, int ARow, TDateTime Value);
+    TDateTime GetTimes(int ACol, int ARow);
     void SetTimes(int ACol, int ARow, TDateTime Value);
+    TRowDisjunctSelectEvent OnRowDisjunctSelect;
+    TRowDisjunctSelectedEvent OnRowDisjunctSelected;
+    // A '.' of the numeric keypad types the locale's decimal separator.
+    bool ExcelStyleDecimalSeparator() const { return FExcelStyleDecimalSeparator; }
+    void SetExcelStyleDecimalSeparator(bool Value) { FExcelStyleDecimalSeparator = Value; }
     // Observers of cell changes; borrowed.
     void RegisterNotifier(TGridChangeNotifier* Notifier);
     void UnRegisterNotifier(TGridChangeNotifier* Notifier);
@@ -1208,6 +1246,40 @@ protected:
     UINT FWheelMsg = 522;
 
     int FUpdateCount = 0;
+    // ---- Window messages and the states they read (RezGrid_Display.cpp)
+    void Dispatch(TMessage& Message) override;
+    void SetVisible(bool Value) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The editor link's window procedure: the editor wants tabs, arrows and
+    // characters while goTabs is on.
+    void SubclassProc(const TWndMethod& SavedProc, TMessage& Message);
+    void WMChar(TMessage& Message);
+    void WMSetCursor(TMessage& Message);
+    void WMSetFocus(TMessage& Message);
+    // Subsystem 7 hooks the messages call.
+    virtual void InitValidate(int ACol, int ARow);
+    virtual void ShowHintProc(std::string& HintStr, bool& CanShow, THintInfo& HintInfo);
+    virtual bool IsEditable(int ACol, int ARow);
+    // Sizing lines follow the mouse drawn in XOR: twice at one place is none.
+    void DrawSizingLine(int X);
+    void DrawSizingLineR(int Y);
+    int FPaintCount = 0;
+    // The lock ended while the table was hidden: the repaint waits for Show.
+    bool FRedrawPending = false;
+    // 1 column selection, 2 row selection, 3 select all, 5 selection resizer.
+    unsigned char FMouseCursorKind = 0;
+    bool FCursorSet = false;
+    bool FColSizeZone = false, FColSizeDown = false, FRowSizeZone = false, FRowSizeDown = false;
+    bool FCellSelectMode = false;
+    bool FSkipExit = false, FSkipEnter = false, FSkipSetFocus = false;
+    bool FHTMLButtonDown = false;
+    int FControlCol = -1, FControlRow = -1;
+    unsigned char FEditStartChar = 0;
+    TEditorType FEditorType = edNormal;
+    std::vector<unsigned char> FRowSelect, FColSelect;
+    bool FExcelStyleDecimalSeparator = false;
     int FMaxRowCount = 0;
     int FMaxColCount = 0;
     bool FMovingCells = false;

@@ -37,33 +37,10 @@ void TRezUzevirOraz::DrawCellBorders(TCanvas*, int, int, const TRect&) {}
 void TRezUzevirOraz::DrawCellGraphic(TCanvas*, const TRect&, const TCellPaintInfo&) {}
 void TRezUzevirOraz::PaintBackground() {}
 
-bool TRezUzevirOraz::HoverFixedCell(int ACol, int ARow) {
-    const THoverFixedCells H = FHoverFixedCells;
-    return (ACol < FixedCols() && (H == hfAll || H == hfFixedColumns)) ||
-           (ARow < FixedRows() && (H == hfAll || H == hfFixedRows));
-}
-
-bool TRezUzevirOraz::GetRowModified(int ARow) {
-    return ARow >= 0 && ARow < ModifiedRows()->Count() && ModifiedRows()->GetInteger(ARow) == 1;
-}
-
 void TRezUzevirOraz::FlatSetScrollProp(int, int, bool) {}
-void TRezUzevirOraz::FocusCell(int ACol, int ARow) { TCustomGrid::FocusCell(ACol, ARow, true); }
 
 TSize TRezUzevirOraz::GetCellTextSize(int ACol, int ARow, bool) {
     return Canvas()->TextExtent(GetCellEx(ACol, ARow));
-}
-
-bool TRezUzevirOraz::GetColSelect(int) { return false; }
-
-bool TRezUzevirOraz::GetRowSelect(int ARow) {
-    if (ARow < 0 || ARow >= RowCount() + NumHiddenRows()) throw EZozUruvIrado("Invalid row accessed");
-    const TGridRect S = Selection();
-    return ARow >= S.Top && ARow <= S.Bottom;
-}
-
-void TRezUzevirOraz::SetRowSelect(int ARow, bool) {
-    if (ARow < 0 || ARow >= RowCount() + NumHiddenRows()) throw EZozUruvIrado("Invalid row accessed");
 }
 
 void TRezUzevirOraz::NCPaintProc() {}
@@ -82,6 +59,14 @@ void TRezUzevirOraz::CellControlsUpdate() {}
 TInplaceEdit* TRezUzevirOraz::GetInplaceEditor() { return InplaceEditor(); }
 void TRezUzevirOraz::ShowInplaceEdit() {}
 void TRezUzevirOraz::HideInplaceEdit() {}
+void TRezUzevirOraz::InitValidate(int, int) {}
+void TRezUzevirOraz::ShowHintProc(std::string&, bool&, THintInfo&) {}
+
+bool TRezUzevirOraz::IsEditable(int ACol, int ARow) {
+    bool Editable = true;
+    GetCellReadOnly(RemapCol(ACol), ARow, Editable);
+    return Editable;
+}
 unsigned TRezUzevirOraz::GetVersionNr() { return 0; }
 void TRezUzevirOraz::GridResize(TObject*) {}
 

@@ -1,46 +1,10 @@
-// TRezUzevirOraz: the small display and editing services the data model
-// relies on: update bracket, repainting, date and time cells, change
+// TRezUzevirOraz: the small services the data model relies on: change
 // notification and text measures.
 #include "RezGrid.h"
 
 #include <algorithm>
 
 #include "Reveduz.h"
-
-void TRezUzevirOraz::BeginUpdate() {
-    if (FUpdateCount == 0 && HandleAllocated()) Peer()->SetRedraw(false);
-    ++FUpdateCount;
-}
-
-void TRezUzevirOraz::EndUpdate() {
-    if (FUpdateCount == 0) return;
-    if (--FUpdateCount > 0) return;
-    if (HandleAllocated()) {
-        Peer()->SetRedraw(true);
-        Invalidate();
-        NCPaintProc();
-    }
-}
-
-void TRezUzevirOraz::RepaintCell(int ACol, int ARow) {
-    if (!HandleAllocated()) return;
-    // A normal cell scrolled past the visible part needs no repaint.
-    if (ACol >= TBaseGrid::FixedCols() && ACol > LeftCol() + VisibleColCount()) return;
-    if (ARow >= TBaseGrid::FixedRows() && ARow > TopRow() + VisibleRowCount()) return;
-    TBaseGrid::RepaintCell(ACol, ARow);
-}
-
-void TRezUzevirOraz::RepaintRow(int ARow) {
-    if (!HandleAllocated()) return;
-    const int Last = std::min(ColCount() - 1, LeftCol() + VisibleColCount());
-    InvalidateRect(BoxRect(0, ARow, Last, ARow), false);
-}
-
-void TRezUzevirOraz::SetDates(int ACol, int ARow, TDateTime Value) {
-    SetCellEx(ACol, ARow, Value <= 0 && !FShowNullDates ? std::string() : DateToStr(Value));
-}
-
-void TRezUzevirOraz::SetTimes(int ACol, int ARow, TDateTime Value) { SetCellEx(ACol, ARow, TimeToStr(Value)); }
 
 void TRezUzevirOraz::RegisterNotifier(TGridChangeNotifier* Notifier) {
     if (std::find(FNotifiers.begin(), FNotifiers.end(), Notifier) == FNotifiers.end())

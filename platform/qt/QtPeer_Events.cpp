@@ -138,6 +138,8 @@ private:
             keyData |= 0x20000000;
         if (Event->isAutoRepeat())
             keyData |= 0x40000000;
+        if (Event->modifiers() & Qt::KeypadModifier)
+            keyData |= KeypadKeyFlag;
         if (vk != 0)
             SetKeyPressed(vk, true);
         const bool tab = vk == VK_TAB;

@@ -94,6 +94,9 @@ struct THintInfo {
 // Shift state of a mouse message's MK_* flags, and of the keyboard state.
 TShiftState KeysToShiftState(int Keys);
 TShiftState KeyDataToShiftState(int KeyData);
+// Key data bit 24: the key came from the numeric keypad.
+constexpr int KeypadKeyFlag = 0x01000000;
+inline bool IsKeypadKey(LPARAM KeyData) { return (KeyData & KeypadKeyFlag) != 0; }
 // The keyboard state behind GetKeyState: the window host (or a test) says
 // which keys are down.
 void SetKeyPressed(int VirtKey, bool Down);

@@ -213,6 +213,9 @@ TEST(RezGridSelectionRemoval, RemoveSelectedAndUnselectedRows) {
         Mark(*G, 1, 5, 8);
         G->MouseActions()->SetDisjunctRowSelect(C.Disjunct);
         G->SetSelection(TGridRect{0, 2, 1, 4});
+        // Disjunct: the marks decide, the same rows 2..4.
+        if (C.Disjunct)
+            for (int r = 2; r <= 4; ++r) G->SetRowSelect(r, true);
         if (C.Selected) G->RemoveSelectedRows(); else G->RemoveUnSelectedRows();
         ASSERT_EQ(G->RowCount(), static_cast<int>(C.Left.size())) << C.Name;
         for (int d = 0; d < G->RowCount(); ++d) EXPECT_EQ(G->GetCellEx(0, d), C.Left[d]) << C.Name;

@@ -1,0 +1,339 @@
+// TRezUzevirOraz: the update lock, repaint requests of one cell, row,
+// column or rectangle, and the window messages that are not scrolling,
+// sizing or timer messages.
+#include "RezGrid.h"
+
+#include <algorithm>
+
+#include "SysUtils.h"
+#include "Windows.h"
+
+// ---- Update lock ---------------------------------------------------------------------------
+
+void TRezUzevirOraz::BeginUpdate() {
+    if (!Visible()) return;
+    if (++FUpdateCount == 1 && HandleAllocated()) Perform(WM_SETREDRAW, 0);
+}
+
+void TRezUzevirOraz::EndUpdate() {
+    // The count follows the brackets even when the table was hidden in
+    // between, else it would never paint again; the repaint waits for Show.
+    const bool Released = FUpdateCount > 0;
+    if (Released) --FUpdateCount;
+    if (FUpdateCount != 0) return;
+    if (!Visible()) {
+        if (Released) FRedrawPending = true;
+        return;
+    }
+    if (HandleAllocated()) {
+        Perform(WM_SETREDRAW, 1);
+        InvalidateRect(ClientRect(), false);
+    }
+    NCPaintProc();
+}
+
+void TRezUzevirOraz::SetLockFlag(bool Value) {
+    if (Value)
+        BeginUpdate();
+    else
+        EndUpdate();
+}
+
+void TRezUzevirOraz::SetVisible(bool Value) {
+    TBaseGrid::SetVisible(Value);
+    if (Value && FRedrawPending && FUpdateCount == 0) {
+        FRedrawPending = false;
+        EndUpdate();
+    }
+}
+
+// ---- Repaint requests ----------------------------------------------------------------------
+
+// Under the lock every request would be thrown away: its release repaints
+// the whole table.
+
+namespace {
+
+bool Shown(const TRect& R) { return !IsRectEmpty(R); }
+
+}  // namespace
+
+void TRezUzevirOraz::RepaintCell(int ACol, int ARow) {
+    if (FUpdateCount > 0 || !HandleAllocated() || ACol < 0 || ARow < 0) return;
+    TRect R;
+    if (IsMergedCell(ACol, ARow)) {
+        // A block shows while any part of it is on screen.
+        if (!IntersectRect(R, TBaseGrid::CellRect(ACol, ARow), ClientRect())) return;
+    } else {
+        if (!Shown(TCustomGrid::CellRect(ACol, ARow))) return;
+        R = TBaseGrid::CellRect(ACol, ARow);
+    }
+    InvalidateRect(R, true);
+}
+
+void TRezUzevirOraz::RepaintRow(int ARow) {
+    if (FUpdateCount > 0 || !HandleAllocated() || ARow < 0) return;
+    // Up to the last column that exists: when all columns fit there is no
+    // column LeftCol + VisibleColCount.
+    const int Last = std::min(ColCount() - 1, LeftCol() + VisibleColCount());
+    const TRect R = BoxRect(0, ARow, Last, ARow);
+    if (Shown(R)) InvalidateRect(R, false);
+}
+
+void TRezUzevirOraz::RepaintCol(int ACol) {
+    if (FUpdateCount > 0 || !HandleAllocated() || ACol < 0) return;
+    const int Last = std::min(RowCount() - 1, TopRow() + VisibleRowCount());
+    const TRect R = BoxRect(ACol, TopRow(), ACol, Last);
+    if (Shown(R)) InvalidateRect(R, false);
+}
+
+void TRezUzevirOraz::RepaintRect(const TGridRect& G) {
+    if (G.Left < 0 || G.Top < 0 || G.Right < 0 || G.Bottom < 0 || FUpdateCount > 0 || !HandleAllocated()) return;
+    const bool Both = Shown(TCustomGrid::CellRect(G.Left, G.Top)) && Shown(TCustomGrid::CellRect(G.Right, G.Bottom));
+    if (!Both) {
+        Repaint();
+        return;
+    }
+    TRect U;
+    UnionRect(U, TBaseGrid::CellRect(G.Left, G.Top), TBaseGrid::CellRect(G.Right, G.Bottom));
+    InvalidateRect(U, true);
+}
+
+// ---- Small queries -------------------------------------------------------------------------
+
+bool TRezUzevirOraz::HoverFixedCell(int ACol, int ARow) {
+    const THoverFixedCells H = FHoverFixedCells;
+    return (ACol < FixedCols() && (H == hfAll || H == hfFixedColumns)) ||
+           (ARow < FixedRows() && (H == hfAll || H == hfFixedRows));
+}
+
+int TRezUzevirOraz::FixedColsVis() { return FixedCols() == 0 && HasNodes() ? 1 : FixedCols(); }
+
+int TRezUzevirOraz::NumFixedRightVis() {
+    if (NumHiddenColumns() == 0) return FixedRightCols();
+    const int LastReal = ColCount() + NumHiddenColumns() - 1;
+    int N = 0;
+    for (int c = LastReal; c > LastReal - FixedRightCols() && c >= 0; --c)
+        if (!IsHiddenColumn(c)) ++N;
+    return N;
+}
+
+void TRezUzevirOraz::ResetFixedCellHighlight() {
+    FColSizeZone = false;
+    FRowSizeZone = false;
+    if (FHoverFixedCells == hfNone || (FHoverFixedCol < 0 && FHoverFixedRow < 0)) return;
+    const int C = FHoverFixedCol, R = FHoverFixedRow;
+    FHoverFixedCol = -1;
+    FHoverFixedRow = -1;
+    RepaintCell(C, R);
+}
+
+// ---- Window messages -----------------------------------------------------------------------
+
+namespace {
+
+bool CtrlHeld() { return GetKeyState(VK_CONTROL) < 0; }
+
+// Cursor resources of the program.
+constexpr TCursor crRowSelect = 8010;
+constexpr TCursor crColSelect = 8011;
+constexpr TCursor crSelectAll = 8012;
+constexpr TCursor crCellSelect = 8014;
+
+}  // namespace
+
+void TRezUzevirOraz::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_PAINT:
+        if (FUpdateCount > 0) {
+            Message.Result = 0;
+            return;
+        }
+        TBaseGrid::Dispatch(Message);
+        if (!TabStop() && FPaintCount == 0) {
+            ++FPaintCount;
+            UpdateVScroller();
+        }
+        return;
+    case WM_ERASEBKGND:
+        Message.Result = 0;   // the cells paint everything
+        return;
+    case WM_NCPAINT:
+        TBaseGrid::Dispatch(Message);
+        if (FUpdateCount > 0) return;
+        NCPaintProc();
+        Message.Result = 0;
+        return;
+    case WM_SETCURSOR:
+        WMSetCursor(Message);
+        return;
+    case CM_CURSORCHANGED:
+        TBaseGrid::Dispatch(Message);
+        if (!FCursorSet) FMouseCursorKind = 0;
+        FCursorSet = false;
+        return;
+    case WM_KILLFOCUS:
+        if (FSkipExit) {
+            Message.Result = 1;
+            return;
+        }
+        TBaseGrid::Dispatch(Message);
+        if (FHTMLButtonDown) {
+            FHTMLButtonDown = false;
+            RepaintCell(FControlCol, FControlRow);
+        }
+        return;
+    case WM_SETFOCUS:
+        WMSetFocus(Message);
+        return;
+    case WM_GETDLGCODE:
+        TBaseGrid::Dispatch(Message);
+        if (FNavigation->AutoGotoWhenSorted() || !Options().Contains(goEditing)) Message.Result |= DLGC_WANTCHARS;
+        return;
+    case CM_DIALOGCHAR:
+        Message.Result = 0;   // accelerators belong to the form
+        return;
+    case CM_HINTSHOW: {
+        THintInfo* Info = reinterpret_cast<THintInfo*>(Message.LParam);
+        bool CanShow = true;
+        if (Info) ShowHintProc(Info->HintStr, CanShow, *Info);
+        Message.Result = CanShow ? 0 : 1;
+        return;
+    }
+    case CM_COLORCHANGED:
+        TBaseGrid::Dispatch(Message);
+        if (FFloatingFooter->Visible() && HandleAllocated()) {
+            const TRect C = ClientRect();
+            InvalidateRect(TRect(C.Left, C.Bottom - FFloatingFooter->Height(), C.Right, C.Bottom), false);
+        }
+        return;
+    case WM_CHAR:
+        WMChar(Message);
+        return;
+    default:
+        TBaseGrid::Dispatch(Message);
+        return;
+    }
+}
+
+void TRezUzevirOraz::WMSetCursor(TMessage& Message) {
+    const bool Sizing = FColSizeZone || FColSizeDown || FRowSizeZone || FRowSizeDown;
+    if (FMouseCursorKind != 0 && !Sizing) {
+        switch (FMouseCursorKind) {
+        case 1: SetMouseCursor(crColSelect); break;
+        case 2: SetMouseCursor(crRowSelect); break;
+        case 3:
+        case 5: SetMouseCursor(crSelectAll); break;
+        default: break;
+        }
+        Message.Result = 1;
+    } else if (FCellSelectMode) {
+        SetMouseCursor(crCellSelect);
+        Message.Result = 1;
+    } else {
+        TBaseGrid::Dispatch(Message);
+    }
+    if (FColSizeZone || FColSizeDown) SetMouseCursor(crHSplit);
+    if (FRowSizeZone || FRowSizeDown) SetMouseCursor(crVSplit);
+}
+
+void TRezUzevirOraz::WMSetFocus(TMessage& Message) {
+    if (FSkipSetFocus) return;
+    TBaseGrid::Dispatch(Message);
+    const int C = Col(), R = Row(), RC = RemapCol(C);
+    if (HasCheckBox(RC, R)) return;
+    const bool OnScreen = (C < FixedCols() || (C >= LeftCol() && C < LeftCol() + VisibleColCount())) &&
+                          (R < FixedRows() || (R >= TopRow() && R < TopRow() + VisibleRowCount()));
+    auto Editable = [&] {
+        bool E = true;
+        GetCellReadOnly(RC, R, E);
+        return E;
+    };
+    TInplaceEdit* Editor = InplaceEditor();
+    if (!Editor) {
+        if (FNavigation->AlwaysEdit() && OnScreen && Editable() && !FMouseActions->DirectEdit() &&
+            !FControlLook->DropDownAlwaysVisible() && HasCombo(RC, R))
+            ShowInplaceEdit();
+    } else if (Editor->WindowHandle() != TWMSetFocus(Message).FocusedWnd) {
+        if (!FMovingCells && FNavigation->AlwaysEdit() && FEditorType == edNormal && Editable() && OnScreen) {
+            ShowInplaceEdit();
+            Message.Result = 0;
+        }
+    }
+    if ((RowCount() == 1 && FixedRowAlways()) || (ColCount() == 1 && FixedColAlways())) HideSelection();
+}
+
+void TRezUzevirOraz::DoEnter() {
+    if (FSkipEnter) return;
+    TBaseGrid::DoEnter();
+    if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit()) {
+        InitValidate(Col(), Row());
+    } else {
+        SelectCell(Col(), Row());
+        InitValidate(Col(), Row());
+    }
+}
+
+void TRezUzevirOraz::DoExit() {
+    if (!FSkipExit) TBaseGrid::DoExit();
+}
+
+void TRezUzevirOraz::WMChar(TMessage& Message) {
+    wchar_t Ch = wchar_t(Message.WParam & 0xFFFF);
+    const int R = Row(), RC = RemapCol(Col());
+    if (FMouseActions->EditOnDblClickOnly()) {
+        bool Editable = true;
+        GetCellReadOnly(RC, R, Editable);
+        if (Editable) SetOptions(Options() << goEditing);
+    }
+    const bool Ctrl = CtrlHeld();
+    if (FNavigation->AllowClipboardShortCuts() && Ctrl && (Ch == 3 || Ch == 22 || Ch == 24)) {
+        Message.WParam = 0;   // copy, paste and cut are the grid's own
+        return;
+    }
+    if (FMouseActions->RangeSelectAndEdit() && !HasStaticEdit(RC, R) && IsEditable(Col(), R) && Ch != 9 &&
+        Ch != 27 && !Ctrl) {
+        if (OnKeyPress) OnKeyPress(this, Ch);
+        FEditStartChar = static_cast<unsigned char>(Ch);
+        SetOptions(Options() << goEditing);
+        const int C = Col();
+        const bool InView = C >= LeftCol() && C < LeftCol() + VisibleColCount() && R >= TopRow() &&
+                            R < TopRow() + VisibleRowCount();
+        if (!InView) FocusCell(C, R);
+        const TRect Cell = CellRect(C, R);
+        Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(Cell.Left + 2, Cell.Top + 2));
+        Message.WParam = Ch;
+        TBaseGrid::Dispatch(Message);
+        return;
+    }
+    if (Ch == '.' && IsKeypadKey(Message.LParam) && FExcelStyleDecimalSeparator) {
+        Ch = wchar_t(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
+        Message.WParam = Ch;
+    }
+    if (Ch == 13 && HasStaticEdit(RC, R) && FNavigation->AdvanceOnEnter()) {
+        // Handled here once: the later steps would see the same Enter again.
+        TBaseGrid::Dispatch(Message);
+        return;
+    }
+    if (Options().Contains(goEditing) && Ch != 9 && (Ch == 8 || Ch >= 32)) {
+        if (OnKeyPress) OnKeyPress(this, Ch);
+        // A handler that cleared the key has taken it: no editor for NUL.
+        if (Ch == 0) return;
+        FEditStartChar = static_cast<unsigned char>(Ch);
+        if (!HasStaticEdit(RC, R)) ShowEditorChar(Ch);
+        return;
+    }
+    TBaseGrid::Dispatch(Message);
+}
+
+void TRezUzevirOraz::SubclassProc(const TWndMethod& SavedProc, TMessage& Message) {
+    SavedProc(Message);
+    if (Message.Msg == WM_GETDLGCODE && Options().Contains(goTabs))
+        Message.Result |= DLGC_WANTCHARS | DLGC_WANTTAB | DLGC_WANTARROWS;
+}
+
+void TRezUzevirOraz::Notification(TComponent* AComponent, TOperation Operation) {
+    if (Operation == opRemove && AComponent && static_cast<TObject*>(AComponent) == FGridImages)
+        FGridImages = nullptr;
+    TBaseGrid::Notification(AComponent, Operation);
+}
