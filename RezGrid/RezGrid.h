@@ -242,13 +242,13 @@ public:
 
     // ---- Plain published values (stored only)
     bool ActiveCellShow() const { return FActiveCellShow; }
-    void SetActiveCellShow(bool Value) { FActiveCellShow = Value; }
+    void SetActiveCellShow(bool Value) { FActiveCellShow = Value; Invalidate(); }
     TColor ActiveCellColor() const { return FActiveCellColor; }
-    void SetActiveCellColor(TColor Value) { FActiveCellColor = Value; }
+    void SetActiveCellColor(TColor Value) { FActiveCellColor = Value; Invalidate(); }
     TColor ActiveCellColorTo() const { return FActiveCellColorTo; }
-    void SetActiveCellColorTo(TColor Value) { FActiveCellColorTo = Value; }
+    void SetActiveCellColorTo(TColor Value) { FActiveCellColorTo = Value; Invalidate(); }
     TFont* ActiveCellFont() const { return FActiveCellFont.get(); }
-    void SetActiveCellFont(const TFont* Value) { FActiveCellFont->Assign(*Value); }
+    void SetActiveCellFont(const TFont* Value) { FActiveCellFont->Assign(*Value); Invalidate(); }
     TFont* FixedFont() const { return FFixedFont.get(); }
     TColor HintColor() const { return FHintColor; }
     void SetHintColor(TColor Value) { FHintColor = Value; }
@@ -290,7 +290,7 @@ public:
     bool AnchorHint() const { return FAnchorHint; }
     void SetAnchorHint(bool Value) { FAnchorHint = Value; }
     bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
-    void SetAutoThemeAdapt(bool Value) { FAutoThemeAdapt = Value; }
+    void SetAutoThemeAdapt(bool Value);
     // A date of 0 or below is stored as its text instead of as empty text.
     bool ShowNullDates() const { return FShowNullDates; }
     void SetShowNullDates(bool Value) { FShowNullDates = Value; }
@@ -310,7 +310,7 @@ public:
     void SetHTMLCharSet(const std::string& Value) { FHTMLCharSet = Value; }
     // The text offset inside cells, in pixels.
     TPoint XYOffset() const { return FXYOffset; }
-    void SetXYOffset(TPoint Value) { FXYOffset = Value; }
+    void SetXYOffset(TPoint Value) { FXYOffset = Value; Invalidate(); }
 
     // ---- Owned lists and objects (the table frees them)
     TStringList* ColumnHeaders() const { return FColumnHeaders.get(); }
@@ -1265,6 +1265,7 @@ protected:
     // Sizing lines follow the mouse drawn in XOR: twice at one place is none.
     void DrawSizingLine(int X);
     void DrawSizingLineR(int Y);
+    int GetEditLimit() override { return FMaxEditLength; }
     int FPaintCount = 0;
     // The lock ended while the table was hidden: the repaint waits for Show.
     bool FRedrawPending = false;

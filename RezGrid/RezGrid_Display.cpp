@@ -128,6 +128,13 @@ void TRezUzevirOraz::ResetFixedCellHighlight() {
     RepaintCell(C, R);
 }
 
+void TRezUzevirOraz::SetAutoThemeAdapt(bool Value) {
+    FAutoThemeAdapt = Value;
+    if (!Value) return;
+    ThemeAdapt();
+    Invalidate();
+}
+
 // ---- Window messages -----------------------------------------------------------------------
 
 namespace {

@@ -35,7 +35,6 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
 
 void TRezUzevirOraz::DrawCellBorders(TCanvas*, int, int, const TRect&) {}
 void TRezUzevirOraz::DrawCellGraphic(TCanvas*, const TRect&, const TCellPaintInfo&) {}
-void TRezUzevirOraz::PaintBackground() {}
 
 void TRezUzevirOraz::FlatSetScrollProp(int, int, bool) {}
 
@@ -43,7 +42,6 @@ TSize TRezUzevirOraz::GetCellTextSize(int ACol, int ARow, bool) {
     return Canvas()->TextExtent(GetCellEx(ACol, ARow));
 }
 
-void TRezUzevirOraz::NCPaintProc() {}
 void TRezUzevirOraz::SetStyle(int) {}
 void TRezUzevirOraz::ThemeAdapt() {}
 void TRezUzevirOraz::UpdateAutoColSize(int, int&) {}

@@ -137,6 +137,9 @@ public:
     // Places the window above every window that is not top-most itself,
     // keeping its position and size.
     virtual void SetTopMost() {}
+    // The whole window, border included, for the control's own frame
+    // (WM_NCPAINT); nullptr where the border is the host's alone.
+    virtual TCanvas* WindowCanvas() { return nullptr; }
     // The control's Enabled or Font changed.
     virtual void SetEnabled(bool Enabled) { (void)Enabled; }
     virtual void SetFont(const TFont& Font) { (void)Font; }

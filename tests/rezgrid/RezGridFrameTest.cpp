@@ -1,0 +1,334 @@
+// Pixels outside the cells (background strips, the flat frame over the
+// border, XOR sizing lines) and the table's answers to window messages.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "Graphics.h"
+#include "RezGrid.h"
+#include "SysUtils.h"
+#include "Windows.h"
+
+namespace {
+
+class TProbeGrid : public TRezUzevirOraz {
+public:
+    using TRezUzevirOraz::TRezUzevirOraz;
+    using TRezUzevirOraz::DoEnter;
+    using TRezUzevirOraz::DrawSizingLine;
+    using TRezUzevirOraz::DrawSizingLineR;
+    using TRezUzevirOraz::FCellSelectMode;
+    using TRezUzevirOraz::FColSizeZone;
+    using TRezUzevirOraz::FEditStartChar;
+    using TRezUzevirOraz::FIsThemed;
+    using TRezUzevirOraz::FMouseCursorKind;
+    using TRezUzevirOraz::FRowSizeDown;
+    using TRezUzevirOraz::FSkipEnter;
+    using TRezUzevirOraz::FSkipExit;
+    using TRezUzevirOraz::Notification;
+    std::vector<TPoint> Validated;
+    int Editors = 0;
+
+protected:
+    void InitValidate(int ACol, int ARow) override { Validated.push_back(TPoint(ACol, ARow)); }
+    void ShowEditor() override { ++Editors; }
+};
+
+// The window with its border: the host's border is lime until the table paints over it.
+class TFramePeer : public TRecordingWindowPeer {
+public:
+    using TRecordingWindowPeer::TRecordingWindowPeer;
+    TCanvas* WindowCanvas() override {
+        if (!Frame) Frame = std::make_unique<TBitmapCanvas>(FControl->Width(), FControl->Height(), clLime);
+        return Frame.get();
+    }
+    std::unique_ptr<TBitmapCanvas> Frame;
+};
+
+std::vector<TColor> PixelsOf(const TCanvas& C) {
+    std::vector<TColor> P;
+    const TSize S = C.Size();
+    for (int y = 0; y < S.cy; ++y)
+        for (int x = 0; x < S.cx; ++x) P.push_back(C.Pixels(x, y));
+    return P;
+}
+
+// A 5 x 8 table of 50 x 20 cells, 400 x 300, on a form, painting into a bitmap.
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FOld = SetWindowPeerFactory(
+            [](TWinControl* C) -> std::unique_ptr<TWindowPeer> { return std::make_unique<TFramePeer>(C); });
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 600, 400);
+        Form->SetColor(TColor(0x336699));
+        G = new TProbeGrid(Form.get());
+        G->SetParent(Form.get());
+        G->SetBounds(0, 0, 400, 300);
+        G->SetBorderStyle(bsSingle);
+        G->SetDefaultColWidth(50);
+        G->SetDefaultRowHeight(20);
+        G->SetColCount(5);
+        G->SetRowCount(8);
+        G->HandleNeeded();
+        auto C = std::make_unique<TBitmapCanvas>(G->ClientWidth(), G->ClientHeight());
+        Surface = C.get();
+        G->SetCanvas(std::move(C));
+    }
+    void TearDown() override {
+        Form.reset();
+        SetWindowPeerFactory(FOld);
+    }
+    TBitmapCanvas* Border() {
+        auto* P = dynamic_cast<TFramePeer*>(G->Peer());
+        P->WindowCanvas();
+        return P->Frame.get();
+    }
+    std::vector<TColor> Paint() {
+        G->Perform(WM_PAINT);
+        return PixelsOf(*Surface);
+    }
+
+    std::unique_ptr<TForm> Form;
+    TProbeGrid* G = nullptr;   // owned by the form
+    TBitmapCanvas* Surface = nullptr;
+
+private:
+    TWindowPeerFactory FOld;
+};
+
+}  // namespace
+
+// ---- Background ----------------------------------------------------------------------------
+
+TEST_F(Frame, GradientBackgroundPaintsOnlyTheStripsBesideTheCells) {
+    G->BackGround()->SetColorTo(clNone);
+    const std::vector<TColor> Plain = Paint();
+    G->BackGround()->SetColor(clRed);
+    G->BackGround()->SetColorTo(clBlue);
+    G->BackGround()->SetDisplay(bdGradientHorz);
+    const std::vector<TColor> Painted = Paint();
+    const int W = Surface->Size().cx;
+    const TRect Last = G->CellRect(4, 7);
+    for (int y = 0; y < Last.Bottom; ++y)
+        for (int x = 0; x < Last.Right; ++x)
+            ASSERT_EQ(Painted[std::size_t(y * W + x)], Plain[std::size_t(y * W + x)]) << x << "," << y;
+    // Right of the last column the gradient runs from red at the left edge towards blue.
+    const TColor Right = Surface->Pixels(W - 2, 10);
+    EXPECT_NE(Right, Plain[std::size_t(10 * W + W - 2)]);
+    EXPECT_GT(GetBValue(Right), GetRValue(Right));
+    const TColor Below = Surface->Pixels(3, Last.Bottom + 10);
+    EXPECT_GT(GetRValue(Below), GetBValue(Below));
+}
+
+TEST_F(Frame, TiledWallpaperStartsAtTheFirstNormalCellPlusTheTextOffset) {
+    TBitmap Tile(7, 7);
+    Tile.Canvas()->Brush()->SetColor(clGreen);
+    Tile.Canvas()->FillRect(TRect(0, 0, 7, 7));
+    Tile.Canvas()->SetPixels(0, 0, clRed);
+    G->BackGround()->SetBitmap(&Tile);
+    Paint();
+    const TRect First = G->CellRect(1, 1);
+    const int OX = First.Left + 2, OY = First.Top + 2;
+    const int X = OX + 7 * 40, Y = OY + 7 * 5;   // a tile corner right of the cells
+    ASSERT_GT(X, G->CellRect(4, 1).Right + 1);
+    EXPECT_EQ(Surface->Pixels(X, Y), clRed);
+    EXPECT_EQ(Surface->Pixels(X + 1, Y), clGreen);
+    EXPECT_EQ(Surface->Pixels(X, Y + 1), clGreen);
+    EXPECT_EQ(Surface->Pixels(X - 7, Y - 7), clRed);
+}
+
+// ---- Frame over the border -----------------------------------------------------------------
+
+TEST_F(Frame, ThemedModernLookDrawsTheFlatFrameOverTheBorder) {
+    struct Case {
+        const char* Name;
+        TGridLook Look;
+        bool Flat, Themed, Locked;
+        TColor Inner, Outer;
+    };
+    const TColor Form = ColorToRGB(TColor(0x336699));
+    const std::vector<Case> Cases = {
+        {"themed xp", glXP, false, true, false, TColor(0xB99D7F), Form},
+        {"unthemed soft", glSoft, false, false, false, TColor(0x808080), Form},
+        {"flat", glXP, true, true, false, clLime, clLime},
+        {"classic", glClassic, false, true, false, clLime, clLime},
+        {"locked", glXP, false, true, true, clLime, clLime},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G->SetLook(C.Look);
+        G->SetFlat(C.Flat);
+        G->FIsThemed = C.Themed;
+        TBitmapCanvas* B = Border();
+        B->Brush()->SetColor(clLime);
+        B->FillRect(TRect(0, 0, 400, 300));
+        if (C.Locked) G->BeginUpdate();
+        G->Perform(WM_NCPAINT);
+        if (C.Locked) {
+            EXPECT_EQ(PixelsOf(*B), std::vector<TColor>(400 * 300, clLime));
+            G->ResetUpdate();
+            continue;
+        }
+        EXPECT_EQ(B->Pixels(1, 150), C.Inner);
+        EXPECT_EQ(B->Pixels(200, 1), C.Inner);
+        EXPECT_EQ(B->Pixels(398, 150), C.Inner);
+        EXPECT_EQ(B->Pixels(200, 298), C.Inner);
+        EXPECT_EQ(B->Pixels(0, 150), C.Outer);
+        EXPECT_EQ(B->Pixels(399, 150), C.Outer);
+        EXPECT_EQ(B->Pixels(200, 299), C.Outer);
+        EXPECT_EQ(B->Pixels(200, 150), clLime);
+    }
+}
+
+// ---- Sizing lines --------------------------------------------------------------------------
+
+TEST_F(Frame, SizingLineDrawnTwiceLeavesTheBufferAsItWas) {
+    const std::vector<TColor> Before = Paint();
+    G->DrawSizingLine(120);
+    EXPECT_NE(PixelsOf(*Surface), Before);
+    G->DrawSizingLine(120);
+    EXPECT_EQ(PixelsOf(*Surface), Before);
+    G->DrawSizingLineR(47);
+    G->DrawSizingLineR(47);
+    EXPECT_EQ(PixelsOf(*Surface), Before);
+}
+
+TEST_F(Frame, SizingLineReachesTheLastRowAndGivesThePenBack) {
+    auto C = std::make_unique<TRecordingCanvas>(400, 300);
+    TRecordingCanvas* Log = C.get();
+    G->SetCanvas(std::move(C));
+    Log->Pen()->SetColor(clRed);
+    Log->Pen()->SetWidth(3);
+    struct Case { int Rows; int Bottom; };
+    for (const Case& K : {Case{8, 300}, Case{40, 0}}) {
+        G->SetRowCount(K.Rows);
+        const int Want = K.Bottom ? K.Bottom : G->CellRect(0, K.Rows - 1).Bottom;
+        ASSERT_GT(Want, 0);
+        Log->ClearLog();
+        G->DrawSizingLine(120);
+        const auto Lines = Log->LogOf("LineTo");
+        ASSERT_EQ(Lines.size(), 1u);
+        EXPECT_EQ(Lines[0].rfind("LineTo(120," + std::to_string(std::max(300, Want)) + ")", 0), 0u) << Lines[0];
+    }
+    EXPECT_EQ(Log->Pen()->Color(), clRed);
+    EXPECT_EQ(Log->Pen()->Width(), 3);
+    EXPECT_EQ(Log->Pen()->Mode(), pmCopy);
+    EXPECT_EQ(Log->Pen()->Style(), psSolid);
+}
+
+// ---- Messages ------------------------------------------------------------------------------
+
+TEST_F(Frame, CursorKindsTakeTheProgramsCursors) {
+    struct Case { unsigned char Kind; bool CellSelect, ColZone, RowDown; TCursor Want; };
+    const std::vector<Case> Cases = {
+        {1, false, false, false, 8011}, {2, false, false, false, 8010}, {3, false, false, false, 8012},
+        {5, false, false, false, 8012}, {0, true, false, false, 8014},
+        {1, false, true, false, crHSplit},   // sizing wins over the selection cursor
+        {0, false, true, true, crVSplit},
+    };
+    for (const Case& C : Cases) {
+        G->FMouseCursorKind = C.Kind;
+        G->FCellSelectMode = C.CellSelect;
+        G->FColSizeZone = C.ColZone;
+        G->FRowSizeDown = C.RowDown;
+        SetMouseCursor(crDefault);
+        G->Perform(WM_SETCURSOR);
+        EXPECT_EQ(MouseCursor(), C.Want) << int(C.Kind);
+    }
+}
+
+TEST_F(Frame, FocusSkipFlagsAndEntering) {
+    G->FSkipExit = true;
+    EXPECT_EQ(G->Perform(WM_KILLFOCUS), 1);
+    G->FSkipExit = false;
+    G->FSkipEnter = true;
+    G->DoEnter();
+    EXPECT_TRUE(G->Validated.empty());
+    G->FSkipEnter = false;
+    G->SetCol(2);
+    G->SetRow(3);
+    G->DoEnter();
+    ASSERT_EQ(G->Validated.size(), 1u);
+    EXPECT_EQ(G->Validated[0], TPoint(2, 3));
+}
+
+TEST_F(Frame, DialogCodeWantsCharactersUnlessEditingTakesThem) {
+    // Row selection: the class library wants arrows only.
+    G->SetOptions(G->Options() << goRowSelect);
+    EXPECT_NE(G->Perform(WM_GETDLGCODE) & DLGC_WANTCHARS, 0);
+    G->SetOptions(G->Options() << goEditing);
+    EXPECT_EQ(G->Perform(WM_GETDLGCODE) & DLGC_WANTCHARS, 0);
+    G->Navigation()->SetAutoGotoWhenSorted(true);
+    EXPECT_NE(G->Perform(WM_GETDLGCODE) & DLGC_WANTCHARS, 0);
+    EXPECT_EQ(G->Perform(CM_DIALOGCHAR, 'A'), 0);
+}
+
+TEST_F(Frame, TypedCharacters) {
+    std::vector<wchar_t> Pressed;
+    G->OnKeyPress = [&](TObject*, wchar_t& K) { Pressed.push_back(K); };
+    G->SetOptions(G->Options() << goEditing);
+    G->Navigation()->SetAllowClipboardShortCuts(true);
+
+    // The paste shortcut is the table's: no key press, no editor.
+    SetKeyPressed(VK_CONTROL, true);
+    G->Perform(WM_CHAR, 22);
+    SetKeyPressed(VK_CONTROL, false);
+    EXPECT_TRUE(Pressed.empty());
+    EXPECT_EQ(G->Editors, 0);
+
+    // The keypad's '.' types the locale's separator.
+    const char Old = FormatSettings().DecimalSeparator;
+    FormatSettings().DecimalSeparator = ',';
+    G->SetExcelStyleDecimalSeparator(true);
+    G->Perform(WM_CHAR, '.', 1 | KeypadKeyFlag);
+    G->Perform(WM_CHAR, '.', 1);
+    FormatSettings().DecimalSeparator = Old;
+    EXPECT_EQ(Pressed, (std::vector<wchar_t>{L',', L'.'}));
+    EXPECT_EQ(G->Editors, 2);
+
+    // A handler that clears the key opens nothing.
+    Pressed.clear();
+    G->Editors = 0;
+    G->FEditStartChar = 0;
+    G->OnKeyPress = [&](TObject*, wchar_t& K) { K = 0; };
+    G->Perform(WM_CHAR, 'x');
+    EXPECT_EQ(G->Editors, 0);
+    EXPECT_EQ(G->FEditStartChar, 0);
+}
+
+TEST_F(Frame, EnterOnACheckBoxWithAdvanceIsHandledOnce) {
+    int Pressed = 0;
+    G->OnKeyPress = [&](TObject*, wchar_t&) { ++Pressed; };
+    G->SetOptions(G->Options() << goEditing);
+    G->Navigation()->SetAdvanceOnEnter(true);
+    G->SetCol(2);
+    G->SetRow(2);
+    G->AddCheckBox(2, 2, false, false);
+    G->Perform(WM_CHAR, 13);
+    EXPECT_EQ(Pressed, 1);
+}
+
+TEST_F(Frame, RangeSelectAndEditPressesInsideTheCellCorner) {
+    std::vector<TPoint> Downs;
+    G->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int X, int Y) { Downs.push_back(TPoint(X, Y)); };
+    G->MouseActions()->SetRangeSelectAndEdit(true);
+    G->SetCol(3);
+    G->SetRow(4);
+    G->Perform(WM_CHAR, 'k');
+    const TRect R = G->CellRect(3, 4);
+    ASSERT_FALSE(Downs.empty());
+    EXPECT_EQ(Downs[0], TPoint(R.Left + 2, R.Top + 2));
+    EXPECT_TRUE(G->Options().Contains(goEditing));
+    EXPECT_EQ(G->FEditStartChar, 'k');
+}
+
+TEST_F(Frame, RemovedImageListIsForgotten) {
+    auto* Images = new TImageList(Form.get());
+    G->SetGridImages(Images);
+    G->Notification(Images, opRemove);
+    EXPECT_EQ(G->GridImages(), nullptr);
+}
