@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QScreen>
 #include <QTranslator>
 #include <cstdlib>
@@ -43,6 +44,24 @@ Qt::CursorShape QtCursorShape(TCursor Cursor)
     case crSizeAll: return Qt::SizeAllCursor;
     default: return Qt::ArrowCursor;
     }
+}
+
+QCursor QtCursorOf(TCursor Cursor)
+{
+    // Hot spots at the arrow tips and the cross's centre (tools/make_cursors.py).
+    struct TOwnCursor {
+        TCursor Id;
+        int X, Y;
+    };
+    static const TOwnCursor Own[] = {{8010, 26, 15}, {8011, 15, 26}, {8012, 23, 23}, {8014, 15, 15}};
+    for (const TOwnCursor& C : Own) {
+        if (C.Id != Cursor)
+            continue;
+        const QPixmap picture(QString(":/cursors/%1.png").arg(int(Cursor)));
+        if (!picture.isNull())
+            return QCursor(picture, C.X, C.Y);
+    }
+    return QCursor(QtCursorShape(Cursor));
 }
 
 namespace {
@@ -136,7 +155,7 @@ void ShowScreenCursor(TCursor Cursor)
         host.OverrideCursor = false;
     }
     if (Cursor != crDefault) {
-        QApplication::setOverrideCursor(QCursor(QtCursorShape(Cursor)));
+        QApplication::setOverrideCursor(QtCursorOf(Cursor));
         host.OverrideCursor = true;
     }
 }

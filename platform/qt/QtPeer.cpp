@@ -104,28 +104,35 @@ TWindowWidget::TWindowWidget(TQtWindowPeer* Peer, QWidget* Parent, Qt::WindowFla
 
 void TWindowWidget::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
     TWinControl* control = FPeer->Control();
     const int border = BorderOf(control);
-    const QRect r = rect();
-    painter.fillRect(r, QColor(ToQRgb(clBtnFace)));
-    if (border >= 2) {
-        // A sunken edge: shadow and dark shadow outside, highlight and light inside.
-        auto edge = [&](int inset, TColor topLeft, TColor bottomRight) {
-            const QRect e = r.adjusted(inset, inset, -inset - 1, -inset - 1);
-            painter.setPen(QColor(ToQRgb(topLeft)));
-            painter.drawLine(e.topLeft(), e.topRight());
-            painter.drawLine(e.topLeft(), e.bottomLeft());
-            painter.setPen(QColor(ToQRgb(bottomRight)));
-            painter.drawLine(e.bottomLeft(), e.bottomRight());
-            painter.drawLine(e.topRight(), e.bottomRight());
-        };
-        edge(0, clBtnShadow, clBtnHighlight);
-        edge(1, cl3DDkShadow, cl3DLight);
-    } else if (border == 1) {
-        painter.setPen(QColor(ToQRgb(clWindowFrame)));
-        painter.drawRect(r.adjusted(0, 0, -1, -1));
+    QImage& frame = FPeer->FrameImage();
+    {
+        QPainter painter(&frame);
+        const QRect r = frame.rect();
+        painter.fillRect(r, QColor(ToQRgb(clBtnFace)));
+        if (border >= 2) {
+            // A sunken edge: shadow and dark shadow outside, highlight and light inside.
+            auto edge = [&](int inset, TColor topLeft, TColor bottomRight) {
+                const QRect e = r.adjusted(inset, inset, -inset - 1, -inset - 1);
+                painter.setPen(QColor(ToQRgb(topLeft)));
+                painter.drawLine(e.topLeft(), e.topRight());
+                painter.drawLine(e.topLeft(), e.bottomLeft());
+                painter.setPen(QColor(ToQRgb(bottomRight)));
+                painter.drawLine(e.bottomLeft(), e.bottomRight());
+                painter.drawLine(e.topRight(), e.bottomRight());
+            };
+            edge(0, clBtnShadow, clBtnHighlight);
+            edge(1, cl3DDkShadow, cl3DLight);
+        } else if (border == 1) {
+            painter.setPen(QColor(ToQRgb(clWindowFrame)));
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+        }
     }
+    // The control may draw its own frame over that border.
+    if (border > 0)
+        FPeer->PaintFrame();
+    QPainter(this).drawImage(0, 0, FPeer->FrameImage());
 }
 
 void TWindowWidget::resizeEvent(QResizeEvent* Event)
@@ -272,6 +279,37 @@ const QImage& TQtWindowPeer::BackBuffer() const
 TCanvas* TQtWindowPeer::Canvas()
 {
     return FCanvas.get();
+}
+
+QImage& TQtWindowPeer::FrameImage()
+{
+    const QSize size = FWindow ? FWindow->size() : QSize(1, 1);
+    if (!FFrame)
+        FFrame = std::make_unique<TImageData>();
+    if (FFrame->Image.size() != size || !FFrameCanvas) {
+        FFrame->Image = NewImage(std::max(size.width(), 1), std::max(size.height(), 1), clBtnFace);
+        // Drawn outside a paint (the lock's release): the window shows it.
+        FFrameCanvas = std::make_unique<TBufferCanvas>(FFrame.get(), [this] {
+            if (!FFramePainting && FWindow)
+                FWindow->update();
+        });
+    }
+    return FFrame->Image;
+}
+
+TCanvas* TQtWindowPeer::WindowCanvas()
+{
+    if (!FWindow)
+        return nullptr;
+    FrameImage();
+    return FFrameCanvas.get();
+}
+
+void TQtWindowPeer::PaintFrame()
+{
+    FFramePainting = true;
+    SendGuarded(FHandle, WM_NCPAINT);
+    FFramePainting = false;
 }
 
 bool TQtWindowPeer::ClientSize(TSize&) const
@@ -558,7 +596,7 @@ void TQtWindowPeer::SetFocus()
 void TQtWindowPeer::SetCursor(TCursor Cursor)
 {
     if (FWindow)
-        FClient->setCursor(QtCursorShape(Cursor));
+        FClient->setCursor(QtCursorOf(Cursor));
 }
 
 void TQtWindowPeer::SetTimer(std::uintptr_t IDEvent, unsigned Elapse)

@@ -3,6 +3,7 @@
 // arrive. Private to platform/qt and its tests.
 #pragma once
 
+#include <QCursor>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
@@ -75,6 +76,7 @@ public:
     void SetTimer(std::uintptr_t IDEvent, unsigned Elapse) override;
     void KillTimer(std::uintptr_t IDEvent) override;
     TCanvas* Canvas() override;
+    TCanvas* WindowCanvas() override;
     void SetWindowRgn(const std::vector<TPoint>& Polygon) override;
     void SetTopMost() override;
     void SetEnabled(bool Enabled) override;
@@ -98,6 +100,10 @@ public:
     void TimerFired(int QtTimerId);
     // Drawing outside WM_PAINT reached the buffer: show it.
     void BufferTouched();
+    // The whole window's pixels, border included, sized to the window.
+    QImage& FrameImage();
+    // WM_NCPAINT: the control may draw its frame over the border in FrameImage.
+    void PaintFrame();
     bool SettingBounds() const { return FSettingBounds; }
     // A form's frame: title, border and icons, menu bar (QtForms.cpp).
     void SyncFrame();
@@ -126,6 +132,9 @@ private:
     bool FOrphan = false;
     std::unique_ptr<struct TImageData> FBuffer;
     std::unique_ptr<TBufferCanvas> FCanvas;
+    std::unique_ptr<struct TImageData> FFrame;
+    std::unique_ptr<TBufferCanvas> FFrameCanvas;
+    bool FFramePainting = false;
     QRegion FDirty;
     bool FErase = false;
     bool FRedraw = true;
@@ -149,6 +158,9 @@ QWidget* WindowWidgetOf(const TWinControl* Control);
 
 // Qt's cursor for a class-library cursor.
 Qt::CursorShape QtCursorShape(TCursor Cursor);
+// The cursor to show: the program's own numbered cursors from their pictures,
+// the screen's cursors by shape.
+QCursor QtCursorOf(TCursor Cursor);
 
 // Installs the translation of Qt's events into messages on Widget for the
 // control of Wnd: a control whose client is a Qt widget of its own uses it

@@ -282,7 +282,7 @@ private:
         if (taken || MouseCursorChanges() != before || !ControlOf(FWnd))
             return;
         const TCursor screen = Screen->Cursor();
-        FWidget->setCursor(QtCursorShape(screen != crDefault ? screen : Control->Cursor()));
+        FWidget->setCursor(QtCursorOf(screen != crDefault ? screen : Control->Cursor()));
     }
 
     bool Wheel(QWheelEvent* Event)
@@ -389,7 +389,7 @@ void ShowCursorOverMouseWindow(TCursor Cursor)
     if (!w)
         w = QApplication::widgetAt(QCursor::pos());
     if (w && dynamic_cast<TClientWidget*>(w))
-        w->setCursor(QtCursorShape(Cursor));
+        w->setCursor(QtCursorOf(Cursor));
 }
 
 void InstallMessageBridge(QWidget* Widget, HWND Wnd, bool PassMouse)
