@@ -67,13 +67,8 @@ TEST_F(QtRezGridDisplay, TenThousandWritesUnderTheLockPaintOnceAndShowTheOffscre
     headless->SetCanvas(std::move(canvas));
     headless->Perform(WM_PAINT);
 
-    const QImage screen = ClientOf(shown)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(screen.width(), expected->Size().cx);
-    ASSERT_EQ(screen.height(), expected->Size().cy);
-    int Differing = 0;
-    for (int y = 0; y < screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x) Differing += FromQRgb(screen.pixel(x, y)) != expected->Pixels(x, y);
-    EXPECT_EQ(Differing, 0);
+    EXPECT_EQ(ScreenPixelsDiffering(ClientOf(shown), *expected), 0);
+    const QImage screen = ClientOf(shown)->grab().toImage();
     const QString dir = QStringLiteral(WENDOLAX_QT_OUTPUT);
     QDir().mkpath(dir);
     ASSERT_TRUE(screen.save(dir + "/rezgrid_after_update_lock.png"));

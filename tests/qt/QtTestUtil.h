@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "Graphics_Qt.h"
 #include "QtHost.h"
 #include "QtPeer.h"
 
@@ -63,6 +64,20 @@ protected:
 inline bool WaitFor(const std::function<bool()>& Done, int Ms = 5000)
 {
     return QTest::qWaitFor(Done, Ms);
+}
+
+// Pixels of the control's client area on the screen that differ from
+// Expected; -1 when the sizes differ.
+inline int ScreenPixelsDiffering(QWidget* Client, const TBitmapCanvas& Expected)
+{
+    const QImage screen = Client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (screen.width() != Expected.Size().cx || screen.height() != Expected.Size().cy)
+        return -1;
+    int n = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            n += FromQRgb(screen.pixel(x, y)) != Expected.Pixels(x, y);
+    return n;
 }
 
 class QtHostTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayFixture.h"
 #include "Forms.h"
 #include "RezGrid.h"
 #include "SysUtils.h"
@@ -32,28 +33,13 @@ std::string Band(const TRect& R, bool Erase) {
            "," + std::to_string(R.Bottom) + (Erase ? " erase" : "");
 }
 
-// A 5 x 8 table of 50 x 20 cells in a 400 x 300 window whose requests are recorded.
-class Display : public ::testing::Test {
+// The table's window records its requests.
+class Display : public TShownTable<TCountingGrid, TRecordingWindowPeer> {
 protected:
     void SetUp() override {
-        FOld = SetWindowPeerFactory(
-            [](TWinControl* C) -> std::unique_ptr<TWindowPeer> { return std::make_unique<TRecordingWindowPeer>(C); });
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 600, 400);
-        G = new TCountingGrid(Form.get());
-        G->SetParent(Form.get());
-        G->SetBounds(0, 0, 400, 300);
-        G->SetDefaultColWidth(50);
-        G->SetDefaultRowHeight(20);
-        G->SetColCount(5);
-        G->SetRowCount(8);
-        G->HandleNeeded();
-        Peer = dynamic_cast<TRecordingWindowPeer*>(G->Peer());
+        TShownTable::SetUp();
+        Peer = Window();
         Peer->Log.clear();
-    }
-    void TearDown() override {
-        Form.reset();
-        SetWindowPeerFactory(FOld);
     }
     std::vector<std::string> Invalidations() const { return Peer->LogOf("InvalidateRect"); }
     std::string Whole() const { return Band(G->ClientRect(), false); }
@@ -63,12 +49,7 @@ protected:
         return N;
     }
 
-    std::unique_ptr<TForm> Form;
-    TCountingGrid* G = nullptr;   // owned by the form
     TRecordingWindowPeer* Peer = nullptr;
-
-private:
-    TWindowPeerFactory FOld;
 };
 
 }  // namespace

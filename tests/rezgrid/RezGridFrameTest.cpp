@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayFixture.h"
 #include "Forms.h"
 #include "Graphics.h"
 #include "RezGrid.h"
@@ -56,48 +57,28 @@ std::vector<TColor> PixelsOf(const TCanvas& C) {
     return P;
 }
 
-// A 5 x 8 table of 50 x 20 cells, 400 x 300, on a form, painting into a bitmap.
-class Frame : public ::testing::Test {
+// The table paints into a bitmap; its window has a border to paint on.
+class Frame : public TShownTable<TProbeGrid, TFramePeer> {
 protected:
     void SetUp() override {
-        FOld = SetWindowPeerFactory(
-            [](TWinControl* C) -> std::unique_ptr<TWindowPeer> { return std::make_unique<TFramePeer>(C); });
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 600, 400);
+        TShownTable::SetUp();
         Form->SetColor(TColor(0x336699));
-        G = new TProbeGrid(Form.get());
-        G->SetParent(Form.get());
-        G->SetBounds(0, 0, 400, 300);
         G->SetBorderStyle(bsSingle);
-        G->SetDefaultColWidth(50);
-        G->SetDefaultRowHeight(20);
-        G->SetColCount(5);
-        G->SetRowCount(8);
-        G->HandleNeeded();
+        Window();
         auto C = std::make_unique<TBitmapCanvas>(G->ClientWidth(), G->ClientHeight());
         Surface = C.get();
         G->SetCanvas(std::move(C));
     }
-    void TearDown() override {
-        Form.reset();
-        SetWindowPeerFactory(FOld);
-    }
     TBitmapCanvas* Border() {
-        auto* P = dynamic_cast<TFramePeer*>(G->Peer());
-        P->WindowCanvas();
-        return P->Frame.get();
+        Window()->WindowCanvas();
+        return Window()->Frame.get();
     }
     std::vector<TColor> Paint() {
         G->Perform(WM_PAINT);
         return PixelsOf(*Surface);
     }
 
-    std::unique_ptr<TForm> Form;
-    TProbeGrid* G = nullptr;   // owned by the form
     TBitmapCanvas* Surface = nullptr;
-
-private:
-    TWindowPeerFactory FOld;
 };
 
 }  // namespace
