@@ -385,10 +385,23 @@ public:
     void RepaintRow(int ARow);
     void RepaintCol(int ACol);
     void RepaintRect(const TGridRect& R);
+    // Whether a fixed cell takes the hover look (HoverFixedCells).
+    virtual bool HoverFixedCell(int ACol, int ARow);
     int FixedColsVis();
     int NumFixedRightVis();
     void ResetFixedCellHighlight();
+    // ---- Outside the cells (RezGrid_Frame.cpp)
+    // The client area right of and below the cells, with a wallpaper or gradient.
+    virtual void PaintBackground();
+    // The flat frame over the window border in the modern looks.
+    virtual void NCPaintProc();
     // ---- Row and column marks, modified rows, dates (RezGrid_Select.cpp)
+    // Marks of real rows and columns; an index outside the table raises
+    // EZozUruvIrado. Without disjunct row selection a row is marked when the
+    // selection covers it.
+    virtual bool GetRowSelect(int ARow);
+    virtual void SetRowSelect(int ARow, bool State);
+    virtual bool GetColSelect(int ACol);
     void SetColSelect(int ACol, bool State);
     void SelectRows(int ARow, int ACount);
     void UnSelectRows(int ARow, int ACount);
@@ -402,7 +415,10 @@ public:
     int GetRowSelectCount();
     int GetColSelectCount();
     int ModifiedRowCount();
+    virtual bool GetRowModified(int ARow);
     void SetRowModified(int ARow, bool Value);
+    // The current cell moves there, alone selected, scrolled into view.
+    virtual void FocusCell(int ACol, int ARow);
     void GotoCell(int ACol, int ARow) { FocusCell(ACol, ARow); }
     // Cell text in the short date or long time format; a text that is no
     // date raises EConvertError. A date of 0 or below is stored as empty
@@ -1065,14 +1081,9 @@ public:
     // behaviour until those land (RezGrid_Hooks.cpp).
     // Display.
     virtual void FlatSetScrollProp(int Index, int Value, bool Update);
-    virtual void FocusCell(int ACol, int ARow);
     virtual TSize GetCellTextSize(int ACol, int ARow, bool AWordWrap);
-    virtual bool GetColSelect(int ACol);
-    virtual bool GetRowSelect(int ARow);
-    virtual void SetRowSelect(int ARow, bool State);
     virtual bool GetControlValue(const std::string& HTML, const std::string& ControlID, std::string& Value);
     virtual bool SetControlValue(std::string& HTML, const std::string& ControlID, const std::string& Value);
-    virtual void NCPaintProc();
     virtual void SetStyle(int Style);
     virtual void ThemeAdapt();
     virtual void UpdateAutoColSize(int ACol, int& Width);
@@ -1084,11 +1095,6 @@ public:
     virtual void DrawCellText(TCanvas* Canvas, TRect R, TCellPaintInfo& Info);
     virtual void DrawCellBorders(TCanvas* Canvas, int ACol, int ARow, const TRect& R);
     virtual void DrawCellGraphic(TCanvas* Canvas, const TRect& R, const TCellPaintInfo& Info);
-    // The client area outside the cells, with a wallpaper or gradient.
-    virtual void PaintBackground();
-    // Whether a fixed cell takes the hover look (HoverFixedCells).
-    virtual bool HoverFixedCell(int ACol, int ARow);
-    virtual bool GetRowModified(int ARow);
     // Editing.
     virtual void BalloonInit();
     virtual void BalloonDone();
