@@ -378,6 +378,8 @@ public:
     bool GetLockFlag() const { return FUpdateCount != 0; }
     void SetLockFlag(bool Value);
     int UpdateCount() const { return FUpdateCount; }
+    // Showing the table repaints what a lock released while hidden held back.
+    void SetVisible(bool Value) override;
     // Display coordinates. A cell with its background, the row (fixed
     // columns included) and column (fixed rows left out) without; a
     // rectangle with a corner out of view repaints the whole table.
@@ -1254,7 +1256,6 @@ protected:
     int FUpdateCount = 0;
     // ---- Window messages and the states they read (RezGrid_Display.cpp)
     void Dispatch(TMessage& Message) override;
-    void SetVisible(bool Value) override;
     void DoEnter() override;
     void DoExit() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
