@@ -1046,8 +1046,35 @@ public:
     // cell. Loading leaves the stream at the first line that is not a cell line.
     void SaveToStream(TStream* Stream);
     void LoadFromStream(TStream* Stream);
+    // The table's text file (RezGrid_GridFile.cpp): the saved counts, a width
+    // line per saved column, a "col,row,text" line per non-empty saved cell,
+    // at the table's own indices. Loading sizes the table by the counts,
+    // skips lines outside it, keeps what the file does not mention and lets
+    // messages run after every cell line; a corrupt count line raises
+    // EZozUruvIrado before anything changes. OnFileProgress: 0..100.
     void SaveToFile(const std::string& FileName);
     void LoadFromFile(const std::string& FileName);
+
+    // ---- Cell stream (RezGrid_BinStream.cpp): cells with their texts,
+    // records and graphics, one self-describing record per item. The
+    // reader takes any stream as untrusted: it parses the whole stream
+    // first, so that a corrupt one raises EZozUruvIrado and leaves the table
+    // as it was; cells that fall outside the table are skipped.
+    // Rect: left and top column and row to right and bottom, inclusive.
+    void SaveRectToBinStream(const TRect& Rect, TStream* Stream);
+    // The saved area: every cell with SaveFixedCells, else from the first
+    // normal column and row on (right fixed columns and footers included).
+    void SaveToBinStream(TStream* Stream);
+    // The first cell at Point (X column, Y row); a whole-table stream clears
+    // and sizes the table first and keeps its cells' own places, shifted by Point.
+    void LoadAtPointFromBinStream(const TPoint& Point, TStream* Stream);
+    // At (0, 0), then the node rows are counted afresh.
+    void LoadFromBinStream(TStream* Stream);
+    void SaveToBinFile(const std::string& FileName);
+    void LoadFromBinFile(const std::string& FileName);
+    // This table's id in cell streams: unique among the live tables of the
+    // process, with a random tag of the process in its high bits.
+    int GridID();
 
     // Sheet loading through the spreadsheet automation server ("excel.application"):
     // the used range of the active sheet, or of the sheet named exactly
@@ -1532,6 +1559,14 @@ private:
     // CP932 (copies between tables); Where names the target in errors.
     void WriteStreamText(TStream* Stream, bool Utf8, const std::string& Where);
     void ReadStreamText(TStream* Stream, const std::string& Where);
+    // Raises EZozUruvIrado while LoadFromFile runs (it lets messages run).
+    void CheckNoFileLoad(const char* What) const;
+    bool FFileLoading = false;
+    // False once the table is being destroyed; a load that let messages run
+    // holds a copy and stops without touching the table.
+    std::shared_ptr<bool> FLifeToken = std::make_shared<bool>(true);
+    int FGridID = 0;
+    static void ReleaseGridID(int ID);
 
     char FDelimiter = 0;
     bool FJavaCSV = false;

@@ -116,6 +116,9 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
 }
 
 TRezUzevirOraz::~TRezUzevirOraz() {
+    *FLifeToken = false;
+    FFileLoading = false;
+    if (FGridID != 0) ReleaseGridID(FGridID);
     Destroying();
     if (FFormResizeHooked)
         if (auto* Form = dynamic_cast<TCustomForm*>(Owner())) Form->OnResize = FFormOnResize;

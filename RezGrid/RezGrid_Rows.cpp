@@ -400,6 +400,7 @@ void TRezUzevirOraz::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
 }
 
 void TRezUzevirOraz::Clear() {
+    CheckNoFileLoad("clear the table");
     if (RowCount() < 1 || ColCount() < 1) return;
     if (!IsDying(this) && HasNodes()) RemoveAllNodes();
     ClearRect(0, 0, ColCount() - 1 + FNumHidden, RowCount() - 1);

@@ -802,15 +802,6 @@ void TRezUzevirOraz::SaveToStream(TStream* Stream) { WriteStreamText(Stream, fal
 
 void TRezUzevirOraz::LoadFromStream(TStream* Stream) { ReadStreamText(Stream, "stream text"); }
 
-void TRezUzevirOraz::SaveToFile(const std::string& FileName) {
-    SafeSaveFile(FileName, [&](TStream& Out) { WriteStreamText(&Out, false, FileName); });
-}
-
-void TRezUzevirOraz::LoadFromFile(const std::string& FileName) {
-    TFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
-    ReadStreamText(&File, FileName);
-}
-
 void TRezUzevirOraz::WriteStreamText(TStream* Stream, bool Utf8, const std::string& Where) {
     std::string Out;
     int LineNo = 0;

@@ -131,6 +131,8 @@ public:
     void DrawPicture(TCanvas* Canvas, const TRect& Rect) const;
     // Copies FileName, Width and Height of another TFilePicture.
     void Assign(TPersistent* Source) override;
+    // The name and size as a cell stream kept them; the file is not read.
+    void SetStored(const std::string& FileName, int Width, int Height);
 
 private:
     std::string FFileName;

@@ -27,6 +27,13 @@ void TFilePicture::DrawPicture(TCanvas* Canvas, const TRect& Rect) const
     Canvas->StretchDraw(Rect, picture.Graphic());
 }
 
+void TFilePicture::SetStored(const std::string& FileName, int Width, int Height)
+{
+    FFileName = FileName;
+    FWidth = Width;
+    FHeight = Height;
+}
+
 void TFilePicture::Assign(TPersistent* Source)
 {
     auto* source = dynamic_cast<TFilePicture*>(Source);

@@ -98,6 +98,50 @@ write('fuzz_table_stream', 'cells', '3,3\r\ncw 0,64\r\ncw 1,80\r\n0,0,階\r\n1,0
       .encode('cp932'))
 write('fuzz_table_stream', 'utf8', b'\xef\xbb\xbf2,2\r\n0,0,\xe2\x97\x8b\r\n1,1,x\r\nnot a cell\r\n')
 
+# Cell streams: records of a class name and typed properties (RezGrid_BinStream.cpp).
+def record(cls, *props):
+    def name(n):
+        return bytes([len(n)]) + n.encode('ascii')
+    out = b'RZC1' + name(cls)
+    for n, tag, value in props:
+        if tag in 'IE':
+            body = struct.pack('<i', value)
+        elif tag == 'B':
+            body = bytes([int(value)])
+        elif tag == 'S':
+            data = value.encode('utf-8')
+            if not data:
+                continue
+            body = struct.pack('<I', len(data)) + data
+        out += name(n) + tag.encode('ascii') + body
+    return out + b'\0'
+
+
+def cell_stream(cols, rows, cells, full=True):
+    out = record('TGridPropIO', ('ColCount', 'I', cols), ('RowCount', 'I', rows),
+                 ('ColWidths', 'S', ','.join(['64'] * cols)), ('RowHeights', 'S', ','.join(['22'] * rows)),
+                 ('FullGrid', 'B', full), ('ID', 'I', 0x1000001), ('FirstCol', 'I', 0), ('FirstRow', 'I', 0))
+    for c, r, text, extra in cells:
+        out += record('TGridCellIO', ('Col', 'I', c), ('Row', 'I', r), ('Cell', 'S', text), ('HasProp', 'B', bool(extra)))
+        out += extra
+    return out
+
+
+check_box = (record('TGridCellPropIO', ('CellProperties.IsBaseCell', 'B', 1), ('CellProperties.CellSpanX', 'I', -1),
+                    ('CellProperties.CellSpanY', 'I', -1), ('CellProperties.BrushColor', 'I', 255),
+                    ('CellProperties.FontName', 'S', 'IPAGothic'), ('HasGraphic', 'B', 1)) +
+             record('TGridGraphicIO', ('CellGraphic.CellType', 'E', 4), ('CellGraphic.CellBoolean', 'B', 1)))
+radio = (record('TGridCellPropIO', ('HasGraphic', 'B', 1)) +
+         record('TGridGraphicIO', ('CellGraphic.CellType', 'E', 9), ('CellGraphic.CellIndex', 'I', 1)) +
+         record('TGridSLIO', ('Strings', 'S', '一,two,"th ree"')))
+merged = record('TGridCellPropIO', ('CellProperties.IsBaseCell', 'B', 1), ('CellProperties.CellSpanX', 'I', 1),
+                ('CellProperties.CellSpanY', 'I', 0), ('HasGraphic', 'B', 0))
+covered = record('TGridCellPropIO', ('CellProperties.IsBaseCell', 'B', 0), ('CellProperties.CellSpanX', 'I', 1),
+                 ('CellProperties.CellSpanY', 'I', 0), ('HasGraphic', 'B', 0))
+write('fuzz_cell_stream', 'whole_table', cell_stream(2, 2, [(0, 0, '階', b''), (1, 0, 'a,b', check_box),
+                                                            (0, 1, '', radio), (1, 1, 'two\r\nlines', b'')]))
+write('fuzz_cell_stream', 'rectangle', cell_stream(2, 1, [(3, 7, 'merged', merged), (4, 7, 'merged', covered)], False))
+
 write('fuzz_inifile', 'hand_written', ('; settings\r\norphan=before any section\r\n\r\n[Customer]\r\n'
                                         'FrequencyFlag = 1\r\n  Ventilation=  0.5  \r\nName="  padded  "\r\n'
                                         'Mixed="x\'\r\nnot a key\r\n[ SetUp ]\nMasterPassword=mox\r'
