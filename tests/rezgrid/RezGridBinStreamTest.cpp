@@ -11,18 +11,10 @@
 #include <vector>
 
 #include "RezGrid.h"
+#include "TableTestUtil.h"
 #include "vcl/TempFolder.h"
 
 namespace {
-
-std::unique_ptr<TRezUzevirOraz> NewTable(int Cols, int Rows, int FixedRows = 0, int FixedCols = 0) {
-    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-    G->SetFixedRows(FixedRows);
-    G->SetFixedCols(FixedCols);
-    return G;
-}
 
 std::string Bytes(const TMemoryStream& S) {
     return std::string(static_cast<const char*>(S.Memory()), static_cast<std::size_t>(S.Size()));
@@ -61,7 +53,7 @@ void Paint(TBitmap* B) {
 
 // A table with a cell of every kind the stream carries.
 std::unique_ptr<TRezUzevirOraz> RichTable(TImageList* Images) {
-    auto G = NewTable(5, 6, 1, 1);
+    auto G = NewPlainTable(5, 6, 1, 1);
     G->SetGridImages(Images);
     G->SetCells(1, 0, "見出し");
     G->SetCells(1, 1, "text, with comma\r\nand a line");
@@ -100,7 +92,7 @@ TEST(BinStream, EveryKindOfCellContentComesBack) {
     TMemoryStream S;
     G->SaveToBinStream(&S);
 
-    auto H = NewTable(2, 2);
+    auto H = NewPlainTable(2, 2);
     H->SetCells(0, 0, "gone");
     S.SetPosition(0);
     H->LoadFromBinStream(&S);
@@ -152,7 +144,7 @@ TEST(BinStream, EveryKindOfCellContentComesBack) {
     const std::string File = Dir.File("cells.bin");
     G->SaveToBinFile(File);
     EXPECT_EQ(TempFolder::Read(File), Bytes(S));
-    auto K = NewTable(1, 1);
+    auto K = NewPlainTable(1, 1);
     K->LoadFromBinFile(File);
     EXPECT_EQ(Snapshot(*K), Snapshot(*G));
     EXPECT_THROW(K->LoadFromBinFile(Dir.File("none.bin")), EFOpenError);
@@ -162,7 +154,7 @@ TEST(BinStream, EveryKindOfCellContentComesBack) {
 // a cell record without its text; a check box writes its graphic and nothing
 // after it; a bitmap the table did not create does not travel.
 TEST(BinStream, RecordsOfTheSmallestStreams) {
-    auto G = NewTable(1, 1);
+    auto G = NewPlainTable(1, 1);
     G->SetColWidths(0, 10);
     G->SetRowHeights(0, 20);
     TMemoryStream S;
@@ -177,7 +169,7 @@ TEST(BinStream, RecordsOfTheSmallestStreams) {
     const std::string Cell = std::string("RZC1\x0BTGridCellIO") + "\x03" "ColI" + std::string("\0\0\0\0", 4) +
                              "\x03" "RowI" + std::string("\0\0\0\0", 4) + "\x07" "HasPropB" + std::string("\0\0", 2);
     EXPECT_EQ(Out.substr(Out.size() - Cell.size()), Cell);
-    auto H = NewTable(1, 1);
+    auto H = NewPlainTable(1, 1);
     H->SetCells(0, 0, "old");
     S.SetPosition(0);
     H->LoadFromBinStream(&S);
@@ -199,7 +191,7 @@ TEST(BinStream, RecordsOfTheSmallestStreams) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
-        auto T = NewTable(1, 1);
+        auto T = NewPlainTable(1, 1);
         k.Make(*T);
         TMemoryStream Rec;
         T->SaveToBinStream(&Rec);
@@ -208,7 +200,7 @@ TEST(BinStream, RecordsOfTheSmallestStreams) {
         for (std::size_t p = B.find("RZC1"); p != std::string::npos; p = B.find("RZC1", p + 1))
             Classes.push_back(B.substr(p + 5, static_cast<unsigned char>(B[p + 4])));
         EXPECT_EQ(Classes, k.Records);
-        auto U = NewTable(1, 1);
+        auto U = NewPlainTable(1, 1);
         Rec.SetPosition(0);
         U->LoadFromBinStream(&Rec);
         EXPECT_EQ(U->GetCellType(0, 0), k.Records.size() > 3 ? T->GetCellType(0, 0) : ctEmpty);
@@ -218,14 +210,14 @@ TEST(BinStream, RecordsOfTheSmallestStreams) {
 // A rectangle lands with its first cell at the point; a whole table clears
 // and sizes the target and keeps its places, shifted by the point.
 TEST(BinStream, RectanglesAtAPointAndWholeTables) {
-    auto G = NewTable(6, 6);
+    auto G = NewPlainTable(6, 6);
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c) G->SetCells(c, r, std::to_string(c) + "." + std::to_string(r));
     G->SetColors(3, 4, clYellow);
     TMemoryStream S;
     G->SaveRectToBinStream(TRect(2, 3, 3, 4), &S);
 
-    auto H = NewTable(7, 3);
+    auto H = NewPlainTable(7, 3);
     H->SetCells(0, 0, "kept");
     S.SetPosition(0);
     H->LoadAtPointFromBinStream(TPoint(5, 1), &S);
@@ -237,7 +229,7 @@ TEST(BinStream, RectanglesAtAPointAndWholeTables) {
     EXPECT_EQ(H->Colors(6, 2), clYellow);
     EXPECT_EQ(H->Cells(0, 0), "kept");
     // Cells that fall outside the table are skipped.
-    auto Small = NewTable(6, 2);
+    auto Small = NewPlainTable(6, 2);
     S.SetPosition(0);
     Small->LoadAtPointFromBinStream(TPoint(5, 1), &S);
     EXPECT_EQ(Small->ColCount(), 6);
@@ -250,7 +242,7 @@ TEST(BinStream, RectanglesAtAPointAndWholeTables) {
     G->SaveToBinStream(&Whole);
     for (const TPoint& At : {TPoint(0, 0), TPoint(1, 2)}) {
         SCOPED_TRACE(At.X);
-        auto W = NewTable(2, 9);
+        auto W = NewPlainTable(2, 9);
         W->SetCells(1, 8, "cleared");
         Whole.SetPosition(0);
         W->LoadAtPointFromBinStream(At, &Whole);
@@ -264,7 +256,7 @@ TEST(BinStream, RectanglesAtAPointAndWholeTables) {
 
     // Without the fixed cells a whole table keeps its first saved column and
     // row, its sizes starting there.
-    auto F = NewTable(4, 4, 1, 1);
+    auto F = NewPlainTable(4, 4, 1, 1);
     F->SetSaveFixedCells(false);
     F->SetCells(0, 0, "fixed");
     F->SetCells(1, 1, "first");
@@ -273,7 +265,7 @@ TEST(BinStream, RectanglesAtAPointAndWholeTables) {
     F->SetColWidths(3, 43);
     TMemoryStream Normal;
     F->SaveToBinStream(&Normal);
-    auto R = NewTable(2, 2);
+    auto R = NewPlainTable(2, 2);
     Normal.SetPosition(0);
     R->LoadFromBinStream(&Normal);
     EXPECT_EQ(R->ColCount(), 4);
@@ -290,12 +282,12 @@ TEST(BinStream, RectanglesAtAPointAndWholeTables) {
 
 // Rows past 65,535 keep their numbers.
 TEST(BinStream, CoordinatesAreThirtyTwoBits) {
-    auto G = NewTable(1, 70002);
+    auto G = NewPlainTable(1, 70002);
     G->SetCells(0, 70000, "far");
     G->SetCells(0, 70001, "further");
     TMemoryStream S;
     G->SaveRectToBinStream(TRect(0, 70000, 0, 70001), &S);
-    auto H = NewTable(1, 70002);
+    auto H = NewPlainTable(1, 70002);
     S.SetPosition(0);
     H->LoadAtPointFromBinStream(TPoint(0, 69999), &S);
     EXPECT_EQ(H->Cells(0, 69999), "far");
@@ -304,14 +296,14 @@ TEST(BinStream, CoordinatesAreThirtyTwoBits) {
 }
 
 TEST(BinStream, WriterNotifiesAndReportsProgress) {
-    auto G = NewTable(2, 12);
+    auto G = NewPlainTable(2, 12);
     std::vector<int> Progress;
     G->OnFileProgress = [&](TObject*, short P) { Progress.push_back(P); };
     TMemoryStream S;
     G->SaveRectToBinStream(TRect(0, 3, 1, 11), &S);
     EXPECT_EQ(Progress, (std::vector<int>{0, 12, 25, 38, 50, 62, 75, 88, 100}));
 
-    auto A = NewTable(1, 1), B = NewTable(1, 1);
+    auto A = NewPlainTable(1, 1), B = NewPlainTable(1, 1);
     EXPECT_NE(A->GridID(), B->GridID());
     EXPECT_EQ(A->GridID(), A->GridID());
     EXPECT_GT(A->GridID(), 0);
@@ -325,7 +317,7 @@ TEST(BinStream, DamagedStreamsLeaveTheTableAsItWas) {
     G->SaveToBinStream(&S);
     const std::string Good = Bytes(S);
 
-    auto T = NewTable(3, 3);
+    auto T = NewPlainTable(3, 3);
     T->SetCells(1, 1, "mine");
     T->SetColors(2, 2, clAqua);
     const std::string Before = Snapshot(*T);
@@ -363,7 +355,7 @@ TEST(BinStream, DamagedStreamsLeaveTheTableAsItWas) {
         SCOPED_TRACE(k.Name);
         Put(In, k.Bytes);
         if (k.Error.empty()) {
-            auto U = NewTable(1, 1);
+            auto U = NewPlainTable(1, 1);
             U->LoadFromBinStream(&In);
             EXPECT_EQ(Snapshot(*U), Snapshot(*G));
             continue;
@@ -387,7 +379,7 @@ TEST(BinStream, DamagedStreamsLeaveTheTableAsItWas) {
         for (int f = 0; f < 1 + i % 3; ++f) B[Random() % B.size()] ^= static_cast<char>(1 << (Random() % 8));
         if (Try(B)) {
             ++Loaded;
-            T = NewTable(3, 3);
+            T = NewPlainTable(3, 3);
             T->SetCells(1, 1, "mine");
             T->SetColors(2, 2, clAqua);
         } else {
@@ -404,7 +396,7 @@ TEST(BinStream, StreamsWrittenByAnotherProgramLoad) {
     const std::string Seeds = std::string(WENDOLAX_TEST_DATA) + "/../fuzz/seeds/fuzz_cell_stream/";
     TMemoryStream S;
     S.LoadFromFile(Seeds + "whole_table");
-    auto G = NewTable(5, 5);
+    auto G = NewPlainTable(5, 5);
     G->LoadFromBinStream(&S);
     EXPECT_EQ(G->ColCount(), 2);
     EXPECT_EQ(G->Cells(0, 0), "階");
@@ -418,7 +410,7 @@ TEST(BinStream, StreamsWrittenByAnotherProgramLoad) {
     EXPECT_EQ(G->GetRadioStrings(0, 1)->Count(), 3);
 
     S.LoadFromFile(Seeds + "rectangle");
-    auto R = NewTable(4, 2);
+    auto R = NewPlainTable(4, 2);
     R->LoadAtPointFromBinStream(TPoint(1, 1), &S);
     EXPECT_EQ(R->Cells(1, 1), "merged");
     EXPECT_EQ(R->GetGridCell(2, 1), "");

@@ -10,19 +10,11 @@
 
 #include "Controls.h"
 #include "RezGrid.h"
+#include "TableTestUtil.h"
 #include "support/PeerTools.h"
 #include "vcl/TempFolder.h"
 
 namespace {
-
-std::unique_ptr<TRezUzevirOraz> NewTable(int Cols, int Rows, int FixedRows = 0, int FixedCols = 0) {
-    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-    G->SetFixedRows(FixedRows);
-    G->SetFixedCols(FixedCols);
-    return G;
-}
 
 // Records the notifications a load and a save give, in order.
 class TNotedTable : public TRezUzevirOraz {
@@ -60,14 +52,14 @@ protected:
 // column and a line per filled cell at the table's own indices; the comma
 // inside a text needs no quoting.
 TEST_F(GridFile, CountsWidthsAndCellLinesAtTheTablesOwnIndices) {
-    auto G = NewTable(3, 2, 1, 1);
+    auto G = NewPlainTable(3, 2, 1, 1);
     for (int c = 0; c < 3; ++c) G->SetColWidths(c, 10 * (c + 1));
     G->SetCells(1, 1, "a,b");
     G->SetCells(2, 1, "ポ");
     G->SaveToFile(Name);
     EXPECT_EQ(TempFolder::Read(Name), "3,2\r\ncw 0,10\r\ncw 1,20\r\ncw 2,30\r\n1,1,a,b\r\n2,1,\x83|\r\n");
 
-    auto H = NewTable(1, 1);
+    auto H = NewPlainTable(1, 1);
     H->SetCells(0, 0, "kept");
     H->LoadFromFile(Name);
     EXPECT_EQ(H->ColCount(), 3);
@@ -79,13 +71,13 @@ TEST_F(GridFile, CountsWidthsAndCellLinesAtTheTablesOwnIndices) {
 
     // Without the fixed cells the counts leave them out, the indices stay the
     // table's own, and the reader adds its own fixed counts back.
-    auto F = NewTable(4, 3, 1, 1);
+    auto F = NewPlainTable(4, 3, 1, 1);
     F->SetSaveFixedCells(false);
     F->SetCells(0, 0, "fixed");
     F->SetCells(3, 2, "x");
     F->SaveToFile(Name);
     EXPECT_EQ(TempFolder::Read(Name), "3,2\r\ncw 1,64\r\ncw 2,64\r\ncw 3,64\r\n3,2,x\r\n");
-    auto K = NewTable(1, 1);
+    auto K = NewPlainTable(1, 1);
     K->SetSaveFixedCells(false);
     K->SetRowCount(5);
     K->SetColCount(5);
@@ -115,11 +107,11 @@ TEST_F(GridFile, LineBreaksTravelInFileForm) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(k.Text)));
-        auto G = NewTable(1, 1);
+        auto G = NewPlainTable(1, 1);
         G->SetCells(0, 0, k.Text);
         G->SaveToFile(Name);
         EXPECT_EQ(TempFolder::Read(Name), std::string("1,1\r\ncw 0,64\r\n") + k.Line + "\r\n");
-        auto H = NewTable(1, 1);
+        auto H = NewPlainTable(1, 1);
         H->SetMultilinecells(k.Multiline);
         H->LoadFromFile(Name);
         EXPECT_EQ(H->Cells(0, 0), k.ReadBack);
@@ -148,7 +140,7 @@ TEST_F(GridFile, BodyLinesOfEveryShape) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
         TempFolder::Write(Name, k.File);
-        auto G = NewTable(3, 2);
+        auto G = NewPlainTable(3, 2);
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 3; ++c) G->SetCells(c, r, "o");
         G->LoadFromFile(Name);
@@ -169,7 +161,7 @@ TEST_F(GridFile, CorruptCountsAreRefusedBeforeAnythingChanges) {
     for (const char* Header : headers) {
         SCOPED_TRACE(Header);
         TempFolder::Write(Name, std::string(Header) + "\r\n0,0,x\r\n");
-        auto G = NewTable(3, 2);
+        auto G = NewPlainTable(3, 2);
         G->SetCells(0, 0, "o");
         try {
             G->LoadFromFile(Name);
@@ -183,7 +175,7 @@ TEST_F(GridFile, CorruptCountsAreRefusedBeforeAnythingChanges) {
     }
     // Fixed cells added back count against the limits as well.
     TempFolder::Write(Name, "65536,1\r\n");
-    auto F = NewTable(3, 3, 1, 1);
+    auto F = NewPlainTable(3, 3, 1, 1);
     F->SetSaveFixedCells(false);
     EXPECT_THROW(F->LoadFromFile(Name), EZozUruvIrado);
     EXPECT_EQ(F->ColCount(), 3);
@@ -214,7 +206,7 @@ TEST_F(GridFile, NotificationsAndProgressFromZeroToHundred) {
     EXPECT_EQ(G.Notes.back(), "done -1");
 
     // Nine rows: 12.5, 37.5, 62.5 and 87.5 go to the even neighbour.
-    auto H = NewTable(1, 9);
+    auto H = NewPlainTable(1, 9);
     for (int r = 0; r < 9; ++r) H->SetCells(0, r, "x");
     Saved.clear();
     H->OnFileProgress = [&](TObject*, short P) { Saved.push_back(P); };
@@ -257,7 +249,7 @@ protected:
 // load, a save or a clear, and freeing it ends the load cleanly.
 TEST_F(GridFile, ALoadLetsMessagesRunAndGuardsItsTable) {
     TempFolder::Write(Name, "2,3\r\n0,0,a\r\n1,0,b\r\n0,1,c\r\n1,1,d\r\n0,2,e\r\n");
-    auto G = NewTable(1, 1);
+    auto G = NewPlainTable(1, 1);
     TMessageSink Sink;
     std::vector<std::string> Refusals;
     int Delivered = 0;
@@ -287,7 +279,7 @@ TEST_F(GridFile, ALoadLetsMessagesRunAndGuardsItsTable) {
 
     // A handler that frees the table while it loads.
     Sink.OnMessage = [&] { G.reset(); };
-    G = NewTable(1, 1);
+    G = NewPlainTable(1, 1);
     G->OnLoadCell = [&](TObject*, int, int, std::string&) { PostMessage(Sink.Handle(), WM_USER + 7, 0, 0); };
     TRezUzevirOraz* Raw = G.get();
     Raw->LoadFromFile(Name);
@@ -295,7 +287,7 @@ TEST_F(GridFile, ALoadLetsMessagesRunAndGuardsItsTable) {
 }
 
 TEST_F(GridFile, SavingReplacesTheFileThroughATemporaryOne) {
-    auto G = NewTable(2, 2);
+    auto G = NewPlainTable(2, 2);
     G->SetCells(0, 0, "first");
     G->SaveToFile(Name);
     G->SetCells(1, 1, "café");   // CP932 cannot hold é: nothing is written
@@ -308,7 +300,7 @@ TEST_F(GridFile, SavingReplacesTheFileThroughATemporaryOne) {
 // Peers: a Python script that reads the file by the format's rules finds the
 // same cells, and files Python writes with CR, LF and CR LF ends load here.
 TEST_F(GridFile, PythonReadsAndWritesTheFormat) {
-    auto G = NewTable(3, 3, 1, 1);
+    auto G = NewPlainTable(3, 3, 1, 1);
     G->SetCells(1, 0, "見出し");
     G->SetCells(1, 1, "a,b");
     G->SetCells(2, 2, "two\r\nlines");
@@ -341,7 +333,7 @@ TEST_F(GridFile, PythonReadsAndWritesTheFormat) {
                                       "lines = ['2,2', 'cw 1,50', '0,0,部屋', '1,1,x,y']\n"
                                       "open(sys.argv[1], 'wb').write((e.join(lines) + e).encode('cp932'))\n");
         RunPeerScript(Writer, Out);
-        auto H = NewTable(1, 1);
+        auto H = NewPlainTable(1, 1);
         H->LoadFromFile(Out);
         EXPECT_EQ(H->ColCount(), 2);
         EXPECT_EQ(H->Cells(0, 0), "部屋");

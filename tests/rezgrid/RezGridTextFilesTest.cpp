@@ -10,18 +10,10 @@
 #include <vector>
 
 #include "RezGrid.h"
+#include "TableTestUtil.h"
 #include "vcl/TempFolder.h"
 
 namespace {
-
-std::unique_ptr<TRezUzevirOraz> NewTable(int Cols, int Rows, int FixedRows = 0, int FixedCols = 0) {
-    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-    G->SetFixedRows(FixedRows);
-    G->SetFixedCols(FixedCols);
-    return G;
-}
 
 void Fill(TRezUzevirOraz& G, const std::vector<std::vector<std::string>>& Rows) {
     for (std::size_t r = 0; r < Rows.size(); ++r)
@@ -102,13 +94,13 @@ protected:
 // ---- CSV ------------------------------------------------------------------------------------------
 
 TEST_F(TextFiles, RoomListRoundTripsByteForByte) {
-    auto G = NewTable(5, 5, 1, 0);
+    auto G = NewPlainTable(5, 5, 1, 0);
     Fill(*G, RoomList);
     G->SaveToCSV(Name);
     EXPECT_EQ(TempFolder::Read(Name), RoomListFile);
 
     // The open handler loads into a cleared table with its row count as the limit.
-    auto H = NewTable(5, 5, 1, 0);
+    auto H = NewPlainTable(5, 5, 1, 0);
     H->LoadFromCSV(Name, H->RowCount());
     EXPECT_EQ(CellsOf(*H), RoomList);
     EXPECT_EQ(H->Delimiter(), 0);
@@ -120,7 +112,7 @@ TEST_F(TextFiles, RoomListRoundTripsByteForByte) {
 
 TEST_F(TextFiles, PeerReadsAndWritesTheSameCells) {
     if (!std::filesystem::exists(Python)) GTEST_SKIP() << Python << " is not installed";
-    auto G = NewTable(5, 5, 1, 0);
+    auto G = NewPlainTable(5, 5, 1, 0);
     Fill(*G, RoomList);
     G->SaveToCSV(Name);
 
@@ -157,7 +149,7 @@ TEST_F(TextFiles, PeerReadsAndWritesTheSameCells) {
                               "with open('" + Written + "', 'w', encoding='cp932', newline='') as f:\n"
                               "    csv.writer(f).writerows([" + Rows + "])\n");
     RunPython(Writer);
-    auto H = NewTable(5, 5, 1, 0);
+    auto H = NewPlainTable(5, 5, 1, 0);
     H->LoadFromCSV(Written, H->RowCount());
     EXPECT_EQ(CellsOf(*H), RoomList);
 }
@@ -191,7 +183,7 @@ TEST_F(TextFiles, FieldRulesAndTheirReadBack) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(k.Text)));
-        auto G = NewTable(1, 1);
+        auto G = NewPlainTable(1, 1);
         G->SetMultilinecells(k.Multiline);
         G->SetJavaCSV(k.Java);
         G->SetQuoteAllCells(k.QuoteAll);
@@ -200,7 +192,7 @@ TEST_F(TextFiles, FieldRulesAndTheirReadBack) {
         G->SaveToCSV(Name);
         EXPECT_EQ(TempFolder::Read(Name), k.Written);
 
-        auto H = NewTable(1, 1);
+        auto H = NewPlainTable(1, 1);
         H->SetJavaCSV(k.Java);
         H->LoadFromCSV(Name, 0);
         EXPECT_EQ(H->RowCount(), 1);
@@ -209,7 +201,7 @@ TEST_F(TextFiles, FieldRulesAndTheirReadBack) {
 }
 
 TEST_F(TextFiles, DefaultTableWritesEveryRowAndColumn) {
-    auto G = NewTable(3, 2, 1, 1);
+    auto G = NewPlainTable(3, 2, 1, 1);
     Fill(*G, {{"", "a", "b"}, {"1", "x", ""}});
     G->SaveToCSV(Name);
     EXPECT_EQ(TempFolder::Read(Name), "\"\",a,b\r\n1,x,\"\"\r\n");
@@ -224,7 +216,7 @@ TEST_F(TextFiles, DelimiterIsDetectedAmongTenCandidates) {
         SCOPED_TRACE(int(D));
         const std::string d(1, D);
         TempFolder::Write(Name, "a" + d + "b" + d + "c\r\n1" + d + "2" + d + "3\r\n");
-        auto G = NewTable(1, 1);
+        auto G = NewPlainTable(1, 1);
         G->LoadFromCSV(Name, 0);
         EXPECT_EQ(CellsOf(*G), (std::vector<std::vector<std::string>>{{"a", "b", "c"}, {"1", "2", "3"}}));
         EXPECT_EQ(G->Delimiter(), 0);
@@ -251,14 +243,14 @@ TEST_F(TextFiles, DelimiterIsDetectedAmongTenCandidates) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
         TempFolder::Write(Name, k.File);
-        auto G = NewTable(1, 1);
+        auto G = NewPlainTable(1, 1);
         G->LoadFromCSV(Name, 0);
         EXPECT_EQ(CellsOf(*G), k.Want);
     }
 
     // A set delimiter is used as it is and kept.
     TempFolder::Write(Name, "a;b,c\r\n");
-    auto G = NewTable(1, 1);
+    auto G = NewPlainTable(1, 1);
     G->SetDelimiter(',');
     G->LoadFromCSV(Name, 0);
     EXPECT_EQ(G->Cells(0, 0), "a;b");
@@ -266,7 +258,7 @@ TEST_F(TextFiles, DelimiterIsDetectedAmongTenCandidates) {
 }
 
 TEST_F(TextFiles, LinesOfOtherShapesAndBrokenQuotes) {
-    auto G = NewTable(4, 3);
+    auto G = NewPlainTable(4, 3);
     Fill(*G, {{"k", "k", "k", "k"}, {"k", "k", "k", "k"}});
     TempFolder::Write(Name, "a,b\r\n1,2,3,4,5\r\nx,\"open,quote\r\n\"q\r\n");
     G->LoadFromCSV(Name, 0);
@@ -287,10 +279,10 @@ TEST_F(TextFiles, AwkwardCellsComeBackInEveryColumn) {
                                             "a\tb", "○",    "^",     "~",     "\"a\",b", "-",    "#1", "表\r\n\"ソ\""};
     for (const std::string& T : Texts) {
         SCOPED_TRACE(testing::PrintToString(T));
-        auto G = NewTable(3, 3);
+        auto G = NewPlainTable(3, 3);
         Fill(*G, {{T, "m", "e"}, {"f", T, "e"}, {"f", "m", T}});
         G->SaveToCSV(Name);
-        auto H = NewTable(3, 3);
+        auto H = NewPlainTable(3, 3);
         H->LoadFromCSV(Name, 0);
         EXPECT_EQ(CellsOf(*H), CellsOf(*G));
     }
@@ -311,17 +303,17 @@ TEST_F(TextFiles, QuotedDelimiterInTheLastFieldAddsNoColumn) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Line);
         TempFolder::Write(Name, std::string(k.Line) + "\r\n");
-        auto G = NewTable(1, 1);
+        auto G = NewPlainTable(1, 1);
         G->SetDelimiter(',');
         G->LoadFromCSV(Name, 0);
         EXPECT_EQ(CellsOf(*G), (std::vector<std::vector<std::string>>{k.Want}));
     }
 
     // A room list whose last column holds a comma keeps its shape on every save.
-    auto G = NewTable(3, 2, 1, 0);
+    auto G = NewPlainTable(3, 2, 1, 0);
     Fill(*G, {{"階", "部屋名", "備考"}, {"1F", "ポーチ", "玄関, 外"}});
     G->SaveToCSV(Name);
-    auto H = NewTable(3, 2, 1, 0);
+    auto H = NewPlainTable(3, 2, 1, 0);
     H->LoadFromCSV(Name, H->RowCount());
     EXPECT_EQ(H->ColCount(), 3);
     const std::string Again = Dir.File("again.csv");
@@ -342,7 +334,7 @@ TEST_F(TextFiles, TableGrowsInStepsOfAThousandRows) {
     const Case cases[] = {{true, 0, 2500}, {true, 2, 2502}, {false, 0, 2501}, {false, 2, 2503}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.SaveFixed << "/" << k.Footers);
-        auto G = NewTable(2, 10, 1, 0);
+        auto G = NewPlainTable(2, 10, 1, 0);
         G->SetSaveFixedCells(k.SaveFixed);
         G->SetFixedFooters(k.Footers);
         std::vector<int> Seen;   // RowCount as each line's first cell arrives
@@ -384,7 +376,7 @@ TEST_F(TextFiles, MaxRowsAndTheFirstLine) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.MaxRows << "/" << k.FirstLine);
-        auto G = NewTable(1, 200);   // more rows than the file: the load sets the count
+        auto G = NewPlainTable(1, 200);   // more rows than the file: the load sets the count
         G->SetLoadFirstLine(k.FirstLine);
         G->LoadFromCSV(Name, k.MaxRows);
         EXPECT_EQ(G->RowCount(), k.Rows);
@@ -395,7 +387,7 @@ TEST_F(TextFiles, MaxRowsAndTheFirstLine) {
 
 TEST_F(TextFiles, AppendAddsToTheExistingFile) {
     TempFolder::Write(Name, "old,line\n");
-    auto G = NewTable(2, 2);
+    auto G = NewPlainTable(2, 2);
     Fill(*G, {{"a", "b"}, {"c", "ソ"}});
     G->AppendToCSV(Name);
     EXPECT_EQ(TempFolder::Read(Name), "old,line\r\na,b\r\nc,\x83\\\r\n");
@@ -420,7 +412,7 @@ TEST_F(TextFiles, InsertAddsRowsAndKeepsTheFooterLast) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Footer);
-        auto G = NewTable(2, 3, 1, 0);
+        auto G = NewPlainTable(2, 3, 1, 0);
         Fill(*G, {{"名前", "数"}, {"d1", "1"}, {"合計", "1"}});
         G->GetCellProperties(1, 2)->SetCalcType(acSUM);
         G->FloatingFooter()->SetVisible(k.Footer);
@@ -432,7 +424,7 @@ TEST_F(TextFiles, InsertAddsRowsAndKeepsTheFooterLast) {
     // Inserting an empty file leaves the table as it was.
     const std::string Empty = Dir.File("empty.csv");
     TempFolder::Write(Empty, "");
-    auto E = NewTable(2, 3, 1, 0);
+    auto E = NewPlainTable(2, 3, 1, 0);
     Fill(*E, {{"名前", "数"}, {"d1", "1"}, {"合計", "1"}});
     E->FloatingFooter()->SetVisible(true);
     E->InsertFromCSV(Empty, 0);
@@ -440,18 +432,18 @@ TEST_F(TextFiles, InsertAddsRowsAndKeepsTheFooterLast) {
 
     // A table with a footer saved and loaded again has the same rows, its
     // footer row empty until it is calculated.
-    auto G = NewTable(2, 3, 1, 0);
+    auto G = NewPlainTable(2, 3, 1, 0);
     Fill(*G, {{"名前", "数"}, {"d1", "1"}, {"合計", "1"}});
     G->FloatingFooter()->SetVisible(true);
     G->SaveToCSV(Name);
-    auto H = NewTable(2, 5, 1, 0);
+    auto H = NewPlainTable(2, 5, 1, 0);
     H->FloatingFooter()->SetVisible(true);
     H->LoadFromCSV(Name, 0);
     EXPECT_EQ(CellsOf(*H), (std::vector<std::vector<std::string>>{{"名前", "数"}, {"d1", "1"}, {"", ""}}));
 }
 
 TEST_F(TextFiles, HiddenColumnsAreSkippedOrSavedOnRequest) {
-    auto G = NewTable(3, 1);
+    auto G = NewPlainTable(3, 1);
     Fill(*G, {{"a", "b", "c"}});
     G->HideColumn(1);
     G->SaveToCSV(Name);
@@ -473,7 +465,7 @@ TEST_F(TextFiles, ProgressIsReportedInPercent) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Rows);
-        auto G = NewTable(1, k.Rows);
+        auto G = NewPlainTable(1, k.Rows);
         std::vector<short> Got;
         G->OnFileProgress = [&](TObject*, short P) { Got.push_back(P); };
         G->SaveToCSV(Name);
@@ -481,7 +473,7 @@ TEST_F(TextFiles, ProgressIsReportedInPercent) {
     }
 
     TempFolder::Write(Name, "a\r\nb\r\nc\r\nd\r\n");
-    auto G = NewTable(1, 1);
+    auto G = NewPlainTable(1, 1);
     std::vector<short> Got;
     G->OnFileProgress = [&](TObject*, short P) { Got.push_back(P); };
     G->LoadFromCSV(Name, 0);
@@ -509,7 +501,7 @@ TEST_F(TextFiles, SaveEventsAndNotificationsSeeEveryCell) {
     EXPECT_EQ(TempFolder::Read(Name), "a,b\r\nc,saved\r\n");
     EXPECT_EQ(G.Log, (std::vector<std::string>{"0:-1", "1:0", "1:1", "2:-1"}));
 
-    auto H = NewTable(1, 1);
+    auto H = NewPlainTable(1, 1);
     H->OnLoadCell = [](TObject*, int, int, std::string& V) { V = "<" + V + ">"; };
     H->LoadFromCSV(Name, 0);
     EXPECT_EQ(H->Cells(1, 1), "<saved>");
@@ -517,7 +509,7 @@ TEST_F(TextFiles, SaveEventsAndNotificationsSeeEveryCell) {
 
 TEST_F(TextFiles, TextCP932CannotHoldStopsTheSave) {
     TempFolder::Write(Name, "old\r\n");
-    auto G = NewTable(2, 2);
+    auto G = NewPlainTable(2, 2);
     Fill(*G, {{"ok", "ok"}, {"ok", "café"}});
     try {
         G->SaveToCSV(Name);
@@ -544,14 +536,14 @@ TEST_F(TextFiles, ReadingAcceptsEveryLineEndAndAByteOrderMark) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
         TempFolder::Write(Name, k.File);
-        auto G = NewTable(1, 1);
+        auto G = NewPlainTable(1, 1);
         G->LoadFromCSV(Name, 0);
         EXPECT_EQ(CellsOf(*G), (std::vector<std::vector<std::string>>{{"表", "a"}, {"b", "c"}}));
     }
 
     // Bytes that are no CP932 text fail before the table changes.
     TempFolder::Write(Name, "a,b\r\n\x81\r\n");
-    auto G = NewTable(1, 1);
+    auto G = NewPlainTable(1, 1);
     G->SetCells(0, 0, "kept");
     EXPECT_THROW(G->LoadFromCSV(Name, 0), ECodePageError);
     EXPECT_EQ(G->Cells(0, 0), "kept");
@@ -561,7 +553,7 @@ TEST_F(TextFiles, ReadingAcceptsEveryLineEndAndAByteOrderMark) {
 // ---- Fixed width ------------------------------------------------------------------------------------
 
 TEST_F(TextFiles, FixedWidthWritesCP932Bytes) {
-    auto G = NewTable(3, 2);
+    auto G = NewPlainTable(3, 2);
     Fill(*G, {{"ab", "ポーチ", "x"}, {"abcdef", "ソ", "表\r\n2"}});
     TIntList Widths(0, 0);
     Widths.Add(4);
@@ -579,7 +571,7 @@ TEST_F(TextFiles, FixedWidthWritesCP932Bytes) {
     G->SaveToFixed(Name, nullptr);
     EXPECT_EQ(TempFolder::Read(Name), "ab     \x83|\x81[\x83` x    \r\n"
                                       "abcdef \x83\\     \x95\\ 2 \r\n");
-    auto H = NewTable(1, 1);
+    auto H = NewPlainTable(1, 1);
     H->LoadFromFixed(Name, nullptr, true, -1);
     EXPECT_EQ(H->RowCount(), 2);
 }
@@ -589,7 +581,7 @@ TEST_F(TextFiles, FixedWidthReadsFieldsBetweenPositions) {
                             "  x   y   \r\n"
                             "12\n"
                             "last line\r\n");
-    auto G = NewTable(1, 1, 0, 0);
+    auto G = NewPlainTable(1, 1, 0, 0);
     TIntList Positions(0, 0);
     for (int p : {11, 1, 5}) Positions.Add(p);
     G->LoadFromFixed(Name, &Positions, true, -1);
@@ -598,7 +590,7 @@ TEST_F(TextFiles, FixedWidthReadsFieldsBetweenPositions) {
     EXPECT_EQ(CellsOf(*G), (std::vector<std::vector<std::string>>{
                                {"abcd", "ポーチ"}, {"x", "y"}, {"12", ""}, {"last", "line"}}));
 
-    auto H = NewTable(1, 1, 0, 0);
+    auto H = NewPlainTable(1, 1, 0, 0);
     H->LoadFromFixed(Name, &Positions, false, 2);
     EXPECT_EQ(H->RowCount(), 2);
     EXPECT_EQ(H->Cells(0, 1), "  x ");
@@ -608,14 +600,14 @@ TEST_F(TextFiles, FixedWidthReadsFieldsBetweenPositions) {
     TempFolder::Write(Name, "a\x83|\x83|\r\n");
     TIntList Split(0, 0);
     for (int p : {1, 3, 6}) Split.Add(p);
-    auto K = NewTable(1, 1, 0, 0);
+    auto K = NewPlainTable(1, 1, 0, 0);
     K->LoadFromFixed(Name, &Split, false, -1);
     EXPECT_EQ(K->Cells(0, 0), "aポ");
     EXPECT_EQ(K->Cells(1, 0), "ポ");
 }
 
 TEST_F(TextFiles, FixedWidthFileErrors) {
-    auto G = NewTable(1, 1);
+    auto G = NewPlainTable(1, 1);
     TIntList Widths(0, 0);
     const std::string NoFolder = Dir.File("no/such/folder.txt");
     try {
@@ -648,7 +640,7 @@ TEST_F(TextFiles, FixedWidthFileErrors) {
 // ---- Stream text --------------------------------------------------------------------------------------
 
 TEST_F(TextFiles, StreamTextHasLinesOnlyForFilledVisibleCells) {
-    auto G = NewTable(3, 2);
+    auto G = NewPlainTable(3, 2);
     G->SetColWidths(0, 40);
     Fill(*G, {{"a", "", "ポ"}, {"", "b,c", "d"}});
     G->HideColumn(1);   // the last visible column is real column 2
@@ -656,7 +648,7 @@ TEST_F(TextFiles, StreamTextHasLinesOnlyForFilledVisibleCells) {
     G->SaveToStream(&Out);
     EXPECT_EQ(Out.DataString(), "2,2\r\ncw 0,40\r\ncw 1,64\r\n0,0,a\r\n1,0,\x83|\r\n1,1,d\r\n");
 
-    auto H = NewTable(1, 1);
+    auto H = NewPlainTable(1, 1);
     Out.SetPosition(0);
     H->LoadFromStream(&Out);
     EXPECT_EQ(CellsOf(*H), (std::vector<std::vector<std::string>>{{"a", "ポ"}, {"", "d"}}));
@@ -675,7 +667,7 @@ TEST_F(TextFiles, StreamTextStopsAtTheFirstLineThatIsNoCell) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
         TStringStream In(k.Text);
-        auto G = NewTable(1, 1);
+        auto G = NewPlainTable(1, 1);
         G->LoadFromStream(&In);
         EXPECT_EQ(CellsOf(*G), (std::vector<std::vector<std::string>>{{"a", "b"}}));
         std::string Rest(static_cast<std::size_t>(In.Size() - In.Position()), '\0');
@@ -684,14 +676,14 @@ TEST_F(TextFiles, StreamTextStopsAtTheFirstLineThatIsNoCell) {
     }
 
     TStringStream Bad("2,1\r\n0,0,a\r\nx,0,b\r\n");
-    auto G = NewTable(1, 1);
+    auto G = NewPlainTable(1, 1);
     EXPECT_THROW(G->LoadFromStream(&Bad), EConvertError);
     EXPECT_EQ(G->Cells(0, 0), "a");
 
     // A cell beyond the counts of the first line widens the table instead of
     // hiding in the store until the table grows.
     TStringStream Wide("1,1\r\n0,0,a\r\n3,2,x\r\n");
-    auto W = NewTable(1, 1);
+    auto W = NewPlainTable(1, 1);
     W->LoadFromStream(&Wide);
     EXPECT_EQ(W->ColCount(), 4);
     EXPECT_EQ(W->RowCount(), 3);
@@ -703,14 +695,14 @@ TEST_F(TextFiles, StreamTextStopsAtTheFirstLineThatIsNoCell) {
     for (const char* Text : hostile) {
         SCOPED_TRACE(testing::PrintToString(std::string(Text)));
         TStringStream In(Text);
-        auto H = NewTable(1, 1);
+        auto H = NewPlainTable(1, 1);
         EXPECT_THROW(H->LoadFromStream(&In), Exception);
     }
     // Behind a fixed row and column the largest numbers do not wrap round.
     for (const char* Text : {"2147483647,1\r\n", "1,2147483647\r\n", "1,1\r\n2147483647,0,x\r\n", "1,1\r\n0,2147483647,x\r\n"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(Text)));
         TStringStream In(Text);
-        auto H = NewTable(2, 2, 1, 1);
+        auto H = NewPlainTable(2, 2, 1, 1);
         H->SetSaveFixedCells(false);
         EXPECT_THROW(H->LoadFromStream(&In), Exception);
     }
@@ -730,12 +722,12 @@ TEST_F(TextFiles, StreamTextKeepsLineBreaksInsideCells) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Text);
-        auto G = NewTable(1, 1);
+        auto G = NewPlainTable(1, 1);
         G->SetCells(0, 0, k.Text);
         TStringStream Out;
         G->SaveToStream(&Out);
         EXPECT_EQ(Out.DataString(), std::string("1,1\r\ncw 0,64\r\n") + k.Line);
-        auto H = NewTable(1, 1);
+        auto H = NewPlainTable(1, 1);
         H->SetMultilinecells(k.Multiline);
         Out.SetPosition(0);
         H->LoadFromStream(&Out);
@@ -744,30 +736,30 @@ TEST_F(TextFiles, StreamTextKeepsLineBreaksInsideCells) {
 }
 
 TEST_F(TextFiles, SaveToFileAndLoadFromFileUseStreamText) {
-    auto G = NewTable(5, 5, 1, 0);
+    auto G = NewPlainTable(5, 5, 1, 0);
     Fill(*G, RoomList);
     G->SetMultilinecells(true);
     const std::string File = Dir.File("table.txt");
     G->SaveToFile(File);
-    auto H = NewTable(1, 1, 0, 0);
+    auto H = NewPlainTable(1, 1, 0, 0);
     H->SetMultilinecells(true);
     H->LoadFromFile(File);
     EXPECT_EQ(CellsOf(*H), RoomList);
 
     G->SetCells(1, 1, "café");
     EXPECT_THROW(G->SaveToFile(File), ECodePageError);
-    auto K = NewTable(1, 1, 0, 0);
+    auto K = NewPlainTable(1, 1, 0, 0);
     K->LoadFromFile(File);   // the earlier file is intact
     EXPECT_EQ(K->Cells(1, 1), "ポーチ");
 }
 
 TEST_F(TextFiles, AssignCellsGoesThroughSaveAndLoad) {
-    auto S = NewTable(3, 2);
+    auto S = NewPlainTable(3, 2);
     Fill(*S, {{"a", "é", "c"}, {"d", "", "f"}});
     S->OnSaveCell = [](TObject*, int ACol, int, std::string& V) {
         if (ACol == 2) V += "!";
     };
-    auto T = NewTable(1, 1);
+    auto T = NewPlainTable(1, 1);
     std::vector<std::string> Loaded;
     T->OnLoadCell = [&](TObject*, int, int, std::string& V) { Loaded.push_back(V); };
     T->AssignCells(S.get());
@@ -779,7 +771,7 @@ TEST_F(TextFiles, AssignCellsGoesThroughSaveAndLoad) {
     TControl Ctl(nullptr);
     S->SetColors(1, 1, clRed);
     S->SetCellControls(2, 1, &Ctl);
-    auto U = NewTable(1, 1);
+    auto U = NewPlainTable(1, 1);
     U->AssignCells(S.get());
     EXPECT_EQ(U->Colors(1, 1), clRed);
     EXPECT_EQ(U->CellControls(2, 1), nullptr);
@@ -791,7 +783,7 @@ TEST_F(TextFiles, AssignCellsGoesThroughSaveAndLoad) {
 
     // With a column hidden, a record lands on the cell its text lands on.
     S->HideColumn(1);
-    auto V = NewTable(1, 1);
+    auto V = NewPlainTable(1, 1);
     V->AssignCells(S.get());
     ASSERT_EQ(V->ColCount(), 2);
     EXPECT_EQ(V->Cells(1, 1), "f!");
@@ -804,7 +796,7 @@ TEST_F(TextFiles, AssignCellsGoesThroughSaveAndLoad) {
 // A file converted as a whole still names the line that cannot be converted,
 // counted in records: a cell that holds a line break stays on its record.
 TEST_F(TextFiles, ConversionErrorsNameTheirLine) {
-    auto G = NewTable(2, 4);
+    auto G = NewPlainTable(2, 4);
     Fill(*G, {{"a", "two\r\nlines"}, {"b", "ok"}, {"c", "café"}, {"d", "ok"}});
     try {
         G->SaveToCSV(Name);
