@@ -4,6 +4,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 using namespace oletest;
@@ -66,7 +67,10 @@ public:
     }
 
 private:
-    TempDir FDir;
+    // Thousands of rewrites of one file: in memory where the system has a memory file system, since
+    // a disk that discards freed blocks on every truncation makes this wait on the device.
+    TempDir FDir{std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                            : std::filesystem::temp_directory_path()};
 };
 
 }  // namespace
@@ -162,6 +166,9 @@ TEST(CompoundFileDamage, RandomMutationsOnlyEverGiveACleanError)
                                          0xFFFFFFFC, 0xFFFFFFFD, 0xFFFFFFFE, 0xFFFFFFFF};
     int Rejected = 0, Accepted = 0;
     const TBothWays Both;
+    // Each round frees megabytes of copies; letting the heap shrink and grow again every round costs
+    // more on a busy machine (a processor-wide flush each time) than all the reading.
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     for (int Round = 0; Round < 3000; ++Round) {
         Bytes Data = Seeds[Round % Seeds.size()];
         auto Pick = [&](std::size_t Limit) { return std::uniform_int_distribution<std::size_t>(0, Limit - 1)(Random); };

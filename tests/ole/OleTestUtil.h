@@ -22,9 +22,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 class TempDir {
 public:
-    TempDir()
+    explicit TempDir(const std::filesystem::path& Parent = std::filesystem::temp_directory_path())
     {
-        std::string Pattern = (std::filesystem::temp_directory_path() / "oletest.XXXXXX").string();
+        std::string Pattern = (Parent / "oletest.XXXXXX").string();
         if (!::mkdtemp(Pattern.data())) throw std::runtime_error("mkdtemp failed");
         FPath = Pattern;
     }
