@@ -904,6 +904,14 @@ public:
     // Selects the next item, after the last the first; the text follows.
     bool ToggleRadio(int ACol, int ARow, bool FromUser);
 
+    // ---- Cell graphics (RezGrid_Graphics.cpp)
+    // One check box centred in R.
+    void DrawCellCheckBox(TCanvas* Canvas, const TRect& R, bool Checked, bool Enabled, TControlLookStyle Style);
+    // A radio group of Num buttons; printing passes its own Scale. Items may be null.
+    void DrawRadio(TCanvas* Canvas, const TRect& R, int Num, int Idx, bool Horizontal, bool Disabled,
+                   TStrings* Items, bool CellSelected, int ACol, int ARow, TControlLookStyle Style, double Scale,
+                   bool Upward);
+
     // ---- Cell painting (RezGrid_Paint.cpp) and the look of a cell
     // (RezGrid_CellLook.cpp). ACol is a displayed column unless said.
     void DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect Rect, TGridDrawState State) override;
@@ -1124,6 +1132,10 @@ public:
     virtual void DrawCellText(TCanvas* Canvas, TRect R, TCellPaintInfo& Info);
     virtual void DrawCellBorders(TCanvas* Canvas, int ACol, int ARow, const TRect& R);
     virtual void DrawCellGraphic(TCanvas* Canvas, const TRect& R, const TCellPaintInfo& Info);
+    // Parts of DrawCellGraphic (RezGrid_Graphics.cpp).
+    void DrawCellButton(TCanvas* Canvas, const TRect& Cell, TRect Span, TCellGraphic& G, int ACol, int ARow);
+    void DrawCellNode(TCanvas* Canvas, const TRect& Cell, const TCellPaintInfo& Info);
+    void DrawRotatedText(TCanvas* Canvas, const TRect& Cell, const TCellPaintInfo& Info);
     // Editing.
     virtual void BalloonInit();
     virtual void BalloonDone();

@@ -34,7 +34,6 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
 }
 
 void TRezUzevirOraz::DrawCellBorders(TCanvas*, int, int, const TRect&) {}
-void TRezUzevirOraz::DrawCellGraphic(TCanvas*, const TRect&, const TCellPaintInfo&) {}
 
 void TRezUzevirOraz::FlatSetScrollProp(int, int, bool) {}
 

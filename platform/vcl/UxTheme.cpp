@@ -31,18 +31,19 @@ bool GetVersionEx(OSVERSIONINFO* Info)
 
 namespace {
 
-enum class ThemeClass { ComboBox, Spin, Header };
+enum class ThemeClass { ComboBox, Spin, Header, Button, Progress };
 
 // One handle per class; the handles only carry which class they draw.
 HTHEME HandleOf(ThemeClass C)
 {
-    static char slots[3];
+    static char slots[5];
     return reinterpret_cast<HTHEME>(&slots[static_cast<int>(C)]);
 }
 
 bool ClassOf(HTHEME Theme, ThemeClass& C)
 {
-    for (ThemeClass c : {ThemeClass::ComboBox, ThemeClass::Spin, ThemeClass::Header})
+    for (ThemeClass c : {ThemeClass::ComboBox, ThemeClass::Spin, ThemeClass::Header, ThemeClass::Button,
+                          ThemeClass::Progress})
         if (Theme == HandleOf(c)) {
             C = c;
             return true;
@@ -99,6 +100,40 @@ void DrawArrow(TCanvas& C, const TRect& R, int Size, bool Up, TColor Color)
     }
 }
 
+// A check box or radio button: states 1-4 unchecked, 5-8 checked; within
+// each four normal, hot, pressed, disabled.
+void DrawToggle(TCanvas& C, const TRect& R, bool Radio, int State)
+{
+    const bool checked = State >= 5;
+    const bool disabled = (State - 1) % 4 == 3;
+    const TColor frame = disabled ? RGB(0xCA, 0xC8, 0xBB) : RGB(0x1C, 0x51, 0x80);
+    const TColor mark = disabled ? RGB(0xCA, 0xC8, 0xBB) : RGB(0x21, 0xA1, 0x21);
+    C.Brush()->SetColor(disabled ? RGB(0xF4, 0xF4, 0xF4) : RGB(0xF6, 0xF6, 0xF3));
+    C.Pen()->SetColor(frame);
+    if (Radio)
+        C.Ellipse(R);
+    else
+        C.Rectangle(R);
+    if (!checked)
+        return;
+    C.Brush()->SetColor(mark);
+    C.Pen()->SetColor(mark);
+    TRect in = R;
+    InflateRect(in, -std::max(2, R.Width() / 4), -std::max(2, R.Height() / 4));
+    if (Radio)
+        C.Ellipse(in);
+    else
+        C.FillRect(in);
+}
+
+// The bar's trough or its filled chunk.
+void DrawProgressPart(TCanvas& C, const TRect& R, bool Chunk)
+{
+    C.Brush()->SetColor(Chunk ? RGB(0x25, 0xB0, 0x06) : RGB(0xFF, 0xFF, 0xFF));
+    C.Pen()->SetColor(Chunk ? RGB(0x25, 0xB0, 0x06) : RGB(0xBE, 0xBE, 0xBE));
+    C.Rectangle(R);
+}
+
 }  // namespace
 
 bool IsThemeActive() { return PlatformFacts().ThemeActive; }
@@ -132,6 +167,10 @@ HTHEME OpenThemeData(HWND, const std::string& ClassList)
             return HandleOf(ThemeClass::Spin);
         if (name == "HEADER")
             return HandleOf(ThemeClass::Header);
+        if (name == "BUTTON")
+            return HandleOf(ThemeClass::Button);
+        if (name == "PROGRESS")
+            return HandleOf(ThemeClass::Progress);
         start = end + 1;
     }
     return nullptr;
@@ -152,7 +191,9 @@ bool DrawThemeBackground(HTHEME Theme, TCanvas* Canvas, int PartId, int StateId,
     const bool combo = cls == ThemeClass::ComboBox && PartId == CP_DROPDOWNBUTTON;
     const bool spin = cls == ThemeClass::Spin && (PartId == SPNP_UP || PartId == SPNP_DOWN);
     const bool header = cls == ThemeClass::Header && PartId == HP_HEADERITEM;
-    if (!combo && !spin && !header)
+    const bool button = cls == ThemeClass::Button && PartId >= BP_PUSHBUTTON && PartId <= BP_CHECKBOX;
+    const bool progress = cls == ThemeClass::Progress && (PartId == PP_BAR || PartId == PP_CHUNK);
+    if (!combo && !spin && !header && !button && !progress)
         return false;
 
     TPen pen;
@@ -168,8 +209,13 @@ bool DrawThemeBackground(HTHEME Theme, TCanvas* Canvas, int PartId, int StateId,
     Canvas->Pen()->SetMode(pmCopy);
     Canvas->Pen()->SetWidth(1);
     Canvas->Brush()->SetStyle(bsSolid);
-    const Face face = FaceOf(StateId);
-    DrawFace(*Canvas, Rect, face);
+    if (button && PartId != BP_PUSHBUTTON)
+        DrawToggle(*Canvas, Rect, PartId == BP_RADIOBUTTON, StateId);
+    else if (progress)
+        DrawProgressPart(*Canvas, Rect, PartId == PP_CHUNK);
+    const Face face = FaceOf(button && PartId != BP_PUSHBUTTON ? 1 : StateId);
+    if (!progress && !(button && PartId != BP_PUSHBUTTON))
+        DrawFace(*Canvas, Rect, face);
     if (combo)
         DrawArrow(*Canvas, Rect, std::max(1, std::min(4, (Rect.Width() - 4) / 2)), false, face.Glyph);
     else if (spin)

@@ -82,3 +82,24 @@ constexpr int HP_HEADERITEM = 1;
 constexpr int HIS_NORMAL = 1;
 constexpr int HIS_HOT = 2;
 constexpr int HIS_PRESSED = 3;
+
+// Class "BUTTON".
+constexpr int BP_PUSHBUTTON = 1;
+constexpr int BP_RADIOBUTTON = 2;
+constexpr int BP_CHECKBOX = 3;
+constexpr int PBS_NORMAL = 1;
+constexpr int PBS_HOT = 2;
+constexpr int PBS_PRESSED = 3;
+constexpr int PBS_DISABLED = 4;
+constexpr int RBS_UNCHECKEDNORMAL = 1;
+constexpr int RBS_UNCHECKEDDISABLED = 4;
+constexpr int RBS_CHECKEDNORMAL = 5;
+constexpr int RBS_CHECKEDDISABLED = 8;
+constexpr int CBS_UNCHECKEDNORMAL = 1;
+constexpr int CBS_UNCHECKEDDISABLED = 4;
+constexpr int CBS_CHECKEDNORMAL = 5;
+constexpr int CBS_CHECKEDDISABLED = 8;
+
+// Class "PROGRESS".
+constexpr int PP_BAR = 1;
+constexpr int PP_CHUNK = 3;
