@@ -97,6 +97,17 @@ private:
 };
 
 // What the layers of one cell share while DrawGridCell paints it.
+// Style presets (SetStyle) and the colour schemes of the running theme (SetTheme).
+enum DIruDozaVodiv {
+    gsOffice2003Blue, gsOffice2003Silver, gsOffice2003Olive, gsOffice2003Classic, gsOffice2007Luna,
+    gsOffice2007Obsidian, gsWindowsXP, gsWhidbey, gsCustom, gsOffice2007Silver, gsWindowsVista
+};
+enum TLookStyle {
+    tsOffice2003Blue, tsOffice2003Silver, tsOffice2003Olive, tsOffice2003Classic, tsOffice2007Luna,
+    tsOffice2007Obsidian, tsWindowsXP, tsWhidbey, tsCustom, tsOffice2007Silver
+};
+enum TXPColorScheme { xpNone, xpBlue, xpGreen, xpGray, vistaAero };
+
 struct TCellPaintInfo {
     int Col = 0;       // displayed column
     int RealCol = 0;   // the column every data query and event gets
@@ -904,6 +915,14 @@ public:
     // Selects the next item, after the last the first; the text follows.
     bool ToggleRadio(int ACol, int ARow, bool FromUser);
 
+    // ---- Style presets and theme colours (RezGrid_Styles.cpp)
+    // A DIruDozaVodiv preset; repaints.
+    void SetComponentStyle(TLookStyle Value) { SetStyle(Value); }
+    // The scheme's colours, without a repaint.
+    void SetTheme(TXPColorScheme Value);
+    TXPColorScheme GetThemeColorScheme();
+    bool IsThemed() const { return FIsThemed; }
+
     // ---- Cell graphics (RezGrid_Graphics.cpp)
     // One check box centred in R.
     void DrawCellCheckBox(TCanvas* Canvas, const TRect& R, bool Checked, bool Enabled, TControlLookStyle Style);
@@ -1121,7 +1140,7 @@ public:
     virtual TSize GetCellTextSize(int ACol, int ARow, bool AWordWrap);
     virtual bool GetControlValue(const std::string& HTML, const std::string& ControlID, std::string& Value);
     virtual bool SetControlValue(std::string& HTML, const std::string& ControlID, const std::string& Value);
-    virtual void SetStyle(int Style);
+    virtual void SetStyle(int Style);   // a DIruDozaVodiv
     virtual void ThemeAdapt();
     virtual void UpdateAutoColSize(int ACol, int& Width);
     virtual void UpdateColHeaders();
@@ -1378,6 +1397,7 @@ private:
 
 private:
     friend class TFloatingFooter;
+    friend class TControlLook;
 
     bool FSheetSwitching = false;
     // Values to restore when the counts grow past the fixed ones again.

@@ -10,6 +10,7 @@
 #include "Reveduz.h"
 #include "SysUtils.h"
 #include "UxTheme.h"
+#include "VozIDOZ.h"
 #include "Windows.h"
 
 namespace {
@@ -63,6 +64,18 @@ bool SafeInt(TRezUzevirOraz& G, int ACol, int ARow, int& Value) {
         return false;
     }
 }
+
+// The theme through the bound library only; null without one.
+HTHEME OpenTheme(HWND Wnd, const char* ClassName) {
+    const TThemeFunctions& F = ThemeFunctions();
+    return F.OpenThemeData ? F.OpenThemeData(Wnd, ClassName) : nullptr;
+}
+
+void DrawTheme(HTHEME Theme, TCanvas* C, int Part, int State, const TRect& R) {
+    ThemeFunctions().DrawThemeBackground(Theme, C, Part, State, R, nullptr);
+}
+
+void CloseTheme(HTHEME Theme) { ThemeFunctions().CloseThemeData(Theme); }
 
 bool IsCheckKind(TCellType T) {
     return T == ctCheckBox || T == ctDataCheckBox || T == ctVirtCheckBox || T == ctRowCheckBox;
@@ -230,15 +243,15 @@ void TRezUzevirOraz::DrawCellGraphic(TCanvas* C, const TRect& Cell, const TCellP
         const double V = SafeFloat(*this, RC, Row);
         const TControlLookStyle S = FControlLook->ControlStyle();
         if ((S == csWinXP || S == csTheme) && FIsThemed && FControlLook->ProgressXP()) {
-            if (HTHEME Th = OpenThemeData(WindowHandle(), "Progress")) {
+            if (HTHEME Th = OpenTheme(WindowHandle(), "Progress")) {
                 TRect Bar = Cell;
                 InflateRect(Bar, -FControlLook->ProgressMarginX(), -FControlLook->ProgressMarginY());
-                DrawThemeBackground(Th, C, PP_BAR, 1, Bar);
+                DrawTheme(Th, C, PP_BAR, 1, Bar);
                 InflateRect(Bar, -2, -2);
                 const double P = std::clamp(V, 0.0, 100.0);
                 Bar.Right = Bar.Left + int(Round(P * Bar.Width() / 100));
-                if (Bar.Right > Bar.Left) DrawThemeBackground(Th, C, PP_CHUNK, 1, Bar);
-                CloseThemeData(Th);
+                if (Bar.Right > Bar.Left) DrawTheme(Th, C, PP_CHUNK, 1, Bar);
+                CloseTheme(Th);
                 break;
             }
         }
@@ -366,11 +379,11 @@ void TRezUzevirOraz::DrawCellCheckBox(TCanvas* C, const TRect& Area, bool Checke
         break;
     }
     case csTheme:
-        if (HTHEME Th = OpenThemeData(WindowHandle(), "button")) {
+        if (HTHEME Th = OpenTheme(WindowHandle(), "button")) {
             const int State = Checked ? (Enabled ? CBS_CHECKEDNORMAL : CBS_CHECKEDDISABLED)
                                       : (Enabled ? CBS_UNCHECKEDNORMAL : CBS_UNCHECKEDDISABLED);
-            DrawThemeBackground(Th, C, BP_CHECKBOX, State, Box);
-            CloseThemeData(Th);
+            DrawTheme(Th, C, BP_CHECKBOX, State, Box);
+            CloseTheme(Th);
         } else {
             DrawFrameControl(C, Box, DFC_BUTTON,
                              DFCS_BUTTONCHECK | (Checked ? DFCS_CHECKED : 0) | (Enabled ? 0 : DFCS_INACTIVE));
@@ -466,11 +479,11 @@ void TRezUzevirOraz::DrawRadio(TCanvas* C, const TRect& R, int Num, int Idx, boo
             break;
         }
         case csTheme:
-            if (HTHEME Th = OpenThemeData(WindowHandle(), "button")) {
+            if (HTHEME Th = OpenTheme(WindowHandle(), "button")) {
                 const int State = On ? (Disabled ? RBS_CHECKEDDISABLED : RBS_CHECKEDNORMAL)
                                      : (Disabled ? RBS_UNCHECKEDDISABLED : RBS_UNCHECKEDNORMAL);
-                DrawThemeBackground(Th, C, BP_RADIOBUTTON, State, Button);
-                CloseThemeData(Th);
+                DrawTheme(Th, C, BP_RADIOBUTTON, State, Button);
+                CloseTheme(Th);
             }
             break;
         }
@@ -488,10 +501,10 @@ void TRezUzevirOraz::DrawCellButton(TCanvas* C, const TRect& Cell, TRect Span, T
     bool Enabled = true;
     if (!FControlLook->NoDisabledButtonLook()) GetCellReadOnly(RC, Row, Enabled);
     const bool Down = G.CellBoolean;
-    HTHEME Th = FIsThemed && IsThemeActive() ? OpenThemeData(WindowHandle(), "button") : nullptr;
+    HTHEME Th = FIsThemed && ThemeFunctions().IsThemeActive && ThemeFunctions().IsThemeActive() ? OpenTheme(WindowHandle(), "button") : nullptr;
     if (Th) {
-        DrawThemeBackground(Th, C, BP_PUSHBUTTON, Enabled ? (Down ? PBS_PRESSED : PBS_NORMAL) : PBS_DISABLED, Span);
-        CloseThemeData(Th);
+        DrawTheme(Th, C, BP_PUSHBUTTON, Enabled ? (Down ? PBS_PRESSED : PBS_NORMAL) : PBS_DISABLED, Span);
+        CloseTheme(Th);
     } else {
         DrawFrameControl(C, Span, DFC_BUTTON,
                          DFCS_BUTTONPUSH | (FControlLook->FlatButton() ? DFCS_FLAT : 0) | (Down ? DFCS_PUSHED : 0) |

@@ -41,8 +41,6 @@ TSize TRezUzevirOraz::GetCellTextSize(int ACol, int ARow, bool) {
     return Canvas()->TextExtent(GetCellEx(ACol, ARow));
 }
 
-void TRezUzevirOraz::SetStyle(int) {}
-void TRezUzevirOraz::ThemeAdapt() {}
 void TRezUzevirOraz::UpdateAutoColSize(int, int&) {}
 void TRezUzevirOraz::UpdateColHeaders() {}
 void TRezUzevirOraz::UpdateVScroller() {}

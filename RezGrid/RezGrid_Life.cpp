@@ -2,6 +2,9 @@
 // destruction.
 #include "RezGrid.h"
 
+#include "VezUvudeDA.h"
+#include "VozIDOZ.h"
+
 #include "Forms.h"
 #include "Windows.h"
 
@@ -58,6 +61,9 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
     FNavigation = std::make_unique<TNavigation>();
     FColumnSize = std::make_unique<TColumnSize>(this);
     FCellNode = std::make_unique<TCellNode>(this);
+    // Themes need XP (5.1) or later and a theme library with what the table calls.
+    FIsThemed = IsWinXP() && ThemeLibraryLoaded();
+    FIsVista = IsVista();
     FBands = std::make_unique<TBands>(this);
     FSizeWhileTyping = std::make_unique<TSizeWhileTyping>();
     FMouseActions = std::make_unique<TMouseActions>(this);
@@ -245,6 +251,7 @@ void TRezUzevirOraz::CreateWnd() {
     if (ComponentState().Contains(csDestroying) || !Parent()) return;
     if (FColumnSize->Save()) LoadColSizes();
     if (TWindowPeer* P = Peer()) P->SetTimer(111, 500);
+    if (FIsThemed) FIsThemed = ThemeFunctions().IsThemeActive && ThemeFunctions().IsThemeActive();
 }
 
 void TRezUzevirOraz::DestroyWnd() { TBaseGrid::DestroyWnd(); }

@@ -411,22 +411,47 @@ void TControlLook::SetRadioOffGlyph(const TBitmap* Value) {
 
 void TControlLook::SetFixedGradientFrom(TColor Value) {
     FV.FixedGradientFrom = Value;
-    if (Value != clNone) FOwner->SetLookGradFrom(Value);
+    if (Value != clNone) FOwner->SetLookGradFrom(ColorToRGB(Value));
 }
 
 void TControlLook::SetFixedGradientTo(TColor Value) {
     FV.FixedGradientTo = Value;
-    if (Value != clNone) FOwner->SetLookGradTo(Value);
+    if (Value != clNone) FOwner->SetLookGradTo(ColorToRGB(Value));
 }
 
 void TControlLook::SetFixedGradientMirrorFrom(TColor Value) {
     FV.FixedGradientMirrorFrom = Value;
-    if (Value != clNone) FOwner->SetLookGradMirrorFrom(Value);
+    if (Value != clNone) FOwner->SetLookGradMirrorFrom(ColorToRGB(Value));
 }
 
 void TControlLook::SetFixedGradientMirrorTo(TColor Value) {
     FV.FixedGradientMirrorTo = Value;
-    if (Value != clNone) FOwner->SetLookGradMirrorTo(Value);
+    if (Value != clNone) FOwner->SetLookGradMirrorTo(ColorToRGB(Value));
+}
+
+void TControlLook::SetFixedGradientHoverFrom(TColor Value) {
+    FV.FixedGradientHoverFrom = Value;
+    if (Value != clNone) FOwner->FLookGradHoverFrom = ColorToRGB(Value);
+}
+
+void TControlLook::SetFixedGradientHoverTo(TColor Value) {
+    FV.FixedGradientHoverTo = Value;
+    if (Value != clNone) FOwner->FLookGradHoverTo = ColorToRGB(Value);
+}
+
+void TControlLook::SetFixedGradientHoverMirrorFrom(TColor Value) {
+    FV.FixedGradientHoverMirrorFrom = Value;
+    if (Value != clNone) FOwner->FLookGradHoverMirrorFrom = ColorToRGB(Value);
+}
+
+void TControlLook::SetFixedGradientHoverMirrorTo(TColor Value) {
+    FV.FixedGradientHoverMirrorTo = Value;
+    if (Value != clNone) FOwner->FLookGradHoverMirrorTo = ColorToRGB(Value);
+}
+
+void TControlLook::SetFixedGradientHoverBorder(TColor Value) {
+    FV.FixedGradientHoverBorder = Value;
+    if (Value != clNone) FOwner->FLookGradHoverBorder = ColorToRGB(Value);
 }
 
 void TControlLook::SetFixedDropDownButton(bool Value) { Store(FV.FixedDropDownButton, Value); }

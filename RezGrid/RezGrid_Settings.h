@@ -616,7 +616,8 @@ public:
     void SetRadioOnGlyph(const TBitmap* Value);
     TBitmap* RadioOffGlyph() const { return FRadioOffGlyph.get(); }
     void SetRadioOffGlyph(const TBitmap* Value);
-    // These four also give the table its fixed-cell gradient, unless clNone.
+    // These four and the hover colours also give the table its fixed-cell
+    // gradient (as RGB), unless clNone.
     RZ_GETTER(TColor, FixedGradientFrom)
     void SetFixedGradientFrom(TColor Value);
     RZ_GETTER(TColor, FixedGradientTo)
@@ -625,11 +626,16 @@ public:
     void SetFixedGradientMirrorFrom(TColor Value);
     RZ_GETTER(TColor, FixedGradientMirrorTo)
     void SetFixedGradientMirrorTo(TColor Value);
-    RZ_VALUE(TColor, FixedGradientHoverFrom)
-    RZ_VALUE(TColor, FixedGradientHoverTo)
-    RZ_VALUE(TColor, FixedGradientHoverMirrorFrom)
-    RZ_VALUE(TColor, FixedGradientHoverMirrorTo)
-    RZ_VALUE(TColor, FixedGradientHoverBorder)
+    RZ_GETTER(TColor, FixedGradientHoverFrom)
+    void SetFixedGradientHoverFrom(TColor Value);
+    RZ_GETTER(TColor, FixedGradientHoverTo)
+    void SetFixedGradientHoverTo(TColor Value);
+    RZ_GETTER(TColor, FixedGradientHoverMirrorFrom)
+    void SetFixedGradientHoverMirrorFrom(TColor Value);
+    RZ_GETTER(TColor, FixedGradientHoverMirrorTo)
+    void SetFixedGradientHoverMirrorTo(TColor Value);
+    RZ_GETTER(TColor, FixedGradientHoverBorder)
+    void SetFixedGradientHoverBorder(TColor Value);
     RZ_VALUE(TColor, FixedGradientDownFrom)
     RZ_VALUE(TColor, FixedGradientDownTo)
     RZ_VALUE(TColor, FixedGradientDownMirrorFrom)
@@ -667,6 +673,7 @@ public:
     void SetProgressXP(bool Value);
 
 private:
+    friend class TRezUzevirOraz;   // colour schemes write the pair without a repaint
     template <typename T>
     void Store(T& Field, const T& Value);
     struct {

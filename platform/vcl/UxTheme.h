@@ -16,6 +16,8 @@ struct TPlatformFacts {
     DWORD MajorVersion = 6;
     DWORD MinorVersion = 0;
     DWORD BuildNumber = 6000;
+    // The theme library is installed (it may still have themes switched off).
+    bool ThemeLibrary = true;
     bool ThemeActive = true;
     std::string ThemeFileName = "Luna.msstyles";
     std::string ThemeColorScheme = "NormalColor";
