@@ -100,6 +100,8 @@ TEST(LookPixels, VistaHeadersHaveWhiteSideLines) {
     P.Grid->SetLook(glVista);
     P.Grid->SetLookGradFrom(0xC08080);
     P.Grid->SetLookGradTo(0x804040);
+    // One gradient over the whole header: the preset's mirror half off.
+    P.Grid->SetLookGradMirrorFrom(clNone);
     P.Paint();
     const TRect H = P.Cell(2, 0);
     const int Y = H.Top + 10;
