@@ -570,4 +570,59 @@ void TRezUzevirOraz::DrawRotatedText(TCanvas* C, const TRect& Cell, const TCellP
     C->SelectClipRect(OldClip);
 }
 
-void TRezUzevirOraz::DrawCellNode(TCanvas*, const TRect&, const TCellPaintInfo&) {}
+void TRezUzevirOraz::DrawCellNode(TCanvas* C, const TRect& Cell, const TCellPaintInfo& Info) {
+    const int Row = Info.Row;
+    const TCellNode& N = *FCellNode;
+    const int Left = Cell.Left + NodeIndent(Row) - N.NodeIndent();
+    const bool Contracted = GetNodeState(Row);
+    if (N.ShowTree() && Row >= FixedRows()) {
+        const int X = Left + 2 + N.NodeIndent() / 2;
+        C->Pen()->SetColor(N.TreeColor());
+        C->Pen()->SetWidth(1);
+        const int Own = NodeIndent(Row);
+        if (Row + 1 < RowCount() && NodeIndent(Row + 1) > 0 && (!Contracted || NodeIndent(Row + 1) >= Own)) {
+            C->MoveTo(X, Cell.Top + 6);
+            C->LineTo(X, Cell.Bottom);
+        }
+        if (Row > FixedRows() && NodeIndent(Row - 1) >= Own) {
+            C->MoveTo(X, Cell.Top);
+            C->LineTo(X, Cell.Top + 6);
+        }
+    }
+    // The button: 9 pixels square, centred on the tree line's column.
+    const int BX = Left + 2 + N.NodeIndent() / 2 - 4, BY = Cell.Top + Half(Cell.Height() - 9);
+    switch (N.NodeType()) {
+    case cnLeaf:
+    case cnXP: {
+        const bool Leaf = N.NodeType() == cnLeaf;
+        const TBitmap* B = Glyph(Leaf ? (Contracted ? "RZGLEAFCLOSE" : "RZGLEAFOPEN") : (Contracted ? "XPNODEC" : "XPNODEO"));
+        if (B) {
+            const int Y = Cell.Top + Half(Cell.Height() - B->Height());
+            const int X = Left + 2 + N.NodeIndent() / 2 - B->Width() / 2;
+            DrawBitmapTransp(C, B, Info.NormalBrush, TRect(X, Y, X + B->Width(), Y + B->Height()));
+        }
+        break;
+    }
+    case cnGlyph:
+        if (!N.ContractGlyph()->Empty() && !N.ExpandGlyph()->Empty()) {
+            const TBitmap* B = Contracted ? N.ContractGlyph() : N.ExpandGlyph();
+            DrawTransparentAt(C, BX, Cell.Top + Half(Cell.Height() - B->Height()), B);
+        }
+        break;
+    case cnFlat: {
+        const TColor Sign = N.NodeColor();
+        C->Brush()->SetColor(Info.NormalBrush);
+        C->Pen()->SetColor(N.NodeColor());
+        C->Rectangle(BX, BY, BX + 9, BY + 9);
+        C->Pen()->SetColor(Sign);
+        C->MoveTo(BX + 2, BY + 4);
+        C->LineTo(BX + 7, BY + 4);
+        if (Contracted) {
+            C->MoveTo(BX + 4, BY + 2);
+            C->LineTo(BX + 4, BY + 7);
+        }
+        C->Brush()->SetColor(Info.NormalBrush);
+        break;
+    }
+    }
+}

@@ -349,4 +349,28 @@ TEST_F(CellGraphic, ValueKindsPaintBadTextsWithoutRaising) {
     G->SetGridImages(nullptr);
 }
 
+TEST_F(CellGraphic, NodeButtonsShowTheirStateAndTheTreeLine) {
+    G->SetRowCount(8);
+    G->AddNode(2, 3);   // node row 2 with rows 3 and 4
+    G->CellNode()->SetNodeType(cnFlat);
+    auto Node = [&](int Row) {
+        TCellPaintInfo I;
+        I.Row = Row;
+        I.Graphic = G->GetCellGraphic(0, Row);
+        Rec.ClearLog();
+        G->DrawCellGraphic(&Rec, TRect(0, 20, 64, 40), I);
+        return Rec.Log();
+    };
+    ASSERT_NE(G->GetCellGraphic(0, 2), nullptr);
+    const int X = G->NodeIndent(2) - 12 + 2 + 6;   // the tree line's column
+    auto Open = Node(2);
+    EXPECT_TRUE(Logged(Open, "Rectangle(" + std::to_string(X - 4) + ",25,"));
+    EXPECT_EQ(Rec.LogOf("LineTo").size(), 2u) << "the tree line down and the minus";
+    G->ContractNode(2);
+    Node(2);
+    EXPECT_EQ(Rec.LogOf("LineTo").size(), 2u) << "the minus and the plus's stroke; no line into hidden rows";
+    G->CellNode()->SetNodeType(cnXP);
+    EXPECT_TRUE(Logged(Node(2), "BrushCopy(")) << "the XP glyph on the cell's colour";
+}
+
 }  // namespace
