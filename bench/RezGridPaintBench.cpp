@@ -2,7 +2,8 @@
 // as the application's tables are (banded rows, owner colour, alignment and
 // float-format events): a full repaint (WM_PAINT into the back buffer and
 // the copy to the screen) in frames per second, with glXP and with glSoft
-// headers. The string grid of the same size is the figure to compare with.
+// headers, and with a check-box column and a progress column on every row.
+// The string grid of the same size is the figure to compare with.
 #include <QCoreApplication>
 #include <QWidget>
 #include <QWindow>
@@ -49,7 +50,8 @@ struct TShown {
     std::unique_ptr<TForm> Form;
     TStringGrid* Grid = nullptr;
 
-    explicit TShown(int Kind) {   // 0: string grid, 1: glXP table, 2: glSoft table
+    // 0: string grid, 1: glXP table, 2: glSoft table, 3: glXP table with check boxes and progress bars
+    explicit TShown(int Kind) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         StartQtHost();
         Form = std::make_unique<TForm>(nullptr);
@@ -58,13 +60,22 @@ struct TShown {
             Grid = new TStringGrid(Form.get());
         } else {
             auto* T = new TRezUzevirOraz(Form.get());
-            T->SetLook(Kind == 1 ? glXP : glSoft);
+            T->SetLook(Kind == 2 ? glSoft : glXP);
             Events(T);
             Grid = T;
         }
         Grid->SetParent(Form.get());
         Grid->SetBounds(0, 0, 1280, 1024);
         Fill(Grid);
+        if (Kind == 3) {
+            auto* T = static_cast<TRezUzevirOraz*>(Grid);
+            T->AddCheckBoxColumn(1, false, false);
+            for (int r = 1; r < Rows; ++r) {
+                T->SetCheckBoxState(1, r, r % 3 == 0);
+                T->AddProgress(2, r, clGreen, clBlack);
+                T->SetCells(2, r, std::to_string(r % 101));
+            }
+        }
         Form->Show();
         QWidget* window = WindowWidgetOf(Form.get());
         for (int i = 0; i < 200 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++i)
@@ -75,7 +86,7 @@ struct TShown {
 };
 
 TShown& Shown(int Kind) {
-    static TShown* shown[3] = {};
+    static TShown* shown[4] = {};
     if (!shown[Kind]) {
         // One window at a time on the screen.
         for (TShown*& s : shown)
@@ -101,8 +112,10 @@ void Repaint(benchmark::State& State, int Kind) {
 void BM_StringGridRepaint(benchmark::State& State) { Repaint(State, 0); }
 void BM_TableXPRepaint(benchmark::State& State) { Repaint(State, 1); }
 void BM_TableSoftRepaint(benchmark::State& State) { Repaint(State, 2); }
+void BM_TableCheckProgressRepaint(benchmark::State& State) { Repaint(State, 3); }
 BENCHMARK(BM_StringGridRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableXPRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableSoftRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableCheckProgressRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
