@@ -244,3 +244,58 @@ TEST(NodeLines, ChildRowsDrawTheirVerticalStrokeByTheirPlaceInTheSpan) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether Glyph's inked pixels lie at (X, Y) of the painted table.
+bool GlyphAt(const TPainted& P, const char* Glyph, int X, int Y) {
+    TBitmap Want;
+    Want.LoadFromResourceName(0, Glyph);
+    const TColor Key = Want.Pixel(0, 0);
+    for (int y = 0; y < Want.Height(); ++y)
+        for (int x = 0; x < Want.Width(); ++x)
+            if (Want.Pixel(x, y) != Key && ColorToRGB(P.At(X + x, Y + y)) != ColorToRGB(Want.Pixel(x, y))) return false;
+    return true;
+}
+
+}  // namespace
+
+// The application's check-box column: the glyph two pixels inside the cell,
+// the disabled glyph where the owner refuses editing.
+TEST(LookPixels, CheckBoxColumnDrawsItsGlyphsInTheCells) {
+    TPainted P;
+    P.Grid->OnCanEditCell = [](TObject*, int ARow, int, bool& Can) { Can = ARow != 3; };
+    for (int r = 1; r < 5; ++r) P.Grid->AddCheckBox(2, r, r != 2, false);
+    P.Paint();
+    const TRect A = P.Cell(2, 1), B = P.Cell(2, 2), C = P.Cell(2, 3);
+    EXPECT_TRUE(GlyphAt(P, "RZGCHK05", A.Left + 2, A.Top + 2));
+    EXPECT_TRUE(GlyphAt(P, "RZGCHK06", B.Left + 2, B.Top + 2));
+    EXPECT_TRUE(GlyphAt(P, "RZGCHK07", C.Left + 2, C.Top + 2));
+    EXPECT_FALSE(GlyphAt(P, "RZGCHK05", C.Left + 2, C.Top + 2));
+
+    // Themed boxes differ from the classic frame control.
+    P.Grid->ControlLook()->SetControlStyle(csTheme);
+    P.Paint();
+    const TColor Themed = P.At(A.Left + 4, A.Top + 4);
+    P.Grid->ControlLook()->SetControlStyle(csClassic);
+    P.Paint();
+    EXPECT_NE(ColorToRGB(Themed), ColorToRGB(P.At(A.Left + 4, A.Top + 4)));
+}
+
+TEST(LookPixels, ThemedProgressBarsFillTheirShare) {
+    TPainted P;
+    P.Grid->ControlLook()->SetProgressXP(true);
+    const int Values[] = {0, 50, 100};
+    for (int r = 1; r <= 3; ++r) {
+        P.Grid->AddProgress(3, r, clGreen, clBlack);
+        P.Grid->SetCellEx(3, r, std::to_string(Values[r - 1]));
+    }
+    P.Paint();
+    for (int r = 1; r <= 3; ++r) {
+        const TRect R = P.Cell(3, r);
+        const int Y = R.Top + R.Height() / 2, Inner = R.Width() - 8;
+        int Chunk = 0;
+        for (int x = R.Left; x < R.Right; ++x) Chunk += ColorToRGB(P.At(x, Y)) == RGB(0x25, 0xB0, 0x06);
+        EXPECT_NEAR(Chunk, Values[r - 1] * Inner / 100, 1) << Values[r - 1];
+    }
+}
