@@ -108,14 +108,8 @@ void TRezUzevirOraz::SetTheme(TXPColorScheme Value) {
 
 TXPColorScheme TRezUzevirOraz::GetThemeColorScheme() {
     if (FIsVista) return vistaAero;
-    const TThemeFunctions& F = ThemeFunctions();
-    if (!IsWinXP() || !F.IsThemeActive || !F.GetCurrentThemeName || !F.IsThemeActive()) return xpNone;
-    std::string Color;
-    if (!F.GetCurrentThemeName(nullptr, &Color, nullptr)) return xpNone;
-    if (Color == "NormalColor") return xpBlue;
-    if (Color == "HomeStead") return xpGreen;
-    if (Color == "Metallic") return xpGray;
-    return xpNone;
+    // The XP scheme by the theme's colour name; no library, no scheme.
+    return ThemeLibraryLoaded() ? TXPColorScheme(GetXPColorScheme()) : xpNone;
 }
 
 void TRezUzevirOraz::ThemeAdapt() { SetTheme(GetThemeColorScheme()); }

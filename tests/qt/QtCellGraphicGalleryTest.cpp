@@ -37,13 +37,6 @@ TRezUzevirOraz* NewGallery(TForm* Form, TStringList* Radio, TBitmap* Picture) {
     return G;
 }
 
-int Differing(const QImage& Screen, const TBitmapCanvas& Expected) {
-    int N = 0;
-    for (int y = 0; y < Screen.height(); ++y)
-        for (int x = 0; x < Screen.width(); ++x) N += FromQRgb(Screen.pixel(x, y)) != Expected.Pixels(x, y);
-    return N;
-}
-
 }  // namespace
 
 using QtCellGraphics = QtHostTest;

@@ -49,13 +49,6 @@ TRezUzevirOraz* NewTable(TForm* Form) {
     return G;
 }
 
-int Differing(const QImage& Screen, const TBitmapCanvas& Expected) {
-    int N = 0;
-    for (int y = 0; y < Screen.height(); ++y)
-        for (int x = 0; x < Screen.width(); ++x) N += FromQRgb(Screen.pixel(x, y)) != Expected.Pixels(x, y);
-    return N;
-}
-
 }  // namespace
 
 using QtRezGridPaint = QtHostTest;

@@ -61,6 +61,14 @@ protected:
 
 // Handles events until Done says so or Ms milliseconds passed; whether it did.
 // (QTest's own QTRY macros return quietly from the test on failure.)
+// Pixels of a window grab that differ from the same thing painted offscreen.
+inline int Differing(const QImage& Screen, const TBitmapCanvas& Expected) {
+    int N = 0;
+    for (int y = 0; y < Screen.height(); ++y)
+        for (int x = 0; x < Screen.width(); ++x) N += FromQRgb(Screen.pixel(x, y)) != Expected.Pixels(x, y);
+    return N;
+}
+
 inline bool WaitFor(const std::function<bool()>& Done, int Ms = 5000)
 {
     return QTest::qWaitFor(Done, Ms);
