@@ -103,6 +103,13 @@ public:
         return true;
     }
 
+    bool CursorPos(TPoint& Point) override
+    {
+        const QPoint p = QCursor::pos();
+        Point = TPoint(p.x(), p.y());
+        return true;
+    }
+
     bool TickCount(DWORD& Now) override
     {
         Now = DWORD(FClock.elapsed());

@@ -39,7 +39,48 @@ int BorderOf(const TWinControl* Control)
 {
     return ClientOffsetOf(Control).X;
 }
+
+QString CssColor(TColor Color)
+{
+    return QColor(ToQRgb(Color)).name();
+}
+
+// The common controls' flat and Encarta bars: a flat track in the look's
+// colour, a flat thumb and arrow boxes, Size pixels across. The regular look
+// of the standard size is Qt's own bar.
+QString ScrollBarStyleSheet(const TScrollBarLook& Look, bool Vertical)
+{
+    if (Look == TScrollBarLook())
+        return QString();
+    const QString size = QString::number(std::max(Look.Size, 1));
+    const QString across = Vertical ? "width" : "height";
+    const QString along = Vertical ? "height" : "width";
+    const QString track = CssColor(Look.Color != clNone ? Look.Color : clBtnFace);
+    const bool encarta = Look.Style == 1;
+    const QString thumb = CssColor(encarta ? clBtnHighlight : clBtnFace);
+    const QString edge = CssColor(encarta ? clHighlight : clBtnShadow);
+    const QString state = Vertical ? ":vertical" : ":horizontal";
+    QString css;
+    css += "QScrollBar" + state + " { background: " + track + "; border: none; margin: " +
+           (Vertical ? QString("%1px 0 %1px 0").arg(size) : QString("0 %1px 0 %1px").arg(size)) + "; " + across +
+           ": " + size + "px; }\n";
+    css += "QScrollBar::handle" + state + " { background: " + thumb + "; border: 1px solid " + edge + "; min-" +
+           along + ": 8px; }\n";
+    for (const char* line : {"add-line", "sub-line"}) {
+        const bool add = line[0] == 'a';
+        css += QString("QScrollBar::") + line + state + " { background: " + thumb + "; border: 1px solid " + edge +
+               "; " + along + ": " + size + "px; subcontrol-origin: margin; subcontrol-position: " +
+               (Vertical ? (add ? "bottom" : "top") : (add ? "right" : "left")) + "; }\n";
+    }
+    css += "QScrollBar::add-page" + state + ", QScrollBar::sub-page" + state + " { background: none; }\n";
+    return css;
+}
 }  // namespace
+
+int TQtWindowPeer::LastPos(const TBarState& State)
+{
+    return State.Page > 0 ? std::max(State.Min, int(State.Max - (long long)State.Page + 1)) : State.Max;
+}
 
 // ---- Guarded delivery -------------------------------------------------------------------------
 
@@ -193,11 +234,12 @@ TQtWindowPeer::TQtWindowPeer(TWinControl* Control)
     QWidget* parent = nullptr;
     Qt::WindowFlags flags;
     const bool form = dynamic_cast<TCustomForm*>(Control) != nullptr;
-    if (Control->IsTopLevelWindow() && (form || !Control->Parent())) {
+    const bool hint = dynamic_cast<THintWindow*>(Control) != nullptr;
+    if (Control->IsTopLevelWindow() && (form || (!Control->Parent() && !hint))) {
         FTopLevel = true;
         flags = Qt::Window;
     } else if (Control->IsTopLevelWindow()) {
-        // A popup over its parent: no frame, never the focus.
+        // A popup over its parent, or a hint: no frame, never the focus.
         FTopLevel = true;
         flags = Qt::ToolTip | Qt::FramelessWindowHint;
     } else if (TQtWindowPeer* p = QtPeerOf(Control->Parent())) {
@@ -326,20 +368,21 @@ void TQtWindowPeer::Layout()
     const TRect client = FControl->ClientRect();
     const TPoint offset = ClientOffsetOf(FControl);
     const int border = offset.X, top = offset.Y;
-    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const int vbar = FControl->ScrollBarLook(SB_VERT).Size;
+    const int hbar = FControl->ScrollBarLook(SB_HORZ).Size;
     if (FMenuBar)
         FMenuBar->setGeometry(border, top - GetSystemMetrics(SM_CYMENU), client.Width(), GetSystemMetrics(SM_CYMENU));
     FClient->setGeometry(border, top, client.Width(), client.Height());
     const bool vert = FControl->VertScrollBarVisible();
     const bool horz = FControl->HorzScrollBarVisible();
     if (vert)
-        FVert->setGeometry(border + client.Width(), top, bar, client.Height());
+        FVert->setGeometry(border + client.Width(), top, vbar, client.Height());
     if (horz)
-        FHorz->setGeometry(border, top + client.Height(), client.Width(), bar);
+        FHorz->setGeometry(border, top + client.Height(), client.Width(), hbar);
     FVert->setVisible(vert);
     FHorz->setVisible(horz);
     if (vert && horz)
-        FCorner->setGeometry(border + client.Width(), top + client.Height(), bar, bar);
+        FCorner->setGeometry(border + client.Width(), top + client.Height(), vbar, hbar);
     FCorner->setVisible(vert && horz);
     FWindow->update();
 }
@@ -461,9 +504,27 @@ void TQtWindowPeer::SetScrollPos(int Bar, int Pos)
 {
     for (int b : {SB_HORZ, SB_VERT})
         if (Bar == b || Bar == SB_BOTH) {
-            FBars[b].Pos = std::clamp(Pos, FBars[b].Min, FBars[b].Max);
+            FBars[b].Pos = std::clamp(Pos, FBars[b].Min, LastPos(FBars[b]));
             SyncScrollBar(b);
         }
+}
+
+void TQtWindowPeer::SetScrollPage(int Bar, unsigned Page)
+{
+    for (int b : {SB_HORZ, SB_VERT})
+        if (Bar == b || Bar == SB_BOTH) {
+            FBars[b].Page = Page;
+            FBars[b].Pos = std::clamp(FBars[b].Pos, FBars[b].Min, LastPos(FBars[b]));
+            SyncScrollBar(b);
+        }
+}
+
+void TQtWindowPeer::ScrollBarLookChanged(int Bar)
+{
+    QScrollBar* sb = ScrollBar(Bar);
+    const TScrollBarLook& look = FControl->ScrollBarLook(Bar);
+    sb->setStyleSheet(ScrollBarStyleSheet(look, Bar == SB_VERT));
+    Layout();
 }
 
 void TQtWindowPeer::SyncScrollBar(int Bar)
@@ -474,7 +535,10 @@ void TQtWindowPeer::SyncScrollBar(int Bar)
     if (state.Tracking || state.InRelease)
         return;
     const QSignalBlocker block(sb);
-    sb->setRange(state.Min, state.Max);
+    // Qt's range is where the thumb's top goes; its page step sizes the
+    // thumb against the whole range, as the page does.
+    sb->setRange(state.Min, LastPos(state));
+    sb->setPageStep(int(std::max(state.Page, 1u)));
     sb->setValue(state.Pos);
     sb->setSliderPosition(state.Pos);
 }
@@ -498,6 +562,7 @@ void TQtWindowPeer::ScrollAction(int Bar, int Action)
         if (!sb->isSliderDown())
             return;
         state.Tracking = true;
+        FControl->SetScrollTrackPos(Bar, sb->sliderPosition());
         SendGuarded(FHandle, msg, MAKEWPARAM(SB_THUMBTRACK, unsigned(sb->sliderPosition())), 0);
         return;
     default:

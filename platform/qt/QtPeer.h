@@ -68,6 +68,8 @@ public:
     void EnableScrollBar(int Bar, int Arrows) override;
     void SetScrollRange(int Bar, int Min, int Max) override;
     void SetScrollPos(int Bar, int Pos) override;
+    void SetScrollPage(int Bar, unsigned Page) override;
+    void ScrollBarLookChanged(int Bar) override;
     void SetBounds(const TRect& Bounds) override;
     void SetVisible(bool Visible) override;
     void SetFocus() override;
@@ -144,10 +146,13 @@ private:
         int Min = 0;
         int Max = 100;
         int Pos = 0;
+        unsigned Page = 0;
         bool Tracking = false;     // thumb held
         bool InRelease = false;    // Qt finishing a release of its own
     };
     TBarState FBars[2];
+    // The last position of the thumb's top.
+    static int LastPos(const TBarState& State);
     std::map<std::uintptr_t, int> FTimers;   // IDEvent -> Qt timer id
 };
 

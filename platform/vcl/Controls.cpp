@@ -47,6 +47,7 @@ struct TWindowSystem {
     TMessageLoopHost* LoopHost = nullptr;
     TCursor MouseCursor = crDefault;
     unsigned MouseCursorChanges = 0;
+    TPoint CursorPos;
 };
 
 TWindowSystem& System()
@@ -179,6 +180,35 @@ bool KillTimer(HWND Wnd, std::uintptr_t IDEvent)
     if (!control || !control->Peer())
         return false;
     control->Peer()->KillTimer(IDEvent);
+    return true;
+}
+
+int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, bool Redraw)
+{
+    TWinControl* control = FindControl(Wnd);
+    return control ? control->SetScrollInfo(Bar, Info, Redraw) : 0;
+}
+
+bool GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info)
+{
+    TWinControl* control = FindControl(Wnd);
+    if (!control)
+        return false;
+    control->GetScrollInfo(Bar, Info);
+    return true;
+}
+
+bool GetCursorPos(TPoint& Point)
+{
+    if (System().LoopHost && System().LoopHost->CursorPos(Point))
+        return true;
+    Point = System().CursorPos;
+    return true;
+}
+
+bool SetCursorPos(int X, int Y)
+{
+    System().CursorPos = TPoint(X, Y);
     return true;
 }
 
@@ -453,6 +483,18 @@ void TRecordingWindowPeer::SetScrollRange(int Bar, int Min, int Max)
 void TRecordingWindowPeer::SetScrollPos(int Bar, int Pos)
 {
     Log.push_back("SetScrollPos " + std::to_string(Bar) + " " + std::to_string(Pos));
+}
+
+void TRecordingWindowPeer::SetScrollPage(int Bar, unsigned Page)
+{
+    Log.push_back("SetScrollPage " + std::to_string(Bar) + " " + std::to_string(Page));
+}
+
+void TRecordingWindowPeer::ScrollBarLookChanged(int Bar)
+{
+    const TScrollBarLook& look = FControl->ScrollBarLook(Bar);
+    Log.push_back("ScrollBarLook " + std::to_string(Bar) + " style " + std::to_string(look.Style) + " color " +
+                  std::to_string(look.Color) + " size " + std::to_string(look.Size));
 }
 
 void TRecordingWindowPeer::SetBounds(const TRect& Bounds)
@@ -915,6 +957,15 @@ void TControl::Loaded()
     }
 }
 
+void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept)
+{
+    Accept = false;
+    if (OnDragOver) {
+        Accept = true;
+        OnDragOver(this, Source, X, Y, State, Accept);
+    }
+}
+
 void TControl::Click()
 {
     if (OnClick)
@@ -1087,6 +1138,17 @@ void TWinControl::CreateWnd()
     }
     FPeer = sys.PeerFactory ? sys.PeerFactory(this) : std::make_unique<TNullWindowPeer>(this);
     FPeer->SetBounds(BoundsRect());
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        const TBarState& b = FBars[bar];
+        if (b.Min != TBarState().Min || b.Max != TBarState().Max)
+            FPeer->SetScrollRange(bar, b.Min, b.Max);
+        if (b.Page != 0)
+            FPeer->SetScrollPage(bar, b.Page);
+        if (b.Pos != 0)
+            FPeer->SetScrollPos(bar, b.Pos);
+        if (!(FBarLook[bar] == TScrollBarLook()))
+            FPeer->ScrollBarLookChanged(bar);
+    }
 }
 
 void TWinControl::DestroyHandle()
@@ -1134,8 +1196,8 @@ TRect TWinControl::ClientRect() const
     if (FPeer && FPeer->ClientSize(size))
         return Rect(0, 0, size.cx, size.cy);
     const int b = BorderWidth();
-    const int w = FWidth - 2 * b - (FVertScrollBar ? ScrollBarSize : 0);
-    const int h = FHeight - 2 * b - (FHorzScrollBar ? ScrollBarSize : 0);
+    const int w = FWidth - 2 * b - (FVertScrollBar ? FBarLook[SB_VERT].Size : 0);
+    const int h = FHeight - 2 * b - (FHorzScrollBar ? FBarLook[SB_HORZ].Size : 0);
     return Rect(0, 0, std::max(w, 0), std::max(h, 0));
 }
 
@@ -1184,6 +1246,91 @@ void TWinControl::EnableScrollBar(int Bar, int Arrows)
 {
     if (FPeer)
         FPeer->EnableScrollBar(Bar, Arrows);
+}
+
+int TWinControl::SetScrollInfo(int Bar, const SCROLLINFO& Info, bool)
+{
+    if (Bar != SB_HORZ && Bar != SB_VERT)
+        return 0;
+    TBarState& b = FBars[Bar];
+    const TBarState old = b;
+    if (Info.fMask & SIF_RANGE) {
+        b.Min = Info.nMin;
+        b.Max = std::max(Info.nMin, Info.nMax);
+    }
+    if (Info.fMask & SIF_PAGE)
+        b.Page = Info.nPage;
+    // The page never exceeds the range; the thumb never leaves it.
+    b.Page = unsigned(std::min<long long>(b.Page, (long long)b.Max - b.Min + 1));
+    if (Info.fMask & SIF_POS)
+        b.Pos = Info.nPos;
+    const int last = b.Page > 0 ? int(b.Max - (long long)b.Page + 1) : b.Max;
+    b.Pos = std::clamp(b.Pos, b.Min, std::max(b.Min, last));
+    if (FPeer) {
+        if (b.Min != old.Min || b.Max != old.Max)
+            FPeer->SetScrollRange(Bar, b.Min, b.Max);
+        if (b.Page != old.Page)
+            FPeer->SetScrollPage(Bar, b.Page);
+        if (b.Pos != old.Pos || b.Min != old.Min || b.Max != old.Max || b.Page != old.Page)
+            FPeer->SetScrollPos(Bar, b.Pos);
+    }
+    return b.Pos;
+}
+
+void TWinControl::GetScrollInfo(int Bar, SCROLLINFO& Info) const
+{
+    if (Bar != SB_HORZ && Bar != SB_VERT)
+        return;
+    const TBarState& b = FBars[Bar];
+    if (Info.fMask & SIF_RANGE) {
+        Info.nMin = b.Min;
+        Info.nMax = b.Max;
+    }
+    if (Info.fMask & SIF_PAGE)
+        Info.nPage = b.Page;
+    if (Info.fMask & SIF_POS)
+        Info.nPos = b.Pos;
+    if (Info.fMask & SIF_TRACKPOS)
+        Info.nTrackPos = b.TrackPos;
+}
+
+void TWinControl::SetScrollRange(int Bar, int Min, int Max)
+{
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE;
+    info.nMin = Min;
+    info.nMax = Max;
+    SetScrollInfo(Bar, info, true);
+}
+
+void TWinControl::SetScrollPos(int Bar, int Pos)
+{
+    SCROLLINFO info;
+    info.fMask = SIF_POS;
+    info.nPos = Pos;
+    SetScrollInfo(Bar, info, true);
+    if (Bar == SB_HORZ || Bar == SB_VERT)
+        FBars[Bar].TrackPos = FBars[Bar].Pos;
+}
+
+void TWinControl::SetScrollTrackPos(int Bar, int Pos)
+{
+    if (Bar == SB_HORZ || Bar == SB_VERT)
+        FBars[Bar].TrackPos = Pos;
+}
+
+void TWinControl::SetScrollBarLook(int Bar, const TScrollBarLook& Look)
+{
+    if (Bar != SB_HORZ && Bar != SB_VERT)
+        return;
+    if (FBarLook[Bar] == Look)
+        return;
+    const TRect before = ClientRect();
+    FBarLook[Bar] = Look;
+    if (FPeer)
+        FPeer->ScrollBarLookChanged(Bar);
+    if (FPeer && ClientRect() != before)
+        Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(unsigned(ClientWidth()), unsigned(ClientHeight())));
 }
 
 bool TWinControl::CanFocus() const

@@ -101,6 +101,19 @@ inline bool IsKeypadKey(LPARAM KeyData) { return (KeyData & KeypadKeyFlag) != 0;
 // which keys are down.
 void SetKeyPressed(int VirtKey, bool Down);
 
+// How a window's scroll bar looks; the common controls' flat bars change it.
+struct TScrollBarLook {
+    int Style = 0;            // 0 regular, 1 Encarta, 2 flat (the FSB_*_MODE values)
+    TColor Color = clNone;    // the track; clNone: the system's
+    int Size = 17;            // width of the vertical bar, height of the horizontal one
+    bool operator==(const TScrollBarLook&) const = default;
+};
+
+// Whether a drag enters, moves over or leaves a control.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+
 // ---- Window peer ---------------------------------------------------------------------
 // A control's window. It exists from CreateWnd to DestroyWnd; a host gives a
 // control a real one, tests a recording one, and without either the null peer
@@ -118,6 +131,11 @@ public:
     virtual void EnableScrollBar(int Bar, int Arrows) = 0;   // ESB_*
     virtual void SetScrollRange(int Bar, int Min, int Max) = 0;
     virtual void SetScrollPos(int Bar, int Pos) = 0;
+    // The thumb's share of the range (SCROLLINFO's nPage); 0: a thumb of
+    // its own size.
+    virtual void SetScrollPage(int Bar, unsigned Page) = 0;
+    // The control's ScrollBarLook of Bar changed.
+    virtual void ScrollBarLookChanged(int Bar) { (void)Bar; }
     // Outer bounds in the parent's client coordinates.
     virtual void SetBounds(const TRect& Bounds) = 0;
     virtual void SetVisible(bool Visible) = 0;
@@ -157,6 +175,7 @@ public:
     void EnableScrollBar(int, int) override {}
     void SetScrollRange(int, int, int) override {}
     void SetScrollPos(int, int) override {}
+    void SetScrollPage(int, unsigned) override {}
     void SetBounds(const TRect&) override {}
     void SetVisible(bool) override {}
     void SetFocus() override {}
@@ -188,6 +207,8 @@ public:
     void EnableScrollBar(int Bar, int Arrows) override;
     void SetScrollRange(int Bar, int Min, int Max) override;
     void SetScrollPos(int Bar, int Pos) override;
+    void SetScrollPage(int Bar, unsigned Page) override;
+    void ScrollBarLookChanged(int Bar) override;   // "ScrollBarLook 1 style 2 color 255 size 10"
     void SetBounds(const TRect& Bounds) override;
     void SetVisible(bool Visible) override;
     void SetFocus() override;
@@ -252,6 +273,8 @@ public:
     virtual void ShowMouseCursor(TCursor Cursor) { (void)Cursor; }
     // The primary screen's size in pixels; false keeps 1920 x 1080.
     virtual bool ScreenSize(TSize& Size) { (void)Size; return false; }
+    // The mouse pointer in screen coordinates; false keeps SetCursorPos's.
+    virtual bool CursorPos(TPoint& Point) { (void)Point; return false; }
 };
 // Installs Host (borrowed; nullptr: none) and returns the previous one.
 TMessageLoopHost* SetMessageLoopHost(TMessageLoopHost* Host);
@@ -375,6 +398,12 @@ public:
     TMouseWheelUpDownEvent OnMouseWheelDown;
     TMouseWheelUpDownEvent OnMouseWheelUp;
     TNotifyEvent OnResize;
+    TDragOverEvent OnDragOver;
+
+    // Something dragged (Source) is over the control at (X, Y), client
+    // coordinates; the drag manager calls it. Accept starts true; without
+    // OnDragOver the control refuses.
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
 
 protected:
     // The class library's dynamic methods: each fires its event.
@@ -483,6 +512,18 @@ public:
     void ShowScrollBar(int Bar, bool Show);
     // ESB_* arrows of a shown bar (nothing without a window).
     void EnableScrollBar(int Bar, int Arrows);
+    // A bar's range, page and position (see SCROLLINFO), kept whether or not
+    // the bar is shown and given to the window. SetScrollInfo returns the
+    // position it kept.
+    int SetScrollInfo(int Bar, const SCROLLINFO& Info, bool Redraw);
+    void GetScrollInfo(int Bar, SCROLLINFO& Info) const;
+    void SetScrollRange(int Bar, int Min, int Max);
+    void SetScrollPos(int Bar, int Pos);
+    // The window host: where the thumb is while the user drags it.
+    void SetScrollTrackPos(int Bar, int Pos);
+    const TScrollBarLook& ScrollBarLook(int Bar) const { return FBarLook[Bar == SB_VERT ? 1 : 0]; }
+    // The client area follows the bar's size.
+    void SetScrollBarLook(int Bar, const TScrollBarLook& Look);
 
     void WndProc(TMessage& Message) override;
     void Dispatch(TMessage& Message) override;
@@ -533,6 +574,12 @@ private:
     bool FHorzScrollBar = false;
     bool FVertScrollBar = false;
     bool FAligning = false;
+    struct TBarState {
+        int Min = 0, Max = 100, Pos = 0, TrackPos = 0;
+        unsigned Page = 0;
+    };
+    TBarState FBars[2];   // SB_HORZ, SB_VERT
+    TScrollBarLook FBarLook[2];
 
     friend class TControl;
 };

@@ -305,3 +305,91 @@ void TImage::Paint()
         return;
     Canvas()->StretchDraw(DestRect(), g);
 }
+
+// ---- TTimer ----------------------------------------------------------------------------
+
+// A window of its own, never shown, that turns its timer's WM_TIMER into ticks.
+class TTimerWindow : public TWinControl {
+public:
+    explicit TTimerWindow(TTimer* Timer) : TWinControl(nullptr), FTimer(Timer) { SetVisible(false); }
+    bool IsTopLevelWindow() const override { return true; }
+
+    TTimer* FTimer;   // nullptr once the timer is gone
+    bool FTicking = false;
+
+protected:
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == CM_RELEASE) {
+            delete this;
+            return;
+        }
+        if (Message.Msg != WM_TIMER || !FTimer) {
+            TWinControl::Dispatch(Message);
+            return;
+        }
+        struct TTickGuard {
+            bool& Flag;
+            ~TTickGuard() { Flag = false; }
+        } guard{FTicking};
+        FTicking = true;
+        FTimer->Timer();
+    }
+};
+
+namespace {
+constexpr std::uintptr_t TickTimer = 1;
+}
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
+{
+    UpdateTimer();
+}
+
+TTimer::~TTimer()
+{
+    if (!FWindow)
+        return;
+    if (!FWindow->FTicking)
+        return;   // the window goes with us
+    // Freed by OnTimer: the window is still delivering the tick.
+    TTimerWindow* window = FWindow.release();
+    window->FTimer = nullptr;
+    if (window->HandleAllocated()) {
+        KillTimer(window->WindowHandle(), TickTimer);
+        PostMessage(window->WindowHandle(), CM_RELEASE, 0, 0);
+    }
+}
+
+void TTimer::SetEnabled(bool Value)
+{
+    if (FEnabled == Value)
+        return;
+    FEnabled = Value;
+    UpdateTimer();
+}
+
+void TTimer::SetInterval(unsigned Value)
+{
+    FInterval = Value;
+    UpdateTimer();
+}
+
+void TTimer::UpdateTimer()
+{
+    const bool run = FEnabled && FInterval > 0 && !ComponentState().Contains(csDesigning);
+    if (!run) {
+        if (FWindow && FWindow->HandleAllocated())
+            KillTimer(FWindow->WindowHandle(), TickTimer);
+        return;
+    }
+    if (!FWindow)
+        FWindow = std::make_unique<TTimerWindow>(this);
+    ::SetTimer(FWindow->Handle(), TickTimer, FInterval);
+}
+
+void TTimer::Timer()
+{
+    if (OnTimer)
+        OnTimer(this);
+}

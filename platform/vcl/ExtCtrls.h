@@ -1,4 +1,4 @@
-// Panels, bevels and images of the class library.
+// Panels, bevels, images and the timer of the class library.
 #pragma once
 
 #include <memory>
@@ -94,4 +94,38 @@ private:
     bool FProportional = false;
     bool FTransparent = false;
     bool FAutoSize = false;
+};
+
+// ---- TTimer ----------------------------------------------------------------------------
+
+class TTimerWindow;
+
+// Calls OnTimer every Interval milliseconds of the message clock while it is
+// enabled (the window host's clock under a host), from its creation on.
+// Setting Interval starts the period again. OnTimer may free its own timer.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* AOwner);
+    ~TTimer() override;
+
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    // Milliseconds; 0 stops the timer.
+    unsigned Interval() const { return FInterval; }
+    void SetInterval(unsigned Value);
+
+    TNotifyEvent OnTimer;
+
+protected:
+    virtual void Timer();
+
+private:
+    friend class TTimerWindow;
+    void UpdateTimer();
+
+    bool FEnabled = true;
+    unsigned FInterval = 1000;
+    // The hidden window whose timer ticks; made on first use. A timer freed
+    // during its own tick leaves it to free itself once the tick is over.
+    std::unique_ptr<TTimerWindow> FWindow;
 };

@@ -694,3 +694,82 @@ int EnableMenuItem(HMENU Menu, UINT IDEnableItem, UINT Enable)
 // Never freed: windows and messages may still reach them while the process ends.
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(nullptr);
+
+// ---- Hint window ---------------------------------------------------------------------------
+
+namespace {
+// The frame and the text's margin inside it.
+constexpr int HintTextOffset = 2;
+}  // namespace
+
+THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    SetVisible(false);
+    SetColor(clInfoBk);
+    SetParentColor(false);
+    Font()->SetColor(clInfoText);
+}
+
+TRect THintWindow::CalcHintRect(int MaxWidth, const std::string& AHint, void*)
+{
+    TCanvas* c = Canvas();
+    c->Font()->Assign(*Font());
+    // The frame and margins count in MaxWidth.
+    TRect r(0, 0, std::max(MaxWidth - 2 * HintTextOffset - 2, 1), 0);
+    c->DrawText(AHint, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    r.Right += 2 * HintTextOffset + 2;
+    r.Bottom += 2;
+    return r;
+}
+
+void THintWindow::ActivateHint(TRect Rect, const std::string& AHint)
+{
+    SetCaption(AHint);
+    Rect.Bottom += 4;
+    // Whole on the screen where it fits.
+    const int w = Rect.Width(), h = Rect.Height();
+    int x = std::min(Rect.Left, Screen->Width() - w);
+    int y = std::min(Rect.Top, Screen->Height() - h);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    SetBounds(x, y, w, h);
+    SetVisible(true);
+    // A top-level window shows when it is told to, also when it was made visible.
+    HandleNeeded();
+    Peer()->SetVisible(true);
+    Peer()->SetTopMost();
+    Invalidate();
+}
+
+void THintWindow::ReleaseHandle()
+{
+    SetVisible(false);
+    DestroyHandle();
+}
+
+void THintWindow::Paint()
+{
+    TCanvas* c = Canvas();
+    const TRect r = ClientRect();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(Color());
+    c->FillRect(r);
+    c->Brush()->SetColor(clWindowFrame);
+    c->FrameRect(r);
+    c->Font()->Assign(*Font());
+    TRect text(r.Left + HintTextOffset, r.Top + HintTextOffset, r.Right - HintTextOffset, r.Bottom);
+    const int mode = c->SetBkMode(TRANSPARENT);
+    c->DrawText(Caption(), text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    c->SetBkMode(mode);
+}
+
+void THintWindow::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CM_TEXTCHANGED) {
+        Invalidate();
+        return;
+    }
+    TCustomControl::Dispatch(Message);
+}
+
+THintWindowClass HintWindowClass = [](TComponent* AOwner) { return new THintWindow(AOwner); };

@@ -297,5 +297,32 @@ private:
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// ---- Hint window ---------------------------------------------------------------------------
+
+// A frameless top-level window that shows a hint text over everything, in
+// Color (clInfoBk), without taking the focus.
+class THintWindow : public TCustomControl {
+public:
+    explicit THintWindow(TComponent* AOwner);
+    bool IsTopLevelWindow() const override { return true; }
+
+    // The window's size for AHint laid out at most MaxWidth wide, as
+    // (0, 0, width, height) with the frame and margins.
+    virtual TRect CalcHintRect(int MaxWidth, const std::string& AHint, void* AData);
+    // Shows AHint with its bounds at Rect (screen coordinates, moved to stay
+    // on the screen) and repaints it.
+    virtual void ActivateHint(TRect Rect, const std::string& AHint);
+    // Hides the window and gives its window back.
+    virtual void ReleaseHandle();
+
+protected:
+    void Paint() override;
+    void Dispatch(TMessage& Message) override;
+};
+
+// The hint window the application makes; owned by AOwner. Replaceable.
+using THintWindowClass = std::function<THintWindow*(TComponent* AOwner)>;
+extern THintWindowClass HintWindowClass;
+
 // The plain message dialog with the application title as caption.
 void ShowMessage(const std::string& Msg);

@@ -467,9 +467,9 @@ void TCustomGrid::UpdateScrollRange()
             ShowScrollBar(SB_HORZ, horz);
     }
     if (VertScrollBarVisible())
-        Peer()->SetScrollRange(SB_VERT, 0, 127);
+        SetScrollRange(SB_VERT, 0, 127);
     if (HorzScrollBarVisible())
-        Peer()->SetScrollRange(SB_HORZ, 0, 127);
+        SetScrollRange(SB_HORZ, 0, 127);
     ClampTopLeft();
 }
 
@@ -492,9 +492,9 @@ void TCustomGrid::UpdateScrollPos()
         return maxFirst > fixed ? MulDiv(first - fixed, 127, maxFirst - fixed) : 0;
     };
     if (VertScrollBarVisible())
-        Peer()->SetScrollPos(SB_VERT, pos(TopRow(), FixedRows(), FVert.MaxFirst(ClientHeight())));
+        SetScrollPos(SB_VERT, pos(TopRow(), FixedRows(), FVert.MaxFirst(ClientHeight())));
     if (HorzScrollBarVisible())
-        Peer()->SetScrollPos(SB_HORZ, pos(LeftCol(), FixedCols(), FHorz.MaxFirst(ClientWidth())));
+        SetScrollPos(SB_HORZ, pos(LeftCol(), FixedCols(), FHorz.MaxFirst(ClientWidth())));
 }
 
 void TCustomGrid::ModifyScrollBar(int Bar, int ScrollCode, int Pos)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Types.h"
+
 struct HWND__;
 using HWND = HWND__*;          // a control's window handle; nullptr = none
 using UINT = unsigned int;
@@ -222,6 +224,25 @@ constexpr int SB_RIGHT = 7;
 constexpr int SB_ENDSCROLL = 8;
 constexpr int ESB_ENABLE_BOTH = 0;
 constexpr int ESB_DISABLE_BOTH = 3;
+constexpr UINT SIF_RANGE = 0x0001;
+constexpr UINT SIF_PAGE = 0x0002;
+constexpr UINT SIF_POS = 0x0004;
+constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
+constexpr UINT SIF_TRACKPOS = 0x0010;
+constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+
+// One bar's range, page (the thumb's share: nPage of nMax - nMin + 1) and
+// position. The position runs from nMin to nMax - nPage + 1 (to nMax
+// without a page). fMask says which fields a call reads or fills.
+struct SCROLLINFO {
+    UINT cbSize = sizeof(SCROLLINFO);
+    UINT fMask = 0;
+    int nMin = 0;
+    int nMax = 0;
+    UINT nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+};
 
 // ---- Dialog codes, hit tests, sizes, system values -----------------------------
 constexpr int DLGC_WANTARROWS = 0x0001;
@@ -391,6 +412,17 @@ HWND SetCapture(HWND Wnd);
 bool ReleaseCapture();
 HWND GetCapture();
 int GetSystemMetrics(int Index);   // scroll-bar sizes 17; the screen the window host has, else 1920 x 1080
+// A window's scroll bar (SB_HORZ or SB_VERT) as the window keeps it, shown or
+// not. SetScrollInfo sets the fields fMask names, keeps the page within the
+// range and the position within what the page leaves, and returns the
+// position; GetScrollInfo fills the fields fMask names (false for an unknown
+// window). The track position is the thumb's while it is dragged.
+int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, bool Redraw);
+bool GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info);
+// The mouse pointer in screen coordinates: the window host's pointer, else
+// the position SetCursorPos set (tests place the mouse so).
+bool GetCursorPos(TPoint& Point);
+bool SetCursorPos(int X, int Y);
 
 // A form's system menu (served by Forms.cpp): only its Close item (SC_CLOSE)
 // is kept. Greying it takes the close button and Alt+F4 away from the user.

@@ -343,3 +343,63 @@ TEST(ExtCtrls, WindowlessControlsPaintWhereTheySitOnTheirParentsWindow)
     }
     SetWindowPeerFactory(previous);
 }
+
+// ---- TTimer ---------------------------------------------------------------------------------
+
+TEST(Timer, TicksEveryIntervalWhileEnabledAndARestartedPeriodBeginsAgain)
+{
+    TForm form(nullptr);
+    auto* timer = new TTimer(&form);
+    std::vector<DWORD> ticks;
+    const DWORD start = TMessageClock::Now();
+    timer->OnTimer = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, timer);
+        ticks.push_back(TMessageClock::Now() - start);
+    };
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 1000u);
+    TMessageClock::Advance(2500);
+    EXPECT_EQ(ticks, (std::vector<DWORD>{1000, 2000}));
+
+    timer->SetEnabled(false);
+    TMessageClock::Advance(3000);
+    EXPECT_EQ(ticks.size(), 2u);
+    timer->SetInterval(300);   // still disabled
+    TMessageClock::Advance(1000);
+    EXPECT_EQ(ticks.size(), 2u);
+    timer->SetEnabled(true);
+    TMessageClock::Advance(700);
+    EXPECT_EQ(ticks, (std::vector<DWORD>{1000, 2000, 6800, 7100}));
+    // The same interval set again starts the period over.
+    TMessageClock::Advance(100);
+    timer->SetInterval(300);
+    TMessageClock::Advance(299);
+    EXPECT_EQ(ticks.size(), 4u);
+    TMessageClock::Advance(1);
+    EXPECT_EQ(ticks.back(), 7600u);
+    timer->SetInterval(0);
+    TMessageClock::Advance(2000);
+    EXPECT_EQ(ticks.size(), 5u);
+}
+
+TEST(Timer, AHandlerThatFreesItsTimerEndsItsTicks)
+{
+    int ticks = 0;
+    auto* timer = new TTimer(nullptr);
+    timer->SetInterval(100);
+    timer->OnTimer = [&](TObject* Sender) {
+        ++ticks;
+        delete Sender;
+    };
+    TMessageClock::Advance(1000);
+    EXPECT_EQ(ticks, 1);
+    // Freed by its owner: no tick reaches the freed handler either.
+    {
+        TForm form(nullptr);
+        auto* owned = new TTimer(&form);
+        owned->SetInterval(50);
+        owned->OnTimer = [&](TObject*) { ++ticks; };
+    }
+    TMessageClock::Advance(1000);
+    EXPECT_EQ(ticks, 1);
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 // Routes message boxes to a script for one test.
 struct ScriptedBoxes {
@@ -181,4 +183,62 @@ TEST(Forms, CloseOfAFormThatIsNeitherModalNorMainHidesIt)
     other.Show();
     other.Perform(WM_CLOSE);
     EXPECT_FALSE(other.Visible());
+}
+
+// ---- Hint window ---------------------------------------------------------------------------
+
+TEST(HintWindow, MeasuresWrappedLinesAndShowsOnTheScreenUntilReleased)
+{
+    THintWindow hint(nullptr);
+    EXPECT_EQ(hint.Color(), clInfoBk);
+    EXPECT_FALSE(hint.Visible());
+    const TRect one = hint.CalcHintRect(200, "Row : 5", nullptr);
+    const TRect two = hint.CalcHintRect(200, "Row : 5\nRow : 6", nullptr);
+    EXPECT_EQ(one.Left, 0);
+    EXPECT_EQ(one.Top, 0);
+    EXPECT_GT(one.Width(), hint.Canvas()->TextWidth("Row : 5"));
+    EXPECT_LE(one.Width(), 200);
+    const int line = hint.Canvas()->TextHeight("Row");
+    EXPECT_EQ(two.Height() - one.Height(), line);
+    // Word wrap keeps a long text inside the width asked for.
+    const TRect wrapped = hint.CalcHintRect(60, "one two three four five six", nullptr);
+    EXPECT_LE(wrapped.Width(), 60);
+    EXPECT_GE(wrapped.Height(), one.Height() + 2 * line);
+
+    TRect at = one;
+    OffsetRect(at, 100, 50);
+    hint.ActivateHint(at, "Row : 5");
+    EXPECT_TRUE(hint.Visible());
+    EXPECT_TRUE(hint.HandleAllocated());
+    EXPECT_EQ(hint.Caption(), "Row : 5");
+    EXPECT_EQ(hint.Left(), 100);
+    EXPECT_EQ(hint.Top(), 50);
+    EXPECT_EQ(hint.Height(), one.Height() + 4);
+
+    // Past the screen's corner it moves back onto it.
+    TRect corner = one;
+    OffsetRect(corner, Screen->Width() - 5, Screen->Height() - 5);
+    hint.ActivateHint(corner, "Row : 5");
+    EXPECT_EQ(hint.Left() + hint.Width(), Screen->Width());
+    EXPECT_EQ(hint.Top() + hint.Height(), Screen->Height());
+
+    hint.ReleaseHandle();
+    EXPECT_FALSE(hint.Visible());
+    EXPECT_FALSE(hint.HandleAllocated());
+}
+
+TEST(HintWindow, TheApplicationsClassCanBeReplaced)
+{
+    struct TBigHint : THintWindow {
+        using THintWindow::THintWindow;
+    };
+    const THintWindowClass saved = HintWindowClass;
+    TForm form(nullptr);
+    std::unique_ptr<THintWindow> plain(HintWindowClass(nullptr));
+    EXPECT_EQ(dynamic_cast<TBigHint*>(plain.get()), nullptr);
+    HintWindowClass = [](TComponent* AOwner) -> THintWindow* { return new TBigHint(AOwner); };
+    THintWindow* owned = HintWindowClass(&form);
+    EXPECT_NE(dynamic_cast<TBigHint*>(owned), nullptr);
+    EXPECT_EQ(owned->Owner(), &form);
+    HintWindowClass = saved;
 }
