@@ -209,7 +209,9 @@ std::string TStrings::DelimitedWith(char Delim, char Quote) const {
 void TStrings::SetDelimitedWith(const std::string& Value, char Delim, char Quote) {
     TUpdateGuard guard(*this);
     Clear();
-    const std::size_t n = Value.size();
+    // The text ends at a NUL, as the class library reads it; scanning on
+    // would never get past it.
+    const std::size_t n = std::min(Value.size(), Value.find('\0'));
     std::size_t p = 0;
     while (p < n && IsBlank(Value[p])) ++p;
     while (p < n) {

@@ -82,6 +82,9 @@ TEST(StringList, CommaTextReading) {
         {"\"a\"b,c", {"a", "b", "c"}},
         {"", {}},
         {"\r\n", {}},
+        // The text ends at a NUL (reading on used to stop there for ever).
+        {std::string("a,b\0c,d", 7), {"a", "b"}},
+        {std::string("\0x", 2), {}},
     };
     for (const Case& c : cases) {
         TStringList list;
