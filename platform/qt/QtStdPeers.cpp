@@ -17,6 +17,7 @@
 
 #include "ComCtrls.h"
 #include "StdCtrls.h"
+#include "Tabs.h"
 
 namespace {
 
@@ -454,6 +455,87 @@ private:
     bool FSyncing = false;
 };
 
+// A tab set: a Qt tab bar with its tabs along the bottom filling the
+// client area; a click goes through the control, which may refuse it.
+class TTabSetPeer : public TQtWindowPeer, public TNativeView {
+public:
+    explicit TTabSetPeer(TTabSet* Control) : TQtWindowPeer(Control), FCtl(Control), FBar(new QTabBar(Client()))
+    {
+        FBar->setObjectName(Q(Control->Name()));
+        FBar->setShape(QTabBar::RoundedSouth);
+        FBar->setDrawBase(false);
+        FBar->setExpanding(false);
+        FBar->setFocusPolicy(Qt::NoFocus);
+        FBar->setGeometry(0, 0, std::max(Client()->width(), 1), std::max(Client()->height(), 1));
+        new TFill(Client(), FBar);
+        QObject::connect(FBar, &QTabBar::currentChanged, FBar, [this](int Index) {
+            if (FSyncing || Index < 0)
+                return;
+            RunGuarded(Handle(), [this, Index] { FCtl->UserSelectTab(Index); });
+            if (FindControl(Handle()))
+                PropertiesChanged();
+        });
+        FCtl->SetNativeView(this);
+        PropertiesChanged();
+    }
+    ~TTabSetPeer() override
+    {
+        FSyncing = true;
+        QObject::disconnect(FBar, nullptr, nullptr, nullptr);
+        if (FCtl->NativeView() == this)
+            FCtl->SetNativeView(nullptr);
+    }
+    void PropertiesChanged() override
+    {
+        if (FSyncing)
+            return;
+        FSyncing = true;
+        TStringList* tabs = FCtl->Tabs();
+        while (FBar->count() > tabs->Count())
+            FBar->removeTab(FBar->count() - 1);
+        for (int i = 0; i < tabs->Count(); ++i) {
+            if (i >= FBar->count())
+                FBar->addTab(Q(tabs->Strings(i)));
+            else if (FBar->tabText(i) != Q(tabs->Strings(i)))
+                FBar->setTabText(i, Q(tabs->Strings(i)));
+        }
+        FBar->setCurrentIndex(FCtl->TabIndex());
+        const auto rgb = [](TColor C) { return QColor(QRgb(0xFF000000u | RgbOf(C))).name(); };
+        FBar->setStyleSheet(QString("QTabBar { background: %1; } QTabBar::tab:selected { background: %2; } "
+                                    "QTabBar::tab:!selected { background: %3; }")
+                                .arg(rgb(FCtl->BackgroundColor()), rgb(FCtl->SelectedColor()),
+                                     rgb(FCtl->UnselectedColor())));
+        FSyncing = false;
+    }
+
+private:
+    // Keeps the bar over the whole client area.
+    class TFill : public QObject {
+    public:
+        TFill(QWidget* Client, QTabBar* Bar) : QObject(Bar), FBar(Bar) { Client->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject* Watched, QEvent* Event) override
+        {
+            if (Event->type() == QEvent::Resize)
+                FBar->setGeometry(static_cast<QWidget*>(Watched)->rect());
+            return false;
+        }
+
+    private:
+        QTabBar* FBar;
+    };
+    // The colour's red, green and blue as Qt's 0xRRGGBB.
+    static unsigned RgbOf(TColor C)
+    {
+        const unsigned bgr = static_cast<unsigned>(ColorToRGB(C));
+        return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+    }
+    TTabSet* FCtl;
+    QTabBar* FBar;
+    bool FSyncing = false;
+};
+
 }  // namespace
 
 QTabBar* TabBarOf(const TWinControl* Control)
@@ -472,6 +554,8 @@ std::unique_ptr<TWindowPeer> MakeStdControlPeer(TWinControl* Control)
         return std::make_unique<TRichEditPeer>(c);
     if (auto* c = dynamic_cast<TPageControl*>(Control))
         return std::make_unique<TPageControlPeer>(c);
+    if (auto* c = dynamic_cast<TTabSet*>(Control))
+        return std::make_unique<TTabSetPeer>(c);
     if (auto* c = dynamic_cast<TCustomEdit*>(Control))
         return std::make_unique<TEditPeer>(c);
     if (auto* c = dynamic_cast<TButton*>(Control))

@@ -10,79 +10,9 @@
 #include "RezGridExcel.h"
 #include "RezGridWorkbook.h"
 #include "XLSAdapter.h"
+#include "support/PeerTools.h"
 
 namespace {
-
-// A host over one table that keeps each sheet's cell texts while the sheet
-// is not shown.
-class TTestHost : public TRezGridWorkbook {
-public:
-    TTestHost() : TRezGridWorkbook(nullptr), FGrid(nullptr)
-    {
-        for (const char* name : {"Sheet 1", "Sheet 2", "Sheet 3"}) FSheets.push_back({name, {}, false, 0, 0});
-        FActive = 0;
-        NewSheetLook();
-    }
-    TRezUzevirOraz* Grid() const override { return &FGrid; }
-    int SheetCount() const override { return static_cast<int>(FSheets.size()); }
-    std::string SheetName(int Index) const override { return FSheets.at(static_cast<std::size_t>(Index)).Name; }
-    void AddSheet(const std::string& Name) override
-    {
-        FSheets.push_back({Name, {}, false, 0, 0});
-        SetActiveSheet(SheetCount() - 1);
-    }
-    void ClearSheets() override
-    {
-        FSheets.clear();
-        FActive = -1;
-    }
-    void SetActiveSheet(int Index) override
-    {
-        if (Index == FActive || Index < 0 || Index >= SheetCount()) return;
-        if (FActive >= 0) Store(FSheets[static_cast<std::size_t>(FActive)]);
-        const TSheet& s = FSheets[static_cast<std::size_t>(Index)];
-        if (s.Stored) {
-            FGrid.Clear();
-            FGrid.SetColCount(s.Cols);
-            FGrid.SetRowCount(s.Rows);
-            for (int r = 0; r < s.Rows; r++)
-                for (int c = 0; c < s.Cols; c++)
-                    FGrid.SetCells(c, r, s.Cells[static_cast<std::size_t>(r * s.Cols + c)]);
-        } else {
-            NewSheetLook();
-        }
-        FActive = Index;
-        Switches++;
-    }
-    int ActiveSheet() const { return FActive; }
-    int Switches = 0;
-
-private:
-    struct TSheet {
-        std::string Name;
-        std::vector<std::string> Cells;
-        bool Stored;
-        int Cols, Rows;
-    };
-    void Store(TSheet& S)
-    {
-        S.Cols = FGrid.ColCount();
-        S.Rows = FGrid.RowCount();
-        S.Cells.clear();
-        for (int r = 0; r < S.Rows; r++)
-            for (int c = 0; c < S.Cols; c++) S.Cells.push_back(FGrid.Cells(c, r));
-        S.Stored = true;
-    }
-    void NewSheetLook()
-    {
-        FGrid.Clear();
-        FGrid.SetColCount(4);
-        FGrid.SetRowCount(4);
-    }
-    mutable TRezUzevirOraz FGrid;
-    std::vector<TSheet> FSheets;
-    int FActive = -1;
-};
 
 // Three sheets; the third is named like the first default sheet name of a
 // new book, so that naming sheets in order would meet a name in use.
@@ -115,7 +45,7 @@ using TTexts = std::vector<std::string>;
 
 TEST(RezGridExcelWorkbook, TargetsReplaceEachOther)
 {
-    TTestHost host;
+    TRezGridWorkbook host(nullptr);
     TRezUzevirOraz table(nullptr);
     TRezGridExcelIO io(nullptr);
     io.SetRezGridWorkbook(&host);
@@ -135,7 +65,7 @@ TEST(RezGridExcelWorkbook, ImportFillsOneHostSheetPerSheet)
 {
     TempFolder dir;
     const std::string name = ThreeSheets(dir);
-    TTestHost host;
+    TRezGridWorkbook host(nullptr);
     TRezGridExcelIO io(nullptr);
     io.SetRezGridWorkbook(&host);
     io.XLSImport(name);
@@ -153,7 +83,7 @@ TEST(RezGridExcelWorkbook, ImportFillsOneHostSheetPerSheet)
     EXPECT_EQ(ColumnOne(*host.Grid()), (TTexts{"Sheet1 1", "Sheet1 2", "Sheet1 3", "Sheet1 4"}));
 
     // A negative number does the same but leaves the last sheet shown.
-    TTestHost other;
+    TRezGridWorkbook other(nullptr);
     io.SetRezGridWorkbook(&other);
     io.XLSImport(name, -1);
     ASSERT_EQ(other.SheetCount(), 3);
@@ -163,7 +93,7 @@ TEST(RezGridExcelWorkbook, ImportFillsOneHostSheetPerSheet)
     EXPECT_EQ(ColumnOne(*other.Grid()), (TTexts{"Fans 1", "Fans 2", "Fans 3"}));
 
     // A name or a number of 0 and up imports one sheet into the shown table.
-    TTestHost one;
+    TRezGridWorkbook one(nullptr);
     io.SetRezGridWorkbook(&one);
     io.XLSImport(name, "fans");
     EXPECT_EQ(one.SheetCount(), 3);
@@ -171,7 +101,7 @@ TEST(RezGridExcelWorkbook, ImportFillsOneHostSheetPerSheet)
     EXPECT_EQ(ColumnOne(*one.Grid()), (TTexts{"Fans 1", "Fans 2", "Fans 3"}));
     io.XLSImport(name, 0);
     EXPECT_EQ(ColumnOne(*one.Grid()), (TTexts{"部屋 1", "部屋 2"}));
-    EXPECT_EQ(one.Switches, 0);
+    EXPECT_EQ(one.ActiveSheet(), 0);
 }
 
 // Every host sheet becomes a sheet of a new book with the host sheet's name;
@@ -180,7 +110,7 @@ TEST(RezGridExcelWorkbook, ExportWritesEveryHostSheetIntoANewBook)
 {
     TempFolder dir;
     const std::string source = ThreeSheets(dir);
-    TTestHost host;
+    TRezGridWorkbook host(nullptr);
     TRezGridExcelIO io(nullptr);
     io.SetRezGridWorkbook(&host);
     io.XLSImport(source);
@@ -213,6 +143,17 @@ TEST(RezGridExcelWorkbook, ExportWritesEveryHostSheetIntoANewBook)
     book.SetActiveSheet(2);
     EXPECT_EQ(book.GetCellValue(1, 2).AsString(), "追加");
     EXPECT_EQ(book.GetActiveSheetName(), "Fans");
+
+    // Another reader sees the same sheets.
+    const std::string script = dir.File("sheets.py");
+    TempFolder::Write(script, "import sys, xlrd\n"
+                              "for s in xlrd.open_workbook(sys.argv[1]).sheets():\n"
+                              "    print(s.name, [s.cell_value(r, 0) for r in range(s.nrows)])\n");
+    int code = 0;
+    EXPECT_EQ(peer::Python(script, peer::Quote(target), code),
+              "部屋 ['部屋 1', '部屋 2']\nFans ['Fans 1', 'Fans 2', 'Fans 3']\n"
+              "Sheet1 ['Sheet1 1', 'Sheet1 2', 'Sheet1 3', 'Sheet1 4']\n");
+    EXPECT_EQ(code, 0);
 }
 
 // With a sheet name, or a position, the export writes the shown table into
@@ -220,7 +161,7 @@ TEST(RezGridExcelWorkbook, ExportWritesEveryHostSheetIntoANewBook)
 TEST(RezGridExcelWorkbook, ExportWithANameWritesTheShownSheetOnly)
 {
     TempFolder dir;
-    TTestHost host;
+    TRezGridWorkbook host(nullptr);
     host.SetActiveSheet(1);
     host.Grid()->SetCells(1, 1, "shown");
     TRezGridExcelIO io(nullptr);
