@@ -89,15 +89,10 @@ void TRezUzevirOraz::SaveToFile(const std::string& FileName) {
     const int FirstRow = GetSaveStartRow(), LastRow = GetSaveEndRow();
     const int SavedRows = GetSaveRowCount();
 
+    // The lines are converted to CP932 as a whole once they are all there.
     std::string Out;
-    int LineNo = 0;
     const auto Line = [&](const std::string& S) {
-        ++LineNo;
-        try {
-            Out += Utf8ToCp932(S);
-        } catch (const ECodePageError& e) {
-            throw ECodePageError(FileName + ": line " + std::to_string(LineNo) + ": " + e.Message());
-        }
+        Out += S;
         Out += "\r\n";
     };
 
@@ -128,7 +123,22 @@ void TRezUzevirOraz::SaveToFile(const std::string& FileName) {
         }
     }
     ExportNotification(esExportDone, -1);
-    SafeSaveBytes(FileName, Out);
+    std::string Bytes;
+    try {
+        Bytes = Utf8ToCp932(Out);
+    } catch (const ECodePageError&) {
+        // A text CP932 cannot hold: the error names its line.
+        int LineNo = 1;
+        for (std::size_t From = 0, End; (End = Out.find("\r\n", From)) != std::string::npos; From = End + 2, ++LineNo) {
+            try {
+                Utf8ToCp932(std::string_view(Out).substr(From, End - From));
+            } catch (const ECodePageError& e) {
+                throw ECodePageError(FileName + ": line " + std::to_string(LineNo) + ": " + e.Message());
+            }
+        }
+        throw;
+    }
+    SafeSaveBytes(FileName, Bytes);
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
