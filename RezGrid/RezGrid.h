@@ -11,6 +11,7 @@
 
 #include "BaseGrid.h"
 #include "CellGraphic.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
 #include "RezGrid_Events.h"
 #include "RezGrid_Settings.h"
@@ -94,6 +95,19 @@ private:
     bool FCalculateHiddenRows = true;
     bool FEnableCalculation = true;
     int FHeight = 22;
+};
+
+class TPictureContainer;
+
+// The floating footer's panel along the table's bottom edge, owned by the
+// table; hidden and 0 high until the footer shows.
+class TFooterPanel : public TPanel {
+public:
+    explicit TFooterPanel(TComponent* AOwner);
+    TRezUzevirOraz* Grid() const { return FGrid; }
+
+private:
+    TRezUzevirOraz* FGrid;   // the owner
 };
 
 // What the layers of one cell share while DrawGridCell paints it.
@@ -238,8 +252,13 @@ public:
     void SetURLShow(bool Value);
     bool URLFull() const { return FURLFull; }
     void SetURLFull(bool Value);
-    TObject* GridImages() const { return FGridImages; }   // borrowed image list
-    void SetGridImages(TObject* Value) { FGridImages = Value; }
+    // Borrowed components, forgotten when they are freed.
+    TObject* GridImages() const { return FGridImages; }   // image list
+    void SetGridImages(TObject* Value);
+    TPictureContainer* PictureContainer() const { return FPictureContainer; }
+    void SetPictureContainer(TPictureContainer* Value);
+    TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
+    void SetFixedDropDownMenu(TPopupMenu* Value);
 
     // The fixed-cell gradient of the look.
     TColor LookGradFrom() const { return FLookGradFrom; }
@@ -445,6 +464,14 @@ public:
     // A '.' of the numeric keypad types the locale's decimal separator.
     bool ExcelStyleDecimalSeparator() const { return FExcelStyleDecimalSeparator; }
     void SetExcelStyleDecimalSeparator(bool Value) { FExcelStyleDecimalSeparator = Value; }
+    // The arrows that show where a moved column or row lands (none at design time).
+    TColor GetArrowColor() const;
+    void SetArrowColor(TColor Value);
+    TCanvas* GetFooterCanvas() const { return FFooterPanel->Canvas(); }
+    // The button of the Unicode edit-button editor: the owner may change
+    // the editor's text.
+    void WideEllipsClick(TObject* Sender);
+    TWideEllipsClickEvent OnWideEllipsClick;
     // Observers of cell changes; borrowed.
     void RegisterNotifier(TGridChangeNotifier* Notifier);
     void UnRegisterNotifier(TGridChangeNotifier* Notifier);
@@ -1167,6 +1194,9 @@ public:
     virtual TInplaceEdit* GetInplaceEditor();
     virtual void ShowInplaceEdit();
     virtual void HideInplaceEdit();
+    // The text of the Unicode edit-button editor.
+    virtual std::u16string GetUniEditBtnText();
+    virtual void SetUniEditBtnText(const std::u16string& Value);
     virtual unsigned GetVersionNr();
     virtual void GridResize(TObject* Sender);
     virtual void InitOrigColSizes();
@@ -1432,6 +1462,10 @@ private:
     bool FURLFull = false;
     bool FURLEdit = false;
     TObject* FGridImages = nullptr;
+    TPictureContainer* FPictureContainer = nullptr;
+    TPopupMenu* FFixedDropDownMenu = nullptr;
+    // Notification: a freed picture container or fixed-cell menu is gone.
+    void ForgetBorrowed(TComponent* AComponent);
     TColor FLookGradFrom = clWhite;
     TColor FLookGradTo = clBtnFace;
     TColor FLookGradMirrorFrom = clNone;
@@ -1485,6 +1519,9 @@ private:
     std::unique_ptr<TCollection> FHiddenRowList;
     std::vector<TGridChangeNotifier*> FNotifiers;   // borrowed
 
+    TFooterPanel* FFooterPanel = nullptr;   // owned as a component
+    // 0 below and 1 above the header for columns, 2 and 3 beside a row.
+    std::array<TArrowWindow*, 4> FMoveArrows{};   // owned as components
     std::unique_ptr<TFloatingFooter> FFloatingFooter;
     std::unique_ptr<TPrintSettings> FPrintSettings;
     std::unique_ptr<THTMLSettings> FHTMLSettings;

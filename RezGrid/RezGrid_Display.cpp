@@ -209,10 +209,7 @@ void TRezUzevirOraz::Dispatch(TMessage& Message) {
     }
     case CM_COLORCHANGED:
         TBaseGrid::Dispatch(Message);
-        if (FFloatingFooter->Visible() && HandleAllocated()) {
-            const TRect C = ClientRect();
-            InvalidateRect(TRect(C.Left, C.Bottom - FFloatingFooter->Height(), C.Right, C.Bottom), false);
-        }
+        if (FFloatingFooter->Visible()) FFooterPanel->Invalidate();
         return;
     case WM_CHAR:
         WMChar(Message);
@@ -339,7 +336,16 @@ void TRezUzevirOraz::SubclassProc(const TWndMethod& SavedProc, TMessage& Message
         Message.Result |= DLGC_WANTCHARS | DLGC_WANTTAB | DLGC_WANTARROWS;
 }
 
+void TRezUzevirOraz::WideEllipsClick(TObject* Sender) {
+    if (!OnWideEllipsClick) return;
+    std::u16string S = GetUniEditBtnText();
+    const std::u16string Old = S;
+    OnWideEllipsClick(Sender, Col(), Row(), S);
+    if (S != Old) SetUniEditBtnText(S);
+}
+
 void TRezUzevirOraz::Notification(TComponent* AComponent, TOperation Operation) {
+    if (Operation == opRemove) ForgetBorrowed(AComponent);
     if (Operation == opRemove && AComponent && static_cast<TObject*>(AComponent) == FGridImages)
         FGridImages = nullptr;
     TBaseGrid::Notification(AComponent, Operation);

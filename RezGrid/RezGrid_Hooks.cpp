@@ -54,6 +54,8 @@ void TRezUzevirOraz::CellControlsUpdate() {}
 TInplaceEdit* TRezUzevirOraz::GetInplaceEditor() { return InplaceEditor(); }
 void TRezUzevirOraz::ShowInplaceEdit() {}
 void TRezUzevirOraz::HideInplaceEdit() {}
+std::u16string TRezUzevirOraz::GetUniEditBtnText() { return {}; }
+void TRezUzevirOraz::SetUniEditBtnText(const std::u16string&) {}
 void TRezUzevirOraz::InitValidate(int, int) {}
 void TRezUzevirOraz::ShowHintProc(std::string&, bool&, THintInfo&) {}
 

@@ -6,6 +6,8 @@
 #include "VozIDOZ.h"
 
 #include "Forms.h"
+#include "Menus.h"
+#include "PictureContainer.h"
 #include "Windows.h"
 
 int GetFileVersion(const std::string& FileName) {
@@ -51,6 +53,7 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
     Style << csAcceptsControls;
     SetControlStyle(Style);
 
+    FFooterPanel = new TFooterPanel(this);
     FFloatingFooter = std::make_unique<TFloatingFooter>(this);
     FPrintSettings = std::make_unique<TPrintSettings>(this);
     FHTMLSettings = std::make_unique<THTMLSettings>();
@@ -119,6 +122,9 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
     FFixedRowHeight = 22;
     FRestoreDefaultRowHeight = 22;
     FTopLeft = TPoint(LeftCol(), TopRow());
+
+    if (!ComponentState().Contains(csDesigning))
+        for (int i = 0; i < 4; ++i) FMoveArrows[i] = new TArrowWindow(this, TArrowDirection(i));
 }
 
 TRezUzevirOraz::~TRezUzevirOraz() {
@@ -249,6 +255,8 @@ TCustomForm* TRezUzevirOraz::GetParentForm(TControl* Control) { return ::GetPare
 void TRezUzevirOraz::CreateWnd() {
     TBaseGrid::CreateWnd();
     if (ComponentState().Contains(csDestroying) || !Parent()) return;
+    FFooterPanel->SetParent(this);
+    FFooterPanel->SetVisible(FFloatingFooter->Visible());
     if (FColumnSize->Save()) LoadColSizes();
     if (TWindowPeer* P = Peer()) P->SetTimer(111, 500);
     if (FIsThemed) FIsThemed = ThemeFunctions().IsThemeActive && ThemeFunctions().IsThemeActive();
@@ -334,4 +342,44 @@ void TRezUzevirOraz::UpdateScrollRange() {
 bool TRezUzevirOraz::KeepScrollBar(int Bar) const {
     if (FScrollBarAlways == saBoth) return true;
     return Bar == SB_VERT ? FScrollBarAlways == saVert : FScrollBarAlways == saHorz;
+}
+
+// ---- Borrowed components and the table's own windows -----------------------------------------
+
+namespace {
+
+// A borrowed component tells the table when it is freed.
+template <class T>
+void Borrow(TComponent* Self, T*& Field, T* Value) {
+    if (Field == Value) return;
+    if (auto* Old = dynamic_cast<TComponent*>(Field)) Old->RemoveFreeNotification(Self);
+    Field = Value;
+    if (auto* New = dynamic_cast<TComponent*>(Value)) New->FreeNotification(Self);
+}
+
+}  // namespace
+
+void TRezUzevirOraz::SetGridImages(TObject* Value) { Borrow(this, FGridImages, Value); }
+void TRezUzevirOraz::SetPictureContainer(TPictureContainer* Value) { Borrow(this, FPictureContainer, Value); }
+void TRezUzevirOraz::SetFixedDropDownMenu(TPopupMenu* Value) { Borrow(this, FFixedDropDownMenu, Value); }
+
+void TRezUzevirOraz::ForgetBorrowed(TComponent* AComponent) {
+    if (!AComponent) return;
+    if (AComponent == FPictureContainer) FPictureContainer = nullptr;
+    if (AComponent == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
+}
+
+TColor TRezUzevirOraz::GetArrowColor() const { return FMoveArrows[0] ? FMoveArrows[0]->Color() : clNone; }
+
+void TRezUzevirOraz::SetArrowColor(TColor Value) {
+    for (TArrowWindow* A : FMoveArrows)
+        if (A) A->SetColor(Value);
+}
+
+TFooterPanel::TFooterPanel(TComponent* AOwner)
+    : TPanel(AOwner), FGrid(dynamic_cast<TRezUzevirOraz*>(AOwner)) {
+    SetVisible(false);
+    SetAlign(alBottom);
+    SetBevelOuter(bvNone);
+    SetHeight(0);
 }

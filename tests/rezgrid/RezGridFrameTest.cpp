@@ -9,6 +9,8 @@
 #include "DisplayFixture.h"
 #include "Forms.h"
 #include "Graphics.h"
+#include "Menus.h"
+#include "PictureContainer.h"
 #include "RezGrid.h"
 #include "SysUtils.h"
 #include "Windows.h"
@@ -312,4 +314,137 @@ TEST_F(Frame, RemovedImageListIsForgotten) {
     G->SetGridImages(Images);
     G->Notification(Images, opRemove);
     EXPECT_EQ(G->GridImages(), nullptr);
+}
+
+TEST(RezGridLinks, FreedBorrowedComponentsAreForgotten) {
+    // Owned by another form: only the free notification tells the table.
+    auto Other = std::make_unique<TForm>(nullptr);
+    auto Form = std::make_unique<TForm>(nullptr);
+    auto* G = new TRezUzevirOraz(Form.get());
+    auto* Images = new TImageList(Other.get());
+    auto* Pictures = new TPictureContainer(Other.get());
+    auto* Menu = new TPopupMenu(Other.get());
+    G->SetGridImages(Images);
+    G->SetPictureContainer(Pictures);
+    G->SetFixedDropDownMenu(Menu);
+    delete Pictures;
+    EXPECT_EQ(G->PictureContainer(), nullptr);
+    EXPECT_EQ(G->GridImages(), Images);
+    EXPECT_EQ(G->FixedDropDownMenu(), Menu);
+    delete Menu;
+    EXPECT_EQ(G->FixedDropDownMenu(), nullptr);
+    EXPECT_EQ(G->GridImages(), Images);
+    delete Images;
+    EXPECT_EQ(G->GridImages(), nullptr);
+
+    // A replaced menu no longer reaches the table, and a table freed first is
+    // not called when its old components go.
+    auto* First = new TPopupMenu(Other.get());
+    auto* Second = new TPopupMenu(Other.get());
+    G->SetFixedDropDownMenu(First);
+    G->SetFixedDropDownMenu(Second);
+    delete First;
+    EXPECT_EQ(G->FixedDropDownMenu(), Second);
+    Form.reset();
+    Other.reset();
+}
+
+namespace {
+
+class TUniEditGrid : public TRezUzevirOraz {
+public:
+    using TRezUzevirOraz::TRezUzevirOraz;
+    std::u16string Text = u"元の値";
+    int Sets = 0;
+
+protected:
+    std::u16string GetUniEditBtnText() override { return Text; }
+    void SetUniEditBtnText(const std::u16string& Value) override {
+        Text = Value;
+        ++Sets;
+    }
+};
+
+}  // namespace
+
+TEST(RezGridLinks, EllipsisOfTheUnicodeEditorHandsItsTextToTheOwner) {
+    auto Form = std::make_unique<TForm>(nullptr);
+    auto* G = new TUniEditGrid(Form.get());
+    G->SetColCount(6);
+    G->SetRowCount(6);
+    G->SetCol(3);
+    G->SetRow(4);
+    G->WideEllipsClick(G);
+    EXPECT_EQ(G->Sets, 0);   // nobody listens
+
+    struct Case { const char16_t* Answer; int Sets; const char16_t* Shown; };
+    for (const Case& C : {Case{nullptr, 0, u"元の値"}, Case{u"新しい値", 1, u"新しい値"}}) {
+        G->Text = u"元の値";
+        G->Sets = 0;
+        int Col = -1, Row = -1;
+        std::u16string Seen;
+        G->OnWideEllipsClick = [&](TObject* Sender, int ACol, int ARow, std::u16string& S) {
+            EXPECT_EQ(Sender, G);
+            Col = ACol;
+            Row = ARow;
+            Seen = S;
+            if (C.Answer) S = C.Answer;
+        };
+        G->WideEllipsClick(G);
+        EXPECT_EQ(Col, 3);
+        EXPECT_EQ(Row, 4);
+        EXPECT_EQ(Seen, u"元の値");
+        EXPECT_EQ(G->Sets, C.Sets);
+        EXPECT_EQ(G->Text, C.Shown);
+    }
+}
+
+namespace {
+
+struct TDesigner : TComponent {
+    TDesigner() : TComponent(nullptr) { SetDesigning(true); }
+};
+
+template <class T>
+std::vector<T*> Owned(TComponent* Owner) {
+    std::vector<T*> Found;
+    for (int i = 0; i < Owner->ComponentCount(); ++i)
+        if (auto* C = dynamic_cast<T*>(Owner->Components(i))) Found.push_back(C);
+    return Found;
+}
+
+}  // namespace
+
+TEST(RezGridLinks, MoveArrowsTakeOneColourAndTheFooterPanelWaitsHidden) {
+    auto Form = std::make_unique<TForm>(nullptr);
+    auto* G = new TRezUzevirOraz(Form.get());
+    const std::vector<TArrowWindow*> Arrows = Owned<TArrowWindow>(G);
+    ASSERT_EQ(Arrows.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Arrows[std::size_t(i)]->Direction(), TArrowDirection(i));
+    EXPECT_EQ(G->GetArrowColor(), clLime);
+    G->SetArrowColor(clRed);
+    EXPECT_EQ(G->GetArrowColor(), clRed);
+    for (TArrowWindow* A : Arrows) EXPECT_EQ(A->Color(), clRed);
+
+    const std::vector<TFooterPanel*> Panels = Owned<TFooterPanel>(G);
+    ASSERT_EQ(Panels.size(), 1u);
+    TFooterPanel* P = Panels[0];
+    EXPECT_EQ(P->Grid(), G);
+    EXPECT_FALSE(P->Visible());
+    EXPECT_EQ(P->Height(), 0);
+    EXPECT_EQ(P->Align(), alBottom);
+    EXPECT_EQ(G->GetFooterCanvas(), P->Canvas());
+    // The window of the table takes the panel in; shown with the footer.
+    G->FloatingFooter()->SetVisible(true);
+    G->SetParent(Form.get());
+    G->HandleNeeded();
+    EXPECT_EQ(P->Parent(), G);
+    EXPECT_TRUE(P->Visible());
+
+    // A table being designed has no arrows to colour.
+    TDesigner Designer;
+    auto* D = new TRezUzevirOraz(&Designer);
+    EXPECT_TRUE(Owned<TArrowWindow>(D).empty());
+    D->SetArrowColor(clRed);
+    EXPECT_EQ(D->GetArrowColor(), clNone);
 }
