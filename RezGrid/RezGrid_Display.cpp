@@ -214,6 +214,10 @@ void TRezUzevirOraz::Dispatch(TMessage& Message) {
     case WM_CHAR:
         WMChar(Message);
         return;
+    case WM_THEMECHANGED:
+        TBaseGrid::Dispatch(Message);
+        if (FAutoThemeAdapt) ThemeAdapt();
+        return;
     default:
         TBaseGrid::Dispatch(Message);
         return;

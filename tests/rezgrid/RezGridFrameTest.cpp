@@ -34,6 +34,8 @@ public:
     using TRezUzevirOraz::Notification;
     std::vector<TPoint> Validated;
     int Editors = 0;
+    int ThemeAdapts = 0;
+    void ThemeAdapt() override { ++ThemeAdapts; }
 
 protected:
     void InitValidate(int ACol, int ARow) override { Validated.push_back(TPoint(ACol, ARow)); }
@@ -307,6 +309,18 @@ TEST_F(Frame, RangeSelectAndEditPressesInsideTheCellCorner) {
     EXPECT_EQ(Downs[0], TPoint(R.Left + 2, R.Top + 2));
     EXPECT_TRUE(G->Options().Contains(goEditing));
     EXPECT_EQ(G->FEditStartChar, 'k');
+}
+
+TEST_F(Frame, ThemeChangeAdaptsOnlyWhenAsked) {
+    G->Perform(WM_THEMECHANGED);
+    EXPECT_EQ(G->ThemeAdapts, 0);
+    G->SetAutoThemeAdapt(true);
+    const int AtSetting = G->ThemeAdapts;
+    G->Perform(WM_THEMECHANGED);
+    EXPECT_EQ(G->ThemeAdapts, AtSetting + 1);
+    G->SetAutoThemeAdapt(false);
+    G->Perform(WM_THEMECHANGED);
+    EXPECT_EQ(G->ThemeAdapts, AtSetting + 1);
 }
 
 TEST_F(Frame, RemovedImageListIsForgotten) {
