@@ -195,6 +195,18 @@ TEST_F(Styles, SchemesSetColoursWithoutTouchingLines) {
     EXPECT_EQ(G->LookGradMirrorTo(), TColor(0xF4F2F1));
 }
 
+TEST_F(Styles, ThemeChangeMessageTakesTheNewThemeOnlyWhenAdapting) {
+    TProbeGrid* G = NewGrid();
+    for (bool Adapt : {false, true}) {
+        SCOPED_TRACE(Adapt ? "adapting" : "not adapting");
+        G->SetAutoThemeAdapt(Adapt);
+        G->SetTheme(xpNone);
+        ASSERT_EQ(G->LookGradMirrorTo(), clNone);
+        G->Perform(WM_THEMECHANGED);
+        EXPECT_EQ(G->LookGradMirrorTo(), Adapt ? TColor(0xF4F2F1) : clNone);
+    }
+}
+
 // A library that lacks one function the tables call is no library at all.
 TEST_F(Styles, ThemeLibraryMissingAFunctionCountsAsAbsent) {
     int Calls = 0;
