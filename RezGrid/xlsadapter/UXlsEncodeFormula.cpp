@@ -354,8 +354,12 @@ void TParseString::RefTerm()
     for (int c = PeekCharWs(); c == u':' || (c == u',' && (FContextStack.empty() || FContextStack.back() != '1'));
          c = PeekCharWs()) {
         SkipWhiteSpace();
+        const Integer at = FParsePos;
+        // A range joins references only: "1.5:2" or "A1:"x"" is no range.
+        if (c == u':' && !LastOperandIsReference()) UnexpectedChar(u':', at);
         NextChar();
         Factor();
+        if (c == u':' && !LastOperandIsReference()) UnexpectedChar(u':', at);
         AddParsed({c == u':' ? ptg::Range : ptg::Union});
     }
 }
@@ -364,7 +368,10 @@ void TParseString::Factor()
 {
     const int c = PeekCharWs();
     if (c < 0) throw EExcelException(ErrUnexpectedEof, {FormulaUtf8()});
-    if (IsDigit(c)) return GetNumber();
+    if (IsDigit(c)) {
+        if (!GetReference()) GetNumber();  // "12:12" is a row
+        return;
+    }
     if (c == u'(') {
         SkipWhiteSpace();
         NextChar();
@@ -509,24 +516,87 @@ bool TParseString::GetReference()
         }
         return true;
     }
-    // The column form of whole columns ("A:D", "$A:$D"): both corners are
-    // columns alone, and no "!" makes them a sheet range.
-    const bool columnOnly = col1 >= 1 && col1 <= 256 && row1 == 0 && !rowAbs1 && !IsDigit(FFormulaText[FParsePos - 2]);
-    if (columnOnly && FParsePos > cornerStart && PeekChar() == u':') {
-        NextChar();
-        const Integer second = FParsePos;
-        GetOneReference(rowAbs2, colAbs2, row2, col2);
-        const bool columnOnly2 = FParsePos > second && col2 >= 1 && col2 <= 256 && row2 == 0 && !rowAbs2 &&
-                                 !IsDigit(FFormulaText[FParsePos - 2]);
-        const int next = PeekChar();
-        if (columnOnly2 && next != u'!' && !IsLetter(next) && !IsDigit(next) && next != u'.' && next != u':') {
-            AddRefTokens(true, 0, FForce3d, 1, col1, false, colAbs1, 65536, col2, false, colAbs2);
-            return true;
-        }
+    FParsePos = cornerStart;
+    TLineRange lines;
+    if (GetLineRange(lines)) {
+        AddRefTokens(true, 0, FForce3d, lines.Row1, lines.Col1, lines.RowAbs1, lines.ColAbs1, lines.Row2, lines.Col2,
+                     lines.RowAbs2, lines.ColAbs2);
+        return true;
     }
     FWhiteSpaceStack.Pop();
     FParsePos = start;
     return false;
+}
+
+// Whole columns ("A:D", "$A:$D") or whole rows ("3:5", "$3:$5"), both
+// corners of one kind and no "!" after them (a sheet range); the position is
+// kept when the text is neither.
+bool TParseString::GetLineRange(TLineRange& R)
+{
+    const Integer start = FParsePos;
+    // One corner: 1 for a column, 2 for a row, 0 for neither.
+    auto corner = [&](bool& RowAbs, bool& ColAbs, Integer& Row, Integer& Col) {
+        const Integer from = FParsePos;
+        GetOneReference(RowAbs, ColAbs, Row, Col);
+        if (FParsePos == from) return 0;
+        const bool endsInDigit = IsDigit(FFormulaText[FParsePos - 2]);
+        if (Col >= 1 && Col <= 256 && Row == 0 && !RowAbs && !endsInDigit) return 1;
+        if (Col == 0 && Row >= 1 && Row <= 65536 && !RowAbs && endsInDigit) {
+            // "$3": the mark read as a column's belongs to the row.
+            RowAbs = ColAbs;
+            ColAbs = false;
+            return 2;
+        }
+        return 0;
+    };
+    const int kind = corner(R.RowAbs1, R.ColAbs1, R.Row1, R.Col1);
+    if (kind != 0 && PeekChar() == u':') {
+        NextChar();
+        const int kind2 = corner(R.RowAbs2, R.ColAbs2, R.Row2, R.Col2);
+        const int next = PeekChar();
+        if (kind2 == kind && next != u'!' && next != u'(' && !IsLetter(next) && !IsDigit(next) && next != u'.' &&
+            next != u':') {
+            if (kind == 1) {
+                R.Row1 = 1;
+                R.Row2 = 65536;
+            } else {
+                R.Col1 = 1;
+                R.Col2 = 256;
+            }
+            return true;
+        }
+    }
+    FParsePos = start;
+    return false;
+}
+
+bool TParseString::LastOperandIsReference() const
+{
+    if (FLastRefOp < 0) return false;
+    const Byte id = FParsedTokens[FLastRefOp];
+    switch (BaseTokenId(id)) {
+    case ptg::Ref:
+    case ptg::Area:
+    case ptg::Ref3d:
+    case ptg::Area3d:
+    case ptg::RefErr:
+    case ptg::AreaErr:
+    case ptg::RefErr3d:
+    case ptg::AreaErr3d:
+    case ptg::Name:
+    case ptg::NameX:
+    case ptg::Range:
+    case ptg::Union:
+    case ptg::Isect: return true;
+    case ptg::Func:
+    case ptg::FuncVar: {
+        // Functions that give references.
+        const Integer at = FLastRefOp + (BaseTokenId(id) == ptg::Func ? 1 : 2);
+        const Integer f = FParsedTokens[at] | ((FParsedTokens[at + 1] & 0x7F) << 8);
+        return f == 1 || f == 29 || f == 78 || f == 100 || f == 148;
+    }
+    default: return false;
+    }
 }
 
 void TParseString::AddRefTokens(bool Area, Word Ixti, bool Is3d, Integer Row1, Integer Col1, bool RowAbs1,
@@ -608,10 +678,15 @@ void TParseString::GetGeneric3dRef(const WideString& Name)
     const Word ixti = GetExternSheet(Name);
     bool rowAbs1 = false, colAbs1 = false, rowAbs2 = false, colAbs2 = false;
     Integer row1 = 0, col1 = 0, row2 = 0, col2 = 0;
-    if (!GetOneReference(rowAbs1, colAbs1, row1, col1))
+    TLineRange lines;
+    const bool whole = GetLineRange(lines);
+    if (whole) {
+        row1 = lines.Row1, col1 = lines.Col1, row2 = lines.Row2, col2 = lines.Col2;
+        rowAbs1 = lines.RowAbs1, colAbs1 = lines.ColAbs1, rowAbs2 = lines.RowAbs2, colAbs2 = lines.ColAbs2;
+    } else if (!GetOneReference(rowAbs1, colAbs1, row1, col1))
         throw EExcelException(ErrUnexpectedId, {std::to_string(row1) + ", " + std::to_string(col1), FormulaUtf8()});
-    const bool area = PeekChar() == u':';
-    if (area) {
+    const bool area = whole || PeekChar() == u':';
+    if (area && !whole) {
         NextChar();
         if (!GetOneReference(rowAbs2, colAbs2, row2, col2)) UnexpectedChar(u':', FParsePos);
     }

@@ -67,6 +67,14 @@ private:
     void GetArray();
     bool GetOneReference(bool& RowAbs, bool& ColAbs, Integer& Row, Integer& Col);
     bool GetReference();
+    // Whole columns or whole rows as an area's corners (1-based, inclusive).
+    struct TLineRange {
+        Integer Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
+        bool RowAbs1 = false, ColAbs1 = false, RowAbs2 = false, ColAbs2 = false;
+    };
+    bool GetLineRange(TLineRange& R);
+    // A ":" operand must be a reference; false for constants and the like.
+    bool LastOperandIsReference() const;
     void GetAlpha();
     void GetQuotedRef3d();
     void GetRef3d(const WideString& Name);

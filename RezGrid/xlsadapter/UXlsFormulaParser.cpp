@@ -22,6 +22,14 @@ WideString ColumnText(Word ColField)
     return s;
 }
 
+WideString RowText(Word Row, Word ColField)
+{
+    WideString s;
+    if (!(ColField & 0x8000)) s += fmAbsoluteRef;
+    s += Widen(std::to_string(Row + 1));
+    return s;
+}
+
 WideString NumberText(double Value)
 {
     return Widen(FmFloatToStr(Value));
@@ -62,6 +70,9 @@ WideString AreaText(std::span<const Byte> Data, Integer P)
     // relative rows: the text must read back as the same bytes.
     if (r1 == 0 && r2 == 0xFFFF && (c1 & 0x8000) && (c2 & 0x8000))
         return ColumnText(c1) + WideString(fmRangeSep) + ColumnText(c2);
+    // Whole rows the same, for relative columns.
+    if ((c1 & 0xFF) == 0 && (c2 & 0xFF) == 0xFF && (c1 & 0x4000) && (c2 & 0x4000))
+        return RowText(r1, c1) + WideString(fmRangeSep) + RowText(r2, c2);
     return CellRefText(r1, c1) + WideString(fmRangeSep) + CellRefText(r2, c2);
 }
 
@@ -202,8 +213,7 @@ void TWriter::Token(Byte Id, Byte Base, Integer P, Integer Size)
         return PushPending(SheetPrefix(P) + CellRefText(GetWord(FData, P + 2), GetWord(FData, P + 4)));
     case ptg::Area3d:
         if (CellList(Id).IsDeletedSheetRef(GetWord(FData, P))) return PushPending(WideString(fmErrRef));
-        return PushPending(SheetPrefix(P) + CellRefText(GetWord(FData, P + 2), GetWord(FData, P + 6)) +
-                           WideString(fmRangeSep) + CellRefText(GetWord(FData, P + 4), GetWord(FData, P + 8)));
+        return PushPending(SheetPrefix(P) + AreaText(FData, P + 2));
     default: throw EExcelException(ErrBadToken, {Id});
     }
     (void)Size;

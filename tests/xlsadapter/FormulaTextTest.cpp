@@ -71,6 +71,12 @@ TEST(FormulaParser, TextGivesTheseTokens)
         {"=A:D", "45 00 00 FF FF 00 C0 03 C0"},
         {"=$A:$D", "45 00 00 FF FF 00 80 03 80"},
         {"=SUM(A:A)", "25 00 00 FF FF 00 C0 00 C0 42 01 04 00"},
+        // The row form of whole rows, also after a sheet name.
+        {"=12:12", "45 0B 00 0B 00 00 C0 FF C0"},
+        {"=$3:$5", "45 02 00 04 00 00 40 FF 40"},
+        {"=SUM(12:12)", "25 0B 00 0B 00 00 C0 FF C0 42 01 04 00"},
+        {"=SUM(Sheet2!2:3)", "3B 00 00 01 00 02 00 00 C0 FF C0 42 01 04 00"},
+        {"=SUM(Sheet2!B:B)", "3B 00 00 00 00 FF FF 01 C0 01 C0 42 01 04 00"},
     };
     for (const TokenCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -120,6 +126,12 @@ TEST(FormulaParser, BadTextsRaiseTheirMessages)
         {"=1E+", "'1E+' is not a valid floating point value"},
         {long1024, "Formula too long: \"" + long1024 + "\""},
         {"=A1=>B1", "Formula can't be evaluated: \"=A1=>B1\""},
+        // ":" joins references only.
+        {"=SUM(1.5:2)", "Unexpected char \":\" at pos 9 on formula: \"=SUM(1.5:2)\""},
+        {"=A1:\"x\"", "Unexpected char \":\" at pos 5 on formula: \"=A1:\"x\"\""},
+        {"=(1):A1", "Unexpected char \":\" at pos 5 on formula: \"=(1):A1\""},
+        {"=TRUE:A1", "Unexpected Identifier: \"TRUE:A1\" on formula \"=TRUE:A1\""},
+        {"=SUM(3:A1)", "Unexpected char \":\" at pos 7 on formula: \"=SUM(3:A1)\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -192,7 +204,9 @@ TEST(FormulaWriter, TokensGiveThisText)
         {"25 00 00 FF FF 00 C0 03 C0", "=A:D"},
         {"25 00 00 FE FF 00 C0 03 C0", "=A1:D65535"},
         {"25 00 00 FF FF 00 40 03 40", "=A$1:D$65536"},  // only relative rows take the column form
-        {"25 00 00 02 00 00 C0 FF C0", "=A1:IV3"},
+        {"25 00 00 02 00 00 C0 FF C0", "=1:3"},
+        {"25 00 00 02 00 00 80 FF 80", "=$A1:$IV3"},  // only relative columns take the row form
+        {"25 02 00 02 00 00 40 FF 40", "=$3:$3"},
         {"1E 01 00 1E 02 00 1E 03 00 42 03 04 00", "=SUM(1,2,3)"},
         {"41 13 00", "=PI()"},
         {"1E 01 00 19 10 00 00", "=SUM(1)"},
