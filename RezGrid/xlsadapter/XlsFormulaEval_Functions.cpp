@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <cwctype>
+#include <locale.h>
 #include <functional>
 
 #include "CodePage.h"
@@ -295,6 +297,8 @@ Integer Find(TEvaluator& E, const TGrid& G, bool ByRow, const TValue& V, int Typ
 struct TCriterion {
     std::string Op = "=";
     TValue Operand;
+    // A number given as text also matches cells holding that text ("5" finds "5").
+    std::string NumberText;
 
     explicit TCriterion(const TValue& V)
     {
@@ -308,7 +312,10 @@ struct TCriterion {
                 break;
             }
         double x = 0;
-        if (TextNumber(s, x)) Operand = TValue::Of(x);
+        if (TextNumber(s, x)) {
+            Operand = TValue::Of(x);
+            NumberText = WideUpperCase98(s);
+        }
         else if (WideUpperCase98(s) == "TRUE" || WideUpperCase98(s) == "FALSE") Operand = TValue::OfBool(WideUpperCase98(s) == "TRUE");
         else Operand = TValue::OfText(s);
     }
@@ -322,6 +329,8 @@ struct TCriterion {
         if (X.Kind == TValue::Error || IsBlank(X)) return Op == "<>";
         if (Operand.Kind == TValue::Text && X.Kind == TValue::Text && (Op == "=" || Op == "<>"))
             return TextMatches(Operand.Str, X.Str) == (Op == "=");
+        if (!NumberText.empty() && X.Kind == TValue::Text && (Op == "=" || Op == "<>"))
+            return (WideUpperCase98(X.Str) == NumberText) == (Op == "=");
         if (!SameKind(Operand, X)) return Op == "<>";
         const int c = CompareValues(X, Operand);
         if (Op == "=") return c == 0;
@@ -332,6 +341,33 @@ struct TCriterion {
         return c >= 0;
     }
 };
+
+// A number with thousands separators: "1,000", "-12,345.5"; the groups after
+// the first hold three digits each.
+bool GroupedNumber(const std::string& S, double& X)
+{
+    const size_t first = S.find_first_not_of(' '), last = S.find_last_not_of(' ');
+    if (first == std::string::npos) return false;
+    const std::string t = S.substr(first, last - first + 1);
+    size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    const size_t point = std::min(t.find('.'), t.size());
+    std::string plain = t.substr(0, i);
+    size_t digits = 0;
+    bool grouped = false;
+    for (; i < point; i++) {
+        if (t[i] == ',') {
+            if (digits == 0 || (grouped && digits != 3) || (!grouped && digits > 3)) return false;
+            grouped = true;
+            digits = 0;
+            continue;
+        }
+        if (t[i] < '0' || t[i] > '9') return false;
+        plain += t[i];
+        digits++;
+    }
+    if (!grouped || digits != 3) return false;
+    return TextNumber(plain + t.substr(point), X);
+}
 
 // Days from 1899-12-30 in the proleptic calendar.
 long DaysFromCivil(long Y, long M, long D)
@@ -414,8 +450,18 @@ TValue Index(TCall& K)
     double r = 0, c = 0;
     if (!K.Num(1, r, out)) return out;
     if (K.Given(2) && !K.Num(2, c, out)) return out;
+    // Over a union of ranges the fourth argument picks the range, the first by default.
+    TValue source = K.A[0];
+    if (K.Given(3) || (source.Kind == TValue::Ref && source.Areas.size() > 1)) {
+        double n = 1;
+        if (K.Given(3) && !K.Num(3, n, out)) return out;
+        const Integer area = static_cast<Integer>(std::trunc(n));
+        const Integer areas = source.Kind == TValue::Ref ? static_cast<Integer>(source.Areas.size()) : 1;
+        if (area < 1 || area > areas) return Err(errRef);
+        if (source.Kind == TValue::Ref) source = TValue::OfArea(source.Areas[area - 1]);
+    }
     TGrid g;
-    if (!GridOf(K.E, K.C, K.A[0], g, out)) return out;
+    if (!GridOf(K.E, K.C, source, g, out)) return out;
     Integer row = static_cast<Integer>(std::trunc(r)), col = static_cast<Integer>(std::trunc(c));
     // One row: a single index counts along it.
     if (g.Rows == 1 && !K.Given(2)) {
@@ -502,6 +548,22 @@ TValue CountOrSumIf(TCall& K, bool Sum)
 }
 
 std::u16string Wide(const std::string& S) { return Utf8ToUtf16(S); }
+
+// Letters in upper or lower case by the Unicode tables (through the C library's
+// UTF-8 locale; without one, only ASCII letters change).
+std::u16string CaseMapped(const std::u16string& S, bool Upper)
+{
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    std::u16string out = S;
+    for (char16_t& c : out) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const wint_t w = c;
+        const wint_t m = utf8 ? (Upper ? towupper_l(w, utf8) : towlower_l(w, utf8))
+                              : (w < 0x80 ? (Upper ? towupper(w) : towlower(w)) : w);
+        if (m <= 0xFFFF && !(m >= 0xD800 && m <= 0xDFFF)) c = static_cast<char16_t>(m);
+    }
+    return out;
+}
 std::string Narrow(const std::u16string& S) { return Utf16ToUtf8(S); }
 
 TValue TextFunction(TCall& K, Integer Id)
@@ -543,8 +605,8 @@ TValue TextFunction(TCall& K, Integer Id)
         while (!t.empty() && t.back() == u' ') t.pop_back();
         return TValue::OfText(Narrow(t));
     }
-    case 112: return TValue::OfText(AnsiLowerCase(Narrow(s)));
-    case 113: return TValue::OfText(WideUpperCase98(Narrow(s)));
+    case 112: return TValue::OfText(Narrow(CaseMapped(s, false)));
+    case 113: return TValue::OfText(Narrow(CaseMapped(s, true)));
     default: return Err(errValue);
     }
 }
@@ -678,7 +740,11 @@ TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vecto
     case 39:  // MOD
         return binary([](double n, double d) {
             if (d == 0) return Err(errDiv0);
-            return Finite(n - d * std::floor(Round15(n / d)));
+            // The exact remainder of the two doubles, with the divisor's sign:
+            // no rounding of the quotient, so large numbers keep their last digits.
+            double r = std::fmod(n, d);
+            if (r != 0 && (r < 0) != (d < 0)) r += d;
+            return Finite(r);
         });
     case 337:  // POWER
         return binary([](double a, double p) {
@@ -713,7 +779,7 @@ TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vecto
         const TValue v = k.Value(0);
         if (v.IsError()) return v;
         if (v.Kind == TValue::Number) return v;
-        if (v.Kind == TValue::Text && TextNumber(v.Str, x)) return TValue::Of(x);
+        if (v.Kind == TValue::Text && (TextNumber(v.Str, x) || GroupedNumber(v.Str, x))) return TValue::Of(x);
         if (IsBlank(v)) return TValue::Of(0);
         return Err(errValue);
     }

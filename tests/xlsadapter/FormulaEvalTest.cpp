@@ -274,6 +274,36 @@ TEST(FormulaEval, Functions)
     });
 }
 
+// Values the peers give where the evaluator once went wrong: MOD of large
+// numbers exactly (as gnumeric; 10^20 leaves 1 when divided by 3), Unicode
+// letter case, a criterion "5" that finds the text "5", thousands separators,
+// INDEX over a union picking its range.
+TEST(FormulaEval, ValuesThePeersGive)
+{
+    Check({
+        {"=MOD(4503599627370497,2)", "1"},
+        {"=MOD(1E+20,3)", "1"},
+        {"=MOD(9007199254740992,3)", "2"},
+        {"=MOD(-7,3)", "2"},
+        {"=MOD(7,-3)", "-2"},
+        {"=MOD(-6,3)", "0"},
+        {"=LOWER(\"ÄBC\")", "\"äbc\""},
+        {"=UPPER(\"äbcя\")", "\"ÄBCЯ\""},
+        {"=COUNTIF(A1:A7,\"5\")", "1"},
+        {"=COUNTIF(A1:A7,5)", "0"},
+        {"=COUNTIF(A1:A7,\"<>5\")", "6"},
+        {"=COUNTIF(A1:A7,\">0\")", "3"},
+        {"=VALUE(\"1,000\")", "1000"},
+        {"=VALUE(\" -12,345.5 \")", "-12345.5"},
+        {"=VALUE(\"1,00\")", "#VALUE!"},
+        {"=VALUE(\",100\")", "#VALUE!"},
+        {"=INDEX((A1:A3,C1:D3),2,2,2)", "\"two\""},
+        {"=INDEX((A1:A3,C1:D3),2,1)", "2"},
+        {"=INDEX((A1:A3,C1:D3),1,1,3)", "#REF!"},
+        {"=SUM(INDEX((A1:A3,C1:C3),0,1,2))", "6"},
+    });
+}
+
 TEST(FormulaEval, MissingFunctionGivesNameErrorAndIsReportedOnce)
 {
     TEvalBook book;
