@@ -314,7 +314,10 @@ void TRezGridExcelIO::ImportCell(TExcelFile& Book, int r, int c, long double z)
         grid.SetAlignments(col, row, align);
     }
     TColor colour = grid.FontColors(col, row);
-    const std::string text = XlsFormatValue1904(value, format.Format, Book.GetOptions1904Dates(), colour);
+    // A Boolean reads as the sheet shows it under any format, General too.
+    const std::string text = value.VType() == varBoolean ? std::string(value.AsBoolean() ? TxtTrue : TxtFalse)
+                                                         : XlsFormatValue1904(value, format.Format,
+                                                                              Book.GetOptions1904Dates(), colour);
     if (look) grid.SetFontColors(col, row, colour);
     if (FOptions->ImportCellFormats) {
         grid.SetCellEx(col, row, Trim(AdjustLineBreaks(text)));

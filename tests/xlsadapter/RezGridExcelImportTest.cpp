@@ -56,6 +56,8 @@ std::string MakeBook(const TTempDir& Dir)
     book.SetCellValue(2, 3, std::string("hidden under the merge"));
     book.MergeCells(2, 2, 3, 3);
     book.SetCellValue(4, 4, std::string("last"));
+    book.SetCellValue(3, 1, Variant(true));
+    book.SetCellValue(4, 1, Variant(false));
     book.SetRowHeight(1, 300);
     book.SetColumnWidth(1, 2560);
     book.SetActiveSheet(2);
@@ -135,6 +137,8 @@ TEST(RezGridExcelImport, CellsLandOneInAsDisplayedTextWithSizesAndMerges)
         {3, 1, "two\r\nlines"},  // line breaks as CR LF
         {2, 2, "merged"},
         {4, 4, "last"},
+        {1, 3, "TRUE"},  // Booleans under General as the sheet shows them
+        {1, 4, "FALSE"},
     };
     for (const auto& c : cases) EXPECT_EQ(grid->Cells(c.Col, c.Row), c.Text) << c.Col << "," << c.Row;
 
