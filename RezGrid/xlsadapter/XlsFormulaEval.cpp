@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 
 #include "CodePage.h"
@@ -227,8 +228,159 @@ bool TextNumber(const std::string& S, double& V)
 
 TEvaluator::TEvaluator(TWorkbook& Book, bool KeepTrack) : FBook(Book), FKeepTrack(KeepTrack) {}
 
+bool TEvaluator::Shareable(const TArea& A, std::uint64_t& Key)
+{
+    if (A.Sheet1 != A.Sheet2 || A.Sheet1 < 0 || A.Sheet1 >= 4096) return false;
+    if (Int64(A.Row2 - A.Row1 + 1) * (A.Col2 - A.Col1 + 1) < 128) return false;
+    Key = (static_cast<std::uint64_t>(A.Sheet1) << 48) | (static_cast<std::uint64_t>(A.Row1) << 32) |
+          (static_cast<std::uint64_t>(A.Row2) << 16) | (static_cast<std::uint64_t>(A.Col1) << 8) |
+          static_cast<std::uint64_t>(A.Col2);
+    return true;
+}
+
+const TEvaluator::TRangeNumbers* TEvaluator::FindRangeNumbers(std::uint64_t Key) const
+{
+    const auto it = FRangeNumbers.find(Key);
+    return it == FRangeNumbers.end() ? nullptr : &it->second.second;
+}
+
+void TEvaluator::KeepRangeNumbers(std::uint64_t Key, const TArea& A, const TRangeNumbers& N)
+{
+    FRangeNumbers[Key] = {A, N};
+}
+
+const TEvaluator::TLookupIndex* TEvaluator::FindLookupIndex(std::uint64_t Key) const
+{
+    const auto it = FLookups.find(Key);
+    return it == FLookups.end() ? nullptr : &it->second.second;
+}
+
+const TEvaluator::TLookupIndex& TEvaluator::KeepLookupIndex(std::uint64_t Key, const TArea& A, TLookupIndex Index)
+{
+    auto& entry = FLookups[Key];
+    entry = {A, std::move(Index)};
+    return entry.second;
+}
+
+void TEvaluator::DropShared(Integer Sheet, Integer Row, Integer Col)
+{
+    auto inside = [&](const TArea& A) {
+        return Sheet == A.Sheet1 && Row >= A.Row1 && Row <= A.Row2 && Col >= A.Col1 && Col <= A.Col2;
+    };
+    std::erase_if(FRangeNumbers, [&](const auto& E) { return inside(E.second.first); });
+    std::erase_if(FLookups, [&](const auto& E) { return inside(E.second.first); });
+}
+
+namespace {
+
+// One corner "$A$1" (or only its column or row) at P; false when the text holds none there.
+bool ReadCorner(const std::string& S, size_t& P, Integer& Row, Integer& Col)
+{
+    Row = Col = -1;
+    if (P < S.size() && S[P] == '$') P++;
+    Integer col = 0;
+    size_t letters = 0;
+    while (P < S.size() && std::isalpha(static_cast<unsigned char>(S[P])) && letters < 3) {
+        col = col * 26 + (std::toupper(static_cast<unsigned char>(S[P])) - 'A' + 1);
+        P++;
+        letters++;
+    }
+    if (letters > 0) Col = col - 1;
+    if (P < S.size() && S[P] == '$') P++;
+    Integer row = 0;
+    size_t digits = 0;
+    while (P < S.size() && std::isdigit(static_cast<unsigned char>(S[P])) && digits < 6) {
+        row = row * 10 + (S[P] - '0');
+        P++;
+        digits++;
+    }
+    if (digits > 0) Row = row - 1;
+    return letters > 0 || digits > 0;
+}
+
+// "R2C3", "R[-1]C[2]", "RC" seen from (BaseRow, BaseCol).
+bool ReadR1C1(const std::string& S, size_t& P, Integer BaseRow, Integer BaseCol, Integer& Row, Integer& Col)
+{
+    auto part = [&](char Letter, Integer Base, Integer& Out) {
+        if (P >= S.size() || std::toupper(static_cast<unsigned char>(S[P])) != Letter) return false;
+        P++;
+        if (P < S.size() && S[P] == '[') {
+            const size_t close = S.find(']', P);
+            if (close == std::string::npos) return false;
+            char* end = nullptr;
+            const long n = std::strtol(S.c_str() + P + 1, &end, 10);
+            if (end != S.c_str() + close) return false;
+            Out = Base + static_cast<Integer>(n);
+            P = close + 1;
+            return true;
+        }
+        size_t digits = 0;
+        Integer n = 0;
+        while (P < S.size() && std::isdigit(static_cast<unsigned char>(S[P])) && digits < 6) {
+            n = n * 10 + (S[P++] - '0');
+            digits++;
+        }
+        Out = digits ? n - 1 : Base;
+        return true;
+    };
+    return part('R', BaseRow, Row) && part('C', BaseCol, Col);
+}
+
+}  // namespace
+
+bool TEvaluator::ReferenceOfText(const std::string& Text, bool A1, const TContext& C, TArea& Out) const
+{
+    std::string s = Text;
+    Out = TArea{};
+    Out.Sheet1 = Out.Sheet2 = C.Sheet;
+    const size_t bang = s.rfind('!');
+    if (bang != std::string::npos) {
+        std::string name = s.substr(0, bang);
+        if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
+            name = name.substr(1, name.size() - 2);
+            for (size_t i = 0; (i = name.find("''", i)) != std::string::npos; i++) name.erase(i, 1);
+        }
+        const TCellList* cells = Cells(C.Sheet);
+        const Integer sheet = cells ? cells->FindSheet(Utf8ToUtf16(name)) : -1;
+        if (sheet < 0) return false;
+        Out.Sheet1 = Out.Sheet2 = sheet;
+        s = s.substr(bang + 1);
+    }
+    size_t p = 0;
+    Integer r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (A1) {
+        if (!ReadCorner(s, p, r1, c1)) return false;
+        r2 = r1, c2 = c1;
+        if (p < s.size() && s[p] == ':') {
+            p++;
+            if (!ReadCorner(s, p, r2, c2)) return false;
+        }
+        // Columns alone or rows alone stand for whole ones.
+        if (r1 < 0 && r2 < 0 && c1 >= 0 && c2 >= 0) r1 = 0, r2 = MaxRow;
+        if (c1 < 0 && c2 < 0 && r1 >= 0 && r2 >= 0) c1 = 0, c2 = MaxCol;
+    } else {
+        if (!ReadR1C1(s, p, C.Row, C.Col, r1, c1)) return false;
+        r2 = r1, c2 = c1;
+        if (p < s.size() && s[p] == ':') {
+            p++;
+            if (!ReadR1C1(s, p, C.Row, C.Col, r2, c2)) return false;
+        }
+    }
+    if (p != s.size()) return false;
+    for (const Integer r : {r1, r2})
+        if (r < 0 || r > MaxRow) return false;
+    for (const Integer c : {c1, c2})
+        if (c < 0 || c > MaxCol) return false;
+    Out.Row1 = std::min(r1, r2), Out.Row2 = std::max(r1, r2);
+    Out.Col1 = std::min(c1, c2), Out.Col2 = std::max(c1, c2);
+    return true;
+}
+
 void TEvaluator::Reset()
 {
+    FRangeNumbers.clear();
+    FLookups.clear();
+    FAreasDone.clear();
     FStates.clear();
     FCellReaders.clear();
     FWatched.clear();
@@ -717,7 +869,13 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             st.push_back(std::move(r));
             break;
         }
-        case ptg::Name: st.push_back(EvalName(GetWord(Data, p + 1), C, Depth)); break;
+        case ptg::Name: {
+            TValue v = EvalName(GetWord(Data, p + 1), C, Depth);
+            // A name that is no value may be an add-in function's, called next.
+            if (v.IsError() && v.Str.empty()) v.Str = AddInNameAt(Data, p);
+            st.push_back(std::move(v));
+            break;
+        }
         case ptg::NameX: {
             const Integer ixti = GetWord(Data, p + 1), index = GetWord(Data, p + 3);
             const TReferences& refs = FBook.Globals().References();
@@ -883,7 +1041,12 @@ void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
                 } catch (const Exception&) {
                 }
             }
-            for (const TArea& a : areas)
+            for (const TArea& a : areas) {
+                // An area found with every formula computed is not looked through again.
+                std::uint64_t areaKey = 0;
+                const bool keyed = Shareable(a, areaKey);
+                if (keyed && FAreasDone.count(areaKey)) continue;
+                bool pending = false;
                 for (Integer s = a.Sheet1; s <= a.Sheet2; s++) {
                     TCellList* list = Cells(s);
                     if (!list) continue;
@@ -898,12 +1061,16 @@ void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
                             if (col < a.Col1 || col > a.Col2 || cell->Id != xlr::FORMULA) continue;
                             const std::uint64_t k = Key(s, r, col);
                             auto st = FStates.find(k);
-                            if ((st != FStates.end() && st->second.Done) || seen.count(k)) continue;
+                            if (st != FStates.end() && st->second.Done) continue;
+                            pending = true;
+                            if (seen.count(k)) continue;
                             seen[k] = true;
                             f.Deps.push_back(k);
                         }
                     }
                 }
+                if (keyed && !pending) FAreasDone.insert(areaKey);
+            }
         }
         TFrame& top = stack.back();
         if (top.Next < top.Deps.size()) {
@@ -1057,7 +1224,10 @@ void TEvaluator::Forget(std::uint64_t K, std::vector<std::uint64_t>& Work)
 
 void TEvaluator::CellChanged(Integer Sheet, Integer Row, Integer Col)
 {
+    FAreasDone.clear();  // the cell may be a new formula
     if (!FKeepTrack) {
+        FRangeNumbers.clear();
+        FLookups.clear();
         FStates.clear();
         FAllStored = false;
         return;
@@ -1072,6 +1242,7 @@ void TEvaluator::CellChanged(Integer Sheet, Integer Row, Integer Col)
         work.pop_back();
         const Integer s = static_cast<Integer>(k >> 32), r = static_cast<Integer>((k >> 16) & 0xFFFF),
                       c = static_cast<Integer>(k & 0xFFFF);
+        if (!FRangeNumbers.empty() || !FLookups.empty()) DropShared(s, r, c);
         if (auto it = FCellReaders.find(k); it != FCellReaders.end())
             for (const std::uint64_t f : it->second) Forget(f, work);
         auto watched = [&](Integer Index) {

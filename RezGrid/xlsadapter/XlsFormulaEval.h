@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <span>
@@ -123,6 +124,27 @@ public:
     // Called by NOW and TODAY: the formula is computed again after any change.
     void NoteVolatile() { FVolatileHit = true; }
 
+    // Shared by the formulas that read the same large range until a cell of it
+    // changes: the numbers of the range (for SUM and its kin) and, for a
+    // lookup column, the first row holding each value. Keyed by a one-sheet area.
+    struct TRangeNumbers {
+        double Sum = 0, Product = 1;
+        double Min = std::numeric_limits<double>::infinity(), Max = -std::numeric_limits<double>::infinity();
+        Integer Count = 0;
+        TValue Error;  // the first error met, when one was
+    };
+    using TLookupIndex = std::unordered_map<std::string, Integer>;
+    // Whether an area is large enough to share, and its key.
+    static bool Shareable(const TArea& A, std::uint64_t& Key);
+    const TRangeNumbers* FindRangeNumbers(std::uint64_t Key) const;
+    void KeepRangeNumbers(std::uint64_t Key, const TArea& A, const TRangeNumbers& N);
+    const TLookupIndex* FindLookupIndex(std::uint64_t Key) const;
+    const TLookupIndex& KeepLookupIndex(std::uint64_t Key, const TArea& A, TLookupIndex Index);
+
+    // The reference a text names (INDIRECT): "B2", "Sheet2!A1:C3", "'A b'!A:A",
+    // "3:3", or with A1 false "R2C3" and "R[-1]C[2]" seen from C; false when it names none.
+    bool ReferenceOfText(const std::string& Text, bool A1, const TContext& C, TArea& Out) const;
+
     // Functions met that the evaluator lacks, by name, each once.
     const std::set<std::string>& MissingFunctions() const { return FMissing; }
 
@@ -179,6 +201,13 @@ private:
         return (static_cast<std::uint64_t>(Sheet) << 32) | (static_cast<std::uint64_t>(Row) << 16) |
                static_cast<std::uint64_t>(Col);
     }
+
+    // The shared ranges, dropped by Reset and by changes inside them.
+    std::unordered_map<std::uint64_t, std::pair<TArea, TRangeNumbers>> FRangeNumbers;
+    std::unordered_map<std::uint64_t, std::pair<TArea, TLookupIndex>> FLookups;
+    // Areas whose formulas were all computed when last looked at (for Order).
+    std::unordered_set<std::uint64_t> FAreasDone;
+    void DropShared(Integer Sheet, Integer Row, Integer Col);
 
     TWorkbook& FBook;
     std::unordered_map<std::uint64_t, TState> FStates;

@@ -12,101 +12,13 @@
 #include "UWbNumberFormat.h"
 #include "Uxlsrowcolentries.h"
 #include "XlsFormulaEval.h"
+#include "XlsFormulaEval_Support.h"
 
 namespace xlseval {
 
 int CompareValues(const TValue& A, const TValue& B);
 
-namespace {
-
-using TArgs = std::vector<TValue>;
-
-TValue Err(Byte Code) { return TValue::OfError(Code); }
-
-bool IsBlank(const TValue& V) { return V.Kind == TValue::Empty || V.Kind == TValue::Missing; }
-
-struct TCall {
-    TEvaluator& E;
-    const TContext& C;
-    TArgs& A;
-
-    Integer Count() const { return static_cast<Integer>(A.size()); }
-    bool Given(Integer I) const { return I < Count() && A[I].Kind != TValue::Missing; }
-    TValue Value(Integer I) { return I < Count() ? E.Deref(A[I], C) : TValue(); }
-
-    // A scalar argument as a number; false with Out set to the error.
-    bool Num(Integer I, double& X, TValue& Out)
-    {
-        const TValue v = Value(I);
-        switch (v.Kind) {
-        case TValue::Number:
-        case TValue::Boolean: X = v.Num; return true;
-        case TValue::Empty:
-        case TValue::Missing: X = 0; return true;
-        case TValue::Text:
-            if (TextNumber(v.Str, X)) return true;
-            Out = Err(errValue);
-            return false;
-        case TValue::Error: Out = v; return false;
-        default: Out = Err(errValue); return false;
-        }
-    }
-    bool Bool(Integer I, bool& B, TValue& Out)
-    {
-        const TValue v = Value(I);
-        switch (v.Kind) {
-        case TValue::Number:
-        case TValue::Boolean: B = v.Num != 0; return true;
-        case TValue::Empty:
-        case TValue::Missing: B = false; return true;
-        case TValue::Text: {
-            const std::string u = WideUpperCase98(v.Str);
-            if (u == "TRUE" || u == "FALSE") {
-                B = u == "TRUE";
-                return true;
-            }
-            Out = Err(errValue);
-            return false;
-        }
-        case TValue::Error: Out = v; return false;
-        default: Out = Err(errValue); return false;
-        }
-    }
-    std::string Text(Integer I, TValue& Out, bool& Ok)
-    {
-        const TValue v = Value(I);
-        Ok = !v.IsError();
-        if (!Ok) Out = v;
-        switch (v.Kind) {
-        case TValue::Number: return NumberText(v.Num);
-        case TValue::Boolean: return v.Num != 0 ? "TRUE" : "FALSE";
-        case TValue::Text: return v.Str;
-        default: return "";
-        }
-    }
-};
-
-// A rectangle of values: a one-sheet area or a matrix.
-struct TGrid {
-    Integer Rows = 0, Cols = 0;
-    bool IsRef = false;
-    TArea Area;
-    const TValue* Matrix = nullptr;
-    TValue Scalar;
-
-    TValue At(TEvaluator& E, Integer R, Integer C) const
-    {
-        if (IsRef) return E.CellValue(Area.Sheet1, Area.Row1 + R, Area.Col1 + C);
-        if (Matrix) return (*Matrix->Items)[R * Matrix->Cols + C];
-        return Scalar;
-    }
-    // Rows worth reading: those below the sheet's last row are empty.
-    Integer UsedRows(TEvaluator& E) const
-    {
-        if (!IsRef) return Rows;
-        return std::clamp<Integer>(E.RowLimit(Area.Sheet1) - Area.Row1, 0, Rows);
-    }
-};
+namespace fn {
 
 bool GridOf(TEvaluator& E, const TContext& C, const TValue& V, TGrid& G, TValue& Out)
 {
@@ -173,16 +85,59 @@ void ForEachValue(TEvaluator& E, const TValue& V, const std::function<bool(const
 }
 
 // Sum, product, count, minimum and maximum of the numbers of the arguments.
-struct TStats {
-    double Sum = 0, Product = 1, Min = HUGE_VAL, Max = -HUGE_VAL;
-    Integer Count = 0;
-};
+void Add(TStats& S, double X)
+{
+    S.Sum += X;
+    S.Product *= X;
+    S.Min = std::min(S.Min, X);
+    S.Max = std::max(S.Max, X);
+    S.Count++;
+}
+
+bool Numbers(TCall& K, TStats& S, TValue& Out);
+
+// A large range's numbers are counted once and shared with every formula that reads it.
+bool SharedNumbers(TCall& K, const TValue& Arg, TStats& S, TValue& Out)
+{
+    std::uint64_t key = 0;
+    if (Arg.Kind != TValue::Ref || Arg.Areas.size() != 1 || !TEvaluator::Shareable(Arg.Areas[0], key)) return false;
+    const TStats* known = K.E.FindRangeNumbers(key);
+    TStats part;
+    if (known) {
+        part = *known;
+    } else {
+        ForEachValue(K.E, Arg, [&](const TValue& v, bool) {
+            if (v.Kind == TValue::Error) {
+                part.Error = v;
+                return false;
+            }
+            if (v.Kind == TValue::Number) Add(part, v.Num);
+            return true;
+        });
+        K.E.KeepRangeNumbers(key, Arg.Areas[0], part);
+    }
+    if (part.Error.IsError()) {
+        Out = part.Error;
+        return true;
+    }
+    S.Sum += part.Sum;
+    S.Product *= part.Product;
+    S.Min = std::min(S.Min, part.Min);
+    S.Max = std::max(S.Max, part.Max);
+    S.Count += part.Count;
+    return true;
+}
 
 bool Numbers(TCall& K, TStats& S, TValue& Out)
 {
     bool ok = true;
     for (const TValue& arg : K.A) {
         if (arg.Kind == TValue::Missing) continue;
+        Out = TValue();
+        if (SharedNumbers(K, arg, S, Out)) {
+            if (Out.IsError()) return false;
+            continue;
+        }
         ForEachValue(K.E, arg, [&](const TValue& v, bool direct) {
             double x = 0;
             if (v.Kind == TValue::Error) {
@@ -198,11 +153,7 @@ bool Numbers(TCall& K, TStats& S, TValue& Out)
                 }
             } else if (direct && v.Kind == TValue::Empty) x = 0;
             else return true;
-            S.Sum += x;
-            S.Product *= x;
-            S.Min = std::min(S.Min, x);
-            S.Max = std::max(S.Max, x);
-            S.Count++;
+            Add(S, x);
             return true;
         });
         if (!ok) return false;
@@ -214,7 +165,6 @@ TValue Finite(double V) { return std::isfinite(V) ? TValue::Of(V) : Err(errNum);
 
 // Rounding as the spreadsheet does: to Digits decimals, half away from zero,
 // after the scaled value is taken to 15 significant digits.
-enum TRoundMode { rmHalf, rmUp, rmDown };
 double RoundTo(double X, double Digits, TRoundMode Mode)
 {
     const int n = static_cast<int>(std::clamp(std::trunc(Digits), -330.0, 330.0));
@@ -266,9 +216,54 @@ bool SameKind(const TValue& A, const TValue& B)
 // The position (0-based) of V among N values read by At: exact (Type 0,
 // wildcards in text), the last not greater (1, ascending) or the last not
 // smaller (-1, descending); -1 when none.
+// What an exact lookup compares: numbers to 15 digits, text without letter
+// case; "" for values no lookup finds.
+std::string LookupKey(const TValue& V)
+{
+    switch (V.Kind) {
+    case TValue::Number: {
+        double x = Round15(V.Num);
+        if (x == 0) x = 0;  // -0 is 0
+        return "N" + std::string(reinterpret_cast<const char*>(&x), sizeof x);
+    }
+    case TValue::Text: return "T" + WideUpperCase98(V.Str);
+    case TValue::Boolean: return V.Num != 0 ? "B1" : "B0";
+    default: return "";
+    }
+}
+
+// An exact lookup down a long column: the column's first row of each value,
+// found once and shared by the formulas that look there. -2 when the column
+// cannot be looked up that way (a wildcard, a short or horizontal range).
+Integer IndexedFind(TEvaluator& E, const TGrid& G, bool ByRow, const TValue& V, Integer Fixed, Integer Rows)
+{
+    if (!ByRow || !G.IsRef || Rows < 64) return -2;
+    if (V.Kind == TValue::Text && V.Str.find_first_of("*?~") != std::string::npos) return -2;
+    const std::string wanted = LookupKey(V);
+    if (wanted.empty()) return -2;
+    TArea column = G.Area;
+    column.Col1 = column.Col2 = G.Area.Col1 + Fixed;
+    column.Row2 = G.Area.Row1 + Rows - 1;
+    std::uint64_t key = 0;
+    if (!TEvaluator::Shareable(column, key)) return -2;
+    const TEvaluator::TLookupIndex* index = E.FindLookupIndex(key);
+    if (!index) {
+        TEvaluator::TLookupIndex built;
+        for (Integer i = 0; i < Rows; i++) {
+            const std::string k = LookupKey(G.At(E, i, Fixed));
+            if (!k.empty()) built.try_emplace(k, i);
+        }
+        index = &E.KeepLookupIndex(key, column, std::move(built));
+    }
+    const auto it = index->find(wanted);
+    return it == index->end() ? -1 : it->second;
+}
+
 Integer Find(TEvaluator& E, const TGrid& G, bool ByRow, const TValue& V, int Type, Integer Fixed = 0)
 {
     const Integer n = ByRow ? G.UsedRows(E) : G.Cols;
+    if (Type == 0)
+        if (const Integer at = IndexedFind(E, G, ByRow, V, Fixed, n); at != -2) return at;
     Integer found = -1;
     for (Integer i = 0; i < n; i++) {
         const TValue x = ByRow ? G.At(E, i, Fixed) : G.At(E, Fixed, i);
@@ -640,7 +635,9 @@ TValue Format(TCall& K, Integer Id)
     }
 }
 
-}  // namespace
+}  // namespace fn
+
+using namespace fn;
 
 TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vector<TValue>& Args, bool& Known)
 {
@@ -870,7 +867,7 @@ TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vecto
     }
     case 345: return CountOrSumIf(k, true);
     case 346: return CountOrSumIf(k, false);
-    default: Known = false; return Err(errName);
+    default: return CallLibraryFunction(E, C, FuncId, Args, Known);
     }
 }
 
@@ -885,6 +882,8 @@ TValue CallAddIn(TEvaluator& E, const TContext& C, const std::string& Name, std:
         if (v.IsError()) return Args[1].Kind == TValue::Missing ? TValue::Of(0) : Args[1];
         return Args[0];
     }
+    // Functions of the table written as add-ins by newer programs (ERROR.TYPE).
+    if (const Integer id = FindFunction(Utf8ToUtf16(n)); id >= 0) return CallFunction(E, C, id, Args, Known);
     Known = false;
     return Err(errName);
 }

@@ -57,7 +57,12 @@ bool Same(const TValue& A, const TValue& B)
 // arguments given directly to SUM count; criteria and MATCH take wildcards;
 // a negative number has no fractional power; invalid arguments give #NUM!,
 // a zero divisor #DIV/0! and positions outside a range #REF!, where
-// LibreOffice gives #VALUE!.
+// LibreOffice gives #VALUE!. Where the two differ on the further functions,
+// we give gnumeric's values: ATAN2(0,0) is #DIV/0!; FIND of "" finds the
+// start; SEARCH's "?" is one character, not a regular expression; MINUTE
+// rounds to the nearest second first; ADDRESS writes "Sheet!A1"; a cell of
+// empty text is blank to COUNTBLANK; RATE finds its rate. RANK of a number
+// that is not in the list is #N/A (gnumeric counts it in).
 const std::map<std::string, std::string> Differences = {
     {"=\"A\"=\"a\"", "TRUE"},
     {"=SUM('Data'!A1:A3,\"4\",1)", "11"},
@@ -73,6 +78,21 @@ const std::map<std::string, std::string> Differences = {
     {"=FLOOR(2.5,0)", "#DIV/0!"},
     {"=INDEX('Data'!A1:E10,11,1)", "#REF!"},
     {"=VLOOKUP(3,'Data'!A1:B10,3,0)", "#REF!"},
+    {"=ATAN2(0,0)", "#DIV/0!"},
+    {"=ACOSH(0.5)", "#NUM!"},
+    {"=FACT(-1)", "#NUM!"},
+    {"=COMBIN(3,5)", "#NUM!"},
+    {"=FIND(\"\",\"hello\",2)", "2"},
+    {"=SEARCH(\"l?o\",\"hello\")", "3"},
+    {"=MINUTE(0.7604166)", "15"},
+    {"=WEEKDAY(45351,4)", "#NUM!"},
+    {"=OFFSET('Data'!A1,-1,0)", "#REF!"},
+    {"=ADDRESS(2,3,2,1,\"Data\")", "\"Data!C$2\""},
+    {"=COUNTBLANK('Data'!E1:E10)", "1"},
+    {"=GEOMEAN('Data'!D1:D3)", "#NUM!"},
+    {"=LARGE('Data'!A1:A10,11)", "#NUM!"},
+    {"=MODE(1,2,3)", "#N/A"},
+    {"=RANK(99,'Data'!A1:A10)", "#N/A"},
 };
 
 }  // namespace

@@ -308,8 +308,8 @@ TEST(FormulaEval, MissingFunctionGivesNameErrorAndIsReportedOnce)
 {
     TEvalBook book;
     TCellList& c = book.Cells(0);
-    c.SetFormula(10, 5, "=NPV(0.1,A1:A3)");
-    c.SetFormula(11, 5, "=NPV(0.2,A1:A3)+1");
+    c.SetFormula(10, 5, "=INFO(\"osversion\")");
+    c.SetFormula(11, 5, "=LEN(INFO(\"system\"))+1");
     c.SetFormula(12, 5, "=F11*2");
     c.SetFormula(13, 5, "=A1*2");
     TEvaluator e(book.Book());
@@ -317,7 +317,7 @@ TEST(FormulaEval, MissingFunctionGivesNameErrorAndIsReportedOnce)
     EXPECT_EQ(Show(e.CellValue(0, 10, 5)), "#NAME?");
     EXPECT_EQ(Show(e.CellValue(0, 11, 5)), "#NAME?");
     EXPECT_EQ(Show(e.CellValue(0, 12, 5)), "#NAME?");
-    EXPECT_EQ(e.MissingFunctions(), std::set<std::string>{"NPV"});
+    EXPECT_EQ(e.MissingFunctions(), std::set<std::string>{"INFO"});
     // What cannot be computed keeps a cleared result; the rest is stored.
     auto cached = [&](Integer Row) { return dynamic_cast<TFormulaRecord&>(*c.FindCell(Row, 5)).GetValue(); };
     EXPECT_EQ(VarType(cached(10)), varEmpty);
@@ -418,7 +418,7 @@ TEST(FormulaEval, ASaveAfterAChangeCarriesResultsOtherReadersSee)
     TCellList& c = book.Cells(0);
     c.SetFormula(10, 0, "=機材選定表!H64+A1");
     c.SetFormula(11, 0, "=A4&\"y\"");
-    c.SetFormula(12, 0, "=NPV(0.1,A1:A3)");  // not computed here: left cleared
+    c.SetFormula(12, 0, "=INFO(\"system\")");  // not computed here: left cleared
     book.File->SetActiveSheet(1);
     book.File->SetCellValue(1, 1, 5.0);  // a change: A11 becomes 47
     TMemoryStream saved;
@@ -443,9 +443,9 @@ TEST(FormulaEval, OnlyTheBranchTakenIsComputed)
     TEvalBook book;
     TCellList& c = book.Cells(2);
     Put(c, 1, 0, 1.0);                                   // A2 = 1
-    c.SetFormula(0, 0, "=IF(A2>0,5,NPV(0.1,A2))");       // A1
+    c.SetFormula(0, 0, "=IF(A2>0,5,INFO(A2))");          // A1
     c.SetFormula(0, 1, "=IF(A2>0,7,B1+1)");              // B1: reads itself only when A2 <= 0
-    c.SetFormula(0, 2, "=CHOOSE(2,NPV(1,A2),\"b\",C1)"); // C1
+    c.SetFormula(0, 2, "=CHOOSE(2,INFO(A2),\"b\",C1)");   // C1
     c.SetFormula(0, 3, "=IF(A2>5,1)");                   // D1: no value for FALSE
     c.SetFormula(0, 4, "=IF(\"x\",1,2)&CHOOSE(9,1,2)");  // E1
     TEvaluator e(book.Book());
