@@ -646,14 +646,6 @@ TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vecto
     double x = 0, y = 0;
     bool b = false;
     Known = true;
-    auto unary = [&](auto F) -> TValue {
-        if (!k.Num(0, x, out)) return out;
-        return F(x);
-    };
-    auto binary = [&](auto F) -> TValue {
-        if (!k.Num(0, x, out) || !k.Num(1, y, out)) return out;
-        return F(x, y);
-    };
     switch (FuncId) {
     case 0: {  // COUNT
         double n = 0;
@@ -713,10 +705,10 @@ TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vecto
     case 14:  // FIXED
     case 48: return Format(k, FuncId);  // TEXT
     case 19: return TValue::Of(M_PI);
-    case 20: return unary([](double v) { return v < 0 ? Err(errNum) : TValue::Of(std::sqrt(v)); });
-    case 21: return unary([](double v) { return Finite(std::exp(v)); });
-    case 22: return unary([](double v) { return v <= 0 ? Err(errNum) : TValue::Of(std::log(v)); });
-    case 23: return unary([](double v) { return v <= 0 ? Err(errNum) : TValue::Of(std::log10(v)); });
+    case 20: return k.Unary([](double v) { return v < 0 ? Err(errNum) : TValue::Of(std::sqrt(v)); });
+    case 21: return k.Unary([](double v) { return Finite(std::exp(v)); });
+    case 22: return k.Unary([](double v) { return v <= 0 ? Err(errNum) : TValue::Of(std::log(v)); });
+    case 23: return k.Unary([](double v) { return v <= 0 ? Err(errNum) : TValue::Of(std::log10(v)); });
     case 109: {  // LOG
         y = 10;
         if (!k.Num(0, x, out) || (k.Given(1) && !k.Num(1, y, out))) return out;
@@ -724,18 +716,18 @@ TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vecto
         if (y == 1) return Err(errDiv0);
         return Finite(std::log(x) / std::log(y));
     }
-    case 24: return unary([](double v) { return TValue::Of(std::fabs(v)); });
-    case 25: return unary([](double v) { return TValue::Of(std::floor(v)); });
-    case 26: return unary([](double v) { return TValue::Of(v > 0 ? 1 : v < 0 ? -1 : 0); });
-    case 27: return binary([](double v, double d) { return Finite(RoundTo(v, d, rmHalf)); });
-    case 212: return binary([](double v, double d) { return Finite(RoundTo(v, d, rmUp)); });
-    case 213: return binary([](double v, double d) { return Finite(RoundTo(v, d, rmDown)); });
+    case 24: return k.Unary([](double v) { return TValue::Of(std::fabs(v)); });
+    case 25: return k.Unary([](double v) { return TValue::Of(std::floor(v)); });
+    case 26: return k.Unary([](double v) { return TValue::Of(v > 0 ? 1 : v < 0 ? -1 : 0); });
+    case 27: return k.Binary([](double v, double d) { return Finite(RoundTo(v, d, rmHalf)); });
+    case 212: return k.Binary([](double v, double d) { return Finite(RoundTo(v, d, rmUp)); });
+    case 213: return k.Binary([](double v, double d) { return Finite(RoundTo(v, d, rmDown)); });
     case 197: {  // TRUNC
         if (!k.Num(0, x, out) || (k.Given(1) && !k.Num(1, y, out))) return out;
         return Finite(RoundTo(x, y, rmDown));
     }
     case 39:  // MOD
-        return binary([](double n, double d) {
+        return k.Binary([](double n, double d) {
             if (d == 0) return Err(errDiv0);
             // The exact remainder of the two doubles, with the divisor's sign:
             // no rounding of the quotient, so large numbers keep their last digits.
@@ -744,14 +736,14 @@ TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vecto
             return Finite(r);
         });
     case 337:  // POWER
-        return binary([](double a, double p) {
+        return k.Binary([](double a, double p) {
             if (a == 0 && p < 0) return Err(errDiv0);
             if (a == 0 && p == 0) return Err(errNum);
             return Finite(std::pow(a, p));
         });
     case 288:  // CEILING
     case 285:  // FLOOR
-        return binary([&](double v, double s) {
+        return k.Binary([&](double v, double s) {
             if (s == 0) return FuncId == 288 ? TValue::Of(0) : Err(errDiv0);
             if (v > 0 && s < 0) return Err(errNum);
             const double q = Round15(v / s);

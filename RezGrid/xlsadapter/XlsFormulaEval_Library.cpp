@@ -459,14 +459,6 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
     double x = 0, y = 0, z = 0, w = 0;
     bool b = false;
     Known = true;
-    auto unary = [&](auto F) -> TValue {
-        if (!k.Num(0, x, out)) return out;
-        return F(x);
-    };
-    auto binary = [&](auto F) -> TValue {
-        if (!k.Num(0, x, out) || !k.Num(1, y, out)) return out;
-        return F(x, y);
-    };
     // Numbers of the arguments for the statistics; false leaves the error in out.
     std::vector<double> v;
     auto numbers = [&](bool Text = false, Integer From = 0) { return Collect(k, v, out, Text, From); };
@@ -484,31 +476,31 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
     };
     switch (FuncId) {
     // ---- trigonometry and rounding
-    case 15: return unary([](double a) { return Finite(std::sin(a)); });
-    case 16: return unary([](double a) { return Finite(std::cos(a)); });
-    case 17: return unary([](double a) { return Finite(std::tan(a)); });
-    case 18: return unary([](double a) { return TValue::Of(std::atan(a)); });
-    case 98: return unary([](double a) { return std::fabs(a) > 1 ? Err(errNum) : TValue::Of(std::asin(a)); });
-    case 99: return unary([](double a) { return std::fabs(a) > 1 ? Err(errNum) : TValue::Of(std::acos(a)); });
+    case 15: return k.Unary([](double a) { return Finite(std::sin(a)); });
+    case 16: return k.Unary([](double a) { return Finite(std::cos(a)); });
+    case 17: return k.Unary([](double a) { return Finite(std::tan(a)); });
+    case 18: return k.Unary([](double a) { return TValue::Of(std::atan(a)); });
+    case 98: return k.Unary([](double a) { return std::fabs(a) > 1 ? Err(errNum) : TValue::Of(std::asin(a)); });
+    case 99: return k.Unary([](double a) { return std::fabs(a) > 1 ? Err(errNum) : TValue::Of(std::acos(a)); });
     case 97:  // ATAN2(x, y)
-        return binary([](double a, double c) { return a == 0 && c == 0 ? Err(errDiv0) : TValue::Of(std::atan2(c, a)); });
-    case 229: return unary([](double a) { return Finite(std::sinh(a)); });
-    case 230: return unary([](double a) { return Finite(std::cosh(a)); });
-    case 231: return unary([](double a) { return TValue::Of(std::tanh(a)); });
-    case 232: return unary([](double a) { return TValue::Of(std::asinh(a)); });
-    case 233: return unary([](double a) { return a < 1 ? Err(errNum) : TValue::Of(std::acosh(a)); });
-    case 234: return unary([](double a) { return std::fabs(a) >= 1 ? Err(errNum) : TValue::Of(std::atanh(a)); });
-    case 342: return unary([](double a) { return TValue::Of(a * M_PI / 180); });
-    case 343: return unary([](double a) { return TValue::Of(a * 180 / M_PI); });
+        return k.Binary([](double a, double c) { return a == 0 && c == 0 ? Err(errDiv0) : TValue::Of(std::atan2(c, a)); });
+    case 229: return k.Unary([](double a) { return Finite(std::sinh(a)); });
+    case 230: return k.Unary([](double a) { return Finite(std::cosh(a)); });
+    case 231: return k.Unary([](double a) { return TValue::Of(std::tanh(a)); });
+    case 232: return k.Unary([](double a) { return TValue::Of(std::asinh(a)); });
+    case 233: return k.Unary([](double a) { return a < 1 ? Err(errNum) : TValue::Of(std::acosh(a)); });
+    case 234: return k.Unary([](double a) { return std::fabs(a) >= 1 ? Err(errNum) : TValue::Of(std::atanh(a)); });
+    case 342: return k.Unary([](double a) { return TValue::Of(a * M_PI / 180); });
+    case 343: return k.Unary([](double a) { return TValue::Of(a * 180 / M_PI); });
     case 279:  // EVEN
-        return unary([](double a) { return Finite(std::copysign(std::ceil(std::fabs(a) / 2) * 2, a)); });
+        return k.Unary([](double a) { return Finite(std::copysign(std::ceil(std::fabs(a) / 2) * 2, a)); });
     case 298:  // ODD
-        return unary([](double a) {
+        return k.Unary([](double a) {
             const double u = std::ceil(std::fabs(a));
             return Finite(std::copysign(std::fmod(u, 2) == 0 ? u + 1 : u, a == 0 ? 1 : a));
         });
     case 184:  // FACT
-        return unary([](double a) {
+        return k.Unary([](double a) {
             if (a < 0) return Err(errNum);
             double f = 1;
             for (double i = 2; i <= std::trunc(a); i++) f *= i;
@@ -516,7 +508,7 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
         });
     case 276:  // COMBIN
     case 299:  // PERMUT
-        return binary([&](double n, double r) {
+        return k.Binary([&](double n, double r) {
             n = std::trunc(n);
             r = std::trunc(r);
             if (n < 0 || r < 0 || r > n || (FuncId == 299 && n == 0)) return Err(errNum);
@@ -578,7 +570,7 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
         return TValue::OfText(r);
     }
     case 111:  // CHAR
-        return unary([](double a) {
+        return k.Unary([](double a) {
             const Integer n = static_cast<Integer>(std::trunc(a));
             if (n < 1 || n > 255) return Err(errValue);
             return TValue::OfText(Narrow(std::u16string(1, static_cast<char16_t>(n))));
@@ -1028,14 +1020,14 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
     }
 
     // ---- distributions
-    case 294: return unary([](double a) { return TValue::Of(NormalCdf(a)); });
+    case 294: return k.Unary([](double a) { return TValue::Of(NormalCdf(a)); });
     case 293: {  // NORMDIST
         if (!k.Num(0, x, out) || !k.Num(1, y, out) || !k.Num(2, z, out) || !k.Bool(3, b, out)) return out;
         if (z <= 0) return Err(errNum);
         const double u = (x - y) / z;
         return TValue::Of(b ? NormalCdf(u) : std::exp(-u * u / 2) / (z * std::sqrt(2 * M_PI)));
     }
-    case 296: return unary([](double p) { return p <= 0 || p >= 1 ? Err(errNum) : TValue::Of(NormalInverse(p)); });
+    case 296: return k.Unary([](double p) { return p <= 0 || p >= 1 ? Err(errNum) : TValue::Of(NormalInverse(p)); });
     case 295: case 291: {  // NORMINV, LOGINV
         if (!k.Num(0, x, out) || !k.Num(1, y, out) || !k.Num(2, z, out)) return out;
         if (x <= 0 || x >= 1 || z <= 0) return Err(errNum);
@@ -1094,9 +1086,9 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
         if (x < 0 || y < x || z < x || w < y || w < z || y - x > w - z) return Err(errNum);
         return TValue::Of(std::exp(LogCombin(z, x) + LogCombin(w - z, y - x) - LogCombin(w, y)));
     }
-    case 283: return unary([](double a) { return std::fabs(a) >= 1 ? Err(errNum) : TValue::Of(std::atanh(a)); });
-    case 284: return unary([](double a) { return TValue::Of(std::tanh(a)); });
-    case 271: return unary([](double a) { return a <= 0 ? Err(errNum) : TValue::Of(std::lgamma(a)); });
+    case 283: return k.Unary([](double a) { return std::fabs(a) >= 1 ? Err(errNum) : TValue::Of(std::atanh(a)); });
+    case 284: return k.Unary([](double a) { return TValue::Of(std::tanh(a)); });
+    case 271: return k.Unary([](double a) { return a <= 0 ? Err(errNum) : TValue::Of(std::lgamma(a)); });
     case 302: {  // WEIBULL
         if (!k.Num(0, x, out) || !k.Num(1, y, out) || !k.Num(2, z, out) || !k.Bool(3, b, out)) return out;
         if (x < 0 || y <= 0 || z <= 0) return Err(errNum);

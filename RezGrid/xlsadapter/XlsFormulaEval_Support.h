@@ -67,6 +67,21 @@ struct TCall {
         default: Out = Err(errValue); return false;
         }
     }
+    // F of the first one or two arguments as numbers, or their error.
+    template <class TF>
+    TValue Unary(TF F)
+    {
+        double x = 0;
+        TValue out;
+        return Num(0, x, out) ? F(x) : out;
+    }
+    template <class TF>
+    TValue Binary(TF F)
+    {
+        double x = 0, y = 0;
+        TValue out;
+        return Num(0, x, out) && Num(1, y, out) ? F(x, y) : out;
+    }
     std::string Text(Integer I, TValue& Out, bool& Ok)
     {
         const TValue v = Value(I);
