@@ -343,6 +343,31 @@ TEST(FormulaEval, CyclesGiveAnErrorNotAHang)
     EXPECT_EQ(Show(e.CellValue(2, 0, 1)), "#VALUE!");
 }
 
+// The longest formula, 255 levels of nesting and formulas that read
+// themselves through whole columns and rows end in a value or an error.
+TEST(FormulaEval, BadInputEndsInAClearResult)
+{
+    TEvalBook book;
+    TCellList& c = book.Cells(2);
+    std::string nested = "1";
+    for (int i = 0; i < 255; i++) nested = "N(" + nested + ")";
+    c.SetFormula(0, 0, "=" + nested);
+    c.SetFormula(0, 1, "=" + std::string(255, '(') + "2" + std::string(255, ')'));
+    std::string longest = "=1";
+    while (longest.size() + 2 <= 1023) longest += "+1";
+    c.SetFormula(0, 2, longest);
+    c.SetFormula(1, 3, "=SUM(D:D)");
+    c.SetFormula(2, 3, "=VLOOKUP(1,D:E,2,FALSE)");
+    c.SetFormula(3, 3, "=COUNT(4:4)+SUM(A:IV)");
+    c.SetFormula(4, 3, "=INDIRECT(\"D5\")");
+    TEvaluator e(book.Book());
+    EXPECT_EQ(e.RecalcAll(), 8);  // with the first sheet's B1
+    EXPECT_EQ(Show(e.CellValue(2, 0, 0)), "1");
+    EXPECT_EQ(Show(e.CellValue(2, 0, 1)), "2");
+    EXPECT_EQ(Show(e.CellValue(2, 0, 2)), "511");
+    for (Integer row = 1; row <= 4; row++) EXPECT_TRUE(e.CellValue(2, row, 3).IsError()) << row;
+}
+
 TEST(FormulaEval, LongChainsInEitherDirection)
 {
     TEvalBook book;
