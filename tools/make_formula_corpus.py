@@ -450,6 +450,55 @@ FORMULAS = r"""
 =MDETERM({1,2;3,4})
 =INDEX(MINVERSE({1,2;3,4}),1,1)
 =INDEX(MMULT({1,2;3,4},{5;6}),2,1)
+=DSUM(Db!A1:C5,"Price",Db!F1:F2)
+=DSUM(Db!A1:C5,3,Db!H1:I2)
+=DCOUNT(Db!A1:C5,"Qty",Db!J1:J3)
+=DCOUNTA(Db!A1:C5,"Item",Db!J1:J3)
+=DAVERAGE(Db!A1:C5,"Price",Db!F1:F2)
+=DMIN(Db!A1:C5,"Price",Db!J1:J3)
+=DMAX(Db!A1:C5,"Price",Db!J1:J3)
+=DPRODUCT(Db!A1:C5,"Qty",Db!J1:J3)
+=DSTDEV(Db!A1:C5,"Price",Db!J1:J3)
+=DSTDEVP(Db!A1:C5,"Price",Db!J1:J3)
+=DVAR(Db!A1:C5,"Price",Db!J1:J3)
+=DVARP(Db!A1:C5,"Price",Db!J1:J3)
+=DGET(Db!A1:C5,"Price",Db!H1:I2)
+=DGET(Db!A1:C5,"Price",Db!F1:F2)
+=DSUM(Db!A1:C5,"Nothing",Db!F1:F2)
+=LEFTB("機材abc",4)
+=RIGHTB("abc機材",4)
+=MIDB("a機材b",2,4)
+=FINDB("材","機材a")
+=SEARCHB("A","機材a")
+=REPLACEB("機材ab",3,2,"x")
+=ASC("ＡＢＣ１")
+=DATEDIF(DATE(2020,1,15),DATE(2024,3,10),"Y")
+=DATEDIF(DATE(2020,1,15),DATE(2024,3,10),"M")
+=DATEDIF(DATE(2020,1,15),DATE(2024,3,10),"D")
+=DATEDIF(DATE(2020,1,15),DATE(2024,3,10),"MD")
+=DATEDIF(DATE(2020,1,15),DATE(2024,3,10),"YM")
+=DATEDIF(DATE(2020,1,15),DATE(2024,3,10),"YD")
+=DATEDIF(DATE(2024,1,1),DATE(2020,1,1),"D")
+=INDEX(FREQUENCY(Data!A1:A10,{3,7}),2,1)
+=INDEX(FREQUENCY(Data!A1:A10,{7,3}),3,1)
+=PERCENTRANK(Data!A1:A10,4)
+=PERCENTRANK(Data!A1:A10,4.5)
+=PERCENTRANK(Data!A1:A10,11)
+=ZTEST(Data!A1:A10,4)
+=TTEST(Data!A1:A5,{2,3,5,4,7},2,1)
+=TTEST(Data!A1:A5,{2,3,5,4,7},2,2)
+=TTEST(Data!A1:A5,{2,3,5,4,9},1,3)
+=FTEST(Data!A1:A5,{2,3,5,4,9})
+=CHITEST({10,20;30,40},{12,18;28,42})
+=PROB({1,2,3},{0.2,0.5,0.3},2)
+=PROB({1,2,3},{0.2,0.5,0.3},1,2)
+=DB(1000,100,5,1)
+=DB(1000,100,5,2,7)
+=INDEX(LINEST({1,3,5,7},{1,2,3,4}),1,1)
+=INDEX(LINEST({1,3,5,7},{1,2,3,4}),1,2)
+=INDEX(TREND({1,3,5,7},{1,2,3,4},{5}),1,1)
+=INDEX(GROWTH({2,4,8},{1,2,3},{4}),1,1)
+=INDEX(LOGEST({2,4,8},{1,2,3}),1,1)
 """.strip().splitlines()
 
 # Array formulas: the text and how many columns of the row they fill.
@@ -460,6 +509,16 @@ ARRAY_FORMULAS = [
     ("=MAX(IF(Data!B1:B10=\"two\",Data!A1:A10))", 1),
     ("=Data!A1:C1*2", 3),
     ("=LEN(Data!B1:C1)", 2),
+]
+
+# The sheet "Db": records under a header row, and criteria ranges F1:F2,
+# H1:I2 and J1:J3 for the database functions.
+DB = [
+    ["Item", "Qty", "Price", None, None, "Item", None, "Item", "Qty", "Qty"],
+    ["fan", 2, 100, None, None, "fan", None, "fan", ">1", ">2"],
+    ["duct", 5, 20, None, None, None, None, None, None, "<2"],
+    ["fan", 1, 150],
+    ["hood", 3, 80],
 ]
 
 # Values on the sheet "機材選定表" (B1..B3) and the cell X1 of the calculation sheet.
@@ -516,6 +575,7 @@ def fods():
             + table("Calc", calc_rows, CALC_NAMES) + "\n"
             + table("Data", [[cell(v) for v in r] for r in DATA]) + "\n"
             + table("機材選定表", [[cell(None), cell(v)] for v in EQUIPMENT]) + "\n"
+            + table("Db", [[cell(v) for v in r] for r in DB]) + "\n"
             + NAMES
             + "</office:spreadsheet></office:body></office:document>\n")
 

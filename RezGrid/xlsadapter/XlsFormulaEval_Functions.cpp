@@ -501,6 +501,67 @@ TValue SumProduct(TCall& K)
     return Finite(sum);
 }
 
+// The database functions: the values of one field of the records (rows under
+// the header row) that a criteria range accepts, given to the function Of
+// that counts, sums or averages them. A criteria row's conditions all hold
+// (an empty one holds always); any row of them accepts a record.
+TValue Database(TCall& K, Integer Of, bool Get)
+{
+    TValue out;
+    TGrid db, criteria;
+    if (!GridOf(K.E, K.C, K.A[0], db, out) || !GridOf(K.E, K.C, K.A[2], criteria, out)) return out;
+    if (db.Rows < 1 || criteria.Rows < 1) return Err(errValue);
+    auto header = [&](const TValue& Name) -> Integer {
+        const std::string wanted = WideUpperCase98(Name.Kind == TValue::Text ? Name.Str : NumberText(Name.Num));
+        for (Integer c = 0; c < db.Cols; c++) {
+            const TValue h = db.At(K.E, 0, c);
+            if ((h.Kind == TValue::Text ? WideUpperCase98(h.Str) : NumberText(h.Num)) == wanted) return c;
+        }
+        return -1;
+    };
+    const TValue fieldArg = K.Value(1);
+    if (fieldArg.IsError()) return fieldArg;
+    Integer field = -1;
+    if (fieldArg.Kind == TValue::Number) field = static_cast<Integer>(std::trunc(fieldArg.Num)) - 1;
+    else if (fieldArg.Kind == TValue::Text) field = header(fieldArg);
+    if (field < 0 || field >= db.Cols) return Err(errValue);
+    // Each criteria row: (database column, criterion) pairs.
+    std::vector<std::vector<std::pair<Integer, TCriterion>>> rows;
+    for (Integer r = 1; r < criteria.Rows; r++) {
+        std::vector<std::pair<Integer, TCriterion>> row;
+        for (Integer c = 0; c < criteria.Cols; c++) {
+            const TValue cond = criteria.At(K.E, r, c);
+            if (IsBlank(cond)) continue;
+            const Integer col = header(criteria.At(K.E, 0, c));
+            if (col < 0) return Err(errValue);
+            row.emplace_back(col, TCriterion(cond));
+        }
+        rows.push_back(std::move(row));
+    }
+    TValue found;
+    found.Kind = TValue::Matrix;
+    found.Items = std::make_shared<std::vector<TValue>>();
+    const Integer used = db.UsedRows(K.E);
+    for (Integer r = 1; r < used; r++) {
+        const bool accepted = std::any_of(rows.begin(), rows.end(), [&](const auto& Row) {
+            return std::all_of(Row.begin(), Row.end(),
+                               [&](const auto& P) { return P.second.Matches(db.At(K.E, r, P.first)); });
+        });
+        if (!accepted) continue;
+        const TValue v = db.At(K.E, r, field);
+        if (!IsBlank(v)) found.Items->push_back(v);
+    }
+    found.Rows = 1;
+    found.Cols = static_cast<Integer>(found.Items->size());
+    if (Get) {
+        if (found.Items->empty()) return Err(errValue);
+        return found.Items->size() > 1 ? Err(errNum) : (*found.Items)[0];
+    }
+    std::vector<TValue> args{found};
+    bool known = false;
+    return CallFunction(K.E, K.C, Of, args, known);
+}
+
 TValue CountOrSumIf(TCall& K, bool Sum)
 {
     TValue out;
@@ -857,6 +918,18 @@ TValue CallFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vecto
         }
         return TValue::OfText(s);
     }
+    case 40: return Database(k, 0, false);     // DCOUNT
+    case 41: return Database(k, 4, false);     // DSUM
+    case 42: return Database(k, 5, false);     // DAVERAGE
+    case 43: return Database(k, 6, false);     // DMIN
+    case 44: return Database(k, 7, false);     // DMAX
+    case 45: return Database(k, 12, false);    // DSTDEV
+    case 47: return Database(k, 46, false);    // DVAR
+    case 189: return Database(k, 183, false);  // DPRODUCT
+    case 195: return Database(k, 193, false);  // DSTDEVP
+    case 196: return Database(k, 194, false);  // DVARP
+    case 199: return Database(k, 169, false);  // DCOUNTA
+    case 235: return Database(k, 0, true);     // DGET
     case 345: return CountOrSumIf(k, true);
     case 346: return CountOrSumIf(k, false);
     default: return CallLibraryFunction(E, C, FuncId, Args, Known);

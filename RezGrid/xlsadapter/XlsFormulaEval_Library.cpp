@@ -450,6 +450,42 @@ bool ParseTime(const std::string& S, double& Fraction)
     return true;
 }
 
+// Bytes of a character where wide characters take two (the B functions).
+Integer ByteWidth(char16_t C) { return C < 0x0100 || (C >= 0xFF61 && C <= 0xFF9F) ? 1 : 2; }
+
+// The characters that the first Bytes bytes of S hold whole.
+size_t CharsInBytes(const std::u16string& S, double Bytes, size_t From = 0)
+{
+    size_t i = From;
+    for (double used = 0; i < S.size() && used + ByteWidth(S[i]) <= Bytes; i++) used += ByteWidth(S[i]);
+    return i - From;
+}
+
+double BytesOf(const std::u16string& S, size_t Chars)
+{
+    double n = 0;
+    for (size_t i = 0; i < Chars && i < S.size(); i++) n += ByteWidth(S[i]);
+    return n;
+}
+
+// Least squares of Y on X: slope and intercept (through the origin without Const).
+bool LeastSquares(const std::vector<double>& X, const std::vector<double>& Y, bool Const, double& Slope,
+                  double& Intercept)
+{
+    const double n = static_cast<double>(X.size());
+    if (n < 1) return false;
+    const double mx = Const ? Mean(X) : 0, my = Const ? Mean(Y) : 0;
+    double sxy = 0, sxx = 0;
+    for (size_t i = 0; i < X.size(); i++) {
+        sxy += (X[i] - mx) * (Y[i] - my);
+        sxx += (X[i] - mx) * (X[i] - mx);
+    }
+    if (sxx == 0) return false;
+    Slope = sxy / sxx;
+    Intercept = my - Slope * mx;
+    return true;
+}
+
 }  // namespace
 
 TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vector<TValue>& Args, bool& Known)
@@ -1300,6 +1336,265 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
             for (Integer j = 0; j < cc; j++)
                 for (Integer t = 0; t < ca; t++) r[i * cc + j] += a[i * ca + t].Num * c[t * cc + j].Num;
         return MatrixOf(ra, cc, r);
+    }
+    // ---- byte-counting text
+    case 208: case 209: case 210: {  // LEFTB, RIGHTB, MIDB
+        std::string t;
+        if (!text(0, t)) return out;
+        const std::u16string u = Wide(t);
+        if (FuncId == 210) {
+            if (!k.Num(1, x, out) || !k.Num(2, y, out)) return out;
+            x = std::trunc(x), y = std::trunc(y);
+            if (x < 1 || y < 0) return Err(errValue);
+            const size_t from = CharsInBytes(u, x - 1);
+            return TValue::OfText(Narrow(u.substr(from, CharsInBytes(u, y, from))));
+        }
+        if (!optional(1, 1, x)) return out;
+        x = std::trunc(x);
+        if (x < 0) return Err(errValue);
+        if (FuncId == 208) return TValue::OfText(Narrow(u.substr(0, CharsInBytes(u, x))));
+        size_t n = 0;
+        for (double used = 0; n < u.size() && used + ByteWidth(u[u.size() - 1 - n]) <= x; n++)
+            used += ByteWidth(u[u.size() - 1 - n]);
+        return TValue::OfText(Narrow(u.substr(u.size() - n)));
+    }
+    case 205: case 206: {  // FINDB, SEARCHB
+        std::vector<TValue> args = Args;
+        bool ok = true;
+        const std::string within = k.Text(1, out, ok);
+        if (!ok) return out;
+        const std::u16string u = Wide(within);
+        if (k.Given(2)) {
+            if (!k.Num(2, x, out)) return out;
+            args[2] = TValue::Of(CharsInBytes(u, std::trunc(x) - 1) + 1.0);
+        }
+        bool known = false;
+        const TValue at = CallFunction(E, C, FuncId == 205 ? 124 : 82, args, known);
+        if (at.Kind != TValue::Number) return at;
+        return TValue::Of(BytesOf(u, static_cast<size_t>(at.Num) - 1) + 1);
+    }
+    case 207: {  // REPLACEB
+        std::string t, with;
+        if (!text(0, t) || !k.Num(1, x, out) || !k.Num(2, y, out) || !text(3, with)) return out;
+        x = std::trunc(x), y = std::trunc(y);
+        if (x < 1 || y < 0) return Err(errValue);
+        std::u16string u = Wide(t);
+        const size_t from = CharsInBytes(u, x - 1);
+        u.replace(from, CharsInBytes(u, y, from), Wide(with));
+        return TValue::OfText(Narrow(u));
+    }
+    case 214: case 215: {  // ASC, DBSC: full- and half-width Latin letters, digits and signs
+        std::string t;
+        if (!text(0, t)) return out;
+        std::u16string u = Wide(t);
+        for (char16_t& ch : u) {
+            if (FuncId == 214) {
+                if (ch >= 0xFF01 && ch <= 0xFF5E) ch = static_cast<char16_t>(ch - 0xFEE0);
+                else if (ch == 0x3000) ch = u' ';
+            } else {
+                if (ch >= 0x21 && ch <= 0x7E) ch = static_cast<char16_t>(ch + 0xFEE0);
+                else if (ch == u' ') ch = 0x3000;
+            }
+        }
+        return TValue::OfText(Narrow(u));
+    }
+    case 351: {  // DATEDIF
+        std::string unit;
+        if (!k.Num(0, x, out) || !k.Num(1, y, out) || !text(2, unit)) return out;
+        x = std::floor(x), y = std::floor(y);
+        long y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+        if (x > y || !SerialDate(x, y1, m1, d1) || !SerialDate(y, y2, m2, d2)) return Err(errNum);
+        unit = WideUpperCase98(unit);
+        const long months = (y2 - y1) * 12 + (m2 - m1) - (d2 < d1 ? 1 : 0);
+        if (unit == "D") return TValue::Of(y - x);
+        if (unit == "M") return TValue::Of(months);
+        if (unit == "Y") return TValue::Of(months / 12);
+        if (unit == "YM") return TValue::Of(months % 12);
+        if (unit == "MD") {
+            if (d2 >= d1) return TValue::Of(d2 - d1);
+            const long pm = m2 == 1 ? 12 : m2 - 1, py = m2 == 1 ? y2 - 1 : y2;
+            return TValue::Of(LastDay(py, pm) - d1 + d2);
+        }
+        if (unit == "YD") {
+            double from = DateSerial(y2, m1, std::min<long>(d1, LastDay(y2, m1)));
+            if (from > y) from = DateSerial(y2 - 1, m1, std::min<long>(d1, LastDay(y2 - 1, m1)));
+            return TValue::Of(y - from);
+        }
+        return Err(errNum);
+    }
+    case 252: {  // FREQUENCY
+        std::vector<double> bins;
+        std::vector<TValue> first(1, Args[0]), second(1, Args[1]);
+        TCall data{E, C, first}, edges{E, C, second};
+        if (!Collect(data, v, out) || !Collect(edges, bins, out)) return out;
+        std::vector<size_t> order(bins.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t c) { return bins[a] < bins[c]; });
+        std::vector<double> counts(bins.size() + 1, 0);
+        for (double d : v) {
+            size_t i = 0;
+            while (i < order.size() && d > bins[order[i]]) i++;
+            counts[i < order.size() ? order[i] : bins.size()]++;
+        }
+        return MatrixOf(static_cast<Integer>(counts.size()), 1, counts);
+    }
+    case 329: {  // PERCENTRANK
+        std::vector<TValue> first(1, Args[0]);
+        TCall one{E, C, first};
+        if (!Collect(one, v, out) || !k.Num(1, x, out) || !optional(2, 3, y)) return out;
+        y = std::trunc(y);
+        if (v.empty() || y < 1) return Err(errNum);
+        std::sort(v.begin(), v.end());
+        if (x < v.front() || x > v.back()) return Err(errNA);
+        double rank = 1;
+        if (v.size() > 1) {
+            const size_t below = static_cast<size_t>(std::lower_bound(v.begin(), v.end(), x) - v.begin());
+            if (v[below] == x) {
+                rank = below / (v.size() - 1.0);
+            } else {
+                const double lo = (below - 1) / (v.size() - 1.0), hi = below / (v.size() - 1.0);
+                rank = lo + (hi - lo) * (x - v[below - 1]) / (v[below] - v[below - 1]);
+            }
+        }
+        const double p = std::pow(10.0, y);
+        return TValue::Of(std::floor(rank * p + 1e-9) / p);
+    }
+    case 324: {  // ZTEST
+        std::vector<TValue> first(1, Args[0]);
+        TCall one{E, C, first};
+        if (!Collect(one, v, out) || !k.Num(1, x, out)) return out;
+        if (v.size() < 2) return Err(errDiv0);
+        double sigma = std::sqrt(SquaredDeviations(v) / (v.size() - 1));
+        if (k.Given(2) && !k.Num(2, sigma, out)) return out;
+        if (sigma <= 0) return Err(errDiv0);
+        return TValue::Of(1 - NormalCdf((Mean(v) - x) / (sigma / std::sqrt(static_cast<double>(v.size())))));
+    }
+    case 316: {  // TTEST
+        std::vector<double> xs, ys;
+        if (!k.Num(2, z, out) || !k.Num(3, w, out)) return out;
+        z = std::trunc(z), w = std::trunc(w);
+        if ((z != 1 && z != 2) || w < 1 || w > 3) return Err(errNum);
+        double t = 0, df = 0;
+        if (w == 1) {
+            if (!Pairs(k, 0, 1, xs, ys, out)) return out;
+            std::vector<double> d;
+            for (size_t i = 0; i < xs.size(); i++) d.push_back(xs[i] - ys[i]);
+            if (d.size() < 2) return Err(errDiv0);
+            const double sd = std::sqrt(SquaredDeviations(d) / (d.size() - 1));
+            if (sd == 0) return Err(errDiv0);
+            t = Mean(d) / (sd / std::sqrt(static_cast<double>(d.size())));
+            df = d.size() - 1.0;
+        } else {
+            std::vector<TValue> first(1, Args[0]), second(1, Args[1]);
+            TCall a{E, C, first}, c{E, C, second};
+            if (!Collect(a, xs, out) || !Collect(c, ys, out)) return out;
+            const double n1 = static_cast<double>(xs.size()), n2 = static_cast<double>(ys.size());
+            if (n1 < 2 || n2 < 2) return Err(errDiv0);
+            const double v1 = SquaredDeviations(xs) / (n1 - 1), v2 = SquaredDeviations(ys) / (n2 - 1);
+            if (w == 2) {
+                df = n1 + n2 - 2;
+                const double pooled = ((n1 - 1) * v1 + (n2 - 1) * v2) / df;
+                t = (Mean(xs) - Mean(ys)) / std::sqrt(pooled * (1 / n1 + 1 / n2));
+            } else {
+                const double s = v1 / n1 + v2 / n2;
+                t = (Mean(xs) - Mean(ys)) / std::sqrt(s);
+                df = s * s / ((v1 / n1) * (v1 / n1) / (n1 - 1) + (v2 / n2) * (v2 / n2) / (n2 - 1));
+            }
+        }
+        if (!std::isfinite(t)) return Err(errDiv0);
+        return TValue::Of(z * 0.5 * BetaI(df / 2, 0.5, df / (df + t * t)));
+    }
+    case 310: {  // FTEST
+        std::vector<double> xs, ys;
+        std::vector<TValue> first(1, Args[0]), second(1, Args[1]);
+        TCall a{E, C, first}, c{E, C, second};
+        if (!Collect(a, xs, out) || !Collect(c, ys, out)) return out;
+        if (xs.size() < 2 || ys.size() < 2) return Err(errDiv0);
+        const double d1 = xs.size() - 1.0, d2 = ys.size() - 1.0;
+        const double v1 = SquaredDeviations(xs) / d1, v2 = SquaredDeviations(ys) / d2;
+        if (v1 == 0 || v2 == 0) return Err(errDiv0);
+        const double upper = BetaI(d2 / 2, d1 / 2, d2 / (d2 + d1 * (v1 / v2)));
+        return TValue::Of(std::min(1.0, 2 * std::min(upper, 1 - upper)));
+    }
+    case 306: {  // CHITEST
+        std::vector<TValue> a, c;
+        Integer ra = 0, ca = 0, rc = 0, cc = 0;
+        if (!Positions(k, 0, a, ra, ca, out) || !Positions(k, 1, c, rc, cc, out)) return out;
+        if (ra != rc || ca != cc || a.size() < 2) return Err(errNA);
+        double chi = 0;
+        for (size_t i = 0; i < a.size(); i++) {
+            if (a[i].Kind != TValue::Number || c[i].Kind != TValue::Number) continue;
+            if (c[i].Num == 0) return Err(errDiv0);
+            chi += (a[i].Num - c[i].Num) * (a[i].Num - c[i].Num) / c[i].Num;
+        }
+        const double df = ra > 1 && ca > 1 ? (ra - 1.0) * (ca - 1.0) : a.size() - 1.0;
+        return TValue::Of(1 - GammaP(df / 2, chi / 2));
+    }
+    case 317: {  // PROB
+        std::vector<double> xs, ps;
+        if (!Pairs(k, 0, 1, xs, ps, out) || !k.Num(2, z, out)) return out;
+        w = z;
+        if (k.Given(3) && !k.Num(3, w, out)) return out;
+        double total = 0, in = 0;
+        for (size_t i = 0; i < xs.size(); i++) {
+            if (ps[i] < 0 || ps[i] > 1) return Err(errNum);
+            total += ps[i];
+            if (xs[i] >= z && xs[i] <= w) in += ps[i];
+        }
+        if (std::fabs(total - 1) > 1e-7) return Err(errNum);
+        return TValue::Of(in);
+    }
+    case 247: {  // DB
+        double month = 12;
+        if (!k.Num(0, x, out) || !k.Num(1, y, out) || !k.Num(2, z, out) || !k.Num(3, w, out) ||
+            !optional(4, 12, month))
+            return out;
+        month = std::trunc(month);
+        if (x < 0 || y < 0 || z <= 0 || w <= 0 || month < 1 || month > 12 || w > z + (month < 12 ? 1 : 0))
+            return Err(errNum);
+        if (x == 0) return TValue::Of(0);
+        const double rate = std::round((1 - std::pow(y / x, 1 / z)) * 1000) / 1000;
+        double total = x * rate * month / 12, dep = total;
+        for (double p = 2; p <= w; p++) {
+            dep = p == z + 1 ? (x - total) * rate * (12 - month) / 12 : (x - total) * rate;
+            total += dep;
+        }
+        return TValue::Of(dep);
+    }
+    case 50: case 52:  // TREND, GROWTH
+    case 49: case 51: {  // LINEST, LOGEST
+        std::vector<double> xs, ys;
+        bool constant = true;
+        const bool logarithmic = FuncId == 52 || FuncId == 51;
+        const Integer constAt = FuncId == 49 || FuncId == 51 ? 2 : 3;
+        if (k.Given(constAt) && !k.Bool(constAt, constant, out)) return out;
+        std::vector<TValue> known(Args.begin(), Args.begin() + 1);
+        if (k.Given(1)) {
+            if (!Pairs(k, 0, 1, ys, xs, out)) return out;
+        } else {
+            TCall one{E, C, known};
+            if (!Collect(one, ys, out)) return out;
+            for (size_t i = 0; i < ys.size(); i++) xs.push_back(i + 1.0);
+        }
+        if (logarithmic)
+            for (double& a : ys) {
+                if (a <= 0) return Err(errNum);
+                a = std::log(a);
+            }
+        double slope = 0, intercept = 0;
+        if (!LeastSquares(xs, ys, constant, slope, intercept)) return Err(errDiv0);
+        if (FuncId == 49) return MatrixOf(1, 2, {slope, intercept});
+        if (FuncId == 51) return MatrixOf(1, 2, {std::exp(slope), std::exp(intercept)});
+        std::vector<double> at;
+        if (k.Given(2)) {
+            std::vector<TValue> third(1, Args[2]);
+            TCall one{E, C, third};
+            if (!Collect(one, at, out)) return out;
+        } else {
+            at = xs;
+        }
+        for (double& a : at) a = logarithmic ? std::exp(intercept + slope * a) : intercept + slope * a;
+        return MatrixOf(static_cast<Integer>(at.size()), 1, at);
     }
     default: Known = false; return Err(errName);
     }

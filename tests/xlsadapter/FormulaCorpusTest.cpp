@@ -61,8 +61,10 @@ bool Same(const TValue& A, const TValue& B)
 // we give gnumeric's values: ATAN2(0,0) is #DIV/0!; FIND of "" finds the
 // start; SEARCH's "?" is one character, not a regular expression; MINUTE
 // rounds to the nearest second first; ADDRESS writes "Sheet!A1"; a cell of
-// empty text is blank to COUNTBLANK; RATE finds its rate. RANK of a number
-// that is not in the list is #N/A (gnumeric counts it in).
+// empty text is blank to COUNTBLANK; PERCENTRANK cuts its digits off rather
+// than rounding; TTEST pairs arrays as well as ranges. RANK of a number that
+// is not in the list is #N/A (gnumeric counts it in), and DGET finding more
+// than one record #NUM! (gnumeric gives the first).
 const std::map<std::string, std::string> Differences = {
     {"=\"A\"=\"a\"", "TRUE"},
     {"=SUM('Data'!A1:A3,\"4\",1)", "11"},
@@ -93,6 +95,11 @@ const std::map<std::string, std::string> Differences = {
     {"=LARGE('Data'!A1:A10,11)", "#NUM!"},
     {"=MODE(1,2,3)", "#N/A"},
     {"=RANK(99,'Data'!A1:A10)", "#N/A"},
+    {"=DGET('Db'!A1:C5,\"Price\",'Db'!F1:F2)", "#NUM!"},
+    {"=DATEDIF(DATE(2024,1,1),DATE(2020,1,1),\"D\")", "#NUM!"},
+    {"=PERCENTRANK('Data'!A1:A10,4.5)", "0.388"},
+    {"=PERCENTRANK('Data'!A1:A10,11)", "#N/A"},
+    {"=TTEST('Data'!A1:A5,{2,3,5,4,7},2,1)", "0.032677923336803"},
 };
 
 }  // namespace
