@@ -187,3 +187,36 @@ TEST(FormulaIncremental, KeptValuesAlwaysEqualAFreshComputation)
         }
     }
 }
+
+// Sums of whole columns and lookup columns are shared between formulas; a
+// change inside them, to a value or to a formula the column holds, reaches
+// every formula that reads them, and nothing stale is kept.
+TEST(FormulaIncremental, SharedColumnsFollowChangesInside)
+{
+    TFormulaBook book({"Sheet1", "計算"});
+    TXLSFile& f = *book.File;
+    for (int r = 1; r <= 300; r++) {
+        Put(f, 1, r, 1, static_cast<double>(r));
+        Put(f, 1, r, 2, std::string("k") + std::to_string(r));
+    }
+    Formula(f, 1, 301, 1, "=A1*0");  // a formula inside the column
+    for (int r = 1; r <= 20; r++) Formula(f, 1, r, 3, "=SUM(A:A)+MATCH(\"k7\",B:B,0)");
+    Formula(f, 1, 1, 4, "=VLOOKUP(150,A:B,2,FALSE)");
+    Formula(f, 1, 2, 4, "=COUNT(A:A)");
+    TEvaluator& e = f.Evaluator();
+    e.Recalc();
+    auto value = [&](Integer Row, Integer Col) { return Show(e.CellVariant(0, Row, Col)); };
+    EXPECT_EQ(value(19, 2), "45157");  // 1..300 summed, plus 7
+    EXPECT_EQ(value(0, 3), "k150");
+    Put(f, 1, 7, 2, std::string("moved"));  // B7 no longer holds k7
+    Put(f, 1, 150, 2, std::string("found"));
+    Put(f, 1, 1, 1, 1001.0);                // A1 changes, and with it A301
+    e.Recalc();
+    EXPECT_EQ(value(19, 2), "#2042");  // k7 is gone: #N/A
+    EXPECT_EQ(value(0, 3), "found");
+    Formula(f, 1, 7, 2, "=\"k\"&7");  // a formula gives k7 back
+    Formula(f, 1, 301, 1, "=A1");     // and A301 reads A1
+    e.Recalc();
+    EXPECT_EQ(value(19, 2), "47158");  // 2..300, 1001 twice, plus 7
+    EXPECT_EQ(value(1, 3), "301");
+}
