@@ -65,6 +65,17 @@ private:
 
 class TRezUzevirOraz;
 class TRichEdit;
+class TRezUzevirOrazCheck;
+
+// Options of Find, one bit each in this order (bit 0 first).
+enum TFindParameters {
+    fnMatchCase, fnMatchFull, fnMatchRegular, fnDirectionLeftRight, fnMatchStart, fnFindInCurrentRow,
+    fnFindInCurrentCol, fnIncludeFixed, fnAutoGoto, fnIgnoreHTMLTags, fnBackward, fnIncludeHiddenColumns,
+    fnFindInPresetCol, fnFindInPresetRow, fnSelectedCells, fnIncludeHiddenRows
+};
+using TFindParams = Set<TFindParameters, fnMatchCase, fnIncludeHiddenRows>;
+// (Sender, display row, var allow): the owner's word on a row the filter tested.
+using TCustomFilterEvent = std::function<void(TObject* Sender, int ARow, bool& Allow)>;
 
 // The footer under the table. With the style fsFixedLastRow the table's last
 // row is the footer while it is visible.
@@ -306,7 +317,7 @@ public:
     void SetMaxComboLength(int Value) { FMaxComboLength = Value; }
     bool IntegralHeight() const { return FIntegralHeight; }
     bool FilterActive() const { return FFilterActive; }
-    void SetFilterActive(bool Value) { FFilterActive = Value; }
+    // SetFilterActive: see Filtering below.
     bool Hovering() const { return FHovering; }
     void SetHovering(bool Value) { FHovering = Value; }
     bool HideFocusRect() const { return FHideFocusRect; }
@@ -1294,6 +1305,92 @@ public:
     // Kind 1 sum, 2 average, 3 minimum, 4 maximum, 5 count, 6 OnGroupCalc.
     void GroupCalc(int ACol, int Kind);
 
+    // ---- Filtering (RezGrid_Filter.cpp). Rows are display rows.
+    // Whether the row passes every condition of Filter, joined in list
+    // order; OnCustomFilter has the last word.
+    virtual bool MatchFilter(int ARow);
+    // Hides the row when it does not pass.
+    void FilterRow(int ARow);
+    // Hides every normal row that does not pass, in one go.
+    void ApplyFilter();
+    // On: hides the rows that fail. Off: shows every hidden row again,
+    // contracted node children included. Setting the current value again
+    // does not filter anew.
+    void SetFilterActive(bool Value);
+    TCustomFilterEvent OnCustomFilter;
+    // Percent of the normal rows tested, then once more when they are hidden.
+    TGridProgressEvent OnFilterProgress;
+
+    // ---- Find and search (RezGrid_Find.cpp)
+    // The first cell after Start, in scan order, that matches Text; (-1, -1)
+    // when none. Start (-1, -1) begins with the first cell of the scan.
+    TPoint Find(TPoint Start, const std::string& Text, TFindParams Params);
+    TPoint FindWide(TPoint Start, const std::u16string& Text, TFindParams Params);
+    // Find from the start; FindNext goes on from the last cell found, and
+    // after the last match gives (-1, -1) once before starting over.
+    TPoint FindFirst(const std::string& Text, TFindParams Params);
+    TPoint FindNext();
+    TPoint FindPos() const { return FFindPos; }
+    void SetFindPos(TPoint Value) { FFindPos = Value; }
+    // One cell against the text and options of the last Find.
+    bool MatchCell(int ACol, int ARow, bool Wide);
+    // The first row from the first normal row on whose key-column text,
+    // HTML stripped and upper-cased, starts with Prefix (given upper-cased);
+    // -1 when none.
+    int Search(const std::string& Prefix);
+    // The column and row that fnFindInPresetCol and fnFindInPresetRow scan.
+    int FFindPresetCol = 0;
+    int FFindPresetRow = 0;
+
+    // ---- Highlight, mark and cell checking (RezGrid_Markup.cpp). Matches of
+    // a search text are wrapped in "<hi>" / "<e>" tags inside the cell
+    // text. Single cells and columns take the column as stored; row and
+    // grid ranges and rectangles take displayed columns, and those ranges
+    // that say so reach the hidden columns too. Fixed: all rows and columns,
+    // else the normal range.
+    void MarkCells(const std::string& Text, const std::string& Tag, bool CaseSensitive, int FromCol, int FromRow,
+                   int ToCol, int ToRow);
+    void UnMarkCells(const std::string& Tag, int FromCol, int FromRow, int ToCol, int ToRow);
+    std::string HilightText(bool CaseSensitive, const std::string& Text, const std::string& Search);
+    std::string MarkText(bool CaseSensitive, const std::string& Text, const std::string& Search);
+    std::string UnHilightText(const std::string& Text);
+    std::string UnMarkText(const std::string& Text);
+    void HilightInCell(bool CaseSensitive, int ACol, int ARow, const std::string& Search);
+    void MarkInCell(bool CaseSensitive, int ACol, int ARow, const std::string& Search);
+    void HilightInCol(bool DoFixed, bool CaseSensitive, int ACol, const std::string& Search);
+    void MarkInCol(bool DoFixed, bool CaseSensitive, int ACol, const std::string& Search);
+    void HilightInRow(bool DoFixed, bool CaseSensitive, int ARow, const std::string& Search);
+    void MarkInRow(bool DoFixed, bool CaseSensitive, int ARow, const std::string& Search);
+    void HilightInGrid(bool DoFixed, bool CaseSensitive, const std::string& Search);
+    void MarkInGrid(bool DoFixed, bool CaseSensitive, const std::string& Search);
+    void UnHilightInCell(int ACol, int ARow);
+    void UnMarkInCell(int ACol, int ARow);
+    void UnHilightInCol(bool DoFixed, int ACol);
+    void UnMarkInCol(bool DoFixed, int ACol);
+    void UnHilightInRow(bool DoFixed, int ARow);
+    void UnMarkInRow(bool DoFixed, int ARow);
+    void UnHilightInGrid(bool DoFixed);
+    void UnMarkInGrid(bool DoFixed);
+
+    // The checker that rewrites cell texts; borrowed, forgotten when freed.
+    TRezUzevirOrazCheck* CellChecker() const { return FCellChecker; }
+    void SetCellChecker(TRezUzevirOrazCheck* Value);
+    // Runs the checker over the cells; true when no cell changed (and
+    // without a checker).
+    bool CheckCells(int FromCol, int FromRow, int ToCol, int ToRow);
+    bool CheckCell(int ACol, int ARow);
+    bool CheckCol(bool DoFixed, int ACol);
+    bool CheckRow(bool DoFixed, int ARow);
+    bool CheckGrid(bool DoFixed);
+
+    // ---- Fill operations (RezGrid_Fill.cpp), row by row; each ends with
+    // CellsLoaded. Fixed: all rows and columns, else the normal range.
+    void TextFill(bool DoFixed, const std::string& Text);
+    // Random integers 0 .. Max - 1; a Max below 1 raises EZozUruvIrado.
+    void RandomFill(bool DoFixed, int Max);
+    // "column:row" in each cell.
+    void LinearFill(bool DoFixed);
+
 protected:
     void CreateWnd() override;
     void DestroyWnd() override;
@@ -1643,4 +1740,26 @@ private:
     bool FLoadFirstLine = true;
     bool FOemConvert = false;
     bool FMultilinecells = false;
+
+private:
+    // ---- Filtering, find, highlight and check
+    // Display columns From..To, or with Hidden every real column from From
+    // to To + the hidden ones, as the real columns they address.
+    std::vector<int> RangeColumns(int From, int To, bool Hidden);
+    // The normal (or with DoFixed every) range of displayed columns and rows.
+    TGridRect WholeRange(bool DoFixed);
+    // Rewrites the cells of the real columns Cols in rows FromRow..ToRow.
+    void RewriteCells(const std::vector<int>& Cols, int FromRow, int ToRow,
+                      const std::function<std::string(const std::string&)>& Rewrite);
+    TPoint FindInt(TPoint Start, bool Wide, TFindParams Params);
+    void ExpandNodeHolding(int ARow);   // real
+    // The text MatchCell tests, as the options of the last Find read it.
+    std::string FindCellText(int ACol, int ARow, bool& Exists);
+
+    int FFilterFixedRows = 1;
+    TPoint FFindPos{-1, -1};
+    TFindParams FFindParams;
+    std::string FFindText;
+    std::u16string FFindWideText;
+    TRezUzevirOrazCheck* FCellChecker = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Rzgcheck.h"
 #include "SysUtils.h"
 #include "Windows.h"
 
@@ -352,5 +353,6 @@ void TRezUzevirOraz::Notification(TComponent* AComponent, TOperation Operation) 
     if (Operation == opRemove) ForgetBorrowed(AComponent);
     if (Operation == opRemove && AComponent && static_cast<TObject*>(AComponent) == FGridImages)
         FGridImages = nullptr;
+    if (Operation == opRemove && AComponent && AComponent == FCellChecker) FCellChecker = nullptr;
     TBaseGrid::Notification(AComponent, Operation);
 }

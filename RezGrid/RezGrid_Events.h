@@ -15,8 +15,9 @@
 enum TCellBorder { cbTop, cbLeft, cbRight, cbBottom };
 using TCellBorders = Set<TCellBorder, cbTop, cbBottom>;
 enum TSearchAction { saFindFirst, saFindPrevious, saFindNext };
-// What a writer or reader tells the table before and after its rows.
-enum TGridExportState { esExportStart, esExportNewRow, esExportDone };
+// What a writer or reader tells the table before and after its rows; a
+// find ends with esExportFail when it found a cell.
+enum TGridExportState { esExportStart, esExportNewRow, esExportDone, esExportFail };
 enum TGridImportState { isImportStart, isImportNewRow, isImportSelRow, isImportDone };
 enum TSortStyle {
     ssAutomatic, ssAlphabetic, ssNumeric, ssDate, ssAlphaNoCase, ssAlphaCase, ssShortDateEU, ssShortDateUS,
