@@ -1330,8 +1330,14 @@ public:
     // after the last match gives (-1, -1) once before starting over.
     TPoint FindFirst(const std::string& Text, TFindParams Params);
     TPoint FindNext();
+    // The cell last found, and the options and texts of the last Find
+    // (the text upper-cased unless fnMatchCase; the wide text empty after
+    // an 8-bit Find).
     TPoint FindPos() const { return FFindPos; }
     void SetFindPos(TPoint Value) { FFindPos = Value; }
+    TFindParams FindParams() const { return FFindParams; }
+    const std::string& FindText() const { return FFindText; }
+    const std::u16string& FindWideText() const { return FFindWideText; }
     // One cell against the text and options of the last Find.
     bool MatchCell(int ACol, int ARow, bool Wide);
     // The first row from the first normal row on whose key-column text,

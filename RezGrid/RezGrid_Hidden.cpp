@@ -342,19 +342,46 @@ void TRezUzevirOraz::HideRowList(TIntList* List) {
     std::sort(Rows.begin(), Rows.end());
     Rows.erase(std::unique(Rows.begin(), Rows.end()), Rows.end());
     if (Rows.empty()) return;
-    // Real indices are taken before any row leaves.
+    // Real indices are taken before any row leaves, in one walk along the
+    // hidden rows: both lists ascend.
     std::vector<int> Real;
     Real.reserve(Rows.size());
-    for (int d : Rows) Real.push_back(RemapRowInv(d));
+    const int Hidden = FHiddenRowList->Count();
+    int K = 0;
+    for (int d : Rows) {
+        while (K < Hidden && HiddenItem(K)->Idx() <= d + K) ++K;
+        Real.push_back(d + K);
+    }
     BeginUpdate();
     const int SavedRow = Row(), SavedTop = TopRow();
     const int AllCols = GetAllColCount();
-    const bool Append = FHiddenRowList->Count() == 0 || HiddenItem(FHiddenRowList->Count() - 1)->Idx() < Real[0];
-    for (size_t i = 0; i < Rows.size(); ++i) {
-        auto* Item = static_cast<TGridItem*>(Append ? FHiddenRowList->Add() : FHiddenRowList->Insert(HiddenRowPos(Real[i])));
+    auto Fill = [&](TGridItem* Item, size_t i) {
         for (int c = 0; c < AllCols; ++c) Item->Items()->AddObject(GetGridCell(c, Rows[i]), GetGridObject(c, Rows[i]));
         Item->SetIdx(Real[i]);
         Item->SetHeight(RowHeights(Rows[i]));
+    };
+    if (Hidden == 0 || HiddenItem(Hidden - 1)->Idx() < Real[0]) {
+        for (size_t i = 0; i < Rows.size(); ++i) Fill(static_cast<TGridItem*>(FHiddenRowList->Add()), i);
+    } else {
+        // The old items leave from the back and come back merged with the
+        // new ones, so that the list stays in index order at linear cost.
+        std::vector<std::unique_ptr<TGridItem>> Old(Hidden);
+        for (int i = Hidden - 1; i >= 0; --i) {
+            TGridItem* Item = HiddenItem(i);
+            Item->SetCollection(nullptr);
+            Old[i].reset(Item);
+        }
+        std::vector<std::unique_ptr<TGridItem>> New(Rows.size());
+        for (size_t i = 0; i < Rows.size(); ++i) {
+            New[i] = std::make_unique<TGridItem>(nullptr);
+            Fill(New[i].get(), i);
+        }
+        size_t a = 0, b = 0;
+        while (a < Old.size() || b < New.size()) {
+            auto& Next = b == New.size() || (a < Old.size() && Old[a]->Idx() < New[b]->Idx()) ? Old[a++] : New[b++];
+            Next->SetCollection(FHiddenRowList.get());
+            Next.release();
+        }
     }
     if (FCellControls->Count() > 0) ShowCellControlRows(Real, false);
     // One compaction pass: the remaining rows move up over the listed ones.

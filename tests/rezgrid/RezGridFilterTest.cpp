@@ -272,3 +272,23 @@ TEST(RezGridFilter, KeepsTheRowsAPythonScriptKeeps) {
         G->SetFilterActive(false);
     }
 }
+
+// Rows hidden before and after rows already hidden: the hidden rows stay in
+// the order of their real indices and come back in place.
+TEST(RezGridFilter, RowsHiddenAroundContractedChildrenComeBackInPlace) {
+    auto G = Table({"A", "B", "N", "a", "b", "C"});
+    G->AddNode(3, 3);
+    G->ContractNode(3);
+    ASSERT_EQ(Shown(*G), (Texts{"A", "B", "N", "C"}));
+    SetFilter(*G, {{1, "B|N"}});
+    G->SetFilterActive(true);
+    EXPECT_EQ(Shown(*G), (Texts{"B", "N"}));
+    std::vector<int> Idx;
+    for (int i = 0; i < G->HiddenRowList()->Count(); ++i)
+        Idx.push_back(static_cast<TGridItem*>(G->HiddenRowList()->Items(i))->Idx());
+    EXPECT_EQ(Idx, (std::vector<int>{1, 4, 5, 6}));
+    EXPECT_EQ(G->RemapRowInv(2), 3);
+    G->SetFilterActive(false);
+    EXPECT_EQ(Shown(*G), (Texts{"A", "B", "N", "a", "b", "C"}));
+    EXPECT_EQ(Shown(*G, 0), (Texts{"1", "2", "3", "4", "5", "6"}));
+}
