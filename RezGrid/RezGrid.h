@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BaseGrid.h"
+#include "ExtCtrls.h"
 #include "CellGraphic.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -36,6 +37,16 @@ using TRowSizeEvent = std::function<void(TObject* Sender, int ARow, bool& Allow)
 using TGroupCalcEvent = std::function<void(TObject* Sender, int ACol, int FromRow, int ToRow, double& Res)>;
 // Progress of a text file being written or read, in percent.
 using TGridProgressEvent = std::function<void(TObject* Sender, short Progress)>;
+// ARow: the row for the vertical bar, the column for the horizontal one.
+using TScrollHintEvent = std::function<void(TObject* Sender, int ARow, std::string& hintstr)>;
+using TEndColumnSizeEvent = std::function<void(TObject* Sender, int ACol)>;
+using TEndRowSizeEvent = std::function<void(TObject* Sender, int ARow)>;
+using TUpdateColumnSizeEvent = std::function<void(TObject* Sender, int ACol, int& AWidth)>;
+
+enum TDragScrollDirections { dsdUp, dsdDown, dsdLeft, dsdRight };
+using TDragScrollDirection = Set<TDragScrollDirections, dsdUp, dsdRight>;
+using TDragScrollEvent = std::function<void(TObject* Sender, int TopRow, int LeftCol,
+                                            TDragScrollDirection& DragScrollDir, bool& CanScroll)>;
 
 // The most significant 32 bits of a file's version (major in the high 16
 // bits, minor in the low 16), or -1 when the file has none. Here only the
@@ -298,7 +309,6 @@ public:
     TScrollHintType ScrollHints() const { return FScrollHints; }
     void SetScrollHints(TScrollHintType Value) { FScrollHints = Value; }
     bool ScrollProportional() const { return FScrollProportional; }
-    void SetScrollProportional(bool Value) { FScrollProportional = Value; }
     bool ScrollSynch() const { return FScrollSynch; }
     void SetScrollSynch(bool Value) { FScrollSynch = Value; }
     bool IntelliZoom() const { return FIntelliZoom; }
@@ -1174,16 +1184,17 @@ public:
     // ---- Hooks: operations of later parts of the component, with the least
     // behaviour until those land (RezGrid_Hooks.cpp).
     // Display.
-    virtual void FlatSetScrollProp(int Index, int Value, bool Update);
     virtual TSize GetCellTextSize(int ACol, int ARow, bool AWordWrap);
     virtual bool GetControlValue(const std::string& HTML, const std::string& ControlID, std::string& Value);
     virtual bool SetControlValue(std::string& HTML, const std::string& ControlID, const std::string& Value);
     virtual void SetStyle(int Style);   // a DIruDozaVodiv
     virtual void ThemeAdapt();
-    virtual void UpdateAutoColSize(int ACol, int& Width);
     virtual void UpdateColHeaders();
-    virtual void UpdateVScroller();
-    virtual void UpdateHScroller();
+    // The search footer's bar (until it is built: never visible).
+    virtual bool SearchFooterVisible();
+    virtual void AlignSearchPanel();
+    // The floating footer's panel goes back to the bottom.
+    virtual void AlignFooterPanel();
     // Layers of a cell that later parts paint: the text (today one line in
     // the cell's alignment), the borders and the cell graphic.
     virtual void DrawCellText(TCanvas* Canvas, TRect R, TCellPaintInfo& Info);
@@ -1215,11 +1226,63 @@ public:
     virtual void BuildPages();
     virtual void SaveColSizes();
     virtual void LoadColSizes();
-    virtual void StretchColumn(int ACol);
     virtual void UpdateFooter();
     virtual void RegisterDropTarget();
     virtual void RevokeDropTarget();
     virtual void SetDropRTF(bool Value);
+
+    // ---- Scroll bars, proportional thumbs and scroll hints (RezGrid_Scroll.cpp).
+    // The flat bars of the common controls, bound by name: a missing entry
+    // point leaves the standard bars.
+    void FlatInit();
+    void FlatDone();
+    void FlatSetScrollInfo(int Bar, SCROLLINFO& Info, bool Redraw);
+    virtual void FlatSetScrollProp(int Index, int Value, bool Update);
+    void FlatShowScrollBar(int Bar, bool Show);
+    // The flat bars take the standard bars' range, page and position.
+    void UpdateVScrollBar();
+    void UpdateHScrollBar();
+    // Style, colour and width to the flat bars; each shown while its rows
+    // or columns do not fit.
+    void FlatUpdate();
+    TScrollStyle ScrollBars() const { return GetScrollBarsEx(); }
+    void SetScrollBars(TScrollStyle Value) { SetScrollBarsEx(Value); }
+    TScrollStyle GetScrollBarsEx() const { return FScrollBars; }
+    // ScrollBars lets the table show Bar (SB_HORZ or SB_VERT).
+    bool ScrollBarsInclude(int Bar) const;
+    void SetScrollBarsEx(TScrollStyle Value);
+    void SetScrollProportional(bool Value);
+    // Thumbs sized by the visible share of the rows (columns) on the 0-127
+    // position scale: range 0..nMax with a page of nMax - 126.
+    virtual void UpdateVScroller();
+    virtual void UpdateHScroller();
+    void WMVScroll(TMessage& Message);
+    void WMHScroll(TMessage& Message);
+    bool ScrollHintShown() const { return FScrollHintShown; }
+    // The window of the scroll hints, nullptr until the first one.
+    THintWindow* ScrollHintWindow() const { return FScrollHintWindow.get(); }
+
+    TScrollHintEvent OnScrollHint;
+
+    // ---- Column stretching, size changes and drag auto-scroll (RezGrid_Sizing.cpp).
+    // Column ACol (-1: the last) takes the room the others leave.
+    virtual void StretchColumn(int ACol);
+    void StretchRightColumn() { StretchColumn(ColCount() - 1); }
+    // OnUpdateColumnSize may change a width the mouse sized.
+    virtual void UpdateColSize(int ACol, int& AWidth);
+    // The same for a width the auto-sizing gave (a hook until it moves here).
+    virtual void UpdateAutoColSize(int ACol, int& AWidth);
+    void WMSize(TMessage& Message);
+    // A drag near the borders scrolls after InitialDelay, then every RepeatDelay.
+    void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+    void DragTimerProc(TObject* Sender);
+    // The auto-scroll timer while a drag stays inside a margin, else nullptr.
+    TTimer* DragScrollTimer() const { return FDragScrollTimer.get(); }
+
+    TEndColumnSizeEvent OnEndColumnSize;
+    TEndRowSizeEvent OnEndRowSize;
+    TUpdateColumnSizeEvent OnUpdateColumnSize;
+    TDragScrollEvent OnDragScroll;
 
     // ---- Row nodes (RezGrid_Nodes.cpp). A node is the ctNode graphic of
     // its row's column-0 cell; a row's level is that cell's NodeLevel.
@@ -1408,6 +1471,34 @@ protected:
     // ScrollBarAlways setting keeps stays visible (disabled).
     void UpdateScrollRange() override;
     bool KeepScrollBar(int Bar) const override;
+    void SizeChanged(int OldColCount, int OldRowCount) override;
+    void ColWidthsChanged() override;
+    void RowHeightsChanged() override;
+
+    // Scrolling and sizing state.
+    bool FFlatScrollInit = false;
+    std::unique_ptr<THintWindow> FScrollHintWindow;
+    bool FScrollHintShown = false;
+    bool FInZoom = false;   // set while zooming
+    TScrollStyle FScrollBars = ssBoth;
+    bool FStretching = false;
+    // Column widths changed; the mouse release reads and clears it.
+    bool FColsResized = false;
+    // A column width or row height was changed by the mouse.
+    bool FColSized = false, FRowSized = false;
+    int FSizingCol = -1, FSizingRow = -1;   // being sized, -1 = none
+    int FSizingColWidth = 0, FSizingRowHeight = 0;   // their size when sizing started
+    bool FInWMSize = false;
+    // A non-default editor control and whether it is shown.
+    TWinControl* FEditControl = nullptr;
+    bool FEditControlShown = false;
+    std::unique_ptr<TTimer> FDragScrollTimer;
+    // Stopped by its own tick; freed at the next drag or with the table.
+    std::unique_ptr<TTimer> FSpentDragScrollTimer;
+    TDragScrollDirection FDragScrollDir;
+    // The hint of a thumb: "Prefix" and the row or column while it is
+    // dragged, beside the mouse; gone at the end of the scroll.
+    void ScrollHint(int Code, const std::string& Prefix, int Mapped);
 
     void Paint() override;
     void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;

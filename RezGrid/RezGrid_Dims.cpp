@@ -6,18 +6,6 @@
 
 #include "Windows.h"
 
-namespace {
-
-// Flat scroll-bar properties and styles.
-constexpr int WSB_PROP_CYHSCROLL = 4;
-constexpr int WSB_PROP_CXVSCROLL = 8;
-constexpr int WSB_PROP_VBKGCOLOR = 64;
-constexpr int WSB_PROP_HBKGCOLOR = 128;
-constexpr int WSB_PROP_VSTYLE = 256;
-constexpr int WSB_PROP_HSTYLE = 512;
-
-}  // namespace
-
 // ---- Counts ---------------------------------------------------------------------------------
 
 // Lowering the count neither clears nor frees anything: rows beyond it keep
@@ -202,26 +190,6 @@ void TRezUzevirOraz::SetSelectionEx(const TGridRect& Value) {
 void TRezUzevirOraz::SetScrollBarAlways(TScrollBarAlways Value) {
     FScrollBarAlways = Value;
     UpdateScrollBars(true);
-}
-
-void TRezUzevirOraz::SetScrollType(TScrollType Value) {
-    FScrollType = Value;
-    static constexpr int FlatStyle[] = {0, 2, 1};
-    FlatSetScrollProp(WSB_PROP_HSTYLE, FlatStyle[Value], true);
-    FlatSetScrollProp(WSB_PROP_VSTYLE, FlatStyle[Value], true);
-}
-
-void TRezUzevirOraz::SetScrollColor(TColor Value) {
-    FScrollColor = Value;
-    if (Value == clNone) return;
-    FlatSetScrollProp(WSB_PROP_HBKGCOLOR, Value, true);
-    FlatSetScrollProp(WSB_PROP_VBKGCOLOR, Value, true);
-}
-
-void TRezUzevirOraz::SetScrollWidth(int Value) {
-    FScrollWidth = Value;
-    FlatSetScrollProp(WSB_PROP_CYHSCROLL, Value, true);
-    FlatSetScrollProp(WSB_PROP_CXVSCROLL, Value, true);
 }
 
 void TRezUzevirOraz::SetLook(TGridLook Value) {

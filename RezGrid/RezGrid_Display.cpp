@@ -152,6 +152,15 @@ constexpr TCursor crCellSelect = 8014;
 
 void TRezUzevirOraz::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
+    case WM_VSCROLL:
+        WMVScroll(Message);
+        return;
+    case WM_HSCROLL:
+        WMHScroll(Message);
+        return;
+    case WM_SIZE:
+        WMSize(Message);
+        return;
     case WM_PAINT:
         if (FUpdateCount > 0) {
             Message.Result = 0;

@@ -35,16 +35,15 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
 
 void TRezUzevirOraz::DrawCellBorders(TCanvas*, int, int, const TRect&) {}
 
-void TRezUzevirOraz::FlatSetScrollProp(int, int, bool) {}
-
 TSize TRezUzevirOraz::GetCellTextSize(int ACol, int ARow, bool) {
     return Canvas()->TextExtent(GetCellEx(ACol, ARow));
 }
 
 void TRezUzevirOraz::UpdateAutoColSize(int, int&) {}
 void TRezUzevirOraz::UpdateColHeaders() {}
-void TRezUzevirOraz::UpdateVScroller() {}
-void TRezUzevirOraz::UpdateHScroller() {}
+bool TRezUzevirOraz::SearchFooterVisible() { return false; }
+void TRezUzevirOraz::AlignSearchPanel() {}
+void TRezUzevirOraz::AlignFooterPanel() {}
 
 // ---- Editing ---------------------------------------------------------------------------------
 
@@ -78,7 +77,6 @@ void TRezUzevirOraz::InitOrigColSizes() {
 void TRezUzevirOraz::BuildPages() {}
 void TRezUzevirOraz::SaveColSizes() {}
 void TRezUzevirOraz::LoadColSizes() {}
-void TRezUzevirOraz::StretchColumn(int) {}
 void TRezUzevirOraz::UpdateFooter() {}
 void TRezUzevirOraz::RegisterDropTarget() {}
 void TRezUzevirOraz::RevokeDropTarget() {}

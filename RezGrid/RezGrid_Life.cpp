@@ -254,6 +254,11 @@ TCustomForm* TRezUzevirOraz::GetParentForm(TControl* Control) { return ::GetPare
 
 void TRezUzevirOraz::CreateWnd() {
     TBaseGrid::CreateWnd();
+    // Flat bars belong to a window: a new one takes them up again.
+    if (FScrollType != ssNormal && Parent()) {
+        FlatInit();
+        FlatUpdate();
+    }
     if (ComponentState().Contains(csDestroying) || !Parent()) return;
     FFooterPanel->SetParent(this);
     FFooterPanel->SetVisible(FFloatingFooter->Visible());
@@ -336,6 +341,12 @@ void TRezUzevirOraz::UpdateScrollRange() {
     FInScrollRange = true;
     TBaseGrid::UpdateScrollRange();
     if (FScrollBarAlways != saNone) UpdateScrollBars(false);
+    // The class library set its own range: the proportional thumbs follow,
+    // once per change rather than per row of a bulk change.
+    if (FUpdateCount == 0) {
+        UpdateVScroller();
+        UpdateHScroller();
+    }
     FInScrollRange = false;
 }
 
