@@ -1,0 +1,81 @@
+// Scrolling a 100,000 x 20 table with proportional thumbs in a 1280 x 1024
+// window of the Qt host: one page down with its repaint, as frames per
+// second (target 60), and one proportional thumb computation over all rows.
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Forms.h"
+#include "QtHost.h"
+#include "QtPeer.h"
+#include "RezGrid.h"
+
+namespace {
+
+constexpr int Cols = 20;
+constexpr int Rows = 100000;
+
+struct TShown {
+    std::unique_ptr<TForm> Form;
+    TRezUzevirOraz* Grid = nullptr;
+
+    TShown() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        StartQtHost();
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 1280, 1024);
+        Grid = new TRezUzevirOraz(Form.get());
+        Grid->SetLook(glXP);
+        Grid->SetParent(Form.get());
+        Grid->SetBounds(0, 0, 1280, 1024);
+        Grid->SetColCount(Cols);
+        Grid->BeginUpdate();
+        Grid->SetRowCount(Rows);
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c) Grid->SetCells(c, r, std::to_string(r * 7 + c) + " 居室");
+        Grid->EndUpdate();
+        Grid->SetScrollProportional(true);
+        Form->Show();
+        QWidget* window = WindowWidgetOf(Form.get());
+        for (int i = 0; i < 200 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!ClientWidgetOf(Grid)->isVisible()) std::abort();
+    }
+};
+
+TShown& Shown() {
+    static TShown* shown = new TShown();
+    return *shown;
+}
+
+// SB_PAGEDOWN from the bar, the thumb moved, the view painted and shown;
+// back to the top at the end.
+void BM_PageDownWithRepaint(benchmark::State& State) {
+    TShown& S = Shown();
+    QWidget* client = ClientWidgetOf(S.Grid);
+    S.Grid->SetTopRow(1);
+    for (auto _ : State) {
+        if (S.Grid->TopRow() + S.Grid->VisibleRowCount() >= Rows) S.Grid->SetTopRow(1);
+        S.Grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+        S.Grid->Update();
+        client->repaint();
+    }
+    State.counters["fps"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+    State.counters["visible_rows"] = S.Grid->VisibleRowCount();
+}
+
+void BM_UpdateVScroller(benchmark::State& State) {
+    TShown& S = Shown();
+    S.Grid->SetTopRow(Rows / 2);
+    for (auto _ : State) S.Grid->UpdateVScroller();
+    State.counters["rows"] = Rows;
+}
+
+BENCHMARK(BM_PageDownWithRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateVScroller)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
