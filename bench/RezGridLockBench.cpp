@@ -1,46 +1,19 @@
 // A 100,000 x 20 table in a 1280 x 1024 window of the Qt host: all cells
 // written inside one update lock followed by the single repaint its release
 // asks for (ms), and the repaint of one cell against a full repaint.
-#include <QCoreApplication>
 #include <QWidget>
-#include <QWindow>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "Forms.h"
-#include "QtHost.h"
-#include "QtPeer.h"
-#include "RezGrid.h"
+#include "ShownTable.h"
 
 namespace {
 
 constexpr int Cols = 20;
 constexpr int Rows = 100000;
 
-struct TShown {
-    std::unique_ptr<TForm> Form;
-    TRezUzevirOraz* Grid = nullptr;
-
-    TShown() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        StartQtHost();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 1280, 1024);
-        Grid = new TRezUzevirOraz(Form.get());
-        Grid->SetLook(glXP);
-        Grid->SetParent(Form.get());
-        Grid->SetBounds(0, 0, 1280, 1024);
-        Grid->SetColCount(Cols);
-        Grid->SetRowCount(Rows);
-        Form->Show();
-        QWidget* window = WindowWidgetOf(Form.get());
-        for (int i = 0; i < 200 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!ClientWidgetOf(Grid)->isVisible()) std::abort();
-        Fill(0);
-    }
+struct TShown : TShownTable {
+    TShown() : TShownTable(Cols, Rows) { Fill(0); }
     void Fill(int Round) {
         Grid->BeginUpdate();
         for (int r = 0; r < Rows; ++r)

@@ -1,50 +1,27 @@
 // Scrolling a 100,000 x 20 table with proportional thumbs in a 1280 x 1024
 // window of the Qt host: one page down with its repaint, as frames per
 // second (target 60), and one proportional thumb computation over all rows.
-#include <QCoreApplication>
 #include <QWidget>
-#include <QWindow>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "Forms.h"
-#include "QtHost.h"
-#include "QtPeer.h"
-#include "RezGrid.h"
+#include "ShownTable.h"
 
 namespace {
 
 constexpr int Cols = 20;
 constexpr int Rows = 100000;
 
-struct TShown {
-    std::unique_ptr<TForm> Form;
-    TRezUzevirOraz* Grid = nullptr;
-
-    TShown() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        StartQtHost();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 1280, 1024);
-        Grid = new TRezUzevirOraz(Form.get());
-        Grid->SetLook(glXP);
-        Grid->SetParent(Form.get());
-        Grid->SetBounds(0, 0, 1280, 1024);
-        Grid->SetColCount(Cols);
-        Grid->BeginUpdate();
-        Grid->SetRowCount(Rows);
-        for (int r = 0; r < Rows; ++r)
-            for (int c = 0; c < Cols; ++c) Grid->SetCells(c, r, std::to_string(r * 7 + c) + " 居室");
-        Grid->EndUpdate();
-        Grid->SetScrollProportional(true);
-        Form->Show();
-        QWidget* window = WindowWidgetOf(Form.get());
-        for (int i = 0; i < 200 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!ClientWidgetOf(Grid)->isVisible()) std::abort();
-    }
+struct TShown : TShownTable {
+    TShown()
+        : TShownTable(Cols, 1, [](TRezUzevirOraz* Grid) {
+              Grid->BeginUpdate();
+              Grid->SetRowCount(Rows);
+              for (int r = 0; r < Rows; ++r)
+                  for (int c = 0; c < Cols; ++c) Grid->SetCells(c, r, std::to_string(r * 7 + c) + " 居室");
+              Grid->EndUpdate();
+              Grid->SetScrollProportional(true);
+          }) {}
 };
 
 TShown& Shown() {

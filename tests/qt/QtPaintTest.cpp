@@ -155,17 +155,7 @@ TEST_F(QtPaint, DraggingTheThumbScrollsTheGrid)
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), 127);
 
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = Qt::Vertical;
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    opt.subControls = QStyle::SC_All;
-    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    const QRect thumb = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
     ASSERT_FALSE(thumb.isEmpty());
     const QPoint from = thumb.center();
     grid->Log.clear();

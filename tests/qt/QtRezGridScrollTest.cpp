@@ -27,30 +27,12 @@ protected:
     }
 };
 
-QStyleOptionSlider SliderOption(QScrollBar* Bar) {
-    QStyleOptionSlider Opt;
-    Opt.initFrom(Bar);
-    Opt.orientation = Bar->orientation();
-    Opt.minimum = Bar->minimum();
-    Opt.maximum = Bar->maximum();
-    Opt.sliderPosition = Bar->sliderPosition();
-    Opt.sliderValue = Bar->value();
-    Opt.singleStep = Bar->singleStep();
-    Opt.pageStep = Bar->pageStep();
-    Opt.subControls = QStyle::SC_All;
-    return Opt;
-}
-
-QRect SubControl(QScrollBar* Bar, QStyle::SubControl Part) {
-    const QStyleOptionSlider Opt = SliderOption(Bar);
-    return Bar->style()->subControlRect(QStyle::CC_ScrollBar, &Opt, Part, Bar);
-}
-
 // The thumb's length as the style draws a page of that share of the range.
 double ExpectedThumb(QScrollBar* Bar, const SCROLLINFO& Info) {
-    const QRect Groove = SubControl(Bar, QStyle::SC_ScrollBarGroove);
+    const QRect Groove = ScrollBarPart(Bar, QStyle::SC_ScrollBarGroove);
     const double Share = double(Info.nPage) / double(Info.nMax - Info.nMin + 1);
-    const QStyleOptionSlider Opt = SliderOption(Bar);
+    QStyleOptionSlider Opt;
+    Opt.initFrom(Bar);
     const int Min = Bar->style()->pixelMetric(QStyle::PM_ScrollBarSliderMin, &Opt, Bar);
     return std::max(Groove.height() * Share, double(Min));
 }
@@ -86,9 +68,9 @@ TEST_F(QtRezGridScroll, DraggingTheProportionalThumbTracksShowsTheHintAndEnds) {
     EXPECT_EQ(bar->maximum(), info.nMax - int(info.nPage) + 1);
     EXPECT_EQ(bar->maximum(), 127);
     EXPECT_EQ(bar->pageStep(), int(info.nPage));
-    EXPECT_NEAR(SubControl(bar, QStyle::SC_ScrollBarSlider).height(), ExpectedThumb(bar, info), 2.0);
+    EXPECT_NEAR(ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).height(), ExpectedThumb(bar, info), 2.0);
 
-    const QPoint from = SubControl(bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint from = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
     grid->Codes.clear();
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, from);
     std::vector<std::string> captions;
@@ -143,11 +125,11 @@ TEST_F(QtRezGridScroll, ThumbOfAFifthVisibleCoversAFifthOfTheTrack) {
     grid->GetScrollInfo(SB_VERT, info);
     ASSERT_EQ(info.nMax, 159);
     ASSERT_EQ(int(info.nPage), 33);
-    const double groove = SubControl(bar, QStyle::SC_ScrollBarGroove).height();
-    EXPECT_NEAR(SubControl(bar, QStyle::SC_ScrollBarSlider).height() / groove, 33.0 / 160.0, 0.02);
+    const double groove = ScrollBarPart(bar, QStyle::SC_ScrollBarGroove).height();
+    EXPECT_NEAR(ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).height() / groove, 33.0 / 160.0, 0.02);
     grid->SetTopRow(81);
     EXPECT_EQ(bar->value(), 127);
-    EXPECT_EQ(SubControl(bar, QStyle::SC_ScrollBarSlider).bottom(), SubControl(bar, QStyle::SC_ScrollBarGroove).bottom());
+    EXPECT_EQ(ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).bottom(), ScrollBarPart(bar, QStyle::SC_ScrollBarGroove).bottom());
 }
 
 TEST_F(QtRezGridScroll, FlatBarShowsTheScrollColourAtTheScrollWidth) {
@@ -174,7 +156,7 @@ TEST_F(QtRezGridScroll, FlatBarShowsTheScrollColourAtTheScrollWidth) {
 
     // The track below the thumb (at the top) and above the lower arrow.
     const QImage pixels = bar->grab().toImage();
-    const QRect thumb = SubControl(bar, QStyle::SC_ScrollBarSlider);
+    const QRect thumb = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
     const int y = (thumb.bottom() + bar->height() - 10) / 2;
     EXPECT_EQ(FromQRgb(pixels.pixel(5, y)), colour);
     ASSERT_TRUE(WindowWidgetOf(form.get())->grab().toImage().save(OutputDir() + "/rezgrid_flat_bars.png"));

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -86,6 +89,22 @@ inline int ScreenPixelsDiffering(QWidget* Client, const TBitmapCanvas& Expected)
         for (int x = 0; x < screen.width(); ++x)
             n += FromQRgb(screen.pixel(x, y)) != Expected.Pixels(x, y);
     return n;
+}
+
+// Where the bar's style draws Part (thumb, groove...) now.
+inline QRect ScrollBarPart(QScrollBar* Bar, QStyle::SubControl Part)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(Bar);
+    opt.orientation = Bar->orientation();
+    opt.minimum = Bar->minimum();
+    opt.maximum = Bar->maximum();
+    opt.sliderPosition = Bar->sliderPosition();
+    opt.sliderValue = Bar->value();
+    opt.singleStep = Bar->singleStep();
+    opt.pageStep = Bar->pageStep();
+    opt.subControls = QStyle::SC_All;
+    return Bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, Part, Bar);
 }
 
 class QtHostTest : public ::testing::Test {
