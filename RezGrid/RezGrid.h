@@ -1268,9 +1268,8 @@ public:
     // Column ACol (-1: the last) takes the room the others leave.
     virtual void StretchColumn(int ACol);
     void StretchRightColumn() { StretchColumn(ColCount() - 1); }
-    // OnUpdateColumnSize may change a width the mouse sized.
+    // OnUpdateColumnSize may change a width the mouse or the auto-sizing gave.
     virtual void UpdateColSize(int ACol, int& AWidth);
-    // The same for a width the auto-sizing gave (a hook until it moves here).
     virtual void UpdateAutoColSize(int ACol, int& AWidth);
     void WMSize(TMessage& Message);
     // A drag near the borders scrolls after InitialDelay, then every RepeatDelay.

@@ -39,7 +39,6 @@ TSize TRezUzevirOraz::GetCellTextSize(int ACol, int ARow, bool) {
     return Canvas()->TextExtent(GetCellEx(ACol, ARow));
 }
 
-void TRezUzevirOraz::UpdateAutoColSize(int, int&) {}
 void TRezUzevirOraz::UpdateColHeaders() {}
 bool TRezUzevirOraz::SearchFooterVisible() { return false; }
 void TRezUzevirOraz::AlignSearchPanel() {}

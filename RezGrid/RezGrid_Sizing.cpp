@@ -104,6 +104,10 @@ void TRezUzevirOraz::UpdateColSize(int ACol, int& AWidth) {
     if (OnUpdateColumnSize) OnUpdateColumnSize(this, ACol, AWidth);
 }
 
+void TRezUzevirOraz::UpdateAutoColSize(int ACol, int& AWidth) {
+    if (OnUpdateColumnSize) OnUpdateColumnSize(this, ACol, AWidth);
+}
+
 void TRezUzevirOraz::ColWidthsChanged() {
     // Only while stretching: a stretch column beyond the columns would make
     // every width change raise.

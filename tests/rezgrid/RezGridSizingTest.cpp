@@ -192,6 +192,11 @@ TEST_F(Sizing, UpdateColumnSizeHandlerOverridesTheSizedWidth) {
     G->SizeColByMouse(2, 120);
     EXPECT_EQ(Asked, 2);
     EXPECT_EQ(G->ColWidths(2), 80);
+    // The auto-sizing asks too.
+    G->SetCells(1, 1, "a rather long text for the column");
+    G->AutoSizeCol(1);
+    EXPECT_EQ(Asked, 1);
+    EXPECT_EQ(G->ColWidths(1), 80);
 }
 
 TEST_F(Sizing, AllRowSizeScalesTheOtherRows) {
