@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "BaseGrid.h"
@@ -130,6 +131,26 @@ public:
 
 private:
     TRezUzevirOraz* FGrid;   // the owner
+};
+
+// The cells of the disjunct cell selection in the order they were added,
+// each once, with their whole row numbers.
+class TSelectedCellList {
+public:
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TGridCoord Items(int Index) const { return FItems[static_cast<std::size_t>(Index)]; }
+    bool Contains(int ACol, int ARow) const { return FKeys.count(Key(ACol, ARow)) != 0; }
+    // False when the cell is listed already (Add) or not listed (Remove).
+    bool Add(int ACol, int ARow);
+    bool Remove(int ACol, int ARow);
+    void Clear();
+
+private:
+    static unsigned long long Key(int ACol, int ARow) {
+        return static_cast<unsigned long long>(static_cast<unsigned>(ACol)) << 32 | static_cast<unsigned>(ARow);
+    }
+    std::vector<TGridCoord> FItems;
+    std::unordered_set<unsigned long long> FKeys;
 };
 
 // What the layers of one cell share while DrawGridCell paints it.
@@ -370,7 +391,7 @@ public:
     TIntList* SortXRef() const { return FSortXRef.get(); }
     TIntList* SortList() const { return FSortList.get(); }
     TIntList* MergedColumns() const { return FMergedColumns.get(); }
-    TIntList* SelectedCells() const { return FSelectedCells.get(); }
+    TSelectedCellList* SelectedCells() const { return FSelectedCells.get(); }
     TIntList* SelectedRowList() const { return FSelectedRowList.get(); }
     TIntList* ModifiedRows() const { return FModifiedRows.get(); }
     TSortIndexList* SortIndexes() const { return FSortIndexes.get(); }
@@ -470,6 +491,23 @@ public:
     int ModifiedRowCount();
     virtual bool GetRowModified(int ARow);
     void SetRowModified(int ARow, bool Value);
+    // ---- Selected cells and rows (RezGrid_Selected.cpp)
+    // Repaints the cells from corner to corner, merged blocks whole.
+    void InvalidateGridRect(const TGridRect& R);
+    void ClearModifiedRows();
+    // The first normal cell alone selected, no disjunct cells.
+    void ClearSelectedCells();
+    // Entry Index of the disjunct cells; (-1, -1) outside the list.
+    TGridCoord GetSelectedCell(int Index);
+    // Adds the cells of the selection to the disjunct cells (the list holds
+    // only those without DisjunctCellSelect) and counts them.
+    int GetSelectedCellsCount();
+    bool GetSelectedCells(int ACol, int ARow);
+    void SetSelectedCells(int ACol, int ARow, bool Value);
+    // Rows of the disjunct row selection, else of the selection (a merged
+    // block at its edge counts whole); -1 outside.
+    int GetSelectedRowCount();
+    int GetSelectedRow(int Index);
     // The current cell moves there, alone selected, scrolled into view.
     virtual void FocusCell(int ACol, int ARow);
     void GotoCell(int ACol, int ARow) { FocusCell(ACol, ARow); }
@@ -1463,9 +1501,19 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
     void Resize() override;
-    // The class library moves display columns; the store, the visibility
-    // table and hidden rows follow with the real columns.
+    // The class library has moved the widths and the current cell of display
+    // columns; the store, the order list, the visibility table, hidden rows
+    // and the sort follow with the real columns.
     void ColumnMoved(int FromIndex, int ToIndex) override;
+    // Heights and the current cell have moved; OnRowMoved fires once, last.
+    // A row never moves onto a fixed last-row footer.
+    void RowMoved(int FromIndex, int ToIndex) override;
+    // A column or row was moved under EnhRowColMove; the button release
+    // reads and clears it.
+    bool FColRowMoved = false;
+    bool FUndoingRowMove = false;
+    // The last row is a fixed footer that no row may take the place of.
+    bool OntoFooterRow(int ToIndex) const;
     // The class library hides the bar of a dimension that fits; a bar the
     // ScrollBarAlways setting keeps stays visible (disabled).
     void UpdateScrollRange() override;
@@ -1706,7 +1754,8 @@ private:
     std::unique_ptr<TStringList> FColumnHeaders;
     std::unique_ptr<TStringList> FRowHeaders;
     std::unique_ptr<TStringList> FLookupItems;
-    std::unique_ptr<TIntList> FSortXRef, FSortList, FMergedColumns, FSelectedCells, FSelectedRowList;
+    std::unique_ptr<TIntList> FSortXRef, FSortList, FMergedColumns, FSelectedRowList;
+    std::unique_ptr<TSelectedCellList> FSelectedCells;
     std::unique_ptr<TIntList> FModifiedRows, FOrigColSizes, FColumnOrder, FIgnoredColumns;
     std::unique_ptr<TSortIndexList> FSortIndexes;
     std::unique_ptr<TCollection> FHiddenRowList;

@@ -128,7 +128,7 @@ void TRezUzevirOraz::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     }
 
     if (!Print && FMouseActions->DisjunctCellSelect() && FShowSelection) {
-        if (FSelectedCells->HasValue((ACol & 0xFFFF) | (ARow << 16))) {
+        if (FSelectedCells->Contains(ACol, ARow)) {
             Selected();
             AState << gdSelected;
         } else if (ACol == Col() && ARow == Row()) {

@@ -86,7 +86,7 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
     FSortList = std::make_unique<TIntList>(0, 0);
     FMergedColumns = std::make_unique<TIntList>(0, 0);
     FMergedColumns->OnChange = [this](TObject* Sender, int, int) { MergedColumnsChanged(Sender); };
-    FSelectedCells = std::make_unique<TIntList>(0, 0);
+    FSelectedCells = std::make_unique<TSelectedCellList>();
     FSelectedRowList = std::make_unique<TIntList>(0, 0);
     FModifiedRows = std::make_unique<TIntList>(0, 0);
     FSortIndexes = std::make_unique<TSortIndexList>();

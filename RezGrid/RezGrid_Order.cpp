@@ -14,18 +14,21 @@ std::vector<int> OrderList(const TIntList& L) {
     return V;
 }
 
-// The column (row) of each control placed in a cell follows a move of line
-// From to To: the lines between shift one place towards From.
+// Where line V ends up when line From moves to To: the lines after From up
+// to and including To shift one place back towards From.
+int Follow(int V, int From, int To) {
+    if (V == From) return To;
+    if (From < To && V > From && V <= To) return V - 1;
+    if (From > To && V >= To && V < From) return V + 1;
+    return V;
+}
+
+// The column (row) of each control placed in a cell follows the move.
 void FollowMove(TControlList& L, int TControlItem::*Line, int From, int To) {
     if (From == To) return;
     for (int i = 0; i < L.Count(); ++i) {
         int& V = L.GetControl(i)->*Line;
-        if (V == From)
-            V = To;
-        else if (From > To && V >= To && V < From)
-            ++V;
-        else if (From < To && V > From && V <= To)
-            --V;
+        V = Follow(V, From, To);
     }
 }
 
@@ -50,18 +53,19 @@ void TRezUzevirOraz::MoveColumn(int FromIndex, int ToIndex) {
     // Controls keep real columns.
     const int RealFrom = RemapCol(FromIndex), RealTo = RemapCol(ToIndex);
     TCustomGrid::MoveColumn(FromIndex, ToIndex);
-    // The list may be shorter than the columns when columns were added since it was filled.
-    if (FromIndex != ToIndex && FromIndex < FColumnOrder->Count() && ToIndex < FColumnOrder->Count()) {
-        const int Moved = FColumnOrder->GetInteger(FromIndex);
-        FColumnOrder->Delete(FromIndex);
-        FColumnOrder->Insert(ToIndex, Moved);
-    }
     FollowMove(*FCellControls, &TControlItem::X, RealFrom, RealTo);
     CellControlsUpdate();
 }
 
 void TRezUzevirOraz::ColumnMoved(int FromIndex, int ToIndex) {
     const int RF = RemapCol(FromIndex), RT = RemapCol(ToIndex);
+    // The list may be shorter than the columns when columns were added since it was filled.
+    if (FColumnOrder->Count() > std::max(RF, RT)) {
+        const int Moved = FColumnOrder->GetInteger(RF);
+        FColumnOrder->Delete(RF);
+        FColumnOrder->Insert(RT, Moved);
+    }
+    if (FEnhRowColMove) FColRowMoved = true;
     FStore.MoveCol(RF, RT);
     // Hidden columns between the two move one place with their neighbours.
     // The tables end at the last column that can be hidden.
@@ -81,10 +85,53 @@ void TRezUzevirOraz::ColumnMoved(int FromIndex, int ToIndex) {
         TStringList* Items = HiddenItem(i)->Items();
         if (std::max(RF, RT) < Items->Count()) Items->Move(RF, RT);
     }
-    TCustomDrawGrid::ColumnMoved(FromIndex, ToIndex);
+    // With hidden columns the owner hears of the real columns.
+    TCustomDrawGrid::ColumnMoved(RF, RT);
+
+    // The sort stays on the column it was on.
+    if (FSortSettings->Column() >= 0) FSortSettings->SetColumn(Follow(FSortSettings->Column(), RF, RT));
+    if (FSortSettings->IndexShow())
+        for (int i = 0; i < FSortIndexes->Count(); ++i)
+            FSortIndexes->SetSortColumns(i, Follow(FSortIndexes->GetSortColumns(i), RF, RT));
+    if (FFloatingFooter->Visible()) FFooterPanel->Invalidate();
+}
+
+bool TRezUzevirOraz::OntoFooterRow(int ToIndex) const {
+    return FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow &&
+           ToIndex == RowCount() - 1;
+}
+
+void TRezUzevirOraz::RowMoved(int FromIndex, int ToIndex) {
+    if (FUndoingRowMove) return;
+    if (OntoFooterRow(ToIndex)) {
+        // A drag of the class library has moved the heights and the current
+        // row already: the reverse move puts them back.
+        FUndoingRowMove = true;
+        try {
+            TCustomGrid::MoveRow(ToIndex, FromIndex);
+        } catch (...) {
+            FUndoingRowMove = false;
+            throw;
+        }
+        FUndoingRowMove = false;
+        return;
+    }
+    // The owner hears of the move once, after everything moved.
+    TMovedEvent Handler = std::move(OnRowMoved);
+    OnRowMoved = nullptr;
+    try {
+        TBaseGrid::RowMoved(FromIndex, ToIndex);
+    } catch (...) {
+        OnRowMoved = std::move(Handler);
+        throw;
+    }
+    OnRowMoved = std::move(Handler);
+    if (FEnhRowColMove) FColRowMoved = true;
+    if (OnRowMoved) OnRowMoved(this, FromIndex, ToIndex);
 }
 
 void TRezUzevirOraz::MoveRow(int FromIndex, int ToIndex) {
+    if (OntoFooterRow(ToIndex)) return;
     // Controls keep real rows. The shown rows between move one place along
     // the display; hidden rows among them stay where they are.
     const int Lo = std::min(FromIndex, ToIndex), Hi = std::max(FromIndex, ToIndex);

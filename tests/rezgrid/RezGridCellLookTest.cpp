@@ -128,7 +128,7 @@ TEST(CellLook, ASelectedCellsGradientRunsVertically) {
 TEST(CellLook, DisjunctCellSelectionColoursTheListedCellsAndNotTheCurrentOne) {
     auto G = Table();
     G->MouseActions()->SetDisjunctCellSelect(true);
-    G->SelectedCells()->Add(3 | 2 << 16);
+    G->SelectedCells()->Add(3, 2);
     G->SetCol(1);
     G->SetRow(1);
     EXPECT_EQ(LookOf(*G, 3, 2).Brush, 0xEACAB6);

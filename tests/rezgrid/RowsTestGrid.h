@@ -7,8 +7,9 @@
 
 #include "RezGrid.h"
 
-inline std::unique_ptr<TRezUzevirOraz> NewGrid(int Cols, int Rows) {
-    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
+template <class TGrid = TRezUzevirOraz>
+std::unique_ptr<TGrid> NewGrid(int Cols, int Rows) {
+    auto G = std::make_unique<TGrid>(nullptr);
     G->SetFixedRows(0);
     G->SetFixedCols(0);
     G->SetColCount(Cols);
