@@ -67,6 +67,28 @@ void ShowQtPopup(TPopupMenu* Menu, TPoint ScreenPoint)
     popup->popup(QPoint(ScreenPoint.X, ScreenPoint.Y));
 }
 
+// The modal menu of TrackPopup: each action carries its item's id.
+int ExecQtPopup(TPopupMenu* Menu, TPoint ScreenPoint)
+{
+    QMenu popup;
+    popup.setObjectName(QString::fromStdString(Menu->Name()));
+    TMenuItem* root = Menu->Items();
+    for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem* item = root->Items(i);
+        if (!item->Visible())
+            continue;
+        if (item->IsLine()) {
+            popup.addSeparator();
+            continue;
+        }
+        QAction* action = popup.addAction(MenuText(item));
+        action->setEnabled(item->Enabled());
+        action->setData(i + 1);
+    }
+    QAction* chosen = popup.exec(QPoint(ScreenPoint.X, ScreenPoint.Y));
+    return chosen ? chosen->data().toInt() : 0;
+}
+
 }  // namespace
 
 void FillQtMenu(QMenu* Target, TMenu* Menu, TMenuItem* Parent)
@@ -76,10 +98,8 @@ void FillQtMenu(QMenu* Target, TMenu* Menu, TMenuItem* Parent)
 
 void InstallQtPopupMenus(bool Install)
 {
-    if (Install)
-        TPopupMenu::DefaultShow() = ShowQtPopup;
-    else
-        TPopupMenu::DefaultShow() = nullptr;
+    TPopupMenu::DefaultShow() = Install ? ShowQtPopup : nullptr;
+    TPopupMenu::ModalPopup() = Install ? ExecQtPopup : nullptr;
 }
 
 bool FixedSizeForm(const TWinControl* Control)

@@ -193,6 +193,25 @@ void Utf8Append(std::string& Out, char32_t Ch) {
     }
 }
 
+std::u32string Utf8ToUtf32(std::string_view S) {
+    std::u32string out;
+    out.reserve(S.size());
+    std::size_t pos = 0;
+    char32_t ch;
+    while (pos < S.size()) {
+        Utf8Decode(S, pos, ch);
+        out.push_back(ch);
+    }
+    return out;
+}
+
+std::string Utf32ToUtf8(std::u32string_view S) {
+    std::string out;
+    out.reserve(S.size());
+    for (char32_t c : S) Utf8Append(out, c);
+    return out;
+}
+
 std::size_t Utf8Length(std::string_view S) {
     std::size_t n = 0;
     std::size_t pos = 0;

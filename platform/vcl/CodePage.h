@@ -57,6 +57,9 @@ bool IsLatin1Text(std::string_view Utf8);
 bool Utf8Decode(std::string_view Utf8, std::size_t& Pos, char32_t& Ch);
 // Appends Ch encoded as UTF-8; surrogates and values beyond U+10FFFF append U+FFFD.
 void Utf8Append(std::string& Out, char32_t Ch);
+// The characters of Utf8 (an invalid byte gives U+FFFD) and back.
+std::u32string Utf8ToUtf32(std::string_view Utf8);
+std::string Utf32ToUtf8(std::u32string_view Utf32);
 // Number of characters; each invalid byte counts as one.
 std::size_t Utf8Length(std::string_view Utf8);
 bool IsValidUtf8(std::string_view Utf8);

@@ -3,6 +3,7 @@
 #include "Menus.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <deque>
 #include <map>
@@ -241,6 +242,29 @@ HWND GetCapture()
         if (auto* win = dynamic_cast<TWinControl*>(c))
             return win->WindowHandle();
     return nullptr;
+}
+
+namespace {
+std::atomic<unsigned> BeepCount{0};
+std::atomic<TBeepSound> BeepSound{nullptr};
+}  // namespace
+
+bool MessageBeep(UINT Type)
+{
+    ++BeepCount;
+    if (TBeepSound sound = BeepSound.load())
+        sound(Type);
+    return true;
+}
+
+unsigned MessageBeepCount()
+{
+    return BeepCount.load();
+}
+
+TBeepSound SetMessageBeepSound(TBeepSound Sound)
+{
+    return BeepSound.exchange(Sound);
 }
 
 short GetKeyState(int VirtKey)
@@ -1128,8 +1152,62 @@ void TWinControl::CreateHandle()
     }
 }
 
+void TWinControl::CreateParams(TCreateParams& Params)
+{
+    Params.Style = WS_CHILD | (Visible() ? WS_VISIBLE : 0) | (FTabStop ? WS_TABSTOP : 0);
+    Params.ExStyle = 0;
+    if (FBorderStyle == bsSingle) {
+        if (Ctl3D())
+            Params.ExStyle |= WS_EX_CLIENTEDGE;
+        else
+            Params.Style |= WS_BORDER;
+    }
+}
+
+DWORD TWinControl::WindowStyle()
+{
+    if (FHandle)
+        return FParams.Style;
+    TCreateParams params;
+    CreateParams(params);
+    return params.Style;
+}
+
+void TWinControl::RecreateWnd()
+{
+    if (!FHandle)
+        return;
+    const bool focused = Focused();
+    DestroyHandle();
+    CreateHandle();
+    if (focused && CanFocus())
+        SetFocus();
+}
+
+void TWinControl::NotifyParent(unsigned Code)
+{
+    const WPARAM w = MAKEWPARAM(0, Code);
+    if (FHandle && FParent && FParent->FHandle)
+        SendMessage(FParent->FHandle, WM_COMMAND, w, reinterpret_cast<LPARAM>(FHandle));
+    else
+        Perform(CN_COMMAND, w, reinterpret_cast<LPARAM>(FHandle));
+}
+
+LRESULT TWinControl::NotifyParent(NMHDR& Header, unsigned Code)
+{
+    Header.hwndFrom = FHandle;
+    Header.idFrom = 0;
+    Header.code = Code;
+    const LPARAM l = reinterpret_cast<LPARAM>(&Header);
+    if (FHandle && FParent && FParent->FHandle)
+        return SendMessage(FParent->FHandle, WM_NOTIFY, 0, l);
+    return Perform(CN_NOTIFY, 0, l);
+}
+
 void TWinControl::CreateWnd()
 {
+    FParams = {};
+    CreateParams(FParams);
     auto& sys = System();
     FHandle = reinterpret_cast<HWND>(sys.NextHandle++);
     {
@@ -1555,6 +1633,22 @@ void TWinControl::Dispatch(TMessage& Message)
     case WM_PAINT:
         PaintControls();
         break;
+    case WM_COMMAND:
+        // A child's notification goes back to the child (a window sending
+        // one to itself included).
+        if (TWinControl* from = FindControl(reinterpret_cast<HWND>(Message.LParam)))
+            Message.Result = from->Perform(CN_COMMAND, Message.WParam, Message.LParam);
+        else
+            TControl::Dispatch(Message);
+        break;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(Message.LParam);
+        if (TWinControl* from = header ? FindControl(header->hwndFrom) : nullptr)
+            Message.Result = from->Perform(CN_NOTIFY, Message.WParam, Message.LParam);
+        else
+            TControl::Dispatch(Message);
+        break;
+    }
     default:
         TControl::Dispatch(Message);
         break;

@@ -463,6 +463,13 @@ private:
 
 // ---- TWinControl -----------------------------------------------------------------------
 
+// The style bits a window is made with (the window system's GWL_STYLE and
+// GWL_EXSTYLE): CreateParams chooses them before each window is made.
+struct TCreateParams {
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+};
+
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* AOwner);
@@ -506,6 +513,20 @@ public:
     // Places the aligned children within the client area.
     void Realign();
 
+    // The style of the window: as CreateParams chose it when the window was
+    // made, or, without a window, as CreateParams says now.
+    DWORD WindowStyle();
+    // Makes the window again (CreateParams runs anew), keeping what the
+    // control holds and the focus; nothing without a window.
+    void RecreateWnd();
+    // Tells the parent window of a notification of this control: WM_COMMAND
+    // (0, Code) with the control's window, which the parent reflects back as
+    // CN_COMMAND. Without a window the control gets CN_COMMAND at once.
+    void NotifyParent(unsigned Code);
+    // The same for a WM_NOTIFY record (its hwndFrom and code are filled in
+    // here); returns the result.
+    LRESULT NotifyParent(NMHDR& Header, unsigned Code);
+
     // Scroll-bar state as shown on the window; the client area loses their width.
     bool HorzScrollBarVisible() const { return FHorzScrollBar; }
     bool VertScrollBarVisible() const { return FVertScrollBar; }
@@ -539,6 +560,7 @@ public:
     virtual bool IsTopLevelWindow() const { return false; }
 
 protected:
+    virtual void CreateParams(TCreateParams& Params);
     virtual void CreateWnd();
     virtual void DestroyWnd();
     virtual void CreateHandle();
@@ -568,6 +590,7 @@ private:
     std::vector<TControl*> FControls;   // borrowed: the owner frees them
     HWND FHandle = nullptr;
     std::unique_ptr<TWindowPeer> FPeer;
+    TCreateParams FParams;
     TBorderStyle FBorderStyle = bsNone;
     bool FTabStop = false;
     int FTabOrder = -1;

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "Controls.h"
+#include "CodePage.h"
 #include "GridStore.h"
+#include "Mask.h"
 
 struct TGridCoord {
     int X = 0;
@@ -62,9 +64,9 @@ struct TGridDrawInfo {
 
 class TCustomGrid;
 
-// The class library's in-place editor: a headless single-line edit over the
+// The class library's in-place editor: a borderless masked edit over the
 // current cell. Each change of its text goes to the grid's SetEditText.
-class TInplaceEdit : public TWinControl {
+class TInplaceEdit : public TCustomMaskEdit {
 public:
     explicit TInplaceEdit(TComponent* AOwner);
 
@@ -72,28 +74,20 @@ public:
     void SetGrid(TCustomGrid* Value) { FGrid = Value; }
     // Places the editor over Rect (grid client coordinates) and shows it.
     void Move(const TRect& Rect);
-    // Takes the text of the grid's current cell.
+    // Takes the text and edit mask of the grid's current cell.
     virtual void UpdateContents();
-    void SelectAll() { FAllSelected = true; }
-    void Deselect() { FAllSelected = false; }
-    bool AllSelected() const { return FAllSelected; }
-    // Characters the editor takes; 0 = no limit.
-    int MaxLength() const { return FMaxLength; }
-    void SetMaxLength(int Value) { FMaxLength = Value; }
-    const std::string& EditMask() const { return FEditMask; }
+    // The caret to the end of the text, nothing selected.
+    void Deselect() { SetSelStart(int(Utf8Length(EditText()))); }
 
 protected:
+    void CreateParams(TCreateParams& Params) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(wchar_t& Key) override;
-    void Dispatch(TMessage& Message) override;
     // The text changed: the grid hears it.
-    virtual void Change();
+    void Change() override;
 
 private:
     TCustomGrid* FGrid = nullptr;   // borrowed: the grid owns the editor
-    bool FAllSelected = false;
-    int FMaxLength = 0;
-    std::string FEditMask;
 };
 
 // ---- TCustomGrid ----------------------------------------------------------------------

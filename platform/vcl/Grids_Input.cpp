@@ -588,11 +588,20 @@ void TCustomGrid::InvalidateEditor()
 
 // ---- TInplaceEdit ------------------------------------------------------------------------------
 
-TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TWinControl(AOwner)
+TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner)
 {
     SetVisible(false);
     SetTabStop(false);
     SetParentColor(false);
+    SetBorderStyle(bsNone);
+    SetAutoSelect(false);
+}
+
+void TInplaceEdit::CreateParams(TCreateParams& Params)
+{
+    // Lines break only where the text breaks them.
+    TCustomMaskEdit::CreateParams(Params);
+    Params.Style |= ES_MULTILINE;
 }
 
 void TInplaceEdit::Move(const TRect& Rect)
@@ -605,23 +614,17 @@ void TInplaceEdit::UpdateContents()
 {
     if (!FGrid)
         return;
-    FEditMask = FGrid->GetEditMask(FGrid->Col(), FGrid->Row());
     // Setting the text from the cell is not a change of the cell.
     TCustomGrid* grid = FGrid;
     FGrid = nullptr;
+    SetEditMask(grid->GetEditMask(grid->Col(), grid->Row()));
     SetText(grid->GetEditText(grid->Col(), grid->Row()));
     FGrid = grid;
 }
 
-void TInplaceEdit::Dispatch(TMessage& Message)
-{
-    TWinControl::Dispatch(Message);
-    if (Message.Msg == CM_TEXTCHANGED)
-        Change();
-}
-
 void TInplaceEdit::Change()
 {
+    TCustomMaskEdit::Change();
     if (FGrid && FGrid->FEditorMode)
         FGrid->UpdateText();
 }
@@ -654,7 +657,7 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
         break;
     }
     if (Key != 0)
-        TWinControl::KeyDown(Key, Shift);
+        TCustomMaskEdit::KeyDown(Key, Shift);
 }
 
 void TInplaceEdit::KeyPress(wchar_t& Key)
@@ -675,38 +678,6 @@ void TInplaceEdit::KeyPress(wchar_t& Key)
             Key = 0;
         break;
     }
-    if (Key == 0)
-        return;
-    TWinControl::KeyPress(Key);
-    if (Key == 0)
-        return;
-    // The headless edit types the character itself.
-    std::string text = FAllSelected ? std::string() : Text();
-    if (Key == 8) {
-        if (!text.empty()) {
-            size_t cut = text.size() - 1;
-            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-                --cut;
-            text.erase(cut);
-        }
-    } else if (Key >= 32) {
-        char32_t c = char32_t(Key);
-        if (c < 0x80) {
-            text += char(c);
-        } else if (c < 0x800) {
-            text += char(0xC0 | (c >> 6));
-            text += char(0x80 | (c & 0x3F));
-        } else {
-            text += char(0xE0 | (c >> 12));
-            text += char(0x80 | ((c >> 6) & 0x3F));
-            text += char(0x80 | (c & 0x3F));
-        }
-        const auto characters = std::count_if(text.begin(), text.end(), [](char b) {
-            return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
-        });
-        if (FMaxLength > 0 && characters > FMaxLength)
-            return;
-    }
-    FAllSelected = false;
-    SetText(text);
+    if (Key != 0)
+        TCustomMaskEdit::KeyPress(Key);
 }

@@ -277,6 +277,26 @@ std::function<void(TPopupMenu*, TPoint)>& TPopupMenu::DefaultShow()
     return show;
 }
 
+TPopupMenu::TModalPopup& TPopupMenu::ModalPopup()
+{
+    static TModalPopup modal;
+    return modal;
+}
+
+int TPopupMenu::TrackPopup(int X, int Y, TWinControl* Owner)
+{
+    FPopupPoint = Point(X, Y);
+    if (OnPopup)
+        OnPopup(this);
+    int id = ModalPopup() ? ModalPopup()(this, FPopupPoint) : 0;
+    // An id the menu does not have is a dismissal.
+    if (id < 0 || id > Items()->Count())
+        id = 0;
+    if (id > 0 && Owner && Owner->HandleAllocated())
+        SendMessage(Owner->WindowHandle(), WM_COMMAND, MAKEWPARAM(unsigned(id), 0), 0);
+    return id;
+}
+
 void TPopupMenu::Popup(int X, int Y)
 {
     FPopupPoint = Point(X, Y);

@@ -132,7 +132,17 @@ public:
     TComponent* PopupComponent() const { return FPopupComponent; }
     void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
 
+    // Shows the menu at the screen point (X, Y) and waits for the user: the
+    // chosen item's id, its 1-based place among the menu's items, goes to
+    // Owner as WM_COMMAND (id, 0) and is returned; 0 when the menu was
+    // dismissed. The items' OnClick does not run.
+    int TrackPopup(int X, int Y, TWinControl* Owner);
+
     TNotifyEvent OnPopup;
+    // Runs a TrackPopup: the window host's modal menu, or a test's script.
+    // Returns the chosen id (0: none); unset, every menu is dismissed.
+    using TModalPopup = std::function<int(TPopupMenu* Menu, TPoint ScreenPoint)>;
+    static TModalPopup& ModalPopup();
     // The window host shows the menu here; headless it stays unset.
     std::function<void(TPopupMenu* Menu, TPoint ScreenPoint)> OnShow;
 

@@ -2,49 +2,11 @@
 
 #include <algorithm>
 
-#include "Clipbrd.h"
+#include "CodePage.h"
 #include "Forms.h"
+#include "SysUtils.h"
 
 namespace {
-
-// Text positions count code points of the UTF-8 text.
-std::u32string Decode(const std::string& S)
-{
-    std::u32string out;
-    for (size_t i = 0; i < S.size();) {
-        unsigned char c = S[i];
-        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-        for (int k = 1; k < n && i + k < S.size(); ++k)
-            cp = (cp << 6) | (S[i + k] & 0x3F);
-        out.push_back(cp);
-        i += n;
-    }
-    return out;
-}
-
-std::string Encode(const std::u32string& S)
-{
-    std::string out;
-    for (char32_t c : S) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 bool CanActivate(const TControl* C)
 {
@@ -124,198 +86,6 @@ void TLabel::Dispatch(TMessage& Message)
     TGraphicControl::Dispatch(Message);
     if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_FONTCHANGED)
         AdjustBounds();
-}
-
-// ---- TCustomEdit -----------------------------------------------------------------------------
-
-TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner)
-{
-    SetBounds(0, 0, 121, 21);
-    SetTabStop(true);
-    SetBorderStyle(bsSingle);
-    SetColor(clWindow);
-}
-
-void TCustomEdit::SetMaxLength(int Value)
-{
-    FMaxLength = Value < 0 ? 0 : Value;
-    ViewChanged();
-}
-
-void TCustomEdit::SetReadOnly(bool Value)
-{
-    FReadOnly = Value;
-    ViewChanged();
-}
-
-void TCustomEdit::SetSelStart(int Value)
-{
-    const int n = int(Decode(Text()).size());
-    FSelStart = std::clamp(Value, 0, n);
-    FSelLength = 0;
-    FCaretAtStart = false;
-    ViewChanged();
-}
-
-void TCustomEdit::SetSelLength(int Value)
-{
-    const int n = int(Decode(Text()).size());
-    FSelLength = std::clamp(Value, 0, n - FSelStart);
-    FCaretAtStart = false;
-    ViewChanged();
-}
-
-void TCustomEdit::SelectAll()
-{
-    FSelStart = 0;
-    FSelLength = int(Decode(Text()).size());
-    FCaretAtStart = false;
-    ViewChanged();
-}
-
-void TCustomEdit::UserSelected(int Start, int Length, bool CaretAtStart)
-{
-    // The widget shows it already: nothing to tell it back.
-    const int n = int(Decode(Text()).size());
-    FSelStart = std::clamp(Start, 0, n);
-    FSelLength = std::clamp(Length, 0, n - FSelStart);
-    FCaretAtStart = CaretAtStart && FSelLength > 0;
-}
-
-std::string TCustomEdit::SelText() const
-{
-    const std::u32string t = Decode(Text());
-    const int start = std::min<int>(FSelStart, int(t.size()));
-    return Encode(t.substr(start, std::min<int>(FSelLength, int(t.size()) - start)));
-}
-
-void TCustomEdit::SetSelText(const std::string& Value)
-{
-    std::u32string t = Decode(Text());
-    const std::u32string insert = Decode(Value);
-    const int start = std::min<int>(FSelStart, int(t.size()));
-    t.replace(start, std::min<int>(FSelLength, int(t.size()) - start), insert);
-    FSelStart = start + int(insert.size());
-    FSelLength = 0;
-    FCaretAtStart = false;
-    const std::string text = Encode(t);
-    if (text != Text())
-        SetText(text);
-    else
-        ViewChanged();
-}
-
-void TCustomEdit::CopyToClipboard()
-{
-    if (FSelLength > 0 && FPasswordChar == '\0')
-        Clipboard().SetAsText(SelText());
-}
-
-void TCustomEdit::CutToClipboard()
-{
-    if (FReadOnly || FPasswordChar != '\0')
-        return;
-    CopyToClipboard();
-    SetSelText("");
-}
-
-void TCustomEdit::PasteFromClipboard()
-{
-    if (FReadOnly || !Clipboard().HasFormat(CF_TEXT))
-        return;
-    // One line: a pasted line break ends the text there.
-    std::string text = Clipboard().AsText();
-    text = text.substr(0, text.find_first_of("\r\n"));
-    SetSelText(text);
-}
-
-void TCustomEdit::SetImeDisabled(bool Value)
-{
-    FImeDisabled = Value;
-    ViewChanged();
-}
-
-void TCustomEdit::SetPasswordChar(char Value)
-{
-    FPasswordChar = Value;
-    ViewChanged();
-}
-
-void TCustomEdit::Change()
-{
-    if (OnChange)
-        OnChange(this);
-}
-
-void TCustomEdit::UserEdited(const std::string& NewText, int CaretPos)
-{
-    FSelStart = std::max(0, CaretPos);
-    FSelLength = 0;
-    FCaretAtStart = false;
-    SetText(NewText);
-}
-
-// A typed character: Backspace deletes, other control characters do nothing.
-void TCustomEdit::TypeChar(wchar_t Key)
-{
-    if (FReadOnly || (Key < 32 && Key != 8))
-        return;
-    std::u32string t = Decode(Text());
-    int start = std::min<int>(FSelStart, int(t.size()));
-    int len = std::min<int>(FSelLength, int(t.size()) - start);
-    if (Key == 8) {
-        if (len == 0 && start > 0) {
-            --start;
-            len = 1;
-        }
-        t.erase(start, len);
-    } else {
-        if (FMaxLength > 0 && int(t.size()) - len + 1 > FMaxLength)
-            return;
-        t.replace(start, len, 1, char32_t(Key));
-        ++start;
-    }
-    FSelStart = start;
-    FSelLength = 0;
-    FCaretAtStart = false;
-    SetText(Encode(t));
-}
-
-void TCustomEdit::Dispatch(TMessage& Message)
-{
-    if (Message.Msg == WM_CHAR) {
-        const wchar_t typed = wchar_t(Message.WParam & 0xFFFF);
-        TWinControl::Dispatch(Message);
-        const wchar_t key = wchar_t(Message.WParam & 0xFFFF);
-        // A native widget types the unchanged key itself (input methods
-        // included); a replaced one is typed here and the widget's eaten.
-        if (key != 0 && (!FView || key != typed)) {
-            TypeChar(key);
-            Message.Result = 1;
-        }
-        return;
-    }
-    switch (Message.Msg) {
-    case WM_COPY: CopyToClipboard(); return;
-    case WM_CUT: CutToClipboard(); return;
-    case WM_PASTE: PasteFromClipboard(); return;
-    case WM_CLEAR:
-        if (!FReadOnly)
-            SetSelText("");
-        return;
-    default: break;
-    }
-    TWinControl::Dispatch(Message);
-    if (Message.Msg == CM_TEXTCHANGED) {
-        const int n = int(Decode(Text()).size());
-        FSelStart = std::min(FSelStart, n);
-        FSelLength = std::min(FSelLength, n - FSelStart);
-        FCaretAtStart = FCaretAtStart && FSelLength > 0;
-        ViewChanged();
-        Change();
-    } else if (Message.Msg == CM_ENABLEDCHANGED) {
-        ViewChanged();
-    }
 }
 
 // ---- TButton ---------------------------------------------------------------------------------
@@ -476,13 +246,16 @@ void TComboBox::SetText(const std::string& Value)
     }
     const int i = FItems->IndexOf(Value);
     FItemIndex = i;
-    TControl::SetText(Value);
+    SetTextQuietly(Value);
     ViewChanged();
 }
 
 void TComboBox::SetTextQuietly(const std::string& Value)
 {
     TControl::SetText(Value);
+    // A new text is selected whole, as the window selects a chosen item.
+    FSelStart = 0;
+    FSelLength = FStyle == csDropDownList ? 0 : int(Utf8Length(Value));
 }
 
 void TComboBox::SetDropDownCount(int Value)
@@ -497,18 +270,72 @@ void TComboBox::SetDroppedWidth(int Value)
     ViewChanged();
 }
 
+void TComboBox::SetMaxLength(int Value)
+{
+    FMaxLength = std::max(0, Value);
+    ViewChanged();
+}
+
+int TComboBox::ItemHeight() const
+{
+    return FItemHeight > 0 ? FItemHeight : FontTextMeasurer().LineHeight(*Font()) + 2;
+}
+
+void TComboBox::SetItemHeight(int Value)
+{
+    if (Value > 0)
+        FItemHeight = Value;
+    ViewChanged();
+}
+
+void TComboBox::SetSelStart(int Value)
+{
+    FSelStart = std::clamp(Value, 0, int(Utf8Length(Text())));
+    FSelLength = 0;
+    ViewChanged();
+}
+
+void TComboBox::SetSelLength(int Value)
+{
+    FSelLength = std::clamp(Value, 0, int(Utf8Length(Text())) - FSelStart);
+    ViewChanged();
+}
+
+std::string TComboBox::SelText() const
+{
+    const std::u32string t = Utf8ToUtf32(Text());
+    const int start = std::min<int>(FSelStart, int(t.size()));
+    return Utf32ToUtf8(t.substr(start, std::min<int>(FSelLength, int(t.size()) - start)));
+}
+
+void TComboBox::SetDroppedDown(bool Value)
+{
+    if (FDroppedDown == Value)
+        return;
+    if (Value) {
+        NotifyParent(CBN_DROPDOWN);
+        FDroppedDown = true;
+    } else {
+        FDroppedDown = false;
+        NotifyParent(CBN_CLOSEUP);
+    }
+    ViewChanged();
+}
+
 void TComboBox::UserDropDown()
 {
+    if (FDroppedDown)
+        return;
+    NotifyParent(CBN_DROPDOWN);
     FDroppedDown = true;
-    if (OnDropDown)
-        OnDropDown(this);
 }
 
 void TComboBox::UserCloseUp()
 {
+    if (!FDroppedDown)
+        return;
     FDroppedDown = false;
-    if (OnCloseUp)
-        OnCloseUp(this);
+    NotifyParent(CBN_CLOSEUP);
 }
 
 void TComboBox::UserSelect(int Index)
@@ -518,11 +345,7 @@ void TComboBox::UserSelect(int Index)
     FItemIndex = Index;
     SetTextQuietly(FItems->Strings(Index));
     ViewChanged();
-    Click();
-    if (OnSelect)
-        OnSelect(this);
-    else
-        Change();
+    NotifyParent(CBN_SELCHANGE);
 }
 
 void TComboBox::UserEdited(const std::string& NewText)
@@ -530,8 +353,17 @@ void TComboBox::UserEdited(const std::string& NewText)
     if (FStyle == csDropDownList)
         return;
     FItemIndex = FItems->IndexOf(NewText);
-    SetTextQuietly(NewText);
-    Change();
+    TControl::SetText(NewText);
+    FSelStart = int(Utf8Length(NewText));
+    FSelLength = 0;
+    NotifyParent(CBN_EDITCHANGE);
+}
+
+void TComboBox::UserSelected(int Start, int Length)
+{
+    const int n = int(Utf8Length(Text()));
+    FSelStart = std::clamp(Start, 0, n);
+    FSelLength = std::clamp(Length, 0, n - FSelStart);
 }
 
 void TComboBox::Change()
@@ -540,21 +372,201 @@ void TComboBox::Change()
         OnChange(this);
 }
 
-void TComboBox::Dispatch(TMessage& Message)
+void TComboBox::DropDown()
 {
-    if (Message.Msg == CB_SETDROPPEDWIDTH) {
-        // The list is never narrower than the control; the width in effect is returned.
-        SetDroppedWidth(int(Message.WParam));
-        Message.Result = std::max(FDroppedWidth, Width());
+    if (OnDropDown)
+        OnDropDown(this);
+}
+
+void TComboBox::CloseUp()
+{
+    if (OnCloseUp)
+        OnCloseUp(this);
+}
+
+void TComboBox::Select()
+{
+    if (OnSelect)
+        OnSelect(this);
+    else
+        Change();
+}
+
+void TComboBox::KeyDown(Word& Key, TShiftState Shift)
+{
+    TWinControl::KeyDown(Key, Shift);
+    // A native combo opens and steps its list itself; headless, the keys do it here.
+    if (NativeView() || Key == 0)
+        return;
+    if (Key == VK_F4 || (Key == VK_DOWN && Shift.Contains(ssAlt)) || (Key == VK_UP && Shift.Contains(ssAlt))) {
+        SetDroppedDown(!FDroppedDown);
+        Key = 0;
         return;
     }
-    if (Message.Msg == CB_GETDROPPEDWIDTH) {
-        Message.Result = std::max(FDroppedWidth, Width());
+    if (FDroppedDown && (Key == VK_RETURN || Key == VK_ESCAPE)) {
+        SetDroppedDown(false);
+        Key = 0;
         return;
+    }
+    const int count = FItems->Count();
+    int target = -1;
+    if (Key == VK_DOWN)
+        target = std::min(count - 1, FItemIndex + 1);
+    else if (Key == VK_UP)
+        target = std::max(0, FItemIndex - 1);
+    if (target >= 0 && target != FItemIndex) {
+        UserSelect(target);
+        Key = 0;
+    }
+}
+
+void TComboBox::ComboMessage(TMessage& Message)
+{
+    const int count = FItems->Count();
+    const int index = int(Message.WParam);
+    const bool inList = index >= 0 && index < count;
+    switch (Message.Msg) {
+    case CB_GETCOUNT: Message.Result = count; break;
+    case CB_GETCURSEL: Message.Result = FItemIndex; break;
+    case CB_SETCURSEL:
+        SetItemIndex(inList ? index : -1);
+        Message.Result = inList ? index : CB_ERR;
+        break;
+    case CB_GETLBTEXTLEN:
+        Message.Result = inList ? LRESULT(FItems->Strings(index).size()) : CB_ERR;
+        break;
+    case CB_GETLBTEXT: {
+        char* buffer = reinterpret_cast<char*>(Message.LParam);
+        if (!inList || !buffer) {
+            Message.Result = CB_ERR;
+            break;
+        }
+        const std::string& item = FItems->Strings(index);
+        std::copy(item.begin(), item.end(), buffer);
+        buffer[item.size()] = '\0';
+        Message.Result = LRESULT(item.size());
+        break;
+    }
+    case CB_FINDSTRINGEXACT: {
+        // Case-insensitive, from the item after WParam on, round to the start.
+        const char* text = reinterpret_cast<const char*>(Message.LParam);
+        Message.Result = CB_ERR;
+        const int from = inList ? index + 1 : 0;
+        for (int k = 0; text && k < count; ++k) {
+            const int i = (from + k) % count;
+            if (AnsiCompareText(FItems->Strings(i), text) == 0) {
+                Message.Result = i;
+                break;
+            }
+        }
+        break;
+    }
+    case CB_SETITEMHEIGHT: {
+        const int height = int(Message.LParam);
+        if (height <= 0 || height > 255) {
+            Message.Result = CB_ERR;
+        } else if (index == -1) {
+            // The edit part: the control is that high with its frame.
+            SetHeight(height + 6);
+            Message.Result = CB_OKAY;
+        } else {
+            SetItemHeight(height);
+            Message.Result = CB_OKAY;
+        }
+        break;
+    }
+    case CB_GETITEMHEIGHT: Message.Result = index == -1 ? Height() - 6 : ItemHeight(); break;
+    case CB_SETEDITSEL: {
+        if (FStyle == csDropDownList) {
+            Message.Result = CB_ERR;
+            break;
+        }
+        const int n = int(Utf8Length(Text()));
+        const int start = short(Message.LParamLo());
+        const int end = short(Message.LParamHi());
+        if (start < 0) {
+            FSelStart = std::min(FSelStart + FSelLength, n);
+            FSelLength = 0;
+        } else {
+            const int s = std::min(start, n);
+            const int e = end < 0 ? n : std::clamp(end, s, n);
+            FSelStart = s;
+            FSelLength = e - s;
+        }
+        ViewChanged();
+        Message.Result = 1;
+        break;
+    }
+    case CB_GETEDITSEL: {
+        const int start = FSelStart;
+        const int end = FSelStart + FSelLength;
+        if (Message.WParam)
+            *reinterpret_cast<DWORD*>(Message.WParam) = DWORD(start);
+        if (Message.LParam)
+            *reinterpret_cast<DWORD*>(Message.LParam) = DWORD(end);
+        Message.Result = LRESULT((unsigned(start) & 0xFFFF) | ((unsigned(end) & 0xFFFF) << 16));
+        break;
+    }
+    case CB_SHOWDROPDOWN:
+        SetDroppedDown(Message.WParam != 0);
+        Message.Result = 1;
+        break;
+    case CB_GETDROPPEDSTATE: Message.Result = FDroppedDown; break;
+    case CB_LIMITTEXT:
+        SetMaxLength(index);
+        Message.Result = 1;
+        break;
+    case CB_SETDROPPEDWIDTH:
+        // The list is never narrower than the control; the width in effect is returned.
+        SetDroppedWidth(index);
+        Message.Result = std::max(FDroppedWidth, Width());
+        break;
+    case CB_GETDROPPEDWIDTH: Message.Result = std::max(FDroppedWidth, Width()); break;
+    default: break;
+    }
+}
+
+void TComboBox::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case CB_GETCOUNT: case CB_GETCURSEL: case CB_SETCURSEL: case CB_GETLBTEXTLEN: case CB_GETLBTEXT:
+    case CB_FINDSTRINGEXACT: case CB_SETITEMHEIGHT: case CB_GETITEMHEIGHT: case CB_SETEDITSEL:
+    case CB_GETEDITSEL: case CB_SHOWDROPDOWN: case CB_GETDROPPEDSTATE: case CB_LIMITTEXT:
+    case CB_SETDROPPEDWIDTH: case CB_GETDROPPEDWIDTH:
+        ComboMessage(Message);
+        return;
+    case CN_COMMAND:
+        switch (HIWORD(Message.WParam)) {
+        case CBN_SELCHANGE:
+            if (FItemIndex >= 0)
+                SetTextQuietly(FItems->Strings(FItemIndex));
+            Click();
+            Select();
+            break;
+        case CBN_EDITCHANGE: Change(); break;
+        case CBN_DROPDOWN: DropDown(); break;
+        case CBN_CLOSEUP: CloseUp(); break;
+        case CBN_DBLCLK: DblClick(); break;
+        default: break;
+        }
+        return;
+    default: break;
     }
     TWinControl::Dispatch(Message);
     if (Message.Msg == CM_ENABLEDCHANGED)
         ViewChanged();
+}
+
+std::string ComboItemText(HWND Combo, int Index)
+{
+    const LRESULT length = SendMessage(Combo, CB_GETLBTEXTLEN, WPARAM(Index), 0);
+    if (length < 0)
+        return {};
+    std::string buffer(std::size_t(length) + 1, '\0');
+    if (SendMessage(Combo, CB_GETLBTEXT, WPARAM(Index), reinterpret_cast<LPARAM>(buffer.data())) < 0)
+        return {};
+    buffer.resize(std::size_t(length));
+    return buffer;
 }
 
 // ---- TGroupBox -------------------------------------------------------------------------------

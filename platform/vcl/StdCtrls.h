@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes.h"
 #include "Controls.h"
@@ -65,6 +66,18 @@ private:
 
 // ---- TEdit ---------------------------------------------------------------------------------
 
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+// Edit-control style bits beside the ES_* ones of Windows.h.
+constexpr DWORD ES_UPPERCASE = 0x0008;
+constexpr DWORD ES_LOWERCASE = 0x0010;
+constexpr DWORD ES_NOHIDESEL = 0x0100;
+
+// A single-line edit; a descendant's CreateParams may make it multi-line
+// (ES_MULTILINE: lines break at CR LF, and wrap at the formatting rectangle
+// unless ES_AUTOHSCROLL), right-aligned or centred, or let it take Enter
+// (ES_WANTRETURN). Positions count characters of the UTF-8 text; CR and LF
+// count one each. The EM_* messages work with or without a window.
 class TCustomEdit : public TWinControl, public TNativeViewHolder {
 public:
     explicit TCustomEdit(TComponent* AOwner);
@@ -98,6 +111,38 @@ public:
     // Shown for every character instead of the text ('\0': the text itself).
     char PasswordChar() const { return FPasswordChar; }
     void SetPasswordChar(char Value);
+    // Selects the whole text when the edit is entered (not by a click).
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+    // The height follows the font: set now, and again when the font of the
+    // shown edit changes.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    // Typed letters (and the text when set) in upper or lower case.
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase Value);
+    // The selection is shown only while the edit has the focus.
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool Value);
+    // Left, right or centred text (the window is made again).
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+
+    // Where the text is laid out, in client coordinates: EM_SETRECT sets it
+    // until the next resize; by default the client area less one pixel.
+    TRect FormattingRect() const;
+    int LineCount();
+    // The line of character Index (clamped to the text).
+    int LineFromChar(int Index);
+    // Client position of the top-left of character Index (the end of the
+    // text for Index past it).
+    TPoint PosFromChar(int Index);
+    // The character whose left half or the one before whose right half lies
+    // under P, on the line under P (clamped to the lines); Line gets the line.
+    int CharFromPos(TPoint P, int* Line = nullptr);
+    // What the edit shows: the text, or the password character for each character.
+    std::string ShownText();
+
     // The user changed the text in the native widget.
     void UserEdited(const std::string& NewText, int CaretPos);
     // The user moved the caret or the selection in the native widget.
@@ -106,11 +151,31 @@ public:
     TNotifyEvent OnChange;
 
 protected:
+    // OnChange; reached through EN_CHANGE reflected from the parent.
     virtual void Change();
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
     void Dispatch(TMessage& Message) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    // Types Key at the caret as the window does (Backspace deletes, Enter
+    // breaks the line of a multi-line edit, other control characters do
+    // nothing); false when nothing changed.
+    virtual bool TypeChar(wchar_t Key);
+    // Whether a native widget types the keys it shows itself (a masked edit
+    // types every key through TypeChar).
+    virtual bool TypesNatively() const { return true; }
+    // Sets the text and selection at once, as typing does.
+    void Replace(const std::string& Text, int SelStart, int SelLength);
 
 private:
-    void TypeChar(wchar_t Key);
+    struct TLine {
+        int Start;    // first character
+        int Length;   // characters shown, the line break not counted
+    };
+    std::vector<TLine> Lines(const std::u32string& Shown);
+    int LineLeft(const std::u32string& Shown, const TLine& Line);
+    void AdjustHeight();
+    void EditMessage(TMessage& Message);
     int FMaxLength = 0;
     bool FReadOnly = false;
     int FSelStart = 0;
@@ -118,6 +183,13 @@ private:
     bool FCaretAtStart = false;
     bool FImeDisabled = false;
     char FPasswordChar = '\0';
+    bool FAutoSelect = true;
+    bool FAutoSize = true;
+    TEditCharCase FCharCase = ecNormal;
+    bool FHideSelection = true;
+    TAlignment FAlignment = taLeftJustify;
+    bool FRectSet = false;
+    TRect FRect;
 };
 
 class TEdit : public TCustomEdit {
@@ -185,6 +257,11 @@ public:
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
+// A combo box. What the user does reaches the parent as WM_COMMAND with the
+// CBN_* code (CBN_SELCHANGE, CBN_EDITCHANGE, CBN_DROPDOWN, CBN_CLOSEUP) and
+// comes back to the combo as CN_COMMAND, which fires the events. The CB_*
+// messages work with or without a window; item indexes outside the list
+// give CB_ERR.
 class TComboBox : public TWinControl, public TNativeViewHolder {
 public:
     explicit TComboBox(TComponent* AOwner);
@@ -205,17 +282,31 @@ public:
     // Width of the dropped list in pixels (0: the control's width).
     int DroppedWidth() const { return FDroppedWidth; }
     void SetDroppedWidth(int Value);
+    // Opening the list sends CBN_DROPDOWN before it shows, closing it
+    // CBN_CLOSEUP after.
     bool DroppedDown() const { return FDroppedDown; }
+    void SetDroppedDown(bool Value);
     int MaxLength() const { return FMaxLength; }
-    void SetMaxLength(int Value) { FMaxLength = Value; }
+    void SetMaxLength(int Value);
+    // Height of a line of the list in pixels.
+    int ItemHeight() const;
+    void SetItemHeight(int Value);
+    // The selection in the edit part, in characters; none in a drop-down list.
+    int SelStart() const { return FSelStart; }
+    void SetSelStart(int Value);
+    int SelLength() const { return FSelLength; }
+    void SetSelLength(int Value);
+    std::string SelText() const;
 
     // What the user did in the native widget.
     void UserDropDown();
     void UserCloseUp();
-    // Chose item Index from the list: OnClick, then OnChange.
+    // Chose item Index from the list: CBN_SELCHANGE (OnClick, then OnSelect
+    // or OnChange).
     void UserSelect(int Index);
-    // Typed into a drop-down's edit: OnChange.
+    // Typed into a drop-down's edit: CBN_EDITCHANGE (OnChange).
     void UserEdited(const std::string& NewText);
+    void UserSelected(int Start, int Length);
 
     TNotifyEvent OnChange;
     TNotifyEvent OnDropDown;
@@ -224,11 +315,16 @@ public:
 
 protected:
     virtual void Change();
+    virtual void DropDown();
+    virtual void CloseUp();
+    virtual void Select();
     void Dispatch(TMessage& Message) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:
     void ItemsChanged();
     void SetTextQuietly(const std::string& Value);
+    void ComboMessage(TMessage& Message);
     std::unique_ptr<TStringList> FItems;
     TComboBoxStyle FStyle = csDropDown;
     int FItemIndex = -1;
@@ -236,7 +332,15 @@ private:
     int FDroppedWidth = 0;
     bool FDroppedDown = false;
     int FMaxLength = 0;
+    int FItemHeight = 0;   // 0: from the font
+    int FSelStart = 0;
+    int FSelLength = 0;
 };
+
+// Item Index of the combo of window Combo, read as a caller of the window
+// would: CB_GETLBTEXTLEN, then CB_GETLBTEXT into a buffer of that size.
+// Empty for an index outside the list.
+std::string ComboItemText(HWND Combo, int Index);
 
 // ---- TGroupBox -------------------------------------------------------------------------------
 

@@ -134,6 +134,8 @@ constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
 constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
 
+constexpr LRESULT CB_OKAY = 0;
+constexpr LRESULT CB_ERR = -1;
 constexpr UINT CBN_SELCHANGE = 1;
 constexpr UINT CBN_DBLCLK = 2;
 constexpr UINT CBN_SETFOCUS = 3;
@@ -403,6 +405,13 @@ DWORD GetTickCount();
 // High bit set (negative result) while the key is down, per the keyboard state
 // that the window host or a test sets.
 short GetKeyState(int VirtKey);
+// Sounds the system's beep for Type (MB_OK, MB_ICONHAND...) through the
+// window host's sound; counted, so that a test sees a refused key.
+bool MessageBeep(UINT Type);
+unsigned MessageBeepCount();
+// The host's sound (nullptr: silent); returns the previous one.
+using TBeepSound = void (*)(UINT Type);
+TBeepSound SetMessageBeepSound(TBeepSound Sound);
 bool IsWindow(HWND Wnd);
 bool IsWindowVisible(HWND Wnd);
 HWND GetFocus();
