@@ -213,6 +213,7 @@ void StartQtHost(int& Argc, char** Argv)
     SetDesktopLauncher(&host.Launcher);
     Screen->OnCursorChange = ShowScreenCursor;
     InstallQtPopupMenus(true);
+    SetMessageBeepSound([](UINT) { QApplication::beep(); });
     if (Screen->Cursor() != crDefault)
         ShowScreenCursor(Screen->Cursor());
     host.Running = true;
@@ -236,6 +237,7 @@ void StopQtHost()
     WakeMainThread = nullptr;
     SetWindowPeerFactory(nullptr);
     InstallQtPopupMenus(false);
+    SetMessageBeepSound(nullptr);
     if (&MessageBoxService() == &host.Boxes)
         SetMessageBoxService(nullptr);
     if (&FileDialogService() == &host.Dialogs)

@@ -2,7 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +19,8 @@
 #include <QProgressBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "ComCtrls.h"
 #include "StdCtrls.h"
@@ -128,6 +135,14 @@ protected:
         if (FWidget->text() != text)
             FWidget->setText(text);
         FWidget->setReadOnly(FCtl->ReadOnly());
+        const DWORD style = FCtl->WindowStyle();
+        const Qt::Alignment align = style & ES_RIGHT ? Qt::AlignRight : style & ES_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+        FWidget->setAlignment(align | Qt::AlignVCenter);
+        // The formatting rectangle insets the text from the default one.
+        const TRect r = FCtl->FormattingRect();
+        const TRect client = FCtl->ClientRect();
+        FWidget->setTextMargins(std::max(0, r.Left - 1), std::max(0, r.Top - 1), std::max(0, client.Right - 1 - r.Right),
+                                std::max(0, client.Bottom - 1 - r.Bottom));
         FWidget->setAttribute(Qt::WA_InputMethodEnabled, !FCtl->ImeDisabled());
         const char mask = FCtl->PasswordChar();
         FWidget->setEchoMode(mask ? QLineEdit::Password : QLineEdit::Normal);
@@ -203,7 +218,7 @@ protected:
 class TQtCombo : public QComboBox {
 public:
     std::function<void()> DroppingDown;
-    std::function<void()> ClosedUp;
+    std::function<void()> ClosingUp;
     void showPopup() override
     {
         if (DroppingDown)
@@ -212,9 +227,9 @@ public:
     }
     void hidePopup() override
     {
+        if (ClosingUp)
+            ClosingUp();
         QComboBox::hidePopup();
-        if (ClosedUp)
-            ClosedUp();
     }
 };
 
@@ -224,6 +239,7 @@ public:
     {
         FWidget->setInsertPolicy(QComboBox::NoInsert);
         FWidget->DroppingDown = [this] {
+            FListOpen = true;
             // The list takes the mouse: the press that dropped it has its
             // release there, so the capture it gave the control ends now,
             // or the next click anywhere would be the combo's.
@@ -231,9 +247,19 @@ public:
                 capture->SetMouseCapture(false);
             User([this] { FCtl->UserDropDown(); });
         };
-        FWidget->ClosedUp = [this] { User([this] { FCtl->UserCloseUp(); }); };
+        // Qt hides the list before it takes the choice (and may run events
+        // meanwhile); the window system reports the choice first, so the
+        // close-up follows the choice, or the event loop when there is none.
+        FWidget->ClosingUp = [this] {
+            FListOpen = false;
+            if (FSyncing || FClosing)
+                return;
+            FClosing = true;
+            QMetaObject::invokeMethod(FWidget, [this] { CloseUp(); }, Qt::QueuedConnection);
+        };
         QObject::connect(FWidget, &QComboBox::activated, FWidget, [this](int Index) {
             User([this, Index] { FCtl->UserSelect(Index); });
+            CloseUp();
         });
         PropertiesChanged();
     }
@@ -245,10 +271,20 @@ protected:
         if (FWidget->isEditable() != editable) {
             FWidget->setEditable(editable);
             if (editable) {
-                InstallMessageBridge(FWidget->lineEdit(), Handle(), true);
-                QObject::connect(FWidget->lineEdit(), &QLineEdit::textEdited, FWidget, [this](const QString& Text) {
+                QLineEdit* line = FWidget->lineEdit();
+                InstallMessageBridge(line, Handle(), true);
+                QObject::connect(line, &QLineEdit::textEdited, FWidget, [this](const QString& Text) {
                     User([this, Text] { FCtl->UserEdited(Text.toStdString()); });
                 });
+                auto selection = [this, line] {
+                    const QString text = line->text();
+                    const int start = CodePointsIn(text, line->hasSelectedText() ? line->selectionStart()
+                                                                               : line->cursorPosition());
+                    const int end = line->hasSelectedText() ? CodePointsIn(text, line->selectionEnd()) : start;
+                    User([this, start, end] { FCtl->UserSelected(start, end - start); });
+                };
+                QObject::connect(line, &QLineEdit::cursorPositionChanged, FWidget, selection);
+                QObject::connect(line, &QLineEdit::selectionChanged, FWidget, selection);
             }
         }
         QStringList items;
@@ -262,11 +298,41 @@ protected:
             FWidget->addItems(items);
         }
         FWidget->setCurrentIndex(FCtl->ItemIndex());
-        if (editable && FWidget->currentText() != Q(FCtl->Text()))
-            FWidget->setEditText(Q(FCtl->Text()));
+        if (editable) {
+            QLineEdit* line = FWidget->lineEdit();
+            const QString text = Q(FCtl->Text());
+            if (FWidget->currentText() != text)
+                FWidget->setEditText(text);
+            line->setMaxLength(FCtl->MaxLength() > 0 ? std::max<int>(FCtl->MaxLength(), text.size()) : 32767);
+            const int start = UnitsOf(text, FCtl->SelStart());
+            const int end = UnitsOf(text, FCtl->SelStart() + FCtl->SelLength());
+            const bool same = line->hasSelectedText() ? line->selectionStart() == start && line->selectionEnd() == end
+                                                      : start == end && line->cursorPosition() == start;
+            if (!same)
+                line->setSelection(start, end - start);
+        }
         FWidget->setMaxVisibleItems(FCtl->DropDownCount());
         FWidget->view()->setMinimumWidth(FCtl->DroppedWidth());
+        // The list opened or closed in code.
+        if (!FClosing && FCtl->DroppedDown() != FListOpen) {
+            FListOpen = FCtl->DroppedDown();
+            if (FListOpen)
+                FWidget->showPopup();
+            else
+                FWidget->hidePopup();
+        }
     }
+
+private:
+    void CloseUp()
+    {
+        if (!FClosing)
+            return;
+        FClosing = false;
+        User([this] { FCtl->UserCloseUp(); });
+    }
+    bool FListOpen = false;
+    bool FClosing = false;
 };
 
 // Keeps right-button presses from the widget (after the message bridge saw them).
@@ -365,6 +431,128 @@ protected:
             FWidget->setPlainText(text);
         FWidget->setReadOnly(FCtl->ReadOnly());
     }
+};
+
+// A date-time edit whose calendar opens from code: as the mouse on its arrow opens it.
+class TQtDateEdit : public QDateTimeEdit {
+public:
+    void OpenCalendar()
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+        if (arrow.isEmpty())
+            arrow = QRect(width() - 8, 0, 8, height());
+        const QPointF at = arrow.center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        // Straight to the handler: the press is no message of the control's.
+        QDateTimeEdit::mousePressEvent(&press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QDateTimeEdit::mouseReleaseEvent(&release);
+    }
+};
+
+// Reports the calendar's window showing and hiding.
+class TShowWatcher : public QObject {
+public:
+    TShowWatcher(QObject* Parent, std::function<void(bool)> Changed) : QObject(Parent), FChanged(std::move(Changed)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show || Event->type() == QEvent::Hide)
+            FChanged(Event->type() == QEvent::Show);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> FChanged;
+};
+
+QDateTime QtDateTimeOf(TDateTime Value)
+{
+    // Whole milliseconds from the day count.
+    const qint64 ms = qint64(std::llround(Value * 86400000.0));
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(ms);
+}
+
+TDateTime DateTimeOf(const QDateTime& Value)
+{
+    return double(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(Value)) / 86400000.0;
+}
+
+// A check box (when the picker shows one) beside a date-time edit.
+class TDateTimePickerPeer : public TNativePeer<TDateTimePicker, QWidget> {
+public:
+    explicit TDateTimePickerPeer(TDateTimePicker* Control)
+        : TNativePeer(Control, new QWidget), FCheck(new QCheckBox), FEdit(new TQtDateEdit)
+    {
+        auto* row = new QHBoxLayout(FWidget);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        row->addWidget(FCheck);
+        row->addWidget(FEdit, 1);
+        FEdit->setObjectName(Q(Control->Name()) + "Edit");
+        FWidget->setFocusProxy(FEdit);
+        Client()->setFocusProxy(FEdit);
+        InstallMessageBridge(FEdit, Handle(), true);
+        QObject::connect(FEdit, &QDateTimeEdit::dateTimeChanged, FEdit, [this](const QDateTime& Value) {
+            if (!FSyncing)
+                User([this, Value] { FCtl->UserChanged(DateTimeOf(Value)); });
+        });
+        QObject::connect(FCheck, &QCheckBox::toggled, FCheck, [this](bool On) {
+            FEdit->setEnabled(On);
+            if (!FSyncing)
+                User([this, On] { FCtl->UserChecked(On); });
+        });
+        PropertiesChanged();
+    }
+    QDateTimeEdit* Edit() const { return FEdit; }
+
+protected:
+    void Sync() override
+    {
+        const QSignalBlocker blockEdit(FEdit);
+        const QSignalBlocker blockCheck(FCheck);
+        const bool date = FCtl->Kind() == dtkDate;
+        const bool calendar = date && FCtl->DateMode() == dmComboBox;
+        FEdit->setDisplayFormat(date ? "yyyy/MM/dd" : "H:mm:ss");
+        if (FEdit->calendarPopup() != calendar)
+            FEdit->setCalendarPopup(calendar);
+        if (calendar && !FWatcher) {
+            // Asking for the calendar makes it; its window comes and goes.
+            QWidget* popup = FEdit->calendarWidget()->window();
+            FWatcher = new TShowWatcher(popup, [this](bool Shown) {
+                User([this, Shown] {
+                    if (Shown)
+                        FCtl->UserDropDown();
+                    else
+                        FCtl->UserCloseUp();
+                });
+            });
+            popup->installEventFilter(FWatcher);
+        }
+        FEdit->setDateTime(QtDateTimeOf(FCtl->DateTime()));
+        FCheck->setVisible(FCtl->ShowCheckbox());
+        FCheck->setChecked(FCtl->Checked());
+        FEdit->setEnabled(FCtl->Enabled() && (!FCtl->ShowCheckbox() || FCtl->Checked()));
+        if (calendar) {
+            QWidget* popup = FEdit->calendarWidget()->window();
+            if (FCtl->DroppedDown() && !popup->isVisible())
+                FEdit->OpenCalendar();
+            else if (!FCtl->DroppedDown() && popup->isVisible())
+                popup->hide();
+        }
+    }
+
+private:
+    QCheckBox* FCheck;
+    TQtDateEdit* FEdit;
+    TShowWatcher* FWatcher = nullptr;
 };
 
 // Keeps the tab bar across the top of the page control's client area.
@@ -566,6 +754,8 @@ std::unique_ptr<TWindowPeer> MakeStdControlPeer(TWinControl* Control)
         return std::make_unique<TCheckPeer<QRadioButton>>(c);
     if (auto* c = dynamic_cast<TComboBox*>(Control))
         return std::make_unique<TComboPeer>(c);
+    if (auto* c = dynamic_cast<TDateTimePicker*>(Control))
+        return std::make_unique<TDateTimePickerPeer>(c);
     return nullptr;
 }
 

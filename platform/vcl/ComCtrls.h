@@ -10,6 +10,7 @@
 
 #include "Controls.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
 
 class TStream;
 
@@ -53,6 +54,97 @@ private:
     std::unique_ptr<TStringList> FLines;
     bool FSyncingLines = false;
     bool FReadOnly = false;
+};
+
+// ---- Date-time picker --------------------------------------------------------------
+
+// The date-time picker's notifications (WM_NOTIFY codes).
+constexpr UINT DTN_FIRST = UINT(-760);
+constexpr UINT DTN_DATETIMECHANGE = DTN_FIRST + 1;
+constexpr UINT DTN_DROPDOWN = DTN_FIRST + 6;
+constexpr UINT DTN_CLOSEUP = DTN_FIRST + 7;
+constexpr DWORD GDT_VALID = 0;
+constexpr DWORD GDT_NONE = 1;
+
+struct SYSTEMTIME {
+    Word wYear = 0;
+    Word wMonth = 0;
+    Word wDayOfWeek = 0;   // 0 = Sunday
+    Word wDay = 0;
+    Word wHour = 0;
+    Word wMinute = 0;
+    Word wSecond = 0;
+    Word wMilliseconds = 0;
+};
+
+// DTN_DATETIMECHANGE: the new value, all zero with GDT_NONE (unchecked).
+struct NMDATETIMECHANGE {
+    NMHDR nmhdr;
+    DWORD dwFlags = GDT_VALID;
+    SYSTEMTIME st;
+};
+
+enum TDateTimeKind { dtkDate, dtkTime };
+enum TDTDateMode { dmComboBox, dmUpDown };
+
+// A date or a time with its editor: a drop-down calendar (dmComboBox) or
+// up-down buttons, and a check box that switches the value off. Each change
+// by the user reaches the parent as WM_NOTIFY DTN_DATETIMECHANGE and comes
+// back as CN_NOTIFY (OnChange); opening and closing the calendar are
+// DTN_DROPDOWN and DTN_CLOSEUP. F4 and Alt+Down open the calendar.
+class TDateTimePicker : public TWinControl, public TNativeViewHolder {
+public:
+    explicit TDateTimePicker(TComponent* AOwner);
+
+    TDateTimeKind Kind() const { return FKind; }
+    void SetKind(TDateTimeKind Value);
+    TDTDateMode DateMode() const { return FDateMode; }
+    void SetDateMode(TDTDateMode Value);
+    TDateTime DateTime() const { return FDateTime; }
+    void SetDateTime(TDateTime Value);
+    // The day (the time kept) and the time of day (the day kept).
+    TDateTime Date() const;
+    void SetDate(TDateTime Value);
+    TDateTime Time() const;
+    void SetTime(TDateTime Value);
+    // With ShowCheckbox the user may switch the value off.
+    bool ShowCheckbox() const { return FShowCheckbox; }
+    void SetShowCheckbox(bool Value);
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+    // The value in the fixed locale's short date or long time format.
+    std::string Text() const;
+    // The calendar is open (only a date in dmComboBox mode has one).
+    bool DroppedDown() const { return FDroppedDown; }
+    void SetDroppedDown(bool Value);
+    // The value as SYSTEMTIME.
+    SYSTEMTIME SystemTime() const;
+
+    // What the user did in the native widget.
+    void UserChanged(TDateTime Value);
+    void UserChecked(bool Value);
+    void UserDropDown();
+    void UserCloseUp();
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
+
+protected:
+    virtual void Change();
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    bool HasCalendar() const { return FKind == dtkDate && FDateMode == dmComboBox; }
+    void NotifyChange();
+    void Notify(UINT Code);
+    TDateTimeKind FKind = dtkDate;
+    TDTDateMode FDateMode = dmComboBox;
+    TDateTime FDateTime = 0;
+    bool FShowCheckbox = false;
+    bool FChecked = true;
+    bool FDroppedDown = false;
 };
 
 // ---- Page control --------------------------------------------------------------------

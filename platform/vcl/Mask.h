@@ -57,7 +57,7 @@ public:
 
 protected:
     bool TypeChar(wchar_t Key) override;
-    bool TypesNatively() const override { return !IsMasked(); }
+    bool TypesNatively() const override { return TCustomEdit::TypesNatively() && !IsMasked(); }
     void KeyDown(Word& Key, TShiftState Shift) override;
     void Dispatch(TMessage& Message) override;
 

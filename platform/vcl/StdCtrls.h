@@ -163,7 +163,7 @@ protected:
     virtual bool TypeChar(wchar_t Key);
     // Whether a native widget types the keys it shows itself (a masked edit
     // types every key through TypeChar).
-    virtual bool TypesNatively() const { return true; }
+    virtual bool TypesNatively() const { return FCharCase == ecNormal; }
     // Sets the text and selection at once, as typing does.
     void Replace(const std::string& Text, int SelStart, int SelLength);
 

@@ -367,8 +367,8 @@ TEST_F(QtStdCtrls, AComboChoiceByMouseActsAtOnceAndLeavingForATableIsAnExit)
     QTest::mouseMove(list->viewport(), item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
     ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }));
-    // (The list closes first, as the window system may do it too.)
-    EXPECT_EQ(g.Take(), (TLog{"combo drop", "combo close", "combo click 便所", "combo change 便所"}));
+    // The choice is reported before the close-up, as the window system does.
+    EXPECT_EQ(g.Take(), (TLog{"combo drop", "combo click 便所", "combo change 便所", "combo close"}));
     EXPECT_EQ(g.Combo->ItemIndex(), 2);
     EXPECT_TRUE(g.Combo->Focused());
 

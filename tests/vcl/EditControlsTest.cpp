@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Clipbrd.h"
+#include "ComCtrls.h"
 #include "Forms.h"
 #include "Mask.h"
 #include "Menus.h"
@@ -18,8 +19,23 @@ class TProbeForm : public TForm {
 public:
     using TForm::TForm;
     std::vector<std::string> Log;
+    std::vector<std::string> Notes;
     void Dispatch(TMessage& Message) override
     {
+        if (Message.Msg == WM_NOTIFY) {
+            const auto* header = reinterpret_cast<const NMHDR*>(Message.LParam);
+            if (header->code == DTN_DROPDOWN)
+                Notes.push_back("dropdown");
+            else if (header->code == DTN_CLOSEUP)
+                Notes.push_back("closeup");
+            else if (header->code == DTN_DATETIMECHANGE) {
+                const auto* c = reinterpret_cast<const NMDATETIMECHANGE*>(Message.LParam);
+                Notes.push_back(c->dwFlags == GDT_NONE && c->st.wYear == 0 && c->st.wDay == 0
+                                    ? std::string("change none")
+                                    : "change " + std::to_string(c->st.wYear) + "/" + std::to_string(c->st.wMonth) +
+                                          "/" + std::to_string(c->st.wDay));
+            }
+        }
         if (Message.Msg == WM_COMMAND) {
             static const char* const names[] = {"0", "SELCHANGE", "DBLCLK", "SETFOCUS", "KILLFOCUS", "EDITCHANGE",
                                                 "EDITUPDATE", "DROPDOWN", "CLOSEUP"};
@@ -466,4 +482,36 @@ TEST(PopupMenu, TrackPopupReportsTheChosenIdToItsOwner)
     EXPECT_EQ(menu.TrackPopup(0, 0, &s.Form), 0);
     EXPECT_EQ(s.Form.Log, (std::vector<std::string>{"id 2"}));
     EXPECT_EQ(clicks, 0);
+}
+
+TEST(DateTimePicker, KeysOpenTheCalendarAndChangesCarryTheValueOrNothing)
+{
+    Shown s;
+    auto* picker = s.Add(new TDateTimePicker(&s.Form));
+    picker->SetDateTime(EncodeDate(2026, 2, 28) + EncodeTime(9, 30, 0, 0));
+    EXPECT_EQ(picker->Text(), "2026/02/28");
+    picker->SetKind(dtkTime);
+    EXPECT_EQ(picker->Text(), "9:30:00");
+    picker->Perform(WM_KEYDOWN, VK_F4);   // a time has no calendar
+    EXPECT_FALSE(picker->DroppedDown());
+    picker->SetKind(dtkDate);
+
+    // The picker's own OnChange comes back through CN_NOTIFY.
+    int onChange = 0;
+    picker->OnChange = [&](TObject*) { ++onChange; };
+    picker->Perform(WM_KEYDOWN, VK_F4);
+    EXPECT_TRUE(picker->DroppedDown());
+    picker->Perform(WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_FALSE(picker->DroppedDown());
+    picker->Perform(WM_SYSKEYDOWN, VK_DOWN, 0x20000000);
+    EXPECT_TRUE(picker->DroppedDown());
+    picker->SetDroppedDown(false);
+    picker->UserChanged(EncodeDate(2026, 3, 1));
+    picker->SetShowCheckbox(true);
+    picker->UserChecked(false);
+    EXPECT_EQ(onChange, 2);
+    EXPECT_EQ(picker->Date(), EncodeDate(2026, 3, 1));
+    EXPECT_EQ(picker->SystemTime().wDayOfWeek, 0);   // a Sunday
+    EXPECT_EQ(s.Form.Notes, (std::vector<std::string>{"dropdown", "closeup", "dropdown", "closeup",
+                                                      "change 2026/3/1", "change none"}));
 }

@@ -1,0 +1,262 @@
+// The editor controls on their real widgets: keys and clicks as a person
+// makes them, and what the parent window hears.
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QTableView>
+#include <QTimer>
+
+#include "ComCtrls.h"
+#include "Menus.h"
+#include "QtStdPeers.h"
+#include "QtTestUtil.h"
+#include "StdCtrls.h"
+
+namespace {
+
+using TLog = std::vector<std::string>;
+
+// A form that logs its children's notifications.
+class TNoticeForm : public TForm {
+public:
+    using TForm::TForm;
+    TLog Log;
+    NMDATETIMECHANGE LastChange;
+    void Dispatch(TMessage& Message) override
+    {
+        if (Message.Msg == WM_COMMAND) {
+            switch (HIWORD(Message.WParam)) {
+            case EN_CHANGE: Log.push_back("EN_CHANGE"); break;
+            case CBN_SELCHANGE: Log.push_back("CBN_SELCHANGE"); break;
+            case CBN_EDITCHANGE: Log.push_back("CBN_EDITCHANGE"); break;
+            case CBN_DROPDOWN: Log.push_back("CBN_DROPDOWN"); break;
+            case CBN_CLOSEUP: Log.push_back("CBN_CLOSEUP"); break;
+            case 0: Log.push_back("command " + std::to_string(LOWORD(Message.WParam))); break;
+            default: break;
+            }
+        } else if (Message.Msg == WM_NOTIFY) {
+            const auto* header = reinterpret_cast<const NMHDR*>(Message.LParam);
+            if (header->code == DTN_DATETIMECHANGE) {
+                LastChange = *reinterpret_cast<const NMDATETIMECHANGE*>(Message.LParam);
+                Log.push_back("DTN_DATETIMECHANGE");
+            } else if (header->code == DTN_DROPDOWN) {
+                Log.push_back("DTN_DROPDOWN");
+            } else if (header->code == DTN_CLOSEUP) {
+                Log.push_back("DTN_CLOSEUP");
+            }
+        }
+        TForm::Dispatch(Message);
+    }
+    TLog Take()
+    {
+        TLog out;
+        out.swap(Log);
+        return out;
+    }
+};
+
+struct TEditors {
+    TNoticeForm* Form = new TNoticeForm(nullptr);
+    TEdit* Edit = new TEdit(Form);
+    TComboBox* Combo = new TComboBox(Form);
+    TDateTimePicker* Picker = new TDateTimePicker(Form);
+
+    TEditors()
+    {
+        Form->SetCaption("編集部品");
+        Form->SetBounds(100, 100, 420, 320);
+        Form->SetColor(clBtnFace);
+        auto place = [this](TWinControl* C, int L, int T, int W, int H) {
+            C->SetParent(Form);
+            C->SetBounds(L, T, W, H);
+        };
+        place(Edit, 16, 12, 160, 21);
+        place(Combo, 16, 44, 160, 21);
+        Combo->SetStyle(csDropDownList);
+        for (const char* s : {"50Hz", "60Hz", "両方"})
+            Combo->Items()->Add(s);
+        Combo->SetItemIndex(0);
+        place(Picker, 200, 12, 150, 22);
+        Picker->SetDateTime(EncodeDate(2026, 12, 13));
+    }
+    ~TEditors() { delete Form; }
+};
+
+template <class T>
+T* Native(TWinControl* C)
+{
+    return qobject_cast<T*>(NativeWidgetOf(C));
+}
+
+}  // namespace
+
+class QtEditorControls : public QtHostTest {};
+
+TEST_F(QtEditorControls, TypingIntoAnEditNotifiesTheParentPerCharacter)
+{
+    TEditors e;
+    ShowActive(e.Form);
+    auto* line = Native<QLineEdit>(e.Edit);
+    ASSERT_NE(line, nullptr);
+    e.Edit->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return line->hasFocus(); }));
+    e.Form->Take();
+    QTest::keyClicks(line, "ab");
+    ASSERT_TRUE(WaitFor([&] { return e.Edit->Text() == "ab"; }));
+    EXPECT_EQ(e.Form->Take(), (TLog{"EN_CHANGE", "EN_CHANGE"}));
+    // The formatting rectangle moves the widget's text too.
+    const QMargins before = line->textMargins();
+    TRect inset = Rect(30, 1, e.Edit->ClientWidth() - 1, e.Edit->ClientHeight() - 1);
+    e.Edit->Perform(EM_SETRECTNP, 0, LPARAM(&inset));
+    EXPECT_EQ(line->textMargins().left(), before.left() + 29);
+    e.Edit->SetAlignment(taRightJustify);   // a new window, a new widget
+    line = Native<QLineEdit>(e.Edit);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->alignment() & Qt::AlignRight);
+    EXPECT_EQ(line->text(), "ab");
+}
+
+TEST_F(QtEditorControls, AltDownDownEnterOnAComboNotifiesDropChoiceAndCloseInOrder)
+{
+    TEditors e;
+    ShowActive(e.Form);
+    auto* combo = Native<QComboBox>(e.Combo);
+    ASSERT_NE(combo, nullptr);
+    e.Combo->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return combo->hasFocus(); }));
+    e.Form->Take();
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([&] { return combo->view()->isVisible(); }));
+    EXPECT_TRUE(e.Combo->DroppedDown());
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !e.Combo->DroppedDown(); }));
+    EXPECT_EQ(e.Form->Take(), (TLog{"CBN_DROPDOWN", "CBN_SELCHANGE", "CBN_CLOSEUP"}));
+    EXPECT_EQ(e.Combo->ItemIndex(), 1);
+    EXPECT_EQ(e.Combo->Text(), "60Hz");
+
+    // Opened and closed in code, the list shows and goes.
+    e.Combo->SetDroppedDown(true);
+    ASSERT_TRUE(WaitFor([&] { return combo->view()->isVisible(); }));
+    e.Combo->Perform(CB_SHOWDROPDOWN, 0);
+    ASSERT_TRUE(WaitFor([&] { return !combo->view()->isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(e.Form->Take(), (TLog{"CBN_DROPDOWN", "CBN_CLOSEUP"}));
+}
+
+TEST_F(QtEditorControls, F4OpensTheCalendarAndADayClickReportsThatDate)
+{
+    TEditors e;
+    ShowActive(e.Form);
+    auto* edit = qobject_cast<QDateTimeEdit*>(NativeWidgetOf(e.Picker));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "2026/12/13");
+    EXPECT_EQ(e.Picker->Text(), "2026/12/13");
+    e.Picker->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return edit->hasFocus(); }));
+    e.Form->Take();
+    QTest::keyClick(edit, Qt::Key_F4);
+    QCalendarWidget* calendar = edit->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return calendar->isVisible(); }));
+    EXPECT_TRUE(e.Picker->DroppedDown());
+    EXPECT_EQ(e.Form->Take(), (TLog{"DTN_DROPDOWN"}));
+
+    // The 20th of this month on the calendar's page.
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    QModelIndex twentieth;
+    for (int r = 0; r < days->model()->rowCount() && !twentieth.isValid(); ++r)
+        for (int c = 0; c < days->model()->columnCount(); ++c) {
+            const QModelIndex i = days->model()->index(r, c);
+            if (days->model()->data(i).toString() == "20")
+                twentieth = i;
+        }
+    ASSERT_TRUE(twentieth.isValid());
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(twentieth).center());
+    ASSERT_TRUE(WaitFor([&] { return !calendar->isVisible(); }));
+    QApplication::processEvents();
+    const TLog log = e.Form->Take();
+    EXPECT_NE(std::find(log.begin(), log.end(), "DTN_DATETIMECHANGE"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "DTN_CLOSEUP"), log.end());
+    EXPECT_EQ(e.Form->LastChange.dwFlags, GDT_VALID);
+    EXPECT_EQ(e.Form->LastChange.st.wYear, 2026);
+    EXPECT_EQ(e.Form->LastChange.st.wMonth, 12);
+    EXPECT_EQ(e.Form->LastChange.st.wDay, 20);
+    EXPECT_EQ(e.Picker->Text(), "2026/12/20");
+    EXPECT_FALSE(e.Picker->DroppedDown());
+
+    // Unchecked, the change carries no date at all.
+    e.Picker->SetShowCheckbox(true);
+    auto* box = NativeWidgetOf(e.Picker)->parentWidget()->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    ASSERT_TRUE(WaitFor([&] { return !e.Picker->Checked(); }));
+    EXPECT_EQ(e.Form->LastChange.dwFlags, GDT_NONE);
+    EXPECT_EQ(e.Form->LastChange.st.wYear, 0);
+    EXPECT_EQ(e.Form->LastChange.st.wDay, 0);
+}
+
+TEST_F(QtEditorControls, AModalPopupMenuReturnsTheChosenIdOrZero)
+{
+    TEditors e;
+    ShowActive(e.Form);
+    TPopupMenu menu(e.Form);
+    for (const char* caption : {"mm", "m", "cm"}) {
+        auto* item = new TMenuItem(&menu);
+        item->SetCaption(caption);
+        menu.Items()->Add(item);
+    }
+    auto press = [](std::vector<Qt::Key> Keys) {
+        QTimer::singleShot(50, [Keys] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            for (Qt::Key k : Keys)
+                QTest::keyClick(popup, k);
+        });
+    };
+    const TPoint at = e.Edit->ClientToScreen(Point(0, e.Edit->Height()));
+    e.Form->Take();
+    press({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    EXPECT_EQ(menu.TrackPopup(at.X, at.Y, e.Form), 2);
+    press({Qt::Key_Escape});
+    EXPECT_EQ(menu.TrackPopup(at.X, at.Y, e.Form), 0);
+    EXPECT_EQ(e.Form->Take(), (TLog{"command 2"}));
+}
+
+TEST_F(QtEditorControls, GalleryWithAnOpenListAndCalendar)
+{
+    TEditors e;
+    ShowActive(e.Form);
+    auto* combo = Native<QComboBox>(e.Combo);
+    e.Combo->SetDroppedDown(true);
+    e.Picker->SetDroppedDown(true);
+    auto* edit = qobject_cast<QDateTimeEdit*>(NativeWidgetOf(e.Picker));
+    ASSERT_TRUE(WaitFor([&] { return edit->calendarWidget()->isVisible(); }));
+    QApplication::processEvents();
+    const QString dir = QStringLiteral(WENDOLAX_QT_OUTPUT);
+    QDir().mkpath(dir);
+    // The form and its pop-ups, each as Qt draws it, side by side.
+    const QImage form = WindowWidgetOf(e.Form)->grab().toImage();
+    const QImage list = combo->view()->window()->grab().toImage();
+    const QImage days = edit->calendarWidget()->window()->grab().toImage();
+    QImage shot(form.width() + list.width() + days.width(), std::max({form.height(), list.height(), days.height()}),
+                QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    QPainter p(&shot);
+    p.drawImage(0, 0, form);
+    p.drawImage(form.width(), 0, list);
+    p.drawImage(form.width() + list.width(), 0, days);
+    p.end();
+    ASSERT_TRUE(shot.save(dir + "/editor-gallery.png"));
+    e.Combo->SetDroppedDown(false);
+    e.Picker->SetDroppedDown(false);
+    QApplication::processEvents();
+}
