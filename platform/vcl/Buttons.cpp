@@ -131,13 +131,41 @@ void TSpeedButton::Click()
     TGraphicControl::Click();
 }
 
+void TSpeedButton::SetTransparent(bool Value)
+{
+    FTransparent = Value;
+    Changed();
+}
+
+TButtonState TSpeedButton::State() const
+{
+    if (!Enabled())
+        return bsDisabled;
+    if (FDown)
+        return bsExclusive;
+    return FPressed && FPressedInside ? bsDown : bsUp;
+}
+
 void TSpeedButton::Dispatch(TMessage& Message)
 {
     const TWMMouse m(Message);
     switch (Message.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+        // The button holds the mouse until the release.
         FPressed = true;
+        FPressedInside = true;
+        Changed();
+        break;
+    case WM_MOUSEMOVE:
+        if (FPressed && PtInRect(ClientRect(), Point(m.XPos, m.YPos)) != FPressedInside) {
+            FPressedInside = !FPressedInside;
+            Changed();
+        }
+        break;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+        FMouseInControl = Message.Msg == CM_MOUSEENTER && Enabled();
         Changed();
         break;
     case WM_LBUTTONUP:
@@ -179,14 +207,18 @@ void TSpeedButton::Paint()
 {
     TCanvas* c = Canvas();
     TRect r = ClientRect();
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(Color());
-    c->FillRect(r);
-    const bool sunk = FPressed || FDown;
+    if (!FTransparent) {
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(Color());
+        c->FillRect(r);
+    }
+    const bool sunk = (FPressed && FPressedInside) || FDown;
     if (sunk)
         c->DrawEdge(r, EDGE_SUNKEN, BF_RECT);
     else if (!FFlat)
         c->DrawEdge(r, EDGE_RAISED, BF_RECT);
+    else if (FMouseInControl)
+        c->DrawEdge(r, BDR_RAISEDINNER, BF_RECT);
     // Glyph and caption laid out together, centred unless Margin says.
     std::unique_ptr<TBitmap> glyph = StateGlyph();
     c->SetFont(Font());

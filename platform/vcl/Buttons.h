@@ -8,6 +8,7 @@
 #include "StdCtrls.h"
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 using TNumGlyphs = int;   // 1..4: up, disabled, down, stays-down images side by side
 
 // A flat or raised button without a window: it never takes the focus. With
@@ -37,6 +38,13 @@ public:
     // Pixels from the edge to the glyph (-1: centred).
     int Margin() const { return FMargin; }
     void SetMargin(int Value);
+    // Without a background of its own: the parent shows around the glyph.
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+    // The mouse is over the button (a flat one shows its edge then).
+    bool MouseInControl() const { return FMouseInControl; }
+    // Down while held with the mouse over it, exclusive while it stays down.
+    TButtonState State() const;
     // The image of the glyph for the current state (the up image when the
     // glyph has fewer images); nullptr without a glyph.
     std::unique_ptr<TBitmap> StateGlyph() const;
@@ -54,7 +62,10 @@ private:
     TNumGlyphs FNumGlyphs = 1;
     bool FFlat = false;
     bool FDown = false;
-    bool FPressed = false;   // mouse held down over it
+    bool FPressed = false;   // mouse held down on it (captured)
+    bool FPressedInside = false;
+    bool FTransparent = false;
+    bool FMouseInControl = false;
     int FGroupIndex = 0;
     bool FAllowAllUp = false;
     TButtonLayout FLayout = blGlyphLeft;

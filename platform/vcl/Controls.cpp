@@ -1121,6 +1121,8 @@ void TWinControl::RemoveControl(TControl* AControl)
         win->DestroyHandle();
     InvalidateRect(AControl->BoundsRect(), true);
     FControls.erase(it);
+    if (FMouseChild == AControl)
+        FMouseChild = nullptr;
     AControl->FParent = nullptr;
     if (AControl->Align() != alNone)
         Realign();
@@ -1557,8 +1559,33 @@ void TWinControl::ChangeScale(int M, int D)
         c->ChangeScale(M, D);
 }
 
+void TWinControl::TrackMouseChild(TMessage& Message)
+{
+    TControl* over = nullptr;
+    if (Message.Msg == WM_MOUSEMOVE) {
+        const TWMMouse m(Message);
+        for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+            TControl* c = *it;
+            if (!dynamic_cast<TWinControl*>(c) && c->Visible() && PtInRect(c->BoundsRect(), Point(m.XPos, m.YPos))) {
+                over = c;
+                break;
+            }
+        }
+    }
+    if (over == FMouseChild)
+        return;
+    TControl* left = FMouseChild;
+    FMouseChild = over;
+    if (left)
+        left->Perform(CM_MOUSELEAVE, 0, 0);
+    if (over && FMouseChild == over)
+        over->Perform(CM_MOUSEENTER, 0, 0);
+}
+
 void TWinControl::WndProc(TMessage& Message)
 {
+    if (Message.Msg == WM_MOUSEMOVE || Message.Msg == CM_MOUSELEAVE)
+        TrackMouseChild(Message);
     if (Message.Msg >= WM_MOUSEMOVE && Message.Msg <= WM_MBUTTONDBLCLK && RouteMouseToGraphicChild(Message))
         return;
     TControl::WndProc(Message);

@@ -586,8 +586,11 @@ protected:
 private:
     bool DoKey(TWMKey& Message);
     bool RouteMouseToGraphicChild(TMessage& Message);
+    // CM_MOUSEENTER and CM_MOUSELEAVE for the windowless child under the mouse.
+    void TrackMouseChild(TMessage& Message);
 
     std::vector<TControl*> FControls;   // borrowed: the owner frees them
+    TControl* FMouseChild = nullptr;    // the windowless child the mouse is over
     HWND FHandle = nullptr;
     std::unique_ptr<TWindowPeer> FPeer;
     TCreateParams FParams;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Clipbrd.h"
+#include "Buttons.h"
 #include "ComCtrls.h"
 #include "Forms.h"
 #include "Mask.h"
@@ -514,4 +515,44 @@ TEST(DateTimePicker, KeysOpenTheCalendarAndChangesCarryTheValueOrNothing)
     EXPECT_EQ(picker->SystemTime().wDayOfWeek, 0);   // a Sunday
     EXPECT_EQ(s.Form.Notes, (std::vector<std::string>{"dropdown", "closeup", "dropdown", "closeup",
                                                       "change 2026/3/1", "change none"}));
+}
+
+TEST(SpeedButton, HotWhileTheMouseIsOverItAndDownOnlyWhileHeldInside)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 100);
+    TSpeedButton a(&form), b(&form);
+    a.SetParent(&form);
+    b.SetParent(&form);
+    a.SetBounds(10, 10, 30, 30);
+    b.SetBounds(50, 10, 30, 30);
+    a.SetFlat(true);
+    std::vector<std::string> hot;
+    auto note = [&] { hot.push_back(std::to_string(a.MouseInControl()) + std::to_string(b.MouseInControl())); };
+    form.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(15, 15));
+    note();
+    form.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(55, 15));
+    note();
+    form.Perform(CM_MOUSELEAVE);   // the mouse left the window
+    note();
+    EXPECT_EQ(hot, (std::vector<std::string>{"10", "01", "00"}));
+
+    // Held: the button has the mouse; dragged out it comes up, back in it goes down.
+    int clicks = 0;
+    a.OnClick = [&](TObject*) { ++clicks; };
+    form.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
+    EXPECT_TRUE(a.MouseCapture());
+    EXPECT_EQ(a.State(), bsDown);
+    form.Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 60));
+    EXPECT_EQ(a.State(), bsUp);
+    form.Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 20));
+    EXPECT_EQ(a.State(), bsDown);
+    form.Perform(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    EXPECT_FALSE(a.MouseCapture());
+    EXPECT_EQ(clicks, 1);
+    a.SetGroupIndex(1);
+    a.Click();
+    EXPECT_EQ(a.State(), bsExclusive);
+    a.SetEnabled(false);
+    EXPECT_EQ(a.State(), bsDisabled);
 }
