@@ -324,16 +324,12 @@ void TComboBox::SetDroppedDown(bool Value)
 
 void TComboBox::UserDropDown()
 {
-    if (FDroppedDown)
-        return;
     NotifyParent(CBN_DROPDOWN);
     FDroppedDown = true;
 }
 
 void TComboBox::UserCloseUp()
 {
-    if (!FDroppedDown)
-        return;
     FDroppedDown = false;
     NotifyParent(CBN_CLOSEUP);
 }
