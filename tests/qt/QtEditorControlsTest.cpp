@@ -150,6 +150,54 @@ TEST_F(QtEditorControls, AltDownDownEnterOnAComboNotifiesDropChoiceAndCloseInOrd
     EXPECT_EQ(e.Form->Take(), (TLog{"CBN_DROPDOWN", "CBN_CLOSEUP"}));
 }
 
+TEST_F(QtEditorControls, AComboWithABorderPaintsItsFrameAroundTheNativeWidgetAndHearsFocus)
+{
+    // A combo that draws a one-pixel frame of its own, as a flat combo does.
+    class TFramedCombo : public TComboBox {
+    public:
+        explicit TFramedCombo(TComponent* AOwner) : TComboBox(AOwner)
+        {
+            SetBorderStyle(bsSingle);
+            SetCtl3D(false);
+        }
+        std::vector<UINT> Heard;
+        TColor FrameColor = clRed;
+        void Dispatch(TMessage& Message) override
+        {
+            if (Message.Msg == CM_ENTER || Message.Msg == CM_EXIT)
+                Heard.push_back(Message.Msg);
+            TComboBox::Dispatch(Message);
+            if (Message.Msg == WM_NCPAINT && Peer() && Peer()->WindowCanvas()) {
+                TCanvas* c = Peer()->WindowCanvas();
+                c->Brush()->SetColor(FrameColor);
+                c->FrameRect(TRect(0, 0, Width(), Height()));
+            }
+        }
+    };
+    TEditors e;
+    auto* combo = new TFramedCombo(e.Form);
+    combo->SetParent(e.Form);
+    combo->SetBounds(16, 220, 160, 24);
+    combo->Items()->Add("一般");
+    ShowActive(e.Form);
+    QWidget* window = WindowWidgetOf(combo);
+    ASSERT_NE(window, nullptr);
+    QWidget* native = NativeWidgetOf(combo);
+    ASSERT_NE(native, nullptr);
+    // The native widget sits inside the frame.
+    EXPECT_EQ(native->mapTo(window, QPoint(0, 0)), QPoint(1, 1));
+    const QImage shot = window->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(shot.width() - 1, shot.height() / 2), QColor(255, 0, 0));
+    EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(255, 0, 0));
+
+    combo->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return native->hasFocus(); }));
+    e.Edit->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return !native->hasFocus(); }));
+    EXPECT_EQ(combo->Heard, (std::vector<UINT>{CM_ENTER, CM_EXIT}));
+}
+
 TEST_F(QtEditorControls, F4OpensTheCalendarAndADayClickReportsThatDate)
 {
     TEditors e;
