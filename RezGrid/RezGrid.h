@@ -1242,6 +1242,31 @@ public:
     void DrawCellButton(TCanvas* Canvas, const TRect& Cell, TRect Span, TCellGraphic& G, int ACol, int ARow);
     void DrawCellNode(TCanvas* Canvas, const TRect& Cell, const TCellPaintInfo& Info);
     void DrawRotatedText(TCanvas* Canvas, const TRect& Cell, const TCellPaintInfo& Info);
+    // Cell text, wallpaper, borders and sort indicator (RezGrid_Text.cpp,
+    // RezGrid_Decor.cpp). ACol is a displayed column unless said.
+    bool EnhTextSize() const { return FEnhTextSize; }
+    void SetEnhTextSize(bool Value) { FEnhTextSize = Value; }
+    // Selected rich-text cells keep their own text colours.
+    bool SelectionRTFKeep() const { return FSelectionRTFKeep; }
+    void SetSelectionRTFKeep(bool Value) { FSelectionRTFKeep = Value; }
+    // Real column: the cell's rich text drawn into R on any canvas.
+    void RTFPaint(int ACol, int ARow, TCanvas* Canvas, const TRect& R);
+    void DrawWallPaperFixed(const TRect& R);
+    void DrawWallPaperTile(const TRect& R);
+    void DrawCellWallPaperFixed(TCanvas* Canvas, const TRect& R);
+    // Tiles that continue those of the neighbouring cells.
+    void DrawCellWallPaperTile(TCanvas* Canvas, int ACol, int ARow, const TRect& R);
+    void DrawCellBackGroundGradient(TCanvas* Canvas, const TRect& R);
+    // Real column.
+    void DrawSortIndicator(TCanvas* Canvas, int ACol, int X, int Y);
+    TGridBorderPropEvent OnGetCellBorderProp;
+
+protected:
+    bool HasSortIndicator(int ACol, int ARow);
+    void CellSortIndicator(TCanvas* Canvas, int ACol, TRect R, int TextWidth, TAlignment HA, TVAlignment VA,
+                           int GraphicIndent);
+
+public:
     // Editing.
     virtual void BalloonInit();
     virtual void BalloonDone();
@@ -1885,6 +1910,8 @@ private:
     bool FLoadFirstLine = true;
     bool FOemConvert = false;
     bool FMultilinecells = false;
+    bool FEnhTextSize = false;
+    bool FSelectionRTFKeep = false;
 
 private:
     // ---- Filtering, find, highlight and check

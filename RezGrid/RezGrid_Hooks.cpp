@@ -7,38 +7,6 @@
 
 // ---- Display ---------------------------------------------------------------------------------
 
-void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
-    const TGridDrawState S = Info.State;
-    if (S.Contains(gdSelected) && (!S.Contains(gdFocused) || Options().Contains(goDrawFocusSelected)) &&
-        !S.Contains(gdFixed) && ShowSelection()) {
-        if (SelectionColor() != clNone) C->Brush()->SetColor(SelectionColor());
-        if (SelectionTextColor() != clNone) C->Font()->SetColor(SelectionTextColor());
-    }
-    std::string Text = GetFormattedCell(Info.RealCol, Info.Row);
-    Info.TextAlign = Info.HAlign;
-    if (Text.empty()) return;
-    R.Left += XYOffset().X;
-    R.Right -= XYOffset().X;
-    R.Top += XYOffset().Y;
-    unsigned Flags = DT_EDITCONTROL;
-    if ((Text.find('\n') == std::string::npos || !Info.MultiLine) && !Info.WordWrap) {
-        while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r')) Text.pop_back();
-        Flags = DT_SINGLELINE;
-    }
-    Flags |= DT_NOPREFIX | DT_EXPANDTABS | (Info.WordWrap ? DT_WORDBREAK : 0);
-    Flags |= Info.HAlign == taRightJustify ? DT_RIGHT : Info.HAlign == taCenter ? DT_CENTER : DT_LEFT;
-    Flags |= Info.VAlign == vtaCenter ? DT_VCENTER : Info.VAlign == vtaBottom ? DT_BOTTOM : DT_TOP;
-    const int OldMode = C->SetBkMode(TRANSPARENT);
-    C->DrawText(Text, R, Flags);
-    C->SetBkMode(OldMode);
-}
-
-void TRezUzevirOraz::DrawCellBorders(TCanvas*, int, int, const TRect&) {}
-
-TSize TRezUzevirOraz::GetCellTextSize(int ACol, int ARow, bool) {
-    return Canvas()->TextExtent(GetCellEx(ACol, ARow));
-}
-
 void TRezUzevirOraz::UpdateColHeaders() {}
 bool TRezUzevirOraz::SearchFooterVisible() { return false; }
 void TRezUzevirOraz::AlignSearchPanel() {}

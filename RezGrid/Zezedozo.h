@@ -5,7 +5,10 @@
 // character. Upper-casing is ASCII only. Nothing reads past its input.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include "Graphics.h"
 
 // The text with its tags removed: <BR> and <HR> become CR LF, other tags
 // (from "<" to the next ">") are dropped, entities stay as they are. A "<"
@@ -57,3 +60,49 @@ bool SetControlValue(std::string& S, const std::string& ID, const std::string& V
 // Value with &lt; &gt; &amp; &quot; decoded once. Missing attributes are empty.
 void ParseControlTag(const std::string& TagText, std::string& Type, std::string& ID, std::string& Value,
                      std::string& Width, std::string& Prop, std::string& MaxLen);
+
+// ---- Drawing markup on a canvas -------------------------------------------------------------
+
+class THTMLPictureCache;
+class TPictureContainer;
+
+// The arguments of HTMLDrawEx, in its order: inputs first, then the results.
+struct THTMLDrawArgs {
+    TCanvas* Canvas = nullptr;
+    std::string Text;
+    TRect Bounds;
+    TObject* Images = nullptr;   // image list, may be null
+    int HitX = 0, HitY = 0;
+    int FocusAnchorIndex = -1;
+    int HoverAnchorIndex = 0;
+    int ShadowOffset = 1;
+    bool HitTestOnly = false;
+    bool MeasureOnly = false;
+    bool Printing = false;
+    bool Selected = false;
+    bool BlinkOn = true;
+    bool UnderlineOnHoverOnly = false;
+    bool WordWrap = true;
+    bool ControlDown = false;
+    double PrintScale = 0;
+    TColor AnchorColor = clBlue;
+    TColor HoverBackColor = clNone;
+    TColor HoverTextColor = clNone;
+    TColor ShadowColor = TColor(0x808080);
+    // Results.
+    std::string AnchorUnderPoint, PlainText, FocusAnchorHref, AnchorTitle;
+    int TextWidth = 0, TextHeight = 0, AnchorCount = 0, AnchorIndexUnderPoint = -1;
+    TRect AnchorRect, ControlRect;
+    std::string ControlID, ControlValue, ControlType;
+    THTMLPictureCache* PictureCache = nullptr;
+    TPictureContainer* PictureContainer = nullptr;
+    unsigned WindowHandle = 0;
+};
+
+// Draws, measures or hit-tests markup. Until the full renderer is in place the
+// markup's plain text is laid out in the canvas font, one DrawTextEx run per
+// line (end ellipsis without WordWrap); anchors and controls are not found.
+bool HTMLDrawEx(THTMLDrawArgs& A);
+// Replaces the renderer (tests spy on the arguments); an empty function puts
+// the built-in one back.
+void SetHTMLDrawExHook(std::function<bool(THTMLDrawArgs&)> Hook);

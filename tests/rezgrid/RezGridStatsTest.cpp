@@ -222,16 +222,16 @@ TEST(RezGridStats, AutoSizeColumnsFitsTheWidestText) {
     G->SetCellEx(2, 2, "a very long text merged across columns");
     G->MergeCells(2, 2, 2, 1);
     G->AutoSizeColumns(false, 0);
-    // text + XYOffset.X (2) + 2 * (GridLineWidth + 1)
-    EXPECT_EQ(G->ColWidths(1), 32 + 6);
-    EXPECT_EQ(G->ColWidths(2), 64 + 6);
-    EXPECT_EQ(G->ColWidths(3), 8 + 6);
+    // text with its margins (4) + XYOffset.X (2) + 2 * (GridLineWidth + 1)
+    EXPECT_EQ(G->ColWidths(1), 32 + 10);
+    EXPECT_EQ(G->ColWidths(2), 64 + 10);
+    EXPECT_EQ(G->ColWidths(3), 8 + 10);
     EXPECT_EQ(G->ColWidths(0), 64);   // fixed column left alone
 
     G->FMinColWidth = 20;
     G->AutoSizeColumns(false, 5);
     EXPECT_EQ(G->ColWidths(3), 25);
-    EXPECT_EQ(G->ColWidths(1), 43);
+    EXPECT_EQ(G->ColWidths(1), 47);
 
     G->FMinColWidth = 0;
     G->SetColWidths(1, 100);
@@ -240,7 +240,7 @@ TEST(RezGridStats, AutoSizeColumnsFitsTheWidestText) {
     EXPECT_EQ(G->ColWidths(1), 100);
     G->FAutoSizeOnlyGrow = false;
     G->AutoSizeCol(1);
-    EXPECT_EQ(G->ColWidths(1), 38);
+    EXPECT_EQ(G->ColWidths(1), 42);
 }
 
 TEST(RezGridStats, AutoSizeRowsAndCellsFollowTheText) {
@@ -264,11 +264,14 @@ TEST(RezGridStats, AutoSizeCellsOnlyGrows) {
     G->SetFont(&F);
     G->SetCellEx(2, 3, "abcdefghij");   // 80 wide
     G->AutoSizeCells(false, 1, 1);
-    EXPECT_EQ(G->ColWidths(2), 80 + 1 + 2);
-    EXPECT_EQ(G->RowHeights(3), 22);   // 16 + 1 + 2 is below the default
+    EXPECT_EQ(G->ColWidths(2), 80 + 4 + 1 + 2);   // the text's margins are part of its size
+    EXPECT_EQ(G->RowHeights(3), 23);
+    G->SetRowHeights(3, 30);
+    G->AutoSizeCells(false, 1, 1);
+    EXPECT_EQ(G->RowHeights(3), 30);   // never shrinks
     EXPECT_EQ(G->ColWidths(1), 64);
-    G->AutoSizeCells(false, 1, 10);
-    EXPECT_EQ(G->RowHeights(3), 16 + 10 + 2);
+    G->AutoSizeCells(false, 1, 13);
+    EXPECT_EQ(G->RowHeights(3), 16 + 4 + 13 + 2);
 }
 
 TEST(RezGridStats, AutoFitColumnsSpreadsTheWidth) {
