@@ -115,11 +115,13 @@ void TRezUzevirOraz::DrawCellBackGroundGradient(TCanvas* C, const TRect& R) {
     const bool Horz = FBackGround->Display() == bdGradientHorz;
     const TColor From = FBackGround->Color(), To = FBackGround->ColorTo();
     const int Span = Horz ? ClientWidth() : ClientHeight();
-    const TColor A = Blend(From, To, Horz ? R.Left : R.Top, Span);
-    const TColor B = Blend(From, To, Horz ? R.Right : R.Bottom, Span);
     TRect G = R;
     if (Horz) --G.Right;
     else --G.Bottom;
+    // The end colour is the one of the last pixel drawn, so that neighbouring
+    // slices continue each other.
+    const TColor A = Blend(From, To, Horz ? G.Left : G.Top, Span);
+    const TColor B = Blend(From, To, Horz ? G.Right : G.Bottom, Span);
     C->Brush()->SetColor(B);
     C->Pen()->SetColor(B);
     DrawGradient(C, A, B, 128, G, Horz);

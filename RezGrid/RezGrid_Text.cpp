@@ -58,6 +58,7 @@ TSize LayRuns(TCanvas* C, const std::vector<TRtfRun>& Runs, const TRect& R, bool
         while (i < T.size()) {
             // A word with the blanks that follow it.
             std::size_t j = i;
+            while (j < T.size() && T[j] == ' ') ++j;
             while (j < T.size() && T[j] != ' ') ++j;
             while (j < T.size() && T[j] == ' ') ++j;
             const std::string Word = T.substr(i, j - i);
