@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the table's check-box, radio-button and node glyphs and writes them
+"""Draws the table's check-box, radio-button, node and filter glyphs and writes them
 as BMP files into resources/ (run again after changing a drawing).
 
 Every glyph has the key colour magenta in its top-left pixel: the table
@@ -128,6 +128,29 @@ def leaf(size, open_):
     return px
 
 
+def funnel():
+    # The filter drop-down mark of a header cell: a black funnel outline.
+    rows = [
+        "................",
+        "................",
+        "................",
+        "...##########...",
+        "...#........#...",
+        "....#......#....",
+        ".....#....#.....",
+        "......#..#......",
+        "......#..#......",
+        "......#..#......",
+        "......#..#......",
+        "......#.##......",
+        "......###.......",
+        "................",
+        "................",
+        "................",
+    ]
+    return [[BLACK if c == "#" else KEY for c in line] for line in rows]
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     xp_on = dict(frame_c=(0x1C, 0x51, 0x80), face_top=(0xDC, 0xDC, 0xD7), face_bottom=WHITE, tick_c=(0x21, 0xA1, 0x21))
@@ -156,6 +179,7 @@ def main(out):
         "RZGLEAFCLOSE": (leaf(12, False), 8),
         "XPNODEO": (node(11, (0x78, 0x98, 0xB5), WHITE, BLACK, True), 24),
         "XPNODEC": (node(11, (0x78, 0x98, 0xB5), WHITE, BLACK, False), 24),
+        "RZGFILT": (funnel(), 4),
     }
     for name, (px, bits) in glyphs.items():
         write_bmp(os.path.join(out, name + ".bmp"), px, bits)

@@ -142,6 +142,10 @@ TEST_F(CellText, HeaderRoomForTheSortIndicatorAndTheFilterGlyph) {
     I.HAlign = taLeftJustify;
     Draw(1, 0, I);
     EXPECT_TRUE(Starts(TextLine(), Call("Head", TRect(12, 22, 108 - 16, 40), 0x860))) << TextLine() << " want " << Call("Head", TRect(12, 22, 108 - 16, 40), 0x860);
+    // The filter glyph fills the rightmost 16 pixels on the fixed colour.
+    const auto Glyph = Log->LogOf("BrushCopy");
+    ASSERT_EQ(Glyph.size(), 1u);
+    EXPECT_TRUE(Starts(Glyph[0], "BrushCopy((94,20,110,40),TBitmap 16x16")) << Glyph[0];
     G->Filter = false;
     Draw(1, 0, I);
     EXPECT_TRUE(Starts(TextLine(), Call("Head", TRect(12, 22, 108, 40), 0x860))) << TextLine() << " want " << Call("Head", TRect(12, 22, 108, 40), 0x860);
