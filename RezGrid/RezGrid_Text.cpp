@@ -288,8 +288,7 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
         const int SortRoom = ARow == 0 && SortCol && SS.Show() ? 14 : 0;
         TFont Saved;
         Saved.Assign(*C->Font());
-        const std::string Raw = GetCellEx(RC, ARow);
-        if (FURLShow && IsURL(Raw)) {
+        if (FURLShow && IsURL(GetCellEx(RC, ARow))) {
             if (!FURLFull) StripURLProtocol(Text);
             TFontStyles St = C->Font()->Style();
             St << fsUnderline;

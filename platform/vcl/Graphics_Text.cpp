@@ -305,13 +305,18 @@ std::string WithEllipsis(const TLayout& L, const std::string& S, int Limit, bool
     std::vector<size_t> starts;
     for (size_t i = 0; i < S.size(); i = Utf8Next(S, i))
         starts.push_back(i);
-    size_t n = starts.size();
-    for (;;) {
-        std::string cut = S.substr(0, n < starts.size() ? starts[n] : S.size());
-        if (n == 0 || L.Width(cut + "...") <= Limit)
-            return cut + "...";
-        --n;
+    // The longest prefix that fits, found by halving: a wider prefix never
+    // measures narrower, and a long cell text would take a measure per character.
+    const auto Cut = [&](size_t n) { return S.substr(0, n < starts.size() ? starts[n] : S.size()); };
+    size_t lo = 0, hi = starts.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (L.Width(Cut(mid) + "...") <= Limit)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
+    return Cut(lo) + "...";
 }
 
 std::vector<std::string> SplitParagraphs(const std::string& S)
