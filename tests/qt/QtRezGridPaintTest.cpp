@@ -121,3 +121,55 @@ TEST_F(QtRezGridPaint, AnOwnerEventThatRaisesWhilePaintingIsReportedOnce) {
     EXPECT_EQ(FromQRgb(screen.pixel(M.Left + 10, M.Bottom - 4)), ColorToRGB(grid->Color()));
     Application->OnException = PreviousHandler;
 }
+
+namespace {
+
+// Numbers, a wrapped column, a sort indicator and a tiled wallpaper.
+TRezUzevirOraz* NewTextTable(TForm* Form, const TBitmap* Paper) {
+    TRezUzevirOraz* G = NewTable(Form);
+    G->SetColWidths(1, 60);
+    for (int r = 1; r < 12; ++r) G->SetCellEx(1, r, "換気 and a text that wraps " + std::to_string(r));
+    G->OnGetWordWrap = [](TObject*, int ACol, int, bool& WW) { WW = ACol == 1; };
+    G->SetRowHeights(2, 40);
+    G->SortSettings()->SetShow(true);
+    G->SortSettings()->SetColumn(3);
+    G->BackGround()->SetBitmap(Paper);
+    G->SetCellEx(5, 8, "");
+    return G;
+}
+
+}  // namespace
+
+TEST_F(QtRezGridPaint, TextWrapsSortIndicatorAndWallpaperLookTheSameOnScreen) {
+    TBitmap Paper;
+    Paper.SetSize(9, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x) Paper.SetPixel(x, y, (x + y) % 3 ? TColor(0xF0E0D0) : TColor(0xC0FFC0));
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 540, 320);
+    TRezUzevirOraz* shown = NewTextTable(form.get(), &Paper);
+    ShowActive(form.get());
+    auto other = std::make_unique<TForm>(nullptr);
+    other->SetBounds(0, 0, 540, 320);
+    TRezUzevirOraz* headless = NewTextTable(other.get(), &Paper);
+    auto canvas = std::make_unique<TBitmapCanvas>(headless->ClientWidth(), headless->ClientHeight());
+    TBitmapCanvas* expected = canvas.get();
+    headless->SetCanvas(std::move(canvas));
+    headless->Perform(WM_PAINT);
+    const QImage screen = ClientOf(shown)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.width(), expected->Size().cx);
+    EXPECT_EQ(Differing(screen, *expected), 0);
+    // The empty cell shows the wallpaper; the wrapped cell has ink on its second line.
+    const TRect E = shown->CellRect(5, 8);
+    bool Paperish = false;
+    for (int x = E.Left + 2; x < E.Left + 12; ++x) Paperish |= FromQRgb(screen.pixel(x, E.Top + 4)) == 0xC0FFC0;
+    EXPECT_TRUE(Paperish);
+    const TRect W = shown->CellRect(1, 2);
+    bool SecondLine = false;
+    for (int x = W.Left + 2; x < W.Right - 2; ++x)
+        for (int y = W.Top + 22; y < W.Bottom - 2; ++y) SecondLine |= qGray(screen.pixel(x, y)) < 100;
+    EXPECT_TRUE(SecondLine);
+    const QString dir = QStringLiteral(WENDOLAX_QT_OUTPUT);
+    QDir().mkpath(dir);
+    ASSERT_TRUE(screen.save(dir + "/rezgrid_text_table.png"));
+}
