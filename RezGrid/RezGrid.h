@@ -1263,8 +1263,8 @@ public:
 
 protected:
     bool HasSortIndicator(int ACol, int ARow);
-    void CellSortIndicator(TCanvas* Canvas, int ACol, TRect R, int TextWidth, TAlignment HA, TVAlignment VA,
-                           int GraphicIndent);
+    // The indicator at X, its height in R by the vertical alignment.
+    void CellSortIndicator(TCanvas* Canvas, int ACol, int X, const TRect& R, TVAlignment VA);
 
 public:
     // Editing.

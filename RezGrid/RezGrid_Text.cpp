@@ -91,13 +91,10 @@ bool TRezUzevirOraz::HasSortIndicator(int ACol, int ARow) {
            (ACol >= FixedCols() || S.FixedCols());
 }
 
-void TRezUzevirOraz::CellSortIndicator(TCanvas* C, int ACol, TRect R, int TextW, TAlignment HA, TVAlignment VA,
-                                       int GraphicIndent) {
+void TRezUzevirOraz::CellSortIndicator(TCanvas* C, int ACol, int X, const TRect& R, TVAlignment VA) {
     const int RC = RemapCol(ACol);
-    const int W = std::max(0, std::min(TextW, R.Right - R.Left - 16));
-    int X = HA == taRightJustify ? R.Right - W - 10 : HA == taCenter ? R.Left + 8 : R.Left + W + 10 + GraphicIndent;
-    const int Y = VA == vtaTop ? R.Top + 8 : VA == vtaBottom ? R.Bottom - 8 : R.Top + (R.Bottom - R.Top) / 2;
     if (FSortIndexes->FindIndex(RC) >= 1 && !FSortSettings->IndexShow()) return;
+    const int Y = VA == vtaTop ? R.Top + 8 : VA == vtaBottom ? R.Bottom - 8 : R.Top + (R.Bottom - R.Top) / 2;
     DrawSortIndicator(C, RC, X, Y);
 }
 
@@ -246,12 +243,7 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
         A.WindowHandle = unsigned(reinterpret_cast<std::uintptr_t>(WindowHandle()));
         HTMLDrawEx(A);
         Info.TextWidth = A.TextWidth + 2;
-        if (Sorted) {
-            TRect T = R;
-            T.Left = R.Right + 2 - A.TextWidth - 10;   // the indicator follows the text
-            CellSortIndicator(C, ACol, TRect(Cell.Left, Cell.Top, R.Right + 2, Cell.Bottom), A.TextWidth,
-                              taRightJustify, Info.VAlign, 0);
-        }
+        if (Sorted) CellSortIndicator(C, ACol, R.Right + 2, R, Info.VAlign);
         break;
     }
     case ttRTF: {
@@ -275,9 +267,7 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
         TRect T = R;
         C->DrawTextEx(Wide, T, Flags, nullptr);
         C->Brush()->SetStyle(Old);
-        if (Sorted)
-            CellSortIndicator(C, ACol, TRect(Cell.Left, Cell.Top, R.Right + 3 + 10, Cell.Bottom), 0, taRightJustify,
-                              Info.VAlign, 0);
+        if (Sorted) CellSortIndicator(C, ACol, R.Right + 3, R, Info.VAlign);
         break;
     }
     default: {
@@ -325,9 +315,15 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
         }
         C->SetBkMode(OldMode);
         C->Font()->Assign(Saved);
-        if (Sorted)
-            CellSortIndicator(C, ACol, TRect(Cell.Left, Cell.Top, Filter ? Cell.Right - 16 : Cell.Right, Cell.Bottom),
-                              TextW, Info.HAlign, Info.VAlign, GraphicIndent);
+        if (Sorted) {
+            // On the whole cell, less the filter glyph.
+            const TRect S(Cell.Left, Cell.Top, Filter ? Cell.Right - 16 : Cell.Right, Cell.Bottom);
+            const int W = std::max(0, std::min(TextW, S.Right - S.Left - 16));
+            const int X = Info.HAlign == taRightJustify ? S.Right - W - 10
+                          : Info.HAlign == taCenter     ? S.Left + 8
+                                                        : S.Left + W + 10 + GraphicIndent;
+            CellSortIndicator(C, ACol, X, S, Info.VAlign);
+        }
         break;
     }
     }

@@ -348,7 +348,9 @@ TEST_F(CellText, OwnerBordersLieAtTheirInsets) {
         std::vector<std::string> Got;
         for (const std::string& L : Log->Log()) {
             Got.push_back(L.substr(0, L.find(')') + 1));
-            if (Starts(L, "LineTo")) EXPECT_NE(L.find("clRed"), std::string::npos) << L;
+            if (Starts(L, "LineTo")) {
+                EXPECT_NE(L.find("clRed"), std::string::npos) << L;
+            }
         }
         EXPECT_EQ(Got, c.Want);
         EXPECT_EQ(Log->Pen()->Color(), clBlue);   // the pen is put back
