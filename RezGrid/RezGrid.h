@@ -1260,6 +1260,10 @@ public:
     // Real column.
     void DrawSortIndicator(TCanvas* Canvas, int ACol, int X, int Y);
     TGridBorderPropEvent OnGetCellBorderProp;
+    // Set while the footer panel paints cells on its own canvas: their
+    // rectangles come already mirrored under right-to-left reading.
+    bool FooterPainting() const { return FFooterPainting; }
+    void SetFooterPainting(bool Value) { FFooterPainting = Value; }
 
 protected:
     bool HasSortIndicator(int ACol, int ARow);
@@ -1590,6 +1594,8 @@ protected:
     int FListViewHoverRow = -1;
     // A mouse selection in disjunct mode is in progress.
     bool FMouseSelect = false;
+    // Phase of blinking markup text, toggled by the grid timer: shown while on.
+    bool FBlinkOn = true;
     bool FEditCached = false;
     std::unique_ptr<TBitmap> FRowIndicator = std::make_unique<TBitmap>();
     // The look's fixed-cell gradients under the mouse and while pressed.
@@ -1912,6 +1918,7 @@ private:
     bool FMultilinecells = false;
     bool FEnhTextSize = false;
     bool FSelectionRTFKeep = false;
+    bool FFooterPainting = false;
 
 private:
     // ---- Filtering, find, highlight and check

@@ -79,6 +79,46 @@ TSize LayRuns(TCanvas* C, const std::vector<TRtfRun>& Runs, const TRect& R, bool
     return TSize(Width, Height);
 }
 
+// Around one text call under right-to-left layout: the rectangle is mirrored
+// about the client width and the canvas mirrored with it, so the text stays in
+// its cell but aligns to the cell's other edge. Footer cells arrive mirrored
+// already and only give back their margins.
+class TMirroredText {
+public:
+    TMirroredText(TRezUzevirOraz* G, TCanvas* C, const TRect& R) : FGrid(G), FCanvas(C), FRect(R) {
+        if (!G->UseRightToLeftAlignment()) return;
+        FOn = true;
+        if (G->FooterPainting()) {
+            FRect.Left -= G->XYOffset().X;
+            FRect.Right += G->XYOffset().X;
+        } else {
+            FRect.Left = G->ClientWidth() - R.Left;
+            FRect.Right = G->ClientWidth() - R.Right;
+        }
+        std::swap(FRect.Left, FRect.Right);
+        FWasRightToLeft = G->GridRightToLeft();
+        FLayout = C->Layout();
+        if (C == G->Canvas()) G->SetGridOrientation(true);
+        else C->SetLayout(FLayout | LAYOUT_RTL);
+    }
+    ~TMirroredText() {
+        if (!FOn) return;
+        if (FCanvas == FGrid->Canvas()) FGrid->SetGridOrientation(FWasRightToLeft);
+        else FCanvas->SetLayout(FLayout);
+    }
+    TMirroredText(const TMirroredText&) = delete;
+    TMirroredText& operator=(const TMirroredText&) = delete;
+    // The rectangle to draw into.
+    TRect& Rect() { return FRect; }
+
+private:
+    TRezUzevirOraz* FGrid;
+    TCanvas* FCanvas;
+    TRect FRect;
+    bool FOn = false, FWasRightToLeft = false;
+    unsigned FLayout = 0;
+};
+
 }  // namespace
 
 // ---- The text painter -------------------------------------------------------------------------
@@ -226,13 +266,11 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
         THTMLDrawArgs A;
         A.Canvas = C;
         A.Text = Text;
-        A.Bounds = R;
         A.Images = FGridImages;
-        A.HitX = R.Left;
-        A.HitY = R.Top;
         A.FocusAnchorIndex = -1;
         A.HoverAnchorIndex = 0;
         A.ShadowOffset = 1;
+        A.BlinkOn = FBlinkOn;
         A.UnderlineOnHoverOnly = false;
         A.WordWrap = !FEnhTextSize;
         A.PrintScale = 0;
@@ -241,7 +279,13 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
         A.HoverTextColor = clNone;
         A.ShadowColor = TColor(0x808080);
         A.WindowHandle = unsigned(reinterpret_cast<std::uintptr_t>(WindowHandle()));
-        HTMLDrawEx(A);
+        {
+            TMirroredText M(this, C, R);
+            A.Bounds = M.Rect();
+            A.HitX = A.Bounds.Left;
+            A.HitY = A.Bounds.Top;
+            HTMLDrawEx(A);
+        }
         Info.TextWidth = A.TextWidth + 2;
         if (Sorted) CellSortIndicator(C, ACol, R.Right + 2, R, Info.VAlign);
         break;
@@ -251,7 +295,10 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
         C->Pen()->SetColor(C->Brush()->Color());
         if (!(S.Contains(gdSelected) && !S.Contains(gdFocused) && SelectionColor() == clNone)) C->FillRect(Cell);
         C->Brush()->SetStyle(bsClear);
-        RTFPaint(RC, ARow, C, Cell);
+        {
+            TMirroredText M(this, C, Cell);
+            RTFPaint(RC, ARow, C, M.Rect());
+        }
         C->Brush()->SetStyle(bsSolid);
         C->Font()->SetColor(FontColor);
         break;
@@ -264,8 +311,10 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
                                                     : DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS;
         const TBrushStyle Old = C->Brush()->Style();
         C->Brush()->SetStyle(bsClear);
-        TRect T = R;
-        C->DrawTextEx(Wide, T, Flags, nullptr);
+        {
+            TMirroredText M(this, C, R);
+            C->DrawTextEx(Wide, M.Rect(), Flags, nullptr);
+        }
         C->Brush()->SetStyle(Old);
         if (Sorted) CellSortIndicator(C, ACol, R.Right + 3, R, Info.VAlign);
         break;
@@ -294,24 +343,29 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
         Flags |= DT_NOPREFIX | DT_EXPANDTABS | (Info.WordWrap ? DT_WORDBREAK : 0u) | AlignFlag(Info.HAlign) |
                  VAlignFlag(Info.VAlign);
         if (!Info.WordWrap && !FMultilinecells) Flags |= DT_SINGLELINE;   // the word-wrap value
+        if (UseRightToLeftReading()) Flags |= DT_RTLREADING;
         const int OldMode = C->SetBkMode(TRANSPARENT);
         if (Info.HAlign == taLeftJustify) R.Right -= SortRoom;
         else R.Left += SortRoom;
         if (Filter) R.Right -= 16;
         int TextW = 0;
-        if (Info.Graphic || Sorted) {
-            TRect M = R;
-            C->DrawTextEx(Text, M, Flags | DT_CALCRECT, nullptr);
-            TextW = M.Right - M.Left;
-            if (Info.Graphic) Info.TextWidth = TextW + 2;
-        }
-        TRect T = R;
-        C->DrawTextEx(Text, T, Flags, nullptr);
-        if (ErrLen > 0 && ErrPos >= 0 && (!Info.Graphic || Info.Graphic->CellType == ctEmpty)) {
-            // A marker that reaches past the text is cut at its end.
-            const int N = int(Text.size());
-            if (ErrPos < N)
-                DrawErrorLines(this, C, Text, R, ErrPos, std::min(ErrLen, N - ErrPos), C->TextHeight("hg"));
+        {
+            TMirroredText M(this, C, R);
+            if (Info.Graphic || Sorted) {
+                TRect E = M.Rect();
+                C->DrawTextEx(Text, E, Flags | DT_CALCRECT, nullptr);
+                TextW = E.Right - E.Left;
+                if (Info.Graphic) Info.TextWidth = TextW + 2;
+            }
+            TRect T = M.Rect();
+            C->DrawTextEx(Text, T, Flags, nullptr);
+            if (ErrLen > 0 && ErrPos >= 0 && (!Info.Graphic || Info.Graphic->CellType == ctEmpty)) {
+                // A marker that reaches past the text is cut at its end.
+                const int N = int(Text.size());
+                if (ErrPos < N)
+                    DrawErrorLines(this, C, Text, M.Rect(), ErrPos, std::min(ErrLen, N - ErrPos),
+                                   C->TextHeight("hg"));
+            }
         }
         C->SetBkMode(OldMode);
         C->Font()->Assign(Saved);

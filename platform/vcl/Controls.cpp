@@ -760,6 +760,14 @@ void TControl::SetCtl3D(bool Value)
     Perform(CM_CTL3DCHANGED);
 }
 
+void TControl::SetBiDiMode(TBiDiMode Value)
+{
+    if (FBiDiMode == Value)
+        return;
+    FBiDiMode = Value;
+    Invalidate();
+}
+
 void TControl::SetCursor(TCursor Value)
 {
     if (FCursor == Value)

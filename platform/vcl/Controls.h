@@ -27,6 +27,7 @@ using TShiftState = Set<TShiftStateItem, ssShift, ssDouble>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using TBorderStyle = TFormBorderStyle;   // bsNone or bsSingle for controls
 
@@ -347,6 +348,12 @@ public:
     void SetCtl3D(bool Value);
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value);
+    // Reading order: every mode but bdLeftToRight reads from the right; only
+    // bdRightToLeft also lays the control out from the right.
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value);
+    bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+    bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& Value) { FHint = Value; }
     bool ShowHint() const { return FShowHint; }
@@ -451,6 +458,7 @@ private:
     bool FUpdatingFont = false;
     bool FCtl3D = true;
     TCursor FCursor = crDefault;
+    TBiDiMode FBiDiMode = bdLeftToRight;
     std::string FHint;
     bool FShowHint = false;
     TAlign FAlign = alNone;

@@ -3,6 +3,7 @@
 // independent) and from pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -21,6 +22,7 @@ class TTextGrid : public TRezUzevirOraz {
 public:
     using TRezUzevirOraz::TRezUzevirOraz;
     using TRezUzevirOraz::FMouseSelect;
+    using TRezUzevirOraz::FBlinkOn;
     bool Filter = false;
     std::string Calculated = "calc";
     bool GetFilter(int) override { return Filter; }
@@ -267,6 +269,126 @@ TEST_F(CellText, MarkupGoesToTheRendererWithTheCellsArguments) {
     // The built-in renderer draws the plain text.
     Draw(1, 1);
     EXPECT_TRUE(Starts(TextLine(), "DrawText(\"bold\"")) << TextLine();
+}
+
+TEST_F(CellText, TheBlinkPhaseReachesTheMarkupRenderer) {
+    std::vector<bool> Phases;
+    SetHTMLDrawExHook([&](THTMLDrawArgs& A) {
+        Phases.push_back(A.BlinkOn);
+        return false;
+    });
+    G->SetCellEx(1, 1, "<BLINK>now</BLINK>");
+    Draw(1, 1);   // a grid whose timer never ticked shows blinking text
+    G->FBlinkOn = false;
+    Draw(1, 1);
+    G->FBlinkOn = true;
+    Draw(1, 1);
+    SetHTMLDrawExHook(nullptr);
+    EXPECT_EQ(Phases, (std::vector<bool>{true, false, true}));
+}
+
+// Under right-to-left layout every kind's text call gets the rectangle
+// mirrored about the client width on a mirrored canvas, and only it.
+TEST_F(CellText, RightToLeftMirrorsTheRectangleOfEachTextCall) {
+    G->SetBounds(0, 0, 400, 250);
+    G->SetBiDiMode(bdRightToLeft);
+    const int W = G->ClientWidth();
+    std::vector<std::pair<TRect, unsigned>> Markup;
+    SetHTMLDrawExHook([&](THTMLDrawArgs& A) {
+        Markup.emplace_back(A.Bounds, A.Canvas->Layout());
+        EXPECT_EQ(A.HitX, A.Bounds.Left);
+        return false;
+    });
+    struct Case {
+        const char* Name;
+        std::string Text;
+        bool Footer;
+        std::string Drawn;   // the log line of the text call, as far as it goes
+    };
+    const std::vector<Case> Cases = {
+        {"plain", "abc", false, Call("abc", TRect(W - 108, 22, W - 12, 40), 0x20860)},
+        {"wide", EncodeWideStr(u"ab"), false, Call("ab", TRect(W - 108, 22, W - 12, 40), 0x8820)},
+        {"rich", "{\\rtf1 rich}", false, "TextOut(" + std::to_string(W - 108) + ",22,\"rich\")"},
+        {"markup", "<B>m</B>", false, ""},
+        // The footer panel hands its cells over mirrored already.
+        {"footer", "abc", true, Call("abc", TRect(W - 110, 22, W - 10, 40), 0x20860)},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        G->SetCellEx(1, 1, c.Text);
+        G->SetFooterPainting(c.Footer);
+        Markup.clear();
+        TCellPaintInfo I;
+        I.WordWrap = false;
+        Draw(1, 1, I);
+        if (c.Footer) {
+            Log->ClearLog();
+            G->DrawCellText(Log, TRect(W - 10, 20, W - 110, 40), Last);
+        }
+        const std::vector<std::string> Lines = Log->Log();
+        // The text call sits between the canvas turning right-to-left and back.
+        std::size_t On = Lines.size(), Off = Lines.size(), At = Lines.size();
+        for (std::size_t i = 0; i < Lines.size(); ++i) {
+            if (Lines[i] == "SetLayout($1)" && On == Lines.size()) On = i;
+            if (Lines[i] == "SetLayout($0)") Off = i;
+            if (!c.Drawn.empty() && Starts(Lines[i], c.Drawn)) At = i;
+        }
+        ASSERT_LT(On, Off);
+        EXPECT_EQ(std::count(Lines.begin(), Lines.end(), "SetLayout($1)"), 1);
+        if (c.Drawn.empty()) {
+            ASSERT_EQ(Markup.size(), 1u);
+            EXPECT_EQ(Markup[0].first, TRect(W - 108, 22, W - 11, 40));
+            EXPECT_EQ(Markup[0].second, unsigned(LAYOUT_RTL));
+        } else {
+            EXPECT_TRUE(On < At && At < Off) << c.Drawn;
+        }
+        EXPECT_EQ(Log->Layout(), 0u);
+        EXPECT_FALSE(G->GridRightToLeft());
+    }
+    SetHTMLDrawExHook(nullptr);
+    G->SetFooterPainting(false);
+
+    // Left to right nothing turns.
+    G->SetBiDiMode(bdLeftToRight);
+    G->SetCellEx(1, 1, "abc");
+    TCellPaintInfo I;
+    I.WordWrap = false;
+    for (const std::string& L : Draw(1, 1, I)) EXPECT_FALSE(Starts(L, "SetLayout")) << L;
+    // Reading from the right alone keeps the layout but reads the text from the right.
+    G->SetBiDiMode(bdRightToLeftReadingOnly);
+    Draw(1, 1, I);
+    EXPECT_TRUE(Starts(TextLine(), Call("abc", TRect(12, 22, 108, 40), 0x20860))) << TextLine();
+}
+
+// A left-aligned text read from the right sits where a right-aligned one
+// does left to right: same cell, other edge.
+TEST_F(CellText, RightToLeftTextLooksLikeRightAlignedText) {
+    G->SetBounds(0, 0, 400, 250);
+    G->SetCellEx(1, 1, "Left 12");
+    const auto Paint = [&](TBiDiMode Mode, TAlignment HA) {
+        auto C = std::make_unique<TBitmapCanvas>(G->ClientWidth(), 250, clWhite);
+        TBitmapCanvas* Raw = C.get();
+        G->SetCanvas(std::move(C));
+        G->SetBiDiMode(Mode);
+        TCellPaintInfo I;
+        I.Col = I.RealCol = I.Row = 1;
+        I.HAlign = HA;
+        Raw->Font()->SetColor(clBlack);
+        G->DrawCellText(Raw, Cell, I);
+        std::vector<TColor> Px;
+        for (int y = 0; y < 250; ++y)
+            for (int x = 0; x < G->ClientWidth(); ++x) Px.push_back(Raw->Pixels(x, y));
+        EXPECT_GT(std::count_if(Px.begin(), Px.end(), [](TColor P) { return P != clWhite; }), 10);
+        return Px;
+    };
+    const auto Differing = [](const std::vector<TColor>& A, const std::vector<TColor>& B) {
+        int N = 0;
+        for (std::size_t i = 0; i < A.size(); ++i) N += A[i] != B[i];
+        return N;
+    };
+    const std::vector<TColor> Mirrored = Paint(bdRightToLeft, taLeftJustify);
+    EXPECT_EQ(Differing(Mirrored, Paint(bdLeftToRight, taRightJustify)), 0);
+    EXPECT_GT(Differing(Mirrored, Paint(bdLeftToRight, taLeftJustify)), 10);
 }
 
 // ---- Measuring -------------------------------------------------------------------------------
