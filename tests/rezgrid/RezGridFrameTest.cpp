@@ -90,6 +90,10 @@ protected:
 // ---- Background ----------------------------------------------------------------------------
 
 TEST_F(Frame, GradientBackgroundPaintsOnlyTheStripsBesideTheCells) {
+    // Normal cells with a colour of their own keep it; without one they
+    // would show their slice of the gradient.
+    for (int c = G->FixedCols(); c < G->ColCount(); ++c)
+        for (int r = G->FixedRows(); r < G->RowCount(); ++r) G->SetColors(c, r, clWindow);
     G->BackGround()->SetColorTo(clNone);
     const std::vector<TColor> Plain = Paint();
     G->BackGround()->SetColor(clRed);
