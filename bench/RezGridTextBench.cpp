@@ -2,54 +2,27 @@
 // with end ellipses on: a full repaint in frames per second with plain text
 // only and with every tenth column wrapped, and AutoSizeColumns over all rows
 // in microseconds per cell.
-#include <QCoreApplication>
 #include <QWidget>
-#include <QWindow>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "Forms.h"
-#include "QtHost.h"
-#include "QtPeer.h"
-#include "RezGrid.h"
+#include "ShownTable.h"
 
 namespace {
 
 constexpr int Cols = 20;
 constexpr int Rows = 100000;
 
-struct TShown {
-    std::unique_ptr<TForm> Form;
-    TRezUzevirOraz* Grid = nullptr;
-
-    TShown() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        StartQtHost();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 1280, 1024);
-        Grid = new TRezUzevirOraz(Form.get());
-        Grid->SetParent(Form.get());
-        Grid->SetBounds(0, 0, 1280, 1024);
-        Grid->SetColCount(Cols);
-        Grid->SetRowCount(Rows);
-        Grid->SetEnhTextSize(getenv("BENCH_NO_ELLIPSIS") == nullptr);
+TShownTable& Shown() {
+    static TShownTable* S = new TShownTable(Cols, Rows, [](TRezUzevirOraz* G) {
+        G->SetEnhTextSize(getenv("BENCH_NO_ELLIPSIS") == nullptr);
         for (int r = 0; r < Rows; ++r)
             for (int c = 0; c < Cols; ++c)
-                Grid->SetCellEx(c, r, c % 3 == 2 ? std::to_string(r * 7 + c) + ".5"
-                                                 : "換気 " + std::to_string(r * 7 + c) + " long enough to wrap here");
-        Form->Show();
-        QWidget* window = WindowWidgetOf(Form.get());
-        for (int i = 0; i < 200 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!ClientWidgetOf(Grid)->isVisible()) std::abort();
-    }
-};
-
-TShown& Shown() {
-    static TShown* S = new TShown;
+                G->SetCellEx(c, r, c % 3 == 2 ? std::to_string(r * 7 + c) + ".5"
+                                              : "換気 " + std::to_string(r * 7 + c) + " long enough to wrap here");
+    });
     return *S;
 }
 
