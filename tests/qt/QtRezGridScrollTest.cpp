@@ -208,6 +208,10 @@ TEST_F(QtRezGridScroll, StretchedLastColumnLeavesNoBackgroundStrip) {
         grid->BackGround()->SetColor(clRed);
         grid->BackGround()->SetColorTo(clLime);
         grid->ColumnSize()->SetStretch(Stretch);
+        // Normal cells with a colour of their own keep it; without one they
+        // would show their slice of the gradient.
+        for (int c = grid->FixedCols(); c < grid->ColCount(); ++c)
+            for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) grid->SetColors(c, r, clWindow);
         auto canvas = std::make_unique<TBitmapCanvas>(grid->ClientWidth(), grid->ClientHeight());
         TBitmapCanvas* c = canvas.get();
         grid->SetCanvas(std::move(canvas));
