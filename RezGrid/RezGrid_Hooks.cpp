@@ -10,7 +10,6 @@
 void TRezUzevirOraz::UpdateColHeaders() {}
 bool TRezUzevirOraz::SearchFooterVisible() { return false; }
 void TRezUzevirOraz::AlignSearchPanel() {}
-void TRezUzevirOraz::AlignFooterPanel() {}
 
 // ---- Editing ---------------------------------------------------------------------------------
 

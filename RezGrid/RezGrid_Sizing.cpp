@@ -41,6 +41,12 @@ void TRezUzevirOraz::StretchColumn(int ACol) {
     if (FFloatingFooter->Visible()) AlignFooterPanel();
 }
 
+// Docking the panel again puts it back at the bottom edge after the columns changed size.
+void TRezUzevirOraz::AlignFooterPanel() {
+    FFooterPanel->SetAlign(alNone);
+    FFooterPanel->SetAlign(alBottom);
+}
+
 // ---- Size changes ---------------------------------------------------------------------------
 
 void TRezUzevirOraz::SizeChanged(int OldColCount, int OldRowCount) {

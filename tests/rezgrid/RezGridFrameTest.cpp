@@ -458,6 +458,13 @@ TEST(RezGridLinks, MoveArrowsTakeOneColourAndTheFooterPanelWaitsHidden) {
     G->HandleNeeded();
     EXPECT_EQ(P->Parent(), G);
     EXPECT_TRUE(P->Visible());
+    // A stretch of the columns docks a moved panel at the bottom edge again.
+    P->SetAlign(alNone);
+    P->SetBounds(0, 0, 50, 20);
+    G->ColumnSize()->SetStretch(true);
+    G->StretchColumn(-1);
+    EXPECT_EQ(P->Align(), alBottom);
+    EXPECT_EQ(P->Top(), G->ClientHeight() - 20);
 
     // A table being designed has no arrows to colour.
     TDesigner Designer;
