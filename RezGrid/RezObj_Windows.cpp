@@ -1,6 +1,7 @@
 // Arrow and popup windows and the grid button of the RezObj unit.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "Reveduz.h"
 #include "RezObj.h"
@@ -96,10 +97,20 @@ void TPopupButton::Paint()
     }
     c->Font()->Assign(*Font());
     c->Brush()->SetStyle(bsClear);
-    // Markup is shown as its text: this build has no mini-HTML renderer yet.
-    const std::string caption = TextType(Caption(), true) == ttHTML ? HTMLStrip(Caption()) : Caption();
+    if (TextType(Caption(), true) == ttHTML) {
+        THTMLDrawArgs a;
+        a.Canvas = c;
+        a.Text = Caption();
+        a.Bounds = r;
+        a.HitX = r.Left;   // no point to hit
+        a.HitY = r.Top;
+        a.WordWrap = false;
+        a.WindowHandle = unsigned(reinterpret_cast<std::uintptr_t>(WindowHandle()));
+        HTMLDrawEx(a);
+        return;
+    }
     TRect text = r;
-    c->DrawText(caption, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    c->DrawText(Caption(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 // ---- Platform look -----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "Zezedozo.h"
 
 #include <climits>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -349,4 +350,139 @@ bool SetControlValue(std::string& S, const std::string& ID, const std::string& V
     Tag += ">";
     S.replace(C.Lt + 1, C.End - C.Lt - 1, Tag);
     return true;
+}
+
+// ---- Markup vocabulary ----------------------------------------------------------------------
+
+TColor NameToColor(const std::string& Name) {
+    static const struct {
+        const char* Name;
+        TColor Color;
+    } Plain[] = {{"clred", clRed},       {"clblack", clBlack},   {"clblue", clBlue},     {"clgreen", clGreen},
+                 {"claqua", clAqua},     {"clyellow", clYellow}, {"clfuchsia", clFuchsia}, {"clwhite", clWhite},
+                 {"cllime", clLime},     {"clsilver", clSilver}, {"clgray", clGray},     {"clolive", clOlive},
+                 {"clnavy", clNavy},     {"clpurple", clPurple}, {"clteal", clTeal},     {"clmaroon", clMaroon}},
+      System[] = {{"clbackground", clBackground},
+                  {"clactivecaption", clActiveCaption},
+                  {"clinactivecaption", clInactiveCaption},
+                  {"clmenu", clMenu},
+                  {"clwindow", clWindow},
+                  {"clwindowframe", clWindowFrame},
+                  {"clmenutext", clMenuText},
+                  {"clwindowtext", clWindowText},
+                  {"clcaptiontext", clCaptionText},
+                  {"clactiveborder", clActiveBorder},
+                  {"clinactiveborder", clInactiveBorder},
+                  {"clappworkspace", clAppWorkSpace},
+                  {"clhighlight", clHighlight},
+                  {"clhighlighttext", clHighlightText},
+                  {"clbtnface", clBtnFace},
+                  {"clbtnshadow", clBtnShadow},
+                  {"clgraytext", clGrayText},
+                  {"clbtntext", clBtnText},
+                  {"clinactivecaptiontext", clInactiveCaptionText},
+                  {"clbtnhighlight", clBtnHighlight},
+                  {"cl3ddkshadow", cl3DDkShadow},
+                  {"cl3dlight", cl3DLight},
+                  {"clinfotext", clInfoText},
+                  {"clinfobk", clInfoBk}};
+    std::string Lower = Name;
+    for (char& C : Lower)
+        if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+    for (const auto& P : Plain)
+        if (Lower == P.Name) return P.Color;
+    for (const auto& P : System)
+        if (Lower == P.Name) return P.Color;
+    return clBlack;
+}
+
+namespace {
+
+int HexDigit(char C) {
+    if (C >= '0' && C <= '9') return C - '0';
+    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB" from Hash on; black unless six hexadecimal digits follow.
+TColor HexColor(const std::string& S, std::size_t Hash) {
+    if (S.size() - Hash < 7) return clBlack;
+    int Rgb[3];
+    for (int k = 0; k < 3; ++k) {
+        const int Hi = HexDigit(S[Hash + 1 + 2 * k]), Lo = HexDigit(S[Hash + 2 + 2 * k]);
+        if (Hi < 0 || Lo < 0) return clBlack;
+        Rgb[k] = Hi * 16 + Lo;
+    }
+    return RGB(Rgb[0], Rgb[1], Rgb[2]);
+}
+
+// Entity (upper case, with "&" and ";") and what it shows.
+struct Entity {
+    const char* Name;
+    const char* Text;
+};
+
+// Replaces the entities of Table in S, left to right, each match once.
+// InTextOnly leaves everything from "<" to the next ">" as it is.
+std::string DecodeEntities(const std::string& S, const Entity* Table, std::size_t Count, bool InTextOnly) {
+    if (S.find('&') == std::string::npos) return S;
+    std::string R;
+    R.reserve(S.size());
+    for (std::size_t i = 0; i < S.size();) {
+        if (InTextOnly && S[i] == '<') {
+            const std::size_t Gt = S.find('>', i);
+            const std::size_t End = Gt == std::string::npos ? S.size() : Gt + 1;
+            R.append(S, i, End - i);
+            i = End;
+            continue;
+        }
+        bool Done = false;
+        if (S[i] == '&') {
+            for (std::size_t k = 0; k < Count && !Done; ++k) {
+                const std::string Name = Table[k].Name;
+                if (MatchesAt(S, i, Name)) {
+                    R += Table[k].Text;
+                    i += Name.size();
+                    Done = true;
+                }
+            }
+        }
+        if (!Done) R += S[i++];
+    }
+    return R;
+}
+
+}  // namespace
+
+TColor HTMLColorValue(const std::string& Value) {
+    if (!Value.empty() && Value[0] == '#') return HexColor(Value, 0);
+    return NameToColor(Value);
+}
+
+bool BodyColorValue(const std::string& Value, TColor& Color) {
+    const std::string Upper = UpperAscii(Value);
+    bool Found = false;
+    if (Upper.find("CL") != std::string::npos) {
+        Color = NameToColor(Value);
+        Found = true;
+    }
+    const std::size_t Hash = Value.find('#');
+    if (Hash != std::string::npos) {
+        Color = HexColor(Upper, Hash);
+        Found = true;
+    }
+    return Found;
+}
+
+std::string ReplaceEntities(const std::string& S) {
+    // &amp; is matched so that what follows it is never taken for an entity.
+    static const Entity Table[] = {{"&AMP;", "&amp;"},  {"&QUOT;", "\""},   {"&SECT;", "\u00A7"},
+                                   {"&PERMIL;", "\u2030"}, {"&REG;", "\u00AE"}, {"&COPY;", "\u00A9"},
+                                   {"&PARA;", "\u00B6"},   {"&TRADE;", "\u2122"}, {"&EURO;", "\u20AC"}};
+    return DecodeEntities(S, Table, std::size(Table), true);
+}
+
+std::string DecodeRunEntities(const std::string& S) {
+    static const Entity Table[] = {{"&NBSP;", " "}, {"&LT;", "<"}, {"&GT;", ">"}, {"&AMP;", "&"}};
+    return DecodeEntities(S, Table, std::size(Table), false);
 }

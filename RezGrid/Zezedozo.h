@@ -61,6 +61,28 @@ bool SetControlValue(std::string& S, const std::string& ID, const std::string& V
 void ParseControlTag(const std::string& TagText, std::string& Type, std::string& ID, std::string& Value,
                      std::string& Width, std::string& Prop, std::string& MaxLen);
 
+// ---- Markup vocabulary ----------------------------------------------------------------------
+
+// One of the 40 colour names ("clred" ... "clinfobk", compared with the
+// lower-cased name); the 24 system colours are tried only when the 16 plain
+// ones give 0. Anything else is black.
+TColor NameToColor(const std::string& Name);
+// A colour attribute value: "#" and six hexadecimal digits (RRGGBB, upper
+// case as the tag text is read), else a colour name. Fewer digits or other
+// characters give black.
+TColor HTMLColorValue(const std::string& Value);
+// <BODY> BGCOLOR: a value holding "CL" is a name, one holding "#" is read as
+// hexadecimal from there (the later test wins); false for neither.
+bool BodyColorValue(const std::string& Value, TColor& Color);
+// The character entities of text outside tags, each decoded once, left to
+// right: &quot; and the symbols (&sect; &permil; &reg; &copy; &para; &trade;
+// &euro;) become UTF-8 characters. &amp;, &nbsp;, &lt; and &gt; stay for
+// DecodeRunEntities, so that an escaped "<" never starts a tag and "&amp;lt;"
+// stays the text "&lt;".
+std::string ReplaceEntities(const std::string& S);
+// A text run as shown: &nbsp; &lt; &gt; &amp; become " ", "<", ">", "&", once.
+std::string DecodeRunEntities(const std::string& S);
+
 // ---- Drawing markup on a canvas -------------------------------------------------------------
 
 class THTMLPictureCache;
@@ -68,41 +90,47 @@ class TPictureContainer;
 
 // The arguments of HTMLDrawEx, in its order: inputs first, then the results.
 struct THTMLDrawArgs {
-    TCanvas* Canvas = nullptr;
+    TCanvas* Canvas = nullptr;   // its font, pen and brush are the starting style, restored on return
     std::string Text;
-    TRect Bounds;
-    TObject* Images = nullptr;   // image list, may be null
-    int HitX = 0, HitY = 0;
-    int FocusAnchorIndex = -1;
-    int HoverAnchorIndex = 0;
+    TRect Bounds;                // lines start one pixel right of its left edge, at its top
+    TObject* Images = nullptr;   // a TImageList for "IDX:" pictures; may be null
+    int HitX = 0, HitY = 0;      // point to hit-test, canvas coordinates
+    int FocusAnchorIndex = -1;   // from 0; -1 for none
+    int HoverAnchorIndex = 0;    // from 1; 0 for none
     int ShadowOffset = 1;
-    bool HitTestOnly = false;
-    bool MeasureOnly = false;
-    bool Printing = false;
-    bool Selected = false;
-    bool BlinkOn = true;
+    bool HitTestOnly = false;    // lay out and hit-test, draw nothing; also finds the control ControlID
+    bool MeasureOnly = false;    // no second pass; lines below Bounds are laid out too
+    bool Printing = false;       // image-list pictures and icons stretched by PrintScale
+    bool Selected = false;       // anchor and <FONT> colours are not applied
+    bool BlinkOn = true;         // false: <BLINK> text in the starting brush colour
     bool UnderlineOnHoverOnly = false;
-    bool WordWrap = true;
-    bool ControlDown = false;
+    bool WordWrap = true;        // false: runs cut with an end ellipsis instead
+    bool ControlDown = false;    // a hot push button is drawn pressed
     double PrintScale = 0;
     TColor AnchorColor = clBlue;
     TColor HoverBackColor = clNone;
     TColor HoverTextColor = clNone;
     TColor ShadowColor = TColor(0x808080);
-    // Results.
+    // Results. AnchorUnderPoint is the HREF under the point, "ctrl" on a
+    // control; PlainText has a carriage return per <BR>; TextWidth is the
+    // widest line without its trailing space; anchor numbers count from 1.
     std::string AnchorUnderPoint, PlainText, FocusAnchorHref, AnchorTitle;
     int TextWidth = 0, TextHeight = 0, AnchorCount = 0, AnchorIndexUnderPoint = -1;
-    TRect AnchorRect, ControlRect;
+    TRect AnchorRect, ControlRect;   // canvas coordinates
     std::string ControlID, ControlValue, ControlType;
     THTMLPictureCache* PictureCache = nullptr;
     TPictureContainer* PictureContainer = nullptr;
-    unsigned WindowHandle = 0;
+    unsigned WindowHandle = 0;   // window the theme data is opened for
 };
 
-// Draws, measures or hit-tests markup. Until the full renderer is in place the
-// markup's plain text is laid out in the canvas font, one DrawTextEx run per
-// line (end ellipsis without WordWrap); anchors and controls are not found.
+// Draws, measures or hit-tests markup. True when the second pass over a
+// line found the point on a control, on a picture inside an anchor, or (in
+// hit-test mode) on anchor text, or met the control named by ControlID in
+// hit-test mode; always false with MeasureOnly.
 bool HTMLDrawEx(THTMLDrawArgs& A);
 // Replaces the renderer (tests spy on the arguments); an empty function puts
 // the built-in one back.
 void SetHTMLDrawExHook(std::function<bool(THTMLDrawArgs&)> Hook);
+
+// Stretches Bitmap onto Rect as a device-independent bitmap (source copy).
+void PrintBitmap(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap);

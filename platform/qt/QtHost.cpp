@@ -144,6 +144,7 @@ struct THostState {
     TQtFileDialogs Dialogs;
     TQtClipboardStore Clipboard;
     TQtLauncher Launcher;
+    TQtFileIcons FileIcons;
     bool OverrideCursor = false;
     QTranslator* Translator = nullptr;   // owned by the application object
 };
@@ -211,6 +212,7 @@ void StartQtHost(int& Argc, char** Argv)
     SetFileDialogService(&host.Dialogs);
     SetClipboardStore(&host.Clipboard);
     SetDesktopLauncher(&host.Launcher);
+    SetFileIconService(&host.FileIcons);
     Screen->OnCursorChange = ShowScreenCursor;
     InstallQtPopupMenus(true);
     SetMessageBeepSound([](UINT) { QApplication::beep(); });
@@ -245,6 +247,8 @@ void StopQtHost()
     SetClipboardStore(nullptr);
     if (&DesktopLauncher() == &host.Launcher)
         SetDesktopLauncher(nullptr);
+    if (&FileIconService() == &host.FileIcons)
+        SetFileIconService(nullptr);
     Screen->OnCursorChange = nullptr;
     ShowScreenCursor(crDefault);
     // Qt events still queued for posted messages find the loop gone.

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QBuffer>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+
+#include "Graphics.h"
 
 namespace {
 QString Q(const std::string& S)
@@ -229,4 +233,32 @@ void TQtClipboardStore::Set(Word Format, std::vector<Byte> Data)
 bool TQtLauncher::OpenDocument(const std::string& FileName)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(FileName)));
+}
+
+// ---- File icons -----------------------------------------------------------------------------------------
+
+TSize TQtFileIcons::IconSize(bool Large) { return Large ? TSize(32, 32) : TSize(16, 16); }
+
+bool TQtFileIcons::FileIcon(const std::string& FileName, bool Large, TBitmap& Icon)
+{
+    if (FileName.empty())
+        return false;
+    static QFileIconProvider provider;
+    const QIcon icon = provider.icon(QFileInfo(Q(FileName)));
+    const int n = IconSize(Large).cx;
+    const QPixmap pixmap = icon.isNull() ? QPixmap() : icon.pixmap(n, n);
+    if (pixmap.isNull())
+        return false;
+    // Through PNG, which keeps the icon's transparency in the bitmap.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!pixmap.toImage().save(&buffer, "PNG"))
+        return false;
+    TPicture picture;
+    picture.LoadFromBytes(std::vector<std::uint8_t>(png.begin(), png.end()));
+    if (!picture.Graphic())
+        return false;
+    Icon.Assign(*picture.Graphic());
+    return true;
 }

@@ -52,3 +52,11 @@ class TQtLauncher : public TDesktopLauncher {
 public:
     bool OpenDocument(const std::string& FileName) override;
 };
+
+// The desktop's file icons (Qt's file icon provider); the icon of the type
+// for a name that does not exist.
+class TQtFileIcons : public TFileIconService {
+public:
+    TSize IconSize(bool Large) override;
+    bool FileIcon(const std::string& FileName, bool Large, TBitmap& Icon) override;
+};

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Types.h"
 #include "Windows.h"
+
+class TBitmap;
 
 class TDesktopLauncher {
 public:
@@ -36,3 +39,28 @@ constexpr int SE_ERR_NOASSOC = 31;      // no program for the document
 // an SE_ERR_* code. Other verbs are refused with SE_ERR_NOASSOC.
 std::intptr_t ShellExecute(HWND Wnd, const std::string& Operation, const std::string& File,
                            const std::string& Parameters, const std::string& Directory, int ShowCmd);
+
+// File icons as the desktop shows them: an existing file's or folder's own
+// icon, otherwise the one registered for the name's type. The window host
+// installs the desktop's; the built-in one draws fixed pictures.
+class TFileIconService {
+public:
+    virtual ~TFileIconService() = default;
+    // Size of the small or the large icons, in pixels at 96 dots per inch.
+    virtual TSize IconSize(bool Large) = 0;
+    // False, Icon untouched, when there is no icon for the name.
+    virtual bool FileIcon(const std::string& FileName, bool Large, TBitmap& Icon) = 0;
+};
+
+// 16 and 32 pixel icons drawn the same on every machine: a yellow folder
+// for an existing folder, else a white page with a corner band whose colour
+// follows the name's extension. An empty name has no icon.
+class TFixedFileIcons : public TFileIconService {
+public:
+    TSize IconSize(bool Large) override;
+    bool FileIcon(const std::string& FileName, bool Large, TBitmap& Icon) override;
+};
+
+// Installs Service (borrowed; nullptr restores the built-in one) and returns the previous one.
+TFileIconService* SetFileIconService(TFileIconService* Service);
+TFileIconService& FileIconService();

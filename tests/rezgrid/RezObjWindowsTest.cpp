@@ -126,7 +126,7 @@ TEST(PopupButton, RaisedPopupHasAGreyFrameRoundItsGradient)
     }
 }
 
-TEST(PopupButton, CaptionCentredAndMarkupShownAsText)
+TEST(PopupButton, CaptionCentredAndMarkupDrawnAsMarkup)
 {
     Fixture f;
     auto* popup = new TPopupButton(f.form.get());
@@ -134,14 +134,22 @@ TEST(PopupButton, CaptionCentredAndMarkupShownAsText)
     auto recording = std::make_unique<TRecordingCanvas>(60, 20);
     TRecordingCanvas* log = recording.get();
     popup->SetCanvas(std::move(recording));
-    for (auto [caption, shown] : {std::pair{"Name", "Name"}, std::pair{"<b>Sort</b> up", "Sort up"}}) {
-        log->ClearLog();
-        popup->SetCaption(caption);
-        popup->Perform(WM_PAINT);
-        const auto lines = log->LogOf("DrawText");
-        ASSERT_EQ(lines.size(), 1u) << caption;
-        EXPECT_NE(lines[0].find(std::string("\"") + shown + "\""), std::string::npos) << lines[0];
-    }
+    popup->SetCaption("Name");
+    popup->Perform(WM_PAINT);
+    auto lines = log->LogOf("DrawText");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"Name\""), std::string::npos) << lines[0];
+
+    // Each run of the markup in its own style, the tags not shown.
+    log->ClearLog();
+    popup->SetCaption("<b>Sort</b> up");
+    popup->Perform(WM_PAINT);
+    lines = log->LogOf("DrawText");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("DrawText(\"Sort\"", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("[fsBold]"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("DrawText(\" up\"", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(",[]"), std::string::npos) << lines[1];
 }
 
 TEST(PlatformLook, WindowsXPTestAndColourScheme)
