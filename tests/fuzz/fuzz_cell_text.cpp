@@ -1,10 +1,12 @@
 // Cell texts as untrusted input: rich text read into runs, then any text
-// drawn and measured by the table's text layer on a recording canvas.
+// drawn and measured by the table's text layer on a recording canvas, and
+// markup hit-tested as the mouse does.
 #include <memory>
 
 #include "FuzzSupport.h"
 #include "RezGrid.h"
 #include "RichRuns.h"
+#include "Zezedozo.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -37,6 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     info.Col = info.RealCol = info.Row = 1;
     info.WordWrap = flags & 8;
     grid->DrawCellText(grid->Canvas(), TRect(10, 10, 100, 40), info);
+    // The mouse's question: what lies under a point of the markup.
+    THTMLDrawArgs hit;
+    hit.Canvas = grid->Canvas();
+    hit.Text = text;
+    hit.Bounds = TRect(10, 10, 100, 40);
+    hit.HitTestOnly = true;
+    hit.HitX = 10 + (flags >> 5) * 12;
+    hit.HitY = 12;
+    hit.ControlID = "c";
+    HTMLDrawEx(hit);
     static_cast<TRecordingCanvas*>(grid->Canvas())->ClearLog();
     return 0;
 }
