@@ -68,6 +68,11 @@ std::string Attr(const std::string& Tag, const std::string& UpperTag, const std:
 
 bool ToInt(const std::string& S, int& V) { return TryStrToInt(Trim(S), V); }
 
+// Sizes and offsets from markup are kept to a million pixels, so that no sum
+// of them overflows.
+constexpr int MaxPixels = 1 << 20;
+int Pixels(int V) { return std::clamp(V, -MaxPixels, MaxPixels); }
+
 // A number after "=" (and an opening quote): sign and digits up to the first
 // other character; false when no digit comes.
 bool LeadingNumber(const std::string& UpperTag, const std::string& Name, int& V) {
@@ -251,8 +256,9 @@ void TRenderer::PlaceObject(int W, int H, bool Measure) {
         }
         LineHeight = std::max(LineHeight, H);
     }
-    LineWidth += W;
-    X += W;
+    // Objects wider than the layout stay on their line: keep a line of many within range.
+    LineWidth = std::min(LineWidth + W, 1 << 28);
+    X = std::min(X + W, 1 << 28);
     LastObjectWidth = W;
 }
 
@@ -266,8 +272,8 @@ void TRenderer::Picture(const std::string& Tag, const std::string& U, bool Measu
     int W = 0, H = 0;
     ToInt(Attr(Tag, U, "WIDTH"), W);
     ToInt(Attr(Tag, U, "HEIGHT"), H);
-    W = std::max(W, 0);
-    H = std::max(H, 0);
+    W = std::clamp(W, 0, MaxPixels);
+    H = std::clamp(H, 0, MaxPixels);
     const int DpiX = C->Font()->PixelsPerInch() > 0 ? C->Font()->PixelsPerInch() : 96, DpiY = DpiX;
     const std::string USrc = Upper(Src);
 
@@ -429,7 +435,7 @@ void TRenderer::Control(const std::string& Tag, bool Measure) {
     ParseControlTag(Tag.substr(1), Type, ID, Value, Width, Prop, MaxLen);
     if (Width.empty()) return;
     int W = LastObjectWidth;
-    if (ToInt(Width, W)) W = std::max(W, 0);
+    if (ToInt(Width, W)) W = std::clamp(W, 0, MaxPixels);
     int H = C->TextHeight("gh") + 6;
     if (Type == "BUTTON") H = 18;
     if (Type == "COMBO") H = 25;
@@ -595,7 +601,7 @@ void TRenderer::OpenTag(const std::string& Tag, const std::string& U, bool Measu
                 Picture(Tag, U, Measure);
             } else if (C2 == 'N') {
                 int N = 0;
-                if (ToInt(Attr(Tag, U, "X"), N) && LineWidth < N) {
+                if (ToInt(Attr(Tag, U, "X"), N) && LineWidth < (N = Pixels(N))) {
                     LineWidth = N;
                     X = A.Bounds.Left + N;
                 }
@@ -626,7 +632,7 @@ void TRenderer::OpenTag(const std::string& Tag, const std::string& U, bool Measu
                 if (Align.find("CENTER") != std::string::npos) S->Align = alCenterText;
             }
             int Indent = 0;
-            if (ToInt(Attr(Tag, U, "INDENT"), Indent)) S->Indent = Indent;
+            if (ToInt(Attr(Tag, U, "INDENT"), Indent)) S->Indent = Pixels(Indent);
             const std::string Back = Attr(Tag, U, "BGCOLOR", &Has);
             if (Has && Draw) {
                 S->ParaBrush = BrushColorOf(C);

@@ -554,7 +554,8 @@ TEST(HTMLDraw, RandomMarkupEndsCleanlyInEveryMode) {
     const std::vector<std::string> Pieces = {
         "<B>", "</B>", "<A HREF=\"", "\">", "</A>", "<FONT SIZE=\"999999999\">", "<FONT COLOR=\"#GG",
         "</FONT>", "<IMG SRC=\"IDX:", "2147483647", "-1", "\">", "<IMG SRC=\"x://y\" WIDTH=\"-5\" HEIGHT=\"9\">",
-        "<CONTROL TYPE=\"EDIT\" WIDTH=\"", "99999999999", "<CONTROL TYPE=\"CHECK\" ID=\"c\" WIDTH=\"16\">",
+        "<CONTROL TYPE=\"EDIT\" WIDTH=\"", "99999999999", "<CONTROL TYPE=\"BUTTON\" WIDTH=\"2147483647\">",
+        "<IN x=\"2147483647\">", "<P INDENT=\"2147483647\">", "<IMG SRC=\"IDX:1\" WIDTH=\"2147483647\" HEIGHT=\"9\">", "<CONTROL TYPE=\"CHECK\" ID=\"c\" WIDTH=\"16\">",
         "<UL>", "</UL>", "<LI>", "</LI>", "<P ALIGN=\"CENTER\" INDENT=\"-500\">", "</P>", "<R a=\"", "</R>",
         "<SUB>", "<SUP>", "</SUB>", "<SH>", "<E>", "<Z>", "</Z>", "<HR>", "<BR>", "<IN x=\"", "\"", "&amp;",
         "&lt;", "&", "&gt", "<", ">", "<#", " ", "  ", "word", "日本語", "\r\n", "\t", "<BODY BGCOLOR=\"cl#",
@@ -562,6 +563,9 @@ TEST(HTMLDraw, RandomMarkupEndsCleanlyInEveryMode) {
     };
     std::mt19937 Rng(20261213);
     TLogCanvas C;
+    TImageList Images(nullptr, 16, 16);
+    TBitmap Two(32, 16);
+    Images.Add(&Two, nullptr);
     for (int i = 0; i < 1500; ++i) {
         std::string Text;
         const int N = std::uniform_int_distribution<int>(0, 30)(Rng);
@@ -571,6 +575,7 @@ TEST(HTMLDraw, RandomMarkupEndsCleanlyInEveryMode) {
             A.MeasureOnly = Mode == 0;
             A.HitTestOnly = Mode == 1;
             A.WordWrap = Rng() % 2;
+            A.Images = &Images;
             A.HitX = int(Rng() % 200);
             A.HitY = int(Rng() % 80);
             HTMLDrawEx(A);
