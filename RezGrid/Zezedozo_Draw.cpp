@@ -10,20 +10,7 @@
 #include "RezObj.h"
 #include "ShellAPI.h"
 #include "SysUtils.h"
-#if __has_include("VozIDOZ.h")
 #include "VozIDOZ.h"
-#else
-#include "UxTheme.h"
-struct TThemeFunctions {
-    HTHEME (*OpenThemeData)(HWND, const std::string&) = nullptr;
-    bool (*CloseThemeData)(HTHEME) = nullptr;
-    bool (*DrawThemeBackground)(HTHEME, TCanvas*, int, int, const TRect&, const TRect*) = nullptr;
-    bool (*IsThemeActive)() = nullptr;
-};
-inline const TThemeFunctions& ThemeFunctions() { static TThemeFunctions F; return F; }
-constexpr int BP_PUSHBUTTON = 1, BP_RADIOBUTTON = 2, BP_CHECKBOX = 3, PBS_NORMAL = 1, PBS_HOT = 2, PBS_PRESSED = 3,
-              CBS_UNCHECKEDNORMAL = 1, CBS_CHECKEDNORMAL = 5;
-#endif
 #include "Windows.h"
 #include "Zezedozo.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Graphics.h"
+#include "UxTheme.h"
 #include "Zezedozo.h"
 
 namespace {
@@ -531,13 +532,12 @@ TEST(HTMLDrawing, ControlsAreDrawnClassicWithoutThemes) {
                            "TYPE=\"PASSWORD\" ID=\"p\" VALUE=\"abc\" WIDTH=\"40\"><CONTROL TYPE=\"COMBO\" ID=\"o\" "
                            "VALUE=\"v\" WIDTH=\"40\">",
                            TRect(0, 0, 400, 100));
-    A.WindowHandle = 0;   // no window, no theme data: the classic looks
-    A.HitX = 60;          // on the button, pressed
+    A.HitX = 60;   // on the button, pressed
     A.HitY = 15;
     A.ControlDown = true;
-    const bool Themed = false;
-    (void)Themed;
+    PlatformFacts().ThemeActive = false;
     HTMLDrawEx(A);
+    ResetPlatformFacts();
     const auto F = C.LogOf("DrawFrameControl");
     // Line height 25 (the combo): boxes sit on the line bottom.
     ASSERT_GE(F.size(), 3u);
