@@ -11,6 +11,7 @@
 
 #include "Graphics.h"
 #include "UxTheme.h"
+#include "MarkupTestUtil.h"
 #include "Zezedozo.h"
 
 namespace {
@@ -24,15 +25,6 @@ struct TLogCanvas : TRecordingCanvas {
     }
 };
 
-THTMLDrawArgs Args(TCanvas* C, const std::string& Text, TRect Bounds = TRect(0, 0, 200, 100)) {
-    THTMLDrawArgs A;
-    A.Canvas = C;
-    A.Text = Text;
-    A.Bounds = Bounds;
-    A.HitX = Bounds.Left;
-    A.HitY = Bounds.Top;
-    return A;
-}
 
 std::vector<std::string> Containing(const std::vector<std::string>& Lines, const std::string& Part) {
     std::vector<std::string> R;
@@ -80,7 +72,7 @@ TEST(HTMLDraw, MeasuresTextLinesAndWidths) {
     };
     for (const Case& c : cases) {
         TLogCanvas C;
-        THTMLDrawArgs A = Args(&C, c.Text, TRect(0, 0, c.BoundsWidth, 100));
+        THTMLDrawArgs A = MarkupArgs(&C, c.Text, TRect(0, 0, c.BoundsWidth, 100));
         A.MeasureOnly = true;
         A.WordWrap = c.WordWrap;
         EXPECT_FALSE(HTMLDrawEx(A)) << c.Text;
@@ -93,7 +85,7 @@ TEST(HTMLDraw, MeasuresTextLinesAndWidths) {
 
 TEST(HTMLDraw, AnchorsAreNumberedFromOneAndFocusedFromZero) {
     TLogCanvas C;
-    THTMLDrawArgs A = Args(&C, "<A HREF=\"first\" TITLE=\"T1\">one</A> <A href=\"Second\">two</A>");
+    THTMLDrawArgs A = MarkupArgs(&C, "<A HREF=\"first\" TITLE=\"T1\">one</A> <A href=\"Second\">two</A>");
     A.FocusAnchorIndex = 1;
     A.MeasureOnly = true;
     HTMLDrawEx(A);
@@ -102,7 +94,7 @@ TEST(HTMLDraw, AnchorsAreNumberedFromOneAndFocusedFromZero) {
     EXPECT_EQ(A.AnchorTitle, "T1");
 
     // Hover number 1 styles the first anchor only; focus index 0 frames it.
-    A = Args(&C, "<A HREF=\"first\">one</A> <A HREF=\"second\">two</A>");
+    A = MarkupArgs(&C, "<A HREF=\"first\">one</A> <A HREF=\"second\">two</A>");
     A.UnderlineOnHoverOnly = true;
     A.HoverAnchorIndex = 1;
     A.FocusAnchorIndex = 0;
@@ -139,7 +131,7 @@ TEST(HTMLDraw, HitTestFindsAnchorsOnlyOnTheirOwnLine) {
     };
     for (const Case& c : cases) {
         TLogCanvas C;
-        THTMLDrawArgs A = Args(&C, c.Text, TRect(0, 0, 101, 100));
+        THTMLDrawArgs A = MarkupArgs(&C, c.Text, TRect(0, 0, 101, 100));
         if (std::string(c.Text).find("one two") != std::string::npos) A.Bounds.Right = 30;
         A.HitTestOnly = true;
         A.HitX = c.HitX;
@@ -179,7 +171,7 @@ TEST(HTMLDraw, ControlsAndPicturesTakeTheirRoomAndAnswerHits) {
     };
     for (const Case& c : cases) {
         TLogCanvas C;
-        THTMLDrawArgs A = Args(&C, c.Text, TRect(0, 0, c.BoundsWidth, 100));
+        THTMLDrawArgs A = MarkupArgs(&C, c.Text, TRect(0, 0, c.BoundsWidth, 100));
         A.Images = &Images;
         A.MeasureOnly = true;
         HTMLDrawEx(A);
@@ -190,7 +182,7 @@ TEST(HTMLDraw, ControlsAndPicturesTakeTheirRoomAndAnswerHits) {
     // The check box under the point.
     TLogCanvas C;
     const std::string Check = "x<CONTROL TYPE=\"check\" ID=\"c1\" VALUE=\"TRUE\" WIDTH=\"16\">";
-    THTMLDrawArgs A = Args(&C, Check);
+    THTMLDrawArgs A = MarkupArgs(&C, Check);
     A.HitTestOnly = true;
     A.HitX = 12;
     A.HitY = 8;
@@ -210,7 +202,7 @@ TEST(HTMLDraw, ControlsAndPicturesTakeTheirRoomAndAnswerHits) {
     EXPECT_EQ(A.ControlType, "");
 
     // In hit-test mode a control is found by its ID wherever the point is.
-    A = Args(&C, "<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"a &amp; b\" WIDTH=\"40\"> <CONTROL TYPE=\"EDIT\" ID=\"e2\" "
+    A = MarkupArgs(&C, "<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"a &amp; b\" WIDTH=\"40\"> <CONTROL TYPE=\"EDIT\" ID=\"e2\" "
                  "VALUE=\"z\" WIDTH=\"40\">");
     A.HitTestOnly = true;
     A.HitX = A.HitY = -50;
@@ -223,7 +215,7 @@ TEST(HTMLDraw, ControlsAndPicturesTakeTheirRoomAndAnswerHits) {
     EXPECT_TRUE(HTMLDrawEx(A));
     EXPECT_EQ(A.ControlValue, "a & b");
     // Without an ID to find, controls without one are not "found".
-    A = Args(&C, "<CONTROL TYPE=\"EDIT\" VALUE=\"z\" WIDTH=\"40\">");
+    A = MarkupArgs(&C, "<CONTROL TYPE=\"EDIT\" VALUE=\"z\" WIDTH=\"40\">");
     A.HitTestOnly = true;
     A.HitX = A.HitY = -50;
     EXPECT_FALSE(HTMLDrawEx(A));
@@ -231,7 +223,7 @@ TEST(HTMLDraw, ControlsAndPicturesTakeTheirRoomAndAnswerHits) {
 
 TEST(HTMLDraw, LinesBelowTheBoundsAreLeftOutUnlessMeasuring) {
     TLogCanvas C;
-    THTMLDrawArgs A = Args(&C, "one<BR>two<BR>three<BR>four", TRect(0, 0, 200, 25));
+    THTMLDrawArgs A = MarkupArgs(&C, "one<BR>two<BR>three<BR>four", TRect(0, 0, 200, 25));
     HTMLDrawEx(A);
     EXPECT_EQ(A.PlainText, "one\rtwo\r");
     EXPECT_EQ(A.TextHeight, 20);
@@ -265,14 +257,14 @@ TEST(HTMLVocabulary, EntitiesAreDecodedOnce) {
     };
     for (const Case& c : cases) {
         TLogCanvas C;
-        THTMLDrawArgs A = Args(&C, c.Text, TRect(0, 0, 1000, 100));
+        THTMLDrawArgs A = MarkupArgs(&C, c.Text, TRect(0, 0, 1000, 100));
         A.MeasureOnly = true;
         HTMLDrawEx(A);
         EXPECT_EQ(A.PlainText, c.Plain) << c.Text;
     }
     // A double quote written as an entity stays inside its control's value.
     TLogCanvas C;
-    THTMLDrawArgs A = Args(&C, "<CONTROL TYPE=\"EDIT\" ID=\"q\" VALUE=\"say &quot;hi&quot;\" WIDTH=\"80\">");
+    THTMLDrawArgs A = MarkupArgs(&C, "<CONTROL TYPE=\"EDIT\" ID=\"q\" VALUE=\"say &quot;hi&quot;\" WIDTH=\"80\">");
     A.HitTestOnly = true;
     A.ControlID = "q";
     HTMLDrawEx(A);
@@ -358,7 +350,7 @@ TEST(HTMLVocabulary, FontTagsSetSizeColourFaceAndBackground) {
     };
     for (const Case& c : cases) {
         TLogCanvas C;
-        THTMLDrawArgs A = Args(&C, c.Text);
+        THTMLDrawArgs A = MarkupArgs(&C, c.Text);
         HTMLDrawEx(A);
         const auto X = Containing(Drawn(C), "DrawText(\"x\"");
         ASSERT_EQ(X.size(), 1u) << c.Text;
@@ -378,7 +370,7 @@ TEST(HTMLVocabulary, BodyBackgroundFillsTheBounds) {
     };
     for (const Case& c : cases) {
         TLogCanvas C;
-        THTMLDrawArgs A = Args(&C, c.Text);
+        THTMLDrawArgs A = MarkupArgs(&C, c.Text);
         HTMLDrawEx(A);
         const auto F = C.LogOf("FillRect");
         if (*c.Fill)
@@ -404,7 +396,7 @@ struct TAngleCanvas : TLogCanvas {
 TEST(HTMLDrawing, ShadowErrorMarksFocusRulesAndRotation) {
     {
         TLogCanvas C;
-        THTMLDrawArgs A = Args(&C, "<SH>ab</SH>");
+        THTMLDrawArgs A = MarkupArgs(&C, "<SH>ab</SH>");
         A.ShadowOffset = 2;
         A.ShadowColor = clSilver;
         HTMLDrawEx(A);
@@ -415,7 +407,7 @@ TEST(HTMLDrawing, ShadowErrorMarksFocusRulesAndRotation) {
     }
     {
         TLogCanvas C;
-        THTMLDrawArgs A = Args(&C, "<E>ab</E>cd");
+        THTMLDrawArgs A = MarkupArgs(&C, "<E>ab</E>cd");
         HTMLDrawEx(A);
         // From x 0 (1 rounded down to even) to the run's end at 11, starting below the line.
         EXPECT_EQ(C.LogOf("Polyline"),
@@ -426,7 +418,7 @@ TEST(HTMLDrawing, ShadowErrorMarksFocusRulesAndRotation) {
         TLogCanvas C;
         C.Pen()->SetColor(clGreen);
         C.Pen()->SetWidth(3);
-        THTMLDrawArgs A = Args(&C, "ab<HR>cd");
+        THTMLDrawArgs A = MarkupArgs(&C, "ab<HR>cd");
         HTMLDrawEx(A);
         EXPECT_EQ(C.LogOf("MoveTo"), std::vector<std::string>{"MoveTo(1,10)"});
         EXPECT_EQ(C.LogOf("LineTo"), std::vector<std::string>{"LineTo(200,10) pen=clBlack,3,psSolid,pmCopy"});
@@ -435,7 +427,7 @@ TEST(HTMLDrawing, ShadowErrorMarksFocusRulesAndRotation) {
     {
         // A focused anchor over two lines: a frame per line, each widened by one pixel.
         TLogCanvas C;
-        THTMLDrawArgs A = Args(&C, "<A HREF=\"x\">one two</A>", TRect(0, 0, 30, 100));
+        THTMLDrawArgs A = MarkupArgs(&C, "<A HREF=\"x\">one two</A>", TRect(0, 0, 30, 100));
         A.FocusAnchorIndex = 0;
         HTMLDrawEx(A);
         EXPECT_EQ(C.LogOf("DrawFocusRect"),
@@ -443,7 +435,7 @@ TEST(HTMLDrawing, ShadowErrorMarksFocusRulesAndRotation) {
     }
     {
         TAngleCanvas C;
-        THTMLDrawArgs A = Args(&C, "a<R a=\"90\">b</R>c");
+        THTMLDrawArgs A = MarkupArgs(&C, "a<R a=\"90\">b</R>c");
         HTMLDrawEx(A);
         EXPECT_EQ(C.Angles, (std::vector<std::pair<std::string, int>>{{"a", 0}, {"b", 900}, {"c", 0}}));
     }
@@ -452,7 +444,7 @@ TEST(HTMLDrawing, ShadowErrorMarksFocusRulesAndRotation) {
 TEST(HTMLDrawing, ListsParagraphsAndIndents) {
     TLogCanvas C;
     // </UL> and <P> do not end a line; <BR> does.
-    THTMLDrawArgs A = Args(&C, "<UL><LI>a<UL><LI>b</UL></UL><BR><P INDENT=\"20\">c<IN x=\"80\">d");
+    THTMLDrawArgs A = MarkupArgs(&C, "<UL><LI>a<UL><LI>b</UL></UL><BR><P INDENT=\"20\">c<IN x=\"80\">d");
     HTMLDrawEx(A);
     const std::vector<std::string> Want = {
         "DrawText(\"\u2022\",(1,10,200,20),$A68)", "DrawText(\"a\",(13,10,200,20),$A68)",
@@ -464,7 +456,7 @@ TEST(HTMLDrawing, ListsParagraphsAndIndents) {
     for (std::size_t i = 0; i < D.size(); ++i) EXPECT_EQ(D[i].rfind(Want[i], 0), 0u) << D[i];
 
     // A second list item on one line starts a new line.
-    A = Args(&C, "<UL><LI>a<LI>b");
+    A = MarkupArgs(&C, "<UL><LI>a<LI>b");
     A.MeasureOnly = true;
     HTMLDrawEx(A);
     EXPECT_EQ(A.TextHeight, 30);
@@ -472,7 +464,7 @@ TEST(HTMLDrawing, ListsParagraphsAndIndents) {
 
 TEST(HTMLDrawing, SelectedCellsAndHoverColours) {
     TLogCanvas C;
-    THTMLDrawArgs A = Args(&C, "<A HREF=\"x\">a</A><FONT COLOR=\"clred\" BGCOLOR=\"clyellow\">b</FONT>");
+    THTMLDrawArgs A = MarkupArgs(&C, "<A HREF=\"x\">a</A><FONT COLOR=\"clred\" BGCOLOR=\"clyellow\">b</FONT>");
     A.Selected = true;
     HTMLDrawEx(A);
     for (const auto& L : Drawn(C)) {
@@ -481,7 +473,7 @@ TEST(HTMLDrawing, SelectedCellsAndHoverColours) {
     }
 
     C.ClearLog();
-    A = Args(&C, "<A HREF=\"x\">a</A>b");
+    A = MarkupArgs(&C, "<A HREF=\"x\">a</A>b");
     A.HoverBackColor = clYellow;
     A.HoverTextColor = clRed;
     A.UnderlineOnHoverOnly = true;
@@ -495,7 +487,7 @@ TEST(HTMLDrawing, SelectedCellsAndHoverColours) {
     // <BLINK> in its off phase takes the starting brush colour.
     C.ClearLog();
     C.Brush()->SetColor(clAqua);
-    A = Args(&C, "<BLINK>x</BLINK>");
+    A = MarkupArgs(&C, "<BLINK>x</BLINK>");
     A.BlinkOn = false;
     HTMLDrawEx(A);
     EXPECT_NE(Drawn(C).at(0).find("font=Arial,8,clAqua"), std::string::npos) << Drawn(C).at(0);
@@ -508,7 +500,7 @@ TEST(HTMLDrawing, TheCanvasComesBackAsItWas) {
     C.Brush()->SetColor(clAqua);
     TFont Before;
     Before.Assign(*C.Font());
-    THTMLDrawArgs A = Args(&C, "<BODY BGCOLOR=\"clred\"><B><FONT FACE=\"Courier\" SIZE=\"5\" COLOR=\"clblue\">x<R a=\"45\">"
+    THTMLDrawArgs A = MarkupArgs(&C, "<BODY BGCOLOR=\"clred\"><B><FONT FACE=\"Courier\" SIZE=\"5\" COLOR=\"clblue\">x<R a=\"45\">"
                                "<HI><P BGCOLOR=\"clLime\"><E><A HREF=\"a\">y<HR>z<CONTROL TYPE=\"BUTTON\" ID=\"b\" "
                                "VALUE=\"v\" WIDTH=\"30\">");
     A.FocusAnchorIndex = 0;
@@ -526,7 +518,7 @@ TEST(HTMLDrawing, TheCanvasComesBackAsItWas) {
 
 TEST(HTMLDrawing, ControlsAreDrawnClassicWithoutThemes) {
     TLogCanvas C;
-    THTMLDrawArgs A = Args(&C,
+    THTMLDrawArgs A = MarkupArgs(&C,
                            "<CONTROL TYPE=\"CHECK\" ID=\"c\" VALUE=\"true\" WIDTH=\"16\"><CONTROL TYPE=\"RADIO\" ID=\"r\" "
                            "VALUE=\"\" WIDTH=\"16\"><CONTROL TYPE=\"BUTTON\" ID=\"b\" VALUE=\"Go\" WIDTH=\"40\"><CONTROL "
                            "TYPE=\"PASSWORD\" ID=\"p\" VALUE=\"abc\" WIDTH=\"40\"><CONTROL TYPE=\"COMBO\" ID=\"o\" "
@@ -571,7 +563,7 @@ TEST(HTMLDraw, RandomMarkupEndsCleanlyInEveryMode) {
         const int N = std::uniform_int_distribution<int>(0, 30)(Rng);
         for (int k = 0; k < N; ++k) Text += Pieces[Rng() % Pieces.size()];
         for (int Mode = 0; Mode < 3; ++Mode) {
-            THTMLDrawArgs A = Args(&C, Text, TRect(0, 0, 10 + int(Rng() % 200), 10 + int(Rng() % 80)));
+            THTMLDrawArgs A = MarkupArgs(&C, Text, TRect(0, 0, 10 + int(Rng() % 200), 10 + int(Rng() % 80)));
             A.MeasureOnly = Mode == 0;
             A.HitTestOnly = Mode == 1;
             A.WordWrap = Rng() % 2;

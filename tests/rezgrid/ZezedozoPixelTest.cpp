@@ -13,6 +13,7 @@
 #include "RezObj.h"
 #include "ShellAPI.h"
 #include "UxTheme.h"
+#include "MarkupTestUtil.h"
 #include "Zezedozo.h"
 
 namespace {
@@ -33,15 +34,6 @@ std::pair<int, int> InkColumns(const TCanvas& C, int X0, int X1, int Y0, int Y1,
 
 bool Dark(TColor C) { return GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 100; }
 
-THTMLDrawArgs Args(TCanvas* C, const std::string& Text, TRect Bounds) {
-    THTMLDrawArgs A;
-    A.Canvas = C;
-    A.Text = Text;
-    A.Bounds = Bounds;
-    A.HitX = Bounds.Left;
-    A.HitY = Bounds.Top;
-    return A;
-}
 
 std::unique_ptr<TBitmapCanvas> NewCanvas(int W, int H) {
     auto C = std::make_unique<TBitmapCanvas>(W, H, clWhite);
@@ -119,7 +111,7 @@ TEST(MarkupPixels, PicturesFromTheContainerTheURLCacheAndTheFileIcons) {
     THTMLPictureCache Cache;
 
     // "ab", then the pictures side by side on the line's bottom.
-    THTMLDrawArgs A = Args(C.get(),
+    THTMLDrawArgs A = MarkupArgs(C.get(),
                            "ab<IMG SRC=\"green\"><IMG SRC=\"file://" + File + "\"><IMG SRC=\"SSYS:" + Dir.Path() +
                                "\"><IMG SRC=\"SSYS:3\"><IMG SRC=\"nothing\">",
                            TRect(0, 0, 300, 60));
@@ -142,7 +134,7 @@ TEST(MarkupPixels, PicturesFromTheContainerTheURLCacheAndTheFileIcons) {
     EXPECT_EQ(ColorToRGB(C->Pixels(X0 + 19, Bottom - 16)), clWhite);
 
     // A picture stretched to WIDTH and HEIGHT, inside an anchor: its hit.
-    A = Args(C.get(), "<A HREF=\"go\"><IMG SRC=\"GREEN\" WIDTH=\"20\" HEIGHT=\"20\"></A>", TRect(0, 0, 300, 60));
+    A = MarkupArgs(C.get(), "<A HREF=\"go\"><IMG SRC=\"GREEN\" WIDTH=\"20\" HEIGHT=\"20\"></A>", TRect(0, 0, 300, 60));
     A.PictureContainer = &Container;
     A.HitTestOnly = true;
     A.HitX = 10;
@@ -158,7 +150,7 @@ TEST(MarkupPixels, ControlsAreThemedOrClassic) {
     for (bool Themed : {false, true}) {
         PlatformFacts().ThemeActive = Themed;
         auto C = NewCanvas(100, 40);
-        THTMLDrawArgs A = Args(C.get(), Text, TRect(0, 0, 100, 40));
+        THTMLDrawArgs A = MarkupArgs(C.get(), Text, TRect(0, 0, 100, 40));
         HTMLDrawEx(A);
         Look[Themed] = std::move(C);
     }
