@@ -51,10 +51,8 @@ TEST_F(QtMarkupPaint, ShownMarkupCellsEqualTheirOffscreenPaint) {
     headless->SetCanvas(std::move(canvas));
     headless->Perform(WM_PAINT);
 
+    EXPECT_EQ(ScreenPixelsDiffering(ClientOf(shown), *expected), 0);
     const QImage screen = ClientOf(shown)->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(screen.width(), expected->Size().cx);
-    ASSERT_EQ(screen.height(), expected->Size().cy);
-    EXPECT_EQ(Differing(screen, *expected), 0);
     const QString dir = QStringLiteral(WENDOLAX_QT_OUTPUT);
     QDir().mkpath(dir);
     ASSERT_TRUE(screen.save(dir + "/markup_cells.png"));
