@@ -2,18 +2,11 @@
 // cells all hold short markup (bold, a colour, an anchor), in frames per
 // second, and the hit test the mouse runs over a 40-character markup cell on
 // every move, in microseconds (the time per iteration).
-#include <QCoreApplication>
 #include <QWidget>
-#include <QWindow>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "Forms.h"
-#include "QtHost.h"
-#include "QtPeer.h"
-#include "RezGrid.h"
+#include "ShownTable.h"
 #include "Zezedozo.h"
 
 namespace {
@@ -21,35 +14,14 @@ namespace {
 constexpr int Cols = 12;
 constexpr int Rows = 10000;
 
-struct TShown {
-    std::unique_ptr<TForm> Form;
-    TRezUzevirOraz* Grid = nullptr;
-
-    TShown() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        StartQtHost();
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 1280, 1024);
-        Grid = new TRezUzevirOraz(Form.get());
-        Grid->SetParent(Form.get());
-        Grid->SetBounds(0, 0, 1280, 1024);
-        Grid->SetColCount(Cols);
-        Grid->SetRowCount(Rows);
+TShownTable& Shown() {
+    static TShownTable* S = new TShownTable(Cols, Rows, [](TRezUzevirOraz* G) {
         for (int r = 0; r < Rows; ++r)
             for (int c = 0; c < Cols; ++c)
-                Grid->SetCellEx(c, r,
-                                "<B>" + std::to_string(r) + "</B> <FONT COLOR=\"clred\">換気</FONT> <A HREF=\"x" +
-                                    std::to_string(c) + "\">link</A>");
-        Form->Show();
-        QWidget* window = WindowWidgetOf(Form.get());
-        for (int i = 0; i < 200 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!ClientWidgetOf(Grid)->isVisible()) std::abort();
-    }
-};
-
-TShown& Shown() {
-    static TShown* S = new TShown;
+                G->SetCellEx(c, r,
+                             "<B>" + std::to_string(r) + "</B> <FONT COLOR=\"clred\">換気</FONT> <A HREF=\"x" +
+                                 std::to_string(c) + "\">link</A>");
+    });
     return *S;
 }
 
