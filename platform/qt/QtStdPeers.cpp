@@ -16,6 +16,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -171,6 +174,75 @@ private:
             FWidget->setSelection(end, start - end);
         else
             FWidget->setSelection(start, end - start);
+    }
+};
+
+// A word-wrapping multi-line edit: its paragraphs are the control's CR LF
+// lines, so a position of the control counts two for each break Qt counts once.
+class TMemoPeer : public TNativePeer<TCustomEdit, QPlainTextEdit> {
+public:
+    explicit TMemoPeer(TCustomEdit* Control) : TNativePeer(Control, new QPlainTextEdit)
+    {
+        FWidget->setFrameShape(Control->BorderStyle() != bsNone ? QFrame::StyledPanel : QFrame::NoFrame);
+        FWidget->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        FWidget->setTabChangesFocus(true);
+        InstallMessageBridge(FWidget->viewport(), Handle(), true);
+        QObject::connect(FWidget, &QPlainTextEdit::textChanged, FWidget, [this] {
+            const QString text = FWidget->toPlainText();
+            const int caret = Ours(text, FWidget->textCursor().position());
+            QString crlf = text;
+            crlf.replace("\n", "\r\n");
+            User([this, crlf, caret] { FCtl->UserEdited(crlf.toStdString(), caret); });
+        });
+        QObject::connect(FWidget, &QPlainTextEdit::cursorPositionChanged, FWidget, [this] {
+            const QTextCursor c = FWidget->textCursor();
+            const QString text = FWidget->toPlainText();
+            const int start = Ours(text, c.selectionStart());
+            const int end = Ours(text, c.selectionEnd());
+            const bool atStart = c.hasSelection() && c.position() == c.selectionStart();
+            User([this, start, end, atStart] { FCtl->UserSelected(start, end - start, atStart); });
+        });
+        PropertiesChanged();
+    }
+
+protected:
+    void Sync() override
+    {
+        QString text = Q(FCtl->Text());
+        text.replace("\r\n", "\n").replace('\r', '\n');
+        if (FWidget->toPlainText() != text)
+            FWidget->setPlainText(text);
+        FWidget->setReadOnly(FCtl->ReadOnly());
+        const DWORD style = FCtl->WindowStyle();
+        QTextOption option = FWidget->document()->defaultTextOption();
+        option.setAlignment(style & ES_RIGHT ? Qt::AlignRight : style & ES_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
+        FWidget->document()->setDefaultTextOption(option);
+        QTextCursor c = FWidget->textCursor();
+        const int start = Theirs(text, FCtl->SelStart());
+        const int end = Theirs(text, FCtl->SelStart() + FCtl->SelLength());
+        const int anchor = FCtl->CaretAtSelStart() ? end : start;
+        const int caret = FCtl->CaretAtSelStart() ? start : end;
+        if (c.anchor() != anchor || c.position() != caret) {
+            c.setPosition(anchor);
+            c.setPosition(caret, QTextCursor::KeepAnchor);
+            FWidget->setTextCursor(c);
+        }
+    }
+
+private:
+    // Qt's position (UTF-16 units, one per break) as the control's and back.
+    static int Ours(const QString& Text, int Units)
+    {
+        return CodePointsIn(Text, Units) + int(Text.left(Units).count('\n'));
+    }
+    static int Theirs(const QString& Text, int Position)
+    {
+        int units = 0;
+        for (int n = 0; n < Position && units < Text.size();) {
+            n += Text[units] == '\n' ? 2 : 1;
+            units += Text[units].isHighSurrogate() && units + 1 < Text.size() ? 2 : 1;
+        }
+        return units;
     }
 };
 
@@ -411,14 +483,20 @@ protected:
     }
 };
 
-class TRichEditPeer : public TNativePeer<TRichEdit, QPlainTextEdit> {
+// The rich edit shows its runs with their formats; what the user types
+// comes back as runs.
+class TRichEditPeer : public TNativePeer<TRichEdit, QTextEdit> {
 public:
-    explicit TRichEditPeer(TRichEdit* Control) : TNativePeer(Control, new QPlainTextEdit)
+    explicit TRichEditPeer(TRichEdit* Control) : TNativePeer(Control, new QTextEdit)
     {
-        QObject::connect(FWidget, &QPlainTextEdit::textChanged, FWidget, [this] {
-            // The widget's paragraphs are the control's CR LF lines.
-            const std::string text = FWidget->toPlainText().replace("\n", "\r\n").toStdString();
-            User([this, text] { FCtl->UserEdited(text); });
+        FWidget->setAcceptRichText(false);
+        QObject::connect(FWidget, &QTextEdit::textChanged, FWidget, [this] {
+            const std::vector<TRtfRun> runs = RunsOfDocument();
+            const QString text = FWidget->toPlainText();
+            const int cursor = FWidget->textCursor().position();
+            const int caret = CodePointsIn(text, cursor) + int(text.left(cursor).count(QChar::ParagraphSeparator)) +
+                              int(text.left(cursor).count('\n'));
+            User([this, runs, caret] { FCtl->UserEditedRuns(runs, caret); });
         });
         PropertiesChanged();
     }
@@ -426,11 +504,82 @@ public:
 protected:
     void Sync() override
     {
-        const QString text = Q(FCtl->Text()).replace("\r\n", "\n").replace('\r', '\n');
-        if (FWidget->toPlainText() != text)
-            FWidget->setPlainText(text);
         FWidget->setReadOnly(FCtl->ReadOnly());
+        const std::vector<TRtfRun> runs = FCtl->Runs();
+        const bool same = runs.size() == FShown.size() &&
+                          std::equal(runs.begin(), runs.end(), FShown.begin(), [](const TRtfRun& A, const TRtfRun& B) {
+                              return A.Text == B.Text && A.LineEnd == B.LineEnd && RtfSameFormat(A, B);
+                          });
+        if (same)
+            return;
+        FShown = runs;
+        FWidget->clear();
+        QTextCursor c(FWidget->document());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const TRtfRun& r = runs[i];
+            QTextCharFormat f;
+            f.setFontWeight(r.Bold ? QFont::Bold : QFont::Normal);
+            f.setFontItalic(r.Italic);
+            f.setFontUnderline(r.Underline);
+            if (r.Color != clNone)
+                f.setForeground(QColor(r.Color & 0xFF, (r.Color >> 8) & 0xFF, (r.Color >> 16) & 0xFF));
+            if (r.HalfPoints > 0)
+                f.setFontPointSize(r.HalfPoints / 2.0);
+            f.setVerticalAlignment(r.Rise > 0   ? QTextCharFormat::AlignSuperScript
+                                   : r.Rise < 0 ? QTextCharFormat::AlignSubScript
+                                                : QTextCharFormat::AlignNormal);
+            c.insertText(Q(r.Text), f);
+            if (r.LineEnd && i + 1 < runs.size())
+                c.insertBlock();
+        }
     }
+
+private:
+    // The document's fragments as runs; a raised or lowered fragment keeps
+    // the rise it was shown with (the default 6 half-points when new).
+    std::vector<TRtfRun> RunsOfDocument() const
+    {
+        std::vector<TRtfRun> runs;
+        for (QTextBlock block = FWidget->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QTextCharFormat f = fragment.charFormat();
+                TRtfRun r;
+                r.Text = fragment.text().toStdString();
+                r.Bold = f.fontWeight() >= QFont::Bold;
+                r.Italic = f.fontItalic();
+                r.Underline = f.fontUnderline();
+                if (f.hasProperty(QTextFormat::ForegroundBrush)) {
+                    const QColor q = f.foreground().color();
+                    r.Color = TColor(q.red() | (q.green() << 8) | (q.blue() << 16));
+                }
+                if (f.hasProperty(QTextFormat::FontPointSize))
+                    r.HalfPoints = int(std::lround(f.fontPointSize() * 2));
+                r.Rise = RiseOf(r, f.verticalAlignment());
+                runs.push_back(r);
+            }
+            if (block.next().isValid()) {
+                TRtfRun end;
+                end.LineEnd = true;
+                runs.push_back(end);
+            }
+        }
+        return runs;
+    }
+    int RiseOf(const TRtfRun& Run, QTextCharFormat::VerticalAlignment Align) const
+    {
+        if (Align == QTextCharFormat::AlignNormal)
+            return 0;
+        for (const TRtfRun& shown : FShown) {
+            TRtfRun raised = Run;
+            raised.Rise = shown.Rise;
+            if (shown.Rise != 0 && (shown.Rise > 0) == (Align == QTextCharFormat::AlignSuperScript) &&
+                RtfSameFormat(raised, shown))
+                return shown.Rise;
+        }
+        return Align == QTextCharFormat::AlignSuperScript ? 6 : -6;
+    }
+    std::vector<TRtfRun> FShown;
 };
 
 // A date-time edit whose calendar opens from code: as the mouse on its arrow opens it.
@@ -744,8 +893,12 @@ std::unique_ptr<TWindowPeer> MakeStdControlPeer(TWinControl* Control)
         return std::make_unique<TPageControlPeer>(c);
     if (auto* c = dynamic_cast<TTabSet*>(Control))
         return std::make_unique<TTabSetPeer>(c);
-    if (auto* c = dynamic_cast<TCustomEdit*>(Control))
+    if (auto* c = dynamic_cast<TCustomEdit*>(Control)) {
+        const DWORD style = c->WindowStyle();
+        if ((style & ES_MULTILINE) && !(style & ES_AUTOHSCROLL))
+            return std::make_unique<TMemoPeer>(c);
         return std::make_unique<TEditPeer>(c);
+    }
     if (auto* c = dynamic_cast<TButton*>(Control))
         return std::make_unique<TButtonPeer>(c);
     if (auto* c = dynamic_cast<TCheckBox*>(Control))

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "RichText.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
@@ -23,7 +24,68 @@ std::string RtfToPlainText(std::string_view Rtf);
 // not plain ASCII as "\uN?".
 std::string PlainTextToRtf(std::string_view Text);
 
+// Character formats of a rich edit (EM_SETCHARFORMAT, EM_GETCHARFORMAT).
+constexpr DWORD CFM_BOLD = 0x00000001;
+constexpr DWORD CFM_ITALIC = 0x00000002;
+constexpr DWORD CFM_UNDERLINE = 0x00000004;
+constexpr DWORD CFM_OFFSET = 0x10000000;
+constexpr DWORD CFM_COLOR = 0x40000000;
+constexpr DWORD CFM_SIZE = 0x80000000;
+constexpr DWORD CFE_BOLD = 0x00000001;
+constexpr DWORD CFE_ITALIC = 0x00000002;
+constexpr DWORD CFE_UNDERLINE = 0x00000004;
+constexpr DWORD CFE_AUTOCOLOR = 0x40000000;
+constexpr WPARAM SCF_DEFAULT = 0;
+constexpr WPARAM SCF_SELECTION = 1;
+constexpr WPARAM SCF_ALL = 4;
+constexpr DWORD ENM_CHANGE = 0x00000001;
+constexpr DWORD ENM_REQUESTRESIZE = 0x00040000;
+constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
+// Twips per pixel at 96 dots per inch.
+constexpr int TwipsPerPixel = 15;
+
+// Sizes and offsets in twips; yOffset raises (positive) or lowers the text.
+struct CHARFORMATA {
+    UINT cbSize = sizeof(CHARFORMATA);
+    DWORD dwMask = 0;
+    DWORD dwEffects = 0;
+    int yHeight = 0;
+    int yOffset = 0;
+    TColor crTextColor = 0;
+    Byte bCharSet = 0;
+    Byte bPitchAndFamily = 0;
+    char szFaceName[32] = {};
+};
+
+// Characters [cpMin, cpMax); cpMax -1: to the end.
+struct CHARRANGE {
+    int cpMin = 0;
+    int cpMax = -1;
+};
+
+// EM_FORMATRANGE: the characters chrg laid out in rc (twips) on hdc;
+// rc.Bottom comes back as the bottom of the text laid out.
+struct FORMATRANGE {
+    TCanvas* hdc = nullptr;
+    TCanvas* hdcTarget = nullptr;
+    TRect rc;
+    TRect rcPage;
+    CHARRANGE chrg;
+};
+
+// EN_REQUESTRESIZE: the size the content asks for (pixels, client coordinates).
+struct REQRESIZE {
+    NMHDR nmhdr;
+    TRect rc;
+};
+
 // Lines is the text a line at a time: changing either changes the other.
+// The content keeps its formatting as runs: EM_SETCHARFORMAT formats the
+// selection (or all), EM_GETCHARFORMAT tells the format of the selection,
+// EM_FORMATRANGE lays the content out on a canvas. With ENM_REQUESTRESIZE
+// in the event mask, each change of the content sends the parent
+// EN_REQUESTRESIZE with the size the content needs at the client width.
+// Positions count characters of Text (CR LF two).
 class TRichEdit : public TWinControl, public TNativeViewHolder {
 public:
     explicit TRichEdit(TComponent* AOwner);
@@ -37,23 +99,45 @@ public:
     // Plain text, lines separated by CR LF; setting it drops the formatting.
     const std::string& Text() const { return FText; }
     void SetText(const std::string& Value);
+    // As loaded, or as written again after a format changed.
     std::string RichText() const { return FRtf.empty() ? PlainTextToRtf(FText) : FRtf; }
+    // The content as formatted runs.
+    std::vector<TRtfRun> Runs() const;
     TStrings* Lines() const { return FLines.get(); }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
+    int SelStart() const { return FSelStart; }
+    void SetSelStart(int Value);
+    int SelLength() const { return FSelLength; }
+    void SetSelLength(int Value);
+    // The size the content takes laid out at Width pixels.
+    TSize ContentSize(int Width) const;
     // The user changed the text in the native widget: OnChange.
     void UserEdited(const std::string& NewText);
+    // ... with its formats, the caret at CaretPos.
+    void UserEditedRuns(const std::vector<TRtfRun>& Runs, int CaretPos);
 
     TNotifyEvent OnChange;
+
+protected:
+    void Dispatch(TMessage& Message) override;
 
 private:
     void TextChanged();
     void LinesChanged();
+    void SetRuns(const std::vector<TRtfRun>& Runs);
+    void ContentChanged();
+    void RequestResize();
+    void CharFormatMessage(TMessage& Message);
+    LRESULT FormatRange(WPARAM Render, FORMATRANGE* Range);
     std::string FText;
     std::string FRtf;   // as loaded, kept while the text is not changed
     std::unique_ptr<TStringList> FLines;
     bool FSyncingLines = false;
     bool FReadOnly = false;
+    int FSelStart = 0;
+    int FSelLength = 0;
+    DWORD FEventMask = 0;
 };
 
 // ---- Date-time picker --------------------------------------------------------------

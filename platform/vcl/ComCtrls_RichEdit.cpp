@@ -210,7 +210,7 @@ void TRichEdit::TextChanged()
         FLines->Add(line);
     FLines->EndUpdate();
     FSyncingLines = false;
-    ViewChanged();
+    ContentChanged();
 }
 
 void TRichEdit::LinesChanged()
@@ -225,7 +225,7 @@ void TRichEdit::LinesChanged()
     }
     FText = std::move(text);
     FRtf.clear();
-    ViewChanged();
+    ContentChanged();
     if (OnChange)
         OnChange(this);
 }

@@ -9,9 +9,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTableView>
 #include <QTimer>
 
+#include "Classes.h"
 #include "ComCtrls.h"
 #include "Menus.h"
 #include "QtStdPeers.h"
@@ -66,6 +70,7 @@ struct TEditors {
     TEdit* Edit = new TEdit(Form);
     TComboBox* Combo = new TComboBox(Form);
     TDateTimePicker* Picker = new TDateTimePicker(Form);
+    TRichEdit* Rich = new TRichEdit(Form);
 
     TEditors()
     {
@@ -84,6 +89,10 @@ struct TEditors {
         Combo->SetItemIndex(0);
         place(Picker, 200, 12, 150, 22);
         Picker->SetDateTime(EncodeDate(2026, 12, 13));
+        place(Rich, 200, 44, 200, 90);
+        TStringStream rtf("{\\rtf1{\\colortbl ;\\red200\\green0\\blue0;}必要換気量 {\\b 120} m{\\up4 3}/h\\par "
+                          "{\\cf1 注意} 給気不足}");
+        Rich->LoadFromStream(&rtf);
     }
     ~TEditors() { delete Form; }
 };
@@ -120,6 +129,43 @@ TEST_F(QtEditorControls, TypingIntoAnEditNotifiesTheParentPerCharacter)
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->alignment() & Qt::AlignRight);
     EXPECT_EQ(line->text(), "ab");
+}
+
+TEST_F(QtEditorControls, AWrappingMultiLineEditShowsItsLinesAndCaret)
+{
+    // Multi-line without ES_AUTOHSCROLL: a word-wrapping text widget.
+    class TWrapEdit : public TEdit {
+    public:
+        using TEdit::TEdit;
+
+    protected:
+        void CreateParams(TCreateParams& Params) override
+        {
+            TEdit::CreateParams(Params);
+            Params.Style = (Params.Style | ES_MULTILINE | ES_WANTRETURN) & ~ES_AUTOHSCROLL;
+        }
+    };
+    TEditors e;
+    auto* memo = new TWrapEdit(e.Form);
+    memo->SetParent(e.Form);
+    memo->SetBounds(16, 120, 200, 80);
+    ShowActive(e.Form);
+    auto* text = Native<QPlainTextEdit>(memo);
+    ASSERT_NE(text, nullptr);
+    memo->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return text->hasFocus(); }));
+    e.Form->Take();
+    QTest::keyClicks(text, "ab");
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, "c");
+    ASSERT_TRUE(WaitFor([&] { return memo->Text() == "ab\r\nc"; }));
+    EXPECT_EQ(text->toPlainText(), "ab\nc");
+    EXPECT_EQ(memo->SelStart(), 5);   // the break counts two
+    EXPECT_EQ(memo->Perform(EM_LINEFROMCHAR, WPARAM(-1)), 1);
+    EXPECT_EQ(e.Form->Take(), (TLog{"EN_CHANGE", "EN_CHANGE", "EN_CHANGE", "EN_CHANGE"}));
+    // A selection made in code shows in the widget.
+    memo->Perform(EM_SETSEL, 1, 4);   // "b" and the break
+    EXPECT_EQ(text->textCursor().selectedText(), QString("b") + QChar(QChar::ParagraphSeparator));
 }
 
 TEST_F(QtEditorControls, AltDownDownEnterOnAComboNotifiesDropChoiceAndCloseInOrder)
@@ -277,6 +323,45 @@ TEST_F(QtEditorControls, AModalPopupMenuReturnsTheChosenIdOrZero)
     press({Qt::Key_Escape});
     EXPECT_EQ(menu.TrackPopup(at.X, at.Y, e.Form), 0);
     EXPECT_EQ(e.Form->Take(), (TLog{"command 2"}));
+}
+
+TEST_F(QtEditorControls, ARichEditShowsItsFormatsAndTypingKeepsThem)
+{
+    TEditors e;
+    e.Rich->Perform(EM_SETEVENTMASK, 0, ENM_REQUESTRESIZE);
+    ShowActive(e.Form);
+    auto* text = Native<QTextEdit>(e.Rich);
+    ASSERT_NE(text, nullptr);
+    // Each fragment of the first paragraph with the format of its run.
+    std::vector<std::string> shown;
+    const QTextBlock first = text->document()->begin();
+    for (auto it = first.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        shown.push_back(it.fragment().text().toStdString() + (f.fontWeight() >= QFont::Bold ? " bold" : "") +
+                        (f.verticalAlignment() == QTextCharFormat::AlignSuperScript ? " up" : ""));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"必要換気量 ", "120 bold", " m", "3 up", "/h"}));
+    const QTextBlock second = first.next();
+    ASSERT_TRUE(second.isValid());
+    EXPECT_EQ(second.begin().fragment().charFormat().foreground().color(), QColor(200, 0, 0));
+
+    // A third line typed at the end: the content asks for more height, the formats stay.
+    e.Rich->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return text->hasFocus(); }));
+    e.Form->Take();
+    const int before = e.Rich->ContentSize(e.Rich->ClientWidth()).cy;
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, "ok");
+    ASSERT_TRUE(WaitFor([&] { return e.Rich->Text() == "必要換気量 120 m3/h\r\n注意 給気不足\r\nok"; }));
+    EXPECT_GT(e.Rich->ContentSize(e.Rich->ClientWidth()).cy, before);
+    EXPECT_NE(e.Rich->RichText().find("\\up4"), std::string::npos);
+    EXPECT_NE(e.Rich->RichText().find("\\b"), std::string::npos);
+    // Made again, the window shows the same content.
+    e.Rich->RecreateWnd();
+    text = Native<QTextEdit>(e.Rich);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), QString::fromUtf8("必要換気量 120 m3/h\n注意 給気不足\nok"));
 }
 
 TEST_F(QtEditorControls, GalleryWithAnOpenListAndCalendar)

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -249,7 +250,7 @@ TEST_F(QtForms, MainWindowGalleryShowsEveryControlAndTheirEventsArrive)
     EXPECT_EQ(Native<QProgressBar>(g.Progress)->value(), 40);
     g.Progress->StepIt();
     EXPECT_EQ(Native<QProgressBar>(g.Progress)->value(), 50);
-    auto* rich = Native<QPlainTextEdit>(g.Rich);
+    auto* rich = Native<QTextEdit>(g.Rich);   // a rich text widget, showing the formats
     ASSERT_NE(rich, nullptr);
     EXPECT_EQ(rich->toPlainText(), "メイン画面\n二行目");
     g.Rich->Lines()->SetStrings(1, "変更");
