@@ -515,8 +515,7 @@ protected:
         FShown = runs;
         FWidget->clear();
         QTextCursor c(FWidget->document());
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            const TRtfRun& r = runs[i];
+        for (const TRtfRun& r : runs) {
             QTextCharFormat f;
             f.setFontWeight(r.Bold ? QFont::Bold : QFont::Normal);
             f.setFontItalic(r.Italic);
@@ -529,7 +528,7 @@ protected:
                                    : r.Rise < 0 ? QTextCharFormat::AlignSubScript
                                                 : QTextCharFormat::AlignNormal);
             c.insertText(Q(r.Text), f);
-            if (r.LineEnd && i + 1 < runs.size())
+            if (r.LineEnd)
                 c.insertBlock();
         }
     }

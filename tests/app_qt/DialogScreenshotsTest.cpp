@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <memory>
 
 #include "CalculationNow.h"
@@ -85,7 +85,7 @@ TEST_F(DialogScreenshots, AdministratorSettingsShowAndTakeTheTextLines)
 {
     TForm2 dialog(nullptr);
     dialog.Show();
-    auto* memo = qobject_cast<QPlainTextEdit*>(NativeWidgetOf(dialog.RichEdit1));
+    auto* memo = qobject_cast<QTextEdit*>(NativeWidgetOf(dialog.RichEdit1));
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->toPlainText().toStdString(), "ウェンドラ株式会社\nTEL 03-1234-5678\n\n\n");
     // What the user types there is what OK stores.
