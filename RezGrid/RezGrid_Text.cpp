@@ -8,7 +8,7 @@
 #include "CodePage.h"
 #include "ComCtrls.h"
 #include "Reveduz.h"
-#include "RichRuns.h"
+#include "RichText.h"
 #include "Windows.h"
 #include "Zezedozo.h"
 
@@ -22,62 +22,6 @@ void Line(TCanvas* C, int X1, int Y1, int X2, int Y2) {
     C->LineTo(X2, Y2);
 }
 
-// Lays rich-text runs out from R's top-left corner, breaking between words
-// at R's right edge; draws them when Draw. Returns the extent used.
-TSize LayRuns(TCanvas* C, const std::vector<TRtfRun>& Runs, const TRect& R, bool Draw, TColor ForceColor) {
-    TFont Base;
-    Base.Assign(*C->Font());
-    const int BkMode = C->SetBkMode(TRANSPARENT);
-    const auto Style = [&](const TRtfRun& Run) {
-        C->Font()->Assign(Base);
-        TFontStyles S = Base.Style();
-        if (Run.Bold) S << fsBold;
-        if (Run.Italic) S << fsItalic;
-        if (Run.Underline) S << fsUnderline;
-        C->Font()->SetStyle(S);
-        if (Run.HalfPoints > 0) C->Font()->SetSize(std::max(1, Run.HalfPoints / 2));
-        if (Run.Rise != 0) C->Font()->SetSize(std::max(1, C->Font()->Size() * 2 / 3));
-        if (ForceColor != clNone) C->Font()->SetColor(ForceColor);
-        else if (Run.Color != clNone) C->Font()->SetColor(Run.Color);
-    };
-    int X = R.Left, Y = R.Top, LineH = 0, Width = 0;
-    const int BaseH = C->TextHeight("gh");
-    const auto NewLine = [&] {
-        Width = std::max(Width, X - R.Left);
-        Y += LineH > 0 ? LineH : BaseH;
-        X = R.Left;
-        LineH = 0;
-    };
-    for (const TRtfRun& Run : Runs) {
-        Style(Run);
-        const int H = C->TextHeight("gh");
-        // Half-points of rise in pixels at 96 dpi: 2/3 of a pixel each.
-        const int Shift = -Run.Rise * 2 / 3;
-        std::size_t i = 0;
-        const std::string& T = Run.Text;
-        while (i < T.size()) {
-            // A word with the blanks that follow it.
-            std::size_t j = i;
-            while (j < T.size() && T[j] == ' ') ++j;
-            while (j < T.size() && T[j] != ' ') ++j;
-            while (j < T.size() && T[j] == ' ') ++j;
-            const std::string Word = T.substr(i, j - i);
-            const int W = C->TextWidth(Word);
-            if (X > R.Left && X + W > R.Right) NewLine();
-            if (Draw && Y < R.Bottom) C->TextOut(X, Y + Shift, Word);
-            X += W;
-            LineH = std::max(LineH, H);
-            i = j;
-        }
-        if (T.empty()) LineH = std::max(LineH, H);
-        if (Run.LineEnd) NewLine();
-    }
-    Width = std::max(Width, X - R.Left);
-    const int Height = Y - R.Top + (X > R.Left || LineH > 0 ? std::max(LineH, 0) : 0);
-    C->Font()->Assign(Base);
-    C->SetBkMode(BkMode);
-    return TSize(Width, Height);
-}
 
 // Around one text call under right-to-left layout: the rectangle is mirrored
 // about the client width and the canvas mirrored with it, so the text stays in
@@ -426,7 +370,7 @@ TSize TRezUzevirOraz::GetCellTextSize(int ACol, int ARow, bool WithWrap) {
         break;
     }
     case ttRTF: {
-        const TSize E = LayRuns(C, RtfReadRuns(Text), TRect(0, 0, 1 << 20, 1 << 20), false, clNone);
+        const TSize E = RtfLayRuns(C, RtfReadRuns(Text), TRect(0, 0, 1 << 20, 1 << 20), false, clNone);
         Size = TSize(E.cx + 2 * Off.X, E.cy + 2 * Off.Y);
         break;
     }
@@ -487,6 +431,6 @@ void TRezUzevirOraz::RTFPaint(int ACol, int ARow, TCanvas* Canvas, const TRect& 
     const TRect Page(R.Left + Off.X, R.Top + Off.Y, R.Right - Off.X, R.Bottom - Off.Y);
     const TRect Clip = Canvas->ClipRect();
     Canvas->IntersectClipRect(R);
-    LayRuns(Canvas, Runs, Page, true, Force);
+    RtfLayRuns(Canvas, Runs, Page, true, Force);
     Canvas->SelectClipRect(Clip);
 }
