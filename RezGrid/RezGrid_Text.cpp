@@ -211,6 +211,7 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
         A.Canvas = C;
         A.Text = Text;
         A.Images = FGridImages;
+        A.PictureContainer = FPictureContainer;
         A.FocusAnchorIndex = -1;
         A.HoverAnchorIndex = 0;
         A.ShadowOffset = 1;
@@ -362,6 +363,7 @@ TSize TRezUzevirOraz::GetCellTextSize(int ACol, int ARow, bool WithWrap) {
         A.Text = Text;
         A.Bounds = TRect(Cell.Left + Off.X, Cell.Top + Off.Y, Cell.Right - Off.X, Cell.Bottom - Off.Y);
         A.Images = FGridImages;
+        A.PictureContainer = FPictureContainer;
         A.MeasureOnly = true;
         A.WordWrap = !FEnhTextSize;
         A.AnchorColor = FURLColor;

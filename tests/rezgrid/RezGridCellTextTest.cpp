@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureContainer.h"
 #include "Reveduz.h"
 #include "RezGrid.h"
 #include "RichRuns.h"
@@ -392,6 +393,19 @@ TEST_F(CellText, RightToLeftTextLooksLikeRightAlignedText) {
 }
 
 // ---- Measuring -------------------------------------------------------------------------------
+
+TEST_F(CellText, MarkupPicturesComeFromTheTablesPictureContainer) {
+    TPictureContainer Container(nullptr);
+    TPictureItem* Item = Container.Items()->Add();
+    Item->SetName("Green");
+    TBitmap Picture(12, 9);
+    Item->Picture()->LoadFromBytes(Picture.SaveToBytes());
+    G->SetCellEx(1, 1, "<B>a</B><IMG SRC=\"green\">");
+    const TSize Without = G->GetCellTextSize(1, 1, false);
+    G->SetPictureContainer(&Container);
+    EXPECT_EQ(G->GetCellTextSize(1, 1, false).cx, Without.cx + 12);
+    G->SetPictureContainer(nullptr);
+}
 
 TEST_F(CellText, TextSizeIncludesTheMargins) {
     TCanvas* C = G->Canvas();
