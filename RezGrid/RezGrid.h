@@ -121,6 +121,7 @@ private:
 };
 
 class TPictureContainer;
+class THTMLPictureCache;
 
 // The floating footer's panel along the table's bottom edge, owned by the
 // table; hidden and 0 high until the footer shows.
@@ -1735,6 +1736,7 @@ private:
     bool FURLEdit = false;
     TObject* FGridImages = nullptr;
     TPictureContainer* FPictureContainer = nullptr;
+    std::unique_ptr<THTMLPictureCache> FPictureCache;   // pictures of markup cells loaded by URL
     TPopupMenu* FFixedDropDownMenu = nullptr;
     // Notification: a freed picture container or fixed-cell menu is gone.
     void ForgetBorrowed(TComponent* AComponent);

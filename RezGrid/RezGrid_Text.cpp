@@ -212,6 +212,7 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
         A.Text = Text;
         A.Images = FGridImages;
         A.PictureContainer = FPictureContainer;
+        A.PictureCache = FPictureCache.get();
         A.FocusAnchorIndex = -1;
         A.HoverAnchorIndex = 0;
         A.ShadowOffset = 1;
@@ -364,6 +365,7 @@ TSize TRezUzevirOraz::GetCellTextSize(int ACol, int ARow, bool WithWrap) {
         A.Bounds = TRect(Cell.Left + Off.X, Cell.Top + Off.Y, Cell.Right - Off.X, Cell.Bottom - Off.Y);
         A.Images = FGridImages;
         A.PictureContainer = FPictureContainer;
+        A.PictureCache = FPictureCache.get();
         A.MeasureOnly = true;
         A.WordWrap = !FEnhTextSize;
         A.AnchorColor = FURLColor;

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "PictureContainer.h"
 #include "Reveduz.h"
@@ -405,6 +409,17 @@ TEST_F(CellText, MarkupPicturesComeFromTheTablesPictureContainer) {
     G->SetPictureContainer(&Container);
     EXPECT_EQ(G->GetCellTextSize(1, 1, false).cx, Without.cx + 12);
     G->SetPictureContainer(nullptr);
+
+    // A picture named by URL is loaded once into the table's own cache.
+    const std::string File = (std::filesystem::temp_directory_path() /
+                              ("cell_picture_" + std::to_string(::getpid()) + ".bmp")).string();
+    TBitmap Other(7, 5);
+    const std::vector<std::uint8_t> Bytes = Other.SaveToBytes();
+    std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+    G->SetCellEx(1, 1, "<B>a</B><IMG SRC=\"file://" + File + "\">");
+    EXPECT_EQ(G->GetCellTextSize(1, 1, false).cx, Without.cx + 7);
+    std::filesystem::remove(File);
+    EXPECT_EQ(G->GetCellTextSize(1, 1, false).cx, Without.cx + 7);   // from the cache, not the file
 }
 
 TEST_F(CellText, TextSizeIncludesTheMargins) {
