@@ -174,10 +174,9 @@ TEST(RezGridExcelCorpus, TextsAreTheOnesLibreOfficeShows)
     } books[] = {
         // Month names are the locale's short ones (Japanese here). LibreOffice
         // reads a Boolean cell as the number 1 or 0; under the built-in
-        // General format, whose text is empty, the import gives the value's
-        // plain text.
+        // General format the import shows TRUE or FALSE, as the sheet does.
         {"gridimport/texts.xls",
-         {{"A18", "15-3月-23 | 15-Mar-23"}, {"A19", "True | 1"}, {"A20", "False | 0"}}},
+         {{"A18", "15-3月-23 | 15-Mar-23"}, {"A19", "TRUE | 1"}, {"A20", "FALSE | 0"}}},
         // xlwt writes formulas without results: LibreOffice works them out on
         // loading, the import shows the result the file holds (none). Its
         // Boolean cell carries a General format of its own: "TRUE".
