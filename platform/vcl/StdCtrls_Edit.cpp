@@ -562,10 +562,12 @@ void TCustomEdit::Dispatch(TMessage& Message)
             Message.Result = 1;
             return;
         }
-        // A native widget types the unchanged key itself (input methods
-        // included); a replaced one is typed here and the widget's eaten.
+        // A native widget types the unchanged key of its own key event itself
+        // (input methods included); a replaced key, or a character posted
+        // without a key behind it (no key data), is typed here.
         const bool multiLineEnter = key == 13 && (WindowStyle() & ES_MULTILINE);
-        if (!FView || key != typed || multiLineEnter || !TypesNatively()) {
+        const bool fromKey = Message.LParam != 0;
+        if (!FView || !fromKey || key != typed || multiLineEnter || !TypesNatively()) {
             TypeChar(key);
             Message.Result = 1;
         }
