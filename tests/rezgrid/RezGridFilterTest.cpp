@@ -251,11 +251,11 @@ TEST(RezGridFilter, KeepsTheRowsAPythonScriptKeeps) {
     };
     std::string Args;
     for (const auto& S : Scenarios) {
-        std::string Spec;
+        std::string Conditions;
         for (const TItem& I : S)
-            Spec += (Spec.empty() ? "" : ";") + std::to_string(I.Column) + "|" + I.Condition + "|" + I.Prefix + "|" +
+            Conditions += (Conditions.empty() ? "" : ";") + std::to_string(I.Column) + "|" + I.Condition + "|" + I.Prefix + "|" +
                     I.Suffix + "|" + (I.CaseSensitive ? "1" : "0") + "|" + std::to_string(int(I.Operation));
-        Args += " " + peer::Quote(Spec);
+        Args += " " + peer::Quote(Conditions);
     }
     int Code = 0;
     const auto Lines = peer::PythonLines(std::string(WENDOLAX_TEST_DATA) + "/../rezgrid/filter_peer.py",
