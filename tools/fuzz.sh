@@ -44,7 +44,10 @@ cmake --build "$build" -j "$jobs" --target fuzz || exit 1
 
 targets=()
 for src in "$fuzzdir"/fuzz_*.cpp; do
-  targets+=("$(basename "$src" .cpp)")
+  t=$(basename "$src" .cpp)
+  # libFuzzer refuses a missing corpus folder; say which one instead.
+  [[ -d $fuzzdir/seeds/$t ]] || { echo "no seeds for $t: add them to tests/fuzz/make_seeds.py and run it" >&2; exit 1; }
+  targets+=("$t")
 done
 
 run=$work/run-$(date +%Y%m%d-%H%M%S)

@@ -158,3 +158,12 @@ for i, (kind, value, fmt) in enumerate([
         (0, 2.5, '[>=100]0;[<0]-0.0;0.00'), (0, 1.5, '@'), (0, 1.5, 'General'), (0, 36.25, '[h]:mm:ss.00'),
         (2, 0, '"text: "@;;;'), (3, 1, '0'), (5, 0, '0.0_);(0.0)')]):
     write('fuzz_number_format', 'format%02d' % i, bytes([kind]) + struct.pack('>d', value) + fmt.encode('utf-8'))
+
+# fuzz_cell_text: one flags byte (multiline, sized text, links, word wrap,
+# hit point), then the cell's text in whichever of its forms.
+write('fuzz_cell_text', 'plain_wrapped', bytes([0x09]) + 'リビング 2階 主寝室\n洋室 A'.encode('utf-8'))
+write('fuzz_cell_text', 'markup_link', bytes([0x25]) + b'<b>bold</b> <i>it</i><br><font color="clRed">red</font> '
+      b'<a href="http://example.com/x">link</a>')
+write('fuzz_cell_text', 'rich_text', bytes([0x13]) + b'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}'
+      b'\\f0\\fs20 plain \\b bold\\b0 \\cf1 red\\par second}')
+write('fuzz_cell_text', 'url_sized', bytes([0x46]) + b'see http://example.com/a?b=c and mailto:x@y.z')
