@@ -123,6 +123,9 @@ public:
     Integer ComputedCount() const { return FComputed; }
     // Called by NOW and TODAY: the formula is computed again after any change.
     void NoteVolatile() { FVolatileHit = true; }
+    // The formula asks what only the file's reader knows (its path): its
+    // result is cleared, as for a missing function, without naming one.
+    void NoteUncomputable() { FUncomputable = true; }
 
     // Shared by the formulas that read the same large range until a cell of it
     // changes: the numbers of the range (for SUM and its kin) and, for a
@@ -151,6 +154,7 @@ public:
     // For the functions: values of a reference.
     TValue Deref(const TValue& V, const TContext& C);  // implicit intersection to one value
     TCellList* Cells(Integer Sheet) const;
+    TWorkbook& Book() const { return FBook; }
     Integer SheetCount() const;
     // The used bounds of a sheet (rows below Count only).
     Integer RowLimit(Integer Sheet) const;

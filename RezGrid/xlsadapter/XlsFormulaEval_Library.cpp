@@ -293,7 +293,160 @@ double DecliningBalance(double Cost, double Salvage, double Life, double Period,
     return dep;
 }
 
+// Depreciation over the first Periods periods (the last may be a part of one)
+// of Cost with Remaining of Life's periods left: the declining balance at
+// Factor until the straight line over what remains gives more. Periods past
+// MaxPeriods give NaN.
+double SwitchingBalance(double Cost, double Salvage, double Life, double Remaining, double Periods, double Factor)
+{
+    constexpr double MaxPeriods = 1e6;  // a period count that only a mistake asks for
+    const double whole = std::ceil(Periods);
+    if (whole > MaxPeriods) return std::nan("");
+    const double rate = std::min(Factor / Life, 1.0);
+    double total = 0, value = Cost, left = Cost - Salvage, straight = 0;
+    bool switched = false;
+    for (double p = 1; p <= whole; p++) {
+        double dep = straight;
+        if (!switched) {
+            const double declining = std::min(value * rate, std::max(value - Salvage, 0.0));
+            value -= declining;
+            straight = left / (Remaining - (p - 1));
+            if (straight > declining) {
+                dep = straight;
+                switched = true;
+            } else {
+                dep = declining;
+                left -= declining;
+            }
+        }
+        if (p == whole) dep *= Periods + 1 - whole;
+        total += dep;
+    }
+    return total;
+}
+
+// VDB: the depreciation from Start to End. A part of a period at either end
+// is that share of its period's depreciation, the schedule starting again
+// from the value at the beginning of that period.
+double VariableBalance(double Cost, double Salvage, double Life, double Start, double End, double Factor,
+                       bool NoSwitch)
+{
+    const double first = std::floor(Start), last = std::ceil(End);
+    if (NoSwitch) {
+        if (last > 1e6) return std::nan("");
+        const double rate = std::min(Factor / Life, 1.0);
+        double value = Cost, total = 0;
+        for (double p = 1; p <= last; p++) {
+            double dep = std::min(value * rate, std::max(value - Salvage, 0.0));
+            value -= dep;
+            if (p <= first) continue;
+            if (p == first + 1) dep *= std::min(End, first + 1) - Start;
+            else if (p == last) dep *= End + 1 - last;
+            total += dep;
+        }
+        return total;
+    }
+    auto schedule = [&](double From, double Periods) {
+        const double rest = Cost - SwitchingBalance(Cost, Salvage, Life, Life, From, Factor);
+        return SwitchingBalance(rest, Salvage, Life, Life - From, Periods, Factor);
+    };
+    double total = schedule(first, last - first);
+    if (Start != first) total -= (Start - first) * schedule(first, 1);
+    if (End != last) total -= (last - End) * schedule(last - 1, 1);
+    return total;
+}
+
 // ---- text ---------------------------------------------------------------------------
+// ---- half- and full-width forms --------------------------------------------------------
+
+// The full-width form of each half-width katakana and sign from U+FF61 on.
+constexpr char16_t HalfKana[] = {
+    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30E3, 0x30E5,
+    0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, 0x30AB, 0x30AD, 0x30AF, 0x30B1, 0x30B3,
+    0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1, 0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC,
+    0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4,
+    0x30E6, 0x30E8, 0x30E9, 0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x309B, 0x309C,
+};
+constexpr char16_t HalfBase = 0xFF61, HalfVoiced = 0xFF9E, HalfSemiVoiced = 0xFF9F;
+// Katakana whose voiced form is the next code; the last five take the semi-voiced mark too (two on).
+constexpr std::u16string_view Voiceable = u"カキクケコサシスセソタチツテトハヒフヘホ";
+bool IsVoiceable(char16_t C) { return Voiceable.find(C) != Voiceable.npos; }
+bool IsSemiVoiceable(char16_t C) { return IsVoiceable(C) && Voiceable.find(C) >= Voiceable.size() - 5; }
+// ワ, ヰ, ヱ and ヲ eight codes on are their voiced forms ヷ..ヺ.
+constexpr char16_t VoicedWa = 0x30F7, VoicedWo = 0x30FA, KatakanaU = 0x30A6, KatakanaVu = 0x30F4;
+
+char16_t HalfOf(char16_t Full)
+{
+    for (size_t i = 0; i < std::size(HalfKana); i++)
+        if (HalfKana[i] == Full) return static_cast<char16_t>(HalfBase + i);
+    return 0;
+}
+
+// ASC: full-width Latin letters, digits, signs and katakana to their
+// half-width forms, a voiced katakana as the plain one and its mark.
+std::u16string HalfWidth(const std::u16string& S)
+{
+    std::u16string out;
+    for (const char16_t c : S) {
+        if (c >= 0xFF01 && c <= 0xFF5E) {
+            out += static_cast<char16_t>(c - 0xFEE0);
+            continue;
+        }
+        switch (c) {
+        case 0xFFE5: out += u'\\'; continue;   // the yen sign is the backslash's full-width form
+        case 0x2018: out += u'`'; continue;
+        case 0x2019: out += u'\''; continue;
+        case 0x201D: out += u'"'; continue;
+        case 0x2015: out += u'\xFF70'; continue;  // the dash reads as the long vowel mark
+        default: break;
+        }
+        if (const char16_t h = HalfOf(c)) {
+            out += h;
+        } else if (const char16_t v = HalfOf(static_cast<char16_t>(c - 1)); v && IsVoiceable(static_cast<char16_t>(c - 1))) {
+            out += v, out += HalfVoiced;
+        } else if (const char16_t p = HalfOf(static_cast<char16_t>(c - 2)); p && IsSemiVoiceable(static_cast<char16_t>(c - 2))) {
+            out += p, out += HalfSemiVoiced;
+        } else if (c == KatakanaVu) {
+            out += HalfOf(KatakanaU), out += HalfVoiced;
+        } else if (c >= VoicedWa && c <= VoicedWo) {
+            const char16_t base = static_cast<char16_t>(c - 8), half = HalfOf(base);
+            out += half ? half : base, out += HalfVoiced;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// DBSC: the other way; a half-width katakana and its mark make one voiced
+// katakana where one exists (ｳﾞ stays two: ウ and ゛). Spaces stay as they are.
+std::u16string FullWidth(const std::u16string& S)
+{
+    std::u16string out;
+    for (size_t i = 0; i < S.size(); i++) {
+        const char16_t c = S[i];
+        if (c > 0x20 && c < 0x7F) {
+            switch (c) {
+            case u'"': out += u'\x201D'; break;
+            case u'\'': out += u'\x2019'; break;
+            case u'\\': out += u'\xFFE5'; break;
+            case u'`': out += u'\x2018'; break;
+            default: out += static_cast<char16_t>(c + 0xFEE0);
+            }
+        } else if (c >= HalfBase && c < HalfBase + std::size(HalfKana)) {
+            char16_t f = HalfKana[c - HalfBase];
+            const char16_t next = i + 1 < S.size() ? S[i + 1] : 0;
+            if (next == HalfVoiced && IsVoiceable(f)) f++, i++;
+            else if (next == HalfVoiced && (f == 0x30EF || f == 0x30F2)) f += 8, i++;
+            else if (next == HalfSemiVoiced && IsSemiVoiceable(f)) f += 2, i++;
+            out += f;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 
 locale_t Utf8()
 {
@@ -319,13 +472,6 @@ std::string RomanNumeral(Integer N)
             s += t;
             N -= v;
         }
-    return s;
-}
-
-std::string ColumnLetters(Integer Col)
-{
-    std::string s;
-    for (Integer c = Col; c > 0; c = (c - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (c - 1) % 26));
     return s;
 }
 
@@ -487,6 +633,21 @@ bool LeastSquares(const std::vector<double>& X, const std::vector<double>& Y, bo
 }
 
 }  // namespace
+
+std::string fn::ColumnLetters(Integer Col)
+{
+    std::string s;
+    for (Integer c = Col; c > 0; c = (c - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return s;
+}
+
+std::string fn::SheetPrefix(const std::string& Sheet)
+{
+    const bool quote = Sheet.find_first_of(" !'-+()&,;") != std::string::npos;
+    std::string q = Sheet;
+    for (size_t i = 0; (i = q.find('\'', i)) != std::string::npos; i += 2) q.insert(i, "'");
+    return (quote ? "'" + q + "'" : Sheet) + "!";
+}
 
 TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vector<TValue>& Args, bool& Known)
 {
@@ -837,12 +998,7 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
             s = rowAbs ? "R" + std::to_string(row) : "R[" + std::to_string(row) + "]";
             s += colAbs ? "C" + std::to_string(col) : "C[" + std::to_string(col) + "]";
         }
-        if (!sheet.empty()) {
-            const bool quote = sheet.find_first_of(" !'-+()&,;") != std::string::npos;
-            std::string q = sheet;
-            for (size_t i = 0; (i = q.find('\'', i)) != std::string::npos; i += 2) q.insert(i, "'");
-            s = (quote ? "'" + q + "'" : sheet) + "!" + s;
-        }
+        if (!sheet.empty()) s = SheetPrefix(sheet) + s;
         return TValue::OfText(s);
     }
     case 83: {  // TRANSPOSE
@@ -1306,6 +1462,15 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
         if (x < 0 || y < 0 || z <= 0 || w <= 0 || w > z || factor <= 0) return Err(errNum);
         return TValue::Of(DecliningBalance(x, y, z, w, factor));
     }
+    case 222: {  // VDB(cost, salvage, life, start, end, factor, no_switch)
+        double end = 0, factor = 2;
+        bool noSwitch = false;
+        if (!k.Num(0, x, out) || !k.Num(1, y, out) || !k.Num(2, z, out) || !k.Num(3, w, out) ||
+            !k.Num(4, end, out) || !optional(5, 2, factor) || (k.Given(6) && !k.Bool(6, noSwitch, out)))
+            return out;
+        if (w < 0 || end < w || end > z || x < 0 || y > x || factor <= 0) return Err(errNum);
+        return Finite(VariableBalance(x, y, z, w, end, factor, noSwitch));
+    }
     case 350: {  // ISPMT
         if (!k.Num(0, x, out) || !k.Num(1, y, out) || !k.Num(2, z, out) || !k.Num(3, w, out)) return out;
         return z == 0 ? Err(errDiv0) : TValue::Of(w * x * (y / z - 1));
@@ -1383,20 +1548,10 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
         u.replace(from, CharsInBytes(u, y, from), Wide(with));
         return TValue::OfText(Narrow(u));
     }
-    case 214: case 215: {  // ASC, DBSC: full- and half-width Latin letters, digits and signs
+    case 214: case 215: {  // ASC, DBSC
         std::string t;
         if (!text(0, t)) return out;
-        std::u16string u = Wide(t);
-        for (char16_t& ch : u) {
-            if (FuncId == 214) {
-                if (ch >= 0xFF01 && ch <= 0xFF5E) ch = static_cast<char16_t>(ch - 0xFEE0);
-                else if (ch == 0x3000) ch = u' ';
-            } else {
-                if (ch >= 0x21 && ch <= 0x7E) ch = static_cast<char16_t>(ch + 0xFEE0);
-                else if (ch == u' ') ch = 0x3000;
-            }
-        }
-        return TValue::OfText(Narrow(u));
+        return TValue::OfText(Narrow(FuncId == 214 ? HalfWidth(Wide(t)) : FullWidth(Wide(t))));
     }
     case 351: {  // DATEDIF
         std::string unit;
@@ -1596,7 +1751,7 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
         for (double& a : at) a = logarithmic ? std::exp(intercept + slope * a) : intercept + slope * a;
         return MatrixOf(static_cast<Integer>(at.size()), 1, at);
     }
-    default: Known = false; return Err(errName);
+    default: return CallInfoFunction(E, C, FuncId, Args, Known);
     }
 }
 

@@ -135,11 +135,18 @@ std::u16string Wide(const std::string& S);
 std::string Narrow(const std::u16string& S);
 std::u16string CaseMapped(const std::u16string& S, bool Upper);
 double DateSerial(long Y, long M, long D);
+// "C" for column 3 (columns from 1).
+std::string ColumnLetters(Integer Col);
+// "Data!" or "'機材 表'!" as a reference names its sheet.
+std::string SheetPrefix(const std::string& Sheet);
 bool SerialDate(double Serial, long& Y, long& M, long& D);
 
 }  // namespace fn
 
 // The functions beyond the first ones (XlsFormulaEval_Library.cpp).
 TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vector<TValue>& Args, bool& Known);
+// What a formula asks of the workbook and the machine: CELL, INFO,
+// GETPIVOTDATA (XlsFormulaEval_Info.cpp).
+TValue CallInfoFunction(TEvaluator& E, const TContext& C, Integer FuncId, std::vector<TValue>& Args, bool& Known);
 
 }  // namespace xlseval

@@ -1,20 +1,28 @@
 // The evaluator against LibreOffice: a workbook LibreOffice wrote from
 // tools/formula_corpus.fods carries its results with every formula; ours
-// must equal them, apart from the listed differences.
+// must equal them, apart from the listed differences, where gnumeric
+// computing the same file gives ours.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <set>
+
+#include "../support/PeerTools.h"
 
 #include "CodePage.h"
 #include "UXlsFormula.h"
 #include "UXlsSheet.h"
 #include "XLSAdapter.h"
 #include "XlsFormulaEval.h"
+#include "vcl/TempFolder.h"
 
 using xlseval::TValue;
 
 namespace {
+
+// A result that depends on the machine: gnumeric's, computed on the same one.
+const char* const Machine = "(this machine's)";
 
 // The result stored with a formula, read from its bytes.
 TValue Stored(const TFormulaRecord& F)
@@ -42,6 +50,33 @@ std::string Show(const TValue& V)
     }
 }
 
+// The first field of each record of a CSV text (quoted fields may hold
+// commas, quotes and line breaks).
+std::vector<std::string> FirstFields(const std::string& Csv)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < Csv.size()) {
+        std::string field;
+        if (Csv[i] == '"') {
+            for (i++; i < Csv.size(); i++) {
+                if (Csv[i] != '"') field += Csv[i];
+                else if (i + 1 < Csv.size() && Csv[i + 1] == '"') field += Csv[i++];
+                else break;
+            }
+            i++;
+        }
+        while (i < Csv.size() && Csv[i] != ',' && Csv[i] != '\n') field += Csv[i++];
+        while (i < Csv.size() && Csv[i] != '\n') {  // the other fields, quoted ones whole
+            if (Csv[i] == '"') i = Csv.find('"', i + 1);
+            i = i == std::string::npos ? Csv.size() : i + 1;
+        }
+        i++;
+        out.push_back(field);
+    }
+    return out;
+}
+
 bool Same(const TValue& A, const TValue& B)
 {
     if (A.Kind != B.Kind) return false;
@@ -64,7 +99,10 @@ bool Same(const TValue& A, const TValue& B)
 // empty text is blank to COUNTBLANK; PERCENTRANK cuts its digits off rather
 // than rounding; TTEST pairs arrays as well as ranges. RANK of a number that
 // is not in the list is #N/A (gnumeric counts it in), and DGET finding more
-// than one record #NUM! (gnumeric gives the first).
+// than one record #NUM! (gnumeric gives the first). MOD of 10^20 by 3 is 1,
+// exactly, where LibreOffice gives 0. CELL reads a column's width without
+// the cell margins and General as "G", a number has no prefix; INFO names
+// the system as gnumeric does.
 const std::map<std::string, std::string> Differences = {
     {"=\"A\"=\"a\"", "TRUE"},
     {"=SUM('Data'!A1:A3,\"4\",1)", "11"},
@@ -100,6 +138,38 @@ const std::map<std::string, std::string> Differences = {
     {"=PERCENTRANK('Data'!A1:A10,4.5)", "0.388"},
     {"=PERCENTRANK('Data'!A1:A10,11)", "#N/A"},
     {"=TTEST('Data'!A1:A5,{2,3,5,4,7},2,1)", "0.032677923336803"},
+    {"=MOD(1E20,3)", "1"},
+    {"=VDB(2400,300,10,4,3)", "#NUM!"},
+    {"=VDB(2400,300,10,0,11)", "#NUM!"},
+    {"=VDB(-1,0,10,0,1)", "#NUM!"},
+    {"=VDB(100,200,10,0,1)", "#NUM!"},
+    {"=VDB(2400,300,10,0,1,0)", "#NUM!"},
+    {"=CELL(\"width\",'Data'!A1)", "9"},
+    {"=CELL(\"format\",'Data'!A1)", "\"G\""},
+    {"=CELL(\"prefix\",'Data'!A1)", "\"\""},
+    {"=CELL(\"address\",'Data'!B3)", "\"Data!$B$3\""},
+    {"=CELL(\"Address\",'Data'!B3:C4)", "\"Data!$B$3\""},
+    {"=CELL(\"filename\",'Data'!A1)", "\"\""},
+    {"=INFO(\"system\")", Machine},
+    {"=INFO(\"osversion\")", Machine},
+    {"=INFO(\"release\")", "\"8.0\""},
+};
+
+// Where gnumeric differs from us as well, and why.
+const std::set<std::string> NeitherPeer = {
+    // Text given to SUM directly counts; both peers leave it out.
+    "=SUM('Data'!A1:A3,\"4\",1)",
+    // A number not in the list has no rank; DGET finding two records is no answer.
+    "=RANK(99,'Data'!A1:A10)",
+    "=DGET('Db'!A1:C5,\"Price\",'Db'!F1:F2)",
+    // Another sheet's cell is named with its sheet, as ADDRESS names it:
+    // gnumeric leaves the sheet out, LibreOffice writes its own notation.
+    "=CELL(\"address\",'Data'!B3)",
+    "=CELL(\"Address\",'Data'!B3:C4)",
+    // The path of the file is for its reader to fill in: the result is cleared.
+    "=CELL(\"filename\",'Data'!A1)",
+    // The version of the spreadsheet whose files these are; each peer gives its own.
+    "=INFO(\"release\")",
 };
 
 }  // namespace
@@ -121,7 +191,7 @@ TEST(FormulaCorpus, EveryFormulaEqualsLibreOfficesResult)
             const TValue ours = evaluator.CellValue(0, r, c);
             const auto difference = Differences.find(text);
             if (difference != Differences.end()) {
-                EXPECT_EQ(Show(ours), difference->second) << text;
+                if (difference->second != std::string(Machine)) EXPECT_EQ(Show(ours), difference->second) << text;
                 differing++;
                 continue;
             }
@@ -144,4 +214,42 @@ TEST(FormulaCorpus, EveryFormulaEqualsLibreOfficesResult)
     EXPECT_TRUE(local.empty()) << local.begin()->first;
     EXPECT_GE(compared, 220u);
     EXPECT_TRUE(evaluator.MissingFunctions().empty());
+}
+
+// gnumeric, computing the same file, gives our values where LibreOffice
+// differs, apart from the formulas where neither peer does.
+TEST(FormulaCorpusPeer, GnumericGivesOurValuesWhereLibreOfficeDiffers)
+{
+    if (!peer::HasGnumeric()) GTEST_SKIP() << "gnumeric is not installed";
+    peer::TempDir dir;
+    const std::string xls = std::string(WENDOLAX_TEST_DATA) + "/formula/lo_formulas.xls";
+    int code = 0;
+    const std::string log = peer::Run("HOME=" + peer::Quote(dir.Path()) + " ssconvert --recalc " + peer::Quote(xls) +
+                                          " " + peer::Quote(dir.File("calc.csv")),
+                                      code);
+    ASSERT_EQ(code, 0) << log;
+    const std::vector<std::string> theirs = FirstFields(TempFolder::Read(dir.File("calc.csv")));
+
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(xls);
+    TWorkbook& book = *file.GetTWorkbook();
+    xlseval::TEvaluator evaluator(book);
+    auto& cells = dynamic_cast<TWorkSheet&>(*book.Sheets().Items(0)).Cells().CellList();
+    size_t compared = 0;
+    for (Integer r = 0; r < cells.Count() && r < static_cast<Integer>(theirs.size()); r++) {
+        const std::string text = cells.GetFormula(r, 0);
+        if (!Differences.count(text) || NeitherPeer.count(text)) continue;
+        const TValue ours = evaluator.CellValue(0, r, 0);
+        std::string shown = Show(ours);
+        if (ours.Kind == TValue::Text) shown = ours.Str;
+        bool same = shown == theirs[r];
+        if (!same && ours.Kind == TValue::Number) {
+            double g = 0;
+            same = xlseval::TextNumber(theirs[r], g) && Same(ours, TValue::Of(g));
+        }
+        EXPECT_TRUE(same) << "row " << r + 1 << " " << text << ": ours " << shown << ", gnumeric " << theirs[r];
+        compared++;
+    }
+    EXPECT_EQ(compared + NeitherPeer.size(), Differences.size());
 }

@@ -304,24 +304,48 @@ TEST(FormulaEval, ValuesThePeersGive)
     });
 }
 
+// What CELL tells of a cell beyond the corpus: formulas count by the value
+// they give, another sheet is named, CELL wants a reference.
+// VDB over a period count only a mistake asks for answers at once.
+TEST(FormulaEval, CellAndVdbEdges)
+{
+    Check({
+        {"=CELL(\"type\",B1)", "\"v\""},
+        {"=CELL(\"contents\",B1)", "#DIV/0!"},
+        {"=CELL(\"type\",D2)", "\"l\""},
+        {"=CELL(\"type\",Z99)", "\"b\""},
+        {"=CELL(\"row\",(B2:C3,D9))", "2"},
+        {"=CELL(\"address\",機材選定表!C7)", "\"機材選定表!$C$7\""},
+        {"=CELL(\"col\",5)", "#VALUE!"},
+        {"=CELL(\"col\",1/0)", "#DIV/0!"},
+        {"=CELL(\"protect\",A1)", "1"},
+        {"=INFO(\"Numfile\")", "1"},
+        {"=VDB(1,0,1E+9,0,1E+9)", "#NUM!"},
+        {"=VDB(1,0,1E+9,0,1E+9,2,TRUE)", "#NUM!"},
+        {"=DBSC(\"ｳﾞﾊﾟｰ\")&ASC(\"ヴパー\")", "\"ウ゛パーｳﾞﾊﾟｰ\""},
+    });
+}
+
 TEST(FormulaEval, MissingFunctionGivesNameErrorAndIsReportedOnce)
 {
     TEvalBook book;
     TCellList& c = book.Cells(0);
-    c.SetFormula(10, 5, "=INFO(\"osversion\")");
-    c.SetFormula(11, 5, "=LEN(INFO(\"system\"))+1");
+    c.SetFormula(10, 5, "=NUMBERSTRING(123,1)");
+    c.SetFormula(11, 5, "=LEN(NUMBERSTRING(5,2))+1");
     c.SetFormula(12, 5, "=F11*2");
     c.SetFormula(13, 5, "=A1*2");
+    c.SetFormula(14, 5, "=CELL(\"filename\")&\"x\"");  // only the reader knows the path
     TEvaluator e(book.Book());
-    EXPECT_EQ(e.RecalcAll(), 5);  // B1 too
+    EXPECT_EQ(e.RecalcAll(), 6);  // B1 too
     EXPECT_EQ(Show(e.CellValue(0, 10, 5)), "#NAME?");
     EXPECT_EQ(Show(e.CellValue(0, 11, 5)), "#NAME?");
     EXPECT_EQ(Show(e.CellValue(0, 12, 5)), "#NAME?");
-    EXPECT_EQ(e.MissingFunctions(), std::set<std::string>{"INFO"});
+    EXPECT_EQ(e.MissingFunctions(), std::set<std::string>{"NUMBERSTRING"});
     // What cannot be computed keeps a cleared result; the rest is stored.
     auto cached = [&](Integer Row) { return dynamic_cast<TFormulaRecord&>(*c.FindCell(Row, 5)).GetValue(); };
     EXPECT_EQ(VarType(cached(10)), varEmpty);
     EXPECT_EQ(VarType(cached(12)), varEmpty);
+    EXPECT_EQ(VarType(cached(14)), varEmpty);
     EXPECT_EQ(cached(13).AsDouble(), 2.0);
 }
 
@@ -443,7 +467,7 @@ TEST(FormulaEval, ASaveAfterAChangeCarriesResultsOtherReadersSee)
     TCellList& c = book.Cells(0);
     c.SetFormula(10, 0, "=機材選定表!H64+A1");
     c.SetFormula(11, 0, "=A4&\"y\"");
-    c.SetFormula(12, 0, "=INFO(\"system\")");  // not computed here: left cleared
+    c.SetFormula(12, 0, "=NUMBERSTRING(A1,1)");  // not computed here: left cleared
     book.File->SetActiveSheet(1);
     book.File->SetCellValue(1, 1, 5.0);  // a change: A11 becomes 47
     TMemoryStream saved;
@@ -468,9 +492,9 @@ TEST(FormulaEval, OnlyTheBranchTakenIsComputed)
     TEvalBook book;
     TCellList& c = book.Cells(2);
     Put(c, 1, 0, 1.0);                                   // A2 = 1
-    c.SetFormula(0, 0, "=IF(A2>0,5,INFO(A2))");          // A1
+    c.SetFormula(0, 0, "=IF(A2>0,5,NUMBERSTRING(A2,1))");  // A1
     c.SetFormula(0, 1, "=IF(A2>0,7,B1+1)");              // B1: reads itself only when A2 <= 0
-    c.SetFormula(0, 2, "=CHOOSE(2,INFO(A2),\"b\",C1)");   // C1
+    c.SetFormula(0, 2, "=CHOOSE(2,NUMBERSTRING(A2,1),\"b\",C1)");  // C1
     c.SetFormula(0, 3, "=IF(A2>5,1)");                   // D1: no value for FALSE
     c.SetFormula(0, 4, "=IF(\"x\",1,2)&CHOOSE(9,1,2)");  // E1
     TEvaluator e(book.Book());
