@@ -54,6 +54,31 @@ using TDragScrollEvent = std::function<void(TObject* Sender, int TopRow, int Lef
 // common-controls library has one: version 6.0.
 int GetFileVersion(const std::string& FileName);
 
+// ---- Values the tables of a process share, set by the unit's start ----------------------------
+
+extern Word CF_GRIDCELLS;      // clipboard format "TRezUzevirOraz Cells"
+extern Word WM_GRIDEDITDONE;   // window message "GridEditDone", posted when an in-place edit ends
+// Drag-and-drop formats: "Rich Text Format", "Grid Column", "UniformResourceLocator".
+extern Word CF_RTF;
+extern Word CF_GRIDCOL;
+extern Word CF_URL;
+// Common controls 4.70 or later; the date-picker editors need them.
+extern bool ComCtrlOk;
+// The text the tables' HTML hint window shows.
+extern std::string GridHintText;
+
+// A GetFileVersion answer of 4.70 or later (-1, no version, is not).
+bool ComCtrlVersionOk(int Version);
+// The unit's start and end, counted: the first start of a balanced pair does
+// the work and the last end undoes it; an end without a start does nothing.
+// The first table made in a process starts the unit and process exit ends it.
+// A failed OLE start raises EAssertionFailed and leaves the unit unstarted.
+void RezGridInitialization();
+void RezGridFinalization();
+int RezGridInitCount();
+// A table's constructor: starts the unit unless it runs, to be ended at process exit.
+void StartRezGridUnitOnce();
+
 // Number of column visibility entries the table keeps.
 constexpr int MaxVisibleCols = 513;
 

@@ -49,6 +49,7 @@ void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
 // ---- Construction --------------------------------------------------------------------------
 
 TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
+    StartRezGridUnitOnce();
     FPictureCache = std::make_unique<THTMLPictureCache>();
     TControlStyle Style = ControlStyle();
     Style << csAcceptsControls;

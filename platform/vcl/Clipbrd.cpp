@@ -38,9 +38,15 @@ TClipboardStore& Store()
 Word RegisterClipboardFormat(const std::string& Name)
 {
     // Registered formats live above the predefined ones, as on the desktop.
+    if (Name.empty())
+        return 0;
     auto& formats = Formats();
-    const auto [it, added] = formats.emplace(Name, static_cast<Word>(0xC000 + formats.size()));
-    return it->second;
+    if (const auto it = formats.find(Name); it != formats.end())
+        return it->second;
+    // 0x4000 names fill the range; a number that wrapped would name another format.
+    if (formats.size() >= 0x4000)
+        throw EOutOfResources("Too many registered clipboard formats: " + Name);
+    return formats.emplace(Name, static_cast<Word>(0xC000 + formats.size())).first->second;
 }
 
 std::string ClipboardFormatName(Word Format)

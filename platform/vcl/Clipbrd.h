@@ -11,7 +11,9 @@
 
 inline constexpr Word CF_TEXT = 1;
 
-// The number of a named clipboard format; the same name gives the same number.
+// The number of a named clipboard format (0xC000..0xFFFF); the same name
+// gives the same number. An empty name gives 0; EOutOfResources when all
+// 0x4000 numbers are taken.
 Word RegisterClipboardFormat(const std::string& Name);
 // The name a format was registered under; "" for CF_TEXT and unknown numbers.
 std::string ClipboardFormatName(Word Format);

@@ -160,8 +160,9 @@ UINT RegisterWindowMessage(const std::string& Name)
     if (it != registered.end())
         return it->second;
     const UINT id = 0xC000 + UINT(registered.size());
+    // Callers keep the id without checking it: a full table must not answer 0.
     if (id > 0xFFFF)
-        return 0;
+        throw EOutOfResources("Too many registered window messages: " + Name);
     registered.emplace(key, id);
     return id;
 }

@@ -394,7 +394,8 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 // Delivers the message to Wnd's window procedure at once; 0 for an unknown handle.
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 // The same name gives the same id (0xC000..0xFFFF) for the life of the process.
-// Names compare case-insensitively; an empty name gives 0.
+// Names compare case-insensitively; an empty name gives 0. EOutOfResources
+// when all 0x4000 ids are taken.
 UINT RegisterWindowMessage(const std::string& Name);
 // Starts or restarts timer IDEvent of Wnd; WM_TIMER with that id arrives every
 // Elapse milliseconds of the message clock. Returns IDEvent, or 0 when Wnd is unknown.
