@@ -562,8 +562,10 @@ public:
     void UnRegisterNotifier(TGridChangeNotifier* Notifier);
     virtual void CellsChanged(const TRect& R);
     virtual void CellsLoaded();
-    // Longest text of a column in characters, and most lines of a row.
+    // Characters of the longest line of a real column's saved texts over all
+    // rows (only each text's first line without Multilinecells); 0 when empty.
     int MaxCharsInCol(int ACol);
+    // Most lines of a row.
     int MaxLinesInRow(int ARow);
     void FloatFooterUpdate() override;
 
@@ -1228,6 +1230,35 @@ public:
     // Set by the tabbed sheet host while it switches sheets.
     bool SheetSwitching() const { return FSheetSwitching; }
     void SetSheetSwitching(bool Value) { FSheetSwitching = Value; }
+
+    // ---- Exports for people and other programs: fixed-width text
+    // (RezGrid_ASCII.cpp), HTML (RezGrid_HTML.cpp) and XML (RezGrid_XML.cpp).
+    // Files are replaced through a temporary file; an append keeps the old
+    // file's bytes and adds after them.
+    // A table to read: each column as wide as its longest line in characters
+    // plus a blank, texts aligned as on screen, further lines of multi-line
+    // cells on lines below their row. CP932 with CR LF.
+    void SaveToASCII(const std::string& FileName);
+    void AppendToASCII(const std::string& FileName);
+    void SaveToASCIIInt(const std::string& FileName, bool Append, bool Unused = false);
+    // The style block, then the table (UTF-8): one class per distinct look.
+    std::string SaveToHTMLString();
+    // Between the header and the footer file; XHTML is written as UTF-8,
+    // anything else as CP932 with its charset named before the table.
+    // EZozUruvIrado "Cannot Create file <name>".
+    void OutputToHTML(const std::string& FileName, bool Append);
+    void SaveToHTML(const std::string& FileName, bool Preview = false);
+    void AppendToHTML(const std::string& FileName);
+    // One element per row and per non-empty cell, in HTMLCharSet's encoding.
+    // FieldTags (borrowed, may be null) names the cells; FIELD<k> otherwise.
+    // Names that are no XML names and texts XML cannot carry raise
+    // EZozUruvIrado before the file is touched.
+    void SaveToXML(const std::string& FileName, const std::string& ListTag, const std::string& RecordTag,
+                   TStrings* FieldTags, bool WriteEmptyCells);
+    // Elements and attributes of the document element's children as rows and
+    // columns, names as header texts; Exception on a missing file, a missing
+    // document server or a parse error.
+    void LoadFromXML(const std::string& FileName, bool NestedRows);
 
     // Character 0: "," when writing, detected when reading.
     char Delimiter() const { return FDelimiter; }
@@ -1924,6 +1955,8 @@ private:
     // byte Marks gives 2; false for another.
     bool LoadPlainCSVLine(std::string_view L, int ARow, int FirstCol, const unsigned char* Marks);
     void LoadCSVField(int ACol, int ARow, std::string Field);
+    // The HTML document; Charset names the file's encoding before the table.
+    std::string BuildHTML(const std::string& Charset);
     // Utf8 marks the text with a byte-order mark instead of converting it to
     // CP932 (copies between tables); Where names the target in errors.
     void WriteStreamText(TStream* Stream, bool Utf8, const std::string& Where);

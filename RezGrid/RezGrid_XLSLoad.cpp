@@ -77,23 +77,6 @@ TUsedBounds ParseUsedAddress(const std::string& Address)
     return b;
 }
 
-// The cursor shows the hourglass while the server works and comes back in
-// every case.
-class TBusyCursor {
-public:
-    TBusyCursor() : FOld(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-    ~TBusyCursor() { Restore(); }
-    void Restore()
-    {
-        if (FBusy) Screen->SetCursor(FOld);
-        FBusy = false;
-    }
-
-private:
-    TCursor FOld;
-    bool FBusy = true;
-};
-
 Variant StartServer()
 {
     try {

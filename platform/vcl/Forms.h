@@ -297,6 +297,25 @@ private:
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// The hourglass on the screen while a long job runs; the cursor before it
+// comes back in every case.
+class TBusyCursor {
+public:
+    TBusyCursor() : FOld(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
+    ~TBusyCursor() { Restore(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+    void Restore()
+    {
+        if (FBusy) Screen->SetCursor(FOld);
+        FBusy = false;
+    }
+
+private:
+    TCursor FOld;
+    bool FBusy = true;
+};
+
 // ---- Hint window ---------------------------------------------------------------------------
 
 // A frameless top-level window that shows a hint text over everything, in

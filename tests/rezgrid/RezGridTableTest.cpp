@@ -432,6 +432,8 @@ TEST(RezGridServices, DatesTimesAndTextMeasures) {
 
     G->SetCells(3, 1, "あいう");
     G->SetCells(3, 2, "ab\r\nabcd\r\nc");
+    EXPECT_EQ(G->MaxCharsInCol(3), 3);   // only first lines
+    G->SetMultilinecells(true);
     EXPECT_EQ(G->MaxCharsInCol(3), 4);
     EXPECT_EQ(G->MaxCharsInCol(4), 0);
     EXPECT_EQ(G->MaxLinesInRow(2), 3);

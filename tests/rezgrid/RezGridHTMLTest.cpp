@@ -1,0 +1,427 @@
+// The table as HTML: the style block and its classes, the header row, spans,
+// empty cells, links, conversions, widths; the file with its header and
+// footer files, encodings, append and preview; xmllint and LibreOffice as readers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CodePage.h"
+#include "Reveduz.h"
+#include "RezGrid.h"
+#include "ShellAPI.h"
+#include "TableTestUtil.h"
+#include "support/PeerTools.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& S) {
+    std::vector<std::string> Out;
+    std::size_t From = 0;
+    for (std::size_t At; (At = S.find("\r\n", From)) != std::string::npos; From = At + 2)
+        Out.push_back(S.substr(From, At - From));
+    EXPECT_EQ(From, S.size()) << "every line ends with CR LF";
+    return Out;
+}
+
+// The <td> lines of the document, in order.
+std::vector<std::string> Cells(const std::string& Html) {
+    std::vector<std::string> Out;
+    for (const std::string& L : Lines(Html))
+        if (L.rfind("<td", 0) == 0) Out.push_back(L);
+    return Out;
+}
+
+// Class name -> style string of the style block.
+std::map<std::string, std::string> Styles(const std::string& Html) {
+    std::map<std::string, std::string> Out;
+    const std::regex Rule(R"(^\.(c\d+) \{(.*)\}$)");
+    for (const std::string& L : Lines(Html)) {
+        std::smatch M;
+        if (std::regex_match(L, M, Rule)) Out[M[1]] = M[2];
+    }
+    return Out;
+}
+
+std::string ClassOf(const std::string& Td) {
+    std::smatch M;
+    return std::regex_search(Td, M, std::regex(R"(class="(c\d+)\")")) ? std::string(M[1]) : std::string();
+}
+
+std::string TextOf(const std::string& Td) {
+    const std::size_t Open = Td.find('>'), Close = Td.rfind("</td>");
+    return Td.substr(Open + 1, Close - Open - 1);
+}
+
+std::string ReadAll(const std::string& Name) {
+    std::ifstream In(Name, std::ios::binary);
+    std::ostringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
+void WriteAll(const std::string& Name, const std::string& Bytes) { std::ofstream(Name, std::ios::binary) << Bytes; }
+
+}  // namespace
+
+TEST(RezGridHTML, TwoByTwoGivesAHeaderRowOnTheFixedColourAndOneBodyRow) {
+    auto G = NewPlainTable(2, 2, 1, 0);
+    G->SetCells(0, 0, "Name");
+    G->SetCells(1, 0, "Size");
+    G->SetCells(0, 1, "Hall");
+    G->SetCells(1, 1, "12");
+    G->SetFixedColor(clSilver);
+    G->SetColor(clWhite);
+    G->SetAutoNumAlign(false);
+    const std::string Html = G->SaveToHTMLString();
+    const std::vector<std::string> L = Lines(Html);
+
+    // The style block comes first, then the table with two blanks before width.
+    ASSERT_GE(L.size(), 4u);
+    EXPECT_EQ(L[0], "<style>");
+    const auto Table = std::find(L.begin(), L.end(),
+                                 R"(<table border="1" cellspacing="0" cellpadding="0"  width="100%">)");
+    ASSERT_NE(Table, L.end());
+    EXPECT_EQ(*(Table - 1), "</style>");
+    EXPECT_EQ(L.back(), "</table>");
+    EXPECT_EQ(std::count(L.begin(), L.end(), "<tr>"), 2);
+
+    const std::vector<std::string> Td = Cells(Html);
+    ASSERT_EQ(Td.size(), 4u);
+    EXPECT_EQ(TextOf(Td[0]), "Name");
+    EXPECT_EQ(TextOf(Td[3]), "12");
+    // Two looks: the header's and the body's, each listed once.
+    const auto S = Styles(Html);
+    EXPECT_EQ(S.size(), 2u);
+    EXPECT_EQ(ClassOf(Td[0]), ClassOf(Td[1]));
+    EXPECT_EQ(ClassOf(Td[2]), ClassOf(Td[3]));
+    EXPECT_NE(ClassOf(Td[0]), ClassOf(Td[2]));
+    const std::string Head = S.at(ClassOf(Td[0])), Body = S.at(ClassOf(Td[2]));
+    EXPECT_EQ(Head.rfind("background-color: #C0C0C0;color: #", 0), 0u) << Head;
+    EXPECT_EQ(Body.rfind("background-color: #FFFFFF;color: #", 0), 0u) << Body;
+    EXPECT_NE(Body.find(";font-size:" + std::to_string(G->Font()->Size()) + "pt;"), std::string::npos) << Body;
+    EXPECT_NE(Body.find(";font-family: " + G->Font()->Name()), std::string::npos) << Body;
+    EXPECT_NE(Body.find("vertical-align: "), std::string::npos) << Body;
+    // The grid wraps words by default: no nowrap.
+    EXPECT_EQ(Html.find("nowrap"), std::string::npos);
+}
+
+TEST(RezGridHTML, LooksBecomeStyleItemsAndEqualLooksShareAClass) {
+    auto G = NewPlainTable(3, 2, 0, 0);
+    G->SetWordWrap(false);
+    G->SetCells(0, 0, "a");
+    G->SetCells(1, 0, "b");
+    G->SetCells(2, 0, "c");
+    G->SetCells(0, 1, "d");
+    G->SetAlignments(1, 0, taRightJustify);
+    G->SetFontStyles(2, 0, TFontStyles{fsBold, fsItalic});
+    G->OnGetAlignment = [](TObject*, int ARow, int ACol, TAlignment& HA, TVAlignment& VA) {
+        if (ACol == 2 && ARow == 1) HA = taCenter, VA = vtaBottom;
+    };
+    const std::string Html = G->SaveToHTMLString();
+    const auto S = Styles(Html);
+    const auto Td = Cells(Html);
+    ASSERT_EQ(Td.size(), 6u);
+    const auto StyleOf = [&](int i) { return S.at(ClassOf(Td[i])); };
+    EXPECT_EQ(ClassOf(Td[0]), ClassOf(Td[3])) << "same font, colours and alignment";
+    EXPECT_NE(StyleOf(1).find(";text-align: right;"), std::string::npos) << StyleOf(1);
+    EXPECT_NE(StyleOf(2).find("pt;font-style: italic;font-weight: bold;font-family: "), std::string::npos)
+        << StyleOf(2);
+    EXPECT_NE(StyleOf(5).find(";text-align: center;vertical-align: bottom"), std::string::npos) << StyleOf(5);
+    EXPECT_EQ(S.size(), 4u);
+    EXPECT_NE(Td[0].find(R"(class="c0" nowrap>)"), std::string::npos) << Td[0];
+
+    G->HTMLSettings()->SetSaveColor(false);
+    for (const auto& [Name, Style] : Styles(G->SaveToHTMLString()))
+        EXPECT_EQ(Style.find("color"), std::string::npos) << Name << ": " << Style;
+}
+
+TEST(RezGridHTML, EmptyAndBlankCells) {
+    struct Case {
+        bool XHTML;
+        const char* Header;   // text of header cell (0, 0)
+        const char* Body;     // text of body cell (0, 1)
+        const char* WantHeader;
+        const char* WantBody;
+    };
+    const Case Cases[] = {
+        {false, "", "", "<br>", "<br>"},
+        {false, "  ", "   ", "  ", "<br>"},
+        {true, "", "   ", "<br/>", "<br/>"},
+        {true, "  ", "", "  ", "<br/>"},
+        {false, "a\r\nb", "c\r\nd", "a<br>\nb", "c<br>\nd"},
+        {true, "a\r\nb", "c\r\nd", "a<br/>\nb", "c<br/>\nd"},
+    };
+    for (const Case& C : Cases) {
+        auto G = NewPlainTable(1, 2, 1, 0);
+        G->HTMLSettings()->SetXHTML(C.XHTML);
+        G->SetCells(0, 0, C.Header);
+        G->SetCells(0, 1, C.Body);
+        const std::string Html = G->SaveToHTMLString();
+        const std::size_t H = Html.find("<td"), B = Html.find("<td", H + 1);
+        ASSERT_NE(B, std::string::npos);
+        const std::string HeadCell = Html.substr(H, Html.find("</td>", H) + 5 - H);
+        const std::string BodyCell = Html.substr(B, Html.find("</td>", B) + 5 - B);
+        EXPECT_EQ(TextOf(HeadCell), C.WantHeader) << C.XHTML << " [" << C.Header << "]";
+        EXPECT_EQ(TextOf(BodyCell), C.WantBody) << C.XHTML << " [" << C.Body << "]";
+    }
+}
+
+TEST(RezGridHTML, AMergedBlockIsOneCellWithSpansAndItsCoveredCellsAreLeftOut) {
+    auto G = NewPlainTable(5, 4, 1, 0);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) G->SetCells(c, r, std::to_string(c) + "." + std::to_string(r));
+    G->MergeCells(1, 1, 3, 2);
+    const std::string Html = G->SaveToHTMLString();
+    const std::vector<std::string> L = Lines(Html);
+    // Cells per table row.
+    std::vector<int> PerRow;
+    for (const std::string& Line : L) {
+        if (Line == "<tr>") PerRow.push_back(0);
+        if (Line.rfind("<td", 0) == 0) ++PerRow.back();
+    }
+    EXPECT_EQ(PerRow, (std::vector<int>{5, 3, 2, 5}));
+    const auto Td = Cells(Html);
+    EXPECT_NE(Td[6].find(R"( colspan="3" rowspan="2">1.1</td>)"), std::string::npos) << Td[6];
+    EXPECT_EQ(Html.find(">2.1<"), std::string::npos);
+    EXPECT_EQ(Html.find(">3.2<"), std::string::npos);
+}
+
+TEST(RezGridHTML, AddressesBecomeLinks) {
+    struct Case {
+        bool Full;
+        bool Convert;
+        const char* Text;
+        const char* Want;
+    };
+    const Case Cases[] = {
+        {false, false, "http://example.com/a", R"(<a href="http://example.com/a">example.com/a</a>)"},
+        {true, false, "http://example.com/a", R"(<a href="http://example.com/a">http://example.com/a</a>)"},
+        {false, false, "mailto:someone@example.com", R"(<a href="mailto:someone@example.com">someone@example.com</a>)"},
+        // Both: the mail form wins.
+        {false, false, "mailto:a@b.jp?x=http://c", R"(<a href="mailto:a@b.jp?x=http://c">a@b.jp?x=http://c</a>)"},
+        // Markup that is already a link stays as it is.
+        {false, false, "<a href=\"http://x\">x</a>", "<a href=\"http://x\">x</a>"},
+        {false, false, "plain text", "plain text"},
+        // The address cannot leave its attribute.
+        {false, false, "http://x/\"><b>", R"(<a href="http://x/&quot;&gt;&lt;b&gt;">x/"><b></a>)"},
+        {false, true, "http://x/?a=1&b=\"2\"", R"(<a href="http://x/?a=1&amp;b=&quot;2&quot;">x/?a=1&amp;b=&quot;2&quot;</a>)"},
+    };
+    for (const Case& C : Cases) {
+        auto G = NewPlainTable(1, 1, 0, 0);
+        G->SetURLShow(true);
+        G->SetURLFull(C.Full);
+        G->HTMLSettings()->SetConvertSpecialChars(C.Convert);
+        G->SetCells(0, 0, C.Text);
+        EXPECT_EQ(TextOf(Cells(G->SaveToHTMLString()).at(0)), C.Want) << C.Text;
+    }
+    // The shown part keeps 255 characters; the link the whole address.
+    auto G = NewPlainTable(1, 1, 0, 0);
+    G->SetURLShow(true);
+    const std::string Long = "https://" + std::string(300, 'x');
+    G->SetCells(0, 0, Long);
+    EXPECT_EQ(TextOf(Cells(G->SaveToHTMLString()).at(0)), "<a href=\"" + Long + "\">" + std::string(255, 'x') + "</a>");
+    // Without URLShow an address is only text.
+    G->SetURLShow(false);
+    EXPECT_EQ(TextOf(Cells(G->SaveToHTMLString()).at(0)), Long);
+}
+
+TEST(RezGridHTML, SpecialCharactersAndBlanksOfBodyTextsOnly) {
+    auto G = NewPlainTable(1, 2, 1, 0);
+    G->SetCells(0, 0, "<b>Head</b> & co");
+    G->SetCells(0, 1, "a <b> & \"q\"");
+    G->HTMLSettings()->SetConvertSpecialChars(true);
+    auto Td = Cells(G->SaveToHTMLString());
+    EXPECT_EQ(TextOf(Td[0]), "<b>Head</b> & co");
+    EXPECT_EQ(TextOf(Td[1]), "a &lt;b&gt; &amp; &quot;q&quot;");
+
+    G->HTMLSettings()->SetConvertSpecialChars(false);
+    G->HTMLSettings()->SetNonBreakingText(true);
+    Td = Cells(G->SaveToHTMLString());
+    EXPECT_EQ(TextOf(Td[0]), "<b>Head</b> & co");
+    EXPECT_EQ(TextOf(Td[1]), "a&nbsp;<b>&nbsp;&&nbsp;\"q\"");
+    G->HTMLSettings()->SetXHTML(true);
+    EXPECT_EQ(TextOf(Cells(G->SaveToHTMLString())[1]), "a&#160;<b>&#160;&&#160;\"q\"");
+}
+
+TEST(RezGridHTML, WidthsPrefixSuffixTableStyleAndXHTMLFrame) {
+    auto G = NewPlainTable(3, 2, 1, 1);
+    G->HTMLSettings()->ColWidths()->Add(40);
+    G->HTMLSettings()->ColWidths()->Add(80);
+    G->HTMLSettings()->SetTableStyle("style=\"x\"");
+    G->HTMLSettings()->SetPrefixTag("<p>before</p>");
+    G->HTMLSettings()->SetSuffixTag("<p>after</p>");
+    G->HTMLSettings()->SetWidth(50);
+    G->HTMLSettings()->SetBorderSize(2);
+    std::string Html = G->SaveToHTMLString();
+    // With a header row the widths go by column into the header only.
+    auto Td = Cells(Html);
+    ASSERT_EQ(Td.size(), 6u);
+    EXPECT_NE(Td[0].find(" width=40>"), std::string::npos) << Td[0];
+    EXPECT_NE(Td[1].find(" width=80>"), std::string::npos) << Td[1];
+    EXPECT_EQ(Td[2].find("width"), std::string::npos) << Td[2];
+    EXPECT_EQ(Td[3].find("width"), std::string::npos) << Td[3];
+    auto L = Lines(Html);
+    const auto Table = std::find(L.begin(), L.end(),
+                                 R"(<table border="2" cellspacing="0" cellpadding="0"  style="x"  width="50%">)");
+    ASSERT_NE(Table, L.end());
+    EXPECT_EQ(*(Table - 1), "<p>before</p>");
+    EXPECT_EQ(L.back(), "<p>after</p>");
+
+    // Without fixed cells saved the body takes the widths from its first column on.
+    G->SetSaveFixedCells(false);
+    Td = Cells(G->SaveToHTMLString());
+    ASSERT_EQ(Td.size(), 2u);
+    EXPECT_NE(Td[0].find(" width=40>"), std::string::npos) << Td[0];
+    EXPECT_NE(Td[1].find(" width=80>"), std::string::npos) << Td[1];
+
+    G->HTMLSettings()->SetXHTML(true);
+    G->SetWordWrap(false);
+    L = Lines(G->SaveToHTMLString());
+    ASSERT_GE(L.size(), 6u);
+    EXPECT_EQ(L[0], R"(<?xml version="1.0" encoding="UTF-8"?>)");
+    EXPECT_EQ(L[1], R"(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Strict//EN")");
+    EXPECT_EQ(L[2], R"("http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd">)");
+    EXPECT_EQ(L[3], R"(<html xmlns="http://www.w3.org/1999/xhtml" xml:lang="en" lang="en">)");
+    EXPECT_EQ(L[4], "<style>");
+    EXPECT_EQ(L.back(), "</html>");
+    EXPECT_NE(Cells(G->SaveToHTMLString())[0].find(R"( nowrap="nowrap" width="40">)"), std::string::npos);
+}
+
+TEST(RezGridHTML, ExportNotificationsBracketTheBodyRows) {
+    struct TTable : TRezUzevirOraz {
+        using TRezUzevirOraz::TRezUzevirOraz;
+        std::vector<std::pair<int, int>> Seen;
+        void ExportNotification(TGridExportState State, int ARow) override { Seen.push_back({State, ARow}); }
+    } G(nullptr);
+    G.SetColCount(2);
+    G.SetRowCount(3);
+    G.SetFixedRows(1);
+    G.SaveToHTMLString();
+    EXPECT_EQ(G.Seen, (std::vector<std::pair<int, int>>{
+                          {esExportStart, -1}, {esExportNewRow, 1}, {esExportNewRow, 2}, {esExportDone, -1}}));
+}
+
+TEST(RezGridHTML, TheFileHoldsHeaderDocumentAndFooterInItsEncoding) {
+    peer::TempDir Dir;
+    WriteAll(Dir.File("head.txt"), "<html>\n<body>");
+    WriteAll(Dir.File("foot.txt"), "</body>\r\n</html>\r\n");
+    auto G = NewPlainTable(1, 2, 1, 0);
+    G->SetCells(0, 0, "部屋");
+    G->SetCells(0, 1, "居間～");
+    G->HTMLSettings()->SetHeaderFile(Dir.File("head.txt"));
+    G->HTMLSettings()->SetFooterFile(Dir.File("foot.txt"));
+    const std::string Name = Dir.File("t.html");
+    G->SaveToHTML(Name);
+    const std::string Doc = G->SaveToHTMLString();
+    const std::size_t TableAt = Doc.find("<table");
+    const std::string WithCharset = Doc.substr(0, TableAt) + "<meta charset=\"Shift_JIS\">\r\n" + Doc.substr(TableAt);
+    EXPECT_EQ(ReadAll(Name), "<html>\r\n<body>\r\n" + Utf8ToCp932(WithCharset) + "\r\n</body>\r\n</html>\r\n");
+
+    // Appending keeps the file and adds a whole document after it; a missing
+    // header file is left out.
+    G->HTMLSettings()->SetHeaderFile(Dir.File("missing.txt"));
+    G->AppendToHTML(Name);
+    EXPECT_EQ(ReadAll(Name), "<html>\r\n<body>\r\n" + Utf8ToCp932(WithCharset) + "\r\n</body>\r\n</html>\r\n" +
+                                 Utf8ToCp932(WithCharset) + "\r\n</body>\r\n</html>\r\n");
+
+    // XHTML is UTF-8 as it declares.
+    G->HTMLSettings()->SetFooterFile("");
+    G->HTMLSettings()->SetXHTML(true);
+    G->SaveToHTML(Name);
+    EXPECT_EQ(ReadAll(Name), G->SaveToHTMLString() + "\r\n");
+}
+
+TEST(RezGridHTML, FileFailuresLeaveTheOldFile) {
+    peer::TempDir Dir;
+    auto G = NewPlainTable(1, 1, 0, 0);
+    G->SetCells(0, 0, "x");
+    const std::string Folderless = Dir.File("no/such/folder/t.html");
+    try {
+        G->SaveToHTML(Folderless);
+        FAIL() << "saved into a missing folder";
+    } catch (const EZozUruvIrado& e) {
+        EXPECT_EQ(e.Message(), "Cannot Create file " + Folderless);
+    }
+    // A character CP932 lacks stops the save of plain HTML; UTF-8 XHTML takes it.
+    const std::string Name = Dir.File("t.html");
+    WriteAll(Name, "old");
+    G->SetCells(0, 0, "café");
+    EXPECT_THROW(G->SaveToHTML(Name), ECodePageError);
+    EXPECT_EQ(ReadAll(Name), "old");
+    G->HTMLSettings()->SetXHTML(true);
+    G->SaveToHTML(Name);
+    EXPECT_NE(ReadAll(Name).find(">café</td>"), std::string::npos);
+}
+
+TEST(RezGridHTML, PreviewAsksTheDesktopToOpenTheFile) {
+    peer::TempDir Dir;
+    TRecordingLauncher Launcher;
+    TDesktopLauncher* Previous = SetDesktopLauncher(&Launcher);
+    auto G = NewPlainTable(1, 1, 0, 0);
+    G->SaveToHTML(Dir.File("a.html"));
+    G->SaveToHTML(Dir.File("b.html"), true);
+    G->HTMLSettings()->SetAutoPreview(true);
+    G->AppendToHTML(Dir.File("c.html"));
+    SetDesktopLauncher(Previous);
+    EXPECT_EQ(Launcher.Opened, (std::vector<std::string>{Dir.File("b.html"), Dir.File("c.html")}));
+}
+
+TEST(RezGridHTML, XmllintAcceptsTheXHTMLFiles) {
+    peer::TempDir Dir;
+    auto G = NewPlainTable(4, 3, 1, 1);
+    G->SetCells(1, 0, "");
+    G->SetCells(2, 0, "見出し\r\n二行");
+    G->SetCells(1, 1, "a & <b>");
+    G->SetCells(2, 1, "   ");
+    G->SetCells(3, 1, "http://example.com/?a=1&b=2");
+    G->SetCells(1, 2, "x y");
+    G->MergeCells(2, 2, 2, 1);
+    G->SetWordWrap(false);
+    G->SetURLShow(true);
+    G->HTMLSettings()->ColWidths()->Add(30);
+    G->HTMLSettings()->SetXHTML(true);
+    G->HTMLSettings()->SetConvertSpecialChars(true);
+    G->HTMLSettings()->SetNonBreakingText(true);
+    G->SaveToHTML(Dir.File("t.xhtml"));
+    int Code = 0;
+    const std::string Out = peer::Run("xmllint --noout --nonet " + peer::Quote(Dir.File("t.xhtml")), Code);
+    EXPECT_EQ(Code, 0) << Out << ReadAll(Dir.File("t.xhtml"));
+}
+
+TEST(RezGridHTML, LibreOfficeReadsTheTableWithItsSpans) {
+    if (!peer::HasLibreOffice()) return;
+    peer::TempDir Dir;
+    auto G = NewPlainTable(4, 4, 1, 0);
+    const char* Texts[4][4] = {{"階", "部屋", "面積", "備考"},
+                               {"1F", "居間", "20", "南"},
+                               {"1F", "台所", "8", ""},
+                               {"2F", "寝室", "12", "北"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) G->SetCells(c, r, Texts[r][c]);
+    G->MergeCells(0, 1, 1, 2);   // "1F" over two rows
+    G->MergeCells(1, 3, 2, 1);   // "寝室" over two columns
+    // Under a spreadsheet's name the office opens the HTML in its calc part,
+    // the only one installed.
+    G->SaveToHTML(Dir.File("t.xls"));
+    const std::string Out = Dir.File("o");
+    std::filesystem::create_directories(Out);
+    int Code = 0;
+    const std::string Log = peer::Convert(Dir.File("t.xls"),
+                                          "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,false,false,false,false",
+                                          Out, Code);
+    ASSERT_EQ(Code, 0) << Log;
+    // Quotes the office puts round some numbers are no matter here.
+    std::string Csv = ReadAll(Out + "/t.csv");
+    std::erase(Csv, '"');
+    EXPECT_EQ(Csv,
+              "階,部屋,面積,備考\n"
+              "1F,居間,20,南\n"
+              ",台所,8,\n"
+              "2F,寝室,,北\n");
+}
