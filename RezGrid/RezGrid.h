@@ -377,6 +377,18 @@ public:
     // SetFilterActive: see Filtering below.
     bool Hovering() const { return FHovering; }
     void SetHovering(bool Value) { FHovering = Value; }
+    // Cells whose text holds a blink tag show it in turns, each grid timer tick.
+    bool EnableBlink() const { return FEnableBlink; }
+    void SetEnableBlink(bool Value) { FEnableBlink = Value; }
+    // The balloon tooltip window (RezGrid_Timer.cpp). A grid owns at most one:
+    // CreateToolTip replaces the one there is.
+    void CreateToolTip();
+    void DestroyToolTip();
+    // Registers the grid's client area with the tooltip window, which asks
+    // the grid for its text (Text is not used). The title is cut to 255
+    // bytes at a character boundary; an Icon outside 0 to 3 is none.
+    void AddToolTip(int Icon, const std::string& Text, const std::string& Title);
+    HWND ToolTipHandle() const { return FToolTipHandle; }
     bool HideFocusRect() const { return FHideFocusRect; }
     void SetHideFocusRect(bool Value) { FHideFocusRect = Value; }
     TIntelliPan IntelliPan() const { return FIntelliPan; }
@@ -1653,6 +1665,16 @@ protected:
     bool FMouseSelect = false;
     // Phase of blinking markup text, toggled by the grid timer: shown while on.
     bool FBlinkOn = true;
+    // The grid timer (RezGrid_Timer.cpp): started with the window, every 500 ms.
+    void WMTimer(TWMTimer& Message);
+    std::uintptr_t FTimerID = 0;
+    int FTimerTicks = 0;
+    // Typed-ahead text of the incremental row search and the ticks since
+    // its last character; four idle ticks forget it.
+    std::string FSearchText;
+    int FSearchIdleTicks = 0;
+    bool FEnableBlink = false;
+    HWND FToolTipHandle = nullptr;
     bool FEditCached = false;
     std::unique_ptr<TBitmap> FRowIndicator = std::make_unique<TBitmap>();
     // The look's fixed-cell gradients under the mouse and while pressed.

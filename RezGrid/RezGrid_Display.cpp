@@ -224,6 +224,16 @@ void TRezUzevirOraz::Dispatch(TMessage& Message) {
     case WM_CHAR:
         WMChar(Message);
         return;
+    case WM_TIMER: {
+        TWMTimer Timer(Message);
+        if (!FTimerID || Timer.TimerID != FTimerID) {
+            TBaseGrid::Dispatch(Message);
+            return;
+        }
+        WMTimer(Timer);
+        Message.Result = Timer.Result;
+        return;
+    }
     case WM_THEMECHANGED:
         TBaseGrid::Dispatch(Message);
         if (FAutoThemeAdapt) ThemeAdapt();

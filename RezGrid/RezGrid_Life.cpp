@@ -137,6 +137,7 @@ TRezUzevirOraz::~TRezUzevirOraz() {
     if (FFormResizeHooked)
         if (auto* Form = dynamic_cast<TCustomForm*>(Owner())) Form->OnResize = FFormOnResize;
     BalloonDone();
+    DestroyToolTip();
     if (FColumnSize->Save()) SaveColSizes();
 
     if (HasNodes()) ExpandAll();
@@ -265,11 +266,17 @@ void TRezUzevirOraz::CreateWnd() {
     FFooterPanel->SetParent(this);
     FFooterPanel->SetVisible(FFloatingFooter->Visible());
     if (FColumnSize->Save()) LoadColSizes();
-    if (TWindowPeer* P = Peer()) P->SetTimer(111, 500);
+    FTimerID = ::SetTimer(WindowHandle(), 111, 500);
     if (FIsThemed) FIsThemed = ThemeFunctions().IsThemeActive && ThemeFunctions().IsThemeActive();
 }
 
-void TRezUzevirOraz::DestroyWnd() { TBaseGrid::DestroyWnd(); }
+void TRezUzevirOraz::DestroyWnd() {
+    if (FTimerID) ::KillTimer(WindowHandle(), FTimerID);
+    FTimerID = 0;
+    // The tooltip window is owned by the grid's window.
+    DestroyToolTip();
+    TBaseGrid::DestroyWnd();
+}
 
 void TRezUzevirOraz::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (FIntegralHeight && FUpdateCount == 0 && TBaseGrid::DefaultRowHeight() >= 1) {

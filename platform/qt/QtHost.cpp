@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "Classes.h"
+#include "CommCtrl.h"
 #include "QtPeer.h"
 #include "QtMenus.h"
 #include "QtStdPeers.h"
@@ -107,6 +108,17 @@ public:
     {
         const QPoint p = QCursor::pos();
         Point = TPoint(p.x(), p.y());
+        return true;
+    }
+
+    bool WindowAt(const TPoint& Point, HWND& Wnd) override
+    {
+        Wnd = nullptr;
+        for (QWidget* w = QApplication::widgetAt(QPoint(Point.X, Point.Y)); w; w = w->parentWidget())
+            if (auto* window = dynamic_cast<TWindowWidget*>(w)) {
+                Wnd = window->Peer()->Handle();
+                break;
+            }
         return true;
     }
 
@@ -213,6 +225,7 @@ void StartQtHost(int& Argc, char** Argv)
     SetClipboardStore(&host.Clipboard);
     SetDesktopLauncher(&host.Launcher);
     SetFileIconService(&host.FileIcons);
+    SetToolTipIconSource(QtToolTipIcon);
     Screen->OnCursorChange = ShowScreenCursor;
     InstallQtPopupMenus(true);
     SetMessageBeepSound([](UINT) { QApplication::beep(); });
@@ -249,6 +262,7 @@ void StopQtHost()
         SetDesktopLauncher(nullptr);
     if (&FileIconService() == &host.FileIcons)
         SetFileIconService(nullptr);
+    SetToolTipIconSource(nullptr);
     Screen->OnCursorChange = nullptr;
     ShowScreenCursor(crDefault);
     // Qt events still queued for posted messages find the loop gone.

@@ -12,6 +12,7 @@
 #include <QTimerEvent>
 #include <algorithm>
 
+#include "CommCtrl.h"
 #include "Forms.h"
 #include "Graphics_Qt.h"
 #include "Menus.h"
@@ -234,7 +235,8 @@ TQtWindowPeer::TQtWindowPeer(TWinControl* Control)
     QWidget* parent = nullptr;
     Qt::WindowFlags flags;
     const bool form = dynamic_cast<TCustomForm*>(Control) != nullptr;
-    const bool hint = dynamic_cast<THintWindow*>(Control) != nullptr;
+    const bool tip = dynamic_cast<TToolTipWindow*>(Control) != nullptr;
+    const bool hint = tip || dynamic_cast<THintWindow*>(Control) != nullptr;
     if (Control->IsTopLevelWindow() && (form || (!Control->Parent() && !hint))) {
         FTopLevel = true;
         flags = Qt::Window;
@@ -249,8 +251,12 @@ TQtWindowPeer::TQtWindowPeer(TWinControl* Control)
         // nowhere to show this one.
         FOrphan = true;
     }
+    if (hint)
+        flags |= Qt::WindowDoesNotAcceptFocus;
     FWindow = new TWindowWidget(this, parent, flags);
     FWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (hint)
+        FWindow->setAttribute(Qt::WA_ShowWithoutActivating);
 
     FClient = new TClientWidget(this, FWindow);
     FVert = new QScrollBar(Qt::Vertical, FWindow);
@@ -715,6 +721,12 @@ void TQtWindowPeer::SetTopMost()
     if (shown)
         FWindow->show();
     FWindow->raise();
+}
+
+void TQtWindowPeer::SetOpacity(double Opacity)
+{
+    if (FWindow && FTopLevel)
+        FWindow->setWindowOpacity(Opacity);
 }
 
 void TQtWindowPeer::SetEnabled(bool Enabled)

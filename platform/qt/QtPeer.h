@@ -43,6 +43,7 @@ private:
 class TWindowWidget : public QWidget {
 public:
     TWindowWidget(TQtWindowPeer* Peer, QWidget* Parent, Qt::WindowFlags Flags);
+    TQtWindowPeer* Peer() const { return FPeer; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -81,6 +82,7 @@ public:
     TCanvas* WindowCanvas() override;
     void SetWindowRgn(const std::vector<TPoint>& Polygon) override;
     void SetTopMost() override;
+    void SetOpacity(double Opacity) override;
     void SetEnabled(bool Enabled) override;
     void SetFont(const TFont& Font) override;
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 
 #include "Graphics.h"
@@ -26,6 +27,24 @@ std::string S(const QString& Q)
 QWidget* ActiveWindow()
 {
     return QApplication::activeWindow();
+}
+
+// Through PNG, which keeps the icon's transparency in the bitmap.
+bool PixmapToBitmap(const QPixmap& Pixmap, TBitmap& Bitmap)
+{
+    if (Pixmap.isNull())
+        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!Pixmap.toImage().save(&buffer, "PNG"))
+        return false;
+    TPicture picture;
+    picture.LoadFromBytes(std::vector<std::uint8_t>(png.begin(), png.end()));
+    if (!picture.Graphic())
+        return false;
+    Bitmap.Assign(*picture.Graphic());
+    return true;
 }
 }  // namespace
 
@@ -246,19 +265,18 @@ bool TQtFileIcons::FileIcon(const std::string& FileName, bool Large, TBitmap& Ic
     static QFileIconProvider provider;
     const QIcon icon = provider.icon(QFileInfo(Q(FileName)));
     const int n = IconSize(Large).cx;
-    const QPixmap pixmap = icon.isNull() ? QPixmap() : icon.pixmap(n, n);
-    if (pixmap.isNull())
-        return false;
-    // Through PNG, which keeps the icon's transparency in the bitmap.
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!pixmap.toImage().save(&buffer, "PNG"))
-        return false;
-    TPicture picture;
-    picture.LoadFromBytes(std::vector<std::uint8_t>(png.begin(), png.end()));
-    if (!picture.Graphic())
-        return false;
-    Icon.Assign(*picture.Graphic());
-    return true;
+    return PixmapToBitmap(icon.isNull() ? QPixmap() : icon.pixmap(n, n), Icon);
+}
+
+bool QtToolTipIcon(int Icon, TBitmap& Picture)
+{
+    QStyle::StandardPixmap kind;
+    switch (Icon) {
+    case 1: kind = QStyle::SP_MessageBoxInformation; break;
+    case 2: kind = QStyle::SP_MessageBoxWarning; break;
+    case 3: kind = QStyle::SP_MessageBoxCritical; break;
+    default: return false;
+    }
+    const QIcon icon = QApplication::style()->standardIcon(kind);
+    return PixmapToBitmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16), Picture);
 }

@@ -60,3 +60,7 @@ public:
     TSize IconSize(bool Large) override;
     bool FileIcon(const std::string& FileName, bool Large, TBitmap& Icon) override;
 };
+
+// The style's information, warning and error icons (TTI_INFO to TTI_ERROR)
+// at 16 pixels, for the tooltip titles.
+bool QtToolTipIcon(int Icon, TBitmap& Picture);

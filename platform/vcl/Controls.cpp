@@ -49,6 +49,7 @@ struct TWindowSystem {
     TCursor MouseCursor = crDefault;
     unsigned MouseCursorChanges = 0;
     TPoint CursorPos;
+    std::unordered_map<HWND, std::uint8_t> Opacity;   // windows given one
 };
 
 TWindowSystem& System()
@@ -211,6 +212,98 @@ bool GetCursorPos(TPoint& Point)
 bool SetCursorPos(int X, int Y)
 {
     System().CursorPos = TPoint(X, Y);
+    return true;
+}
+
+namespace {
+
+// The window's outer rectangle in screen coordinates.
+TRect ScreenBounds(const TWinControl* C)
+{
+    const TPoint p = C->Parent() ? C->Parent()->ClientToScreen(Point(C->Left(), C->Top())) : Point(C->Left(), C->Top());
+    return Bounds(p.X, p.Y, C->Width(), C->Height());
+}
+
+}  // namespace
+
+HWND WindowFromPoint(const TPoint& P)
+{
+    HWND found = nullptr;
+    if (System().LoopHost && System().LoopHost->WindowAt(P, found))
+        return found;
+    int bestDepth = -1;
+    for (const auto& [wnd, control] : System().Windows) {
+        if (!control->Showing())
+            continue;
+        int depth = 0;
+        bool inside = true;
+        for (const TWinControl* c = control; c && inside; c = c->Parent(), ++depth)
+            inside = PtInRect(ScreenBounds(c), P);
+        if (!inside)
+            continue;
+        // Handles grow: of two at one depth the later window lies on top.
+        if (depth > bestDepth || (depth == bestDepth && std::uintptr_t(wnd) > std::uintptr_t(found))) {
+            bestDepth = depth;
+            found = wnd;
+        }
+    }
+    return found;
+}
+
+bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT Flags)
+{
+    TWinControl* control = FindControl(Wnd);
+    if (!control)
+        return false;
+    if ((Flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        const TRect b = control->BoundsRect();
+        if (Flags & SWP_NOMOVE) {
+            X = b.Left;
+            Y = b.Top;
+        }
+        if (Flags & SWP_NOSIZE) {
+            CX = b.Width();
+            CY = b.Height();
+        }
+        control->SetBounds(X, Y, CX, CY);
+    }
+    if (Flags & SWP_HIDEWINDOW)
+        control->SetVisible(false);
+    if (Flags & SWP_SHOWWINDOW) {
+        control->SetVisible(true);
+        // A top-level window shows when told to, also when it was visible.
+        if (control->Peer())
+            control->Peer()->SetVisible(true);
+    }
+    if (!(Flags & SWP_NOZORDER) && InsertAfter == HWND_TOPMOST && control->Peer())
+        control->Peer()->SetTopMost();
+    return true;
+}
+
+bool SetLayeredWindowAttributes(HWND Wnd, DWORD, std::uint8_t Alpha, DWORD Flags)
+{
+    TWinControl* control = FindControl(Wnd);
+    if (!control)
+        return false;
+    if (Flags & LWA_ALPHA) {
+        System().Opacity[Wnd] = Alpha;
+        if (control->Peer())
+            control->Peer()->SetOpacity(Alpha / 255.0);
+    }
+    return true;
+}
+
+bool GetLayeredWindowAttributes(HWND Wnd, DWORD* Key, std::uint8_t* Alpha, DWORD* Flags)
+{
+    if (!FindControl(Wnd))
+        return false;
+    const auto it = System().Opacity.find(Wnd);
+    if (Key)
+        *Key = 0;
+    if (Alpha)
+        *Alpha = it == System().Opacity.end() ? 255 : it->second;
+    if (Flags)
+        *Flags = it == System().Opacity.end() ? 0 : LWA_ALPHA;
     return true;
 }
 
@@ -1265,6 +1358,7 @@ void TWinControl::DestroyWnd()
             sys.Posted.end());
     }
     FPeer.reset();
+    sys.Opacity.erase(h);
     {
         // A message posted while the peer went finds no window when delivered.
         std::lock_guard lock(sys.PostLock);

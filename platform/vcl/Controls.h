@@ -156,6 +156,8 @@ public:
     // Places the window above every window that is not top-most itself,
     // keeping its position and size.
     virtual void SetTopMost() {}
+    // How opaque the window shows, 0 to 1.
+    virtual void SetOpacity(double Opacity) { (void)Opacity; }
     // The whole window, border included, for the control's own frame
     // (WM_NCPAINT); nullptr where the border is the host's alone.
     virtual TCanvas* WindowCanvas() { return nullptr; }
@@ -276,6 +278,9 @@ public:
     virtual bool ScreenSize(TSize& Size) { (void)Size; return false; }
     // The mouse pointer in screen coordinates; false keeps SetCursorPos's.
     virtual bool CursorPos(TPoint& Point) { (void)Point; return false; }
+    // The window at Point (screen coordinates), nullptr over none of ours;
+    // false keeps the headless answer.
+    virtual bool WindowAt(const TPoint& Point, HWND& Wnd) { (void)Point; (void)Wnd; return false; }
 };
 // Installs Host (borrowed; nullptr: none) and returns the previous one.
 TMessageLoopHost* SetMessageLoopHost(TMessageLoopHost* Host);

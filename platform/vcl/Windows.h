@@ -282,6 +282,9 @@ constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_LAYERED = 0x00080000;
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr int CW_USEDEFAULT = int(0x80000000);
 constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD ES_CENTER = 0x0001;
 constexpr DWORD ES_RIGHT = 0x0002;
@@ -433,6 +436,31 @@ bool GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info);
 // the position SetCursorPos set (tests place the mouse so).
 bool GetCursorPos(TPoint& Point);
 bool SetCursorPos(int X, int Y);
+// The window at Point (screen coordinates): the window host's, else the
+// deepest shown window whose rectangle, and every parent's, holds the point
+// (of overlapping top-level windows the one made last). nullptr for none.
+HWND WindowFromPoint(const TPoint& Point);
+
+// SetWindowPos: InsertAfter HWND_TOPMOST puts the window above every window
+// that is not top-most itself; the flags keep the position, the size or the
+// order, or show or hide the window. A shown window never takes the focus.
+inline HWND const HWND_TOP = nullptr;
+inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(std::intptr_t(-1));
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT Flags);
+
+// A window's opacity: with LWA_ALPHA the window shows at Alpha / 255 (the
+// colour key is not supported). False for an unknown window.
+constexpr DWORD LWA_COLORKEY = 0x00000001;
+constexpr DWORD LWA_ALPHA = 0x00000002;
+bool SetLayeredWindowAttributes(HWND Wnd, DWORD Key, std::uint8_t Alpha, DWORD Flags);
+// 255 for a window that was never given an opacity.
+bool GetLayeredWindowAttributes(HWND Wnd, DWORD* Key, std::uint8_t* Alpha, DWORD* Flags);
 
 // A form's system menu (served by Forms.cpp): only its Close item (SC_CLOSE)
 // is kept. Greying it takes the close button and Alt+F4 away from the user.
