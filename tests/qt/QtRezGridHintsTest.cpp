@@ -30,12 +30,6 @@ protected:
     }
 };
 
-QString OutputDir() {
-    const QString Dir = QStringLiteral(WENDOLAX_QT_OUTPUT);
-    QDir().mkpath(Dir);
-    return Dir;
-}
-
 // Pixels of exactly Colour in the rows [Top, Bottom) of Image.
 int CountColour(const QImage& Image, TColor Colour, int Top, int Bottom) {
     int N = 0;
@@ -100,8 +94,8 @@ TEST_F(QtRezGridHints, ABalloonOverACellShowsTitleIconAndBodyInItsColoursWithout
 
     T->Repaint();
     const QImage Shot = QtPeerOf(T)->BackBuffer().convertToFormat(QImage::Format_RGB32);
-    ASSERT_TRUE(Shot.save(OutputDir() + "/rezgrid_balloon.png"));
-    ASSERT_TRUE(WindowWidgetOf(S.Form.get())->grab().toImage().save(OutputDir() + "/rezgrid_balloon_form.png"));
+    ASSERT_TRUE(Shot.save(QtOutputDir() + "/rezgrid_balloon.png"));
+    ASSERT_TRUE(WindowWidgetOf(S.Form.get())->grab().toImage().save(QtOutputDir() + "/rezgrid_balloon_form.png"));
     // Stem 12 and padding 8 above the title row; the text below it.
     const int TitleTop = 20, TitleBottom = 36;
     EXPECT_GT(CountColour(Shot, Back, 0, Shot.height()), Shot.width() * Shot.height() / 2);

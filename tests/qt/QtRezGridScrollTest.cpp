@@ -37,12 +37,6 @@ double ExpectedThumb(QScrollBar* Bar, const SCROLLINFO& Info) {
     return std::max(Groove.height() * Share, double(Min));
 }
 
-QString OutputDir() {
-    const QString Dir = QStringLiteral(WENDOLAX_QT_OUTPUT);
-    QDir().mkpath(Dir);
-    return Dir;
-}
-
 }  // namespace
 
 using QtRezGridScroll = QtHostTest;
@@ -90,8 +84,8 @@ TEST_F(QtRezGridScroll, DraggingTheProportionalThumbTracksShowsTheHintAndEnds) {
     EXPECT_TRUE(hintWidget->isVisible());
     EXPECT_TRUE(hintWidget->windowFlags() & Qt::FramelessWindowHint);
     const QImage shot = WindowWidgetOf(form.get())->grab().toImage();
-    ASSERT_TRUE(shot.save(OutputDir() + "/rezgrid_proportional_thumb.png"));
-    ASSERT_TRUE(hintWidget->grab().toImage().save(OutputDir() + "/rezgrid_scroll_hint.png"));
+    ASSERT_TRUE(shot.save(QtOutputDir() + "/rezgrid_proportional_thumb.png"));
+    ASSERT_TRUE(hintWidget->grab().toImage().save(QtOutputDir() + "/rezgrid_scroll_hint.png"));
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 200));
 
     ASSERT_GE(grid->Codes.size(), 3u);
@@ -159,7 +153,7 @@ TEST_F(QtRezGridScroll, FlatBarShowsTheScrollColourAtTheScrollWidth) {
     const QRect thumb = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
     const int y = (thumb.bottom() + bar->height() - 10) / 2;
     EXPECT_EQ(FromQRgb(pixels.pixel(5, y)), colour);
-    ASSERT_TRUE(WindowWidgetOf(form.get())->grab().toImage().save(OutputDir() + "/rezgrid_flat_bars.png"));
+    ASSERT_TRUE(WindowWidgetOf(form.get())->grab().toImage().save(QtOutputDir() + "/rezgrid_flat_bars.png"));
 
     grid->SetScrollType(ssNormal);
     QApplication::processEvents();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -71,6 +72,15 @@ inline int Differing(const QImage& Screen, const TBitmapCanvas& Expected) {
         for (int x = 0; x < Screen.width(); ++x) N += FromQRgb(Screen.pixel(x, y)) != Expected.Pixels(x, y);
     return N;
 }
+
+#ifdef WENDOLAX_QT_OUTPUT
+// Where the tests leave their screenshots.
+inline QString QtOutputDir() {
+    const QString Dir = QStringLiteral(WENDOLAX_QT_OUTPUT);
+    QDir().mkpath(Dir);
+    return Dir;
+}
+#endif
 
 inline bool WaitFor(const std::function<bool()>& Done, int Ms = 5000)
 {
