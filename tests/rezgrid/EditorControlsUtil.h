@@ -1,0 +1,67 @@
+// A shown form for the table's editor controls, headless: every window gets
+// a recording peer with a client surface and a whole-window surface.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "Controls.h"
+#include "Forms.h"
+#include "Graphics.h"
+
+class TSurfacePeer : public TRecordingWindowPeer {
+public:
+    using TRecordingWindowPeer::TRecordingWindowPeer;
+    TCanvas* Canvas() override
+    {
+        if (!Client)
+            Client = std::make_unique<TRecordingCanvas>(FControl->ClientWidth(), FControl->ClientHeight());
+        return Client.get();
+    }
+    TCanvas* WindowCanvas() override
+    {
+        if (!Frame)
+            Frame = std::make_unique<TRecordingCanvas>(FControl->Width(), FControl->Height());
+        return Frame.get();
+    }
+    std::unique_ptr<TRecordingCanvas> Client;
+    std::unique_ptr<TRecordingCanvas> Frame;
+};
+
+class TEditorHost {
+public:
+    TEditorHost()
+    {
+        FPrevious = SetWindowPeerFactory([](TWinControl* C) { return std::make_unique<TSurfacePeer>(C); });
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 400, 300);
+        Form->HandleNeeded();
+    }
+    ~TEditorHost()
+    {
+        Form.reset();
+        SetWindowPeerFactory(FPrevious);
+    }
+    template <class T>
+    T* Add(T* Control, int Left = 10, int Top = 10, int Width = 120, int Height = 24)
+    {
+        Control->SetParent(Form.get());
+        Control->SetBounds(Left, Top, Width, Height);
+        Control->HandleNeeded();
+        return Control;
+    }
+    static TSurfacePeer* PeerOf(TWinControl* C) { return dynamic_cast<TSurfacePeer*>(C->Peer()); }
+    static TRecordingCanvas* ClientOf(TWinControl* C)
+    {
+        return static_cast<TRecordingCanvas*>(PeerOf(C)->Canvas());
+    }
+    static TRecordingCanvas* FrameOf(TWinControl* C)
+    {
+        return static_cast<TRecordingCanvas*>(PeerOf(C)->WindowCanvas());
+    }
+
+    std::unique_ptr<TForm> Form;
+
+private:
+    TWindowPeerFactory FPrevious;
+};
