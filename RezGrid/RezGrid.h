@@ -51,7 +51,8 @@ using TDragScrollEvent = std::function<void(TObject* Sender, int TopRow, int Lef
 
 // The most significant 32 bits of a file's version (major in the high 16
 // bits, minor in the low 16), or -1 when the file has none. Here only the
-// common-controls library has one: version 6.0.
+// common-controls library has one: version 6.0 unless PlatformFacts() says
+// otherwise.
 int GetFileVersion(const std::string& FileName);
 
 // ---- Values the tables of a process share, set by the unit's start ----------------------------

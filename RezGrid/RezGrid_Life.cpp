@@ -8,10 +8,12 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "PictureContainer.h"
+#include "UxTheme.h"
 #include "Windows.h"
 
 int GetFileVersion(const std::string& FileName) {
-    return SameText(ExtractFileName(FileName), "COMCTL32.DLL") ? 6 << 16 : -1;
+    const DWORD major = PlatformFacts().CommonControlsMajor;
+    return SameText(ExtractFileName(FileName), "COMCTL32.DLL") && major > 0 ? int(major << 16) : -1;
 }
 
 // ---- Small owned objects ---------------------------------------------------------------

@@ -22,6 +22,9 @@ struct TPlatformFacts {
     std::string ThemeFileName = "Luna.msstyles";
     std::string ThemeColorScheme = "NormalColor";
     std::string ThemeSize = "NormalSize";
+    // Major file version of the common-controls library; 0: it has no
+    // version resource.
+    DWORD CommonControlsMajor = 6;
 };
 
 // The facts every routine below answers from; assign to change them.
