@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the table's check-box, radio-button, node and filter glyphs and writes them
+"""Draws the table's check-box, radio-button, node, filter and spin-arrow glyphs and writes them
 as BMP files into resources/ (run again after changing a drawing).
 
 Every glyph has the key colour magenta in its top-left pixel: the table
@@ -151,6 +151,16 @@ def funnel():
     return [[BLACK if c == "#" else KEY for c in line] for line in rows]
 
 
+def spin_arrow(up):
+    """The spin buttons' 9 x 6 arrow: a black triangle."""
+    px = canvas(9, 6)
+    rows = range(1, 5) if up else range(4, 0, -1)
+    for i, y in enumerate(rows):
+        for x in range(4 - i, 5 + i):
+            px[y][x] = BLACK
+    return px
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     xp_on = dict(frame_c=(0x1C, 0x51, 0x80), face_top=(0xDC, 0xDC, 0xD7), face_bottom=WHITE, tick_c=(0x21, 0xA1, 0x21))
@@ -180,6 +190,8 @@ def main(out):
         "XPNODEO": (node(11, (0x78, 0x98, 0xB5), WHITE, BLACK, True), 24),
         "XPNODEC": (node(11, (0x78, 0x98, 0xB5), WHITE, BLACK, False), 24),
         "RZGFILT": (funnel(), 4),
+        "ZudSpinUp": (spin_arrow(True), 4),
+        "ZudSpinDown": (spin_arrow(False), 4),
     }
     for name, (px, bits) in glyphs.items():
         write_bmp(os.path.join(out, name + ".bmp"), px, bits)

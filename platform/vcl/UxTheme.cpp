@@ -100,6 +100,19 @@ void DrawArrow(TCanvas& C, const TRect& R, int Size, bool Up, TColor Color)
     }
 }
 
+// The same pointing right or left.
+void DrawSideArrow(TCanvas& C, const TRect& R, int Size, bool Right, TColor Color)
+{
+    const int cy = R.Top + R.Height() / 2;
+    const int left = R.Left + (R.Width() - Size) / 2;
+    C.Pen()->SetColor(Color);
+    for (int i = 0; i < Size; ++i) {
+        const int half = Right ? Size - 1 - i : i;
+        C.MoveTo(left + i, cy - half);
+        C.LineTo(left + i, cy + half + 1);
+    }
+}
+
 // A check box or radio button: states 1-4 unchecked, 5-8 checked; within
 // each four normal, hot, pressed, disabled.
 void DrawToggle(TCanvas& C, const TRect& R, bool Radio, int State)
@@ -189,7 +202,7 @@ bool DrawThemeBackground(HTHEME Theme, TCanvas* Canvas, int PartId, int StateId,
     if (!Canvas || !ClassOf(Theme, cls) || IsRectEmpty(Rect))
         return false;
     const bool combo = cls == ThemeClass::ComboBox && PartId == CP_DROPDOWNBUTTON;
-    const bool spin = cls == ThemeClass::Spin && (PartId == SPNP_UP || PartId == SPNP_DOWN);
+    const bool spin = cls == ThemeClass::Spin && PartId >= SPNP_UP && PartId <= SPNP_DOWNHORZ;
     const bool header = cls == ThemeClass::Header && PartId == HP_HEADERITEM;
     const bool button = cls == ThemeClass::Button && PartId >= BP_PUSHBUTTON && PartId <= BP_CHECKBOX;
     const bool progress = cls == ThemeClass::Progress && (PartId == PP_BAR || PartId == PP_CHUNK);
@@ -218,6 +231,9 @@ bool DrawThemeBackground(HTHEME Theme, TCanvas* Canvas, int PartId, int StateId,
         DrawFace(*Canvas, Rect, face);
     if (combo)
         DrawArrow(*Canvas, Rect, std::max(1, std::min(4, (Rect.Width() - 4) / 2)), false, face.Glyph);
+    else if (spin && PartId >= SPNP_UPHORZ)
+        DrawSideArrow(*Canvas, Rect, std::max(1, std::min(3, (Rect.Width() - 2) / 2)), PartId == SPNP_UPHORZ,
+                      face.Glyph);
     else if (spin)
         DrawArrow(*Canvas, Rect, std::max(1, std::min(3, (Rect.Height() - 2) / 2)), PartId == SPNP_UP,
                   face.Glyph);

@@ -73,6 +73,8 @@ constexpr int CBXS_DISABLED = 4;
 // Class "SPIN".
 constexpr int SPNP_UP = 1;
 constexpr int SPNP_DOWN = 2;
+constexpr int SPNP_UPHORZ = 3;     // points right
+constexpr int SPNP_DOWNHORZ = 4;   // points left
 constexpr int UPS_NORMAL = 1;
 constexpr int UPS_HOT = 2;
 constexpr int UPS_PRESSED = 3;
