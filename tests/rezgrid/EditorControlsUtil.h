@@ -1,5 +1,6 @@
 // A shown form for the table's editor controls, headless: every window gets
-// a recording peer with a client surface and a whole-window surface.
+// a recording peer with a client surface and a whole-window surface (a
+// recording one, or pixels when a test reads the frame's pixels).
 #pragma once
 
 #include <map>
@@ -11,7 +12,7 @@
 
 class TSurfacePeer : public TRecordingWindowPeer {
 public:
-    using TRecordingWindowPeer::TRecordingWindowPeer;
+    TSurfacePeer(TWinControl* Control, bool PixelFrame) : TRecordingWindowPeer(Control), FPixelFrame(PixelFrame) {}
     TCanvas* Canvas() override
     {
         if (!Client)
@@ -20,19 +21,29 @@ public:
     }
     TCanvas* WindowCanvas() override
     {
+        if (FPixelFrame) {
+            if (!Pixels)
+                Pixels = std::make_unique<TBitmapCanvas>(FControl->Width(), FControl->Height(), clLime);
+            return Pixels.get();
+        }
         if (!Frame)
             Frame = std::make_unique<TRecordingCanvas>(FControl->Width(), FControl->Height());
         return Frame.get();
     }
     std::unique_ptr<TRecordingCanvas> Client;
     std::unique_ptr<TRecordingCanvas> Frame;
+    std::unique_ptr<TBitmapCanvas> Pixels;   // lime until painted over
+
+private:
+    bool FPixelFrame;
 };
 
 class TEditorHost {
 public:
-    TEditorHost()
+    explicit TEditorHost(bool PixelFrames = false)
     {
-        FPrevious = SetWindowPeerFactory([](TWinControl* C) { return std::make_unique<TSurfacePeer>(C); });
+        FPrevious = SetWindowPeerFactory(
+            [PixelFrames](TWinControl* C) { return std::make_unique<TSurfacePeer>(C, PixelFrames); });
         Form = std::make_unique<TForm>(nullptr);
         Form->SetBounds(0, 0, 400, 300);
         Form->HandleNeeded();
