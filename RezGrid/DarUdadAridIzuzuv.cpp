@@ -181,6 +181,8 @@ void TDarUdadAridIzuzuv::CreateTimePicker()
     FTimePicker->SetParent(this);
     FTimePicker->SetEnabled(Enabled());
     FTimePicker->TDateTimePicker::SetKind(dtkTime);
+    // It starts from this picker's value: a time set before the window was made is kept.
+    FTimePicker->TDateTimePicker::SetDateTime(TDateTimePicker::DateTime());
     FTimePicker->OnChange = [this](TObject*) {
         TimePickerChanged();
         if (OnTimeChange)

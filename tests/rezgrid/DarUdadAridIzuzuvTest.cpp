@@ -109,6 +109,18 @@ TEST_F(Picker, DateTimeIsTheDateWithTheCompanionsTime)
     EXPECT_FALSE(t->Enabled());
 }
 
+TEST_F(Picker, AValueSetBeforeTheWindowKeepsItsTime)
+{
+    auto* p = new TDarUdadAridIzuzuv(Host.Form.get());
+    const TDateTime value = EncodeDate(2026, 12, 13) + EncodeTime(9, 30, 0, 0);
+    p->SetDateTime(value);
+    EXPECT_EQ(p->TimePicker(), nullptr);
+    Host.Add(p);
+    ASSERT_NE(p->TimePicker(), nullptr);
+    EXPECT_NEAR(p->DateTime(), value, 1e-9);
+    EXPECT_NEAR(p->TimePicker()->TDateTimePicker::Time(), EncodeTime(9, 30, 0, 0), 1e-9);
+}
+
 TEST_F(Picker, TheCompanionSitsInTheRightEndByTheSystemsBranch)
 {
     struct Case {
