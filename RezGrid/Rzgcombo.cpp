@@ -70,8 +70,8 @@ void TRZGCustomCombo::SetEtched(bool Value)
 void TRZGCustomCombo::SetDropWidth(int Value)
 {
     FDropWidth = Value;
-    if (Value >= 1 && HandleAllocated())
-        SendMessage(WindowHandle(), CB_SETDROPPEDWIDTH, WPARAM(Value), 0);
+    if (Value >= 1)
+        Perform(CB_SETDROPPEDWIDTH, WPARAM(Value), 0);
 }
 
 bool TRZGCustomCombo::Is3DBorderControl() const

@@ -87,6 +87,10 @@ TEST_F(FlatCombo, SettingsAndTheirLimits)
     C->SetDropWidth(250);
     EXPECT_EQ(C->DroppedWidth(), 250);
     EXPECT_EQ(C->Perform(CB_GETDROPPEDWIDTH), 250);
+    // Set before the combo has a window, it reaches the list all the same.
+    TRZGComboBox early(nullptr);
+    early.SetDropWidth(300);
+    EXPECT_EQ(early.DroppedWidth(), 300);
 }
 
 TEST_F(FlatCombo, ADisabledFlatComboTakesItsParentsColourAndGetsItsOwnBack)

@@ -150,6 +150,7 @@ TEST_F(Spin, StepsByTheCaretsPart)
         {sptDate, "2024/02/29", 8, VK_DOWN, "2023/02/28"},
         {sptDate, "2024/01/31", 0, VK_UP, "2024/02/29"},
         {sptDate, "2024/03/01", 5, VK_DOWN, "2024/02/29"},
+        {sptDate, "9999/06/15", 8, VK_UP, "9999/06/15"},   // no year 10000
     };
     for (const Case& c : cases) {
         Put(c.Type, c.Text, c.Caret);
