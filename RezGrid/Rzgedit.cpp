@@ -251,7 +251,7 @@ void TZudEditBtn::CreateParams(TCreateParams& Params)
 void TZudEditBtn::CreateWnd()
 {
     TCustomEdit::CreateWnd();
-    SetEditRect();
+    Resized();
 }
 
 TRect TZudEditBtn::EditRect() const

@@ -729,7 +729,7 @@ void TZudSpinEdit::CreateParams(TCreateParams& Params)
 void TZudSpinEdit::CreateWnd()
 {
     TCustomMaskEdit::CreateWnd();
-    SetEditRect();
+    Resized();
 }
 
 void TZudSpinEdit::SetEditRect()

@@ -9,6 +9,7 @@
 #include "EditorControlsUtil.h"
 #include "Menus.h"
 #include "Rzgedit.h"
+#include "Rzgspin.h"
 
 namespace {
 
@@ -77,6 +78,15 @@ TEST(ZudEditBtn, StartsAtZeroWithTheButtonInsideTheRightEdge)
         e->SetWidth(140);
         EXPECT_EQ(e->Button()->BoundsRect(), c.Expected) << int(c.Border) << c.Ctl3D;
     }
+    // Made at its default size, the window places the button too.
+    auto* fresh = new TZudEditBtn(h.Form.get());
+    fresh->SetParent(h.Form.get());
+    fresh->HandleNeeded();
+    EXPECT_EQ(fresh->Button()->Left(), fresh->Width() - 18 - 5);
+    auto* spin = new TZudSpinEdit(h.Form.get());
+    spin->SetParent(h.Form.get());
+    spin->HandleNeeded();
+    EXPECT_EQ(spin->Button()->Left(), spin->Width() - 15 - 5);
     // Too low a height is raised to what the font needs.
     e->SetHeight(3);
     EXPECT_GT(e->Height(), 3);
