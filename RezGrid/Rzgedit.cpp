@@ -84,12 +84,61 @@ void TRezSpeedButton::Paint()
     }
 }
 
-// ---- TZudEditButton ------------------------------------------------------------------------
+// ---- TButtonHolder -------------------------------------------------------------------------
 
-TZudEditButton::TZudEditButton(TComponent* AOwner) : TWinControl(AOwner)
+TButtonHolder::TButtonHolder(TComponent* AOwner) : TWinControl(AOwner)
 {
     FControlStyle >> csAcceptsControls >> csSetCaption;
     FControlStyle << csFramed << csOpaque;
+}
+
+TButtonHolder::~TButtonHolder()
+{
+    if (FFocusControl)
+        FFocusControl->RemoveFreeNotification(this);
+}
+
+void TButtonHolder::SetFocusControl(TWinControl* Value)
+{
+    if (FFocusControl == Value)
+        return;
+    if (FFocusControl)
+        FFocusControl->RemoveFreeNotification(this);
+    FFocusControl = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TButtonHolder::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FFocusControl)
+        FFocusControl = nullptr;
+}
+
+void TButtonHolder::FocusAfterClick()
+{
+    if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() && !FFocusControl->Focused())
+        FFocusControl->SetFocus();
+    else if (TabStop() && !Focused() && CanFocus())
+        SetFocus();
+}
+
+void PlaceEdgeButton(TWinControl* Edit, TControl* Button)
+{
+    const int w = Button->Width();
+    if (Edit->Ctl3D()) {
+        const int e = Edit->BorderStyle() == bsNone ? 1 : 5;
+        Button->SetBounds(Edit->Width() - w - e, 0, w, Edit->Height() - e);
+    } else {
+        Button->SetBounds(Edit->Width() - w, 1, w, Edit->Height() - 3);
+    }
+}
+
+// ---- TZudEditButton ------------------------------------------------------------------------
+
+TZudEditButton::TZudEditButton(TComponent* AOwner) : TButtonHolder(AOwner)
+{
     FButton = new TRezSpeedButton(this);
     FButton->SetParent(this);
     FButton->SetVisible(true);
@@ -101,34 +150,10 @@ TZudEditButton::TZudEditButton(TComponent* AOwner) : TWinControl(AOwner)
     SetTabStop(false);
 }
 
-TZudEditButton::~TZudEditButton()
-{
-    if (FFocusControl)
-        FFocusControl->RemoveFreeNotification(this);
-}
-
 void TZudEditButton::SetFlat(bool Value)
 {
     FFlat = Value;
     FButton->SetFlat(Value);
-}
-
-void TZudEditButton::SetFocusControl(TWinControl* Value)
-{
-    if (FFocusControl == Value)
-        return;
-    if (FFocusControl)
-        FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = Value;
-    if (Value)
-        Value->FreeNotification(this);
-}
-
-void TZudEditButton::Notification(TComponent* AComponent, TOperation Operation)
-{
-    TWinControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FFocusControl)
-        FFocusControl = nullptr;
 }
 
 void TZudEditButton::AdjustButton()
@@ -139,19 +164,19 @@ void TZudEditButton::AdjustButton()
 
 void TZudEditButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    TButtonHolder::SetBounds(ALeft, ATop, AWidth, AHeight);
     AdjustButton();
 }
 
 void TZudEditButton::Loaded()
 {
-    TWinControl::Loaded();
+    TButtonHolder::Loaded();
     AdjustButton();
 }
 
 void TZudEditButton::Dispatch(TMessage& Message)
 {
-    TWinControl::Dispatch(Message);
+    TButtonHolder::Dispatch(Message);
     if (Message.Msg == WM_SIZE)
         AdjustButton();
 }
@@ -162,10 +187,7 @@ void TZudEditButton::ButtonMouseUp(TMouseButton Button)
         return;
     if (OnClick)
         OnClick(this);
-    if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() && !FFocusControl->Focused())
-        FFocusControl->SetFocus();
-    else if (TabStop() && !Focused() && CanFocus())
-        SetFocus();
+    FocusAfterClick();
 }
 
 // ---- TZudEditBtn ---------------------------------------------------------------------------
@@ -282,15 +304,8 @@ void TZudEditBtn::Resized()
         SetHeight(MinHeight());
         return;
     }
-    if (FButton) {
-        const int w = FButton->Width();
-        if (Ctl3D()) {
-            const int e = BorderStyle() == bsNone ? 1 : 5;
-            FButton->SetBounds(Width() - w - e, 0, w, Height() - e);
-        } else {
-            FButton->SetBounds(Width() - w, 1, w, Height() - 3);
-        }
-    }
+    if (FButton)
+        PlaceEdgeButton(this, FButton);
     SetEditRect();
 }
 

@@ -35,13 +35,34 @@ private:
     bool FHot = false;
 };
 
+// A window that holds an editor's buttons. After a click the focus goes to
+// FocusControl when that takes it, else to the holder when it is a tab stop.
+class TButtonHolder : public TWinControl {
+public:
+    explicit TButtonHolder(TComponent* AOwner);
+    ~TButtonHolder() override;
+    // Borrowed; cleared when that control goes.
+    TWinControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TWinControl* Value);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+protected:
+    void FocusAfterClick();
+
+private:
+    TWinControl* FFocusControl = nullptr;
+};
+
+// Places an edit's button (holder) at its right edge, its own width kept:
+// inside the border of a 3-D edit, else flush with the edge.
+void PlaceEdgeButton(TWinControl* Edit, TControl* Button);
+
 // The window that holds the button of an edit-button; its speed button
 // fills it. A left-button release on the speed button raises OnClick, then
-// the focus goes to FocusControl (or the holder itself).
-class TZudEditButton : public TWinControl {
+// the focus moves on.
+class TZudEditButton : public TButtonHolder {
 public:
     explicit TZudEditButton(TComponent* AOwner);
-    ~TZudEditButton() override;
 
     TRezSpeedButton* SpeedButton() const { return FButton; }
     TBitmap* Glyph() const { return FButton->Glyph(); }
@@ -52,13 +73,9 @@ public:
     void SetNumGlyphs(TNumGlyphs Value) { FButton->SetNumGlyphs(Value); }
     bool Flat() const { return FFlat; }
     void SetFlat(bool Value);
-    // Borrowed; cleared when that control goes.
-    TWinControl* FocusControl() const { return FFocusControl; }
-    void SetFocusControl(TWinControl* Value);
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void Loaded() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
     void Dispatch(TMessage& Message) override;
@@ -67,7 +84,6 @@ private:
     void AdjustButton();
     void ButtonMouseUp(TMouseButton Button);
     TRezSpeedButton* FButton;   // owned through the component tree
-    TWinControl* FFocusControl = nullptr;
     bool FFlat = false;
 };
 

@@ -145,20 +145,12 @@ void TRezTimerSpeedButton::Paint()
 
 // ---- TZudSpinButton --------------------------------------------------------------------------
 
-TZudSpinButton::TZudSpinButton(TComponent* AOwner) : TWinControl(AOwner)
+TZudSpinButton::TZudSpinButton(TComponent* AOwner) : TButtonHolder(AOwner)
 {
-    FControlStyle >> csAcceptsControls >> csSetCaption;
-    FControlStyle << csFramed << csOpaque;
     FUpButton = CreateButton(bdUp, "ZudSpinUp");
     FDownButton = CreateButton(bdDown, "ZudSpinDown");
     FFocusedButton = FUpButton;
     SetBounds(0, 0, 15, 25);
-}
-
-TZudSpinButton::~TZudSpinButton()
-{
-    if (FFocusControl)
-        FFocusControl->RemoveFreeNotification(this);
 }
 
 TRezTimerSpeedButton* TZudSpinButton::CreateButton(TButtonDirection Direction, const char* GlyphName)
@@ -184,48 +176,27 @@ TRezTimerSpeedButton* TZudSpinButton::CreateButton(TButtonDirection Direction, c
     return b;
 }
 
-void TZudSpinButton::SetUpGlyph(const TBitmap* Value)
+void TZudSpinButton::SetGlyphOf(TRezTimerSpeedButton* Button, const TBitmap* Value, const char* GlyphName)
 {
     if (Value) {
-        FUpButton->SetGlyph(Value);
+        Button->SetGlyph(Value);
         return;
     }
     TBitmap glyph;
-    glyph.LoadFromResourceName(0, "ZudSpinUp");
-    FUpButton->SetGlyph(&glyph);
-    FUpButton->SetNumGlyphs(1);
-    FUpButton->Invalidate();
+    glyph.LoadFromResourceName(0, GlyphName);
+    Button->SetGlyph(&glyph);
+    Button->SetNumGlyphs(1);
+    Button->Invalidate();
+}
+
+void TZudSpinButton::SetUpGlyph(const TBitmap* Value)
+{
+    SetGlyphOf(FUpButton, Value, "ZudSpinUp");
 }
 
 void TZudSpinButton::SetDownGlyph(const TBitmap* Value)
 {
-    if (Value) {
-        FDownButton->SetGlyph(Value);
-        return;
-    }
-    TBitmap glyph;
-    glyph.LoadFromResourceName(0, "ZudSpinDown");
-    FDownButton->SetGlyph(&glyph);
-    FDownButton->SetNumGlyphs(1);
-    FDownButton->Invalidate();
-}
-
-void TZudSpinButton::SetFocusControl(TWinControl* Value)
-{
-    if (FFocusControl == Value)
-        return;
-    if (FFocusControl)
-        FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = Value;
-    if (Value)
-        Value->FreeNotification(this);
-}
-
-void TZudSpinButton::Notification(TComponent* AComponent, TOperation Operation)
-{
-    TWinControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FFocusControl)
-        FFocusControl = nullptr;
+    SetGlyphOf(FDownButton, Value, "ZudSpinDown");
 }
 
 void TZudSpinButton::SetIsWinXP(bool Value)
@@ -270,16 +241,16 @@ void TZudSpinButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     int w = AWidth, h = AHeight;
     AdjustSize(w, h);
-    TWinControl::SetBounds(ALeft, ATop, w, h);
+    TButtonHolder::SetBounds(ALeft, ATop, w, h);
 }
 
 void TZudSpinButton::Loaded()
 {
-    TWinControl::Loaded();
+    TButtonHolder::Loaded();
     int w = Width(), h = Height();
     AdjustSize(w, h);
     if (w != Width() || h != Height())
-        TWinControl::SetBounds(Left(), Top(), w, h);
+        TButtonHolder::SetBounds(Left(), Top(), w, h);
 }
 
 void TZudSpinButton::BtnClick(TObject* Sender)
@@ -313,10 +284,7 @@ void TZudSpinButton::BtnMouseDown(TObject* Sender, TMouseButton Button)
     if (Button != mbLeft)
         return;
     SetFocusBtn(static_cast<TRezTimerSpeedButton*>(Sender));
-    if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() && !FFocusControl->Focused())
-        FFocusControl->SetFocus();
-    else if (TabStop() && !Focused() && CanFocus())
-        SetFocus();
+    FocusAfterClick();
     // The press itself is the first step.
     BtnClick(Sender);
 }
@@ -338,7 +306,7 @@ void TZudSpinButton::KeyDown(Word& Key, TShiftState Shift)
     default:
         break;
     }
-    TWinControl::KeyDown(Key, Shift);
+    TButtonHolder::KeyDown(Key, Shift);
 }
 
 void TZudSpinButton::Dispatch(TMessage& Message)
@@ -349,7 +317,7 @@ void TZudSpinButton::Dispatch(TMessage& Message)
         return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
-        TWinControl::Dispatch(Message);
+        TButtonHolder::Dispatch(Message);
         TTimeBtnStates s = FFocusedButton->TimerState();
         if (Message.Msg == WM_SETFOCUS)
             s << tbFocusRect;
@@ -362,7 +330,7 @@ void TZudSpinButton::Dispatch(TMessage& Message)
     default:
         break;
     }
-    TWinControl::Dispatch(Message);
+    TButtonHolder::Dispatch(Message);
     if (Message.Msg == WM_SIZE) {
         int w = Width(), h = Height();
         AdjustSize(w, h);
@@ -755,15 +723,8 @@ void TZudSpinEdit::Resized()
         SetHeight(MinHeight());
         return;
     }
-    if (FButton) {
-        const int w = FButton->Width();
-        if (Ctl3D()) {
-            const int e = BorderStyle() == bsNone ? 1 : 5;
-            FButton->SetBounds(Width() - w - e, 0, w, Height() - e);
-        } else {
-            FButton->SetBounds(Width() - w, 1, w, Height() - 3);
-        }
-    }
+    if (FButton)
+        PlaceEdgeButton(this, FButton);
     SetEditRect();
 }
 

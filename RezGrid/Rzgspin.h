@@ -9,6 +9,7 @@
 #include "Buttons.h"
 #include "ExtCtrls.h"
 #include "Mask.h"
+#include "Rzgedit.h"
 #include "SysSet.h"
 #include "SysUtils.h"
 
@@ -54,10 +55,9 @@ private:
 
 // The pair of arrow buttons. A press on either steps at once (OnUpClick or
 // OnDownClick) and keeps stepping while held.
-class TZudSpinButton : public TWinControl {
+class TZudSpinButton : public TButtonHolder {
 public:
     explicit TZudSpinButton(TComponent* AOwner);
-    ~TZudSpinButton() override;
 
     TSpinDirection Direction() const { return FDirection; }
     void SetDirection(TSpinDirection Value);
@@ -70,9 +70,6 @@ public:
     void SetUpNumGlyphs(TNumGlyphs Value) { FUpButton->SetNumGlyphs(Value); }
     TNumGlyphs DownNumGlyphs() const { return FDownButton->NumGlyphs(); }
     void SetDownNumGlyphs(TNumGlyphs Value) { FDownButton->SetNumGlyphs(Value); }
-    // Borrowed; cleared when that control goes.
-    TWinControl* FocusControl() const { return FFocusControl; }
-    void SetFocusControl(TWinControl* Value);
     TRezTimerSpeedButton* UpButton() const { return FUpButton; }
     TRezTimerSpeedButton* DownButton() const { return FDownButton; }
     TRezTimerSpeedButton* FocusedButton() const { return FFocusedButton; }
@@ -80,7 +77,6 @@ public:
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void Loaded() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     TNotifyEvent OnUpClick;
     TNotifyEvent OnDownClick;
@@ -91,6 +87,8 @@ protected:
 
 private:
     TRezTimerSpeedButton* CreateButton(TButtonDirection Direction, const char* GlyphName);
+    // Value, or the default arrow GlyphName for nullptr.
+    static void SetGlyphOf(TRezTimerSpeedButton* Button, const TBitmap* Value, const char* GlyphName);
     void BtnClick(TObject* Sender);
     void BtnMouseDown(TObject* Sender, TMouseButton Button);
     void SetFocusBtn(TRezTimerSpeedButton* Button);
@@ -99,7 +97,6 @@ private:
     TRezTimerSpeedButton* FUpButton;
     TRezTimerSpeedButton* FDownButton;
     TRezTimerSpeedButton* FFocusedButton;
-    TWinControl* FFocusControl = nullptr;
     TSpinDirection FDirection = spVertical;
 };
 

@@ -3,8 +3,9 @@
 // recording one, or pixels when a test reads the frame's pixels).
 #pragma once
 
-#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Controls.h"
 #include "Forms.h"
@@ -76,3 +77,22 @@ public:
 private:
     TWindowPeerFactory FPrevious;
 };
+
+// The log of one paint of a windowless control on a recording canvas.
+inline std::vector<std::string> PaintLog(TGraphicControl* Control)
+{
+    auto canvas = std::make_unique<TRecordingCanvas>(Control->Width(), Control->Height());
+    TRecordingCanvas* c = canvas.get();
+    Control->SetCanvas(std::move(canvas));
+    Control->Perform(WM_PAINT);
+    return c->Log();
+}
+
+// Whether a line of Log starts with Start.
+inline bool LogHas(const std::vector<std::string>& Log, const std::string& Start)
+{
+    for (const auto& l : Log)
+        if (l.rfind(Start, 0) == 0)
+            return true;
+    return false;
+}

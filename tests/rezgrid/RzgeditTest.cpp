@@ -268,22 +268,14 @@ TEST(RezSpeedButton, DrawsThemedClassicOrFlatAndShiftsWhenDown)
     e->SetButtonCaption("...");
     TRezSpeedButton* b = e->Button()->SpeedButton();
     auto paint = [&](bool Down) {
-        auto canvas = std::make_unique<TRecordingCanvas>(b->Width(), b->Height());
-        TRecordingCanvas* c = canvas.get();
-        b->SetCanvas(std::move(canvas));
         if (Down)
             b->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-        b->Perform(WM_PAINT);
+        auto log = PaintLog(b);
         if (Down)
             b->Perform(WM_LBUTTONUP, 0, MAKELPARAM(200, 200));
-        return c->Log();
+        return log;
     };
-    auto has = [](const std::vector<std::string>& Log, const std::string& Start) {
-        for (const auto& l : Log)
-            if (l.rfind(Start, 0) == 0)
-                return true;
-        return false;
-    };
+    const auto has = LogHas;
     const int w = b->Width(), hgt = b->Height();
     const std::string whole = "(0,0," + std::to_string(w) + "," + std::to_string(hgt) + ")";
 

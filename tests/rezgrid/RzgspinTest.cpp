@@ -445,19 +445,8 @@ TEST_F(Spin, AnExceptionFromARepeatStopsTheTimerAndReachesTheHandler)
 TEST_F(Spin, ButtonsDrawTheThemesSpinPartsOrTheClassicArrows)
 {
     TZudSpinButton* pair = S->Button();
-    auto paint = [](TRezTimerSpeedButton* B) {
-        auto canvas = std::make_unique<TRecordingCanvas>(B->Width(), B->Height());
-        TRecordingCanvas* c = canvas.get();
-        B->SetCanvas(std::move(canvas));
-        B->Perform(WM_PAINT);
-        return c->Log();
-    };
-    auto has = [](const std::vector<std::string>& Log, const std::string& Start) {
-        for (const auto& l : Log)
-            if (l.rfind(Start, 0) == 0)
-                return true;
-        return false;
-    };
+    const auto paint = PaintLog;
+    const auto has = LogHas;
     // Classic: the up and down buttons show their glyphs.
     EXPECT_FALSE(pair->UpButton()->Glyph()->Empty());
     EXPECT_EQ(pair->UpButton()->Glyph()->Width(), 9);
