@@ -76,9 +76,9 @@ WideString AreaText(std::span<const Byte> Data, Integer P)
     return CellRefText(r1, c1) + WideString(fmRangeSep) + CellRefText(r2, c2);
 }
 
-class TWriter {
+class TFormulaWriter {
 public:
-    TWriter(std::span<const Byte> Data, const TCellList* CellList, bool InsideAnchor)
+    TFormulaWriter(std::span<const Byte> Data, const TCellList* CellList, bool InsideAnchor)
         : FData(Data), FCellList(CellList), FInsideAnchor(InsideAnchor)
     {
     }
@@ -104,7 +104,7 @@ private:
     Integer FExtraPos = 0;
 };
 
-WideString TWriter::Run(Integer Offset)
+WideString TFormulaWriter::Run(Integer Offset)
 {
     if (Offset < 2 || Offset > static_cast<Integer>(FData.size())) throw EExcelException(ErrBadToken, {0});
     const Integer end = Offset + GetWord(FData, Offset - 2);
@@ -121,20 +121,20 @@ WideString TWriter::Run(Integer Offset)
     return FStart + last;
 }
 
-const TCellList& TWriter::CellList(Byte Id) const
+const TCellList& TFormulaWriter::CellList(Byte Id) const
 {
     if (!FCellList) throw EExcelException(ErrBadToken, {Id});
     return *FCellList;
 }
 
-void TWriter::Binary(std::u16string_view Op)
+void TFormulaWriter::Binary(std::u16string_view Op)
 {
     const WideString s2 = FStack.Pop();
     const WideString s1 = FStack.Pop();
     FStack.Push(s1 + FStack.PendingSpaces + WideString(Op) + s2);
 }
 
-void TWriter::Token(Byte Id, Byte Base, Integer P, Integer Size)
+void TFormulaWriter::Token(Byte Id, Byte Base, Integer P, Integer Size)
 {
     static constexpr std::u16string_view BinaryOps[] = {fmPlus, fmMinus, fmMul, fmDiv, fmPower, fmAnd,
                                                          fmLT,   fmLE,    fmEQ,  fmGE,  fmGT,    fmNE};
@@ -219,7 +219,7 @@ void TWriter::Token(Byte Id, Byte Base, Integer P, Integer Size)
     (void)Size;
 }
 
-void TWriter::Function(Integer FuncId, Integer ArgCount, bool AddIn)
+void TFormulaWriter::Function(Integer FuncId, Integer ArgCount, bool AddIn)
 {
     const Integer joined = AddIn ? std::max<Integer>(ArgCount - 1, 0) : ArgCount;
     if (!FStack.AtLeast(joined)) throw EExcelException(ErrStringStackEmpty);
@@ -236,7 +236,7 @@ void TWriter::Function(Integer FuncId, Integer ArgCount, bool AddIn)
     FStack.Push(s + beforeClose + WideString(fmCloseParen));
 }
 
-void TWriter::Attr(Integer P)
+void TFormulaWriter::Attr(Integer P)
 {
     const Byte options = FData[P];
     if (options & ptg::AttrChoose) return;  // the jump table is part of the token's size
@@ -257,7 +257,7 @@ void TWriter::Attr(Integer P)
         FStack.PendingBeforeClose = blanks;
 }
 
-WideString TWriter::ArrayConstant(Byte Id)
+WideString TFormulaWriter::ArrayConstant(Byte Id)
 {
     const Integer size = ArrayConstantSize(FData, FExtraPos, Id);  // checks every value first
     const Integer cols = FData[FExtraPos] + 1;
@@ -286,7 +286,7 @@ WideString TWriter::ArrayConstant(Byte Id)
     return s + WideString(fmCloseArray);
 }
 
-WideString TWriter::Anchor(Byte Id, Integer P)
+WideString TFormulaWriter::Anchor(Byte Id, Integer P)
 {
     // An anchor inside an array formula's own tokens would make the writer
     // follow itself without end.
@@ -297,7 +297,7 @@ WideString TWriter::Anchor(Byte Id, Integer P)
     if (BaseTokenId(Id) == ptg::Exp) {
         const TRecordData array = cells.ArrayFormula(row, col);
         if (array.size() < 14) throw EExcelException(ErrBadToken, {Id});
-        TWriter inner(array, FCellList, true);
+        TFormulaWriter inner(array, FCellList, true);
         s += inner.Run(14);
     } else {
         const TRecordData table = cells.TableFormula(row, col);
@@ -309,7 +309,7 @@ WideString TWriter::Anchor(Byte Id, Integer P)
     return s + WideString(fmCloseArray);
 }
 
-WideString TWriter::SheetPrefix(Integer P) const
+WideString TFormulaWriter::SheetPrefix(Integer P) const
 {
     return CellList(FData[P - 1]).GetSheetName(GetWord(FData, P));
 }
@@ -326,6 +326,6 @@ WideString CellRefText(Word Row, Word ColField)
 
 WideString RPNToString(std::span<const Byte> Data, Integer Offset, const TCellList* CellList)
 {
-    TWriter writer(Data, CellList, false);
+    TFormulaWriter writer(Data, CellList, false);
     return writer.Run(Offset);
 }

@@ -98,9 +98,9 @@ private:
 };
 
 // The whole structure being checked; lives only while the file is opened.
-class TReader {
+class TStructureReader {
 public:
-    TReader(const TCfSource& Source, unsigned Shift)
+    TStructureReader(const TCfSource& Source, unsigned Shift)
         : FSource(Source), FShift(Shift), FSectorSize(std::size_t{1} << Shift)
     {
         // The header takes the first sector; a last sector cut short counts whole.
@@ -231,7 +231,7 @@ void TCompoundFile::Parse()
     FMajorVersion = Major;
     FSectorShift = Shift;
 
-    TReader R(*FSource, Shift);
+    TStructureReader R(*FSource, Shift);
     R.ReadFat(H);
 
     const std::uint32_t FirstDir = GetU32(H + 0x30);

@@ -177,14 +177,20 @@ private:
     }
 };
 
-// A word-wrapping multi-line edit: its paragraphs are the control's CR LF
-// lines, so a position of the control counts two for each break Qt counts once.
+// A word-wrapping multi-line edit or a memo: its paragraphs are the control's
+// CR LF lines, so a position of the control counts two for each break Qt counts once.
 class TMemoPeer : public TNativePeer<TCustomEdit, QPlainTextEdit> {
 public:
     explicit TMemoPeer(TCustomEdit* Control) : TNativePeer(Control, new QPlainTextEdit)
     {
         FWidget->setFrameShape(Control->BorderStyle() != bsNone ? QFrame::StyledPanel : QFrame::NoFrame);
-        FWidget->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        // A memo without word wrap scrolls sideways, and shows the bars its style asks for.
+        const DWORD style = Control->WindowStyle();
+        FWidget->setLineWrapMode(style & ES_AUTOHSCROLL ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        if (Control->IsMemo()) {
+            FWidget->setHorizontalScrollBarPolicy(style & WS_HSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            FWidget->setVerticalScrollBarPolicy(style & WS_VSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        }
         FWidget->setTabChangesFocus(true);
         InstallMessageBridge(FWidget->viewport(), Handle(), true);
         QObject::connect(FWidget, &QPlainTextEdit::textChanged, FWidget, [this] {
@@ -894,7 +900,7 @@ std::unique_ptr<TWindowPeer> MakeStdControlPeer(TWinControl* Control)
         return std::make_unique<TTabSetPeer>(c);
     if (auto* c = dynamic_cast<TCustomEdit*>(Control)) {
         const DWORD style = c->WindowStyle();
-        if ((style & ES_MULTILINE) && !(style & ES_AUTOHSCROLL))
+        if ((style & ES_MULTILINE) && (!(style & ES_AUTOHSCROLL) || c->IsMemo()))
             return std::make_unique<TMemoPeer>(c);
         return std::make_unique<TEditPeer>(c);
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class TStream;
+class TFiler;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
@@ -35,6 +36,12 @@ public:
 protected:
     virtual void AssignTo(TPersistent* Dest);
     [[noreturn]] void AssignError(TPersistent* Source);
+    // Names the properties this object streams itself beside its published
+    // ones (TFiler::DefineProperty); the base has none.
+    virtual void DefineProperties(TFiler* Filer) { (void)Filer; }
+
+    friend class TReader;
+    friend class TWriter;
 };
 
 // ---- TComponent ----------------------------------------------------------------
@@ -553,6 +560,86 @@ public:
 private:
     std::string FDataString;
     Int64 FPosition = 0;
+};
+
+// ---- Filer ---------------------------------------------------------------------
+// The class library's binary property format, as far as objects that stream
+// their own properties need it: a property is its name (a short string
+// without a tag) followed by one tagged value. Integers are little-endian.
+
+enum TValueType : Byte {
+    vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue,
+    vaBinary, vaSet, vaLString, vaNil, vaCollection, vaSingle, vaCurrency, vaDate, vaWString,
+    vaInt64, vaUTF8String
+};
+
+class TReader;
+class TWriter;
+using TReaderProc = std::function<void(TReader* Reader)>;
+using TWriterProc = std::function<void(TWriter* Writer)>;
+
+class TFiler : public TObject {
+public:
+    explicit TFiler(TStream* Stream) : FStream(Stream) {}
+    TStream* Stream() const { return FStream; }
+    // The object the one being written descends from (a form's inherited
+    // component); properties equal to the ancestor's are not written.
+    TPersistent* Ancestor() const { return FAncestor; }
+    void SetAncestor(TPersistent* Value) { FAncestor = Value; }
+    // Called from DefineProperties: a reader runs ReadData when Name is the
+    // property being read; a writer writes Name and runs WriteData when HasData.
+    virtual void DefineProperty(const std::string& Name, const TReaderProc& ReadData,
+                                const TWriterProc& WriteData, bool HasData) = 0;
+
+protected:
+    TStream* FStream;   // borrowed
+    TPersistent* FAncestor = nullptr;
+};
+
+// Reading raises EReadError for a value of another type than asked for and
+// for a length that runs past the end of the stream.
+class TReader : public TFiler {
+public:
+    using TFiler::TFiler;
+    TValueType ReadValue();
+    TValueType NextValue();
+    void ReadListBegin();
+    void ReadListEnd();
+    bool EndOfList() { return NextValue() == vaNull; }
+    // An 8-bit string (short or long, CP932 on disk) or a wide one, as UTF-8.
+    std::string ReadString();
+    // A wide string, or an 8-bit one converted.
+    std::u16string ReadWideString();
+    // Reads one property of Instance: its name, then the value through the
+    // DefineProperty of that name. EReadError when Instance defines none.
+    void ReadDefinedProperty(TPersistent* Instance);
+    void DefineProperty(const std::string& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                        bool HasData) override;
+
+private:
+    std::string ReadBytes(std::uint32_t Count);
+    std::string ReadPropName();
+    std::string FPropName;   // the property being read
+    bool FPropFound = false;
+};
+
+class TWriter : public TFiler {
+public:
+    using TFiler::TFiler;
+    void WriteValue(TValueType Value);
+    void WriteListBegin() { WriteValue(vaList); }
+    void WriteListEnd() { WriteValue(vaNull); }
+    // UTF-8 text stored as CP932 (ECodePageError for a character it cannot
+    // hold): a short string up to 255 bytes, else a long one.
+    void WriteString(const std::string& Value);
+    void WriteWideString(const std::u16string& Value);
+    // Writes the properties Instance defines itself.
+    void WriteDefinedProperties(TPersistent* Instance);
+    void DefineProperty(const std::string& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                        bool HasData) override;
+
+private:
+    void WriteInteger32(std::uint32_t Value);
 };
 
 // ---- TThread ------------------------------------------------------------------

@@ -142,6 +142,8 @@ public:
     int CharFromPos(TPoint P, int* Line = nullptr);
     // What the edit shows: the text, or the password character for each character.
     std::string ShownText();
+    // A memo shows its lines in a text widget whether or not they wrap.
+    virtual bool IsMemo() const { return false; }
 
     // The user changed the text in the native widget.
     void UserEdited(const std::string& NewText, int CaretPos);
