@@ -191,3 +191,121 @@ class TZudUniMemo : public TZudUniCustomMemo {
 public:
     using TZudUniCustomMemo::TZudUniCustomMemo;
 };
+
+// ---- Unicode combo box -------------------------------------------------------------------------
+
+class TCustomUNIComboBox;
+
+// The combo's items as wide strings. An item the combo does not hold reads
+// as the empty text; an add or insert the combo refuses raises
+// EOutOfResources "行を挿入できません"; Delete and the objects check their
+// index (EStringListError).
+class TComboBoxStrings : public TWideStrings {
+public:
+    explicit TComboBoxStrings(TCustomUNIComboBox* ComboBox) : FComboBox(ComboBox) {}
+    WideString Get(int Index) const override;
+    int GetCount() const override;
+    TObject* GetObject(int Index) const override;
+    void PutObject(int Index, TObject* AObject) override;
+    int Add(const WideString& S) override;
+    // Index -1 appends.
+    void Insert(int Index, const WideString& S) override;
+    // Empties the list; the edit's text stays.
+    void Clear() override;
+    void Delete(int Index) override;
+    // Case-insensitive, as the combo finds an exact item.
+    int IndexOf(const WideString& S) const override;
+
+protected:
+    void SetUpdateState(bool Updating) override;
+
+private:
+    TStrings* Store() const;
+    TCustomUNIComboBox* FComboBox;   // the owner
+};
+
+// A combo box with wide items and text. A chosen item sets Text, then
+// OnClick, then OnChange; Enter or Esc on an open list closes it and goes
+// no further; exceptions while the edit or list part handles a message are
+// shown by Application->HandleException and stop there.
+class TCustomUNIComboBox : public TComboBox {
+public:
+    explicit TCustomUNIComboBox(TComponent* AOwner);
+    ~TCustomUNIComboBox() override;
+    TComboBoxStrings* Items() const { return FItems.get(); }
+    void SetItems(TWideStrings* Value) { FItems->Assign(Value); }
+    WideString Text() const { return WideGetWindowText(this); }
+    void SetText(const WideString& Value);
+    // Empty for a drop-down list (no edit part).
+    WideString SelText() const;
+    // Replaces the edit part's selection; nothing in a drop-down list.
+    void SetSelText(const WideString& Value);
+    bool Sorted() const;
+    void SetSorted(bool Value);
+
+protected:
+    // Every character message of the edit part, before the key-press
+    // event; a character above U+00FF shows as 255 here too.
+    virtual void DoEditCharMsg(TWMKey& Message) { (void)Message; }
+    // Raises OnKeyPress only (Backspace too).
+    void KeyPress(wchar_t& Key) override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void PartMessage(TMessage& Message);
+    void EditChar(TMessage& Message);
+    std::unique_ptr<TComboBoxStrings> FItems;
+};
+
+// The Unicode combo drawn flat: a thin frame, a sunken border while hot or
+// focused (FocusBorder), a flat, etched or themed drop-down button.
+class TRZGUniCustomCombo : public TCustomUNIComboBox {
+public:
+    explicit TRZGUniCustomCombo(TComponent* AOwner);
+    // Takes the focus when the mouse enters.
+    bool AutoFocus() const { return FAutoFocus; }
+    void SetAutoFocus(bool Value) { FAutoFocus = Value; }
+    // Setting it sets Ctl3D to the opposite.
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool Value);
+    bool Etched() const { return FEtched; }
+    void SetEtched(bool Value);
+    // Pixels at the right edge; only 14 to 32 are taken.
+    int ButtonWidth() const { return FButtonWidth; }
+    void SetButtonWidth(int Value);
+    bool FocusBorder() const { return FFocusBorder; }
+    void SetFocusBorder(bool Value) { FFocusBorder = Value; }
+    // Width of the dropped list; 0 or less leaves the control's.
+    int DropWidth() const { return FDropWidth; }
+    void SetDropWidth(int Value);
+    // The grid's theme setting: a themed drop-down button.
+    bool IsWinXP() const { return FIsWinXP; }
+    void SetIsWinXP(bool Value) { FIsWinXP = Value; }
+    bool MouseInControl() const { return FMouseInControl; }
+
+protected:
+    void Dispatch(TMessage& Message) override;
+    bool Is3DBorderControl() const;
+    bool Is3DBorderButton() const;
+    void DrawBorders();
+
+private:
+    void PaintFlat(TCanvas* Canvas);
+    void DrawControlBorder(TCanvas* Canvas);
+    void DrawButtonBorder(TCanvas* Canvas);
+    bool FAutoFocus = false;
+    bool FFlat = true;
+    bool FEtched = false;
+    TColor FOldColor;
+    bool FOldParentColor;
+    int FButtonWidth;
+    bool FFocusBorder = false;
+    bool FMouseInControl = false;
+    int FDropWidth = 0;
+    bool FIsWinXP = false;
+};
+
+class TRZGUniComboBox : public TRZGUniCustomCombo {
+public:
+    using TRZGUniCustomCombo::TRZGUniCustomCombo;
+};
