@@ -32,6 +32,14 @@ struct TFormatSection {
     bool Currency = false;  // a [$...] currency bracket
 };
 
+bool IsColorName(const std::string& Bracket)
+{
+    const std::string b = WideUpperCase98(Bracket);
+    for (const char* name : {"BLACK", "BLUE", "CYAN", "GREEN", "MAGENTA", "RED", "WHITE", "YELLOW"})
+        if (b == name) return true;
+    return b.rfind("COLOR", 0) == 0;
+}
+
 std::vector<TFormatSection> FormatSections(const std::string& Format)
 {
     std::vector<TFormatSection> out(1);
@@ -46,7 +54,8 @@ std::vector<TFormatSection> FormatSections(const std::string& Format)
             const size_t end = Format.find(']', i + 1);
             const std::string inside = Format.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
             if (!inside.empty() && inside[0] == '$') out.back().Currency = true;
-            else if (!inside.empty() && std::isalpha(static_cast<unsigned char>(inside[0]))) out.back().Color = true;
+            else if (IsColorName(inside)) out.back().Color = true;
+            else if (inside == "h" || inside == "hh" || inside == "H" || inside == "HH") out.back().Plain += "[h]";
             i = end == std::string::npos ? Format.size() : end;
         } else if (c == ';') {
             out.emplace_back();
@@ -57,13 +66,25 @@ std::vector<TFormatSection> FormatSections(const std::string& Format)
     return out;
 }
 
+// The code of the date and time formats that have one.
+const char* DateCode(const std::string& Plain)
+{
+    static const std::pair<const char*, const char*> codes[] = {
+        {"m/d/yy", "D4"},      {"m/d/yy h:mm", "D4"}, {"mm/dd/yy", "D4"}, {"d-mmm-yy", "D1"},    {"dd-mmm-yy", "D1"},
+        {"d-mmm", "D2"},       {"dd-mmm", "D2"},      {"mmm-yy", "D3"},   {"mm/dd", "D5"},       {"h:mm am/pm", "D7"},
+        {"h:mm:ss am/pm", "D6"}, {"h:mm", "D9"},      {"h:mm:ss", "D8"},
+    };
+    for (const auto& [format, code] : codes)
+        if (Plain == format) return code;
+    return nullptr;
+}
+
 // Digit places after the decimal point.
 std::string Decimals(const std::string& Plain)
 {
     size_t n = 0;
     if (const size_t dot = Plain.find('.'); dot != std::string::npos)
-        for (size_t i = dot + 1; i < Plain.size() && std::string_view("0#?").find(Plain[i]) != std::string_view::npos; i++)
-            n++;
+        for (size_t i = dot + 1; i < Plain.size() && Plain.find_first_of("0#?", i) == i; i++) n++;
     return std::to_string(n);
 }
 
@@ -80,19 +101,12 @@ std::string FormatCode(const std::string& Format)
     const std::string& p = first.Plain;
     std::string code;
     const bool digits = Has(p, "0#?");
-    const bool time = Has(p, "hs"), date = Has(p, "yd") || (!digits && !time && Has(p, "m"));
-    if (p.empty() || p == "general") {
-        code = "G";
-    } else if (date && time) {
-        code = "D4";
-    } else if (time) {
-        const bool ampm = p.find("am/pm") != std::string::npos || p.find("a/p") != std::string::npos;
-        code = Has(p, "s") ? (ampm ? "D6" : "D8") : (ampm ? "D7" : "D9");
-    } else if (date) {
-        const bool monthName = p.find("mmm") != std::string::npos;
-        if (Has(p, "y") && Has(p, "d")) code = monthName ? "D1" : "D4";
-        else if (Has(p, "d")) code = monthName ? "D2" : "D5";
-        else code = "D3";
+    if (p.empty() || p == "general" || (digits && p.find('/') != std::string::npos)) {
+        code = "G";  // fractions show as General does
+    } else if (const char* d = DateCode(p)) {
+        code = d;
+    } else if (Has(p, "ydhs") || (!digits && Has(p, "m"))) {
+        code = "G";  // dates and times of other shapes have no code of their own
     } else if (Has(p, "%")) {
         code = "P" + Decimals(p);
     } else if (p.find("e+") != std::string::npos || p.find("e-") != std::string::npos) {
@@ -115,7 +129,7 @@ std::string FormatCode(const std::string& Format)
 // The cell format (XF) of a cell: its own, else the row's or column's.
 const TXFRecord* CellXF(const TCellList& Cells, Integer Row, Integer Col)
 {
-    const TWorkbookGlobals* globals = Cells.Globals();
+    TWorkbookGlobals* globals = Cells.Globals();
     if (!globals) return nullptr;
     TXlsCellValue value;
     bool formula = false;
@@ -126,12 +140,13 @@ const TXFRecord* CellXF(const TCellList& Cells, Integer Row, Integer Col)
         xf = value.XF;
     }
     if (xf < 0) xf = Cells.DefaultXF(Row, Col);
-    auto& list = const_cast<TWorkbookGlobals*>(globals)->XF();
+    const TXFRecordList& list = globals->XF();
     return xf >= 0 && xf < list.Count() ? list.Items(xf) : nullptr;
 }
 
 TValue Cell(TEvaluator& E, const TContext& C, TCall& K)
 {
+    E.NoteVolatile();  // formats and widths change without a cell changing
     TValue out;
     bool ok = true;
     const std::string what = WideUpperCase98(K.Text(0, out, ok));
@@ -218,7 +233,8 @@ TValue Info(TCall& K)
 // A sheet that holds a pivot table.
 bool HasPivotTable(TEvaluator& E, Integer Sheet)
 {
-    auto* ws = dynamic_cast<TWorkSheet*>(Sheet >= 0 && Sheet < E.SheetCount() ? E.Book().Sheets().Items(Sheet) : nullptr);
+    if (Sheet < 0 || Sheet >= E.SheetCount()) return false;
+    auto* ws = dynamic_cast<TWorkSheet*>(E.Book().Sheets().Items(Sheet));
     if (!ws) return false;
     for (TBaseRecordList* list : {&ws->SheetRecords1(), &ws->SheetRecords2()})
         for (Integer i = 0; i < list->Count(); i++)

@@ -281,25 +281,32 @@ double InterestPayment(double Rate, double Per, double Nper, double Pv, double F
     return ipmt;
 }
 
+// One period of the declining balance: what Value loses at Rate, not going below Salvage.
+double DecliningStep(double& Value, double Rate, double Salvage)
+{
+    const double dep = std::min(Value * Rate, std::max(Value - Salvage, 0.0));
+    Value -= dep;
+    return dep;
+}
+
 // Depreciation of one period by the declining balance at Factor.
 double DecliningBalance(double Cost, double Salvage, double Life, double Period, double Factor)
 {
     const double rate = std::min(Factor / Life, 1.0);
     double value = Cost, dep = 0;
-    for (double p = 1; p <= Period; p++) {
-        dep = std::min(value * rate, std::max(value - Salvage, 0.0));
-        value -= dep;
-    }
+    for (double p = 1; p <= Period; p++) dep = DecliningStep(value, rate, Salvage);
     return dep;
 }
 
+// More periods than a depreciation walks through: only a mistake asks for them.
+constexpr double MaxPeriods = 1e6;
+
 // Depreciation over the first Periods periods (the last may be a part of one)
 // of Cost with Remaining of Life's periods left: the declining balance at
-// Factor until the straight line over what remains gives more. Periods past
+// Factor until the straight line over what remains gives more. More than
 // MaxPeriods give NaN.
 double SwitchingBalance(double Cost, double Salvage, double Life, double Remaining, double Periods, double Factor)
 {
-    constexpr double MaxPeriods = 1e6;  // a period count that only a mistake asks for
     const double whole = std::ceil(Periods);
     if (whole > MaxPeriods) return std::nan("");
     const double rate = std::min(Factor / Life, 1.0);
@@ -308,8 +315,7 @@ double SwitchingBalance(double Cost, double Salvage, double Life, double Remaini
     for (double p = 1; p <= whole; p++) {
         double dep = straight;
         if (!switched) {
-            const double declining = std::min(value * rate, std::max(value - Salvage, 0.0));
-            value -= declining;
+            const double declining = DecliningStep(value, rate, Salvage);
             straight = left / (Remaining - (p - 1));
             if (straight > declining) {
                 dep = straight;
@@ -333,12 +339,11 @@ double VariableBalance(double Cost, double Salvage, double Life, double Start, d
 {
     const double first = std::floor(Start), last = std::ceil(End);
     if (NoSwitch) {
-        if (last > 1e6) return std::nan("");
+        if (last > MaxPeriods) return std::nan("");
         const double rate = std::min(Factor / Life, 1.0);
         double value = Cost, total = 0;
         for (double p = 1; p <= last; p++) {
-            double dep = std::min(value * rate, std::max(value - Salvage, 0.0));
-            value -= dep;
+            double dep = DecliningStep(value, rate, Salvage);
             if (p <= first) continue;
             if (p == first + 1) dep *= std::min(End, first + 1) - Start;
             else if (p == last) dep *= End + 1 - last;
@@ -356,7 +361,6 @@ double VariableBalance(double Cost, double Salvage, double Life, double Start, d
     return total;
 }
 
-// ---- text ---------------------------------------------------------------------------
 // ---- half- and full-width forms --------------------------------------------------------
 
 // The full-width form of each half-width katakana and sign from U+FF61 on.
@@ -402,10 +406,10 @@ std::u16string HalfWidth(const std::u16string& S)
         }
         if (const char16_t h = HalfOf(c)) {
             out += h;
-        } else if (const char16_t v = HalfOf(static_cast<char16_t>(c - 1)); v && IsVoiceable(static_cast<char16_t>(c - 1))) {
-            out += v, out += HalfVoiced;
-        } else if (const char16_t p = HalfOf(static_cast<char16_t>(c - 2)); p && IsSemiVoiceable(static_cast<char16_t>(c - 2))) {
-            out += p, out += HalfSemiVoiced;
+        } else if (const char16_t plain = static_cast<char16_t>(c - 1); IsVoiceable(plain)) {
+            out += HalfOf(plain), out += HalfVoiced;
+        } else if (const char16_t plain2 = static_cast<char16_t>(c - 2); IsSemiVoiceable(plain2)) {
+            out += HalfOf(plain2), out += HalfSemiVoiced;
         } else if (c == KatakanaVu) {
             out += HalfOf(KatakanaU), out += HalfVoiced;
         } else if (c >= VoicedWa && c <= VoicedWo) {
@@ -447,6 +451,7 @@ std::u16string FullWidth(const std::u16string& S)
     return out;
 }
 
+// ---- text ---------------------------------------------------------------------------
 
 locale_t Utf8()
 {

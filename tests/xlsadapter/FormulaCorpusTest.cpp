@@ -253,3 +253,74 @@ TEST(FormulaCorpusPeer, GnumericGivesOurValuesWhereLibreOfficeDiffers)
     }
     EXPECT_EQ(compared + NeitherPeer.size(), Differences.size());
 }
+
+// CELL reads a cell's number format, alignment and locking as at least one
+// peer does, item by item: gnumeric names no colour or parentheses, and
+// LibreOffice has codes for few dates and counts parentheses anywhere.
+TEST(FormulaCorpusPeer, CellReadsFormatsAlignmentAndLockingAsAPeerDoes)
+{
+    if (!peer::HasLibreOffice() || !peer::HasGnumeric()) GTEST_SKIP() << "gnumeric or LibreOffice is not installed";
+    const char* formats[] = {
+        "General", "0", "0.000", "#,##0.00", "$#,##0_);($#,##0)", "$#,##0.00_);[Red]($#,##0.00)", "0.00%",
+        "0.00E+00", "# ?/?", "m/d/yy", "d-mmm-yy", "d-mmm", "mmm-yy", "mm/dd", "h:mm AM/PM", "h:mm:ss AM/PM",
+        "h:mm", "h:mm:ss", "m/d/yy h:mm", "[h]:mm:ss", "yyyy/m/d", "@", "0;[Red]0", "(#,##0)", "[$¥-411]#,##0",
+        "\"¥\"#,##0", "¥#,##0", "[Blue]0.0;[Red]-0.0", "[Red]General",
+    };
+    const THWbAlignment aligns[] = {fha_general, fha_left, fha_center, fha_right, fha_fill, fha_justify};
+    peer::TempDir dir;
+    const std::string xls = dir.File("cells.xls");
+    TXLSFile f(nullptr);
+    f.Connect();
+    f.NewFile(1);
+    f.SetActiveSheet(1);
+    Integer row = 1;
+    auto put = [&](const TWbFormat& Format, const Variant& Value, const std::string& Items) {
+        f.SetCellValue(row, 2, Value);
+        f.SetCellFormat(row, 2, f.AddFormat(Format));
+        f.SetCellFormula(row, 1, "=" + Items);
+        row++;
+    };
+    for (const char* format : formats) {
+        TWbFormat look = f.GetFormatList(15);
+        look.Format = format;
+        const std::string b = "B" + std::to_string(row);
+        put(look, Variant(-1234.5),
+            "CELL(\"format\"," + b + ")&\"|\"&CELL(\"color\"," + b + ")&\"|\"&CELL(\"parentheses\"," + b + ")");
+    }
+    for (size_t i = 0; i < std::size(aligns); i++) {
+        TWbFormat look = f.GetFormatList(15);
+        look.HAlignment = aligns[i];
+        look.Locked = i % 2 == 0;
+        const std::string b = "B" + std::to_string(row);
+        put(look, Variant(std::string("ab")), "CELL(\"prefix\"," + b + ")&\"|\"&CELL(\"protect\"," + b + ")");
+    }
+    f.Save(true, xls, nullptr, nullptr, nullptr);
+
+    TXLSFile saved(nullptr);
+    saved.Connect();
+    saved.OpenFile(xls);
+    xlseval::TEvaluator evaluator(*saved.GetTWorkbook());
+    peer::TComputed computed = peer::Computed(xls);
+    const std::vector<std::string> gnumeric = FirstFields(computed.Gnumeric["Sheet1"]);
+    const std::vector<std::string> office = FirstFields(computed.Office["Sheet1"]);
+    ASSERT_GE(gnumeric.size(), static_cast<size_t>(row - 1));
+    ASSERT_GE(office.size(), static_cast<size_t>(row - 1));
+    auto items = [](const std::string& S) {
+        std::vector<std::string> out(1);
+        for (char c : S) {
+            if (c == '|') out.emplace_back();
+            else out.back().push_back(c);
+        }
+        return out;
+    };
+    for (Integer r = 0; r < row - 1; r++) {
+        const std::vector<std::string> ours = items(evaluator.CellValue(0, r, 0).Str), g = items(gnumeric[r]),
+                                        o = items(office[r]);
+        ASSERT_EQ(ours.size(), g.size()) << r;
+        ASSERT_EQ(ours.size(), o.size()) << r;
+        for (size_t i = 0; i < ours.size(); i++)
+            EXPECT_TRUE(ours[i] == g[i] || ours[i] == o[i])
+                << "row " << r + 1 << " (" << (r < static_cast<Integer>(std::size(formats)) ? formats[r] : "text")
+                << ") item " << i << ": ours " << ours[i] << ", gnumeric " << g[i] << ", LibreOffice " << o[i];
+    }
+}
