@@ -326,6 +326,26 @@ TEST(FormulaEval, CellAndVdbEdges)
     });
 }
 
+// GETPIVOTDATA without a pivot table is #REF!; with one on the sheet it
+// refers to, the values are in a cache the engine does not read, and the
+// result is cleared for the reader to compute.
+TEST(FormulaEval, PivotDataIsLeftToTheReaderWhereAPivotTableIs)
+{
+    TEvalBook book;
+    auto& pivotSheet = dynamic_cast<TWorkSheet&>(*book.Book().Sheets().Items(2));
+    pivotSheet.SheetRecords2().Add(std::make_unique<TBaseRecord>(0x00B0, TRecordData(44)));
+    TCellList& c = book.Cells(0);
+    c.SetFormula(10, 5, "=GETPIVOTDATA(\"Qty\",Sheet3!A1)");
+    c.SetFormula(11, 5, "=GETPIVOTDATA(\"Qty\",A1,\"Item\",\"fan\")");
+    TEvaluator e(book.Book());
+    e.RecalcAll();
+    auto cached = [&](Integer Row) { return dynamic_cast<TFormulaRecord&>(*c.FindCell(Row, 5)).GetValue(); };
+    EXPECT_EQ(VarType(cached(10)), varEmpty);
+    EXPECT_EQ(Show(e.CellValue(0, 11, 5)), "#REF!");
+    EXPECT_EQ(cached(11).AsString(), "#REF!") << "stored, not cleared";
+    EXPECT_TRUE(e.MissingFunctions().empty());
+}
+
 TEST(FormulaEval, MissingFunctionGivesNameErrorAndIsReportedOnce)
 {
     TEvalBook book;
