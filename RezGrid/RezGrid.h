@@ -33,6 +33,7 @@ enum TFooterStyle { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
 using TCellsChangedEvent = std::function<void(TObject* Sender, const TRect& R)>;
 using TRowUpdateEvent = std::function<void(TObject* Sender, int OldRow, int NewRow)>;
 using TCalcFooterEvent = std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value)>;
+using TFooterPaintEvent = std::function<void(TObject* Sender, int AColumn, TCanvas* Canvas, const TRect& ARect)>;
 using TColumnSizeEvent = std::function<void(TObject* Sender, int ACol, bool& Allow)>;
 using TRowSizeEvent = std::function<void(TObject* Sender, int ARow, bool& Allow)>;
 using TGroupCalcEvent = std::function<void(TObject* Sender, int ACol, int FromRow, int ToRow, double& Res)>;
@@ -120,30 +121,52 @@ using TCustomFilterEvent = std::function<void(TObject* Sender, int ARow, bool& A
 class TFloatingFooter : public TPersistent {
 public:
     explicit TFloatingFooter(TRezUzevirOraz* AOwner) : FOwner(AOwner) {}
+    // Copies what a user sets; BorderColor, EnableCalculation and Height stay.
     void Assign(TPersistent* Source) override;
 
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
     TFooterStyle FooterStyle() const { return FFooterStyle; }
+    // Leaves FixedFooters as it is.
     void SetFooterStyle(TFooterStyle Value);
     bool CalculateHiddenRows() const { return FCalculateHiddenRows; }
     void SetCalculateHiddenRows(bool Value) { FCalculateHiddenRows = Value; }
     bool EnableCalculation() const { return FEnableCalculation; }
     void SetEnableCalculation(bool Value) { FEnableCalculation = Value; }
+    // The panel is this high less 1 while shown.
     int Height() const { return FHeight; }
-    void SetHeight(int Value) { FHeight = Value; }
+    void SetHeight(int Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    TColor BorderColor() const { return FBorderColor; }   // clNone: no top line
+    void SetBorderColor(TColor Value);
+    int Column() const { return FColumn; }   // shown by fsColumnPreview
+    void SetColumn(int Value);
+    // fsCustomPreview: markup whose <#n> tags take the current row's cell texts.
+    const std::string& CustomTemplate() const { return FCustomTemplate; }
+    void SetCustomTemplate(const std::string& Value);
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
+    // Kept in the record of the column's cell in the last row.
+    TColumnCalcType ColumnCalc(int ACol) const;
+    void SetColumnCalc(int ACol, TColumnCalcType Value);
+    // Repaints the panel.
+    void Invalidate();
 
     TCalcFooterEvent OnCalcFooter;
 
 private:
-    void Update();
-
     TRezUzevirOraz* FOwner;   // borrowed
     bool FVisible = false;
     TFooterStyle FFooterStyle = fsFixedLastRow;
     bool FCalculateHiddenRows = true;
     bool FEnableCalculation = true;
     int FHeight = 22;
+    TColor FColor = clBtnFace;
+    TColor FBorderColor = clNone;
+    int FColumn = 0;
+    std::string FCustomTemplate;
+    bool FShowHint = false;
 };
 
 class TPictureContainer;
@@ -155,9 +178,40 @@ class TFooterPanel : public TPanel {
 public:
     explicit TFooterPanel(TComponent* AOwner);
     TRezUzevirOraz* Grid() const { return FGrid; }
+    // The template with each <#n> replaced by the text of column n in the
+    // current row; a tag that is no column gives nothing.
+    std::string HTMLColReplace(const std::string& Template);
+    // The column under client x: fixed columns, then the scrolled ones from
+    // the left column; -1 past the last.
+    int ColumnAt(int X);
+    int HintCol() const { return FHintCol; }
+
+protected:
+    void CreateWnd() override;
+    void Paint() override;
+    void Dispatch(TMessage& Message) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
+    // Each painter returns the right edge it reached.
+    int PaintLastRow();
+    int PaintColumnPreview();
+    int PaintCustomPreview();
+    // The columns the footer shows, in order, and their total width.
+    std::vector<int> ShownColumns() const;
+    int FooterWidth() const;
+    // The footer area: from the left, or from the right edge under right-to-left.
+    TRect FooterArea(int W);
+    // Fills the area with the footer colour, frames it raised and fills the rest.
+    void PaintFramedArea(const TRect& Area);
+    void FillRest(const TRect& Area);
+    // Under right-to-left: both edges mirrored about the client width, not swapped.
+    TRect Mirrored(TRect R);
+    int MirroredX(int X);
+
     TRezUzevirOraz* FGrid;   // the owner
+    int FHintCol = -1;
 };
 
 // The cells of the disjunct cell selection in the order they were added,
@@ -855,6 +909,8 @@ public:
     virtual void CalcFooter(int ACol);
     virtual void DoCalcFooter(int ACol);
     TCalcFooterEvent OnFooterCalc;
+    // Paints a scrolled column's footer cell instead of the table (Sender: the footer panel).
+    TFooterPaintEvent OnFooterPaint;
 
     // ---- Column statistics, automatic sizing and swapping (RezGrid_Stats.cpp)
     // Settings, all off (0) after construction; bounds below 1 mean none.
@@ -1779,6 +1835,7 @@ private:
 
 private:
     friend class TFloatingFooter;
+    friend class TFooterPanel;
     friend class TControlLook;
 
     bool FSheetSwitching = false;

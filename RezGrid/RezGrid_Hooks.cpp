@@ -43,7 +43,6 @@ void TRezUzevirOraz::InitOrigColSizes() {
 void TRezUzevirOraz::BuildPages() {}
 void TRezUzevirOraz::SaveColSizes() {}
 void TRezUzevirOraz::LoadColSizes() {}
-void TRezUzevirOraz::UpdateFooter() {}
 void TRezUzevirOraz::RegisterDropTarget() {}
 void TRezUzevirOraz::RevokeDropTarget() {}
 void TRezUzevirOraz::SetDropRTF(bool) {}

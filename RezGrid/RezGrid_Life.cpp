@@ -23,31 +23,6 @@ TGridItem::TGridItem(TCollection* Collection)
 
 TGridItem::~TGridItem() = default;
 
-void TFloatingFooter::Assign(TPersistent* Source) {
-    auto* S = dynamic_cast<TFloatingFooter*>(Source);
-    if (!S) return;
-    FFooterStyle = S->FFooterStyle;
-    FCalculateHiddenRows = S->FCalculateHiddenRows;
-    FEnableCalculation = S->FEnableCalculation;
-    FHeight = S->FHeight;
-    SetVisible(S->FVisible);
-}
-
-void TFloatingFooter::Update() {
-    FOwner->FFooterLastRow = FVisible && FFooterStyle == fsFixedLastRow;
-    FOwner->Invalidate();
-}
-
-void TFloatingFooter::SetVisible(bool Value) {
-    FVisible = Value;
-    Update();
-}
-
-void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
-    FFooterStyle = Value;
-    Update();
-}
-
 // ---- Construction --------------------------------------------------------------------------
 
 TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
@@ -396,12 +371,4 @@ TColor TRezUzevirOraz::GetArrowColor() const { return FMoveArrows[0] ? FMoveArro
 void TRezUzevirOraz::SetArrowColor(TColor Value) {
     for (TArrowWindow* A : FMoveArrows)
         if (A) A->SetColor(Value);
-}
-
-TFooterPanel::TFooterPanel(TComponent* AOwner)
-    : TPanel(AOwner), FGrid(dynamic_cast<TRezUzevirOraz*>(AOwner)) {
-    SetVisible(false);
-    SetAlign(alBottom);
-    SetBevelOuter(bvNone);
-    SetHeight(0);
 }

@@ -26,7 +26,10 @@ void TRezUzevirOraz::CellsChanged(const TRect& R) {
 
 void TRezUzevirOraz::CellsLoaded() { CalcFooter(-1); }
 
-void TRezUzevirOraz::FloatFooterUpdate() { CalcFooter(-1); }
+void TRezUzevirOraz::FloatFooterUpdate() {
+    CalcFooter(-1);
+    UpdateFooter();
+}
 
 int TRezUzevirOraz::MaxCharsInCol(int ACol) {
     std::size_t Result = 0;

@@ -635,9 +635,13 @@ void TRezUzevirOraz::InputFromCSV(const std::string& FileName, bool Insert, int 
     struct TShowFooter {
         TFloatingFooter* F;
         bool Show;
-        ~TShowFooter() { F->SetVisible(Show); }
+        ~TShowFooter() {
+            if (Show) F->SetVisible(true);
+        }
     } KeepFooter{FFloatingFooter.get(), Footer};
-    FFloatingFooter->SetVisible(false);
+    // Hiding takes the footer's row out of FixedFooters until it shows again;
+    // a hidden footer leaves FixedFooters alone.
+    if (Footer) FFloatingFooter->SetVisible(false);
     std::vector<std::pair<std::string, TObject*>> FooterCells;
     if (Insert) {
         r = RowCount();

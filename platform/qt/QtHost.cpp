@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QScreen>
+#include <QToolTip>
 #include <QTranslator>
 #include <cstdlib>
 
@@ -94,6 +95,8 @@ public:
     }
 
     void ShowMouseCursor(TCursor Cursor) override { ShowCursorOverMouseWindow(Cursor); }
+
+    void CancelHint() override { QToolTip::hideText(); }
 
     bool ScreenSize(TSize& Size) override
     {

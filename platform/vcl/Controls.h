@@ -281,6 +281,8 @@ public:
     // The window at Point (screen coordinates), nullptr over none of ours;
     // false keeps the headless answer.
     virtual bool WindowAt(const TPoint& Point, HWND& Wnd) { (void)Point; (void)Wnd; return false; }
+    // Hides the hint shown now, so that the next one is asked for again.
+    virtual void CancelHint() {}
 };
 // Installs Host (borrowed; nullptr: none) and returns the previous one.
 TMessageLoopHost* SetMessageLoopHost(TMessageLoopHost* Host);

@@ -567,6 +567,12 @@ void TApplication::ProcessMessages()
         DeliverPostedMessages();
 }
 
+void TApplication::CancelHint()
+{
+    if (TMessageLoopHost* host = MessageLoopHost())
+        host->CancelHint();
+}
+
 void TApplication::Run()
 {
     if (FMainForm)

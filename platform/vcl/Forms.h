@@ -255,6 +255,8 @@ public:
     // (or another character up to '.'), and the title as caption.
     void ShowException(const Exception& E);
     int MessageBox(const std::string& Text, const std::string& Caption, UINT Flags = MB_OK);
+    // Hides the hint window; the next hint shows for the control under the mouse anew.
+    void CancelHint();
     void Terminate() { FTerminated = true; }
     bool Terminated() const { return FTerminated; }
 

@@ -270,8 +270,8 @@ TEST(RezGridFill, FillsTheRangeAndRecalculatesTheFooter) {
 
 TEST(RezGridFill, AGridWithoutNormalRowsStaysButTheFooterIsRecalculated) {
     auto G = NewTable(3, 3);
+    G->FloatingFooter()->SetVisible(true);   // sets one footer row
     G->SetFixedFooters(2);
-    G->FloatingFooter()->SetVisible(true);
     G->GetCellProperties(1, 2)->SetCalcType(acCUSTOM);
     int Calls = 0;
     G->OnFooterCalc = [&](TObject*, int, int, std::string& V) {
