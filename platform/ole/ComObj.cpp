@@ -1,6 +1,7 @@
 // The process's automation servers: factories by ProgID, running instances,
 // and the switch that makes them absent.
 #include "ComObj.h"
+#include "XmlDom.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +17,9 @@ struct TRunning {
 };
 
 struct TRegistry {
+    // The platform's own components are there from the start.
+    TRegistry() { Factories["microsoft.xmldom"] = NewXmlDocument; }
+
     std::mutex Lock;
     std::map<std::string, TOleServerFactory> Factories;  // by lower-case ProgID
     std::vector<TRunning> Running;                       // oldest first

@@ -573,3 +573,48 @@ bool IsLatin1Text(std::string_view Utf8) {
         if (!Utf8Decode(Utf8, pos, ch) || ch > 0xFF) return false;
     return true;
 }
+
+// ---- Any character set ---------------------------------------------------------------
+
+std::string Utf8ToCharset(std::string_view Utf8, const std::string& Charset,
+                          const std::function<std::string(char32_t)>& Missing) {
+    iconv_t Cd = iconv_open(Charset.c_str(), "UTF-8");
+    if (Cd == reinterpret_cast<iconv_t>(-1)) throw ECodePageError("Unknown character set \"" + Charset + "\"");
+    struct TClose {
+        iconv_t Cd;
+        ~TClose() { iconv_close(Cd); }
+    } Closer{Cd};
+    std::string Out(Utf8.size() + 64, '\0');
+    std::size_t Used = 0;
+    // Converts In (nullptr: ends a shifted state) into Out after Used; the
+    // offset iconv refused, or npos.
+    const auto Run = [&](const char* In, std::size_t Length) {
+        char* Ip = const_cast<char*>(In);
+        std::size_t Il = Length;
+        for (;;) {
+            char* Op = Out.data() + Used;
+            std::size_t Ol = Out.size() - Used;
+            const std::size_t R = iconv(Cd, In ? &Ip : nullptr, In ? &Il : nullptr, &Op, &Ol);
+            Used = static_cast<std::size_t>(Op - Out.data());
+            if (R != static_cast<std::size_t>(-1)) return std::string_view::npos;
+            if (errno != E2BIG) return static_cast<std::size_t>(Ip - In);
+            Out.resize(Out.size() * 2 + 64);
+        }
+    };
+    std::size_t Pos = 0;
+    while (Pos < Utf8.size()) {
+        const std::size_t Bad = Run(Utf8.data() + Pos, Utf8.size() - Pos);
+        if (Bad == std::string_view::npos) break;
+        Pos += Bad;
+        std::size_t Next = Pos;
+        char32_t Ch;
+        if (!Utf8Decode(Utf8, Next, Ch)) RaiseInvalidUtf8(Utf8, Pos);
+        const std::string Instead = Missing(Ch);
+        if (Run(Instead.data(), Instead.size()) != std::string_view::npos)
+            throw ECodePageError(Charset + " cannot hold " + DescribeChar(Ch));
+        Pos = Next;
+    }
+    Run(nullptr, 0);
+    Out.resize(Used);
+    return Out;
+}

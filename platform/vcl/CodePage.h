@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,3 +66,12 @@ std::size_t Utf8Length(std::string_view Utf8);
 bool IsValidUtf8(std::string_view Utf8);
 // "U+301C \"〜\"": how error messages name a character.
 std::string DescribeChar(char32_t Ch);
+
+// ---- Any character set --------------------------------------------------------
+
+// UTF-8 -> the character set iconv knows by Charset ("ISO-8859-1",
+// "Shift_JIS", "UTF-16"...). Each character the set cannot hold is replaced
+// by Missing's text (ASCII), so nothing is dropped silently. An unknown set
+// or invalid UTF-8 raises ECodePageError.
+std::string Utf8ToCharset(std::string_view Utf8, const std::string& Charset,
+                          const std::function<std::string(char32_t)>& Missing);
