@@ -3,6 +3,7 @@
 // file (counter python_s). The cells have a few looks only, so the HTML style
 // list stays short however many cells share it.
 #include "RezGrid.h"
+#include "RoomTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,14 +18,8 @@ namespace {
 constexpr int Rows = 100000;
 constexpr int Cols = 10;
 
-const char* const Names[] = {"リビング", "キッチン", "トイレ", "浴室", "寝室", "納戸", "ホール", "玄関"};
-
 std::unique_ptr<TRezUzevirOraz> Table() {
-    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-    for (int r = 0; r < Rows; ++r)
-        for (int c = 0; c < Cols; ++c) G->SetGridCell(c, r, Names[(r + c) % 8] + std::to_string(r * 10 + c));
+    auto G = RoomTable(Rows, Cols);
     for (int r = 1; r < Rows; r += 7) G->SetFontStyles(2, r, TFontStyles{fsBold});
     for (int r = 1; r < Rows; r += 5) G->SetColors(3, r, clYellow);
     return G;

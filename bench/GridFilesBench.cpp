@@ -5,6 +5,7 @@
 // of calls with nothing queued).
 #include "Forms.h"
 #include "RezGrid.h"
+#include "RoomTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,16 +20,7 @@ namespace {
 constexpr int Rows = 100000;
 constexpr int Cols = 10;
 
-const char* const Names[] = {"リビング", "キッチン", "トイレ", "浴室", "寝室", "納戸", "ホール", "玄関"};
-
-std::unique_ptr<TRezUzevirOraz> Table() {
-    auto G = std::make_unique<TRezUzevirOraz>(nullptr);
-    G->SetColCount(Cols);
-    G->SetRowCount(Rows);
-    for (int r = 0; r < Rows; ++r)
-        for (int c = 0; c < Cols; ++c) G->SetGridCell(c, r, Names[(r + c) % 8] + std::to_string(r * 10 + c));
-    return G;
-}
+std::unique_ptr<TRezUzevirOraz> Table() { return RoomTable(Rows, Cols); }
 
 std::string TempName(const char* Suffix) {
     return (std::filesystem::temp_directory_path() / ("gridfilesbench-" + std::to_string(::getpid()) + Suffix))

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& Name) {
-    std::ifstream In(Name, std::ios::binary);
-    std::ostringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
 // The file as UTF-8 lines (it is CP932 with CR LF).
 std::vector<std::string> FileLines(const std::string& Name) {
     const std::string Text = Cp932ToUtf8(ReadAll(Name));
@@ -124,15 +117,13 @@ TEST(RezGridASCII, AppendingKeepsTheFileAndAddsTheTableAfterIt) {
 }
 
 TEST(RezGridASCII, AFailingCellLeavesTheOldFileTheCursorAndTheNotificationsClosed) {
-    struct TTable : TRezUzevirOraz {
-        using TRezUzevirOraz::TRezUzevirOraz;
-        std::vector<std::pair<int, int>> Seen;
+    struct TTable : TExportWatchTable {
+        using TExportWatchTable::TExportWatchTable;
         bool Fail = false;
         std::string SaveCell(int ACol, int ARow) override {
             if (Fail && ARow == 1 && Seen.size() > 1) throw EConvertError("no text");
             return TRezUzevirOraz::SaveCell(ACol, ARow);
         }
-        void ExportNotification(TGridExportState State, int ARow) override { Seen.push_back({State, ARow}); }
     } G(nullptr);
     G.SetColCount(2);
     G.SetRowCount(2);

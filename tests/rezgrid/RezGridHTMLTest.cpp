@@ -58,15 +58,6 @@ std::string TextOf(const std::string& Td) {
     return Td.substr(Open + 1, Close - Open - 1);
 }
 
-std::string ReadAll(const std::string& Name) {
-    std::ifstream In(Name, std::ios::binary);
-    std::ostringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
-void WriteAll(const std::string& Name, const std::string& Bytes) { std::ofstream(Name, std::ios::binary) << Bytes; }
-
 }  // namespace
 
 TEST(RezGridHTML, TwoByTwoGivesAHeaderRowOnTheFixedColourAndOneBodyRow) {
@@ -294,11 +285,7 @@ TEST(RezGridHTML, WidthsPrefixSuffixTableStyleAndXHTMLFrame) {
 }
 
 TEST(RezGridHTML, ExportNotificationsBracketTheBodyRows) {
-    struct TTable : TRezUzevirOraz {
-        using TRezUzevirOraz::TRezUzevirOraz;
-        std::vector<std::pair<int, int>> Seen;
-        void ExportNotification(TGridExportState State, int ARow) override { Seen.push_back({State, ARow}); }
-    } G(nullptr);
+    TExportWatchTable G(nullptr);
     G.SetColCount(2);
     G.SetRowCount(3);
     G.SetFixedRows(1);

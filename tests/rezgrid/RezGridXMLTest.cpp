@@ -19,15 +19,6 @@ namespace {
 
 using TRows = std::vector<std::vector<std::string>>;
 
-std::string ReadAll(const std::string& Name) {
-    std::ifstream In(Name, std::ios::binary);
-    std::ostringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
-void WriteAll(const std::string& Name, const std::string& Bytes) { std::ofstream(Name, std::ios::binary) << Bytes; }
-
 std::unique_ptr<TRezUzevirOraz> Table(const TRows& Rows, int FixedRows = 0) {
     auto G = NewPlainTable(int(Rows[0].size()), int(Rows.size()), FixedRows, 0);
     for (std::size_t r = 0; r < Rows.size(); ++r)
@@ -298,11 +289,7 @@ TEST(RezGridXML, NamesAndTextsXMLCannotCarryStopTheSaveBeforeTheFile) {
 }
 
 TEST(RezGridXML, WriterNotifiesEachRow) {
-    struct TTable : TRezUzevirOraz {
-        using TRezUzevirOraz::TRezUzevirOraz;
-        std::vector<std::pair<int, int>> Seen;
-        void ExportNotification(TGridExportState State, int ARow) override { Seen.push_back({State, ARow}); }
-    } G(nullptr);
+    TExportWatchTable G(nullptr);
     G.SetColCount(2);
     G.SetRowCount(3);
     G.SetFixedRows(1);
