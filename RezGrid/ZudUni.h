@@ -1,16 +1,19 @@
 // Unicode text for the grid's editors: a list of UTF-16 strings with an
-// 8-bit view of it, and the Unicode edit and memo. The controls keep their
-// text in the class library's UTF-8 and show it in native Unicode widgets;
-// what they add is the wide view (Text, SelText as UTF-16) and the key-press
-// rule of the Unicode editors: a character above U+00FF reaches OnKeyPress
-// as character 255, and the control still types the real character.
+// 8-bit view of it, and the Unicode edit, memo, combo box and edit-button.
+// The controls keep their text in the class library's UTF-8 and show it in
+// native Unicode widgets; what they add is the wide view (Text, SelText as
+// UTF-16) and the key-press rule of the Unicode editors: a character above
+// U+00FF reaches OnKeyPress as character 255, and the control still types
+// the real character.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "Classes.h"
+#include "CodePage.h"
 #include "Grids.h"
+#include "Rzgedit.h"
 #include "StdCtrls.h"
 
 using WideString = std::u16string;
@@ -145,17 +148,28 @@ void WideSetWindowText(TControl* Control, const WideString& Text);
 // handler sees 255 and the real character goes on unless it was replaced.
 void WideKeyPress(wchar_t& Key, const std::function<void(wchar_t&)>& Handler);
 
-class TCustomUNIEdit : public TCustomEdit {
+// The wide view of an edit of the class library: Text and SelText as UTF-16,
+// and the key-press rule above.
+template <class TEditBase>
+class TUniEditOf : public TEditBase {
 public:
-    explicit TCustomUNIEdit(TComponent* AOwner);
+    explicit TUniEditOf(TComponent* AOwner) : TEditBase(AOwner) { this->Font()->SetCharset(255); }
     WideString Text() const { return WideGetWindowText(this); }
     void SetText(const WideString& Value) { WideSetWindowText(this, Value); }
-    WideString SelText() const;
+    WideString SelText() const { return Utf8ToUtf16(TEditBase::SelText()); }
     // Replaces the selection (not undoable).
-    void SetSelText(const WideString& Value);
+    void SetSelText(const WideString& Value) { TEditBase::SetSelText(Utf16ToUtf8(Value)); }
 
 protected:
-    void KeyPress(wchar_t& Key) override;
+    void KeyPress(wchar_t& Key) override
+    {
+        WideKeyPress(Key, [this](wchar_t& K) { TEditBase::KeyPress(K); });
+    }
+};
+
+class TCustomUNIEdit : public TUniEditOf<TCustomEdit> {
+public:
+    using TUniEditOf::TUniEditOf;
 };
 
 class TZudUniEdit : public TCustomUNIEdit {
@@ -308,4 +322,13 @@ private:
 class TRZGUniComboBox : public TRZGUniCustomCombo {
 public:
     using TRZGUniCustomCombo::TRZGUniCustomCombo;
+};
+
+// ---- Unicode edit-button --------------------------------------------------------------------
+
+// The edit-button (F4 and the embedded button raise OnClickBtn, a locked
+// editor takes no typing) holding wide text, which starts empty.
+class TZudUniEditBtn : public TUniEditOf<TZudEditBtn> {
+public:
+    explicit TZudUniEditBtn(TComponent* AOwner);
 };

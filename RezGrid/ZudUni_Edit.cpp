@@ -1,4 +1,4 @@
-// The Unicode edit and memo.
+// The Unicode edit, memo and edit-button.
 #include "ZudUni.h"
 
 #include "CodePage.h"
@@ -23,28 +23,6 @@ void WideKeyPress(wchar_t& Key, const std::function<void(wchar_t&)>& Handler)
     // Left at 255: the handler let the character pass. Cleared: it took it.
     if (typed > 255 && Key == 255)
         Key = typed;
-}
-
-// ---- TCustomUNIEdit ---------------------------------------------------------------------
-
-TCustomUNIEdit::TCustomUNIEdit(TComponent* AOwner) : TCustomEdit(AOwner)
-{
-    Font()->SetCharset(255);
-}
-
-WideString TCustomUNIEdit::SelText() const
-{
-    return Utf8ToUtf16(TCustomEdit::SelText());
-}
-
-void TCustomUNIEdit::SetSelText(const WideString& Value)
-{
-    TCustomEdit::SetSelText(Utf16ToUtf8(Value));
-}
-
-void TCustomUNIEdit::KeyPress(wchar_t& Key)
-{
-    WideKeyPress(Key, [this](wchar_t& K) { TCustomEdit::KeyPress(K); });
 }
 
 // ---- TZudUniCustomMemo ------------------------------------------------------------------
@@ -102,4 +80,11 @@ void TZudUniCustomMemo::Dispatch(TMessage& Message)
         if (!FWantReturns)
             Message.Result &= ~LRESULT(DLGC_WANTALLKEYS);
     }
+}
+
+// ---- TZudUniEditBtn ---------------------------------------------------------------------
+
+TZudUniEditBtn::TZudUniEditBtn(TComponent* AOwner) : TUniEditOf(AOwner)
+{
+    TControl::SetText(std::string());
 }

@@ -363,17 +363,9 @@ void TWideStrings::SetCommaText(const WideString& Value)
 
 WideString TWideStrings::GetTextStr() const
 {
-    const int n = GetCount();
-    std::vector<WideString> items(std::size_t(n > 0 ? n : 0));
-    std::size_t size = 0;
-    for (int i = 0; i < n; ++i) {
-        items[std::size_t(i)] = Get(i);
-        size += items[std::size_t(i)].size() + 2;
-    }
     WideString out;
-    out.reserve(size);
-    for (const WideString& s : items) {
-        out += s;
+    for (int i = 0; i < GetCount(); ++i) {
+        out += Get(i);
         out += u"\r\n";
     }
     return out;

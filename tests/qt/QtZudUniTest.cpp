@@ -1,7 +1,10 @@
 // The Unicode controls on their real widgets: Japanese typed and committed
 // by the input method as a person does, with the events logged in order.
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 
 #include "CodePage.h"
@@ -120,4 +123,139 @@ TEST_F(QtZudUni, TheMemoIsATextWidgetThatWrapsOnlyWhenAsked)
     TypeText(text, QString::fromUtf8("語"));
     ASSERT_TRUE(WaitFor([&] { return f.Memo->Text() == u"一行目\r\n二行目語"; }));
     EXPECT_EQ(f.Take(), (TLog{"OnKeyPress 255"}));
+}
+
+namespace {
+
+struct TComboForm {
+    TForm* Form = new TForm(nullptr);
+    TRZGUniComboBox* Combo = new TRZGUniComboBox(Form);
+    TZudUniEditBtn* EditBtn = new TZudUniEditBtn(Form);
+    TLog Log;
+
+    TComboForm()
+    {
+        Form->SetCaption("Unicode combo");
+        Form->SetBounds(100, 100, 360, 200);
+        Form->SetColor(clBtnFace);
+        Combo->SetParent(Form);
+        Combo->SetBounds(16, 12, 180, 22);
+        for (const char16_t* s : {u"居間", u"浴室", u"トイレ", u"台所"})
+            Combo->Items()->Add(s);
+        Combo->OnClick = [this](TObject*) { Log.push_back("OnClick " + Utf16ToUtf8(Combo->Text())); };
+        Combo->OnChange = [this](TObject*) { Log.push_back("OnChange " + Utf16ToUtf8(Combo->Text())); };
+        Combo->OnKeyPress = [this](TObject*, wchar_t& Key) { Log.push_back("OnKeyPress " + std::to_string(int(Key))); };
+        EditBtn->SetParent(Form);
+        EditBtn->SetBounds(16, 60, 180, 22);
+        EditBtn->SetButtonCaption("...");
+        EditBtn->SetText(u"換気扇 ＦＹ");
+        EditBtn->OnClickBtn = [this](TObject*) { Log.push_back("OnClickBtn"); };
+    }
+    ~TComboForm() { delete Form; }
+    TLog Take()
+    {
+        TLog out;
+        out.swap(Log);
+        return out;
+    }
+};
+
+QAbstractItemView* OpenList(TComboForm& F)
+{
+    F.Combo->SetDroppedDown(true);
+    auto* combo = Native<QComboBox>(F.Combo);
+    if (!combo || !WaitFor([&] { return combo->view()->isVisible(); }))
+        return nullptr;
+    return combo->view();
+}
+
+void ClickItem(QAbstractItemView* View, int Row)
+{
+    const QRect r = View->visualRect(View->model()->index(Row, 0));
+    QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+}  // namespace
+
+TEST_F(QtZudUni, ChoosingAnItemWithTheMouseSetsTheTextThenClicksThenChanges)
+{
+    TComboForm f;
+    ShowActive(f.Form);
+    QAbstractItemView* view = OpenList(f);
+    ASSERT_NE(view, nullptr);
+    f.Take();
+    ClickItem(view, 1);
+    ASSERT_TRUE(WaitFor([&] { return !f.Combo->DroppedDown(); }));
+    EXPECT_EQ(f.Take(), (TLog{"OnClick 浴室", "OnChange 浴室"}));
+    EXPECT_EQ(f.Combo->Text(), u"浴室");
+
+    // Esc on the open list closes it and goes no further.
+    view = OpenList(f);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return !view->isVisible() && !f.Combo->DroppedDown(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(f.Take(), TLog{});
+    EXPECT_EQ(f.Combo->Text(), u"浴室");
+    EXPECT_TRUE(f.Form->Visible());
+}
+
+TEST_F(QtZudUni, AHandlerThatThrowsInsideTheListIsShownOnce)
+{
+    TComboForm f;
+    ShowActive(f.Form);
+    f.Combo->OnChange = [](TObject*) { throw Exception("部屋が選べません"); };
+    QAbstractItemView* view = OpenList(f);
+    ASSERT_NE(view, nullptr);
+    ClickItem(view, 2);
+    ASSERT_TRUE(WaitFor([&] { return !f.Combo->DroppedDown(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_NE(Boxes.Shown[0].Request.Text.find("部屋が選べません"), std::string::npos);
+    EXPECT_EQ(f.Combo->Text(), u"トイレ");
+}
+
+TEST_F(QtZudUni, TheEditButtonTypesJapaneseAndItsButtonReports)
+{
+    TComboForm f;
+    ShowActive(f.Form);
+    auto* line = Native<QLineEdit>(f.EditBtn);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QString::fromUtf8("換気扇 ＦＹ"));
+    f.EditBtn->OnKeyPress = [&](TObject*, wchar_t& Key) { f.Log.push_back("OnKeyPress " + std::to_string(int(Key))); };
+    f.EditBtn->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return line->hasFocus(); }));
+    line->end(false);
+    TypeText(line, QString::fromUtf8("型"));
+    ASSERT_TRUE(WaitFor([&] { return f.EditBtn->Text() == u"換気扇 ＦＹ型"; }));
+    QTest::keyClick(line, Qt::Key_F4);
+    EXPECT_EQ(f.Take(), (TLog{"OnKeyPress 255", "OnClickBtn"}));
+}
+
+TEST_F(QtZudUni, ScreenshotOfAnOpenComboAndAnEditButton)
+{
+    TComboForm f;
+    ShowActive(f.Form);
+    f.Combo->SetText(u"居間");
+    QAbstractItemView* view = OpenList(f);
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    // The form and the open list, each as Qt draws it, side by side.
+    const QImage form = WindowWidgetOf(f.Form)->grab().toImage();
+    const QImage list = view->window()->grab().toImage();
+    QImage shot(form.width() + list.width(), std::max(form.height(), list.height()), QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    QPainter p(&shot);
+    p.drawImage(0, 0, form);
+    p.drawImage(form.width(), 0, list);
+    p.end();
+    ASSERT_TRUE(shot.save(QtOutputDir() + "/unicode-editors.png"));
+    // The list shows the wide items as they are.
+    QStringList shown;
+    for (int i = 0; i < view->model()->rowCount(); ++i)
+        shown << view->model()->index(i, 0).data().toString();
+    EXPECT_EQ(shown, QStringList({QString::fromUtf8("居間"), QString::fromUtf8("浴室"), QString::fromUtf8("トイレ"),
+                                  QString::fromUtf8("台所")}));
+    f.Combo->SetDroppedDown(false);
+    QApplication::processEvents();
 }

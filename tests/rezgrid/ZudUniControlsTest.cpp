@@ -1,5 +1,6 @@
-// The Unicode edit and memo headless: wide text and selection, the key-press
-// rule for characters above U+00FF, window recreation and the memo's style.
+// The Unicode edit, memo and edit-button headless: wide text and selection,
+// the key-press rule for characters above U+00FF, window recreation, the
+// memo's style and the edit-button's keys and button.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "CodePage.h"
+#include "EditorControlsUtil.h"
 #include "Forms.h"
 #include "ZudUni.h"
 
@@ -153,6 +155,45 @@ TEST(ZudUniMemo, DialogCodeFollowsWantsTabsAndWantsReturns)
         EXPECT_EQ((code & DLGC_WANTALLKEYS) != 0, c.WantAllKeys) << c.Tabs << c.Returns;
         EXPECT_TRUE(code & DLGC_WANTCHARS);
     }
+}
+
+// ---- Edit-button -----------------------------------------------------------------------
+
+TEST(ZudUniEditBtn, StartsEmptyAndKeepsTheEditButtonsRulesOnWideText)
+{
+    TEditorHost h;
+    auto* e = h.Add(new TZudUniEditBtn(h.Form.get()));
+    EXPECT_EQ(e->Text(), u"");
+    EXPECT_EQ(e->Font()->Charset(), 255);
+    std::vector<TObject*> clicks;
+    std::vector<int> pressed;
+    e->OnClickBtn = [&](TObject* Sender) { clicks.push_back(Sender); };
+    e->OnKeyPress = [&](TObject*, wchar_t& Key) { pressed.push_back(int(Key)); };
+
+    e->Perform(WM_CHAR, WPARAM(u'風'), 0);
+    e->Perform(WM_CHAR, WPARAM(u'量'), 0);
+    EXPECT_EQ(e->Text(), u"風量");
+    EXPECT_EQ(pressed, (std::vector<int>{255, 255}));
+    e->SetSelStart(1);
+    e->SetSelLength(1);
+    EXPECT_EQ(e->SelText(), u"量");
+    e->SetSelText(u"𠮷");
+    EXPECT_EQ(e->Text(), u"風𠮷");
+
+    // Locked: no typing and no key-press event, but F4 still clicks.
+    e->SetEditorEnabled(false);
+    e->Perform(WM_CHAR, WPARAM(u'量'), 0);
+    EXPECT_EQ(e->Text(), u"風𠮷");
+    EXPECT_EQ(pressed.size(), 2u);
+    e->Perform(WM_KEYDOWN, VK_F4, 0);
+    // The embedded button reports its holder.
+    const LPARAM at = MAKELPARAM(5, 5);
+    e->Button()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    e->Button()->Perform(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(clicks, (std::vector<TObject*>{e, e->Button()}));
+
+    e->RecreateWnd();
+    EXPECT_EQ(e->Text(), u"風𠮷");
 }
 
 }  // namespace
