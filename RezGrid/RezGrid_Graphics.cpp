@@ -77,7 +77,7 @@ void DrawTheme(HTHEME Theme, TCanvas* C, int Part, int State, const TRect& R) {
 
 void CloseTheme(HTHEME Theme) { ThemeFunctions().CloseThemeData(Theme); }
 
-bool IsCheckKind(TCellType T) {
+bool IsCheckType(TCellType T) {
     return T == ctCheckBox || T == ctDataCheckBox || T == ctVirtCheckBox || T == ctRowCheckBox;
 }
 
@@ -134,7 +134,7 @@ void TRezUzevirOraz::DrawCellGraphic(TCanvas* C, const TRect& Cell, const TCellP
     if (!RightSet) GR = GL + GW;
 
     TCellVAlign VA = Info.GraphicVAlign;
-    if (IsCheckKind(Kind) && Info.VAlign != VAlignment())
+    if (IsCheckType(Kind) && Info.VAlign != VAlignment())
         VA = Info.VAlign == vtaTop ? vaTop : Info.VAlign == vtaBottom ? vaBottom : vaCenter;
     int GT = T + 1, GB = 0;
     switch (VA) {
@@ -164,7 +164,7 @@ void TRezUzevirOraz::DrawCellGraphic(TCanvas* C, const TRect& Cell, const TCellP
     const int RC = Info.RealCol, Row = Info.Row;
     const bool Selected = Info.State.Contains(gdSelected) && !Info.State.Contains(gdFixed);
 
-    if (IsCheckKind(Kind)) {
+    if (IsCheckType(Kind)) {
         const bool Data = Kind != ctCheckBox;
         if (Info.HAlign == taRightJustify) GL = Data ? Rt - GW - 1 : Rt - TW - GW - 1;
         else if (Info.HAlign == taCenter)

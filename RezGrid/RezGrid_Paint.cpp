@@ -10,7 +10,7 @@
 
 namespace {
 
-void Line(TCanvas* C, int X1, int Y1, int X2, int Y2) {
+void PaintLine(TCanvas* C, int X1, int Y1, int X2, int Y2) {
     C->MoveTo(X1, Y1);
     C->LineTo(X2, Y2);
 }
@@ -173,7 +173,7 @@ void TRezUzevirOraz::DrawFixedGradient(TCanvas* C, int ACol, int ARow, TRect& R)
         }
         if (DropDown) {
             C->Pen()->SetColor(FFixedCellDown ? FLookGradDownBorder : FLookGradHoverBorder);
-            Line(C, G.Right - 16, G.Top, G.Right - 16, G.Bottom);
+            PaintLine(C, G.Right - 16, G.Top, G.Right - 16, G.Bottom);
             DrawTriangle(C, G.Right - 8, G.Top + 8, clBlack);
             R.Right -= 16;
         }
@@ -203,7 +203,7 @@ void TRezUzevirOraz::DrawListViewHeader(TCanvas* C, int ACol, int ARow, const TR
             DrawThemeBackground(Theme, C, HP_HEADERITEM, Over && FFixedCellDown ? HIS_PRESSED : Over ? HIS_HOT : HIS_NORMAL, G);
             CloseThemeData(Theme);
             C->Pen()->SetColor(clWhite);
-            Line(C, G.Left, G.Top, G.Right, G.Top);
+            PaintLine(C, G.Left, G.Top, G.Right, G.Top);
             return;
         }
     }
@@ -229,7 +229,7 @@ void TRezUzevirOraz::DrawFixedEdges(TCanvas* C, int ACol, TRect R, bool Fixed) {
         const TColor Dark = DarkenColor(FixedColor());
         if (O.Contains(goFixedHorzLine)) {
             C->Pen()->SetColor(Dark);
-            Line(C, R.Left, R.Bottom - 1, R.Right - 1, R.Bottom - 1);
+            PaintLine(C, R.Left, R.Bottom - 1, R.Right - 1, R.Bottom - 1);
             C->Pen()->SetColor(clWhite);
             C->MoveTo(R.Right, R.Top + 1);
             C->LineTo(R.Left + 1, R.Top + 1);
@@ -237,21 +237,21 @@ void TRezUzevirOraz::DrawFixedEdges(TCanvas* C, int ACol, TRect R, bool Fixed) {
         }
         if (FLook == glSoft && O.Contains(goFixedVertLine)) {
             C->Pen()->SetColor(Dark);
-            Line(C, R.Right - 2, R.Top, R.Right - 2, R.Bottom - 1);
+            PaintLine(C, R.Right - 2, R.Top, R.Right - 2, R.Bottom - 1);
             C->Pen()->SetColor(clWhite);
-            Line(C, R.Right - 1, R.Top, R.Right - 1, R.Bottom - 1);
+            PaintLine(C, R.Right - 1, R.Top, R.Right - 1, R.Bottom - 1);
         }
     }
     if (FFixedRightCols > 0 && ACol >= ColCount() - FFixedRightCols && FFlat && FLook != glClassic) {
         C->Pen()->SetColor(clGray);
         C->Pen()->SetWidth(1);
         if (O.Contains(goFixedHorzLine)) {
-            Line(C, R.Left - 1, R.Top - 1, R.Right + 1, R.Top - 1);
-            Line(C, R.Left - 1, R.Bottom + 1, R.Right + 1, R.Bottom + 1);
+            PaintLine(C, R.Left - 1, R.Top - 1, R.Right + 1, R.Top - 1);
+            PaintLine(C, R.Left - 1, R.Bottom + 1, R.Right + 1, R.Bottom + 1);
         }
         if (O.Contains(goFixedVertLine)) {
-            Line(C, R.Left - 1, R.Top - 1, R.Left - 1, R.Bottom + 1);
-            Line(C, R.Right + 1, R.Top - 1, R.Right + 1, R.Bottom + 1);
+            PaintLine(C, R.Left - 1, R.Top - 1, R.Left - 1, R.Bottom + 1);
+            PaintLine(C, R.Right + 1, R.Top - 1, R.Right + 1, R.Bottom + 1);
         }
     }
 }
@@ -267,17 +267,17 @@ void TRezUzevirOraz::DrawNodeLines(TCanvas* C, int ARow, const TRect& R) {
     const int Mid = R.Top + (R.Bottom - R.Top) / 2;
     const int Level = GetNodeLevel(ARow);
     // The full tree's stroke runs on to the cell's right edge, not past it.
-    if (Level > 0) Line(C, X, Mid, FCellNode->ShowTreeFull() ? R.Right : Left + 4, Mid);
+    if (Level > 0) PaintLine(C, X, Mid, FCellNode->ShowTreeFull() ? R.Right : Left + 4, Mid);
     switch (GetNodeSpanType(ARow)) {
-    case 1: Line(C, X, R.Top, X, Mid); break;
-    case 2: Line(C, X, R.Top, X, R.Bottom + 4); break;
+    case 1: PaintLine(C, X, R.Top, X, Mid); break;
+    case 2: PaintLine(C, X, R.Top, X, R.Bottom + 4); break;
     default: break;
     }
     for (int i = 1; i <= Level; ++i) {
         const int Xi = X - i * Indent;
-        Line(C, Xi, R.Top, Xi, Mid);
+        PaintLine(C, Xi, R.Top, Xi, Mid);
         if (ARow < RowCount() - 1 && GetNodeLevel(ARow + 1) != 0) C->LineTo(Xi, R.Bottom + 4);
-        else if (Level > i) Line(C, Xi, Mid, Xi + Indent, Mid);
+        else if (Level > i) PaintLine(C, Xi, Mid, Xi + Indent, Mid);
     }
     C->Pen()->SetStyle(psSolid);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const NoFloat = "Cell does not contain a float value";
+const char* const NotAFloat = "Cell does not contain a float value";
 
 // Rounding half to even.
 int RoundEven(double V) { return int(std::nearbyint(V)); }
@@ -57,7 +57,7 @@ double TRezUzevirOraz::ColumnStat(int ACol, int FromRow, int ToRow, TStatKind Ki
         Seeded = true;
     }
     ExportNotification(esExportDone, -1);
-    if (!Seeded && Kind != TStatKind::Sum) throw EZozUruvIrado(NoFloat);
+    if (!Seeded && Kind != TStatKind::Sum) throw EZozUruvIrado(NotAFloat);
     return Result;
 }
 
@@ -96,7 +96,7 @@ double TRezUzevirOraz::RowStat(int ARow, int FromCol, int ToCol, TStatKind Kind)
             Result = V;
         Seeded = true;
     }
-    if (!Seeded && Kind != TStatKind::Sum) throw EZozUruvIrado(NoFloat);
+    if (!Seeded && Kind != TStatKind::Sum) throw EZozUruvIrado(NotAFloat);
     return Result;
 }
 

@@ -17,7 +17,7 @@ namespace {
 unsigned AlignFlag(TAlignment A) { return A == taRightJustify ? DT_RIGHT : A == taCenter ? DT_CENTER : DT_LEFT; }
 unsigned VAlignFlag(TVAlignment V) { return V == vtaCenter ? DT_VCENTER : V == vtaBottom ? DT_BOTTOM : DT_TOP; }
 
-void Line(TCanvas* C, int X1, int Y1, int X2, int Y2) {
+void TextLine(TCanvas* C, int X1, int Y1, int X2, int Y2) {
     C->MoveTo(X1, Y1);
     C->LineTo(X2, Y2);
 }
@@ -167,10 +167,10 @@ void TRezUzevirOraz::DrawCellText(TCanvas* C, TRect R, TCellPaintInfo& Info) {
         const int GW = GridLineWidth();
         C->Pen()->SetColor(clBlack);
         C->Pen()->SetWidth(2);
-        if (ACol == Sel.Left) Line(C, R.Left, R.Top, R.Left, R.Bottom + GW);
-        if (ACol == Sel.Right) Line(C, R.Right + GW - 1, R.Top, R.Right + GW - 1, R.Bottom + GW);
-        if (ARow == Sel.Top) Line(C, R.Left, R.Top, R.Right + GW, R.Top);
-        if (ARow == Sel.Bottom) Line(C, R.Left, R.Bottom + GW - 1, R.Right + GW, R.Bottom + GW - 1);
+        if (ACol == Sel.Left) TextLine(C, R.Left, R.Top, R.Left, R.Bottom + GW);
+        if (ACol == Sel.Right) TextLine(C, R.Right + GW - 1, R.Top, R.Right + GW - 1, R.Bottom + GW);
+        if (ARow == Sel.Top) TextLine(C, R.Left, R.Top, R.Right + GW, R.Top);
+        if (ARow == Sel.Bottom) TextLine(C, R.Left, R.Bottom + GW - 1, R.Right + GW, R.Bottom + GW - 1);
         if (FSelectionResizer && ACol == Sel.Right && ARow == Sel.Bottom) {
             C->Brush()->SetColor(clBlack);
             C->FillRect(TRect(R.Right - 4, R.Bottom - 4, R.Right + GW, R.Bottom + GW));

@@ -4,7 +4,7 @@ namespace {
 
 TThemeFunctions Functions;
 bool Loaded = false;
-int Starts = 0;
+int ThemeStarts = 0;
 
 TThemeProc Proc(const std::string& Name) {
     if (Name == "OpenThemeData") return reinterpret_cast<TThemeProc>(&::OpenThemeData);
@@ -66,9 +66,9 @@ void SetThemeLibrary(TThemeLibrary L) { Library() = std::move(L); }
 void ResetThemeLibrary() { Library() = SystemLibrary(); }
 
 void VozIDOZStart() {
-    if (Starts++ == 0) BindThemeLibrary();
+    if (ThemeStarts++ == 0) BindThemeLibrary();
 }
 
 void VozIDOZEnd() {
-    if (Starts > 0 && --Starts == 0) UnbindThemeLibrary();
+    if (ThemeStarts > 0 && --ThemeStarts == 0) UnbindThemeLibrary();
 }

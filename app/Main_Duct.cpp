@@ -145,7 +145,7 @@ void TForm1::PrepareDuctPressureLoss(int Row)
 
 namespace {
 
-const char* const Flag = "○";
+const char* const DuctMark = "○";
 const char* const DuctStep = "ダクト設計";
 
 // Shows the progress window for one calculation and hides it however the
@@ -232,8 +232,8 @@ void TForm1::InitDuctStep(bool fresh)
         int r = 1;
         for (int i = 1; i < house->RowCount(); i++) {
             const std::string habitable = house->GetCellEx(6, i);
-            if (house->GetCellEx(1, i).empty() || house->GetCellEx(5, i) != Flag ||
-                !(habitable.empty() || habitable == " ") || house->GetCellEx(7, i) == Flag)
+            if (house->GetCellEx(1, i).empty() || house->GetCellEx(5, i) != DuctMark ||
+                !(habitable.empty() || habitable == " ") || house->GetCellEx(7, i) == DuctMark)
                 continue;
             duct->AddCheckBox(0, r, false, false);
             duct->SetCellEx(1, r, house->GetCellEx(0, i));
@@ -317,7 +317,7 @@ void TForm1::RezUzevirOraz8GetEditorType(TObject*, int ACol, int, TEditorType& A
         TRezUzevirOraz* fans = RezUzevirOraz15;
         for (int r = 1; r < fans->RowCount(); r++) {
             const std::string kind = fans->GetCellEx(3, r);
-            if (fans->GetCellEx(11, r) == Flag && (kind == "FS2" || kind == "FS6"))
+            if (fans->GetCellEx(11, r) == DuctMark && (kind == "FS2" || kind == "FS6"))
                 items.push_back(fans->GetCellEx(2, r));
         }
     } else if (ACol == 6) {
@@ -325,7 +325,7 @@ void TForm1::RezUzevirOraz8GetEditorType(TObject*, int ACol, int, TEditorType& A
     } else if (ACol == 7) {
         TRezUzevirOraz* ducts = RezUzevirOraz22;
         for (int r = 1; r < ducts->RowCount(); r++)
-            if (ducts->GetCellEx(3, r) == Flag)
+            if (ducts->GetCellEx(3, r) == DuctMark)
                 items.push_back(ducts->GetCellEx(1, r));
     } else {
         return;

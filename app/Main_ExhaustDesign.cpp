@@ -35,9 +35,9 @@ void WriteExhaustTable(TRezUzevirOraz* grid, const TTable& table)
                 grid->SetCellEx(c, r, table.Cell(c, r));
 }
 
-TPlan PlanOf(const TForm1& form)
+ExhaustCalc::TPlan PlanOf(const TForm1& form)
 {
-    TPlan plan;
+    ExhaustCalc::TPlan plan;
     plan.PlanType = form.FPlanTypeFlag;
     plan.FanUpType = form.FFanUpType;
     plan.S = form.FDesignSupplyVolume;
@@ -198,7 +198,7 @@ void TForm1::AutoCalcExhaustFans(int col, int row)
 void TForm1::CheckExhaustTotals()
 {
     const TTable table = ReadExhaustTable(RezUzevirOraz10);
-    const TPlan plan = PlanOf(*this);
+    const ExhaustCalc::TPlan plan = PlanOf(*this);
     const TSum sum = SumTable(table, plan, [this](const std::string& model) { return ExhaustPairAirflows(model); });
     if (sum.SensorRead)
         FFanUnitAirflow = sum.LastSensor;

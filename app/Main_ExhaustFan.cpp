@@ -14,9 +14,9 @@
 
 namespace {
 
-const char* const Circle = "○";
-const char* const StepName = "排気ファン設計";
-constexpr int FirstRow = ExhaustCalc::FirstDataRow;
+const char* const ExhaustMark = "○";
+const char* const ExhaustStepName = "排気ファン設計";
+constexpr int ExhaustFirstRow = ExhaustCalc::FirstDataRow;
 
 TLabel* PageLabel(TForm1* Form, const char* Name, const std::string& Caption, int Left, int Top, int Width,
                   TColor Color, bool Visible)
@@ -148,7 +148,7 @@ void TForm1::InitExhaustFanStep(bool fresh)
         // The data rows; the page's show writes the headers. A grown table
         // goes back to its laid-out size for the new design.
         TRezUzevirOraz* fans = RezUzevirOraz10;
-        ClearTableFrom(fans, 0, FirstRow);
+        ClearTableFrom(fans, 0, ExhaustFirstRow);
         fans->SetRowCountEx(ExhaustCalc::MinRowCount);
 
         ExhaustCalc::TPlan plan;
@@ -232,7 +232,7 @@ void TForm1::ComboBox8DropDown(TObject*)
         TRezUzevirOraz* colours = RezUzevirOraz23;
         if (kind == "3" || kind == "2") {
             for (int r = 1; r < colours->GetRowCountEx(); ++r)
-                if (colours->GetCellEx(6, r) == Circle && (kind == "3" || colours->GetCellEx(8, r) == Circle))
+                if (colours->GetCellEx(6, r) == ExhaustMark && (kind == "3" || colours->GetCellEx(8, r) == ExhaustMark))
                     names.push_back(colours->GetCellEx(1, r));
         } else {
             names.push_back("-");
@@ -267,8 +267,8 @@ void FillUpFanList(TForm1* Form, TComboBox* Combo, int FlagCol, bool& Editable)
     std::vector<std::string> names;
     TRezUzevirOraz* master = Form->RezUzevirOraz15;
     for (int r = 0; r < master->GetRowCountEx(); ++r)
-        if (master->GetCellEx(9, r) == Circle && master->GetCellEx(11, r) == Circle &&
-            master->GetCellEx(FlagCol, r) == Circle && SwitchFits(Form->FFanSwitch, master->GetCellEx(13, r)))
+        if (master->GetCellEx(9, r) == ExhaustMark && master->GetCellEx(11, r) == ExhaustMark &&
+            master->GetCellEx(FlagCol, r) == ExhaustMark && SwitchFits(Form->FFanSwitch, master->GetCellEx(13, r)))
             names.push_back(master->GetCellEx(2, r));
     Editable = !names.empty();
     if (names.empty()) {
@@ -281,7 +281,7 @@ void FillUpFanList(TForm1* Form, TComboBox* Combo, int FlagCol, bool& Editable)
 void SizeModelColumn(TRezUzevirOraz* Fans, int Col, const std::string& Model)
 {
     const int size = Model.find("＋") != std::string::npos ? 6 : 9;
-    for (int r = FirstRow; r < Fans->GetRowCountEx(); ++r)
+    for (int r = ExhaustFirstRow; r < Fans->GetRowCountEx(); ++r)
         Fans->SetFontSizes(Col, r, size);
 }
 
@@ -405,13 +405,13 @@ void TForm1::RezUzevirOraz10GetEditorType(TObject*, int ACol, int ARow, TEditorT
         TRezUzevirOraz* house = RezUzevirOraz3;
         for (int r = 1; r < house->GetRowCountEx(); ++r)
             if (!house->GetCellEx(1, r).empty() && house->GetCellEx(7, r).empty() &&
-                house->GetCellEx(5, r) == Circle && house->GetCellEx(6, r) != Circle)
+                house->GetCellEx(5, r) == ExhaustMark && house->GetCellEx(6, r) != ExhaustMark)
                 items.push_back(house->GetCellEx(0, r) + house->GetCellEx(1, r));
     } else if (ACol == 1) {
         TRezUzevirOraz* master = RezUzevirOraz15;
         for (int r = 1; r < master->GetRowCountEx(); ++r) {
             const std::string category = master->GetCellEx(3, r);
-            if (master->GetCellEx(11, r) == Circle && master->GetCellEx(17, r) == Circle &&
+            if (master->GetCellEx(11, r) == ExhaustMark && master->GetCellEx(17, r) == ExhaustMark &&
                 (category == "FS2" || category == "FS6") && SwitchFits(FFanSwitch, master->GetCellEx(13, r)))
                 items.push_back(master->GetCellEx(2, r));
         }
@@ -422,8 +422,8 @@ void TForm1::RezUzevirOraz10GetEditorType(TObject*, int ACol, int ARow, TEditorT
         const double u = LoadFanAirflows(ACol, ARow, false);
         const int p = UpSelect(FFanUpType);
         int upUnits = 0;
-        for (int r = FirstRow; r < fans->GetRowCountEx(); ++r)
-            if (fans->GetCellEx(p, r) == Circle)
+        for (int r = ExhaustFirstRow; r < fans->GetRowCountEx(); ++r)
+            if (fans->GetCellEx(p, r) == ExhaustMark)
                 ++upUnits;
         const double T = (FFanUpType == 1 ? FLargeFanAirflow : FMediumFanAirflow) * upUnits;
         const double after = FDesignExhaustVolume - T + u;
@@ -435,7 +435,7 @@ void TForm1::RezUzevirOraz10GetEditorType(TObject*, int ACol, int ARow, TEditorT
                 may = after <= FDesignSupplyVolume;
         }
         if (may)
-            items.push_back(Circle);
+            items.push_back(ExhaustMark);
         items.push_back("");
     } else {
         return;
@@ -456,8 +456,8 @@ void TForm1::RezUzevirOraz10CellValidate(TObject*, int ACol, int ARow, std::stri
             fans->SetCellEx(0, ARow, "");
         const int p = UpSelect(FFanUpType);
         int upUnits = 0;
-        for (int r = FirstRow; r < fans->GetRowCountEx(); ++r)
-            if (fans->GetCellEx(p, r) == Circle)
+        for (int r = ExhaustFirstRow; r < fans->GetRowCountEx(); ++r)
+            if (fans->GetCellEx(p, r) == ExhaustMark)
                 ++upUnits;
         const double T = (FFanUpType == 1 ? FLargeFanAirflow : FMediumFanAirflow) * upUnits;
         double d = LoadFanAirflows(1, ARow, false);
@@ -487,7 +487,7 @@ void TForm1::RezUzevirOraz10CellValidate(TObject*, int ACol, int ARow, std::stri
         AutoCalcExhaustFans(ACol, ARow);
         if (fans->GetCellEx(ACol, ARow).empty())
             Value.clear();
-        if (Value == Circle) {
+        if (Value == ExhaustMark) {
             TComboBox* model = ACol == 3 ? ComboBox9 : ACol == 6 ? ComboBox10 : ComboBox14;
             fans->SetCellEx(ACol + 1, ARow, model->Text());
         } else {
@@ -519,7 +519,7 @@ void TForm1::Button7Click(TObject*)
     if (FPlanTypeFlag != 3) {
         TRezUzevirOraz* house = RezUzevirOraz3;
         for (int r = 1; r < house->GetRowCountEx(); ++r)
-            if (house->GetCellEx(5, r) == Circle && house->GetCellEx(6, r) != Circle)
+            if (house->GetCellEx(5, r) == ExhaustMark && house->GetCellEx(6, r) != ExhaustMark)
                 FExhaustRoomList.Add(house->GetCellEx(0, r) + house->GetCellEx(1, r));
     }
     if (!CheckRoomsWithoutExhaust())
@@ -531,12 +531,12 @@ void TForm1::Button7Click(TObject*)
     FMediumFanIndex = ComboBox10->ItemIndex();
     FSmallFanIndex = ComboBox14->ItemIndex();
     TRezUzevirOraz* fans = RezUzevirOraz10;
-    for (int r = FirstRow; r < fans->GetRowCountEx(); ++r)
+    for (int r = ExhaustFirstRow; r < fans->GetRowCountEx(); ++r)
         for (int c : {1, 4, 7, 10})
             if (!fans->GetCellEx(c, r).empty())
                 NoteExcludedPriceItem(1, fans->GetCellEx(c, r));
     NoteExcludedPriceItem(2, ComboBox7->Text());
-    DiscardStepsAfter(StepName);
+    DiscardStepsAfter(ExhaustStepName);
 
     FSupplyFanDeletable = SumSupplyAirflow();
     if (FSupplyFanDeletable &&

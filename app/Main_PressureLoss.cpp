@@ -28,7 +28,7 @@ ductcalc::TCellText Reader(const Variant& Sheet)
 }
 
 // First row of Table (from row 1) whose column Col equals Text; 0 when none.
-int FindRow(TRezUzevirOraz* Table, int Col, const std::string& Text)
+int FindLossRow(TRezUzevirOraz* Table, int Col, const std::string& Text)
 {
     for (int r = 1; r < Table->RowCount(); r++)
         if (Table->GetCellEx(Col, r) == Text)
@@ -69,7 +69,7 @@ std::string TForm1::FillCalculator(const Variant& Calc, const Variant& Work, int
     Put(Calc, "B17", FloatToStr(FDuctLength));
     Put(Calc, "B18", FloatToStr(FDuctDiameter));
     Put(Calc, "B19", FloatToStr(FBendLoss));
-    if (const int hood = FindRow(RezUzevirOraz18, 0, FDuctHoodCode)) {
+    if (const int hood = FindLossRow(RezUzevirOraz18, 0, FDuctHoodCode)) {
         const bool small = ComboBox13->ItemIndex() != 1;
         Put(Calc, "K65", ductcalc::TrimCodeForCalc(RezUzevirOraz18->GetCellEx(2, hood)));
         Put(Calc, "K66", RezUzevirOraz18->GetCellEx(3, hood));
@@ -78,7 +78,7 @@ std::string TForm1::FillCalculator(const Variant& Calc, const Variant& Work, int
     }
     Put(Calc, "A27", duct->GetCellEx(5, Row));
     TRezUzevirOraz* curves = FFrequencyFlag == 1 ? RezUzevirOraz26 : RezUzevirOraz25;
-    if (const int fan = FindRow(curves, 1, FDuctFanCode))
+    if (const int fan = FindLossRow(curves, 1, FDuctFanCode))
         for (int i = 2; i <= 23; i++)
             Calc.OlePropertyGet("Cells", 27, i).OlePropertySet("Value", curves->GetCellEx(i, fan));
 
@@ -150,7 +150,7 @@ void TForm1::Button5Click(TObject*)
             const std::string name = ductcalc::CopySheetName(duct->GetCellEx(1, r), duct->GetCellEx(2, r), names);
             FillCalculator(calc, work, r, true);
             Put(calc, "K66", ComboBox6->Text());
-            if (const int hood = FindRow(RezUzevirOraz18, 3, ComboBox6->Text())) {
+            if (const int hood = FindLossRow(RezUzevirOraz18, 3, ComboBox6->Text())) {
                 Put(calc, "K65", ductcalc::TrimCodeForSheet(RezUzevirOraz18->GetCellEx(2, hood)));
                 if (ComboBox13->ItemIndex() == 0) {
                     Put(calc, "O65", RezUzevirOraz18->GetCellEx(8, hood));

@@ -15,7 +15,7 @@ using namespace quotation;
 namespace {
 
 // One automation call per statement.
-void Replay(const TPlan& Plan, const Variant (&Sheets)[3])
+void Replay(const quotation::TPlan& Plan, const Variant (&Sheets)[3])
 {
     Variant range, sub;
     for (const TSheetOp& op : Plan) {
@@ -93,7 +93,7 @@ void TForm1::WriteQuotation()
         if (!FLocalPartsQuoted)
             sheet[shLocalParts].OlePropertySet("Visible", false);
 
-        TPlan plan;
+        quotation::TPlan plan;
         PlanHead(*this, plan, total, VersionText());
         PlanSummary(*this, plan);
         PlanDkRooms(*this, plan);

@@ -40,7 +40,7 @@ bool OnFloor(TRezUzevirOraz* Table, int Row)
 
 // Rows 1.. of the DK table up to the row before the first empty room name
 // that follows; row 1 is always taken.
-int DkRows(TRezUzevirOraz* Dk)
+int DkRowsUsed(TRezUzevirOraz* Dk)
 {
     int rows = 0;
     for (int g = 1; g < Dk->RowCount(); ++g) {
@@ -102,7 +102,7 @@ int SummaryRoomRows(TForm1& Form)
 
 int DkRowCount(TForm1& Form)
 {
-    return WentThroughDk(Form) ? DkRows(Form.RezUzevirOraz12) : 0;
+    return WentThroughDk(Form) ? DkRowsUsed(Form.RezUzevirOraz12) : 0;
 }
 
 int AirflowBoxCount(TForm1& Form)
@@ -189,7 +189,7 @@ void PlanSummary(TForm1& Form, TPlan& Plan)
         TRezUzevirOraz* house = Form.RezUzevirOraz3;
         int area = Form.FPlanTypeFlag == 3 ? 1 : 2;
         int r = 60;
-        const int rows = DkRows(dk);
+        const int rows = DkRowsUsed(dk);
         for (int g = 1; g <= rows; ++g, ++r, ++area) {
             w.Put(shQuote, Cell("A", r), std::to_string(area));
             w.Put(shQuote, Cell("D", r), dk->GetCellEx(1, g));

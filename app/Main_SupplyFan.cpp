@@ -15,16 +15,16 @@
 
 namespace {
 
-const char* const Circle = "○";
-const char* const StepName = "給気ファン設計";
-constexpr int FirstRow = 2;  // below the two header rows
+const char* const SupplyMark = "○";
+const char* const SupplyStepName = "給気ファン設計";
+constexpr int SupplyFanFirstRow = 2;  // below the two header rows
 
 std::string Airflow(double Value)
 {
     return FloatToStr(Value) + " m3/h";
 }
 
-TLabel* NewLabel(TForm1* Form, TWinControl* Parent, const std::string& Caption, int Left, int Top, bool Red)
+TLabel* NewSupplyLabel(TForm1* Form, TWinControl* Parent, const std::string& Caption, int Left, int Top, bool Red)
 {
     auto* label = NewPageLabel(Form, Parent, nullptr, Caption, Left, Top, 400);
     if (Red)
@@ -46,7 +46,7 @@ void TForm1::FillHoodSeriesList(TComboBox* Combo)
     canvas.Font()->Assign(*Font());
     int widest = 0;
     for (int r = 1; r < series->GetRowCountEx(); ++r)
-        if (series->GetCellEx(2, r) == Circle && series->GetCellEx(7, r) == Circle) {
+        if (series->GetCellEx(2, r) == SupplyMark && series->GetCellEx(7, r) == SupplyMark) {
             const std::string name = series->GetCellEx(1, r);
             Combo->Items()->Add(name);
             widest = std::max(widest, canvas.TextWidth(name));
@@ -114,7 +114,7 @@ void TForm1::BuildSupplyFanPage()
     fans->OnSetEditText = GuardedEvent(this, &TForm1::RezUzevirOraz5SetEditText);
     fans->OnCellChanging = GuardedEvent(this, &TForm1::RezUzevirOraz5CellChanging);
 
-    NewLabel(this, TabSheet3, "フードのシリーズ", 16, 92, false);
+    NewSupplyLabel(this, TabSheet3, "フードのシリーズ", 16, 92, false);
     ComboBox4 = new TComboBox(this);
     ComboBox4->SetName("ComboBox4");
     ComboBox4->SetParent(TabSheet3);
@@ -124,11 +124,11 @@ void TForm1::BuildSupplyFanPage()
     ComboBox4->OnExit = Guarded(&TForm1::ComboBox4Exit);
     ComboBox4->OnClick = Guarded(&TForm1::ComboBox4Click);
 
-    Label45 = NewLabel(this, TabSheet3, "居室には1台以上の給気ファンが必要です。", 16, 480, true);
+    Label45 = NewSupplyLabel(this, TabSheet3, "居室には1台以上の給気ファンが必要です。", 16, 480, true);
     Label45->SetName("Label45");
-    Label43 = NewLabel(this, TabSheet3, "給気量が必要換気量に達していません。", 16, 500, true);
+    Label43 = NewSupplyLabel(this, TabSheet3, "給気量が必要換気量に達していません。", 16, 500, true);
     Label43->SetName("Label43");
-    Label44 = NewLabel(this, TabSheet3, "給気ファンの台数を調整して下さい。", 16, 520, true);
+    Label44 = NewSupplyLabel(this, TabSheet3, "給気ファンの台数を調整して下さい。", 16, 520, true);
     Label44->SetName("Label44");
 
     Button3 = new TButton(this);
@@ -148,13 +148,13 @@ void TForm1::InitSupplyFanStep(bool fresh)
         ComboBox4->SetItemIndex(-1);
         Button3->SetEnabled(false);
         TRezUzevirOraz* fans = RezUzevirOraz5;
-        ClearTableFrom(fans, 0, FirstRow);
+        ClearTableFrom(fans, 0, SupplyFanFirstRow);
         FHoodSeriesCode.clear();
         FAllRoomsHaveSupplyFan = false;
         fans->SetRowCountEx(3);
 
         TRezUzevirOraz* rooms = RezUzevirOraz3;
-        int r = FirstRow;
+        int r = SupplyFanFirstRow;
         for (int i = 1; i < rooms->GetRowCountEx(); ++i) {
             if (!IsDesignedRoom(i))
                 continue;
@@ -162,12 +162,12 @@ void TForm1::InitSupplyFanStep(bool fresh)
             fans->SetCellEx(1, r, rooms->GetCellEx(1, i));
             fans->SetCellEx(2, r, rooms->GetCellEx(4, i));
             fans->SetCellEx(10, r, rooms->GetCellEx(3, i));
-            fans->SetCellEx(6, r, Circle);
+            fans->SetCellEx(6, r, SupplyMark);
             fans->SetCellEx(7, r, "");
             if (FAutoInputFlag) {
                 TRezUzevirOraz* master = RezUzevirOraz15;
                 for (int m = 1; m < master->GetRowCountEx(); ++m)
-                    if (master->GetCellEx(3, m) == "FS1" && master->GetCellEx(11, m) == Circle) {
+                    if (master->GetCellEx(3, m) == "FS1" && master->GetCellEx(11, m) == SupplyMark) {
                         const std::string name = master->GetCellEx(2, m);
                         fans->SetCellEx(3, r, name);
                         ApplySupplyFanCellChange(3, r, name);
@@ -186,8 +186,8 @@ void TForm1::InitSupplyFanStep(bool fresh)
 bool TForm1::IsDesignedRoom(int houseRow)
 {
     TRezUzevirOraz* rooms = RezUzevirOraz3;
-    return !rooms->GetCellEx(1, houseRow).empty() && rooms->GetCellEx(5, houseRow) == Circle &&
-           rooms->GetCellEx(6, houseRow) == Circle && rooms->GetCellEx(7, houseRow) != Circle;
+    return !rooms->GetCellEx(1, houseRow).empty() && rooms->GetCellEx(5, houseRow) == SupplyMark &&
+           rooms->GetCellEx(6, houseRow) == SupplyMark && rooms->GetCellEx(7, houseRow) != SupplyMark;
 }
 
 void TForm1::TabSheet3Show(TObject*)
@@ -221,7 +221,7 @@ void TForm1::ComboBox4Exit(TObject*)
     if (hoods.empty())
         return;
     TRezUzevirOraz* fans = RezUzevirOraz5;
-    for (int r = FirstRow; r < fans->GetRowCountEx(); ++r) {
+    for (int r = SupplyFanFirstRow; r < fans->GetRowCountEx(); ++r) {
         fans->SetCellEx(4, r, hoods.front());
         ApplySupplyFanCellChange(4, r, hoods.front());
     }
@@ -246,7 +246,7 @@ void TForm1::RezUzevirOraz5GetEditorType(TObject*, int ACol, int ARow, TEditorTy
         TRezUzevirOraz* master = RezUzevirOraz15;
         for (int m = 1; m < master->GetRowCountEx(); ++m) {
             const std::string category = master->GetCellEx(3, m);
-            if ((category == "FS1" || category == "FS5") && master->GetCellEx(11, m) == Circle)
+            if ((category == "FS1" || category == "FS5") && master->GetCellEx(11, m) == SupplyMark)
                 items.push_back(master->GetCellEx(2, m));
         }
         break;
@@ -267,7 +267,7 @@ void TForm1::RezUzevirOraz5GetEditorType(TObject*, int ACol, int ARow, TEditorTy
     }
     case 6:
     case 7:
-        items = {Circle, " "};
+        items = {SupplyMark, " "};
         break;
     default:
         return;
@@ -340,7 +340,7 @@ void TForm1::ApplySupplyFanCellChange(int col, int row, const std::string& value
         CalcSupplyFanRow(row);
         break;
     case 7:
-        fans->SetCellEx(6, row, value == Circle ? "" : Circle);
+        fans->SetCellEx(6, row, value == SupplyMark ? "" : SupplyMark);
         if (!fans->GetCellEx(3, row).empty() && !fans->GetCellEx(4, row).empty())
             CalcSupplyFanRow(row);
         break;
@@ -362,8 +362,8 @@ void TForm1::CalcSupplyFanRow(int row)
     for (int m = 1; m < airflows->GetRowCountEx(); ++m) {
         if (airflows->GetCellEx(0, m) != fanCode || airflows->GetCellEx(3, m) != hoodCode)
             continue;
-        const bool continuous = fans->GetCellEx(6, row) == Circle;
-        const bool weak = fans->GetCellEx(7, row) == Circle;
+        const bool continuous = fans->GetCellEx(6, row) == SupplyMark;
+        const bool weak = fans->GetCellEx(7, row) == SupplyMark;
         if (continuous && FFrequencyFlag == 0)
             airflow = airflows->GetCellEx(6, m);
         else if (continuous && FFrequencyFlag == 1)
@@ -380,7 +380,7 @@ void TForm1::CalcSupplyFanRow(int row)
 
     double total = 0;
     int designed = 0;
-    for (int r = FirstRow; r < fans->GetRowCountEx(); ++r)
+    for (int r = SupplyFanFirstRow; r < fans->GetRowCountEx(); ++r)
         if (!fans->GetCellEx(8, r).empty()) {
             total += SupplyCalc::AirflowValue(fans->GetCellEx(9, r));
             ++designed;
@@ -415,11 +415,11 @@ void TForm1::Button3Click(TObject*)
     FSupplyFanDeleted = false;
     FSupplyHoodSeriesIndex = ComboBox4->ItemIndex();
     TRezUzevirOraz* fans = RezUzevirOraz5;
-    for (int r = FirstRow; r < fans->GetRowCountEx(); ++r) {
+    for (int r = SupplyFanFirstRow; r < fans->GetRowCountEx(); ++r) {
         NoteExcludedPriceItem(1, fans->GetCellEx(3, r));
         NoteExcludedPriceItem(2, fans->GetCellEx(4, r));
     }
-    LeaveFirstDesignStep(StepName, TabSheet3);
+    LeaveFirstDesignStep(SupplyStepName, TabSheet3);
 }
 
 // The tables after the supply steps, the duct rows passed on, and the

@@ -12,12 +12,12 @@
 
 namespace {
 
-const char* const Circle = "○";
+const char* const InletMark = "○";
 const char* const NoHood = " - ";
-const char* const StepName = "給気口設計";
-constexpr int FirstRow = 1;
+const char* const InletStepName = "給気口設計";
+constexpr int InletFirstRow = 1;
 
-TLabel* NewLabel(TForm1* Form, TWinControl* Parent, const std::string& Caption, int Left, int Top, bool Red)
+TLabel* NewInletLabel(TForm1* Form, TWinControl* Parent, const std::string& Caption, int Left, int Top, bool Red)
 {
     auto* label = NewPageLabel(Form, Parent, nullptr, Caption, Left, Top, 400);
     if (Red)
@@ -55,7 +55,7 @@ void TForm1::BuildSupplyInletPage()
     inlets->OnSetEditText = GuardedEvent(this, &TForm1::RezUzevirOraz6SetEditText);
     inlets->OnCellChanging = GuardedEvent(this, &TForm1::RezUzevirOraz6CellChanging);
 
-    NewLabel(this, TabSheet4, "フードのシリーズ", 16, 72, false);
+    NewInletLabel(this, TabSheet4, "フードのシリーズ", 16, 72, false);
     ComboBox5 = new TComboBox(this);
     ComboBox5->SetName("ComboBox5");
     ComboBox5->SetParent(TabSheet4);
@@ -65,9 +65,9 @@ void TForm1::BuildSupplyInletPage()
     ComboBox5->OnExit = Guarded(&TForm1::ComboBox5Exit);
     ComboBox5->OnClick = Guarded(&TForm1::ComboBox5Click);
 
-    Label57 = NewLabel(this, TabSheet4, "フードのシリーズを選択してください。", 340, 72, true);
+    Label57 = NewInletLabel(this, TabSheet4, "フードのシリーズを選択してください。", 340, 72, true);
     Label57->SetName("Label57");
-    Label46 = NewLabel(this, TabSheet4, "すべての居室に給気口とフードを設計してください。", 16, 500, true);
+    Label46 = NewInletLabel(this, TabSheet4, "すべての居室に給気口とフードを設計してください。", 16, 500, true);
     Label46->SetName("Label46");
 
     Button4 = new TButton(this);
@@ -86,14 +86,14 @@ void TForm1::InitSupplyInletStep(bool fresh)
     if (fresh) {
         ComboBox5->SetItemIndex(-1);
         TRezUzevirOraz* inlets = RezUzevirOraz6;
-        ClearTableFrom(inlets, 0, FirstRow);
+        ClearTableFrom(inlets, 0, InletFirstRow);
         FHoodSeriesCode.clear();
         inlets->SetRowCountEx(2);
         // An incomplete table must not go forward on the last job's state.
         Button4->SetEnabled(false);
 
         TRezUzevirOraz* rooms = RezUzevirOraz3;
-        int r = FirstRow;
+        int r = InletFirstRow;
         for (int i = 1; i < rooms->GetRowCountEx(); ++i) {
             if (!IsDesignedRoom(i))
                 continue;
@@ -104,7 +104,7 @@ void TForm1::InitSupplyInletStep(bool fresh)
             if (FAutoInputFlag) {
                 TRezUzevirOraz* master = RezUzevirOraz15;
                 for (int m = 1; m < master->GetRowCountEx(); ++m)
-                    if (master->GetCellEx(3, m) == "FS9" && master->GetCellEx(11, m) == Circle) {
+                    if (master->GetCellEx(3, m) == "FS9" && master->GetCellEx(11, m) == InletMark) {
                         inlets->SetCellEx(4, r, master->GetCellEx(2, m));
                         UpdateSupplyInletCounts(4, r, master->GetCellEx(2, m));
                         break;
@@ -145,7 +145,7 @@ void TForm1::ComboBox5Exit(TObject*)
     if (hoods.empty())
         return;
     TRezUzevirOraz* inlets = RezUzevirOraz6;
-    for (int r = FirstRow; r < inlets->GetRowCountEx(); ++r) {
+    for (int r = InletFirstRow; r < inlets->GetRowCountEx(); ++r) {
         inlets->SetCellEx(3, r, hoods.front());
         UpdateSupplyInletCounts(3, r, hoods.front());
     }
@@ -167,7 +167,7 @@ namespace {
 bool IsSingleInlet(TRezUzevirOraz* Fans, const std::string& Name)
 {
     const int row = Fans->Cols(2)->IndexOf(Name);
-    return row >= 0 && Fans->GetCellEx(16, row) == Circle;
+    return row >= 0 && Fans->GetCellEx(16, row) == InletMark;
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ void TForm1::RezUzevirOraz6GetEditorType(TObject*, int ACol, int ARow, TEditorTy
     } else if (ACol == 4) {
         TRezUzevirOraz* master = RezUzevirOraz15;
         for (int m = 1; m < master->GetRowCountEx(); ++m)
-            if (master->GetCellEx(3, m) == "FS9" && master->GetCellEx(11, m) == Circle)
+            if (master->GetCellEx(3, m) == "FS9" && master->GetCellEx(11, m) == InletMark)
                 items.push_back(master->GetCellEx(2, m));
     } else {
         return;
@@ -236,7 +236,7 @@ void TForm1::UpdateSupplyInletCounts(int, int, const std::string&)
         Label57->Show();
     }
     std::vector<bool> single;
-    for (int r = FirstRow; r < inlets->GetRowCountEx(); ++r) {
+    for (int r = InletFirstRow; r < inlets->GetRowCountEx(); ++r) {
         single.push_back(IsSingleInlet(RezUzevirOraz15, inlets->GetCellEx(4, r)));
         if (single.back()) {
             inlets->SetCellEx(3, r, NoHood);
@@ -254,11 +254,11 @@ void TForm1::UpdateSupplyInletCounts(int, int, const std::string&)
     }
     // Any rule but counting by volume counts one inlet per room.
     std::vector<int> counts;
-    for (int r = FirstRow; r < inlets->GetRowCountEx(); ++r) {
+    for (int r = InletFirstRow; r < inlets->GetRowCountEx(); ++r) {
         double volume = 0;
         if (!TryStrToFloat(inlets->GetCellEx(2, r), volume))
             volume = -1;  // no count for a volume that is not a number
-        const std::optional<int> count = SupplyCalc::InletCount(volume, single[r - FirstRow], FAirPocketFlag);
+        const std::optional<int> count = SupplyCalc::InletCount(volume, single[r - InletFirstRow], FAirPocketFlag);
         if (!count) {
             // A volume that cannot be counted leaves the room incomplete.
             Label46->Show();
@@ -267,8 +267,8 @@ void TForm1::UpdateSupplyInletCounts(int, int, const std::string&)
         }
         counts.push_back(*count);
     }
-    for (int r = FirstRow; r < inlets->GetRowCountEx(); ++r)
-        inlets->SetCellEx(5, r, IntToStr(counts[r - FirstRow]));
+    for (int r = InletFirstRow; r < inlets->GetRowCountEx(); ++r)
+        inlets->SetCellEx(5, r, IntToStr(counts[r - InletFirstRow]));
     Label46->Hide();
     Button4->SetEnabled(true);
 }
@@ -281,9 +281,9 @@ void TForm1::Button4Click(TObject*)
     ClearLaterDesignTables();
     FInletHoodSeriesIndex = ComboBox5->ItemIndex();
     TRezUzevirOraz* inlets = RezUzevirOraz6;
-    for (int r = FirstRow; r < inlets->GetRowCountEx(); ++r) {
+    for (int r = InletFirstRow; r < inlets->GetRowCountEx(); ++r) {
         NoteExcludedPriceItem(1, inlets->GetCellEx(4, r));
         NoteExcludedPriceItem(2, inlets->GetCellEx(3, r));
     }
-    LeaveFirstDesignStep(StepName, TabSheet4);
+    LeaveFirstDesignStep(InletStepName, TabSheet4);
 }

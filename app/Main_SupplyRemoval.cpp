@@ -14,8 +14,8 @@
 
 namespace {
 
-const char* const Circle = "○";
-const char* const StepName = "給気ファン削除";
+const char* const RemovalMark = "○";
+const char* const RemovalStepName = "給気ファン削除";
 constexpr int ChoiceCol = 6;
 constexpr int SupplyFirstRow = 2;  // below the supply-fan table's two header rows
 
@@ -30,7 +30,7 @@ TLabel* RedLabel(TForm1* Form, const char* Name, const std::string& Caption, int
 int ChosenRow(TRezUzevirOraz* Removal)
 {
     for (int r = 1; r < Removal->GetRowCountEx(); ++r)
-        if (Removal->GetCellEx(ChoiceCol, r) == Circle)
+        if (Removal->GetCellEx(ChoiceCol, r) == RemovalMark)
             return r;
     return -1;
 }
@@ -141,7 +141,7 @@ void TForm1::RezUzevirOraz11GetEditorType(TObject*, int ACol, int ARow, TEditorT
     AEditor = edComboEdit;
     TRezUzevirOraz* removal = RezUzevirOraz11;
     removal->ClearComboString();
-    removal->AddComboString(Circle);
+    removal->AddComboString(RemovalMark);
     removal->AddComboString("");
 }
 
@@ -159,7 +159,7 @@ void TForm1::RezUzevirOraz11CellValidate(TObject*, int, int, std::string&, bool&
 
 void TForm1::RezUzevirOraz11ComboChange(TObject*, int, int, int, const std::string& ASelection)
 {
-    if (ASelection != Circle)
+    if (ASelection != RemovalMark)
         return;
     // One room only: the choice made before gives way.
     TRezUzevirOraz* removal = RezUzevirOraz11;
@@ -209,7 +209,7 @@ void TForm1::Button8Click(TObject*)
         FRemovedSupplyFan = taken;
         FSupplyFanDeleted = true;
     }
-    DiscardStepsAfter(StepName);
+    DiscardStepsAfter(RemovalStepName);
 
     if (FHasDkRooms) {
         TabSheet7->SetTabVisible(false);

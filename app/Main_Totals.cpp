@@ -13,7 +13,7 @@ using quotation::FindInColumn;
 
 namespace {
 
-const std::string Circle = "○";
+const std::string TotalsMark = "○";
 
 // A count cell: a decimal integer, else 0.
 int CountOf(const std::string& Text)
@@ -91,7 +91,7 @@ void TForm1::BuildTotals(const TTotalsChoices& Choices)
         int row = FindInColumn(colours, 1, Choices.HoodColour);
         if (row < 0)
             for (int r = 1; r < colours->RowCount(); ++r)
-                if (colours->GetCellEx(8, r) == Circle) {
+                if (colours->GetCellEx(8, r) == TotalsMark) {
                     row = r;
                     break;
                 }
@@ -153,8 +153,8 @@ void TForm1::BuildTotals(const TTotalsChoices& Choices)
                    {fans->GetCellEx(0, fan) + "," + hood, supply->GetCellEx(8, r),
                     supply->GetCellEx(0, r) + supply->GetCellEx(1, r)});
             const std::string code = quotedFan(fan);
-            const bool continuous = supply->GetCellEx(6, r) == Circle;
-            const bool weak = supply->GetCellEx(7, r) == Circle;
+            const bool continuous = supply->GetCellEx(6, r) == TotalsMark;
+            const bool weak = supply->GetCellEx(7, r) == TotalsMark;
             if (continuous || weak) {
                 const int col = at50 ? (continuous ? 5 : 4) : (continuous ? 7 : 6);
                 Append(RezUzevirOraz28, FSupplyTotalRows, {code, fans->GetCellEx(col, fan)});

@@ -12,7 +12,7 @@ namespace quotation {
 
 namespace {
 
-const std::string Circle = "○";
+const std::string PlanMark = "○";
 const std::string Made = "受20";
 const std::string NotMade = "-";
 const char* const ExcludedTail = "の価格は合計金額に含まれません。";
@@ -238,13 +238,13 @@ void PlanHead(TForm1& Form, TPlan& Plan, std::int64_t& RunningTotal, const std::
                 name = hoods->GetCellEx(3, m);
                 product = hoods->GetCellEx(2, m);
                 price = IntegerOr0(hoods->GetCellEx(5, m));
-                priceExcluded = hoods->GetCellEx(12, m) == Circle;
-                bool made = hoods->GetCellEx(6, m) == Circle;
+                priceExcluded = hoods->GetCellEx(12, m) == PlanMark;
+                bool made = hoods->GetCellEx(6, m) == PlanMark;
                 if (block.Kind == bkHood && hoods->GetCellEx(7, m) == "3") {
                     const int c = FindInColumn(colours, 0, block.Table->GetCellEx(2, line.FirstRow));
                     if (c >= 0)
                         product += colours->GetCellEx(2, c);
-                    if (c >= 0 && colours->GetCellEx(7, c) != Circle)
+                    if (c >= 0 && colours->GetCellEx(7, c) != PlanMark)
                         made = false;
                 }
                 mark = made ? Made : NotMade;
@@ -252,9 +252,9 @@ void PlanHead(TForm1& Form, TPlan& Plan, std::int64_t& RunningTotal, const std::
                 name = fans->GetCellEx(2, m);
                 product = fans->GetCellEx(1, m);
                 price = IntegerOr0(fans->GetCellEx(8, m));
-                priceExcluded = fans->GetCellEx(24, m) == Circle;
+                priceExcluded = fans->GetCellEx(24, m) == PlanMark;
                 const int flagCol = block.Kind == bkInlet || block.Kind == bkFilter ? 22 : 20;
-                mark = fans->GetCellEx(flagCol, m) == Circle ? Made : NotMade;
+                mark = fans->GetCellEx(flagCol, m) == PlanMark ? Made : NotMade;
                 if (block.Kind == bkExhaustFan || block.Kind == bkDkFan) {
                     const std::string text = Trim(fans->GetCellEx(Form.FFrequencyFlag == 0 ? 5 : 7, m));
                     double power = 0;

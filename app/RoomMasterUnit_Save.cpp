@@ -9,12 +9,12 @@
 
 namespace {
 
-const char* const RoomSheet = "居室マスタ";
+const char* const RoomSheetName = "居室マスタ";
 const char* const FanKindSheet = "ファン種別マスタ";
 
 // Tells an instance that a run started to quit without saving anything; it
 // may already be gone, which is what is wanted.
-void QuitQuietly(const Variant& Excel)
+void QuitExcelQuietly(const Variant& Excel)
 {
     if (VarIsEmpty(Excel))
         return;
@@ -53,7 +53,7 @@ bool TForm3::SetFanKindSheetVisible(const std::string& Book, bool Visible, bool&
         return true;
     } catch (...) {
         ShowTransferError();
-        QuitQuietly(excel);
+        QuitExcelQuietly(excel);
         return false;
     }
 }
@@ -83,7 +83,7 @@ bool TForm3::ExportRooms(const std::string& Book)
 {
     try {
         RezGridExcelIO1->SetRezUzevirOraz(RezUzevirOraz2);
-        RezGridExcelIO1->XLSExport(Book, RoomSheet, -1, 1, InsertInSheet_Clear);
+        RezGridExcelIO1->XLSExport(Book, RoomSheetName, -1, 1, InsertInSheet_Clear);
         return true;
     } catch (...) {
         ShowTransferError();

@@ -28,7 +28,7 @@ void PutCommonObject(TRecordData& D, Word ObjType, Word Id, Word Options)
     PutWord(D, 8, Options);
 }
 
-std::unique_ptr<TObjRecord> NewPictureObj(Word Id)
+std::unique_ptr<TObjRecord> NewPictureObjRecord(Word Id)
 {
     TRecordData d(38, 0);
     PutCommonObject(d, ObjTypePicture, Id, 0x6011);
@@ -41,7 +41,7 @@ std::unique_ptr<TObjRecord> NewPictureObj(Word Id)
     return std::make_unique<TObjRecord>(xlr::OBJ_, std::move(d));
 }
 
-std::unique_ptr<TObjRecord> NewCommentObj(Word Id)
+std::unique_ptr<TObjRecord> NewCommentObjRecord(Word Id)
 {
     static constexpr Byte NoteGuid[16] = {0x00, 0x12, 0x23, 0x8C, 0x6C, 0x50, 0x8B, 0x4D,
                                           0xA8, 0xC5, 0x7B, 0x64, 0xFF, 0xA8, 0xC5, 0xA3};
@@ -138,13 +138,13 @@ DUzObj::DUzObj() = default;
 
 DUzObj::DUzObj(Word& MaxObjId)
 {
-    FObj = NewPictureObj(0);
+    FObj = NewPictureObjRecord(0);
     ArrangeId(MaxObjId);
 }
 
 DUzObj::DUzObj(Word& MaxObjId, Integer)
 {
-    FObj = NewCommentObj(0);
+    FObj = NewCommentObjRecord(0);
     ArrangeId(MaxObjId);
 }
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr Integer MaxRow = 65535;
-constexpr Integer MaxCol = 255;
+constexpr Integer EscherMaxRow = 65535;
+constexpr Integer EscherMaxCol = 255;
 
 // Lends a set of row and column sums to the anchors for one operation.
 class TCoordsScope {
@@ -72,7 +72,7 @@ void TDrawing::DeleteRows(Integer aRow, Integer aCount, const TSheetInfo& SheetI
         for (Integer i = FRecordCache.Anchor->Count() - 1; i >= 0; i--) {
             if (i >= FRecordCache.Anchor->Count()) continue;
             TEscherClientAnchorRecord* a = (*FRecordCache.Anchor)[i];
-            if (!a->AllowDelete(aRow, aRow + aCount - 1, 0, MaxCol)) continue;
+            if (!a->AllowDelete(aRow, aRow + aCount - 1, 0, EscherMaxCol)) continue;
             TEscherSpContainerRecord* shape = TopShape(a);
             if (shape && !IsNoteShape(shape)) RemoveTopShape(shape);
         }
@@ -87,7 +87,7 @@ void TDrawing::DeleteCols(Integer aCol, Integer aCount, const TSheetInfo& SheetI
         for (Integer i = FRecordCache.Anchor->Count() - 1; i >= 0; i--) {
             if (i >= FRecordCache.Anchor->Count()) continue;
             TEscherClientAnchorRecord* a = (*FRecordCache.Anchor)[i];
-            if (!a->AllowDelete(0, MaxRow, aCol, aCol + aCount - 1)) continue;
+            if (!a->AllowDelete(0, EscherMaxRow, aCol, aCol + aCount - 1)) continue;
             TEscherSpContainerRecord* shape = TopShape(a);
             if (shape && !IsNoteShape(shape)) RemoveTopShape(shape);
         }
@@ -146,8 +146,8 @@ void TDrawing::InsertAndCopyRowsAndCols(Integer FirstRow, Integer LastRow, Integ
     aColCount = std::max(aColCount, 0);
     const Integer rows = LastRow - FirstRow + 1, cols = LastCol - FirstCol + 1;
     // A copy of rows takes whole rows, a copy of columns whole columns.
-    if (aRowCount > 0) CheckCanCopy(FirstRow, LastRow, 0, MaxCol);
-    if (aColCount > 0) CheckCanCopy(0, MaxRow, FirstCol, LastCol);
+    if (aRowCount > 0) CheckCanCopy(FirstRow, LastRow, 0, EscherMaxCol);
+    if (aColCount > 0) CheckCanCopy(0, EscherMaxRow, FirstCol, LastCol);
 
     TCoordsScope scope(FRecordCache, dSheet);
     ArrangeInsertRowsAndCols(DestRow, aRowCount > 0 ? rows * aRowCount : 0, DestCol,
@@ -156,12 +156,12 @@ void TDrawing::InsertAndCopyRowsAndCols(Integer FirstRow, Integer LastRow, Integ
     if (aRowCount > 0) {
         const Integer src = DestRow <= FirstRow ? FirstRow + rows * aRowCount : FirstRow;
         for (Integer k = 0; k < aRowCount; k++)
-            CopyRows(src, src + rows - 1, DestRow + k * rows - src, 0, MaxCol, 0, dSheet);
+            CopyRows(src, src + rows - 1, DestRow + k * rows - src, 0, EscherMaxCol, 0, dSheet);
     }
     if (aColCount > 0) {
         const Integer src = DestCol <= FirstCol ? FirstCol + cols * aColCount : FirstCol;
         for (Integer k = 0; k < aColCount; k++)
-            CopyRows(0, MaxRow, 0, src, src + cols - 1, DestCol + k * cols - src, dSheet);
+            CopyRows(0, EscherMaxRow, 0, src, src + cols - 1, DestCol + k * cols - src, dSheet);
     }
 }
 

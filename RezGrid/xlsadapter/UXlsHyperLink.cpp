@@ -23,8 +23,8 @@ constexpr Word flDisplayName = 0x10;
 constexpr Word flFrame = 0x80;
 constexpr Word flMonikerAsString = 0x100;
 constexpr Integer HeadSize = 32;
-constexpr Integer MaxRow = 65535;
-constexpr Integer MaxCol = 255;
+constexpr Integer LinkMaxRow = 65535;
+constexpr Integer LinkMaxCol = 255;
 
 bool OwnSheet(const TSheetInfo& SheetInfo)
 {
@@ -192,9 +192,9 @@ std::string ToUtf8(const WideString& S)
 void CheckRange(const TXlsCellRange& R)
 {
     for (Integer row : {R.Top, R.Bottom})
-        if (row < 0 || row > MaxRow) throw EExcelException(ErrInvalidRow, {row});
+        if (row < 0 || row > LinkMaxRow) throw EExcelException(ErrInvalidRow, {row});
     for (Integer col : {R.Left, R.Right})
-        if (col < 0 || col > MaxCol) throw EExcelException(ErrInvalidCol, {col});
+        if (col < 0 || col > LinkMaxCol) throw EExcelException(ErrInvalidCol, {col});
 }
 
 bool Inside(const TXlsCellRange& Inner, const TXlsCellRange& Outer)
@@ -233,15 +233,15 @@ TXlsCellRange MovedRange(TXlsCellRange r, const TXlsCellRange& InsRange, Integer
         const Integer size = InsRange.Bottom - InsRange.Top + 1;
         r.Top = MovedBound(r.Top, InsRange.Top, size, aRowCount, false);
         r.Bottom = MovedBound(r.Bottom, InsRange.Top, size, aRowCount, true);
-        CheckMax(r.Top, MaxRow);
-        CheckMax(r.Bottom, MaxRow);
+        CheckMax(r.Top, LinkMaxRow);
+        CheckMax(r.Bottom, LinkMaxRow);
     }
     if (aColCount != 0 && r.Top >= InsRange.Top && r.Bottom <= InsRange.Bottom) {
         const Integer size = InsRange.Right - InsRange.Left + 1;
         r.Left = MovedBound(r.Left, InsRange.Left, size, aColCount, false);
         r.Right = MovedBound(r.Right, InsRange.Left, size, aColCount, true);
-        CheckMax(r.Left, MaxCol);
-        CheckMax(r.Right, MaxCol);
+        CheckMax(r.Left, LinkMaxCol);
+        CheckMax(r.Right, LinkMaxCol);
     }
     return r;
 }
@@ -478,12 +478,12 @@ void THLinkRecord::Offset(Integer RowOfs, Integer ColOfs)
     r.Left += ColOfs;
     r.Right += ColOfs;
     for (Integer v : {r.Top, r.Bottom}) {
-        CheckMax(v, MaxRow);
-        if (v < 0) throw EExcelException(ErrTooManyEntries, {v, MaxRow});
+        CheckMax(v, LinkMaxRow);
+        if (v < 0) throw EExcelException(ErrTooManyEntries, {v, LinkMaxRow});
     }
     for (Integer v : {r.Left, r.Right}) {
-        CheckMax(v, MaxCol);
-        if (v < 0) throw EExcelException(ErrTooManyEntries, {v, MaxCol});
+        CheckMax(v, LinkMaxCol);
+        if (v < 0) throw EExcelException(ErrTooManyEntries, {v, LinkMaxCol});
     }
     SetCellRange(r);
 }
@@ -628,8 +628,8 @@ THLinkList::TPlan THLinkList::PlanInsert(const TXlsCellRange& SourceRange, Integ
         if (!Inside(m, source)) continue;
         auto add = [&](Integer RowOfs, Integer ColOfs) {
             const TXlsCellRange c{m.Left + ColOfs, m.Top + RowOfs, m.Right + ColOfs, m.Bottom + RowOfs};
-            CheckMax(c.Bottom, MaxRow);
-            CheckMax(c.Right, MaxCol);
+            CheckMax(c.Bottom, LinkMaxRow);
+            CheckMax(c.Right, LinkMaxCol);
             plan.Copies.emplace_back(l, c);
         };
         for (Integer i = 0; i < aRowCount; i++) add(DestRow + i * height - source.Top, DestCol - source.Left);

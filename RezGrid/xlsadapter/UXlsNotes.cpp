@@ -7,7 +7,7 @@
 
 namespace {
 
-bool OwnSheet(const TSheetInfo& SheetInfo)
+bool NoteOwnSheet(const TSheetInfo& SheetInfo)
 {
     return SheetInfo.InsSheet >= 0 && SheetInfo.InsSheet == SheetInfo.FormulaSheet;
 }
@@ -53,7 +53,7 @@ void TNoteRecord::ArrangeInsertRowsAndCols(Integer aRowPos, Integer aRowCount, I
                                            const TSheetInfo& SheetInfo)
 {
     TBaseRowColRecord::ArrangeInsertRowsAndCols(aRowPos, aRowCount, aColPos, aColCount, SheetInfo);
-    if (!FDwg || !OwnSheet(SheetInfo)) return;
+    if (!FDwg || !NoteOwnSheet(SheetInfo)) return;
     if (TEscherRecord* root = FDwg->FindRoot())
         root->ArrangeInsertRowsAndCols(aRowPos, aRowCount, aColPos, aColCount, SheetInfo, true, nullptr);
 }

@@ -8,7 +8,7 @@ namespace {
 // Entries of one EXTERNSHEET record: 1370 of 6 bytes fill its 8220 bytes.
 constexpr Integer EntriesPerRecord = 1370;
 
-WideString ReadChars(std::span<const Byte> Data, Integer Pos, Integer Length, bool Wide)
+WideString RefChars(std::span<const Byte> Data, Integer Pos, Integer Length, bool Wide)
 {
     const Integer bytes = Length * (Wide ? 2 : 1);
     if (Pos < 0 || Pos + bytes > static_cast<Integer>(Data.size())) throw EExcelException(ErrExcelInvalid);
@@ -37,7 +37,7 @@ WideString Quoted(const WideString& S)
 WideString NameRecordName(const TBaseRecord& Name)
 {
     if (Name.DataSize() < 15) throw EExcelException(ErrExcelInvalid);
-    return ReadChars(Name.Data, 15, Name.Data[3], Name.Data[14] & 1);
+    return RefChars(Name.Data, 15, Name.Data[3], Name.Data[14] & 1);
 }
 
 // ---- EXTERNNAME --------------------------------------------------------------------
@@ -45,7 +45,7 @@ WideString NameRecordName(const TBaseRecord& Name)
 WideString TExternNameRecord::Name() const
 {
     if (DataSize() < 8) throw EExcelException(ErrExcelInvalid);
-    return ReadChars(Data, 8, Data[6], Data[7] & 1);
+    return RefChars(Data, 8, Data[6], Data[7] & 1);
 }
 
 Integer TExternNameRecord::NameLength() const

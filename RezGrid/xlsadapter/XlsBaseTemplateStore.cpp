@@ -8,7 +8,7 @@
 namespace {
 
 // Far deeper than any real file; bounds the recursion over hostile flat data.
-constexpr int MaxDepth = 64;
+constexpr int MaxTemplateDepth = 64;
 
 // An int32 of the flat form that counts bytes still to come in Stream.
 Int64 ReadCount(TStream* Stream, Int64 UnitSize)
@@ -141,7 +141,7 @@ void TXlsStorageList::ReadData(TStream* Stream) { ReadData(Stream, 0); }
 
 void TXlsStorageList::ReadData(TStream* Stream, int Depth)
 {
-    if (Depth > MaxDepth) throw EExcelException(ErrExcelInvalid);
+    if (Depth > MaxTemplateDepth) throw EExcelException(ErrExcelInvalid);
     // Each element takes at least its three counts.
     Int64 N = ReadCount(Stream, 12);
     Clear();

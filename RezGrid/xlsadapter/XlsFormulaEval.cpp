@@ -110,7 +110,7 @@ std::string TextOf(const TValue& V)
     }
 }
 
-TValue Finite(double V)
+TValue FiniteValue(double V)
 {
     return std::isfinite(V) ? TValue::Of(V) : TValue::OfError(errNum);
 }
@@ -123,14 +123,14 @@ TValue Arith(Byte Op, const TValue& A, const TValue& B)
     TValue err;
     if (!NumberOf(A, x, err) || !NumberOf(B, y, err)) return err;
     switch (Op) {
-    case ptg::Add: return Finite(x + y);
-    case ptg::Sub: return Finite(x - y);
-    case ptg::Mul: return Finite(x * y);
-    case ptg::Div: return y == 0 ? TValue::OfError(errDiv0) : Finite(x / y);
+    case ptg::Add: return FiniteValue(x + y);
+    case ptg::Sub: return FiniteValue(x - y);
+    case ptg::Mul: return FiniteValue(x * y);
+    case ptg::Div: return y == 0 ? TValue::OfError(errDiv0) : FiniteValue(x / y);
     default:
         if (x == 0 && y < 0) return TValue::OfError(errDiv0);
         if (x == 0 && y == 0) return TValue::OfError(errNum);
-        return Finite(std::pow(x, y));
+        return FiniteValue(std::pow(x, y));
     }
 }
 

@@ -15,18 +15,9 @@
 #include <QVBoxLayout>
 
 #include "QtServices.h"
+#include "QtPeer.h"
 
 namespace {
-QString Q(const std::string& S)
-{
-    return QString::fromUtf8(S.data(), qsizetype(S.size()));
-}
-
-std::string S(const QString& Q)
-{
-    return Q.toUtf8().toStdString();
-}
-
 bool IsUnder(const QString& Path, const QString& Root)
 {
     if (Root == "/" || Path == Root)
@@ -42,7 +33,7 @@ TQtFolderBrowseDialog::TQtFolderBrowseDialog(TFolderBrowseRequest& Request, QWid
     setModal(true);
     resize(320, 400);
     auto* layout = new QVBoxLayout(this);
-    FCaption = new QLabel(Q(Request.Caption), this);
+    FCaption = new QLabel(QtText(Request.Caption), this);
     FCaption->setObjectName("caption");
     FCaption->setWordWrap(true);
     layout->addWidget(FCaption);
@@ -73,7 +64,7 @@ TQtFolderBrowseDialog::TQtFolderBrowseDialog(TFolderBrowseRequest& Request, QWid
     connect(FOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    FRoot = QDir::cleanPath(Q(Request.Root.empty() ? std::string("/") : Request.Root));
+    FRoot = QDir::cleanPath(QtText(Request.Root.empty() ? std::string("/") : Request.Root));
     ShowTreeFrom(FRoot);
     // Folders are read in the background and sorted after: until the user
     // moves in the tree, each change brings the selected folder back in sight.
@@ -100,7 +91,7 @@ TQtFolderBrowseDialog::TQtFolderBrowseDialog(TFolderBrowseRequest& Request, QWid
     connect(FTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& Current, const QModelIndex&) {
                 if (FStarted && FRequest.Callback && Current.isValid())
-                    FRequest.Callback(*this, fdeSelectionChanged, S(FModel->filePath(Current)));
+                    FRequest.Callback(*this, fdeSelectionChanged, StdText(FModel->filePath(Current)));
             });
 }
 
@@ -114,12 +105,12 @@ void TQtFolderBrowseDialog::ShowTreeFrom(const QString& Root)
 std::string TQtFolderBrowseDialog::SelectedPath() const
 {
     const QModelIndex current = FTree->currentIndex();
-    return current.isValid() ? S(FModel->filePath(current)) : std::string();
+    return current.isValid() ? StdText(FModel->filePath(current)) : std::string();
 }
 
 void TQtFolderBrowseDialog::SetSelection(const std::string& Path)
 {
-    const QString path = QDir::cleanPath(Q(Path));
+    const QString path = QDir::cleanPath(QtText(Path));
     // A folder outside the tree's top would be out of reach: the tree then
     // shows the whole file system.
     if (!IsUnder(path, FRoot)) {
@@ -140,7 +131,7 @@ void TQtFolderBrowseDialog::SetSelection(const std::string& Path)
 
 void TQtFolderBrowseDialog::SetStatusText(const std::string& Text)
 {
-    FStatus->setText(Q(Text));
+    FStatus->setText(QtText(Text));
 }
 
 void TQtFolderBrowseDialog::SetOKEnabled(bool Enabled)
@@ -200,7 +191,7 @@ bool TQtFileDialogs::BrowseForFolder(TFolderBrowseRequest& Request)
         return false;
     std::string path = dialog.SelectedPath();
     if (path.empty())
-        path = S(QDir::cleanPath(Q(Request.Root.empty() ? std::string("/") : Request.Root)));
+        path = StdText(QDir::cleanPath(QtText(Request.Root.empty() ? std::string("/") : Request.Root)));
     Request.Folder = path;
     Request.DisplayName = FolderDisplayName(path);
     return true;

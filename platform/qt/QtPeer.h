@@ -12,11 +12,23 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "Controls.h"
 
 class TQtWindowPeer;
 class TBufferCanvas;
+
+// The controls' strings are UTF-8.
+inline QString QtText(const std::string& S)
+{
+    return QString::fromUtf8(S.data(), qsizetype(S.size()));
+}
+
+inline std::string StdText(const QString& Q)
+{
+    return Q.toUtf8().toStdString();
+}
 
 // Runs F for the control of Wnd; an exception that escapes goes to the
 // application's exception display and never into Qt.

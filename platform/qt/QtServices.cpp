@@ -12,18 +12,9 @@
 #include <QUrl>
 
 #include "Graphics.h"
+#include "QtPeer.h"
 
 namespace {
-QString Q(const std::string& S)
-{
-    return QString::fromUtf8(S.data(), qsizetype(S.size()));
-}
-
-std::string S(const QString& Q)
-{
-    return Q.toUtf8().toStdString();
-}
-
 QWidget* ActiveWindow()
 {
     return QApplication::activeWindow();
@@ -53,8 +44,8 @@ bool PixmapToBitmap(const QPixmap& Pixmap, TBitmap& Bitmap)
 std::unique_ptr<QMessageBox> NewMessageBox(const TMessageBoxRequest& Request, QWidget* Parent)
 {
     auto box = std::make_unique<QMessageBox>(Parent);
-    box->setWindowTitle(Q(Request.Caption));
-    box->setText(Q(Request.Text));
+    box->setWindowTitle(QtText(Request.Caption));
+    box->setText(QtText(Request.Text));
     box->setTextFormat(Qt::PlainText);
     switch (Request.Flags & 0xF0) {
     case MB_ICONHAND: box->setIcon(QMessageBox::Critical); break;
@@ -115,9 +106,9 @@ QString QtNameFilter(const TFileFilter& Filter)
 {
     QStringList patterns;
     for (const std::string& p : Filter.Patterns)
-        patterns << Q(p);
+        patterns << QtText(p);
     // Qt reads the patterns from the last bracket, so they follow the description.
-    return Q(Filter.Description) + " (" + patterns.join(' ') + ")";
+    return QtText(Filter.Description) + " (" + patterns.join(' ') + ")";
 }
 
 std::unique_ptr<QFileDialog> NewFileDialog(const TFileDialogRequest& Request, QWidget* Parent)
@@ -134,7 +125,7 @@ std::unique_ptr<QFileDialog> NewFileDialog(const TFileDialogRequest& Request, QW
                                                                          : QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !Request.Options.Contains(ofOverwritePrompt));
     if (!Request.Title.empty())
-        dialog->setWindowTitle(Q(Request.Title));
+        dialog->setWindowTitle(QtText(Request.Title));
     QStringList filters;
     for (const TFileFilter& f : ParseFileFilter(Request.Filter))
         filters << QtNameFilter(f);
@@ -144,10 +135,10 @@ std::unique_ptr<QFileDialog> NewFileDialog(const TFileDialogRequest& Request, QW
         dialog->selectNameFilter(filters[index]);
     }
     if (!Request.DefaultExt.empty())
-        dialog->setDefaultSuffix(Q(Request.DefaultExt));
+        dialog->setDefaultSuffix(QtText(Request.DefaultExt));
     // The name's folder wins over the initial one; a wildcard name only lists.
-    QString folder = Q(Request.InitialDir);
-    const QFileInfo name(Q(Request.FileName));
+    QString folder = QtText(Request.InitialDir);
+    const QFileInfo name(QtText(Request.FileName));
     if (!Request.FileName.empty() && name.path() != "." && !name.path().isEmpty())
         folder = name.path();
     if (!folder.isEmpty())
@@ -163,12 +154,12 @@ bool TQtFileDialogs::Execute(TFileDialogRequest& Request)
     std::unique_ptr<QFileDialog> dialog = NewFileDialog(Request, ActiveWindow());
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;
-    Request.FileName = S(dialog->selectedFiles().first());
+    Request.FileName = StdText(dialog->selectedFiles().first());
     // The dialog names the chosen filter by its shown description.
     const std::vector<TFileFilter> filters = ParseFileFilter(Request.Filter);
     const QString chosen = dialog->selectedNameFilter();
     for (std::size_t i = 0; i < filters.size(); ++i)
-        if (Q(filters[i].Description).simplified() == chosen) {
+        if (QtText(filters[i].Description).simplified() == chosen) {
             Request.FilterIndex = int(i) + 1;
             break;
         }
@@ -181,14 +172,14 @@ bool TQtFileDialogs::SelectFolder(const std::string& Caption, const std::string&
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setWindowTitle(Q(Caption));
+    dialog.setWindowTitle(QtText(Caption));
     if (!Folder.empty())
-        dialog.setDirectory(Q(Folder));
+        dialog.setDirectory(QtText(Folder));
     else if (!Root.empty())
-        dialog.setDirectory(Q(Root));
+        dialog.setDirectory(QtText(Root));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    Folder = S(dialog.selectedFiles().first());
+    Folder = StdText(dialog.selectedFiles().first());
     return true;
 }
 
@@ -201,7 +192,7 @@ QString ClipboardMimeType(Word Format)
     const std::string name = ClipboardFormatName(Format);
     if (name.empty())
         return "";
-    return "application/x-wendolax-" + QString::fromLatin1(QUrl::toPercentEncoding(Q(name)));
+    return "application/x-wendolax-" + QString::fromLatin1(QUrl::toPercentEncoding(QtText(name)));
 }
 
 void TQtClipboardStore::Clear()
@@ -251,7 +242,7 @@ void TQtClipboardStore::Set(Word Format, std::vector<Byte> Data)
 
 bool TQtLauncher::OpenDocument(const std::string& FileName)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(FileName)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QtText(FileName)));
 }
 
 // ---- File icons -----------------------------------------------------------------------------------------
@@ -263,7 +254,7 @@ bool TQtFileIcons::FileIcon(const std::string& FileName, bool Large, TBitmap& Ic
     if (FileName.empty())
         return false;
     static QFileIconProvider provider;
-    const QIcon icon = provider.icon(QFileInfo(Q(FileName)));
+    const QIcon icon = provider.icon(QFileInfo(QtText(FileName)));
     const int n = IconSize(Large).cx;
     return PixmapToBitmap(icon.isNull() ? QPixmap() : icon.pixmap(n, n), Icon);
 }

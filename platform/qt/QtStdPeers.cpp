@@ -31,11 +31,6 @@
 
 namespace {
 
-QString Q(const std::string& S)
-{
-    return QString::fromStdString(S);
-}
-
 // Qt counts UTF-16 units where the controls count code points.
 int CodePointsIn(const QString& S, int Units)
 {
@@ -65,7 +60,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(FWidget);
         Client()->setFocusProxy(FWidget);
-        FWidget->setObjectName(Q(Control->Name()));
+        FWidget->setObjectName(QtText(Control->Name()));
         InstallMessageBridge(FWidget, Handle(), true);
         FCtl->SetNativeView(this);
     }
@@ -131,7 +126,7 @@ public:
 protected:
     void Sync() override
     {
-        const QString text = Q(FCtl->Text());
+        const QString text = QtText(FCtl->Text());
         // Qt cuts the text to the limit; the control keeps text set in code.
         const int limit = FCtl->MaxLength() > 0 ? std::max<int>(FCtl->MaxLength(), text.size()) : 32767;
         FWidget->setMaxLength(limit);
@@ -214,7 +209,7 @@ public:
 protected:
     void Sync() override
     {
-        QString text = Q(FCtl->Text());
+        QString text = QtText(FCtl->Text());
         text.replace("\r\n", "\n").replace('\r', '\n');
         if (FWidget->toPlainText() != text)
             FWidget->setPlainText(text);
@@ -265,7 +260,7 @@ public:
 protected:
     void Sync() override
     {
-        FWidget->setText(Q(FCtl->Caption()));
+        FWidget->setText(QtText(FCtl->Caption()));
         FWidget->setDefault(FCtl->Default());
     }
 };
@@ -287,7 +282,7 @@ public:
 protected:
     void Sync() override
     {
-        this->FWidget->setText(Q(this->FCtl->Caption()));
+        this->FWidget->setText(QtText(this->FCtl->Caption()));
         this->FWidget->setChecked(this->FCtl->Checked());
     }
 };
@@ -367,7 +362,7 @@ protected:
         }
         QStringList items;
         for (int i = 0; i < FCtl->Items()->Count(); ++i)
-            items << Q(FCtl->Items()->Strings(i));
+            items << QtText(FCtl->Items()->Strings(i));
         QStringList shown;
         for (int i = 0; i < FWidget->count(); ++i)
             shown << FWidget->itemText(i);
@@ -378,7 +373,7 @@ protected:
         FWidget->setCurrentIndex(FCtl->ItemIndex());
         if (editable) {
             QLineEdit* line = FWidget->lineEdit();
-            const QString text = Q(FCtl->Text());
+            const QString text = QtText(FCtl->Text());
             if (FWidget->currentText() != text)
                 FWidget->setEditText(text);
             line->setMaxLength(FCtl->MaxLength() > 0 ? std::max<int>(FCtl->MaxLength(), text.size()) : 32767);
@@ -459,7 +454,7 @@ protected:
     {
         QStringList items;
         for (int i = 0; i < FCtl->Items()->Count(); ++i)
-            items << Q(FCtl->Items()->Strings(i));
+            items << QtText(FCtl->Items()->Strings(i));
         QStringList shown;
         for (int i = 0; i < FWidget->count(); ++i)
             shown << FWidget->item(i)->text();
@@ -533,7 +528,7 @@ protected:
             f.setVerticalAlignment(r.Rise > 0   ? QTextCharFormat::AlignSuperScript
                                    : r.Rise < 0 ? QTextCharFormat::AlignSubScript
                                                 : QTextCharFormat::AlignNormal);
-            c.insertText(Q(r.Text), f);
+            c.insertText(QtText(r.Text), f);
             if (r.LineEnd)
                 c.insertBlock();
         }
@@ -650,7 +645,7 @@ public:
         row->setSpacing(2);
         row->addWidget(FCheck);
         row->addWidget(FEdit, 1);
-        FEdit->setObjectName(Q(Control->Name()) + "Edit");
+        FEdit->setObjectName(QtText(Control->Name()) + "Edit");
         FWidget->setFocusProxy(FEdit);
         Client()->setFocusProxy(FEdit);
         InstallMessageBridge(FEdit, Handle(), true);
@@ -736,7 +731,7 @@ class TPageControlPeer : public TQtWindowPeer, public TNativeView {
 public:
     explicit TPageControlPeer(TPageControl* Control) : TQtWindowPeer(Control), FCtl(Control), FBar(new QTabBar(Client()))
     {
-        FBar->setObjectName(Q(Control->Name()));
+        FBar->setObjectName(QtText(Control->Name()));
         FBar->setDrawBase(false);
         FBar->setExpanding(false);
         FBar->setFocusPolicy(Qt::NoFocus);
@@ -774,7 +769,7 @@ public:
             while (FBar->count() > 0)
                 FBar->removeTab(0);
             for (TTabSheet* page : tabs)
-                FBar->addTab(Q(page->Caption()));
+                FBar->addTab(QtText(page->Caption()));
             FTabs = tabs;
         }
         const auto active = std::find(FTabs.begin(), FTabs.end(), FCtl->ActivePage());
@@ -787,7 +782,7 @@ private:
     bool TabTextsChanged() const
     {
         for (std::size_t i = 0; i < FTabs.size(); ++i)
-            if (FBar->tabText(int(i)) != Q(FTabs[i]->Caption()))
+            if (FBar->tabText(int(i)) != QtText(FTabs[i]->Caption()))
                 return true;
         return false;
     }
@@ -803,7 +798,7 @@ class TTabSetPeer : public TQtWindowPeer, public TNativeView {
 public:
     explicit TTabSetPeer(TTabSet* Control) : TQtWindowPeer(Control), FCtl(Control), FBar(new QTabBar(Client()))
     {
-        FBar->setObjectName(Q(Control->Name()));
+        FBar->setObjectName(QtText(Control->Name()));
         FBar->setShape(QTabBar::RoundedSouth);
         FBar->setDrawBase(false);
         FBar->setExpanding(false);
@@ -837,9 +832,9 @@ public:
             FBar->removeTab(FBar->count() - 1);
         for (int i = 0; i < tabs->Count(); ++i) {
             if (i >= FBar->count())
-                FBar->addTab(Q(tabs->Strings(i)));
-            else if (FBar->tabText(i) != Q(tabs->Strings(i)))
-                FBar->setTabText(i, Q(tabs->Strings(i)));
+                FBar->addTab(QtText(tabs->Strings(i)));
+            else if (FBar->tabText(i) != QtText(tabs->Strings(i)))
+                FBar->setTabText(i, QtText(tabs->Strings(i)));
         }
         FBar->setCurrentIndex(FCtl->TabIndex());
         const auto rgb = [](TColor C) { return QColor(QRgb(0xFF000000u | RgbOf(C))).name(); };

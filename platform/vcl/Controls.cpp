@@ -12,7 +12,7 @@
 
 namespace {
 
-struct TTimer {
+struct TWndTimer {
     HWND Wnd;
     std::uintptr_t ID;
     DWORD Elapse;
@@ -38,7 +38,7 @@ struct TWindowSystem {
     TControl* Capture = nullptr;
     std::array<bool, 256> KeysDown{};
     std::deque<TPosted> Posted;
-    std::vector<TTimer> Timers;
+    std::vector<TWndTimer> Timers;
     std::uint64_t TimerOrder = 0;
     DWORD Clock = 0;
     std::map<std::string, UINT> Registered;
@@ -518,7 +518,7 @@ void TMessageClock::Advance(DWORD Milliseconds)
     const std::uint64_t target = std::uint64_t(sys.Clock) + Milliseconds;
     DeliverPostedMessages();
     for (;;) {
-        auto next = std::min_element(sys.Timers.begin(), sys.Timers.end(), [](const TTimer& a, const TTimer& b) {
+        auto next = std::min_element(sys.Timers.begin(), sys.Timers.end(), [](const TWndTimer& a, const TWndTimer& b) {
             return a.Due != b.Due ? a.Due < b.Due : a.Order < b.Order;
         });
         if (next == sys.Timers.end() || next->Due > target)
@@ -539,7 +539,7 @@ TNullWindowPeer::~TNullWindowPeer()
 {
     const HWND wnd = FControl->WindowHandle();
     auto& timers = System().Timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [wnd](const TTimer& t) { return t.Wnd == wnd; }),
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [wnd](const TWndTimer& t) { return t.Wnd == wnd; }),
                  timers.end());
 }
 
@@ -563,7 +563,7 @@ void TNullWindowPeer::KillTimer(std::uintptr_t IDEvent)
     const HWND wnd = FControl->WindowHandle();
     auto& timers = System().Timers;
     timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                [&](const TTimer& t) { return t.Wnd == wnd && t.ID == IDEvent; }),
+                                [&](const TWndTimer& t) { return t.Wnd == wnd && t.ID == IDEvent; }),
                  timers.end());
 }
 

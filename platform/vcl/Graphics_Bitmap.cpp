@@ -431,7 +431,7 @@ std::string& ResourceDir()
     return dir;
 }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string& FileName)
+std::vector<std::uint8_t> ReadPictureBytes(const std::string& FileName)
 {
     std::ifstream f(FileName, std::ios::binary);
     if (!f)
@@ -461,7 +461,7 @@ void TBitmap::LoadFromResourceName(std::uintptr_t, const std::string& ResName)
     for (const std::string& name : {ResName, UpperCase(ResName), LowerCase(ResName)}) {
         std::string file = ResourceDir() + name + ".bmp";
         if (FileExists(file)) {
-            LoadFromBytes(ReadFileBytes(file));
+            LoadFromBytes(ReadPictureBytes(file));
             return;
         }
     }
@@ -470,9 +470,9 @@ void TBitmap::LoadFromResourceName(std::uintptr_t, const std::string& ResName)
 
 // ---- Files --------------------------------------------------------------------------------------
 
-void TGraphic::LoadFromFile(const std::string& FileName) { LoadFromBytes(ReadFileBytes(FileName)); }
+void TGraphic::LoadFromFile(const std::string& FileName) { LoadFromBytes(ReadPictureBytes(FileName)); }
 
-std::vector<std::uint8_t> ReadGraphicFile(const std::string& FileName) { return ReadFileBytes(FileName); }
+std::vector<std::uint8_t> ReadGraphicFile(const std::string& FileName) { return ReadPictureBytes(FileName); }
 
 // ---- TIcon -------------------------------------------------------------------------------------
 

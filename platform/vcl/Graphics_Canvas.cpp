@@ -646,12 +646,6 @@ void TBitmapCanvas::SetPixels(int X, int Y, TColor Color)
     Changed();
 }
 
-namespace {
-
-QString ToQString(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
-
-}  // namespace
-
 // Glyphs of Text with the top-left of the text cell at logical (X, Y), kept
 // readable in right-to-left layout; clipped to Clip when given.
 static void PaintGlyphs(TBitmapCanvas& C, int X, int Y, const std::string& Text, const TRect* Clip)

@@ -15,6 +15,8 @@ struct TImageData {
 
 constexpr QImage::Format ImageFormat = QImage::Format_ARGB32_Premultiplied;
 
+inline QString ToQString(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
+
 inline QRgb ToQRgb(TColor Color)
 {
     TColor c = ColorToRGB(Color);

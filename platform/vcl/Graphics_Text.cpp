@@ -52,8 +52,6 @@ void EnsureGuiApplication()
 
 namespace {
 
-QString ToQString(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())); }
-
 QFont BaseFont(const TFont& Font)
 {
     QFont f(QString::fromStdString(SubstituteFontName(Font.Name())));

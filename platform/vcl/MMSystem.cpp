@@ -12,7 +12,7 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-struct TTimer {
+struct TMediaTimer {
     UINT Id = 0;
     UINT Delay = 0;
     bool Periodic = false;
@@ -26,7 +26,7 @@ struct TTimer {
 
 struct TRegistry {
     std::mutex Lock;
-    std::map<UINT, std::shared_ptr<TTimer>> Timers;
+    std::map<UINT, std::shared_ptr<TMediaTimer>> Timers;
     UINT NextId = 1;
 };
 
@@ -37,19 +37,19 @@ TRegistry& Registry()
 }
 
 // Takes the timer out of the registry; null when it is no longer there.
-std::shared_ptr<TTimer> Unregister(UINT Id)
+std::shared_ptr<TMediaTimer> Unregister(UINT Id)
 {
     TRegistry& r = Registry();
     std::lock_guard lock(r.Lock);
     auto it = r.Timers.find(Id);
     if (it == r.Timers.end())
         return nullptr;
-    std::shared_ptr<TTimer> timer = std::move(it->second);
+    std::shared_ptr<TMediaTimer> timer = std::move(it->second);
     r.Timers.erase(it);
     return timer;
 }
 
-void Run(std::shared_ptr<TTimer> T)
+void Run(std::shared_ptr<TMediaTimer> T)
 {
     const auto period = std::chrono::milliseconds(T->Delay);
     auto due = TClock::now() + period;
@@ -64,7 +64,7 @@ void Run(std::shared_ptr<TTimer> T)
             return;
         if (!T->Periodic) {
             lock.unlock();
-            if (std::shared_ptr<TTimer> self = Unregister(T->Id))
+            if (std::shared_ptr<TMediaTimer> self = Unregister(T->Id))
                 self->Thread.detach();
             return;
         }
@@ -87,7 +87,7 @@ UINT timeSetEvent(UINT uDelay, UINT, LPTIMECALLBACK lpTimeProc, DWORD_PTR dwUser
         return 0;
     while (r.NextId == 0 || r.Timers.count(r.NextId))
         ++r.NextId;
-    auto timer = std::make_shared<TTimer>();
+    auto timer = std::make_shared<TMediaTimer>();
     timer->Id = r.NextId++;
     timer->Delay = uDelay;
     timer->Periodic = (fuEvent & TIME_PERIODIC) != 0;
@@ -106,7 +106,7 @@ UINT timeSetEvent(UINT uDelay, UINT, LPTIMECALLBACK lpTimeProc, DWORD_PTR dwUser
 
 MMRESULT timeKillEvent(UINT uTimerID)
 {
-    std::shared_ptr<TTimer> timer = Unregister(uTimerID);
+    std::shared_ptr<TMediaTimer> timer = Unregister(uTimerID);
     if (!timer)
         return MMSYSERR_INVALPARAM;
     {

@@ -36,8 +36,8 @@ enum class ThemeClass { ComboBox, Spin, Header, Button, Progress };
 // One handle per class; the handles only carry which class they draw.
 HTHEME HandleOf(ThemeClass C)
 {
-    static char slots[5];
-    return reinterpret_cast<HTHEME>(&slots[static_cast<int>(C)]);
+    static char handles[5];
+    return reinterpret_cast<HTHEME>(&handles[static_cast<int>(C)]);
 }
 
 bool ClassOf(HTHEME Theme, ThemeClass& C)

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace about_and_progress_test {
+
 namespace {
 
 TEST(AboutBox, TheFormIsTheDescriptionsAndItsVersionIsTheProgramsVersion)
@@ -71,3 +73,5 @@ TEST(ProgressWindow, CloseRequestsLeaveItShown)
 }
 
 }  // namespace
+
+}  // namespace about_and_progress_test

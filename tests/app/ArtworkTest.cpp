@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace artwork_test {
+
 namespace {
 
 // The colours a picture uses, and how many pixels differ from its corner.
@@ -71,3 +73,5 @@ TEST(Artwork, TheBendIsAQuarterTurnOfDuct)
 }
 
 }  // namespace
+
+}  // namespace artwork_test

@@ -10,6 +10,8 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
+namespace dk_fan_step_test {
+
 using namespace jobdriver;
 
 namespace {
@@ -475,3 +477,5 @@ TEST(DkFanJob, TypeThreeWithTwoHabitableRooms)
     // The fan left out of the price is noted for the quotation.
     EXPECT_EQ(f.FPriceExcludedItems.IndexOf("熱交換ファンX1"), 0);
 }
+
+}  // namespace dk_fan_step_test

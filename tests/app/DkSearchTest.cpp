@@ -6,6 +6,8 @@
 
 #include "DkSearch.h"
 
+namespace dk_search_test {
+
 using DkSearch::Choose;
 using DkSearch::TChoice;
 
@@ -159,3 +161,5 @@ TEST(DkSearch, BreakdownText)
         EXPECT_EQ(got, c.Entries) << c.Text;
     }
 }
+
+}  // namespace dk_search_test

@@ -6,6 +6,8 @@
 #include "DuctCalc.h"
 #include "SysUtils.h"
 
+namespace duct_calc_test {
+
 using namespace ductcalc;
 
 TEST(DuctCalc, BendLossOfEachRatioAndElbowCount)
@@ -173,3 +175,5 @@ TEST(DuctCalc, CopySheetNamesAreValid)
         EXPECT_EQ(CopySheetName(c.Floor, c.Room, c.Existing), c.Want);
     }
 }
+
+}  // namespace duct_calc_test

@@ -12,6 +12,8 @@
 #include "XlsAutomation.h"
 #include "vcl/TempFolder.h"
 
+namespace duct_job_test {
+
 using namespace jobdriver;
 
 namespace {
@@ -107,3 +109,5 @@ TEST_F(DuctJob, TypeFourAfterTheInlets)
     EXPECT_EQ(F.FDesignSupplyVolume, 0);
     ExpectBandAfterTheDuct(F, "-70.50 m3/h");   // R 52.5 − 123
 }
+
+}  // namespace duct_job_test

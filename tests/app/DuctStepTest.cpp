@@ -17,6 +17,8 @@
 #include "vcl/TempFolder.h"
 #include "../support/PeerTools.h"
 
+namespace duct_step_test {
+
 namespace fs = std::filesystem;
 using namespace jobdriver;
 
@@ -429,3 +431,5 @@ TEST_F(DuctStep, DropDownKeepsTheChoiceAndDiameterRefusalPutsItBack)
     F.ComboBox13->OnClick(F.ComboBox13);
     EXPECT_EQ(F.FCurrentStep, 4);
 }
+
+}  // namespace duct_step_test

@@ -27,6 +27,8 @@
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
 
+namespace end_to_end_small_house {
+
 namespace fs = std::filesystem;
 using namespace jobdriver;
 
@@ -542,3 +544,5 @@ TEST_F(EndToEndSmallHouse, AMissingQuotationTemplateEndsOnTheCustomerStepWithout
     EXPECT_TRUE(fs::is_empty(Program.File("docs")));
     EXPECT_FALSE(fs::exists(SaveAs));
 }
+
+}  // namespace end_to_end_small_house

@@ -6,6 +6,8 @@
 
 #include "ExhaustCalc.h"
 
+namespace exhaust_calc_test {
+
 using namespace ExhaustCalc;
 
 namespace {
@@ -543,3 +545,5 @@ TEST(ExhaustCalc, RoomEntriesSplitByTheirFloorText)
         [](const std::string& room) { return room == "洗面所"; });
     EXPECT_EQ(left, (std::vector<std::string>{"2階納戸", "2階書斎"}));
 }
+
+}  // namespace exhaust_calc_test

@@ -13,6 +13,8 @@
 #include "XlsAutomation.h"
 #include "vcl/TempFolder.h"
 
+namespace exhaust_fan_step_test {
+
 using namespace jobdriver;
 
 namespace {
@@ -600,3 +602,5 @@ TEST(ExhaustFanStep, SensorFanList)
     EXPECT_EQ(OpenEditor(d.fans, 0, 3).Kind, edNormal);
     EXPECT_EQ(OpenEditor(d.fans, 6, 3).Kind, edComboEdit);
 }
+
+}  // namespace exhaust_fan_step_test

@@ -15,6 +15,8 @@
 #include "SysUtils.h"
 #include "XLSAdapter.h"
 
+namespace house_page_test {
+
 using namespace mainwindow;
 using jobdriver::EditCell;
 using jobdriver::OpenEditor;
@@ -692,3 +694,5 @@ TEST_F(HousePage, AnUndecodableFileLeavesTheTableAsItWas)
     EXPECT_TRUE(Rooms->IsHiddenColumn(7));
     EXPECT_EQ(Rooms->ColCount(), 6);
 }
+
+}  // namespace house_page_test

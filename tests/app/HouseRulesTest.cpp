@@ -12,6 +12,8 @@
 #include "CodePage.h"
 #include "support/PeerTools.h"
 
+namespace house_rules_test {
+
 namespace {
 
 const std::string O = "\xE2\x97\x8B";   // ○
@@ -335,3 +337,5 @@ TEST_F(RoomListFile, FailuresLeaveTheTableUnfoldedNeverAndPaintingOn)
     EXPECT_EQ(Rooms->ColCount(), 6);
     ExpectRedrawRestored();
 }
+
+}  // namespace house_rules_test

@@ -4,6 +4,8 @@
 #include "JobDriver.h"
 #include "StdCtrls.h"
 
+namespace job_driver_test {
+
 using namespace jobdriver;
 
 TEST(JobDriver, EditRaisesTheTableEventsInTheComponentsOrder)
@@ -106,3 +108,5 @@ TEST(JobDriver, MastersComeFromTheFixture)
     EXPECT_EQ(f.RezUzevirOraz15->GetCellEx(16, 5), "○");
     EXPECT_EQ(f.RezUzevirOraz18->GetCellEx(3, 1), "排気フードX");
 }
+
+}  // namespace job_driver_test

@@ -7,6 +7,8 @@
 #include "LocalParts.h"
 #include "StdCtrls.h"
 
+namespace local_parts_test {
+
 using namespace jobdriver;
 
 namespace {
@@ -398,3 +400,5 @@ TEST(LocalPartsJob, OnePlaceInEachTable)
     f.Button17->OnClick(f.Button17);
     EXPECT_TRUE(f.FLocalPartsQuoted);
 }
+
+}  // namespace local_parts_test

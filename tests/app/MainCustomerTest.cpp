@@ -6,6 +6,8 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
+namespace main_customer_test {
+
 using namespace mainwindow;
 
 namespace {
@@ -358,3 +360,5 @@ TEST_F(CustomerTest, TheMediumRadioMovesTheFocusToTheBarOnBothAnswers)
 }
 
 } // namespace
+
+}  // namespace main_customer_test

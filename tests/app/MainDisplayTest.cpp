@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace main_display_test {
+
 namespace {
 
 constexpr TColor Entry = 0xFEFFE8;
@@ -150,3 +152,5 @@ TEST(DisplayRules, ExhaustTintFollowsTheUpTypeAndSparesRowTwoAndTheLastRow)
 }
 
 } // namespace
+
+}  // namespace main_display_test

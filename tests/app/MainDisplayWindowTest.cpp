@@ -5,6 +5,8 @@
 
 #include "Graphics.h"
 
+namespace main_display_window_test {
+
 using namespace mainwindow;
 
 namespace {
@@ -111,3 +113,5 @@ TEST_F(DisplayWindowTest, PaintingTheRoomTableChangesNoCell)
 }
 
 } // namespace
+
+}  // namespace main_display_window_test

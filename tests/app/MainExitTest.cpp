@@ -14,6 +14,8 @@
 #include "Menus.h"
 #include "StdCtrls.h"
 
+namespace main_exit_test {
+
 using namespace mainwindow;
 
 namespace {
@@ -279,3 +281,5 @@ TEST_F(MainWindowTest, AHandlerThatRaisesIsShownAndTheProgramGoesOn)
 }
 
 }  // namespace
+
+}  // namespace main_exit_test

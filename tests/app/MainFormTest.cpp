@@ -7,6 +7,8 @@
 #include "IniFiles.h"
 #include "StdCtrls.h"
 
+namespace main_form_test {
+
 using namespace mainwindow;
 
 namespace {
@@ -177,3 +179,5 @@ TEST_F(MainWindowTest, MasterMemoReplacesExistingLinesAndAddsMissingOnes)
 }
 
 }  // namespace
+
+}  // namespace main_form_test

@@ -6,6 +6,8 @@
 #include "StdCtrls.h"
 #include "XLSAdapter.h"
 
+namespace main_masters_test {
+
 using namespace mainwindow;
 
 namespace {
@@ -142,3 +144,5 @@ TEST_F(MainWindowTest, AMissingWorkbookOrNoAutomationLeavesEveryMasterEmpty)
 }
 
 }  // namespace
+
+}  // namespace main_masters_test

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace main_numeric_test {
+
 namespace {
 
 TEST(RoundNumberText, Cases)
@@ -159,3 +161,5 @@ TEST(ExcludedPrice, EmptyMastersChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace main_numeric_test

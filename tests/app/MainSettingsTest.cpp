@@ -11,6 +11,8 @@
 #include <memory>
 #include <sys/resource.h>
 
+namespace main_settings_test {
+
 namespace {
 
 class SettingsTest : public ::testing::Test {
@@ -292,3 +294,5 @@ TEST_F(SettingsTest, AUtf8FileWithTheMarkReadsAndIsSavedAsCp932)
 }
 
 }  // namespace
+
+}  // namespace main_settings_test

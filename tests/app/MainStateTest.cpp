@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace main_state_test {
+
 namespace {
 
 TEST(MainState, EveryMemberStartsAtZeroFalseOrEmpty)
@@ -101,3 +103,5 @@ TEST(MainState, ColumnLettersSkipZ)
 }
 
 }  // namespace
+
+}  // namespace main_state_test

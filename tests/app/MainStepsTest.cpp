@@ -6,6 +6,8 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
+namespace main_steps_test {
+
 using namespace mainwindow;
 
 namespace {
@@ -368,3 +370,5 @@ TEST_F(StepsTest, ClearingDesignTablesEmptiesHiddenColumnsAndKeepsCounts)
 }
 
 } // namespace
+
+}  // namespace main_steps_test

@@ -12,6 +12,8 @@
 #include "SetUp.h"
 #include "StdCtrls.h"
 
+namespace menu_dialogs_test {
+
 using namespace mainwindow;
 
 namespace {
@@ -244,3 +246,5 @@ TEST_F(MenuDialogsTest, GeneralSettingsOkReplacesAnUnreadableFile)
 }
 
 }  // namespace
+
+}  // namespace menu_dialogs_test

@@ -13,6 +13,8 @@
 #include "XlsAutomation.h"
 #include "vcl/TempFolder.h"
 
+namespace pressure_loss_test {
+
 namespace fs = std::filesystem;
 using jobdriver::TJobDriver;
 
@@ -126,3 +128,5 @@ TEST_F(PressureLoss, NoOperatingPointGivesEmptyText)
     EXPECT_EQ(F.CalcDuctAirflow(1), "");
     EXPECT_TRUE(Driver.Boxes.Boxes.empty());
 }
+
+}  // namespace pressure_loss_test

@@ -6,6 +6,8 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
+namespace quotation_equipment_test {
+
 using namespace quotefixture;
 using namespace quotation;
 using namespace equipmentfixture;
@@ -442,3 +444,5 @@ TEST_F(SheetPlan, ARoomOnAFloorWithoutRowsTakesNone)
 }
 
 }  // namespace
+
+}  // namespace quotation_equipment_test

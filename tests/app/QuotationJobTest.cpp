@@ -16,6 +16,8 @@
 #include "support/PeerTools.h"
 #include "vcl/TempFolder.h"
 
+namespace quotation_job_test {
+
 using namespace jobdriver;
 using Strings = std::vector<std::string>;
 namespace fs = std::filesystem;
@@ -339,3 +341,5 @@ TEST_P(QuotationJob, HandedOverWorkbookReadsBackInXlrdAndLibreOffice)
 INSTANTIATE_TEST_SUITE_P(Types, QuotationJob, ::testing::Range(0, 6));
 
 }  // namespace
+
+}  // namespace quotation_job_test

@@ -5,6 +5,8 @@
 #include "QuoteFixture.h"
 #include "SysUtils.h"
 
+namespace quotation_plan_test {
+
 using namespace quotefixture;
 using namespace quotation;
 using Strings = std::vector<std::string>;
@@ -188,3 +190,5 @@ TEST(QuotePlanText, ThousandsAndIntegers)
 }
 
 }  // namespace
+
+}  // namespace quotation_plan_test

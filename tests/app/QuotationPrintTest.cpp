@@ -15,6 +15,8 @@
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
 
+namespace quotation_print_test {
+
 using namespace jobdriver;
 
 namespace {
@@ -226,3 +228,5 @@ INSTANTIATE_TEST_SUITE_P(Prices, QuotationPrint, ::testing::Values(false, true),
                          [](const auto& Info) { return Info.param ? "Oversized" : "UpTo9999999"; });
 
 }  // namespace
+
+}  // namespace quotation_print_test

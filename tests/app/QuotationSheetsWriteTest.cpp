@@ -17,6 +17,8 @@
 #include "support/PeerTools.h"
 #include "vcl/TempFolder.h"
 
+namespace quotation_sheets_write_test {
+
 using namespace equipmentfixture;
 namespace fs = std::filesystem;
 
@@ -238,3 +240,5 @@ TEST_F(QuotationSheetsWrite, APriceThatIsNoNumberEndsTheQuotationThroughTheFailu
 }
 
 }  // namespace
+
+}  // namespace quotation_sheets_write_test

@@ -5,6 +5,8 @@
 #include "QuoteFixture.h"
 #include "SysUtils.h"
 
+namespace quotation_summary_test {
+
 using namespace quotefixture;
 using namespace quotation;
 using Strings = std::vector<std::string>;
@@ -305,3 +307,5 @@ TEST_F(QuoteSummary, RoomCheckAddsTheSummaryLimits)
 }
 
 }  // namespace
+
+}  // namespace quotation_summary_test

@@ -15,6 +15,8 @@
 #include "XlsAutomation.h"
 #include "vcl/TempFolder.h"
 
+namespace quotation_write_test {
+
 using namespace quotefixture;
 namespace fs = std::filesystem;
 
@@ -221,3 +223,5 @@ TEST_F(QuotationWrite, TheShownWorkbookReadsBackInTheEngineAndInXlrd)
 }
 
 }  // namespace
+
+}  // namespace quotation_write_test

@@ -7,6 +7,8 @@
 #include "RoomMasterUnit.h"
 #include "XLSAdapter.h"
 
+namespace room_master_menu_test {
+
 using namespace mainwindow;
 
 namespace {
@@ -148,3 +150,5 @@ TEST_F(RoomMasterMenu, AFailedExportKeepsTheDialogOpenAndNoNoticeFollows)
 }
 
 }  // namespace
+
+}  // namespace room_master_menu_test

@@ -19,6 +19,8 @@
 #include "XlsAutomation.h"
 #include "sample/SampleSupport.h"
 
+namespace room_master_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -563,3 +565,5 @@ TEST_F(RoomMaster, ASheetShownAndNotHiddenAgainNeverReachesTheMaster)
 }
 
 }  // namespace
+
+}  // namespace room_master_test

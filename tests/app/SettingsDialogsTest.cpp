@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace settings_dialogs_test {
+
 namespace {
 
 // A main window with known settings, reachable through Form1.
@@ -498,3 +500,5 @@ TEST_F(GeneralSettings, OKAsksAndStoresTheThreeMembersCancelAtTheQuestionKeepsTh
 }
 
 }  // namespace
+
+}  // namespace settings_dialogs_test

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace shbffex_test {
+
 namespace {
 
 // A private home folder for the special folders, and scripted dialogs.
@@ -313,3 +315,5 @@ TEST_F(BrowseTest, TheApplicationWindowIsDisabledWhileTheDialogRuns)
 }
 
 }  // namespace
+
+}  // namespace shbffex_test

@@ -6,6 +6,8 @@
 
 #include "SupplyCalc.h"
 
+namespace supply_calc_test {
+
 using namespace SupplyCalc;
 
 namespace {
@@ -118,3 +120,5 @@ TEST(SupplyCalc, InletCounts)
         ASSERT_EQ(InletCount(std::nextafter(v, 1e300), false, 2), k + 1) << v;
     }
 }
+
+}  // namespace supply_calc_test

@@ -8,6 +8,8 @@
 #include "JobDriver.h"
 #include "StdCtrls.h"
 
+namespace supply_fan_step_test {
+
 using namespace jobdriver;
 
 namespace {
@@ -411,3 +413,5 @@ TEST_F(SupplyFanStep, SeriesListKeepsTheChoiceByItsText)
     EXPECT_EQ(f.FHoodSeriesCode, "");
     EXPECT_TRUE(OpenEditor(Fans(), 4, 2).Items.empty());
 }
+
+}  // namespace supply_fan_step_test

@@ -6,6 +6,8 @@
 #include "JobDriver.h"
 #include "StdCtrls.h"
 
+namespace supply_inlet_step_test {
+
 using namespace jobdriver;
 
 namespace {
@@ -206,3 +208,5 @@ TEST_F(SupplyInletStep, RedesignQuestionOnALaterStep)
     EXPECT_EQ(f.RezUzevirOraz8->GetCellEx(0, 1), "");
     EXPECT_EQ(f.RezUzevirOraz5->GetCellEx(0, 2), "");
 }
+
+}  // namespace supply_inlet_step_test

@@ -6,6 +6,8 @@
 #include "JobDriver.h"
 #include "StdCtrls.h"
 
+namespace supply_job_test {
+
 using namespace jobdriver;
 
 namespace {
@@ -91,3 +93,5 @@ TEST(SupplyInletJob, SmallHouseCountedByVolume)
     NextBothWays(job, "給気口設計", f.Button4, f.TabSheet4);
     EXPECT_EQ(inlets->GetCellEx(5, 1), "2");
 }
+
+}  // namespace supply_job_test

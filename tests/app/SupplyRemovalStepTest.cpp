@@ -8,6 +8,8 @@
 #include "ExhaustDriver.h"
 #include "StdCtrls.h"
 
+namespace supply_removal_step_test {
+
 using namespace jobdriver;
 
 namespace {
@@ -362,3 +364,5 @@ TEST(SupplyRemovalJob, TheUnitComesBackAfterTheChoiceWasCleared)
     EXPECT_EQ(supply->GetCellEx(9, 2), "80");
     EXPECT_FALSE(f.FSupplyFanDeleted);
 }
+
+}  // namespace supply_removal_step_test

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace timer_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -304,3 +306,5 @@ TEST(ThreadTimer, AHandlerMayDestroyItsOwnTimer)
 }
 
 }  // namespace
+
+}  // namespace timer_test

@@ -3,6 +3,8 @@
 
 #include "QuoteFixture.h"
 
+namespace totals_test {
+
 using namespace quotefixture;
 using Strings = std::vector<std::string>;
 
@@ -178,3 +180,5 @@ TEST_F(Totals, InletsCountTheirUnitsAndOnlyRealHoods)
 }
 
 }  // namespace
+
+}  // namespace totals_test

@@ -23,6 +23,8 @@
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
 
+namespace customer_shot_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(StepShot, NoToARadioButtonsQuestionAsksOnceAndLeavesTheStoredChoice)
 }
 
 } // namespace
+
+}  // namespace customer_shot_test

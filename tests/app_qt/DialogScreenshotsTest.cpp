@@ -15,6 +15,8 @@
 #include "SetUp.h"
 #include "qt/QtTestUtil.h"
 
+namespace dialog_screenshots_test {
+
 namespace {
 
 class DialogScreenshots : public QtHostTest {
@@ -139,3 +141,5 @@ TEST_F(DialogScreenshots, ProgressWindowKeepsItsWindowOnClose)
 }
 
 }  // namespace
+
+}  // namespace dialog_screenshots_test

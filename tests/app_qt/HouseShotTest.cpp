@@ -23,6 +23,8 @@
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
 
+namespace house_shot_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -159,3 +161,5 @@ TEST(HouseShot, TheSampleRoomListOnTheHousePage)
 }
 
 }  // namespace
+
+}  // namespace house_shot_test

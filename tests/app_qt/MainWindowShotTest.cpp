@@ -20,6 +20,8 @@
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
 
+namespace main_window_shot_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,3 +79,5 @@ TEST(MainWindowShot, TheMainWindowOnTheSampleData)
 }
 
 }  // namespace
+
+}  // namespace main_window_shot_test

@@ -9,6 +9,8 @@
 #include "qt/QtTestUtil.h"
 #include "sample/SampleSupport.h"
 
+namespace room_master_screenshot_test {
+
 namespace {
 
 class RoomMasterShown : public QtHostTest {};
@@ -67,3 +69,5 @@ TEST_F(RoomMasterShown, SampleRoomsAndNotesAreDrawn)
 }
 
 }  // namespace
+
+}  // namespace room_master_screenshot_test

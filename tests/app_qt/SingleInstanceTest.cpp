@@ -25,9 +25,11 @@
 #include "SingleInstance.h"
 #include "support/PeerTools.h"
 
-namespace fs = std::filesystem;
-
 extern char** environ;
+
+namespace single_instance_test {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -211,3 +213,5 @@ TEST(SingleInstance, TheProgramStartedTwiceLeavesTheSecondWithItsNotice)
 }
 
 }  // namespace
+
+}  // namespace single_instance_test

@@ -7,6 +7,8 @@
 #include "ComObj.h"
 #include "OleAuto.h"
 
+namespace com_obj_test {
+
 namespace {
 
 // Answers "Twice"(n), "Echo"(Text:=...) and "Fail"; everything else is unknown.
@@ -137,3 +139,5 @@ TEST(VariantAutomationNames, ObjectsWithoutNamedArgumentsRefuseThem)
     EXPECT_EQ(v.OleFunction("Close", 1).AsInteger(), 1);
     EXPECT_THROW(v.OleProcedure("Close", NamedParm("SaveChanges", false)), EVariantError);
 }
+
+}  // namespace com_obj_test

@@ -7,6 +7,8 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
+namespace compound_file_damage_test {
+
 using namespace oletest;
 
 namespace {
@@ -261,3 +263,5 @@ TEST(CompoundFileDamage, FileChangedAfterOpeningGivesAReadFaultNeverOtherBytes)
         EXPECT_TRUE(Small == Pattern(100, 8)) << C.What;
     }
 }
+
+}  // namespace compound_file_damage_test

@@ -5,6 +5,8 @@
 #include <random>
 #include <sys/resource.h>
 
+namespace compound_file_test {
+
 using namespace oletest;
 
 namespace {
@@ -434,3 +436,5 @@ TEST(CompoundFileRead, CorpusFilesMatchOlefileOrFailCleanly)
     }
     EXPECT_GT(Compared, 0);
 }
+
+}  // namespace compound_file_test

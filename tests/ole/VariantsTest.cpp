@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace variants_test {
+
 namespace {
 
 TDateTime At(Word y, Word m, Word d, Word h = 0, Word n = 0, Word s = 0)
@@ -454,3 +456,5 @@ TEST(VariantAutomation, CallsOnOtherValuesRaise)
 }
 
 }  // namespace
+
+}  // namespace variants_test

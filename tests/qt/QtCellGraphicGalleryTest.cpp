@@ -7,6 +7,8 @@
 #include "QtTestUtil.h"
 #include "RezGrid.h"
 
+namespace qt_cell_graphic_gallery_test {
+
 namespace {
 
 TRezUzevirOraz* NewGallery(TForm* Form, TStringList* Radio, TBitmap* Picture) {
@@ -77,3 +79,5 @@ TEST_F(QtCellGraphics, TheGalleryOnScreenEqualsItsOffscreenPaintInEveryLook) {
         ASSERT_TRUE(screen.save(dir + "/cell_graphics_" + Names[S] + ".png"));
     }
 }
+
+}  // namespace qt_cell_graphic_gallery_test

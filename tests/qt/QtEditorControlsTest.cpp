@@ -22,6 +22,8 @@
 #include "QtTestUtil.h"
 #include "StdCtrls.h"
 
+namespace qt_editor_controls_test {
+
 namespace {
 
 using TLog = std::vector<std::string>;
@@ -393,3 +395,5 @@ TEST_F(QtEditorControls, GalleryWithAnOpenListAndCalendar)
     e.Picker->SetDroppedDown(false);
     QApplication::processEvents();
 }
+
+}  // namespace qt_editor_controls_test

@@ -7,6 +7,8 @@
 
 #include "QtTestUtil.h"
 
+namespace qt_events_test {
+
 namespace {
 
 struct TKeyForm {
@@ -393,3 +395,5 @@ TEST_F(QtEvents, ACursorSetInWmSetCursorWinsOverTheControlsOwn)
     ASSERT_TRUE(WaitFor([&] { return w->cursor().shape() == Qt::WaitCursor; }));
     Screen->SetCursor(crDefault);
 }
+
+}  // namespace qt_events_test

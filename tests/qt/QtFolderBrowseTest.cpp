@@ -12,6 +12,8 @@
 #include "QtTestUtil.h"
 #include "vcl/TempFolder.h"
 
+namespace qt_folder_browse_test {
+
 using QtFolderBrowse = QtHostTest;
 
 TEST_F(QtFolderBrowse, TheCallbackSelectsSetsTheStatusAndTheOKStateAndTheChoiceComesBack)
@@ -103,3 +105,5 @@ TEST_F(QtFolderBrowse, AFileFilterMatchesNamesInAnyLetterCase)
     EXPECT_TRUE(WaitFor([&] { return names().size() >= 3; }));
     EXPECT_EQ(names(), (QStringList{"B.XLS", "a.xls", "c.Xls"}));
 }
+
+}  // namespace qt_folder_browse_test

@@ -21,6 +21,8 @@
 #include "QtTestUtil.h"
 #include "StdCtrls.h"
 
+namespace qt_forms_test {
+
 namespace {
 
 using TLog = std::vector<std::string>;
@@ -401,3 +403,5 @@ TEST_F(QtForms, AltAndTheMenusLetterOpensItAndKeysChooseAnItem)
     ASSERT_TRUE(WaitFor([&] { return !g.Log.empty(); }));
     EXPECT_EQ(g.Take(), TLog{"about"});
 }
+
+}  // namespace qt_forms_test

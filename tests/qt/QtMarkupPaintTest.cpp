@@ -10,6 +10,8 @@
 #include "RezGrid.h"
 #include "Zezedozo.h"
 
+namespace qt_markup_paint_test {
+
 namespace {
 
 TRezUzevirOraz* NewMarkupTable(TForm* Form) {
@@ -80,3 +82,5 @@ TEST_F(QtMarkupPaint, ShownMarkupCellsEqualTheirOffscreenPaint) {
     EXPECT_TRUE(HTMLDrawEx(A));
     EXPECT_EQ(A.AnchorUnderPoint, "http://example");
 }
+
+}  // namespace qt_markup_paint_test

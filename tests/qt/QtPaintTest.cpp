@@ -8,6 +8,8 @@
 #include "Grids.h"
 #include "QtTestUtil.h"
 
+namespace qt_paint_test {
+
 namespace {
 
 class TLoggedGrid : public TStringGrid {
@@ -237,3 +239,5 @@ TEST_F(QtPaint, AChildOfAWindowWithoutAQtSideIsNeverShownOnItsOwn)
     QApplication::processEvents();
     EXPECT_FALSE(WindowWidgetOf(probe)->isVisible());
 }
+
+}  // namespace qt_paint_test

@@ -8,6 +8,8 @@
 #include "RezGrid.h"
 #include "SysUtils.h"
 
+namespace qt_rez_grid_display_test {
+
 namespace {
 
 class TCountingTable : public TRezUzevirOraz {
@@ -132,3 +134,5 @@ TEST_F(QtRezGridDisplay, TheKeypadPeriodTypesTheLocalesSeparator) {
     FormatSettings().DecimalSeparator = Old;
     EXPECT_EQ(Pressed, (std::vector<wchar_t>{L',', L'.'}));
 }
+
+}  // namespace qt_rez_grid_display_test

@@ -8,6 +8,8 @@
 #include "QtTestUtil.h"
 #include "RezGrid.h"
 
+namespace qt_rez_grid_paint_test {
+
 namespace {
 
 // A glSoft table as the application sets one up: owner colours, alignments
@@ -173,3 +175,5 @@ TEST_F(QtRezGridPaint, TextWrapsSortIndicatorAndWallpaperLookTheSameOnScreen) {
     QDir().mkpath(dir);
     ASSERT_TRUE(screen.save(dir + "/rezgrid_text_table.png"));
 }
+
+}  // namespace qt_rez_grid_paint_test

@@ -13,6 +13,8 @@
 #include "QtTestUtil.h"
 #include "RezGrid.h"
 
+namespace qt_rez_grid_scroll_test {
+
 namespace {
 
 class TScrollLoggedGrid : public TRezUzevirOraz {
@@ -220,3 +222,5 @@ TEST_F(QtRezGridScroll, StretchedLastColumnLeavesNoBackgroundStrip) {
     for (TColor C : paint(false)) EXPECT_TRUE(isBackground(C)) << std::hex << C;
     for (TColor C : paint(true)) EXPECT_FALSE(isBackground(C)) << std::hex << C;
 }
+
+}  // namespace qt_rez_grid_scroll_test

@@ -16,6 +16,8 @@
 #include "QtTestUtil.h"
 #include "vcl/TempFolder.h"
 
+namespace qt_services_test {
+
 namespace {
 std::vector<std::string> Captions(QMessageBox& Box)
 {
@@ -256,3 +258,5 @@ TEST_F(QtServices, TheTickCountRunsInRealTime)
     QTest::qWait(30);
     EXPECT_GE(GetTickCount() - before, 25u);
 }
+
+}  // namespace qt_services_test

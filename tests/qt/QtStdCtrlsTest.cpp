@@ -12,6 +12,8 @@
 #include "Grids.h"
 #include "StdCtrls.h"
 
+namespace qt_std_ctrls_test {
+
 namespace {
 
 using TLog = std::vector<std::string>;
@@ -385,3 +387,5 @@ TEST_F(QtStdCtrls, AComboChoiceByMouseActsAtOnceAndLeavingForATableIsAnExit)
     QTest::keyClick(combo, Qt::Key_Up);
     EXPECT_EQ(g.Take(), (TLog{"combo click 厨房", "combo change 厨房"}));
 }
+
+}  // namespace qt_std_ctrls_test

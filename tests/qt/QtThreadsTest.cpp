@@ -9,6 +9,8 @@
 #include "Classes.h"
 #include "QtTestUtil.h"
 
+namespace qt_threads_test {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -107,3 +109,5 @@ TEST_F(QtThreads, MessagesPostedFromManyThreadsAllArriveInEachThreadsOrder)
     EXPECT_EQ(outOfOrder, 0);
     EXPECT_EQ(next, std::vector<int>(Threads, Each));
 }
+
+}  // namespace qt_threads_test

@@ -8,6 +8,8 @@
 #include "RezGridWorkbook.h"
 #include "Tabs.h"
 
+namespace qt_workbook_test {
+
 class QtWorkbook : public QtHostTest {};
 
 TEST_F(QtWorkbook, AClickOnATabShowsItsSheet)
@@ -54,3 +56,5 @@ TEST_F(QtWorkbook, AClickOnATabShowsItsSheet)
     EXPECT_EQ(Bar->tabText(3), "部屋");
     delete Form;
 }
+
+}  // namespace qt_workbook_test

@@ -9,6 +9,8 @@
 #include "RezGrid.h"
 #include "Reveduz.h"
 
+namespace base_grid_test {
+
 namespace {
 
 std::unique_ptr<TRezUzevirOraz> NewGrid(int Cols = 5, int Rows = 10) {
@@ -464,3 +466,5 @@ TEST(BaseGridKeys, ArrowsAroundMergedBlocks) {
         EXPECT_EQ(G->Row(), c.WantRow) << c.Name;
     }
 }
+
+}  // namespace base_grid_test

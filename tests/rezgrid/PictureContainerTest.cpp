@@ -14,6 +14,8 @@
 #include "SysUtils.h"
 #include "support/PeerTools.h"
 
+namespace picture_container_test {
+
 namespace {
 
 const std::string Dir = std::string(WENDOLAX_TEST_DATA) + "/pictures/";
@@ -482,3 +484,5 @@ TEST(PictureContainer, ImageControlPlacesTilesAndStretches) {
         EXPECT_EQ(C->Pixels(50, 30), clWhite) << Position;
     }
 }
+
+}  // namespace picture_container_test

@@ -12,6 +12,8 @@
 #include "Reveduz.h"
 #include "UxTheme.h"
 
+namespace reveduz_draw_test {
+
 namespace {
 
 constexpr TColor Grey = 8421504;
@@ -543,3 +545,5 @@ TEST(DrawErrorLines, ZigzagUnderTheMarkedCharacters)
 }
 
 }  // namespace
+
+}  // namespace reveduz_draw_test

@@ -8,6 +8,8 @@
 
 #include "Classes.h"
 
+namespace reveduz_test {
+
 
 namespace {
 
@@ -620,3 +622,5 @@ TEST(ReveduzPlatform, LayeredWindowsReportFailure)
 }
 
 }  // namespace
+
+}  // namespace reveduz_test

@@ -11,6 +11,8 @@
 #include "TableTestUtil.h"
 #include "RowsTestGrid.h"
 
+namespace rez_grid_access_test {
+
 // ---- Numbers ----------------------------------------------------------------------------------
 
 TEST(RezGridAccess, GetIntsReadsWholeIntegersOnly) {
@@ -579,3 +581,5 @@ TEST(RezGridAccess, ColumnAndRowSizingAskTheOwner) {
         EXPECT_EQ(Seen, c.Seen) << c.X << "," << c.Y;
     }
 }
+
+}  // namespace rez_grid_access_test

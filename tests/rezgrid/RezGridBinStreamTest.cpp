@@ -14,6 +14,8 @@
 #include "TableTestUtil.h"
 #include "vcl/TempFolder.h"
 
+namespace rez_grid_bin_stream_test {
+
 namespace {
 
 std::string Bytes(const TMemoryStream& S) {
@@ -416,3 +418,5 @@ TEST(BinStream, StreamsWrittenByAnotherProgramLoad) {
     EXPECT_EQ(R->GetGridCell(2, 1), "");
     EXPECT_TRUE(R->IsMergedNonBaseCell(2, 1));
 }
+
+}  // namespace rez_grid_bin_stream_test

@@ -13,6 +13,8 @@
 #include "RezGrid.h"
 #include "vcl/TempFolder.h"
 
+namespace rez_grid_csv_ways_test {
+
 namespace {
 
 struct TDerivedTable : TRezUzevirOraz {
@@ -239,3 +241,5 @@ TEST_F(CSVWays, LoadedCellsAreTheSame) {
         EXPECT_EQ(CellsOf(Plain), CellsOf(Other)) << C.Name;
     }
 }
+
+}  // namespace rez_grid_csv_ways_test

@@ -12,6 +12,8 @@
 #include "UxTheme.h"
 #include "Windows.h"
 
+namespace rez_grid_cell_graphic_test {
+
 namespace {
 
 class TProbeGrid : public TRezUzevirOraz {
@@ -374,3 +376,5 @@ TEST_F(CellGraphic, NodeButtonsShowTheirStateAndTheTreeLine) {
 }
 
 }  // namespace
+
+}  // namespace rez_grid_cell_graphic_test

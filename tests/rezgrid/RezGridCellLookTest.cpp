@@ -7,6 +7,8 @@
 
 #include "RezGrid.h"
 
+namespace rez_grid_cell_look_test {
+
 namespace {
 
 struct TLook {
@@ -247,3 +249,5 @@ TEST(CellLook, GraphicDetailsGiveEachKindsSizeAndWhetherTextIsDrawn) {
 }
 
 }  // namespace
+
+}  // namespace rez_grid_cell_look_test

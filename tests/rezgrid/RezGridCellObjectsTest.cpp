@@ -11,6 +11,8 @@
 #include "RezGrid.h"
 #include "TableTestUtil.h"
 
+namespace rez_grid_cell_objects_test {
+
 // ---- Check boxes -----------------------------------------------------------------------------
 
 TEST(RezGridCheckBox, DataCheckBoxWritesAndReadsTheCheckTexts) {
@@ -620,3 +622,5 @@ TEST(RezGridGraphic, CellsOutsideTheStoreAreRefusedWithAClearError) {
     G->AddComment(1, 1, "fine");
     EXPECT_EQ(G->GetComment(1, 1), "fine");
 }
+
+}  // namespace rez_grid_cell_objects_test

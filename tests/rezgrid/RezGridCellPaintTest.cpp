@@ -15,6 +15,8 @@
 #include "UxTheme.h"
 #include "Windows.h"
 
+namespace rez_grid_cell_paint_test {
+
 namespace {
 
 class TProbeGrid : public TRezUzevirOraz {
@@ -350,3 +352,5 @@ TEST_F(CellPaint, FixedLooksOfEachKindAndTheMarkersBesideTheText) {
 }
 
 }  // namespace
+
+}  // namespace rez_grid_cell_paint_test

@@ -21,6 +21,8 @@
 #include "Windows.h"
 #include "Zezedozo.h"
 
+namespace rez_grid_cell_text_test {
+
 namespace {
 
 class TTextGrid : public TRezUzevirOraz {
@@ -643,3 +645,5 @@ TEST_F(CellText, RandomRichTextDrawsAndMeasuresCleanly) {
 }
 
 }  // namespace
+
+}  // namespace rez_grid_cell_text_test

@@ -12,6 +12,8 @@
 #include "SysUtils.h"
 #include "Windows.h"
 
+namespace rez_grid_display_test {
+
 namespace {
 
 class TCountingGrid : public TRezUzevirOraz {
@@ -358,3 +360,5 @@ TEST(RezGridSelect, DatesAndTimesRoundTripThroughTheLocaleFormats) {
     EXPECT_THROW(G.GetDates(2, 2), EConvertError);
     EXPECT_THROW(G.GetTimes(2, 2), EConvertError);
 }
+
+}  // namespace rez_grid_display_test

@@ -11,6 +11,8 @@
 #include "RezGrid.h"
 #include "TableTestUtil.h"
 
+namespace rez_grid_events_test {
+
 namespace {
 
 void AllowEditing(TRezUzevirOraz& G) {
@@ -758,3 +760,5 @@ TEST(RezGridGrouping, NodeIndentFollowsTheLevelInColumnZero) {
     Plain->GetCellProperties(0, 2)->SetNodeLevel(2);
     EXPECT_EQ(Plain->NodeIndent(2), 0);   // without nodes
 }
+
+}  // namespace rez_grid_events_test

@@ -13,6 +13,8 @@
 #include "TableTestUtil.h"
 #include "support/PeerTools.h"
 
+namespace rez_grid_filter_test {
+
 namespace {
 
 struct TItem {
@@ -292,3 +294,5 @@ TEST(RezGridFilter, RowsHiddenAroundContractedChildrenComeBackInPlace) {
     EXPECT_EQ(Shown(*G), (Texts{"A", "B", "N", "a", "b", "C"}));
     EXPECT_EQ(Shown(*G, 0), (Texts{"1", "2", "3", "4", "5", "6"}));
 }
+
+}  // namespace rez_grid_filter_test

@@ -10,6 +10,8 @@
 #include "RezGrid.h"
 #include "TableTestUtil.h"
 
+namespace rez_grid_find_test {
+
 namespace {
 
 using TCells = std::vector<TPoint>;
@@ -282,3 +284,5 @@ TEST(RezGridSearch, FindsTheFirstRowStartingWithThePrefix) {
     auto One = NewTable(3, 1);
     EXPECT_EQ(One->Search(""), -1);
 }
+
+}  // namespace rez_grid_find_test

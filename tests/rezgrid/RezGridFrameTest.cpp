@@ -15,6 +15,8 @@
 #include "SysUtils.h"
 #include "Windows.h"
 
+namespace rez_grid_frame_test {
+
 namespace {
 
 class TProbeGrid : public TRezUzevirOraz {
@@ -473,3 +475,5 @@ TEST(RezGridLinks, MoveArrowsTakeOneColourAndTheFooterPanelWaitsHidden) {
     D->SetArrowColor(clRed);
     EXPECT_EQ(D->GetArrowColor(), clNone);
 }
+
+}  // namespace rez_grid_frame_test

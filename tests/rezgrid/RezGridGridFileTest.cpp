@@ -14,6 +14,8 @@
 #include "support/PeerTools.h"
 #include "vcl/TempFolder.h"
 
+namespace rez_grid_grid_file_test {
+
 namespace {
 
 // Records the notifications a load and a save give, in order.
@@ -341,3 +343,5 @@ TEST_F(GridFile, PythonReadsAndWritesTheFormat) {
         EXPECT_EQ(H->ColWidths(1), 50);
     }
 }
+
+}  // namespace rez_grid_grid_file_test

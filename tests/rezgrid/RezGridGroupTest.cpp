@@ -9,6 +9,8 @@
 #include "RezGrid.h"
 #include "TableTestUtil.h"
 
+namespace rez_grid_group_test {
+
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -193,3 +195,5 @@ TEST(RezGridGroup, GroupingAHundredThousandRowsIsLinear) {
     EXPECT_EQ(G->RowCount(), N + 1 + 1000);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count(), 30.0);
 }
+
+}  // namespace rez_grid_group_test

@@ -13,6 +13,8 @@
 #include "RezGrid.h"
 #include "Windows.h"
 
+namespace rez_grid_look_pixel_test {
+
 namespace {
 
 class TPixelGrid : public TRezUzevirOraz {
@@ -299,3 +301,5 @@ TEST(LookPixels, ThemedProgressBarsFillTheirShare) {
         EXPECT_NEAR(Chunk, Values[r - 1] * Inner / 100, 1) << Values[r - 1];
     }
 }
+
+}  // namespace rez_grid_look_pixel_test

@@ -11,6 +11,8 @@
 #include "Rzgcheck.h"
 #include "TableTestUtil.h"
 
+namespace rez_grid_markup_test {
+
 namespace {
 
 // Every cell holds "ab".
@@ -283,3 +285,5 @@ TEST(RezGridFill, AGridWithoutNormalRowsStaysButTheFooterIsRecalculated) {
     EXPECT_GE(Calls, 1);
     EXPECT_EQ(G->GetCellEx(1, 2), "sum");
 }
+
+}  // namespace rez_grid_markup_test

@@ -9,6 +9,8 @@
 #include "RezGrid.h"
 #include "RowsTestGrid.h"
 
+namespace rez_grid_moved_test {
+
 namespace {
 
 // The class library's own drag ends in its MoveRow, past the table's.
@@ -279,3 +281,5 @@ TEST(RezGridSelected, ClearingModifiedRows) {
     EXPECT_EQ(G->ModifiedRowCount(), 0);
     EXPECT_FALSE(G->GetRowModified(5));
 }
+
+}  // namespace rez_grid_moved_test

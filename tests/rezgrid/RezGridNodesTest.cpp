@@ -9,6 +9,8 @@
 #include "RezGrid.h"
 #include "TableTestUtil.h"
 
+namespace rez_grid_nodes_test {
+
 namespace {
 
 // Column 1 holds "r<real row>" so that rows can be followed.
@@ -253,3 +255,5 @@ TEST(RezGridNodes, ContractAllAndExpandAllOnALargeTableAreLinear) {
     EXPECT_EQ(G->RowCount(), Rows);
     EXPECT_EQ(G->NumHiddenRows(), 0);
 }
+
+}  // namespace rez_grid_nodes_test

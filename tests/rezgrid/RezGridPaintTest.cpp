@@ -10,6 +10,8 @@
 #include "RezGrid.h"
 #include "Windows.h"
 
+namespace rez_grid_paint_test {
+
 namespace {
 
 using Cell = std::pair<int, int>;   // (column, row)
@@ -189,3 +191,5 @@ TEST(RezGridPaint, FormattedCellFollowsTheNumberFormatEvent) {
 }
 
 }  // namespace
+
+}  // namespace rez_grid_paint_test

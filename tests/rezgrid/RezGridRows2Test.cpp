@@ -11,6 +11,8 @@
 #include "RezGrid.h"
 #include "RowsTestGrid.h"
 
+namespace rez_grid_rows2_test {
+
 namespace {
 
 std::vector<int> Order(TRezUzevirOraz& G) {
@@ -358,3 +360,5 @@ TEST(RezGridCurrentCell, ScrollInViewCentresARowOutOfView) {
     G->ScrollInView(1, 500);   // no such row: nothing moves
     EXPECT_EQ(G->Row(), 5);
 }
+
+}  // namespace rez_grid_rows2_test

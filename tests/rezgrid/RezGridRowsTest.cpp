@@ -13,6 +13,8 @@
 #include "RezGrid.h"
 #include "RowsTestGrid.h"
 
+namespace rez_grid_rows_test {
+
 
 TEST(RezGridHidden, ColumnMapsWithColumnsOneAndThreeHidden) {
     auto G = NewGrid(6, 3);
@@ -816,3 +818,5 @@ TEST(RezGridRows, ColumnsInAndOutOfManyRowsMatchAPlainModel) {
     G->SetGridCell(G->ColCount() - 1, Rows - 1, "last");   // the moved rows still take new cells
     EXPECT_EQ(G->GetGridCell(G->ColCount() - 1, Rows - 1), "last");
 }
+
+}  // namespace rez_grid_rows_test

@@ -12,6 +12,8 @@
 #include "RezGrid.h"
 #include "Windows.h"
 
+namespace rez_grid_scroll_test {
+
 namespace {
 
 class Scroll : public TShownTable<TRezUzevirOraz, TRecordingWindowPeer> {
@@ -335,3 +337,5 @@ TEST_F(Scroll, FlatThumbPositionOfTheHorizontalBarIsRescaled) {
         EXPECT_EQ(Plain != Reference, C.Moves);
     }
 }
+
+}  // namespace rez_grid_scroll_test

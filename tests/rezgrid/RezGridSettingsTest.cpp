@@ -9,6 +9,8 @@
 #include "Forms.h"
 #include "RezGrid.h"
 
+namespace rez_grid_settings_test {
+
 namespace {
 
 std::unique_ptr<TRezUzevirOraz> NewGrid() { return std::make_unique<TRezUzevirOraz>(nullptr); }
@@ -322,3 +324,5 @@ TEST(RezGridSettings, PrintFontsAreCopiedAndANullFontIsRefused) {
     EXPECT_THROW(G->PrintSettings()->SetFooterFont(nullptr), EConvertError);
     EXPECT_EQ(G->PrintSettings()->HeaderFont()->Size(), 17);
 }
+
+}  // namespace rez_grid_settings_test

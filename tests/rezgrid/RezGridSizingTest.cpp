@@ -11,6 +11,8 @@
 #include "SysUtils.h"
 #include "Windows.h"
 
+namespace rez_grid_sizing_test {
+
 namespace {
 
 // Stands in for the mouse handling, which records a column or row being
@@ -337,3 +339,5 @@ TEST_F(DragScroll, SwitchingOffStopsTheTimerAndNoTickReachesAFreedGrid) {
     TMessageClock::Advance(5000);
     DeliverPostedMessages();
 }
+
+}  // namespace rez_grid_sizing_test

@@ -11,6 +11,8 @@
 #include "RezGrid.h"
 #include "TableTestUtil.h"
 
+namespace rez_grid_sort_test {
+
 namespace {
 
 // One data row per text in column 1; column 2 keeps the original position.
@@ -281,3 +283,5 @@ TEST(RezGridSort, AMillionRowsOfEqualAndAdversarialKeys) {
     const double Secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
     EXPECT_LT(Secs, 60.0);
 }
+
+}  // namespace rez_grid_sort_test

@@ -11,6 +11,8 @@
 #include "TableTestUtil.h"
 #include "RowsTestGrid.h"
 
+namespace rez_grid_stats_test {
+
 namespace {
 
 void FillColumn(TRezUzevirOraz& G, int ACol, const std::vector<std::string>& Texts) {
@@ -390,3 +392,5 @@ TEST(RezGridStats, SortSwapRowsKeepsCrossReferenceAndSortRow) {
     EXPECT_EQ(G->GetGridCell(2, 0), "2:0");   // other columns stay
     EXPECT_EQ(G->SortSwapCount(), 2);
 }
+
+}  // namespace rez_grid_stats_test

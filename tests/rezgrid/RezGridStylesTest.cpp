@@ -11,6 +11,8 @@
 #include "VozIDOZ.h"
 #include "Windows.h"
 
+namespace rez_grid_styles_test {
+
 namespace {
 
 class TProbeGrid : public TRezUzevirOraz {
@@ -235,3 +237,5 @@ TEST_F(Styles, ThemeLibraryMissingAFunctionCountsAsAbsent) {
 }
 
 }  // namespace
+
+}  // namespace rez_grid_styles_test

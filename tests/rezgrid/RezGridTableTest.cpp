@@ -11,6 +11,8 @@
 #include "RezGrid.h"
 #include "Zezedozo.h"
 
+namespace rez_grid_table_test {
+
 namespace {
 
 std::unique_ptr<TRezUzevirOraz> NewGrid() { return std::make_unique<TRezUzevirOraz>(nullptr); }
@@ -455,3 +457,5 @@ TEST(RezGridServices, HTMLStrip) {
     };
     for (const Case& c : cases) EXPECT_EQ(HTMLStrip(c.In), c.Want) << c.In;
 }
+
+}  // namespace rez_grid_table_test

@@ -13,6 +13,8 @@
 #include "TableTestUtil.h"
 #include "vcl/TempFolder.h"
 
+namespace rez_grid_text_files_test {
+
 namespace {
 
 void Fill(TRezUzevirOraz& G, const std::vector<std::vector<std::string>>& Rows) {
@@ -812,3 +814,5 @@ TEST_F(TextFiles, ConversionErrorsNameTheirLine) {
         EXPECT_NE(e.Message().find(": line 3: "), std::string::npos) << e.Message();
     }
 }
+
+}  // namespace rez_grid_text_files_test

@@ -10,6 +10,8 @@
 #include "RezGrid.h"
 #include "TableTestUtil.h"
 
+namespace rez_grid_undo_test {
+
 namespace {
 
 struct TUndoFixture : ::testing::Test {
@@ -240,3 +242,5 @@ TEST_F(RezGridUndo, UndoMakesTheDisplayedColumnCurrentRedoTheStoredOne) {
     U.Redo();
     EXPECT_EQ(G->Col(), 3);
 }
+
+}  // namespace rez_grid_undo_test

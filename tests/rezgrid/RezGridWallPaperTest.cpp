@@ -8,6 +8,8 @@
 #include "RezGrid.h"
 #include "Windows.h"
 
+namespace rez_grid_wall_paper_test {
+
 namespace {
 
 // A bitmap whose every pixel is distinct, so a shifted copy is caught.
@@ -162,3 +164,5 @@ TEST(RichTextPaint, ABoldRunThenPlainTextInsideTheMargins) {
 }
 
 }  // namespace
+
+}  // namespace rez_grid_wall_paper_test

@@ -10,6 +10,8 @@
 #include "RezGridWorkbook.h"
 #include "Tabs.h"
 
+namespace rez_grid_workbook_test {
+
 namespace {
 
 std::vector<std::string> TabCaptions(TRezGridWorkbook& W) {
@@ -203,3 +205,5 @@ TEST(Workbook, UsesATableFoundAmongItsChildren) {
     EXPECT_EQ(W.Grid()->Parent(), &W);
     EXPECT_TRUE(W.GridCreated());
 }
+
+}  // namespace rez_grid_workbook_test

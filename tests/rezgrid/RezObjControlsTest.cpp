@@ -6,6 +6,8 @@
 
 #include "Controls.h"
 
+namespace rez_obj_controls_test {
+
 namespace {
 
 // Records its own destruction, to prove the list never frees it.
@@ -66,3 +68,5 @@ TEST(TControlList, FindsControlsByCellAndHandleAndNeverFreesThem)
 }
 
 }  // namespace
+
+}  // namespace rez_obj_controls_test

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+namespace rez_obj_test {
+
 namespace {
 
 struct ChangeLog {
@@ -280,3 +282,5 @@ TEST_F(TempDir, FilePictureLoadErrorsLeaveItUnchanged)
 }
 
 }  // namespace
+
+}  // namespace rez_obj_test

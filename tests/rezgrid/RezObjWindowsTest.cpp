@@ -9,6 +9,8 @@
 #include "RezObj.h"
 #include "UxTheme.h"
 
+namespace rez_obj_windows_test {
+
 namespace {
 
 // A form whose controls get recording peers; platform facts restored after.
@@ -566,3 +568,5 @@ TEST(RezGridButton, DisabledGlyphIsEmbossedUnlessItHasItsOwn)
 }
 
 }  // namespace
+
+}  // namespace rez_obj_windows_test

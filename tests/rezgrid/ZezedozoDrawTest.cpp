@@ -14,6 +14,8 @@
 #include "MarkupTestUtil.h"
 #include "Zezedozo.h"
 
+namespace zezedozo_draw_test {
+
 namespace {
 
 // A recording canvas with a 10-pixel font.
@@ -577,3 +579,5 @@ TEST(HTMLDraw, RandomMarkupEndsCleanlyInEveryMode) {
         }
     }
 }
+
+}  // namespace zezedozo_draw_test

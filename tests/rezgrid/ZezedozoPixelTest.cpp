@@ -16,6 +16,8 @@
 #include "MarkupTestUtil.h"
 #include "Zezedozo.h"
 
+namespace zezedozo_pixel_test {
+
 namespace {
 
 // Columns [first, last] holding a pixel for which Is holds, in rows [Y0, Y1); -1 when none.
@@ -189,3 +191,5 @@ TEST(MarkupPixels, ThePopupButtonDrawsItsMarkedUpCaption) {
     EXPECT_GE(Red.first, 0);
     EXPECT_GT(Ink.first, Red.second);   // the plain part follows in the font's colour
 }
+
+}  // namespace zezedozo_pixel_test

@@ -10,6 +10,8 @@
 
 #include "Zezedozo.h"
 
+namespace zezedozo_test {
+
 namespace {
 
 // "<tag>" or "</tag>" anywhere in S, any case.
@@ -282,3 +284,5 @@ TEST(Zezedozo, RandomMarkupRoundTrips) {
     EXPECT_GT(Lit, 500) << Lit;
     EXPECT_GT(Set, 500) << Set;
 }
+
+}  // namespace zezedozo_test

@@ -12,6 +12,8 @@
 #include "Variants.h"
 #include "XlsAutomation.h"
 
+namespace sample_calculator_automation_test {
+
 using namespace sample;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(SampleCalculatorAutomation, TheServerAnswersAsTheScansExpect)
     // The workbook is never saved.
     EXPECT_EQ(ReadBytes(file), before);
 }
+
+}  // namespace sample_calculator_automation_test

@@ -13,6 +13,8 @@
 #include "SysUtils.h"
 #include "XLSAdapter.h"
 
+namespace sample_calculator_test {
+
 using namespace sample;
 
 namespace {
@@ -131,3 +133,5 @@ TEST(SampleCalculator, LibreOfficeAnswersAsTheScansExpect)
         EXPECT_FALSE(want.empty());
     }
 }
+
+}  // namespace sample_calculator_test

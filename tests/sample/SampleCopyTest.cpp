@@ -4,6 +4,8 @@
 
 #include "SampleSupport.h"
 
+namespace sample_copy_test {
+
 using namespace sample;
 
 TEST(SampleCopy, AddsMissingFilesAndLeavesExistingOnesAlone)
@@ -27,3 +29,5 @@ TEST(SampleCopy, AddsMissingFilesAndLeavesExistingOnesAlone)
         EXPECT_FALSE(fs::exists(dest / ".made"));
     }
 }
+
+}  // namespace sample_copy_test

@@ -12,6 +12,8 @@
 #include "DkSearch.h"
 #include "SampleSupport.h"
 
+namespace sample_coverage_test {
+
 using namespace sample;
 
 namespace {
@@ -314,3 +316,5 @@ TEST(SampleCoverage, FanCurvesGiveTheSampleDuctAFlowWellUnderTheFansOwn)
     }
     EXPECT_GE(rated, 4);
 }
+
+}  // namespace sample_coverage_test

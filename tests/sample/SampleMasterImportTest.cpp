@@ -8,6 +8,8 @@
 #include "RezGridExcel.h"
 #include "SampleSupport.h"
 
+namespace sample_master_import_test {
+
 using namespace sample;
 
 TEST(SampleMasterImport, FanAndHoodMastersImportAsTheirSourcesText)
@@ -95,3 +97,5 @@ TEST(SampleMasterImport, RoomMasterExportKeepsTheRestOfTheWorkbook)
     for (int r = 1; r < table->RowCount(); r++)
         for (int c = 1; c < table->ColCount(); c++) EXPECT_EQ(again->Cells(c, r), table->Cells(c, r)) << r << "," << c;
 }
+
+}  // namespace sample_master_import_test

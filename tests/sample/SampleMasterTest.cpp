@@ -7,6 +7,8 @@
 
 #include "SampleSupport.h"
 
+namespace sample_master_test {
+
 using namespace sample;
 
 namespace {
@@ -189,3 +191,5 @@ TEST(SampleMaster, ABreachedRuleStopsTheGeneratorWithItsReason)
     EXPECT_EQ(code, 1);
     EXPECT_NE(out.find("色マスタ.tsv"), std::string::npos) << out;
 }
+
+}  // namespace sample_master_test

@@ -8,6 +8,8 @@
 #include "SampleSupport.h"
 #include "XLSAdapter.h"
 
+namespace sample_quotation_template_test {
+
 using namespace sample;
 
 namespace {
@@ -213,3 +215,5 @@ TEST(SampleQuotationTemplate, FieldsHaveTheirFormatsAndEverySheetItsPage)
     }
     EXPECT_EQ(names, (std::set<std::string>{"1area", "2area", "2titles", "3area"}));
 }
+
+}  // namespace sample_quotation_template_test

@@ -10,6 +10,8 @@
 #include "RezGrid.h"
 #include "SampleSupport.h"
 
+namespace sample_room_list_test {
+
 using namespace sample;
 
 namespace {
@@ -88,3 +90,5 @@ TEST(SampleRoomList, LoadsIntoTheRoomTableWithMasterNamesFlagsAndVolumes)
         }
     EXPECT_TRUE(single);
 }
+
+}  // namespace sample_room_list_test

@@ -9,6 +9,8 @@
 #include "Main.h"
 #include "SampleSupport.h"
 
+namespace sample_settings_test {
+
 using namespace sample;
 
 TEST(SampleSettings, EveryKeyInOrderAsCp932WithCrLf)
@@ -95,3 +97,5 @@ TEST(SampleSettings, TheMainWindowLoadsItWithDerivedPaths)
     EXPECT_EQ(again.ReadString("SetUp", "MasterDirectory", ""), form->FMasterDirectory);
     EXPECT_EQ(again.ReadString("SetUp", "MasterMemo1", ""), form->FMasterMemo[1]);
 }
+
+}  // namespace sample_settings_test

@@ -10,6 +10,8 @@
 #include "SampleSupport.h"
 #include "XlsAutomation.h"
 
+namespace sample_sheet_load_test {
+
 using namespace sample;
 
 TEST(SampleSheetLoad, FanAndHoodMastersLoadAsTheirSourcesText)
@@ -32,3 +34,5 @@ TEST(SampleSheetLoad, FanAndHoodMastersLoadAsTheirSourcesText)
                 EXPECT_EQ(table->Cells(static_cast<int>(c), static_cast<int>(r)), src[r][c]) << "row " << r << " col " << c;
     }
 }
+
+}  // namespace sample_sheet_load_test

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace classes_components_test {
+
 namespace {
 
 // Records what a component hears and when it goes.
@@ -371,3 +373,5 @@ TEST(Collection, ItemMovesBetweenCollections) {
 }
 
 }  // namespace
+
+}  // namespace classes_components_test

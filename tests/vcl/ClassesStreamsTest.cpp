@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace classes_streams_test {
+
 namespace {
 
 // Every kind of stream behaves alike for reads, writes and seeks.
@@ -160,3 +162,5 @@ TEST(MemoryStream, FilesRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace classes_streams_test

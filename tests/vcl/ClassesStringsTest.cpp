@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace classes_strings_test {
+
 namespace {
 
 using Items = std::vector<std::string>;
@@ -410,3 +412,5 @@ TEST(StringList, FileErrorsAreClearAndKeepTheOldFile) {
 }
 
 }  // namespace
+
+}  // namespace classes_strings_test

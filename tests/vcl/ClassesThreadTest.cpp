@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+namespace classes_thread_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -141,3 +143,5 @@ TEST(MultimediaTimer, OneShotEndsAfterItsCallAndKillRefusesUnknownTimers)
 }
 
 }  // namespace
+
+}  // namespace classes_thread_test

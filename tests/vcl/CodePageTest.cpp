@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace code_page_test {
+
 namespace {
 
 std::string Bytes(std::initializer_list<int> b) {
@@ -249,3 +251,5 @@ TEST(CodePage, BufferFormsAgreeWithTheStringForms) {
     EXPECT_EQ(Utf8ToCp932Into("caf\xC3\xA9", out.data()), NotConverted);
     EXPECT_EQ(Utf8ToCp932Into("\xE3\x80\x9C", out.data()), NotConverted);
 }
+
+}  // namespace code_page_test

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace controls_test {
+
 namespace {
 // A custom control that logs what reaches it.
 class TProbe : public TCustomControl {
@@ -378,3 +380,5 @@ TEST(Mouse, DoubleClickAndKeyUpReachTheirEvents)
     SetKeyPressed(VK_SHIFT, false);
     EXPECT_EQ(log, "click;dblclick;keyup 65 shift;");
 }
+
+}  // namespace controls_test

@@ -5,6 +5,8 @@
 #include "ShellAPI.h"
 #include "TempFolder.h"
 
+namespace dialogs_test {
+
 TEST(FileFilters, SplitIntoDescriptionsAndPatterns)
 {
     const auto f = ParseFileFilter("csv files (*.csv)|*.CSV|Text|*.txt; *.prn|dangling");
@@ -81,3 +83,5 @@ TEST(ShellExecute, OpensAnExistingDocumentThroughTheLauncher)
     EXPECT_EQ(launcher.Opened.size(), 3u);
     SetDesktopLauncher(previous);
 }
+
+}  // namespace dialogs_test

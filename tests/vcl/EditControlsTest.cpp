@@ -13,6 +13,8 @@
 #include "Menus.h"
 #include "StdCtrls.h"
 
+namespace edit_controls_test {
+
 namespace {
 
 // A parent window that logs the notifications of its children.
@@ -556,3 +558,5 @@ TEST(SpeedButton, HotWhileTheMouseIsOverItAndDownOnlyWhileHeldInside)
     a.SetEnabled(false);
     EXPECT_EQ(a.State(), bsDisabled);
 }
+
+}  // namespace edit_controls_test

@@ -9,6 +9,8 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 
+namespace ext_ctrls_test {
+
 TEST(ExtCtrls, Defaults)
 {
     TForm form(nullptr);
@@ -403,3 +405,5 @@ TEST(Timer, AHandlerThatFreesItsTimerEndsItsTicks)
     TMessageClock::Advance(1000);
     EXPECT_EQ(ticks, 1);
 }
+
+}  // namespace ext_ctrls_test

@@ -8,6 +8,8 @@
 #include "Menus.h"
 #include "StdCtrls.h"
 
+namespace forms_life_test {
+
 namespace {
 
 // A form that makes a control in its constructor and works on it in OnCreate,
@@ -312,3 +314,5 @@ TEST(FormsLife, CaFreeFreesTheFormOnceTheMessageAtHandIsDone)
     DeliverPostedMessages();
     EXPECT_EQ(log, std::vector<std::string>{"destroy"});
 }
+
+}  // namespace forms_life_test

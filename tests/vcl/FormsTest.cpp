@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace forms_test {
+
 namespace {
 // Routes message boxes to a script for one test.
 struct ScriptedBoxes {
@@ -242,3 +244,5 @@ TEST(HintWindow, TheApplicationsClassCanBeReplaced)
     EXPECT_EQ(owned->Owner(), &form);
     HintWindowClass = saved;
 }
+
+}  // namespace forms_test

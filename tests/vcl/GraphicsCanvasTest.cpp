@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace graphics_canvas_test {
+
 namespace {
 
 std::vector<TColor> Snapshot(const TCanvas& C)
@@ -590,3 +592,5 @@ TEST(Frames, FlatMonoAndPushedLooks)
         EXPECT_EQ(c.Pixels(3, 3), ColorToRGB(k.Face)) << k.State;
     }
 }
+
+}  // namespace graphics_canvas_test

@@ -6,6 +6,8 @@
 #include "Graphics.h"
 #include "Jpeg.h"
 
+namespace graphics_picture_test {
+
 namespace {
 
 const std::string Dir = std::string(WENDOLAX_TEST_DATA) + "/graphics/";
@@ -403,3 +405,5 @@ TEST(Jpeg, GrayscaleAndProgressiveOptions)
     decoded.Assign(back);
     EXPECT_LT(Distance(decoded.Pixel(8, 28), clBlue), 24);
 }
+
+}  // namespace graphics_picture_test

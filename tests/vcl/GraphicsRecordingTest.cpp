@@ -4,6 +4,8 @@
 #include "Graphics.h"
 #include "Jpeg.h"
 
+namespace graphics_recording_test {
+
 TEST(RecordingCanvas, LogsEachCallWithItsArguments)
 {
     TRecordingCanvas c(200, 100);
@@ -116,3 +118,5 @@ TEST(Graphics, StreamsAndFiles)
     EXPECT_EQ(back.Width(), 5);
     DeleteFile(file);
 }
+
+}  // namespace graphics_recording_test

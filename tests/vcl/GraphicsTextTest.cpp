@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace graphics_text_test {
+
 // The recording canvas measures with the fake measurer: a 12-pixel font has
 // ASCII characters 6 pixels wide, other characters 12, and lines 12 high.
 namespace {
@@ -260,3 +262,5 @@ TEST(Canvas, SubstitutedFontsKeepTheirPitch)
         }
     }
 }
+
+}  // namespace graphics_text_test

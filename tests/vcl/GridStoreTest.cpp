@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace grid_store_test {
+
 namespace {
 // Column c of row r holds "c,r" for a 4 x 5 block.
 TGridCellStore Block()
@@ -233,3 +235,5 @@ TEST(GridCellStore, ManyRowsGrowAndMoveLikePlainStrings)
     moved.SetText(2, 2, "again");
     EXPECT_EQ(moved.Text(2, 2), "again");
 }
+
+}  // namespace grid_store_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+namespace grids_test {
+
 namespace {
 // Opens the protected members the table class uses.
 class TTestGrid : public TStringGrid {
@@ -600,3 +602,5 @@ TEST(StringGrid, MouseMovesRowsByTheirFixedCell)
     EXPECT_EQ(g->RowHeights(3), 30);
     EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{1, 3}}));
 }
+
+}  // namespace grids_test

@@ -12,6 +12,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace ini_files_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -406,3 +408,5 @@ TEST_F(IniFileTest, MemIniFileUpdateThatFailsKeepsTheOldFileAndTheChanges)
 }
 
 }  // namespace
+
+}  // namespace ini_files_test

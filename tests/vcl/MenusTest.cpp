@@ -6,6 +6,8 @@
 #include "Forms.h"
 #include "Menus.h"
 
+namespace menus_test {
+
 TEST(Menus, ItemsFormATreeOwnedByTheirParentItem)
 {
     TForm form(nullptr);
@@ -145,3 +147,5 @@ TEST(Menus, ARightClickShowsTheControlsPopupMenuAtTheScreenPoint)
     control.Perform(WM_RBUTTONUP, 0, MAKELPARAM(5, 6));
     EXPECT_EQ(events, (std::vector<std::string>{"OnMouseUp"}));
 }
+
+}  // namespace menus_test

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace messages_test {
+
 namespace {
 struct Base {
     virtual ~Base() = default;
@@ -91,3 +93,5 @@ TEST(MessageViews, PointerViewsReachTheSendersRecords)
     EXPECT_EQ(c.ItemID, 12);
     EXPECT_EQ(c.NotifyCode, CBN_SELCHANGE);
 }
+
+}  // namespace messages_test

@@ -6,6 +6,8 @@
 #include "ComCtrls.h"
 #include "Forms.h"
 
+namespace page_control_test {
+
 namespace {
 
 struct TPages {
@@ -102,3 +104,5 @@ TEST(PageControl, HiddenTabsKeepTheirPagesForCode)
     EXPECT_EQ(p.Control->PageCount(), 2);
     EXPECT_EQ(p.Control->ActivePage(), p.Sheets[1]);
 }
+
+}  // namespace page_control_test

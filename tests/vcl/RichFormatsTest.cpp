@@ -11,6 +11,8 @@
 #include "Forms.h"
 #include "RichText.h"
 
+namespace rich_formats_test {
+
 namespace {
 
 TRtfRun Piece(const std::string& Text, void (*Set)(TRtfRun&) = nullptr, bool LineEnd = false)
@@ -206,3 +208,5 @@ TEST(RichEditFormats, FormatRangeDrawsIntoACanvasAndMeasures)
     EXPECT_EQ(first, LRESULT(std::string("big words to wrap\r\n").size()));   // the line with its end
     EXPECT_EQ(edit.Perform(EM_FORMATRANGE, 0, 0), 0);
 }
+
+}  // namespace rich_formats_test

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace safe_save_test {
+
 namespace {
 
 TEST(SafeSave, ReplacesTheFileAndLeavesNothingBehind) {
@@ -229,3 +231,5 @@ TEST(TextFile, BomTextMustBeValidUtf8) {
 }
 
 }  // namespace
+
+}  // namespace safe_save_test

@@ -6,6 +6,8 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 
+namespace std_ctrls_test {
+
 namespace {
 
 LRESULT Type(TWinControl& C, wchar_t Key)
@@ -313,3 +315,5 @@ TEST(StdCtrls, KeyPreviewLetsTheFormSeeTheKeysFirst)
     EXPECT_EQ(log, (std::vector<std::string>{"form q", "form b", "edit B"}));
     EXPECT_EQ(edit->Text(), "aB");
 }
+
+}  // namespace std_ctrls_test

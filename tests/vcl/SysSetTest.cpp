@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sys_set_test {
+
 namespace {
 enum TFruit { frApple, frPear, frPlum, frFig };
 using TFruits = Set<TFruit, frApple, frFig>;
@@ -24,3 +26,5 @@ TEST(Sets, AddRemoveAndSetAlgebra)
     EXPECT_FALSE(a.Contains(TFruit(9)));
     EXPECT_EQ(TFruits::FromBits(~0ull).ToBits(), 0xFull);
 }
+
+}  // namespace sys_set_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sys_utils_test {
+
 TEST(Exceptions, CarryTheirMessageAndClass)
 {
     try {
@@ -30,3 +32,5 @@ TEST(FormatSettings, AreTheFixedJapaneseDefaults)
     EXPECT_EQ(fs.ShortDateFormat, "yyyy/mm/dd");
     EXPECT_EQ(fs.TimeAMString, "午前");
 }
+
+}  // namespace sys_utils_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace sys_utils_date_time_test {
+
 TEST(EncodeDate, CountsDaysFrom18991230)
 {
     struct Case {
@@ -222,3 +224,5 @@ TEST(StrToDateTime, JoinsDateAndTime)
         EXPECT_EQ(e.Message(), "'x' is not a valid date and time");
     }
 }
+
+}  // namespace sys_utils_date_time_test

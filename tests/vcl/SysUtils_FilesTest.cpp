@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace sys_utils_files_test {
+
 TEST(FileNames, SplitAndChange)
 {
     struct Case {
@@ -79,3 +81,5 @@ TEST(Files, ExecutableDirHoldsTheTestProgram)
     EXPECT_EQ(dir.back(), PathDelim);
     EXPECT_TRUE(FileExists(dir + "test_vcl"));
 }
+
+}  // namespace sys_utils_files_test

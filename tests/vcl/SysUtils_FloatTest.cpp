@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace sys_utils_float_test {
+
 TEST(FloatToStr, GivesFifteenSignificantDigitsInGeneralForm)
 {
     struct Case {
@@ -227,3 +229,5 @@ TEST(FloatText, FollowsTheSeparatorsOfTheSettings)
     fs = saved;
     EXPECT_EQ(FloatToStr(2.5), "2.5");
 }
+
+}  // namespace sys_utils_float_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace sys_utils_format_test {
+
 TEST(Format, FormatsEachKindOfArgument)
 {
     struct Case {
@@ -121,3 +123,5 @@ TEST(Format, ErrorMessagesNameTheFormat)
         EXPECT_EQ(e.Message(), "No argument for format '%s %s'");
     }
 }
+
+}  // namespace sys_utils_format_test

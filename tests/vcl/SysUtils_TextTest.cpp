@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sys_utils_text_test {
+
 TEST(StrToInt, ReadsDecimalAndHex)
 {
     struct Case {
@@ -226,3 +228,5 @@ TEST(PosCopy, CountBytesFromOne)
     EXPECT_EQ(StringOfChar('-', 3), "---");
     EXPECT_EQ(StringOfChar('-', -3), "");
 }
+
+}  // namespace sys_utils_text_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace types_test {
+
 TEST(Rects, IntersectAndUnionFollowTheExclusiveEdges)
 {
     struct Case {
@@ -31,3 +33,5 @@ TEST(Rects, PointInsideExcludesRightAndBottom)
     EXPECT_FALSE(PtInRect(r, Point(15, 22)));
     EXPECT_FALSE(PtInRect(r, Point(12, 25)));
 }
+
+}  // namespace types_test

@@ -6,6 +6,8 @@
 
 #include "Graphics.h"
 
+namespace ux_theme_test {
+
 namespace {
 
 class UxThemeTest : public ::testing::Test {
@@ -82,3 +84,5 @@ TEST_F(UxThemeTest, HeaderItemsDrawThreeDistinctStates)
 }
 
 }  // namespace
+
+}  // namespace ux_theme_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace windows_test {
+
 TEST(MessageWords, PackAndUnpackSixteenBitHalves)
 {
     const LPARAM lp = MAKELPARAM(unsigned(-5) & 0xFFFF, 300);
@@ -9,3 +11,5 @@ TEST(MessageWords, PackAndUnpackSixteenBitHalves)
     EXPECT_EQ(HIWORD(lp), 300u);
     EXPECT_EQ(MAKEWPARAM(SB_THUMBTRACK, 77), WPARAM(5 | (77 << 16)));
 }
+
+}  // namespace windows_test

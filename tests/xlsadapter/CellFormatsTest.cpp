@@ -6,6 +6,8 @@
 #include "Uxlspalette.h"
 #include "Uxlsxf.h"
 
+namespace cell_formats_test {
+
 namespace {
 
 TWbFormat SampleFormat()
@@ -293,3 +295,5 @@ TEST(CellFormats, LookupFindsTheFirstEqualRecordAfterEveryChange)
     g.Fonts.SetItem(g.Fonts.ListIndex(first), std::make_unique<TFontRecord>(f2));
     EXPECT_EQ(g.Fonts.AddFont(f2), first);  // the earlier of the two equal records
 }
+
+}  // namespace cell_formats_test

@@ -11,6 +11,8 @@
 #include "UExcelRecords.h"
 #include "WOLE2Stream.h"
 
+namespace cell_peer_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -120,3 +122,5 @@ TEST(CellPeers, XlrdReadsWhatTheCellStoreWrote)
         EXPECT_TRUE(found) << e << "\n--- xlrd read:\n" << dump;
     }
 }
+
+}  // namespace cell_peer_test

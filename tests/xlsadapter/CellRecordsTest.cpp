@@ -12,6 +12,8 @@
 #include "UXlsFormula.h"
 #include "Uxlscellrecords.h"
 
+namespace cell_records_test {
+
 namespace {
 
 using Bytes = std::vector<Byte>;
@@ -338,3 +340,5 @@ TEST(FormulaCells, LiveInTheCellStoreWithTheirCompanions)
     EXPECT_EQ(Saved(row).size(), in.size() + 14);  // formula, its ARRAY, then the RK
     EXPECT_EQ(Headers(Saved(row))[1].first, 0x0221);
 }
+
+}  // namespace cell_records_test

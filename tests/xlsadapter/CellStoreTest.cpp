@@ -10,6 +10,8 @@
 #include "Uxlsotherrecords.h"
 #include "Uxlsrowcolentries.h"
 
+namespace cell_store_test {
+
 namespace {
 
 using namespace recordbytes;
@@ -452,3 +454,5 @@ TEST(RecordLists, SizeTotalsFollowEveryChange)
     EXPECT_EQ(copy.GetTotalSize(), sheets.GetTotalSize());
     EXPECT_NE(dynamic_cast<TBoundSheetRecord*>(copy.Items(0)), nullptr);  // copies keep their class
 }
+
+}  // namespace cell_store_test

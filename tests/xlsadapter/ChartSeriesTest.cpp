@@ -17,6 +17,8 @@
 #include "UXlsFormula.h"
 #include "UXlsFormula_Names.h"
 
+namespace chart_series_test {
+
 using namespace formula_test;
 
 namespace {
@@ -421,3 +423,5 @@ TEST(ChartSeriesPeer, LibreOfficeReadsCopiedChartsOnTheCopiedCells)
 }
 
 }  // namespace
+
+}  // namespace chart_series_test

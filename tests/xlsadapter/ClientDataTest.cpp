@@ -8,6 +8,8 @@
 #include "UXlsChart.h"
 #include "UXlsClientData.h"
 
+namespace client_data_test {
+
 using recordbytes::Bytes;
 using recordbytes::Records;
 using recordbytes::Written;
@@ -493,3 +495,5 @@ TEST(TextObject, MutatedRecordsOnlyRaise)
     EXPECT_GT(read, 0);
     EXPECT_GT(refused, 0);
 }
+
+}  // namespace client_data_test

@@ -12,6 +12,8 @@
 #include "UExcelRecords.h"
 #include "UXlsCondFmt.h"
 
+namespace cond_fmt_test {
+
 using namespace formula_test;
 
 namespace {
@@ -244,3 +246,5 @@ TEST(CondFmt, LibreOfficeFindsTheFormatsOfCopiedColumns)
 }
 
 }  // namespace
+
+}  // namespace cond_fmt_test

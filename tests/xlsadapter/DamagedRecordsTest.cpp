@@ -18,6 +18,8 @@
 #include "Uxlssst.h"
 #include "Uxlsxf.h"
 
+namespace damaged_records_test {
+
 namespace {
 
 using recordbytes::Bytes;
@@ -114,3 +116,5 @@ TEST(DamagedRecords, GiveAnEngineErrorOrAValue)
     }
     EXPECT_GT(errors, 0) << "the damage never reached a checked field";
 }
+
+}  // namespace damaged_records_test

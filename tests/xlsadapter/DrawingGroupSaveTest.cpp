@@ -6,6 +6,8 @@
 
 #include "UXlsEscher.h"
 
+namespace drawing_group_save_test {
+
 namespace {
 
 std::vector<Byte> Saved(TDrawingGroup& Group)
@@ -49,3 +51,5 @@ TEST(DrawingGroupSave, AClientTextBoxInTheGroupStaysInTheGroupRecord)
                                                                      std::vector<Byte>(saved.begin() + 4, saved.end())));
     EXPECT_EQ(Saved(again), saved);
 }
+
+}  // namespace drawing_group_save_test

@@ -13,6 +13,8 @@
 #include "XLSAdapter.h"
 #include "TestBooks.h"
 
+namespace drawing_save_size_test {
+
 namespace {
 
 std::string Bytes(const TMemoryStream& S, Int64 From, Int64 Count)
@@ -194,3 +196,5 @@ TEST(DrawingSaveSize, AMeasureServesOnlyTheSaveThatTookIt)
     file->SetCellComment(101, 2, "one more", PictureBox(101, 4, 104, 6));
     EXPECT_EQ(static_cast<Int64>(SheetWritten(sheet).size()), sheet.TotalSize());
 }
+
+}  // namespace drawing_save_size_test

@@ -7,6 +7,8 @@
 #include "UEscherGraphToBSE.h"
 #include "UXlsMd5.h"
 
+namespace escher_blip_test {
+
 using namespace escher;
 
 namespace {
@@ -311,3 +313,5 @@ TEST(EscherBlip, NewStoreWritesItsEntryCountAsInstance)
     EXPECT_EQ(root->FContainedRecords[3]->Pre, 0x0040);
     EXPECT_EQ(GetLongWord(static_cast<TEscherDataRecord*>(root->FContainedRecords[3])->Data, 12), 0x100000F7u);
 }
+
+}  // namespace escher_blip_test

@@ -105,7 +105,7 @@ Bytes Biffs(const std::vector<recordbytes::TRec>& Recs)
     return out;
 }
 
-std::string Book()
+std::string FuzzBook()
 {
     return std::string(WENDOLAX_TEST_DATA) + "/workbook/drawing_pictures.xls";
 }
@@ -115,7 +115,7 @@ std::string Book()
 TEST(EscherFuzz, MutatedDrawingGroupsFailCleanly)
 {
     std::vector<recordbytes::TRec> group;
-    for (const auto& r : Records(WorkbookStream(Book()))) {
+    for (const auto& r : Records(WorkbookStream(FuzzBook()))) {
         if (r.Id == 0x00EB || (r.Id == 0x003C && !group.empty())) group.push_back(r);
         else if (!group.empty()) break;
     }
@@ -151,7 +151,7 @@ TEST(EscherFuzz, MutatedDrawingGroupsFailCleanly)
 
 TEST(EscherFuzz, MutatedSheetDrawingsFailCleanly)
 {
-    const Bytes stream = WorkbookStream(Book());
+    const Bytes stream = WorkbookStream(FuzzBook());
     TWorkbook wb;
     {
         TMemoryStream s;

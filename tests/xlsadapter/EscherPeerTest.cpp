@@ -17,6 +17,8 @@
 #include "XLSAdapter.h"
 #include "support/PeerTools.h"
 
+namespace escher_peer_test {
+
 namespace fs = std::filesystem;
 using namespace escher;
 using recordbytes::Records;
@@ -334,3 +336,5 @@ TEST(EscherPeers, AnXlwtBitmapIsWrittenBackUnchanged)
         EXPECT_EQ(c[i].Data, a[i % a.size()].Data);
     }
 }
+
+}  // namespace escher_peer_test

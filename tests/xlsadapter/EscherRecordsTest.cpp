@@ -6,6 +6,8 @@
 #include "EscherSupport.h"
 #include "UEscherOtherRecords.h"
 
+namespace escher_records_test {
+
 using namespace escher;
 using recordbytes::Records;
 
@@ -431,3 +433,5 @@ TEST(EscherCopy, ACopiedDrawingGetsNewIdsAndItsOwnShapeCount)
     src.Destroying = true;
     root.reset();
 }
+
+}  // namespace escher_records_test

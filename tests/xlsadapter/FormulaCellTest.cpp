@@ -10,6 +10,8 @@
 #include "UXlsFormula.h"
 #include "UXlsWorkbookGlobals.h"
 
+namespace formula_cell_test {
+
 using namespace formula_test;
 
 namespace {
@@ -291,3 +293,5 @@ TEST(FormulaCell, EveryFormulaOfTheFixturesAndCorpusRendersOrRaisesAnEngineError
     }
     EXPECT_GT(rendered, 0);
 }
+
+}  // namespace formula_cell_test

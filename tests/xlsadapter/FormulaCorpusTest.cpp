@@ -17,6 +17,8 @@
 #include "XlsFormulaEval.h"
 #include "vcl/TempFolder.h"
 
+namespace formula_corpus_test {
+
 using xlseval::TValue;
 
 namespace {
@@ -324,3 +326,5 @@ TEST(FormulaCorpusPeer, CellReadsFormatsAlignmentAndLockingAsAPeerDoes)
                 << ") item " << i << ": ours " << ours[i] << ", gnumeric " << g[i] << ", LibreOffice " << o[i];
     }
 }
+
+}  // namespace formula_corpus_test

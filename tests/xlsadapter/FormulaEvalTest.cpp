@@ -9,6 +9,8 @@
 #include "UXlsFormula.h"
 #include "XlsFormulaEval.h"
 
+namespace formula_eval_test {
+
 using namespace formula_test;
 using xlseval::TEvaluator;
 using xlseval::TValue;
@@ -569,3 +571,5 @@ TEST(FormulaEval, ArrayArgumentsWorkItemByItem)
         {"=SUMPRODUCT(ROUND(A1:A3/3,1))", "2"},
     });
 }
+
+}  // namespace formula_eval_test

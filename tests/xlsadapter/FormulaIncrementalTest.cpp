@@ -8,6 +8,8 @@
 #include "UXlsFormula.h"
 #include "XlsFormulaEval.h"
 
+namespace formula_incremental_test {
+
 using namespace formula_test;
 using xlseval::TEvaluator;
 
@@ -220,3 +222,5 @@ TEST(FormulaIncremental, SharedColumnsFollowChangesInside)
     EXPECT_EQ(value(19, 2), "47158");  // 2..300, 1001 twice, plus 7
     EXPECT_EQ(value(1, 3), "301");
 }
+
+}  // namespace formula_incremental_test

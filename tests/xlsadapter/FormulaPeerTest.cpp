@@ -13,6 +13,8 @@
 #include "vcl/TempFolder.h"
 #include "support/PeerTools.h"
 
+namespace formula_peer_test {
+
 using namespace formula_test;
 
 namespace {
@@ -214,3 +216,5 @@ TEST(FormulaPeers, FormulasAnotherWriterCompiledReadAsTheirTexts)
         EXPECT_EQ(text, expected[i].second);
     }
 }
+
+}  // namespace formula_peer_test

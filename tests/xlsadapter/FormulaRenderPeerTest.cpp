@@ -14,6 +14,8 @@
 #include "../support/PeerTools.h"
 #include "FormulaSupport.h"
 
+namespace formula_render_peer_test {
+
 using namespace formula_test;
 
 namespace {
@@ -236,3 +238,5 @@ TEST(FormulaRenderPeer, JapaneseSheetsAndSheetRangesReadAsWeShowThem)
 }
 
 }  // namespace
+
+}  // namespace formula_render_peer_test

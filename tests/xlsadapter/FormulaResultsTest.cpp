@@ -7,6 +7,8 @@
 #include "FormulaSupport.h"
 #include "UExcelRecords.h"
 
+namespace formula_results_test {
+
 using namespace formula_test;
 
 namespace {
@@ -86,3 +88,5 @@ TEST(FormulaResults, TheRecalculationMarkSaysWhatIsCurrent)
 }
 
 }  // namespace
+
+}  // namespace formula_results_test

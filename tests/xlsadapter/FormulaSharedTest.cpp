@@ -12,6 +12,8 @@
 #include "XlsFormulaEval.h"
 #include "support/PeerTools.h"
 
+namespace formula_shared_test {
+
 using namespace formula_test;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(FormulaShared, ASharedFormulaIsComputedForEveryCellItCovers)
     const std::string text((std::istreambuf_iterator<char>(csv)), {});
     EXPECT_EQ(text, "1,10\n2,20\n3,30\n4,40\n5,50\n");
 }
+
+}  // namespace formula_shared_test

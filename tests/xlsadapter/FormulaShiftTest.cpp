@@ -9,6 +9,8 @@
 #include "UExcelRecords.h"
 #include "UXlsFormula.h"
 
+namespace formula_shift_test {
+
 using namespace formula_test;
 
 namespace {
@@ -180,3 +182,5 @@ TEST(FormulaShift, SheetCopiesPointTheirSelfReferencesAtTheCopy)
 }
 
 }  // namespace
+
+}  // namespace formula_shift_test

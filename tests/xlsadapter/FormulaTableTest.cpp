@@ -6,6 +6,8 @@
 #include "UExcelRecords.h"
 #include "UXlsFormula.h"
 
+namespace formula_table_test {
+
 using namespace formula_test;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(FormulaTable, ATableRecordTooShortIsRefused)
 }
 
 }  // namespace
+
+}  // namespace formula_table_test

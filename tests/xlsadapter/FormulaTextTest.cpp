@@ -8,6 +8,8 @@
 #include "FormulaSupport.h"
 #include "XlsFormulaMessages.h"
 
+namespace formula_text_test {
+
 using namespace formula_test;
 
 namespace {
@@ -505,3 +507,5 @@ TEST(FormulaText, RandomInputEndsInCleanExceptions)
     }
     SUCCEED();
 }
+
+}  // namespace formula_text_test

@@ -12,6 +12,8 @@
 #include "../support/PeerTools.h"
 #include "FormulaSupport.h"
 
+namespace formula_values_peer_test {
+
 namespace {
 
 class FormulaValuesPeer : public ::testing::TestWithParam<const char*> {};
@@ -86,3 +88,5 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FormulaValuesPeer,
                          ::testing::Values("lo_shared.xls", "lo_names.xls", "xlwt_formulas.xls", "lo_japanese.xls"));
 
 }  // namespace
+
+}  // namespace formula_values_peer_test

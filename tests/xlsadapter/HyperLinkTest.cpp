@@ -8,6 +8,8 @@
 #include "RecordBytes.h"
 #include "UXlsHyperLink.h"
 
+namespace hyper_link_test {
+
 using recordbytes::Bytes;
 using recordbytes::Written;
 
@@ -396,3 +398,5 @@ TEST(HyperLink, MutatedRecordsOnlyRaise)
     EXPECT_GT(parsed, 0);
     EXPECT_GT(refused, 0);
 }
+
+}  // namespace hyper_link_test

@@ -10,6 +10,8 @@
 #include "../vcl/TempFolder.h"
 #include "UXlsMd5.h"
 
+namespace md5_test {
+
 namespace {
 
 std::string Hex(const TMd5Stream::TDigest& D)
@@ -100,3 +102,5 @@ TEST(Md5, RandomBuffersMatchPythonHashlib)
     ASSERT_EQ(pclose(p), 0) << got;
     EXPECT_EQ(got, expected);
 }
+
+}  // namespace md5_test

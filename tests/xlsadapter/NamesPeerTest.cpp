@@ -10,6 +10,8 @@
 #include "../support/PeerTools.h"
 #include "UExcelRecords.h"
 
+namespace names_peer_test {
+
 using namespace formula_test;
 
 namespace {
@@ -163,3 +165,5 @@ TEST(NamesPeer, GnumericAndLibreOfficeComputeTheNamesAfterChanges)
 }
 
 }  // namespace
+
+}  // namespace names_peer_test

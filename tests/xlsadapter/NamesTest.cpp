@@ -8,6 +8,8 @@
 #include "UXlsFormula.h"
 #include "UXlsFormula_Names.h"
 
+namespace names_test {
+
 using namespace formula_test;
 
 namespace {
@@ -350,3 +352,5 @@ TEST(Names, RecordsWhoseCountsRunPastTheirDataAreRefused)
 }
 
 }  // namespace
+
+}  // namespace names_test

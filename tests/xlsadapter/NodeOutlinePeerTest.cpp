@@ -10,6 +10,8 @@
 #include "RezGrid.h"
 #include "RezGridExcel.h"
 
+namespace node_outline_peer_test {
+
 namespace {
 
 std::string Script() { return std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/node_outline_peer.py"; }
@@ -55,3 +57,5 @@ TEST(NodeOutlinePeer, OutlinedRowsImportAsNodesAndExportAsTheSameOutline)
     ASSERT_EQ(code, 0) << levels;
     EXPECT_EQ(levels, "r0|0\nr1|1\nr2|1\nr3|2\nr4|2\nr5|1\nr6|0\nr7|1\nr8|1\nr9|0\n");
 }
+
+}  // namespace node_outline_peer_test

@@ -16,6 +16,8 @@
 #include "UXlsSheet.h"
 #include "XLSAdapter.h"
 
+namespace notes_links_peer_test {
+
 namespace fs = std::filesystem;
 using recordbytes::Records;
 using recordbytes::WorkbookStream;
@@ -368,3 +370,5 @@ TEST(NotesLinksPeer, NotesCarryTheirBoxesThroughCopiesAndDeletes)
         if (l.rfind("note Links ", 0) == 0) lo.push_back(l.substr(11));
     EXPECT_EQ(sorted(lo), sorted(expected));  // no box is left without its note
 }
+
+}  // namespace notes_links_peer_test

@@ -7,6 +7,8 @@
 #include "UXlsEscher.h"
 #include "UXlsNotes.h"
 
+namespace notes_test {
+
 namespace {
 
 // A sheet drawing reduced to what notes ask of one: comment shapes (a
@@ -261,3 +263,5 @@ TEST(Notes, SaveKeepsTheOrderRead)
     EXPECT_EQ(copy.TotalSize(), notes.TotalSize());
     EXPECT_EQ(copy.FindNote(0, 7)->Dwg(), nullptr);
 }
+
+}  // namespace notes_test

@@ -18,6 +18,8 @@
 #include "Uxlsbaserecords.h"
 #include "ole/OleTestUtil.h"
 
+namespace open_save_faults_test {
+
 namespace {
 
 using recordbytes::Records;
@@ -310,3 +312,5 @@ TEST(OpenSaveFaults, MemoryAtOpenFollowsWhatIsReadNotTheFileSize)
     EXPECT_EQ(RefusalOf([&] { OpenBook(path); }, &message), ErrFileIsNotXLS);
     EXPECT_EQ(message, "The file \"" + path + "\" is invalid");
 }
+
+}  // namespace open_save_faults_test

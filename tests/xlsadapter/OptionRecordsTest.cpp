@@ -7,6 +7,8 @@
 #include "Uxlsbaserecords.h"
 #include "Uxlsotherrecords.h"
 
+namespace option_records_test {
+
 namespace {
 using Bytes = std::vector<Byte>;
 }
@@ -345,3 +347,5 @@ TEST(BreakList, AccumulatesPiecesAndHeaders)
     EXPECT_THROW(list.AcumSize(), EExcelException);
     EXPECT_THROW(list.CurrentId(), EExcelException);
 }
+
+}  // namespace option_records_test

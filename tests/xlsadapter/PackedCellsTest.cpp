@@ -6,6 +6,8 @@
 
 #include "PackedBooks.h"
 
+namespace packed_cells_test {
+
 namespace {
 
 using namespace packedbooks;
@@ -194,3 +196,5 @@ TEST(PackedCells, UnusualCellRecordsAreKeptAsRead)
         }
     }
 }
+
+}  // namespace packed_cells_test

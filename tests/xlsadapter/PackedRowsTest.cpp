@@ -7,6 +7,8 @@
 #include "PackedBooks.h"
 #include "TestBooks.h"
 
+namespace packed_rows_test {
+
 namespace {
 
 using namespace packedbooks;
@@ -194,3 +196,5 @@ TEST(PackedRows, UnusualRowRecordsAreKeptAsRead)
                                 [&](const TRec& r) { return r.Id == 0x0208 && r.Data == c.Kept; }));
     }
 }
+
+}  // namespace packed_rows_test

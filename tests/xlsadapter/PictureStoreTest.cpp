@@ -18,6 +18,8 @@
 #include "XLSAdapter.h"
 #include "TestBooks.h"
 
+namespace picture_store_test {
+
 using namespace escher;
 
 namespace {
@@ -542,3 +544,5 @@ TEST(PictureStore, ANewStoreKeepsItsEntriesInOrder)
     EXPECT_EQ(code, 0) << xlrd;
     EXPECT_EQ(xlrd, "2\n");
 }
+
+}  // namespace picture_store_test

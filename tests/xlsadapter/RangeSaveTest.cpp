@@ -15,6 +15,8 @@
 #include "XLSAdapter.h"
 #include "TestBooks.h"
 
+namespace range_save_test {
+
 using recordbytes::Bytes;
 using recordbytes::Records;
 using recordbytes::Written;
@@ -189,3 +191,5 @@ TEST(RangeSave, ABooksOwnNotesAndLinks)
     EXPECT_EQ(links[0], "link Links 1 1 0 0|url|http://example.com/wendolax|web||");
     EXPECT_EQ(links[2].substr(0, 27), "link Links 3 3 0 0|workbook");
 }
+
+}  // namespace range_save_test

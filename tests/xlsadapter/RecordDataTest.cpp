@@ -6,6 +6,8 @@
 
 #include "RecordData.h"
 
+namespace record_data_test {
+
 namespace {
 
 using Bytes = std::vector<Byte>;
@@ -108,3 +110,5 @@ TEST(RecordData, SmallContentsStayInsideAndMovedFromIsEmpty)
 }
 
 }  // namespace
+
+}  // namespace record_data_test

@@ -9,6 +9,8 @@
 #include "Uxlsotherrecords.h"
 #include "Uxlsstrings.h"
 
+namespace record_model_test {
+
 namespace {
 
 using Bytes = std::vector<Byte>;
@@ -366,3 +368,5 @@ TEST(RecordModel, SubListRecordWritesItsListInPlace)
     EXPECT_EQ(Contents(out), expected);
     EXPECT_EQ(out.Size(), globals.GetTotalSize() + fonts.GetTotalSize());
 }
+
+}  // namespace record_model_test

@@ -7,6 +7,8 @@
 
 #include "UXlsRecordReader.h"
 
+namespace record_reader_test {
+
 TEST(RecordReader, ReadsSeeksAndHandsBackAsTheStreamItself)
 {
     std::vector<Byte> bytes(100000);
@@ -50,3 +52,5 @@ TEST(RecordReader, ReadsSeeksAndHandsBackAsTheStreamItself)
     reader.Suspend();
     EXPECT_EQ(behind.Position(), plain.Position());
 }
+
+}  // namespace record_reader_test

@@ -13,6 +13,8 @@
 #include "RecordBytes.h"
 #include "Uxlssst.h"
 
+namespace record_stream_peer_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(RecordStreamPeers, WorkbooksOfOtherProgramsKeepEveryRecord)
     }
     EXPECT_GT(checked, 0);
 }
+
+}  // namespace record_stream_peer_test

@@ -16,6 +16,8 @@
 #include "XLSAdapter.h"
 #include "vcl/TempFolder.h"
 
+namespace resave_identity_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(ResaveIdentity, SavingIsRepeatable)
     EXPECT_EQ(DigestOf(Resave(file, dir.File("a.xls"))), DigestOf(Resave(file, dir.File("b.xls"))));
     EXPECT_EQ(DigestOf(WriteFromScratch(dir.File("c.xls"))), DigestOf(WriteFromScratch(dir.File("d.xls"))));
 }
+
+}  // namespace resave_identity_test

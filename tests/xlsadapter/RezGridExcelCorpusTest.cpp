@@ -16,6 +16,8 @@
 #include "RezGridExcel.h"
 #include "XlsMessages.h"
 
+namespace rez_grid_excel_corpus_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -260,3 +262,5 @@ TEST(RezGridExcelCorpus, SizesFollowXlrd)
         EXPECT_GT(seen, 4) << b;
     }
 }
+
+}  // namespace rez_grid_excel_corpus_test

@@ -13,6 +13,8 @@
 #include "XLSAdapter.h"
 #include "TestBooks.h"
 
+namespace rez_grid_excel_export_modes_test {
+
 namespace {
 
 // Sheets "Front" (A1 filled with palette entry 20) and "Rooms", whose old
@@ -284,3 +286,5 @@ TEST(RezGridExcelExportModes, ProgressAndFormatEvents)
     EXPECT_EQ(book->GetCellValue(4, 3).VType(), varDouble);
     EXPECT_EQ(book->GetFormatList(book->GetCellFormat(4, 3)).Format, "yyyy-mm-dd");
 }
+
+}  // namespace rez_grid_excel_export_modes_test

@@ -18,6 +18,8 @@
 #include "XLSAdapter.h"
 #include "TestBooks.h"
 
+namespace rez_grid_excel_export_objects_test {
+
 namespace {
 
 std::string DataFile(const std::string& Name) { return std::string(WENDOLAX_TEST_DATA) + "/" + Name; }
@@ -310,3 +312,5 @@ TEST(RezGridExcelExportObjects, BorderPensRichTextAndOpeningTheFile)
     EXPECT_EQ(f.Borders.Bottom.ColorIndex, MatchNearestColor(*book, clBlack));
     EXPECT_NE(f.Borders.Top.ColorIndex, f.Borders.Left.ColorIndex);
 }
+
+}  // namespace rez_grid_excel_export_objects_test

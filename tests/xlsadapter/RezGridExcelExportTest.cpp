@@ -17,6 +17,8 @@
 #include "XLSAdapter.h"
 #include "TestBooks.h"
 
+namespace rez_grid_excel_export_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -449,3 +451,5 @@ TEST(RezGridExcelExport, APeerWorkbookKeepsEverythingButTheTargetSheet)
     EXPECT_EQ(back.Cells(1, 2), "block");
     EXPECT_EQ(back.Cells(4, 3), "turned");
 }
+
+}  // namespace rez_grid_excel_export_test

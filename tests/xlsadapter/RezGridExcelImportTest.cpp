@@ -12,6 +12,8 @@
 #include "XLSAdapter.h"
 #include "XlsMessages.h"
 
+namespace rez_grid_excel_import_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -387,3 +389,5 @@ TEST(RezGridExcelImport, RowFormatsColourTheirRowsWithCellProperties)
     EXPECT_EQ(t->FontColors(5, 4), untouchedFont);
     EXPECT_EQ(t->Cells(1, 2), "own format");
 }
+
+}  // namespace rez_grid_excel_import_test

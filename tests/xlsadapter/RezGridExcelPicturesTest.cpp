@@ -11,6 +11,8 @@
 #include "XLSAdapter.h"
 #include "TestBooks.h"
 
+namespace rez_grid_excel_pictures_test {
+
 namespace {
 
 // A workbook keeps a bitmap without its 14-byte file header.
@@ -248,3 +250,5 @@ TEST(RezGridExcelPictures, PeerWorkbookShowsItsJpegAndLeavesOutThePng)
     EXPECT_EQ(grid->Cells(2, 5), "under the bmp");
     EXPECT_EQ(grid->Cells(3, 5), "beside it");
 }
+
+}  // namespace rez_grid_excel_pictures_test

@@ -12,6 +12,8 @@
 #include "XLSAdapter.h"
 #include "support/PeerTools.h"
 
+namespace rez_grid_excel_workbook_test {
+
 namespace {
 
 // Three sheets; the third is named like the first default sheet name of a
@@ -175,3 +177,5 @@ TEST(RezGridExcelWorkbook, ExportWithANameWritesTheShownSheetOnly)
     EXPECT_EQ(book.GetActiveSheetName(), "Only");
     EXPECT_EQ(book.GetCellValue(1, 1).AsString(), "shown");
 }
+
+}  // namespace rez_grid_excel_workbook_test

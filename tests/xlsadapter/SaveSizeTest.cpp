@@ -11,6 +11,8 @@
 #include "UExcelRecords.h"
 #include "XLSAdapter.h"
 
+namespace save_size_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(SaveSize, ChangedCellsKeepEverySizeAndOffsetRight)
     EXPECT_TRUE(XlrdOpens(saved, msg)) << msg;
     fs::remove_all(dir);
 }
+
+}  // namespace save_size_test

@@ -6,6 +6,8 @@
 #include "Classes.h"
 #include "Uxlssst.h"
 
+namespace shared_string_test {
+
 namespace {
 
 using Bytes = std::vector<Byte>;
@@ -391,3 +393,5 @@ TEST(SharedStrings, OneTextInMoreCellsThanASixteenBitCount)
     sst.FixRefs();
     EXPECT_EQ(sst.Count(), 1);
 }
+
+}  // namespace shared_string_test

@@ -8,6 +8,8 @@
 #include "EscherSupport.h"
 #include "UExcelRecords.h"
 
+namespace sheet_drawing_fuzz_test {
+
 using recordbytes::Records;
 using recordbytes::WorkbookStream;
 using escher::Bytes;
@@ -69,3 +71,5 @@ TEST(SheetDrawingFuzz, DamagedDrawingsObjectsAndNotesFailCleanly)
         EXPECT_GT(loaded, 0);
     }
 }
+
+}  // namespace sheet_drawing_fuzz_test

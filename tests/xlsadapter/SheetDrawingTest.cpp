@@ -14,6 +14,8 @@
 #include "XLSAdapter.h"
 #include "TestBooks.h"
 
+namespace sheet_drawing_test {
+
 using namespace escher;
 
 namespace {
@@ -369,3 +371,5 @@ TEST(SheetDrawing, CopyOfAWholeDrawingGetsItsOwnIds)
     // The copy goes on numbering objects after the source's.
     EXPECT_EQ(copy.AddNewComment(Box(1, 2, 4, 4), b.Sheet)->ClientData()->GetId(), 3);
 }
+
+}  // namespace sheet_drawing_test

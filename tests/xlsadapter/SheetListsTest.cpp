@@ -11,6 +11,8 @@
 #include "UXlsRangeRecords.h"
 #include "Uxlsotherrecords.h"
 
+namespace sheet_lists_test {
+
 namespace {
 
 using namespace recordbytes;
@@ -357,3 +359,5 @@ TEST(MergedCells, FollowRowAndColumnChanges)
     cols.InsertAndCopyRowsOrCols(0, 9, 0, 1, true, TSheetInfo{});
     EXPECT_EQ(Ranges(cols), (std::vector<TExcelRange>{R(0, 1, 250, 255)}));
 }
+
+}  // namespace sheet_lists_test

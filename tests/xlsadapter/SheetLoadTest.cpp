@@ -11,6 +11,8 @@
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
 
+namespace sheet_load_test {
+
 namespace {
 
 std::string ReadAll(const std::string& Path)
@@ -310,3 +312,5 @@ TEST_F(SheetLoad, CallsInOrderAndAddressesThatDoNotRead)
     EXPECT_EQ(server->Log, "WorkBooks;Open(book.xls);WorkSheets;Count;item(1);Name;Close[SaveChanges=False];Quit;");
     RegisterXlsAutomationServer();
 }
+
+}  // namespace sheet_load_test

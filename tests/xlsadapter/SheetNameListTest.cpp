@@ -2,6 +2,8 @@
 
 #include "USheetNameList.h"
 
+namespace sheet_name_list_test {
+
 TEST(SheetNames, UniqueNamesFromABase)
 {
     TSheetNameList names;
@@ -62,3 +64,5 @@ TEST(SheetNames, MakeValidSheetName)
     };
     for (const Case& c : cases) EXPECT_EQ(TSheetNameList::MakeValidSheetName(c.In), c.Out);
 }
+
+}  // namespace sheet_name_list_test

@@ -17,6 +17,8 @@
 #include "../support/PeerTools.h"
 #include "FormulaSupport.h"
 
+namespace shift_peer_test {
+
 namespace {
 
 std::string Script() { return std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/shift_peer.py"; }
@@ -128,3 +130,5 @@ TEST(ShiftPeer, FormatsAndWholeColumnsMoveAsLibreOfficeMovesThem)
 }
 
 }  // namespace
+
+}  // namespace shift_peer_test

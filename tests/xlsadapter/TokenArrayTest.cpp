@@ -7,6 +7,8 @@
 #include "UXlsTokenArray.h"
 #include "UXlsWorkbookGlobals.h"
 
+namespace token_array_test {
+
 using namespace formula_test;
 
 namespace {
@@ -222,3 +224,5 @@ TEST(TokenArray, NothingIsReadPastTheCountedTokens)
 }
 
 }  // namespace
+
+}  // namespace token_array_test

@@ -6,6 +6,8 @@
 
 #include "UWbMessages.h"
 
+namespace u_wb_messages_test {
+
 namespace {
 
 TEST(EncodeColumn, LettersOfOneBasedColumns) {
@@ -197,3 +199,5 @@ TEST(Ranges, OffsetAndInitialize) {
 }
 
 }  // namespace
+
+}  // namespace u_wb_messages_test

@@ -4,6 +4,8 @@
 
 #include <random>
 
+namespace u_wb_number_format_test {
+
 namespace {
 
 constexpr TColor Untouched = 0x123456;
@@ -172,3 +174,5 @@ TEST(NumberFormat, RandomFormatsGiveTextNeverAnError) {
 }
 
 }  // namespace
+
+}  // namespace u_wb_number_format_test

@@ -6,6 +6,8 @@
 #include "UWbRowComments.h"
 #include "XlsMessages.h"
 
+namespace u_wb_row_comments_test {
+
 namespace {
 
 std::vector<Integer> Positions(const TRowComments& C, Integer Row)
@@ -39,3 +41,5 @@ TEST(RowComments, PositionsPerRowStayDense)
     EXPECT_EQ(Positions(c, 5), (std::vector<Integer>{1}));
     EXPECT_THROW(c.Delete(5, 3), EExcelException);
 }
+
+}  // namespace u_wb_row_comments_test

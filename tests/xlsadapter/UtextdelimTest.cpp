@@ -4,6 +4,8 @@
 #include "FakeWorkbook.h"
 #include "Utextdelim.h"
 
+namespace utextdelim_test {
+
 namespace {
 
 struct Cell {
@@ -131,3 +133,5 @@ TEST(DelimitedText, WrittenTextReadsBackTheSame) {
 }
 
 }  // namespace
+
+}  // namespace utextdelim_test

@@ -3,6 +3,8 @@
 #include "FakeWorkbook.h"
 #include "Uwbutils.h"
 
+namespace uwbutils_test {
+
 namespace {
 
 // Columns are 70 pixels and rows 20 unless a case says otherwise.
@@ -104,3 +106,5 @@ TEST(PaletteMatch, NearestOfTheFirst55Entries) {
 }
 
 }  // namespace
+
+}  // namespace uwbutils_test

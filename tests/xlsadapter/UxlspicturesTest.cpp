@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Jpeg.h"
 #include "Uxlspictures.h"
+
+namespace uxlspictures_test {
 
 namespace {
 
@@ -23,7 +26,6 @@ TEST(MetafileHeader, ChecksumIsTheXorOfTheWordsBeforeIt) {
 
 }  // namespace
 
-#include "Jpeg.h"
 
 namespace {
 
@@ -118,3 +120,5 @@ TEST(PictureStreams, OtherKindsAreNotHandledAndBadDataKeepsThePicture) {
 }
 
 }  // namespace
+
+}  // namespace uxlspictures_test

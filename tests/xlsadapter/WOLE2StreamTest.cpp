@@ -9,6 +9,8 @@
 #include <functional>
 #include <random>
 
+namespace wole2_stream_test {
+
 using namespace oletest;
 
 namespace {
@@ -470,3 +472,5 @@ TEST(Ole2Storage, AWorkbookCutShortOnDiskWhileReadGivesAReadFaultNamingIt)
         EXPECT_EQ(E.Message(), "Can't read file \"" + Path + "\": it has become shorter since it was opened");
     }
 }
+
+}  // namespace wole2_stream_test

@@ -18,6 +18,8 @@
 #include "WOLE2Stream.h"
 #include "support/PeerTools.h"
 
+namespace workbook_peer_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -293,3 +295,5 @@ TEST(WorkbookPeers, SharedFormulasReadTheSameAfterASave)
     const std::string csv = Peer("csv " + Quote(before) + " " + Quote(after), code);
     EXPECT_EQ(code, 0) << csv;
 }
+
+}  // namespace workbook_peer_test

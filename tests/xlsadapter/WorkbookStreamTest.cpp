@@ -11,6 +11,8 @@
 #include "CodePage.h"
 #include "UExcelRecords.h"
 
+namespace workbook_stream_test {
+
 namespace {
 
 using Bytes = std::vector<Byte>;
@@ -981,3 +983,5 @@ TEST(OtherSheets, DeeplyNestedChartBlocksLoad)
     Load(book, s);
     EXPECT_EQ(book.Sheets().Items(0)->TotalSize(), 20 + 4 + 300000 * 4);
 }
+
+}  // namespace workbook_stream_test

@@ -11,6 +11,8 @@
 #include "XLSAdapter.h"
 #include "TestBooks.h"
 
+namespace xls_file_cells_test {
+
 namespace {
 
 // Book saved in memory and opened again, as a reader of the file would see it.
@@ -490,3 +492,5 @@ TEST(XLSFileCells, AWindowNamingASheetBeyondTheLastOpensOnTheFirst)
     book.SetCellValue(1, 1, 2.0);
     EXPECT_EQ(VarToStr(book.GetCellValue(1, 1)), "2");
 }
+
+}  // namespace xls_file_cells_test

@@ -16,6 +16,8 @@
 #include "XLSAdapter.h"
 #include "TestBooks.h"
 
+namespace xls_file_pictures_test {
+
 using namespace escher;
 
 namespace {
@@ -339,3 +341,5 @@ TEST(XLSFilePictures, FixedPicturesStayPutWhenSizesChange)
     EXPECT_EQ(MessageOf([&] { f->SetCellComment(2, 2, "x", PictureBox(1, 1, 70000, 2)); }), "Invalid Row (69999)");
     EXPECT_EQ(f->GetCommentsCount(2), 0);
 }
+
+}  // namespace xls_file_pictures_test

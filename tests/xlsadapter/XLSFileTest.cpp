@@ -15,6 +15,8 @@
 #include "TestBooks.h"
 #include "support/PeerTools.h"
 
+namespace xls_file_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -664,3 +666,5 @@ TEST(XLSFile, TheInterfaceAloneRaisesTheAbstractError)
     EXPECT_THROW(bare.GetCellValue(1, 1), EAbstractError);
     EXPECT_THROW(bare.Save(true, "x", nullptr, nullptr, nullptr), EAbstractError);
 }
+
+}  // namespace xls_file_test

@@ -13,6 +13,8 @@
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
 
+namespace xls_automation_objects_test {
+
 namespace {
 
 std::string Repeat(const std::string& S, int N)
@@ -308,3 +310,5 @@ TEST_F(XlsServer, CloseSavesOnlyWhenAsked)
         EXPECT_EQ(VarToStr(check.GetCellValue(1, 1)), c.Expected);
     }
 }
+
+}  // namespace xls_automation_objects_test

@@ -12,6 +12,8 @@
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
 
+namespace xls_automation_test {
+
 namespace {
 
 const std::string PeerScript = std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/automation_peer.py";
@@ -183,3 +185,5 @@ TEST_F(XlsAutomation, ScriptedSessionReadsTheSameInPeers)
     // LibreOffice shows a Boolean cell of the General format as its number.
     EXPECT_NE(csv.find("\n1.50,,\n\"1,234\",12%,-5\n1,,\n"), std::string::npos) << csv;
 }
+
+}  // namespace xls_automation_test

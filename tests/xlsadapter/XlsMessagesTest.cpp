@@ -4,6 +4,8 @@
 
 #include "XlsMessages.h"
 
+namespace xls_messages_test {
+
 namespace {
 
 struct MessageCase {
@@ -268,3 +270,5 @@ TEST(BiffStrings, EightBitConversionsWithoutCodePage) {
 }
 
 }  // namespace
+
+}  // namespace xls_messages_test

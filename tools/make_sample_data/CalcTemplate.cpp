@@ -15,9 +15,9 @@
 namespace {
 
 const std::string Calc = "圧力損失計算表";
-const TCellStyle Label = MakeStyle(false, 0, fha_left);
-const TCellStyle Head = MakeStyle(true, 0, fha_center, true, "", 36);
-const TCellStyle Caption = MakeStyle(true, 0, fha_left);
+const TCellStyle CalcLabel = MakeStyle(false, 0, fha_left);
+const TCellStyle CalcHead = MakeStyle(true, 0, fha_center, true, "", 36);
+const TCellStyle CalcCaption = MakeStyle(true, 0, fha_left);
 
 std::string Letter(int Col)
 {
@@ -37,35 +37,35 @@ void CalculationSheet(TExcelFile& book)
     const char* left[][3] = {{"3", "ダクト内壁", "E"}, {"4", "エルボ数", "F"}, {"5", "ダクト長(m)", "F"}, {"6", "設置室", "E"}};
     for (const auto& l : left) {
         const int r = std::stoi(l[0]);
-        p.Text(A(1, r), l[1], Label);
+        p.Text(A(1, r), l[1], CalcLabel);
         p.Frame(A(1, r), std::string(l[2]) + std::to_string(r), fbs_Thin, fbs_None, fbs_Thin);
     }
     const char* right[][2] = {{"3", "ダクト径"}, {"4", "フード"}, {"5", "排気ファン"}, {"6", "内壁係数"}};
     for (const auto& l : right) {
         const int r = std::stoi(l[0]);
-        p.Text("H" + std::to_string(r), "J" + std::to_string(r), l[1], Label);
+        p.Text("H" + std::to_string(r), "J" + std::to_string(r), l[1], CalcLabel);
         p.Frame("H" + std::to_string(r), "P" + std::to_string(r), fbs_Thin, fbs_None, fbs_Thin);
     }
-    p.Text("A9", "損失の入力", Caption);
-    p.Text("A10", "フード圧損係数", Label);
+    p.Text("A9", "損失の入力", CalcCaption);
+    p.Text("A10", "フード圧損係数", CalcLabel);
     p.Frame("A10", "B10", fbs_Thin, fbs_None, fbs_Thin);
     const char* duct[][2] = {{"17", "ダクト長(m)"}, {"18", "ダクト径(m)"}, {"19", "曲管損失係数"}};
-    for (const auto& l : duct) p.Text(std::string("A") + l[0], l[1], Label);
+    for (const auto& l : duct) p.Text(std::string("A") + l[0], l[1], CalcLabel);
     p.Frame("A17", "B19", fbs_Thin, fbs_Thin, fbs_Thin);
 
-    p.Text("A25", "ファンの排気量と静圧", Caption);
-    p.Text("A26", "風量(m3/h)", Head);
-    for (int i = 0; i < PQPointCount; i++) p.Number(A(2 + i, 26), PQPointStep * i, Head);
+    p.Text("A25", "ファンの排気量と静圧", CalcCaption);
+    p.Text("A26", "風量(m3/h)", CalcHead);
+    for (int i = 0; i < PQPointCount; i++) p.Number(A(2 + i, 26), PQPointStep * i, CalcHead);
     p.Frame("A26", A(1 + PQPointCount, 27), fbs_Medium, fbs_Thin, fbs_Thin);
 
-    p.Text("A35", "運転風量(m3/h)", Caption);
+    p.Text("A35", "運転風量(m3/h)", CalcCaption);
     p.Frame("A35", "B35", fbs_Medium, fbs_None, fbs_Thin);
 
-    p.Text("H64", "J64", "使用フード", Caption);
-    p.Text("O64", "圧損係数", Head);
-    p.Text("P64", "圧損(Pa)", Head);
-    p.Text("H65", "J65", "フード品番", Label);
-    p.Text("H66", "J66", "フード名", Label);
+    p.Text("H64", "J64", "使用フード", CalcCaption);
+    p.Text("O64", "圧損係数", CalcHead);
+    p.Text("P64", "圧損(Pa)", CalcHead);
+    p.Text("H65", "J65", "フード品番", CalcLabel);
+    p.Text("H66", "J66", "フード名", CalcLabel);
     p.Frame("H64", "P66", fbs_Thin, fbs_Thin, fbs_Thin);
     p.Write();
 }
@@ -75,14 +75,14 @@ void WorkingSheet(TExcelFile& book)
     TSheetPainter p(book, 2, "圧力損失実計算");
     const std::string in = "'" + Calc + "'!";
     p.ColumnWidths(1, 1, 4600);
-    p.Text("A20", "損失係数", Label);
-    p.Text("A21", "ダクト断面積(m2)", Label);
-    p.Text("A25", "ダクト圧損(Pa)", Label);
-    p.Text("A26", "風量(m3/h)", Label);
-    p.Text("A27", "ファン静圧(Pa)", Label);
-    p.Text("A28", "判定", Label);
-    p.Text("Z9", "開始風量", Label);
-    p.Text("Z29", "刻み", Label);
+    p.Text("A20", "損失係数", CalcLabel);
+    p.Text("A21", "ダクト断面積(m2)", CalcLabel);
+    p.Text("A25", "ダクト圧損(Pa)", CalcLabel);
+    p.Text("A26", "風量(m3/h)", CalcLabel);
+    p.Text("A27", "ファン静圧(Pa)", CalcLabel);
+    p.Text("A28", "判定", CalcLabel);
+    p.Text("Z9", "開始風量", CalcLabel);
+    p.Text("Z29", "刻み", CalcLabel);
     p.Write();
 
     book.SetActiveSheet(2);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string Flag = "\xE2\x97\x8B";      // ○
+const std::string SourceFlag = "\xE2\x97\x8B";      // ○
 const std::string BigFlag = "\xE2\x97\xAF";   // ◯
 
 std::vector<std::string> SplitTabs(const std::string& Line)
@@ -129,8 +129,8 @@ std::vector<std::string> CheckMaster(const std::vector<TSampleTable>& M)
             continue;
         }
         if (t.Rows.size() < 2) errors.push_back(t.Name + ": no data row");
-        const std::string& ownFlag = s == miKind ? BigFlag : Flag;
-        const std::string& otherFlag = s == miKind ? Flag : BigFlag;
+        const std::string& ownFlag = s == miKind ? BigFlag : SourceFlag;
+        const std::string& otherFlag = s == miKind ? SourceFlag : BigFlag;
         for (int c = 0; c < def.Columns; c++) {
             const std::string& header = t.At(0, c);
             if (header.empty()) fail(t, 0, c, "empty header");
