@@ -64,7 +64,7 @@ std::string CellStyle(const TFont& Font, TColor Background, TAlignment HA, TVAli
 }
 
 // At most N characters of S, never half of one.
-std::string FirstChars(const std::string& S, std::size_t N) {
+std::string HtmlFirstChars(const std::string& S, std::size_t N) {
     std::size_t Pos = 0;
     char32_t Ch;
     for (std::size_t k = 0; k < N && Pos < S.size(); ++k) Utf8Decode(S, Pos, Ch);
@@ -82,7 +82,7 @@ std::string MakeURLAnchor(const std::string& S, bool Full, bool Escaped) {
         Skip = 3;
         if (At == std::string::npos) return S;
     }
-    const std::string Shown = Full ? S : FirstChars(S.substr(At + Skip), 255);
+    const std::string Shown = Full ? S : HtmlFirstChars(S.substr(At + Skip), 255);
     return "<a href=\"" + (Escaped ? S : FixMarkup(S)) + "\">" + Shown + "</a>";
 }
 

@@ -3,6 +3,8 @@
 
 #include "Ole2.h"
 
+namespace ole_start_test {
+
 TEST(OleStart, NestedStartsEndWithTheirLastEnd) {
     const int Before = OleStartCount();
     EXPECT_EQ(OleInitialize(nullptr), Before == 0 ? S_OK : S_FALSE);
@@ -35,3 +37,5 @@ TEST(OleStart, AnInjectedFailureAnswersOnceAndStartsNothing) {
     OleUninitialize();
     EXPECT_EQ(OleStartCount(), Before);
 }
+
+}  // namespace ole_start_test

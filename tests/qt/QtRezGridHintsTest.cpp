@@ -9,6 +9,8 @@
 #include "QtTestUtil.h"
 #include "RezGrid.h"
 
+namespace qt_rez_grid_hints_test {
+
 namespace {
 
 // Answers the balloon's request for its text as the table's balloon handling will.
@@ -115,3 +117,5 @@ TEST_F(QtRezGridHints, ABalloonOverACellShowsTitleIconAndBodyInItsColoursWithout
     S.Grid->DestroyToolTip();
     EXPECT_FALSE(IsWindow(Tip));
 }
+
+}  // namespace qt_rez_grid_hints_test

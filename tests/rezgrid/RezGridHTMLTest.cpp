@@ -18,6 +18,8 @@
 #include "TableTestUtil.h"
 #include "support/PeerTools.h"
 
+namespace rez_grid_html_test {
+
 namespace {
 
 std::vector<std::string> Lines(const std::string& S) {
@@ -412,3 +414,5 @@ TEST(RezGridHTML, LibreOfficeReadsTheTableWithItsSpans) {
               ",台所,8,\n"
               "2F,寝室,,北\n");
 }
+
+}  // namespace rez_grid_html_test

@@ -9,6 +9,8 @@
 #include "RezGrid.h"
 #include "Windows.h"
 
+namespace rez_grid_start_test {
+
 namespace {
 
 // Takes the unit down to not started and gives the test's caller its starts back.
@@ -98,3 +100,5 @@ TEST(RezGridStart, CommonControlsFrom470) {
         EXPECT_EQ(ComCtrlVersionOk(C.Major << 16 | C.Minor), C.Ok) << C.Major << "." << C.Minor;
     EXPECT_FALSE(ComCtrlVersionOk(-1));   // no file or no version
 }
+
+}  // namespace rez_grid_start_test

@@ -14,6 +14,8 @@
 #include "RezGrid.h"
 #include "Windows.h"
 
+namespace rez_grid_timer_test {
+
 namespace {
 
 class TTimerGrid : public TRezUzevirOraz {
@@ -474,3 +476,5 @@ TEST_F(TBalloon, OpacityIsKeptForTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace rez_grid_timer_test

@@ -8,6 +8,8 @@
 #include "Clipbrd.h"
 #include "Windows.h"
 
+namespace registered_ids_test {
+
 namespace {
 
 // Registers new names until the table refuses; the exit code says what went
@@ -45,3 +47,5 @@ TEST(RegisteredIds, ClipboardFormatsAnswerOncePerNameAndNothingForNoName) {
     EXPECT_EQ(RegisterClipboardFormat(""), 0);
     EXPECT_EQ(ClipboardFormatName(A), "Grid test A");
 }
+
+}  // namespace registered_ids_test
