@@ -12,6 +12,8 @@
 #include "Rzgedit.h"
 #include "Rzgspin.h"
 
+namespace qt_rez_grid_editors_test {
+
 namespace {
 
 // Remembers the area of each paint it gets.
@@ -127,3 +129,5 @@ TEST_F(QtRezGridEditors, GalleryOfTheFourControlsFlatAndThemed)
     combos[1]->SetDroppedDown(false);
     QApplication::processEvents();
 }
+
+}  // namespace qt_rez_grid_editors_test

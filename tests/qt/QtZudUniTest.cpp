@@ -12,6 +12,8 @@
 #include "QtTestUtil.h"
 #include "ZudUni.h"
 
+namespace qt_zud_uni_test {
+
 namespace {
 
 using TLog = std::vector<std::string>;
@@ -259,3 +261,5 @@ TEST_F(QtZudUni, ScreenshotOfAnOpenComboAndAnEditButton)
     f.Combo->SetDroppedDown(false);
     QApplication::processEvents();
 }
+
+}  // namespace qt_zud_uni_test

@@ -6,6 +6,8 @@
 #include "EditorControlsUtil.h"
 #include "UxTheme.h"
 
+namespace dar_udad_arid_izuzuv_test {
+
 namespace {
 
 class Picker : public ::testing::Test {
@@ -143,3 +145,5 @@ TEST_F(Picker, TheCompanionSitsInTheRightEndByTheSystemsBranch)
         delete p;
     }
 }
+
+}  // namespace dar_udad_arid_izuzuv_test

@@ -9,6 +9,8 @@
 #include "Rzgcombo.h"
 #include "UxTheme.h"
 
+namespace rzgcombo_test {
+
 namespace {
 
 std::string Rc(int L, int T, int R, int B)
@@ -211,3 +213,5 @@ TEST_F(FlatCombo, DroppingAndClosingTheListRepaintsTheButtonArea)
     C->Perform(CN_COMMAND, MAKEWPARAM(0, CBN_EDITCHANGE), 0);
     EXPECT_TRUE(peer->LogOf("InvalidateRect").empty());
 }
+
+}  // namespace rzgcombo_test

@@ -11,6 +11,8 @@
 #include "Rzgedit.h"
 #include "Rzgspin.h"
 
+namespace rzgedit_test {
+
 namespace {
 
 struct TClicks {
@@ -308,3 +310,5 @@ TEST(RezSpeedButton, DrawsThemedClassicOrFlatAndShiftsWhenDown)
     b->Perform(CM_MOUSELEAVE);
     EXPECT_FALSE(b->Hot());
 }
+
+}  // namespace rzgedit_test

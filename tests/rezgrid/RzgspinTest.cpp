@@ -13,6 +13,8 @@
 #include "Rzgspin.h"
 #include "UxTheme.h"
 
+namespace rzgspin_test {
+
 namespace {
 
 class Spin : public ::testing::Test {
@@ -496,3 +498,5 @@ TEST(MaskSpinEdit, SpinsWithinItsMask)
     s->Perform(WM_KEYDOWN, VK_UP, 0);
     EXPECT_NEAR(s->TimeValue(), EncodeTime(9, 15, 0, 0), 1e-9);
 }
+
+}  // namespace rzgspin_test

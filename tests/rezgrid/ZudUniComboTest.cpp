@@ -10,6 +10,8 @@
 #include "Forms.h"
 #include "ZudUni.h"
 
+namespace zud_uni_combo_test {
+
 namespace {
 
 using TLog = std::vector<std::string>;
@@ -202,3 +204,5 @@ TEST_F(UniCombo, AnExceptionInTheListsHandlingIsShownOnceAndStopsThere)
 }
 
 }  // namespace
+
+}  // namespace zud_uni_combo_test

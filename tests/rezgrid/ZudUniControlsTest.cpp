@@ -12,6 +12,8 @@
 #include "Forms.h"
 #include "ZudUni.h"
 
+namespace zud_uni_controls_test {
+
 namespace {
 
 struct TEditOnForm {
@@ -197,3 +199,5 @@ TEST(ZudUniEditBtn, StartsEmptyAndKeepsTheEditButtonsRulesOnWideText)
 }
 
 }  // namespace
+
+}  // namespace zud_uni_controls_test

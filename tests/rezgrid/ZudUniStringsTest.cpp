@@ -8,6 +8,8 @@
 #include "CodePage.h"
 #include "ZudUni.h"
 
+namespace zud_uni_strings_test {
+
 namespace {
 
 using WItems = std::vector<WideString>;
@@ -372,3 +374,5 @@ TEST(WideStrings, DamagedStreamsAreRefusedAndTheListKept)
 }
 
 }  // namespace
+
+}  // namespace zud_uni_strings_test
