@@ -9,6 +9,8 @@
 #include "ComObj.h"
 #include "support/PeerTools.h"
 
+namespace xml_dom_test {
+
 namespace {
 
 void WriteAll(const std::string& Name, const std::string& Bytes) { std::ofstream(Name, std::ios::binary) << Bytes; }
@@ -145,3 +147,5 @@ TEST(XmlDom, TheServerIsBuiltInAndCanBeSwitchedAbsent) {
     EXPECT_FALSE(Doc.OleFunction("load", std::string("/no/such/file.xml")).AsBoolean());
     EXPECT_NE(Doc.OlePropertyGet("parseError").OlePropertyGet("errorCode").AsInteger(), 0);
 }
+
+}  // namespace xml_dom_test

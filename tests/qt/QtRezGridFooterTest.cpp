@@ -8,6 +8,8 @@
 #include "RezGrid.h"
 #include "SysUtils.h"
 
+namespace qt_rez_grid_footer_test {
+
 namespace {
 
 TFooterPanel* PanelOf(TRezUzevirOraz* G) {
@@ -79,3 +81,5 @@ TEST_F(QtRezGridFooter, AVisibleFooterRowShowsTheColumnSumAndFollowsEdits) {
     QDir().mkpath(dir);
     ASSERT_TRUE(WindowWidgetOf(form.get())->grab().toImage().save(dir + "/rezgrid_floating_footer.png"));
 }
+
+}  // namespace qt_rez_grid_footer_test

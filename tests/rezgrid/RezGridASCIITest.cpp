@@ -14,6 +14,8 @@
 #include "TableTestUtil.h"
 #include "support/PeerTools.h"
 
+namespace rez_grid_ascii_test {
+
 namespace {
 
 // The file as UTF-8 lines (it is CP932 with CR LF).
@@ -152,3 +154,5 @@ TEST(RezGridASCII, AFailingCellLeavesTheOldFileTheCursorAndTheNotificationsClose
     EXPECT_THROW(G.SaveToASCII(Name), ECodePageError);
     EXPECT_EQ(ReadAll(Name), Before);
 }
+
+}  // namespace rez_grid_ascii_test

@@ -14,6 +14,8 @@
 #include "Windows.h"
 #include "Zezedozo.h"
 
+namespace rez_grid_footer_test {
+
 namespace {
 
 class TFooterGrid : public TRezUzevirOraz {
@@ -439,3 +441,5 @@ TEST_F(Footer, HintsAskTheOwnerPerColumn) {
     EXPECT_EQ(Host.Cancels, 1);
     SetMessageLoopHost(Old);
 }
+
+}  // namespace rez_grid_footer_test

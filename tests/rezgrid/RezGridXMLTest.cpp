@@ -15,6 +15,8 @@
 #include "TableTestUtil.h"
 #include "support/PeerTools.h"
 
+namespace rez_grid_xml_test {
+
 namespace {
 
 using TRows = std::vector<std::vector<std::string>>;
@@ -364,3 +366,5 @@ TEST(RezGridXML, FilesPythonWritesLoadHere) {
         EXPECT_EQ(CellsOf(*G), (TRows{{"floor", "name", "size"}, {"1F", "居間", "20"}, {"1F", "台所 & 食堂", "12"}})) << F;
     }
 }
+
+}  // namespace rez_grid_xml_test

@@ -8,6 +8,8 @@
 #include "EditorControlsUtil.h"
 #include "ZudUni.h"
 
+namespace zud_uni_combo_paint_test {
+
 namespace {
 
 using TLines = std::vector<std::string>;
@@ -152,3 +154,5 @@ TEST_F(FlatUniCombo, DroppingAndClosingTheListRepaintsTheButtonArea)
 }
 
 }  // namespace
+
+}  // namespace zud_uni_combo_paint_test
