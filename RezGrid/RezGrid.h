@@ -15,6 +15,7 @@
 #include "CellGraphic.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "RezGrid_EditControls.h"
 #include "RezGrid_Events.h"
 #include "RezGrid_Settings.h"
 #include "RezObj.h"
@@ -2059,6 +2060,91 @@ private:
     bool FEnhTextSize = false;
     bool FSelectionRTFKeep = false;
     bool FFooterPainting = false;
+
+public:
+    // ---- Editing life cycle (RezGrid_Edit*.cpp)
+    // The grid's editor controls; the owner fills and sizes them in
+    // OnGetEditorType (the combo's Width, CB_SETDROPPEDWIDTH).
+    TGridCombo* GridCombo() const { return FGridCombo; }
+    TGridSpin* GridSpin() const { return FGridSpin; }
+    TGridEditBtn* GridEditBtn() const { return FGridEditBtn; }
+    TGridUnitEditBtn* GridUnitEditBtn() const { return FGridUnitEditBtn; }
+    TGridCheckBox* GridCheckBox() const { return FGridCheckBox; }
+    TGridButton* GridButton() const { return FGridButton; }
+    TGridDatePicker* GridDatePicker() const { return FGridDatePicker; }
+    TDarUdadAridIzuzuv* GetDateTimePicker() const { return FDateTimePicker; }
+    TWinControl* EditControl() const { return FEditControl; }
+    bool EditControlShown() const { return FEditControlShown; }
+    TEditorType EditorType() const { return FEditorType; }
+    bool IsPassword(int ACol, int ARow);
+    bool IsFixed(int ACol, int ARow) override;
+    void Select() { SelectCell(Col(), Row()); }
+    // F2 to the grid: the class library opens the editor.
+    void ShowCellEdit();
+    void HideCellEdit();
+    void RestoreCache();
+    virtual void DoneEditing(int ACol, int ARow);
+    // Ends an edit from an editor's key handler; Tab and arrows then move as in the grid.
+    virtual void DoneInplaceEdit(Word Key, TShiftState Shift);
+    virtual std::string EllipsClick(const std::string& S);
+    // Set by the mouse handling when a click fell on a cell's spin buttons.
+    void SetSpinClicked(bool Up, bool Down) { FSpinUpClicked = Up; FSpinDownClicked = Down; }
+    void SetInternalSelect(bool Value) { FInternalSelect = Value; }
+    void SetAdvancing(bool Value) { FAdvancing = Value; }
+
+    TNotifyEvent OnEditingDone;
+    TGetEditorPropEvent OnGetEditorProp;
+    TComboObjectChangeEvent OnComboObjectChange;
+    TCustomStrToDateEvent OnCustomStrToDate;
+    TCellBalloonEvent OnCellBalloon;
+    TRowChangingEvent OnRowChanging;
+    TColChangingEvent OnColChanging;
+    TEllipsClickEvent OnEllipsClick;
+
+protected:
+    bool CanEditShow() override;
+    bool SelectCell(int ACol, int ARow) override;
+    void Click() override;
+    virtual void ShowEditControl(int ACol, int ARow);
+    virtual void HideEditControl(int ACol, int ARow);
+    // ACol is a stored column.
+    virtual void UpdateEditingCell(int ACol, int ARow, const std::string& Value);
+    void WMNotify(TMessage& Message);
+    // The grid's WM_COMMAND; true when the message is finished.
+    bool EditCommand(TMessage& Message);
+    void EditDoneMessage(TMessage& Message);
+    void CreateEditControls();
+    // The owner's OnCellValidate for the current cell; a refusal puts the
+    // old text back and reopens the editor.
+    virtual bool ValidateCell(const std::string& NewValue);
+    // Nothing happens on these; hooks for descendants.
+    virtual void UpdateOnSelection(const TGridRect&) {}
+
+    TGridCombo* FGridCombo = nullptr;   // the editor controls are owned by the grid as components
+    TGridSpin* FGridSpin = nullptr;
+    TGridEditBtn* FGridEditBtn = nullptr;
+    TGridUnitEditBtn* FGridUnitEditBtn = nullptr;
+    TGridCheckBox* FGridCheckBox = nullptr;
+    TGridButton* FGridButton = nullptr;
+    TGridDatePicker* FGridDatePicker = nullptr;
+    TDarUdadAridIzuzuv* FDateTimePicker = nullptr;
+    bool FEditStarted = false;
+    // A validation runs: no editor opens meanwhile.
+    bool FValidating = false;
+    bool FEditControlOpened = false;
+    bool FDoneEditingPending = false;
+    // The editors' text changes are written to the cell while it is on.
+    bool FChangeForwarding = false;
+    // Set while the inherited mouse-down runs for a click on the current cell.
+    bool FMouseDownOnCurrent = false;
+    bool FInDoneInplaceEdit = false;
+    bool FInternalSelect = false;
+    bool FAdvancing = false;
+    bool FSpinUpClicked = false, FSpinDownClicked = false;
+    std::string FRestoreText;
+    std::string FSelectedCellText;
+    TPoint FBalloonCell{-1, -1};
+    std::string FBalloonText, FBalloonTitle;   // outlive the tooltip's request
 
 private:
     // ---- Filtering, find, highlight and check

@@ -151,7 +151,18 @@ constexpr TCursor crCellSelect = 8014;
 }  // namespace
 
 void TRezUzevirOraz::Dispatch(TMessage& Message) {
+    if (WM_GRIDEDITDONE != 0 && Message.Msg == WM_GRIDEDITDONE) {
+        EditDoneMessage(Message);
+        TBaseGrid::Dispatch(Message);
+        return;
+    }
     switch (Message.Msg) {
+    case WM_COMMAND:
+        if (!EditCommand(Message)) TBaseGrid::Dispatch(Message);
+        return;
+    case WM_NOTIFY:
+        WMNotify(Message);
+        return;
     case WM_VSCROLL:
         WMVScroll(Message);
         return;

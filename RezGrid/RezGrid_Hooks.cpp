@@ -15,20 +15,11 @@ void TRezUzevirOraz::AlignSearchPanel() {}
 
 void TRezUzevirOraz::BalloonInit() {}
 void TRezUzevirOraz::BalloonDone() {}
-void TRezUzevirOraz::CellControlsUpdate() {}
-TInplaceEdit* TRezUzevirOraz::GetInplaceEditor() { return InplaceEditor(); }
-void TRezUzevirOraz::ShowInplaceEdit() {}
-void TRezUzevirOraz::HideInplaceEdit() {}
 std::u16string TRezUzevirOraz::GetUniEditBtnText() { return {}; }
 void TRezUzevirOraz::SetUniEditBtnText(const std::u16string&) {}
 void TRezUzevirOraz::InitValidate(int, int) {}
 void TRezUzevirOraz::ShowHintProc(std::string&, bool&, THintInfo&) {}
 
-bool TRezUzevirOraz::IsEditable(int ACol, int ARow) {
-    bool Editable = true;
-    GetCellReadOnly(RemapCol(ACol), ARow, Editable);
-    return Editable;
-}
 unsigned TRezUzevirOraz::GetVersionNr() { return 0; }
 void TRezUzevirOraz::GridResize(TObject*) {}
 

@@ -33,6 +33,7 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
     SetControlStyle(Style);
 
     FFooterPanel = new TFooterPanel(this);
+    CreateEditControls();
     FFloatingFooter = std::make_unique<TFloatingFooter>(this);
     FPrintSettings = std::make_unique<TPrintSettings>(this);
     FHTMLSettings = std::make_unique<THTMLSettings>();

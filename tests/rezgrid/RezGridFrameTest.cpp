@@ -242,6 +242,7 @@ TEST_F(Frame, FocusSkipFlagsAndEntering) {
     G->FSkipEnter = false;
     G->SetCol(2);
     G->SetRow(3);
+    G->Validated.clear();   // moving the current cell clicks, which starts a validation too
     G->DoEnter();
     ASSERT_EQ(G->Validated.size(), 1u);
     EXPECT_EQ(G->Validated[0], TPoint(2, 3));

@@ -1,0 +1,339 @@
+// Which editor a cell gets, and showing it over the cell.
+#include <cmath>
+
+#include "Reveduz.h"
+#include "RezGrid.h"
+#include "SysUtils.h"
+#include "Windows.h"
+
+namespace {
+
+bool IsTextKind(TEditorType E) {
+    switch (E) {
+    case edNormal: case edNumeric: case edPositiveNumeric: case edFloat: case edCapital:
+    case edMixedCase: case edPassword: case edLowerCase: case edUpperCase:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool FlatLook(TGridLook L) { return L != glStandard && L != glClassic; }
+
+TDateTime DateOr(const std::string& S, TDateTime Fallback, bool (*Convert)(const std::string&, TDateTime&)) {
+    TDateTime D = 0;
+    return !S.empty() && Convert(S, D) ? D : Fallback;
+}
+
+bool TryDateTime(const std::string& S, TDateTime& D) {
+    try {
+        D = StrToDateTime(S);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void TRezUzevirOraz::CreateEditControls() {
+    FGridCombo = new TGridCombo(this, this);
+    FGridSpin = new TGridSpin(this, this);
+    FGridEditBtn = new TGridEditBtn(this, this);
+    FGridUnitEditBtn = new TGridUnitEditBtn(this, this);
+    FGridCheckBox = new TGridCheckBox(this, this);
+    FGridButton = new TGridButton(this, this);
+    FGridDatePicker = new TGridDatePicker(this, this);
+    FDateTimePicker = new TDarUdadAridIzuzuv(this);
+    FDateTimePicker->SetVisible(false);
+    for (TWinControl* C : std::initializer_list<TWinControl*>{FGridCombo, FGridSpin, FGridEditBtn, FGridUnitEditBtn,
+                                                              FGridCheckBox, FGridButton, FGridDatePicker,
+                                                              FDateTimePicker})
+        C->SetParent(this);
+}
+
+TInplaceEdit* TRezUzevirOraz::GetInplaceEditor() { return InplaceEditor(); }
+
+void TRezUzevirOraz::ShowCellEdit() { Perform(WM_KEYDOWN, VK_F2, 0); }
+
+bool TRezUzevirOraz::CanEditShow() {
+    if (FValidating) return false;
+    if (!TBaseGrid::CanEditShow() || ComponentState().Contains(csDesigning)) return false;
+    const TPoint B = BaseCell(RemapCol(Col()), Row());
+    if (!FEditControlShown && HasStaticEdit(B.X, B.Y)) return false;
+    if (!FEditControlShown) {
+        FRestoreText = GetCurrentCell();
+        FEditorType = FDefaultEditor;
+        GetCellEditor(B.X, B.Y, FEditorType);
+        if (FEditorType == edNone) return false;
+        FEditControlShown = true;
+        if (!IsTextKind(FEditorType)) {
+            const TPoint D = BaseCell(Col(), Row());
+            ShowEditControl(D.X, D.Y);
+            FEditStarted = true;
+            return false;
+        }
+    }
+    if (!IsTextKind(FEditorType)) return false;
+    FEditStarted = true;
+    FEditCached = true;
+    FChangeForwarding = true;
+    return true;
+}
+
+void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
+    FEditCached = FEditControlOpened = FDoneEditingPending = true;
+    TRect R = CellRect(ACol, ARow);
+    if (UseRightToLeftAlignment()) ++R.Left;
+    const int W = R.Right - R.Left - 1, H = R.Bottom - R.Top - 1;
+    const int RC = RemapCol(ACol);
+    const std::string S = GetEditText(ACol, ARow);
+
+    TGridDrawState State;
+    TBrush Brush;
+    TFont Font;
+    TColor ColorTo = clNone, Mirror = clNone, MirrorTo = clNone;
+    TAlignment HA = taLeftJustify;
+    TVAlignment VA = vtaTop;
+    bool WW = false;
+    TCellGradientDirection GD = GradientVertical;
+    Brush.SetColor(Color());
+    GetVisualProperties(ACol, ARow, State, false, false, true, &Brush, ColorTo, Mirror, MirrorTo, &Font, HA, VA,
+                        WW, GD);
+    const TColor CellColor = Brush.Color();
+
+    FEditControl = nullptr;
+    auto PostStart = [this](TWinControl* C) {
+        if (FEditStartChar) PostMessage(C->Handle(), WM_CHAR, WPARAM(FEditStartChar), 0);
+    };
+    auto ComboLook = [&](TGridCombo* C) {
+        C->SetFlat(FlatLook(FLook));
+        C->SetEtched(FlatLook(FLook));
+        if (FNavigation->AutoComboDropSize()) {
+            int Widest = 0;
+            for (int i = 0; i < C->Items()->Count(); ++i)
+                Widest = std::max(Widest, Canvas()->TextWidth(C->Items()->Strings(i)) + 8);
+            if (Widest > W) C->Perform(CB_SETDROPPEDWIDTH, WPARAM(Widest), 0);
+        } else if (C->DropWidth() > 0) {
+            C->Perform(CB_SETDROPPEDWIDTH, WPARAM(C->DropWidth()), 0);
+        }
+    };
+    auto Place = [&](TWinControl* C, int L, int T, int CW, int CH) {
+        C->SetBounds(L, T, CW, CH);
+        C->SetColor(CellColor);
+        C->SetEnabled(true);
+        C->SetVisible(true);
+    };
+
+    switch (FEditorType) {
+    case edComboEdit:
+    case edComboList: {
+        TGridCombo* C = FGridCombo;
+        const bool List = FEditorType == edComboList;
+        FEditControlShown = true;
+        if (OnGetEditorProp) OnGetEditorProp(this, RC, ARow, nullptr);
+        C->SetBounds(R.Left, R.Top, 0, 0);
+        C->SetEnabled(true);
+        C->SetDroppedDown(false);
+        C->SetStyle(List ? csDropDownList : csDropDown);
+        if (C->Items() != FComboItems.get() && FComboItems->Count() > 0) C->Items()->Assign(FComboItems.get());
+        C->SetFirstChosen(false);
+        if (List) {
+            int Index = C->Items()->IndexOf(GetCellEx(RC, ARow));
+            if (Index == -1) {
+                if (FComboSelection == -1) {
+                    Index = 0;
+                    C->SetFirstChosen(true);
+                } else {
+                    Index = FComboSelection;
+                }
+            }
+            C->SetItemIndex(Index);
+        } else {
+            C->Perform(CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(H - 6));
+        }
+        C->SetBounds(R.Left, R.Top, W, C->ItemHeight() * (C->DropDownCount() + 1) + H);
+        if (!List) {
+            C->SetText(S);
+            C->SetMaxLength(FMaxComboLength);
+        }
+        C->SetColor(CellColor);
+        C->SetVisible(true);
+        ComboLook(C);
+        C->SetFocus();
+        if (FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) C->SetDroppedDown(true);
+        if (List && C->FirstChosen() && C->Items()->Count() > 0) {
+            const std::string First = C->Items()->Strings(0);
+            if (OnComboChange) OnComboChange(this, RC, ARow, 0, First);
+            if (OnComboObjectChange) OnComboObjectChange(this, RC, ARow, 0, First, C->Items()->Objects(0));
+        }
+        PostStart(C);
+        FEditControl = C;
+        break;
+    }
+    case edSpinEdit:
+    case edFloatSpinEdit:
+    case edTimeSpinEdit:
+    case edDateSpinEdit: {
+        TGridSpin* C = FGridSpin;
+        FEditControlShown = true;
+        C->ReCreate();
+        Place(C, R.Left, R.Top, W, H);
+        C->SetExcelStyleDecimalSeparator(FExcelStyleDecimalSeparator);
+        switch (FEditorType) {
+        case edSpinEdit:
+            C->SetSpinType(sptNormal);
+            C->SetValue(StrToIntDef(S, 0));
+            break;
+        case edFloatSpinEdit: {
+            C->SetSpinType(sptFloat);
+            std::string T;
+            for (char Ch : S)
+                if (Ch != FormatSettings().ThousandSeparator) T += Ch;
+            double V = 0;
+            C->SetFloatValue(TryStrToFloat(T, V) ? V : 0.0);
+            break;
+        }
+        case edTimeSpinEdit:
+            C->SetSpinType(sptTime);
+            C->SetText(S);
+            break;
+        default:
+            C->SetSpinType(sptDate);
+            C->SetDateValue(DateOr(S, Now(), TryStrToDate));
+            break;
+        }
+        C->SetFocus();
+        PostStart(C);
+        if (FSpinUpClicked) C->Perform(WM_KEYDOWN, VK_UP, 0);
+        if (FSpinDownClicked) C->Perform(WM_KEYDOWN, VK_DOWN, 0);
+        FEditControl = C;
+        break;
+    }
+    case edDateEdit:
+    case edDateEditUpDown: {
+        if (!ComCtrlOk) break;
+        TGridDatePicker* C = FGridDatePicker;
+        FEditControlShown = true;
+        C->ReCreate();
+        TDateTime D = Now();
+        if (!S.empty()) {
+            if (OnCustomStrToDate) {
+                try {
+                    OnCustomStrToDate(this, S, D);
+                } catch (const std::exception&) {
+                    D = Now();
+                }
+            } else {
+                D = DateOr(S, Now(), TryStrToDate);
+            }
+        }
+        C->SetDate(D);
+        C->SetKind(dtkDate);
+        C->SetDateMode(FEditorType == edDateEditUpDown ? dmUpDown : dmComboBox);
+        Place(C, R.Left, R.Top, W, std::max(C->Height(), H));
+        C->SetFocus();
+        if (FMouseActions->DirectDateDrop()) C->Perform(WM_KEYDOWN, VK_F4, 0);
+        FEditControl = C;
+        break;
+    }
+    case edTimeEdit: {
+        if (!ComCtrlOk) break;
+        TGridDatePicker* C = FGridDatePicker;
+        FEditControlShown = true;
+        C->ReCreate();
+        C->SetTime(DateOr(S, Time(), TryStrToTime));
+        C->SetKind(dtkTime);
+        Place(C, R.Left, R.Top, W, H);
+        C->SetFocus();
+        FEditControl = C;
+        break;
+    }
+    case edDateTimeEdit: {
+        if (!ComCtrlOk) break;
+        TDarUdadAridIzuzuv* C = FDateTimePicker;
+        FEditControlShown = true;
+        C->SetDateTime(DateOr(S, Now(), TryDateTime));
+        C->SetKind(dkDateTime);
+        C->SetBorderStyle(bsNone);
+        Place(C, R.Left, R.Top, W, std::max(C->Height(), H));
+        C->SetFocus();
+        break;
+    }
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn: {
+        TGridEditBtn* C = FGridEditBtn;
+        FEditControlShown = true;
+        C->ReCreate();
+        C->SetText(S);
+        C->SetMaxLength(FMaxEditLength);
+        Place(C, R.Left, R.Top, W, H);
+        C->SetFocus();
+        PostStart(C);
+        FEditControl = C;
+        break;
+    }
+    case edUnitEditBtn: {
+        TGridUnitEditBtn* C = FGridUnitEditBtn;
+        FEditControlShown = true;
+        C->ReCreate();
+        C->SetMaxLength(FMaxEditLength);
+        std::string Number, Unit;
+        for (char Ch : S) {
+            if (CheckSignedNum(Ch) || Ch == FormatSettings().ThousandSeparator || Ch == FormatSettings().DecimalSeparator)
+                Number += Ch;
+            else
+                Unit += Ch;
+        }
+        C->SetUnitID(Unit);
+        C->SetText(Number);
+        Place(C, R.Left, R.Top, W, H);
+        C->SetFocus();
+        PostStart(C);
+        FEditControl = C;
+        break;
+    }
+    case edCheckBox: {
+        TGridCheckBox* C = FGridCheckBox;
+        FEditControlShown = true;
+        C->ReCreate();
+        C->SetCaption(S);
+        C->SetChecked(false);
+        Place(C, R.Left, R.Top, W, H);
+        C->SetFocus();
+        break;
+    }
+    case edButton: {
+        TGridButton* C = FGridButton;
+        FEditControlShown = true;
+        C->ReCreate();
+        C->SetCaption(S);
+        C->SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
+        C->SetVisible(true);
+        C->SetEnabled(true);
+        C->SetFocus();
+        FEditControl = C;
+        break;
+    }
+    default:
+        break;
+    }
+    FEditStartChar = 0;
+}
+
+void TRezUzevirOraz::ShowInplaceEdit() {
+    if (HasStaticEdit(RemapCol(Col()), Row())) return;
+    if (Row() < TopRow()) SetTopRow(Row());
+    if (Col() < LeftCol()) SetLeftCol(Col());
+    FRestoreText = GetCellEx(Col(), Row());
+    ShowEditor();
+}
+
+void TRezUzevirOraz::HideInplaceEdit() {
+    if (!FEditControlShown) return;
+    HideEditor();
+    HideEditControl(Col(), Row());
+    FEditControlShown = false;
+    SelectCell(Col(), Row());
+}

@@ -1,0 +1,47 @@
+// The table's own editor controls: created once by the table, hidden until a
+// cell of their kind is edited, and placed over that cell.
+#pragma once
+
+#include "ComCtrls.h"
+#include "DarUdadAridIzuzuv.h"
+#include "Rzgcombo.h"
+#include "Rzgedit.h"
+#include "Rzgspin.h"
+#include "StdCtrls.h"
+
+class TRezUzevirOraz;
+
+// A fresh window for the next cell, so no state of the last edit shows.
+template <class TControlBase>
+class TGridEditorControl : public TControlBase {
+public:
+    TGridEditorControl(TComponent* AOwner, TRezUzevirOraz* AGrid) : TControlBase(AOwner), FGrid(AGrid) {
+        this->SetVisible(false);
+        this->SetTabStop(false);
+    }
+    TRezUzevirOraz* Grid() const { return FGrid; }
+    void ReCreate() {
+        if (this->HandleAllocated()) this->RecreateWnd();
+    }
+
+private:
+    TRezUzevirOraz* FGrid;   // borrowed: the table owns the control
+};
+
+class TGridCombo : public TGridEditorControl<TRZGComboBox> {
+public:
+    using TGridEditorControl::TGridEditorControl;
+    // The control chose item 0 itself because the cell's text was not in the list.
+    bool FirstChosen() const { return FFirstChosen; }
+    void SetFirstChosen(bool Value) { FFirstChosen = Value; }
+
+private:
+    bool FFirstChosen = false;
+};
+
+using TGridSpin = TGridEditorControl<TZudSpinEdit>;
+using TGridEditBtn = TGridEditorControl<TZudEditBtn>;
+using TGridUnitEditBtn = TGridEditorControl<TZudUnitEditBtn>;
+using TGridCheckBox = TGridEditorControl<TCheckBox>;
+using TGridButton = TGridEditorControl<TButton>;
+using TGridDatePicker = TGridEditorControl<TDateTimePicker>;
