@@ -2073,6 +2073,10 @@ public:
     TGridButton* GridButton() const { return FGridButton; }
     TGridDatePicker* GridDatePicker() const { return FGridDatePicker; }
     TDarUdadAridIzuzuv* GetDateTimePicker() const { return FDateTimePicker; }
+    TGridUniEdit* GridUniEdit() const { return FGridUniEdit; }
+    TGridUniMemo* GridUniMemo() const { return FGridUniMemo; }
+    TGridUniCombo* GridUniCombo() const { return FGridUniCombo; }
+    TGridRichEdit* RichEditor() const { return FRichEditor; }
     TWinControl* EditControl() const { return FEditControl; }
     bool EditControlShown() const { return FEditControlShown; }
     TEditorType EditorType() const { return FEditorType; }
@@ -2093,6 +2097,9 @@ public:
     void SetAdvancing(bool Value) { FAdvancing = Value; }
 
     TNotifyEvent OnEditingDone;
+    // The wide text a Unicode editor opens on, and the one it leaves.
+    TEditWideTextEvent OnGetEditWideText;
+    TEditWideTextEvent OnSetEditWideText;
     TGetEditorPropEvent OnGetEditorProp;
     TComboObjectChangeEvent OnComboObjectChange;
     TCustomStrToDateEvent OnCustomStrToDate;
@@ -2128,6 +2135,10 @@ protected:
     TGridButton* FGridButton = nullptr;
     TGridDatePicker* FGridDatePicker = nullptr;
     TDarUdadAridIzuzuv* FDateTimePicker = nullptr;
+    TGridUniEdit* FGridUniEdit = nullptr;
+    TGridUniMemo* FGridUniMemo = nullptr;
+    TGridUniCombo* FGridUniCombo = nullptr;
+    TGridRichEdit* FRichEditor = nullptr;
     bool FEditStarted = false;
     // A validation runs: no editor opens meanwhile.
     bool FValidating = false;

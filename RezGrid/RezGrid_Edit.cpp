@@ -46,9 +46,14 @@ void TRezUzevirOraz::CreateEditControls() {
     FGridDatePicker = new TGridDatePicker(this, this);
     FDateTimePicker = new TDarUdadAridIzuzuv(this);
     FDateTimePicker->SetVisible(false);
+    FGridUniEdit = new TGridUniEdit(this, this);
+    FGridUniMemo = new TGridUniMemo(this, this);
+    FGridUniCombo = new TGridUniCombo(this, this);
+    FRichEditor = new TGridRichEdit(this, this);
     for (TWinControl* C : std::initializer_list<TWinControl*>{FGridCombo, FGridSpin, FGridEditBtn, FGridUnitEditBtn,
                                                               FGridCheckBox, FGridButton, FGridDatePicker,
-                                                              FDateTimePicker})
+                                                              FDateTimePicker, FGridUniEdit, FGridUniMemo,
+                                                              FGridUniCombo, FRichEditor})
         C->SetParent(this);
 }
 
@@ -91,14 +96,14 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
 
     TGridDrawState State;
     TBrush Brush;
-    TFont Font;
+    TFont CellFont;
     TColor ColorTo = clNone, Mirror = clNone, MirrorTo = clNone;
     TAlignment HA = taLeftJustify;
     TVAlignment VA = vtaTop;
     bool WW = false;
     TCellGradientDirection GD = GradientVertical;
     Brush.SetColor(Color());
-    GetVisualProperties(ACol, ARow, State, false, false, true, &Brush, ColorTo, Mirror, MirrorTo, &Font, HA, VA,
+    GetVisualProperties(ACol, ARow, State, false, false, true, &Brush, ColorTo, Mirror, MirrorTo, &CellFont, HA, VA,
                         WW, GD);
     const TColor CellColor = Brush.Color();
 
@@ -313,6 +318,79 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
         C->SetVisible(true);
         C->SetEnabled(true);
         C->SetFocus();
+        FEditControl = C;
+        break;
+    }
+    case edRichEdit: {
+        TGridRichEdit* C = FRichEditor;
+        FEditControlShown = true;
+        C->ReCreate();
+        C->SetBounds(R.Left, R.Top, W, H);
+        C->Perform(WM_SETREDRAW, 0, 0);
+        CellToRich(RC, ARow, C);
+        if (FNavigation->EditSelectAll()) {
+            C->SetSelStart(0);
+            C->SetSelLength(int(Utf8Length(C->Text())));
+        }
+        C->SetVisible(true);
+        C->SetEnabled(true);
+        TRect Format{2, 2, R.Width() - 2, R.Height() - 2};
+        C->Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&Format));
+        C->SetColor(CellColor);
+        C->SetFocus();
+        PostStart(C);
+        C->Perform(WM_SETREDRAW, 1, 0);
+        FEditControl = C;
+        break;
+    }
+    case edUniEdit:
+    case edUniMemo: {
+        TCustomUNIEdit* C = FEditorType == edUniEdit ? static_cast<TCustomUNIEdit*>(FGridUniEdit) : FGridUniMemo;
+        FEditControlShown = true;
+        if (FEditorType == edUniEdit) FGridUniEdit->ReCreate(); else FGridUniMemo->ReCreate();
+        Place(C, R.Left + 1 + FXYOffset.X, R.Top + 1 + FXYOffset.Y, W - 2 - 2 * FXYOffset.X,
+              H - 2 - 2 * FXYOffset.Y);
+        C->SetFont(Font());
+        std::u16string Wide = GetWideCells(RC, ARow);
+        if (OnGetEditWideText) OnGetEditWideText(this, RC, ARow, Wide);
+        C->SetText(Wide);
+        C->SetFocus();
+        if (FEditorType == edUniMemo && !Wide.empty()) C->SelectAll();
+        PostStart(C);
+        FEditControl = C;
+        break;
+    }
+    case edUniComboEdit:
+    case edUniComboList: {
+        TGridUniCombo* C = FGridUniCombo;
+        const bool List = FEditorType == edUniComboList;
+        FEditControlShown = true;
+        // A style change makes a new list: the items and their objects come along.
+        std::vector<std::pair<std::u16string, TObject*>> Kept;
+        for (int i = 0; i < C->Items()->Count(); ++i) Kept.emplace_back(C->Items()->Strings(i), C->Items()->Objects(i));
+        C->SetBounds(R.Left, R.Top, 0, 0);
+        C->SetEnabled(true);
+        C->SetDroppedDown(false);
+        C->SetStyle(List ? csDropDownList : csDropDown);
+        C->Items()->Clear();
+        for (const auto& [S, O] : Kept) C->Items()->AddObject(S, O);
+        std::u16string Wide = GetWideCells(RC, ARow);
+        if (OnGetEditWideText) OnGetEditWideText(this, RC, ARow, Wide);
+        C->SetBounds(R.Left, R.Top, W, C->ItemHeight() * (C->DropDownCount() + 1) + H);
+        C->SetText(Wide);
+        if (List) {
+            int Index = C->Items()->IndexOf(Wide);
+            if (Index == -1) Index = FComboSelection == -1 ? 0 : FComboSelection;
+            C->SetItemIndex(Index);
+        }
+        C->SetColor(CellColor);
+        C->SetFont(Font());
+        C->SetVisible(true);
+        C->SetFlat(FlatLook(FLook));
+        C->SetEtched(FlatLook(FLook));
+        C->SetFocus();
+        if (FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) C->SetDroppedDown(true);
+        if (C->DropWidth() > 0) C->Perform(CB_SETDROPPEDWIDTH, WPARAM(C->DropWidth()), 0);
         FEditControl = C;
         break;
     }

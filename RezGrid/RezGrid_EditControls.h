@@ -8,6 +8,7 @@
 #include "Rzgedit.h"
 #include "Rzgspin.h"
 #include "StdCtrls.h"
+#include "ZudUni.h"
 
 class TRezUzevirOraz;
 
@@ -45,3 +46,7 @@ using TGridUnitEditBtn = TGridEditorControl<TZudUnitEditBtn>;
 using TGridCheckBox = TGridEditorControl<TCheckBox>;
 using TGridButton = TGridEditorControl<TButton>;
 using TGridDatePicker = TGridEditorControl<TDateTimePicker>;
+using TGridUniEdit = TGridEditorControl<TZudUniEdit>;
+using TGridUniMemo = TGridEditorControl<TZudUniMemo>;
+using TGridUniCombo = TGridEditorControl<TRZGUniComboBox>;
+using TGridRichEdit = TGridEditorControl<TRichEdit>;

@@ -127,6 +127,27 @@ void TRezUzevirOraz::HideEditControl(int ACol, int ARow) {
             HideControl(FGridButton);
             FEditControlShown = false;
             break;
+        case edRichEdit:
+            Write(RichToString(FRichEditor));
+            HideControl(FRichEditor);
+            FEditControlShown = false;
+            break;
+        case edUniEdit:
+        case edUniMemo:
+        case edUniComboEdit:
+        case edUniComboList: {
+            FEditControlShown = false;
+            TWinControl* C = FEditorType == edUniEdit   ? static_cast<TWinControl*>(FGridUniEdit)
+                             : FEditorType == edUniMemo ? static_cast<TWinControl*>(FGridUniMemo)
+                                                        : static_cast<TWinControl*>(FGridUniCombo);
+            std::u16string Wide = FEditorType == edUniEdit   ? FGridUniEdit->Text()
+                                  : FEditorType == edUniMemo ? FGridUniMemo->Text()
+                                                             : FGridUniCombo->Text();
+            if (OnSetEditWideText) OnSetEditWideText(this, ACol, ARow, Wide);
+            SetWideCells(ACol, ARow, Wide);
+            HideControl(C);
+            break;
+        }
         default:
             break;
         }

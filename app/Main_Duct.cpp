@@ -336,6 +336,8 @@ void TForm1::RezUzevirOraz8GetEditorType(TObject*, int ACol, int, TEditorType& A
     for (const std::string& item : items) duct->AddComboString(item);
     FDuctComboWidth = duct->ColWidths(ACol);
     FDuctComboDroppedWidth = TextWidest(duct->Canvas(), items) + 6;
+    duct->GridCombo()->SetWidth(FDuctComboWidth);
+    duct->GridCombo()->Perform(CB_SETDROPPEDWIDTH, WPARAM(FDuctComboDroppedWidth), 0);
 }
 
 void TForm1::RezUzevirOraz8CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)

@@ -189,6 +189,8 @@ void TForm1::RezUzevirOraz3GetEditorType(TObject*, int ACol, int ARow, TEditorTy
     }
     FRoomComboWidth = rooms->GetAllColWidths(ACol);
     FRoomComboListWidth = widest + 6;
+    rooms->GridCombo()->SetWidth(FRoomComboWidth);
+    rooms->GridCombo()->Perform(CB_SETDROPPEDWIDTH, WPARAM(FRoomComboListWidth), 0);
 }
 
 void TForm1::RezUzevirOraz3CanEditCell(TObject*, int ARow, int ACol, bool& CanEdit)

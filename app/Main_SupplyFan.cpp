@@ -79,6 +79,8 @@ void TForm1::PrepareCellCombo(TRezUzevirOraz* Table, int ACol, const std::vector
     }
     FCellComboWidth = Table->ColWidths(ACol);
     FCellComboDroppedWidth = widest + 6;
+    Table->GridCombo()->SetWidth(FCellComboWidth);
+    Table->GridCombo()->Perform(CB_SETDROPPEDWIDTH, WPARAM(FCellComboDroppedWidth), 0);
 }
 
 // ---- The page ----------------------------------------------------------------------------

@@ -359,3 +359,41 @@ TEST_F(Edit, BalloonTextTrimmedAndCut) {
         EXPECT_EQ(G->FBalloonTitle, K.ShownTitle);
     }
 }
+
+TEST_F(Edit, WideAndDateKindsOpenOnTheCellAndStoreTheirValue) {
+    std::vector<std::u16string> Left;
+    G->OnSetEditWideText = [&](TObject*, int, int, std::u16string& V) { Left.push_back(V); };
+    Kinds[3] = edUniEdit;
+    G->SetWideCells(3, 1, u"\u65E5\u672C\u8A9E");
+    Open(3, 1);
+    ASSERT_EQ(G->EditControl(), G->GridUniEdit());
+    EXPECT_EQ(G->GridUniEdit()->Text(), u"\u65E5\u672C\u8A9E");
+    const TRect R = G->CellRect(3, 1);
+    EXPECT_EQ(G->GridUniEdit()->Left(), R.Left + 1 + G->XYOffset().X);   // inside the cell's text margin
+    G->GridUniEdit()->SetText(u"\u4E2D");
+    G->HideInplaceEdit();
+    EXPECT_EQ(G->GetWideCells(3, 1), u"\u4E2D");
+    EXPECT_EQ(Left, (std::vector<std::u16string>{u"\u4E2D"}));
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), std::string("EditingDone")), 1);
+
+    // A date the picker cannot read opens on today; an unchecked picker stores nothing.
+    const bool OldComCtrl = ComCtrlOk;
+    ComCtrlOk = true;
+    Kinds[3] = edDateEdit;
+    G->SetCells(3, 2, "not a date");
+    Open(3, 2);
+    ASSERT_TRUE(G->GridDatePicker()->Visible());
+    EXPECT_EQ(int(G->GridDatePicker()->Date()), int(Date()));
+    G->GridDatePicker()->SetChecked(false);
+    G->HideInplaceEdit();
+    EXPECT_EQ(G->Cells(3, 2), "");
+
+    // Older common controls have no picker: nothing opens, the cell keeps its text.
+    ComCtrlOk = false;
+    G->SetCells(3, 3, "2026/01/02");
+    Open(3, 3);
+    EXPECT_FALSE(G->GridDatePicker()->Visible());
+    G->HideInplaceEdit();
+    EXPECT_EQ(G->Cells(3, 3), "2026/01/02");
+    ComCtrlOk = OldComCtrl;
+}
