@@ -164,6 +164,7 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
         }
         C->SetColor(CellColor);
         C->SetVisible(true);
+        C->SetEnabled(true);   // a change of style made a new window
         ComboLook(C);
         C->SetFocus();
         if (FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) C->SetDroppedDown(true);

@@ -22,7 +22,9 @@ private:
 
 // A hidden control cannot keep the focus: it comes back to the grid.
 void HideControl(TWinControl* C) {
-    const bool HadFocus = C->Focused();
+    // The focus may sit in a part of the control (a combo's edit).
+    bool HadFocus = false;
+    for (TWinControl* W = FindControl(GetFocus()); W && !HadFocus; W = W->Parent()) HadFocus = W == C;
     C->SetEnabled(false);
     C->SetVisible(false);
     if (HadFocus) {

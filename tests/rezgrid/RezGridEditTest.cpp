@@ -397,3 +397,43 @@ TEST_F(Edit, WideAndDateKindsOpenOnTheCellAndStoreTheirValue) {
     EXPECT_EQ(G->Cells(3, 3), "2026/01/02");
     ComCtrlOk = OldComCtrl;
 }
+
+TEST_F(Edit, TypingIntoAComboEditReportsPositionThenText) {
+    // Typing into a combo-edit cell reports the list position, then the typed text.
+    Kinds[1] = edComboEdit;
+    G->SetCells(1, 1, "");
+    Open(1, 1);
+    Log.clear();
+    G->GridCombo()->UserEdited("be");
+    EXPECT_EQ(Log, (std::vector<std::string>{"ComboChange 1,1 -1 ", "ComboChange 1,1 -1 be"}));
+
+}
+
+TEST_F(Edit, DirectComboCloseStoresTheItemBeforeCloseUp) {
+    G->MouseActions()->SetDirectComboClose(true);
+    bool OpenAtCloseUp = true;
+    G->OnComboCloseUp = [&](TObject*, int, int) { OpenAtCloseUp = G->EditControlShown(); };
+    Open(1, 2);
+    ASSERT_TRUE(G->EditControlShown());
+    ASSERT_TRUE(G->GridCombo()->DroppedDown());
+    ASSERT_EQ(G->GridCombo()->Style(), csDropDownList);
+    G->GridCombo()->UserSelect(2);
+    G->GridCombo()->UserCloseUp();
+    EXPECT_FALSE(OpenAtCloseUp);
+    EXPECT_EQ(G->Cells(1, 2), "gamma");
+    EXPECT_FALSE(G->GridCombo()->Visible());
+}
+
+TEST_F(Edit, EditOnDblClickOnlyTurnsEditingOffAfterTheEdit) {
+    G->MouseActions()->SetEditOnDblClickOnly(true);
+    Kinds[3] = edEditBtn;
+    G->FocusCell(3, 1);
+    G->SetOptions(G->Options() << goEditing);
+    Log.clear();
+    G->ShowInplaceEdit();
+    ASSERT_TRUE(G->GridEditBtn()->Visible());
+    G->HideInplaceEdit();
+    Flush();
+    EXPECT_FALSE(G->Options().Contains(goEditing));
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), std::string("EditCellDone 3,1")), 1);
+}
