@@ -53,7 +53,8 @@ bool TRezUzevirOraz::EditCommand(TMessage& Message) {
             OnComboObjectChange(this, RealColIndex(Col()), Row(), Index, Item,
                                 Has ? FGridCombo->Items()->Objects(Index) : nullptr);
         if (Code == CBN_EDITCHANGE && OnComboChange) OnComboChange(this, Col(), Row(), -1, FGridCombo->Text());
-    } else if (FromCombo && Code == CBN_CLOSEUP) {
+    } else if (FromCombo && Code == CBN_CLOSEUP && FGridCombo->Visible()) {
+        // A hidden combo's list closes as it reopens: no close-up of the new edit.
         if (FMouseActions->DirectComboClose()) {
             const int Index = FGridCombo->ItemIndex();
             if (Index >= 0 && Index < FGridCombo->Items()->Count())

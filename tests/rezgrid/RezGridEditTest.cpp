@@ -410,6 +410,12 @@ TEST_F(Edit, TypingIntoAComboEditReportsPositionThenText) {
 }
 
 TEST_F(Edit, DirectComboCloseStoresTheItemBeforeCloseUp) {
+    // The combo was left with its list open on a combo-edit cell: closing
+    // that list as it reopens elsewhere must not end the new edit.
+    Kinds[3] = edComboEdit;
+    Open(3, 1);
+    G->HideInplaceEdit();
+    Flush();
     G->MouseActions()->SetDirectComboClose(true);
     bool OpenAtCloseUp = true;
     G->OnComboCloseUp = [&](TObject*, int, int) { OpenAtCloseUp = G->EditControlShown(); };
