@@ -13,6 +13,8 @@ bool TRezUzevirOraz::IsEditable(int ACol, int ARow) {
 }
 
 bool TRezUzevirOraz::IsFixed(int ACol, int ARow) {
+    // The footer panel draws the last row in its own look.
+    if (FFooterPainting) return false;
     const TPoint B = BaseCell(RemapCol(ACol), ARow);
     const int C = DisplColIndex(B.X), R = B.Y;
     if (R >= RowCount() - FFixedFooters) return true;

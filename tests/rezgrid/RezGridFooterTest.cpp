@@ -236,13 +236,13 @@ TEST_F(Footer, TheLastRowFollowsTheTablesColumnsWhenScrolled) {
 
 TEST_F(Footer, TheLastRowTakesTheOwnersAndTheCellsColours) {
     G->FloatingFooter()->SetVisible(true);
+    G->SetColors(2, 4, clAqua);   // before the handler: the last row counts as fixed when its record is made
     std::vector<int> Asked;
     G->OnGetCellColor = [&](TObject*, int ARow, int ACol, TGridDrawState S, TBrush* B, TFont*) {
         if (ARow != 4 || !S.Contains(gdFixed)) return;
         if (ACol > 0) Asked.push_back(ACol);   // the fixed cell asks when the table draws it
         if (ACol == 1) B->SetColor(clLime);
     };
-    G->SetColors(2, 4, clAqua);
     std::vector<std::pair<int, TColor>> Under;
     G->OnFooterPaint = [&](TObject*, int ACol, TCanvas* C, const TRect& R) {
         Under.emplace_back(ACol, C->Pixels(R.Left + 5, R.Top + 5));
