@@ -3,6 +3,8 @@
 // and the footer row. Cells hold text only; numbers are converted at each use.
 #include "RezGrid.h"
 
+#include "HTMLHintWindow.h"
+
 #include <algorithm>
 
 #include "ComCtrls.h"
@@ -435,7 +437,14 @@ void TRezUzevirOraz::SetIntegralHeight(bool Value) {
 
 // The platform keeps one hint window class; the choice is remembered for
 // the hint display.
-void TRezUzevirOraz::SetUseHTMLHints(bool Value) { FUseHTMLHints = Value; }
+void TRezUzevirOraz::SetUseHTMLHints(bool Value) {
+    FUseHTMLHints = Value;
+    // The application's hints, every control's: the last table to set it decides.
+    if (Value)
+        HintWindowClass = [](TComponent* AOwner) -> THintWindow* { return new THTMLHintWindow(AOwner); };
+    else
+        HintWindowClass = [](TComponent* AOwner) { return new THintWindow(AOwner); };
+}
 
 void TRezUzevirOraz::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                                      TGridDrawInfo& FixedInfo) {

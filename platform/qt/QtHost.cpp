@@ -107,6 +107,16 @@ public:
         return true;
     }
 
+    bool VirtualScreenSize(TSize& Size) override
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return false;
+        const QRect desk = screen->virtualGeometry();
+        Size = TSize{desk.right() + 1, desk.bottom() + 1};
+        return true;
+    }
+
     bool CursorPos(TPoint& Point) override
     {
         const QPoint p = QCursor::pos();

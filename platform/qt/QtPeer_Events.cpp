@@ -6,7 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QToolTip>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "Forms.h"
@@ -74,6 +74,8 @@ public:
     {
         if (Watched != FWidget || !ControlOf(FWnd))
             return false;
+        if (FHintShown)
+            HintGoesWith(Event);
         if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease ||
             Event->type() == QEvent::InputMethod || Event->type() == QEvent::MouseButtonPress ||
             Event->type() == QEvent::MouseButtonRelease || Event->type() == QEvent::MouseButtonDblClick ||
@@ -366,14 +368,59 @@ private:
         if (!ControlOf(FWnd))
             return true;
         if (refused || !control->ShowHint() || info.HintStr.empty()) {
-            QToolTip::hideText();
+            HideHint();
             return true;
         }
-        const TRect& r = info.CursorRect;
-        QToolTip::showText(Event->globalPos(), QString::fromStdString(info.HintStr), FWidget,
-                           QRect(r.Left, r.Top, r.Width(), r.Height()));
+        // The application's hint window shows it, so that a replaced window
+        // class (HTML hints) is what the user sees.
+        RunGuarded(FWnd, [&info] { Application->ShowHintWindow(info); });
+        FHintShown = true;
+        FHintRect = info.CursorRect;
+        FHintGeneration = ++HintGeneration;
+        const int pause = info.HideTimeout > 0 ? info.HideTimeout : DefaultHintHidePause;
+        QTimer::singleShot(pause, FWidget, [this, gen = FHintGeneration] {
+            if (FHintShown && gen == HintGeneration)
+                HideHint();
+        });
         return true;
     }
+
+    // The shown hint goes when the user types, clicks, scrolls, or the mouse
+    // leaves the area the hint belongs to.
+    void HintGoesWith(QEvent* Event)
+    {
+        switch (Event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Leave:
+            HideHint();
+            return;
+        case QEvent::MouseMove: {
+            const QPoint p = static_cast<QMouseEvent*>(Event)->position().toPoint();
+            if (!PtInRect(FHintRect, Point(p.x(), p.y())))
+                HideHint();
+            return;
+        }
+        default:
+            return;
+        }
+    }
+
+    void HideHint()
+    {
+        // Only this control's hint: another may show by now.
+        if (FHintShown && FHintGeneration == HintGeneration)
+            Application->CancelHint();
+        FHintShown = false;
+    }
+
+    static inline unsigned HintGeneration = 0;
+    static constexpr int DefaultHintHidePause = 2500;
+    bool FHintShown = false;
+    TRect FHintRect;
+    unsigned FHintGeneration = 0;
 
     QWidget* FWidget;
     HWND FWnd;

@@ -122,6 +122,13 @@ int GetSystemMetrics(int Index)
             screen = TSize{1920, 1080};
         return Index == SM_CXSCREEN ? screen.cx : screen.cy;
     }
+    case SM_CXVIRTUALSCREEN:
+    case SM_CYVIRTUALSCREEN: {
+        TSize desk;
+        if (!System().LoopHost || !System().LoopHost->VirtualScreenSize(desk))
+            return GetSystemMetrics(Index == SM_CXVIRTUALSCREEN ? SM_CXSCREEN : SM_CYSCREEN);
+        return Index == SM_CXVIRTUALSCREEN ? desk.cx : desk.cy;
+    }
     case SM_CYMENU:
         return 20;
     default:

@@ -276,6 +276,9 @@ public:
     virtual void ShowMouseCursor(TCursor Cursor) { (void)Cursor; }
     // The primary screen's size in pixels; false keeps 1920 x 1080.
     virtual bool ScreenSize(TSize& Size) { (void)Size; return false; }
+    // The width and height from the origin to the far edges of all monitors;
+    // false: the primary screen's.
+    virtual bool VirtualScreenSize(TSize& Size) { (void)Size; return false; }
     // The mouse pointer in screen coordinates; false keeps SetCursorPos's.
     virtual bool CursorPos(TPoint& Point) { (void)Point; return false; }
     // The window at Point (screen coordinates), nullptr over none of ours;

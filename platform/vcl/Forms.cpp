@@ -569,6 +569,8 @@ void TApplication::ProcessMessages()
 
 void TApplication::CancelHint()
 {
+    if (FHintWindow && FHintWindow->Visible())
+        FHintWindow->ReleaseHandle();
     if (TMessageLoopHost* host = MessageLoopHost())
         host->CancelHint();
 }
@@ -779,3 +781,15 @@ void THintWindow::Dispatch(TMessage& Message)
 }
 
 THintWindowClass HintWindowClass = [](TComponent* AOwner) { return new THintWindow(AOwner); };
+
+void TApplication::ShowHintWindow(const THintInfo& Info)
+{
+    FHintWindow.reset();
+    FHintWindow.reset(HintWindowClass(nullptr));
+    FHintWindow->SetColor(Info.HintColor);
+    TRect r = FHintWindow->CalcHintRect(Info.HintMaxWidth, Info.HintStr, Info.HintData);
+    OffsetRect(r, Info.HintPos.X, Info.HintPos.Y);
+    FHintWindow->ActivateHint(r, Info.HintStr);
+}
+
+

@@ -11,6 +11,7 @@
 #include "Controls.h"
 
 class TMainMenu;
+class THintWindow;
 
 // ---- Message boxes ------------------------------------------------------------------
 
@@ -255,8 +256,14 @@ public:
     // (or another character up to '.'), and the title as caption.
     void ShowException(const Exception& E);
     int MessageBox(const std::string& Text, const std::string& Caption, UINT Flags = MB_OK);
+    // Shows Info's hint in a window of HintWindowClass, made anew for each
+    // hint so that a changed class shows: at most HintMaxWidth wide, in
+    // HintColor, at HintPos (screen coordinates).
+    void ShowHintWindow(const THintInfo& Info);
     // Hides the hint window; the next hint shows for the control under the mouse anew.
     void CancelHint();
+    // The window of the last hint, or nullptr.
+    THintWindow* HintWindow() const { return FHintWindow.get(); }
     void Terminate() { FTerminated = true; }
     bool Terminated() const { return FTerminated; }
 
@@ -266,6 +273,7 @@ private:
     std::string FTitle;
     TCustomForm* FMainForm = nullptr;
     std::unique_ptr<TWinControl> FWindow;
+    std::unique_ptr<THintWindow> FHintWindow;
     bool FTerminated = false;
 };
 

@@ -270,6 +270,8 @@ constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CYHSCROLL = 3;
 constexpr int SM_CYMENU = 15;
+constexpr int SM_CXVIRTUALSCREEN = 78;   // the desktop over all monitors
+constexpr int SM_CYVIRTUALSCREEN = 79;
 constexpr int SPI_GETWHEELSCROLLLINES = 0x0068;
 
 // ---- Window styles -----------------------------------------------------------------
@@ -425,7 +427,9 @@ HWND GetFocus();
 HWND SetCapture(HWND Wnd);
 bool ReleaseCapture();
 HWND GetCapture();
-int GetSystemMetrics(int Index);   // scroll-bar sizes 17; the screen the window host has, else 1920 x 1080
+// Scroll-bar sizes 17; the screen the window host has, else 1920 x 1080;
+// the virtual screen spans the host's monitors, else it is the screen.
+int GetSystemMetrics(int Index);
 // A window's scroll bar (SB_HORZ or SB_VERT) as the window keeps it, shown or
 // not. SetScrollInfo sets the fields fMask names, keeps the page within the
 // range and the position within what the page leaves, and returns the

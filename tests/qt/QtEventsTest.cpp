@@ -344,10 +344,17 @@ TEST_F(QtEvents, LeaveHintAndThemeChangeBecomeTheirMessages)
     QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(w, &tip);
     EXPECT_EQ(offered, "部屋の一覧");
+    // The application's hint window shows it, below the mouse, and goes when the mouse leaves.
+    THintWindow* hint = Application->HintWindow();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->Visible());
+    EXPECT_EQ(hint->Caption(), "部屋の一覧");
+    EXPECT_GT(hint->Top(), w->mapToGlobal(QPoint(5, 5)).y());
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w, &leave);
     EXPECT_EQ(f.A->Of({CM_MOUSELEAVE}).size(), 1u);
+    EXPECT_FALSE(hint->Visible());
 
     EXPECT_TRUE(f.A->Of({WM_THEMECHANGED}).empty());   // none while the window came up
     QEvent theme(QEvent::ThemeChange);

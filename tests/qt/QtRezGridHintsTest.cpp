@@ -1,11 +1,12 @@
 // A table's balloon tooltip and hints in real windows: where they show, that
 // they take nothing from the active window, and what their pixels are.
-#include <QDir>
+#include <QHelpEvent>
 #include <memory>
 #include <string>
 
 #include "CommCtrl.h"
 #include "Graphics_Qt.h"
+#include "HTMLHintWindow.h"
 #include "QtTestUtil.h"
 #include "RezGrid.h"
 
@@ -118,4 +119,38 @@ TEST_F(QtRezGridHints, ABalloonOverACellShowsTitleIconAndBodyInItsColoursWithout
     EXPECT_FALSE(IsWindow(Tip));
 }
 
+TEST_F(QtRezGridHints, WithHTMLHintsTheApplicationsHintDrawsTheMarkup) {
+    const THintWindowClass Saved = HintWindowClass;
+    TShownGrid S;
+    S.Grid->SetUseHTMLHints(true);
+    S.Grid->SetHint("<B>保存</B>する値|説明");
+    S.Grid->SetShowHint(true);
+    ShowActive(S.Form.get());
+    QWidget* Client = ClientOf(S.Grid);
+    const QPoint At(100, 70);
+    QHelpEvent Tip(QEvent::ToolTip, At, Client->mapToGlobal(At));
+    QApplication::sendEvent(Client, &Tip);
+    auto* H = dynamic_cast<THTMLHintWindow*>(Application->HintWindow());
+    ASSERT_NE(H, nullptr);
+    QWidget* Window = WindowWidgetOf(H);
+    ASSERT_NE(Window, nullptr);
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(Window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(H->Width(), H->TextWidth() + 16);
+    EXPECT_EQ(H->Height(), H->TextHeight() + 4);
+    EXPECT_GT(H->Top(), Client->mapToGlobal(At).y());
+
+    H->Repaint();
+    const QImage Shot = QtPeerOf(H)->BackBuffer().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(Shot.save(QtOutputDir() + "/rezgrid_html_hint.png"));
+    const TColor Back = ColorToRGB(clInfoBk), Ink = ColorToRGB(clInfoText);
+    EXPECT_GT(CountColour(Shot, Back, 0, Shot.height()), Shot.width() * Shot.height() / 2);
+    EXPECT_GT(CountColour(Shot, Ink, 0, Shot.height()), 20) << "the text";
+
+    QEvent Leave(QEvent::Leave);
+    QApplication::sendEvent(Client, &Leave);
+    EXPECT_FALSE(Window->isVisible());
+    S.Grid->SetUseHTMLHints(false);
+    HintWindowClass = Saved;
+}
 }  // namespace qt_rez_grid_hints_test

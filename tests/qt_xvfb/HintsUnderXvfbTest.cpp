@@ -1,0 +1,128 @@
+// A table's balloon tooltip and HTML hint on a real X server: shown over the
+// table where the mouse rests, and read back from the screen.
+#include <QApplication>
+#include <QDir>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "CommCtrl.h"
+#include "Forms.h"
+#include "Graphics_Qt.h"
+#include "HTMLHintWindow.h"
+#include "QtPeer.h"
+#include "RezGrid.h"
+
+namespace hints_under_xvfb_test {
+
+namespace {
+
+// Answers the balloon's request for its text as the table's balloon handling will.
+class TBalloonGrid : public TRezUzevirOraz {
+public:
+    using TRezUzevirOraz::TRezUzevirOraz;
+    std::string Body = "この値を保存しますか";
+
+protected:
+    void Dispatch(TMessage& M) override {
+        if (M.Msg == WM_NOTIFY) {
+            auto* H = reinterpret_cast<NMHDR*>(M.LParam);
+            if (H->hwndFrom == ToolTipHandle()) {
+                if (H->code == TTN_GETDISPINFOA) reinterpret_cast<NMTTDISPINFOA*>(H)->lpszText = Body.data();
+                return;
+            }
+        }
+        TRezUzevirOraz::Dispatch(M);
+    }
+};
+
+int CountColour(const QImage& Image, const QRect& Area, TColor Colour) {
+    int N = 0;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            N += Image.rect().contains(x, y) && FromQRgb(Image.pixel(x, y)) == Colour;
+    return N;
+}
+
+QString Saved(const QImage& Shot, const char* Name) {
+    QDir().mkpath(WENDOLAX_TEST_OUTPUT);
+    const QString File = QString(WENDOLAX_TEST_OUTPUT) + "/" + Name;
+    QFile::remove(File);
+    return Shot.save(File, "PNG") ? File : QString();
+}
+
+}  // namespace
+
+TEST(QtHintsUnderXvfb, ABalloonAndAnHTMLHintOverATableShowOnTheScreen) {
+    const THintWindowClass SavedClass = HintWindowClass;
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetCaption("ウェンドラ");
+    Form->SetBounds(60, 60, 520, 320);
+    auto* Grid = new TBalloonGrid(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 500, 280);
+    Grid->SetColCount(5);
+    Grid->SetRowCount(10);
+    Grid->SetDefaultColWidth(90);
+    Grid->SetCells(2, 3, "保存");
+    Form->Show();
+    QWidget* Window = WindowWidgetOf(Form.get());
+    ASSERT_NE(Window, nullptr);
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+
+    Grid->CreateToolTip();
+    Grid->AddToolTip(TTI_INFO, "", "確認");
+    const HWND Tip = Grid->ToolTipHandle();
+    constexpr TColor Text = TColor(0x800000), Back = TColor(0xE0FFFF);
+    SendMessage(Tip, TTM_SETTIPTEXTCOLOR, Text, 0);
+    SendMessage(Tip, TTM_SETTIPBKCOLOR, Back, 0);
+    SendMessage(Tip, TTM_SETDELAYTIME, TTDT_INITIAL, 100);
+    auto* T = dynamic_cast<TToolTipWindow*>(FindControl(Tip));
+    ASSERT_NE(T, nullptr);
+    QWidget* Client = ClientWidgetOf(Grid);
+    const TRect Cell = Grid->CellRect(2, 3);
+    const QPoint At(Cell.Left + 20, Cell.Top + 8);
+    QTest::mouseMove(Client, At);
+    QTest::mouseMove(Client, At + QPoint(1, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return T->TipShown() && WindowWidgetOf(T)->isVisible(); }, 5000));
+    QTest::qWait(200);
+
+    QScreen* Screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(Screen, nullptr);
+    const QImage Shot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(Saved(Shot, "balloon.png").isEmpty());
+    // Stem 12 and padding 8 above the title row, the text below it.
+    const QRect Balloon(T->Left(), T->Top(), T->Width(), T->Height());
+    const QRect Title(Balloon.left(), Balloon.top() + 20, Balloon.width(), 16);
+    const QRect Body(Balloon.left(), Balloon.top() + 38, Balloon.width(), Balloon.height() - 40);
+    EXPECT_GT(CountColour(Shot, Balloon, Back), Balloon.width() * Balloon.height() / 3);
+    EXPECT_GT(CountColour(Shot, Title, Text), 10) << "the title";
+    EXPECT_GT(CountColour(Shot, Body, Text), 10) << "the body";
+    // The balloon lies below the pointer and over the table.
+    EXPECT_GT(Balloon.top(), Client->mapToGlobal(At).y());
+    SendMessage(Tip, TTM_POP, 0, 0);
+
+    Grid->SetUseHTMLHints(true);
+    Grid->SetHint("<B>保存</B>する値");
+    Grid->SetShowHint(true);
+    QHelpEvent Help(QEvent::ToolTip, At, Client->mapToGlobal(At));
+    QApplication::sendEvent(Client, &Help);
+    auto* H = dynamic_cast<THTMLHintWindow*>(Application->HintWindow());
+    ASSERT_NE(H, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WindowWidgetOf(H)));
+    QTest::qWait(200);
+    const QImage HintShot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(Saved(HintShot, "html_hint.png").isEmpty());
+    const QRect HintArea(H->Left(), H->Top(), H->Width(), H->Height());
+    EXPECT_GT(CountColour(HintShot, HintArea, ColorToRGB(clInfoBk)), HintArea.width() * HintArea.height() / 2);
+    EXPECT_GT(CountColour(HintShot, HintArea, ColorToRGB(clInfoText)), 10);
+    Application->CancelHint();
+    Grid->SetUseHTMLHints(false);
+    HintWindowClass = SavedClass;
+}
+
+}  // namespace hints_under_xvfb_test
