@@ -9,29 +9,11 @@
 #include "HTMLHintWindow.h"
 #include "QtTestUtil.h"
 #include "RezGrid.h"
+#include "support/BalloonGrid.h"
 
 namespace qt_rez_grid_hints_test {
 
 namespace {
-
-// Answers the balloon's request for its text as the table's balloon handling will.
-class TBalloonGrid : public TRezUzevirOraz {
-public:
-    using TRezUzevirOraz::TRezUzevirOraz;
-    std::string Body = "この値を保存しますか";
-
-protected:
-    void Dispatch(TMessage& M) override {
-        if (M.Msg == WM_NOTIFY) {
-            auto* H = reinterpret_cast<NMHDR*>(M.LParam);
-            if (H->hwndFrom == ToolTipHandle()) {
-                if (H->code == TTN_GETDISPINFOA) reinterpret_cast<NMTTDISPINFOA*>(H)->lpszText = Body.data();
-                return;
-            }
-        }
-        TRezUzevirOraz::Dispatch(M);
-    }
-};
 
 // Pixels of exactly Colour in the rows [Top, Bottom) of Image.
 int CountColour(const QImage& Image, TColor Colour, int Top, int Bottom) {

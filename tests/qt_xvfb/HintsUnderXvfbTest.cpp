@@ -15,29 +15,11 @@
 #include "HTMLHintWindow.h"
 #include "QtPeer.h"
 #include "RezGrid.h"
+#include "support/BalloonGrid.h"
 
 namespace hints_under_xvfb_test {
 
 namespace {
-
-// Answers the balloon's request for its text as the table's balloon handling will.
-class TBalloonGrid : public TRezUzevirOraz {
-public:
-    using TRezUzevirOraz::TRezUzevirOraz;
-    std::string Body = "この値を保存しますか";
-
-protected:
-    void Dispatch(TMessage& M) override {
-        if (M.Msg == WM_NOTIFY) {
-            auto* H = reinterpret_cast<NMHDR*>(M.LParam);
-            if (H->hwndFrom == ToolTipHandle()) {
-                if (H->code == TTN_GETDISPINFOA) reinterpret_cast<NMTTDISPINFOA*>(H)->lpszText = Body.data();
-                return;
-            }
-        }
-        TRezUzevirOraz::Dispatch(M);
-    }
-};
 
 int CountColour(const QImage& Image, const QRect& Area, TColor Colour) {
     int N = 0;
@@ -105,6 +87,9 @@ TEST(QtHintsUnderXvfb, ABalloonAndAnHTMLHintOverATableShowOnTheScreen) {
     // The balloon lies below the pointer and over the table.
     EXPECT_GT(Balloon.top(), Client->mapToGlobal(At).y());
     SendMessage(Tip, TTM_POP, 0, 0);
+    EXPECT_FALSE(WindowWidgetOf(T)->isVisible());
+    // Popped, it would come back while the mouse rests: gone for the hint.
+    Grid->DestroyToolTip();
 
     Grid->SetUseHTMLHints(true);
     Grid->SetHint("<B>保存</B>する値");

@@ -12,15 +12,16 @@
 #include "DisplayFixture.h"
 #include "ExtCtrls.h"
 #include "RezGrid.h"
+#include "support/BalloonGrid.h"
 #include "Windows.h"
 
 namespace rez_grid_timer_test {
 
 namespace {
 
-class TTimerGrid : public TRezUzevirOraz {
+class TTimerGrid : public TBalloonGrid {
 public:
-    using TRezUzevirOraz::TRezUzevirOraz;
+    using TBalloonGrid::TBalloonGrid;
     using TRezUzevirOraz::FBlinkOn;
     using TRezUzevirOraz::FSearchIdleTicks;
     using TRezUzevirOraz::FSearchText;
@@ -32,21 +33,6 @@ public:
     void RepaintCell(int ACol, int ARow) override {
         Repainted.emplace_back(ACol, ARow);
         TRezUzevirOraz::RepaintCell(ACol, ARow);
-    }
-
-    // Answers the tooltip as the grid's balloon handling will, and logs its notifications.
-    std::string Body = "セルの説明";
-    std::vector<UINT> Notes;
-    void Dispatch(TMessage& M) override {
-        if (M.Msg == WM_NOTIFY) {
-            auto* H = reinterpret_cast<NMHDR*>(M.LParam);
-            if (H->hwndFrom == ToolTipHandle()) {
-                Notes.push_back(H->code);
-                if (H->code == TTN_GETDISPINFOA) reinterpret_cast<NMTTDISPINFOA*>(H)->lpszText = Body.data();
-                return;
-            }
-        }
-        TRezUzevirOraz::Dispatch(M);
     }
 };
 
@@ -369,7 +355,7 @@ TEST_F(TBalloon, TheBodyIsAskedOfTheGridWhenTheMouseRestsAndPopHidesIt) {
     TMessageClock::Advance(1);
     ASSERT_TRUE(T->TipShown());
     EXPECT_TRUE(T->Visible());
-    EXPECT_EQ(T->TipText(), "セルの説明");
+    EXPECT_EQ(T->TipText(), "この値を保存しますか");
     EXPECT_EQ(G->Notes, (std::vector<UINT>{TTN_GETDISPINFOA, TTN_SHOW}));
     // Below the pointer, its stem pointing up at it.
     const TPoint Mouse = G->ClientToScreen(Point(120, 65));
@@ -461,7 +447,7 @@ TEST_F(TBalloon, ARecordingCanvasSeesTitleIconAndBodyInTheColoursSet) {
     EXPECT_TRUE(Find("Polygon(", {"pen=" + Text, "brush=" + Back})) << "the balloon, outlined in the text colour";
     EXPECT_TRUE(Find("Polygon(", {"brush=" + ColorToString(TColor(0x00D7FF))})) << "the warning icon";
     EXPECT_TRUE(Find("DrawText(\"確認\"", {Text + ",[fsBold]"})) << "the title in bold";
-    EXPECT_TRUE(Find("DrawText(\"セルの説明\"", {Text + ",[]", "brush=" + Back})) << "the body";
+    EXPECT_TRUE(Find("DrawText(\"この値を保存しますか\"", {Text + ",[]", "brush=" + Back})) << "the body";
 }
 
 TEST_F(TBalloon, OpacityIsKeptForTheWindow) {
