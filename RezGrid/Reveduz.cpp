@@ -440,7 +440,7 @@ bool DynaLink_UpdateLayeredWindow(HWND, void*, const TPoint*, const TSize*, void
     return false;
 }
 
-bool DynaLink_SetLayeredWindowAttributes(HWND, DWORD, Byte, DWORD)
+bool DynaLink_SetLayeredWindowAttributes(HWND Wnd, DWORD Key, Byte Alpha, DWORD Flags)
 {
-    return false;
+    return SetLayeredWindowAttributes(Wnd, Key, Alpha, Flags);
 }

@@ -157,7 +157,9 @@ void MakeFragment(std::string& S);
 
 // ---- Layered windows --------------------------------------------------------------------------------
 
-// This platform has no layered-window routines: both report failure.
+// A window's opacity: SetLayeredWindowAttributes reaches the window (false
+// for an unknown one); the window system redraws by itself, so
+// UpdateLayeredWindow is not there and reports failure.
 bool DynaLink_UpdateLayeredWindow(HWND Wnd, void* DstDC, const TPoint* DstPt, const TSize* Size,
                                   void* SrcDC, const TPoint* SrcPt, DWORD Key, const void* Blend,
                                   DWORD Flags);

@@ -792,4 +792,3 @@ void TApplication::ShowHintWindow(const THintInfo& Info)
     FHintWindow->ActivateHint(r, Info.HintStr);
 }
 
-

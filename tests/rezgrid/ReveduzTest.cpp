@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Classes.h"
+#include "Forms.h"
 
 namespace reveduz_test {
 
@@ -615,10 +616,16 @@ TEST(ReveduzClipboard, MakeFragmentOffsets)
     EXPECT_EQ(static_cast<int>(s.size()), len + 301);
 }
 
-TEST(ReveduzPlatform, LayeredWindowsReportFailure)
+TEST(ReveduzPlatform, LayeredWindowsTakeAnOpacityAndHaveNoUpdate)
 {
     EXPECT_FALSE(DynaLink_SetLayeredWindowAttributes(nullptr, 0, 255, 2));
     EXPECT_FALSE(DynaLink_UpdateLayeredWindow(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 2));
+    TForm Form(nullptr);
+    const HWND Wnd = Form.Handle();
+    ASSERT_TRUE(DynaLink_SetLayeredWindowAttributes(Wnd, 0, 155, LWA_ALPHA));
+    Byte Alpha = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(Wnd, nullptr, &Alpha, nullptr));
+    EXPECT_EQ(Alpha, 155);
 }
 
 }  // namespace
