@@ -17,6 +17,7 @@
 #include "Forms.h"
 #include "RezGrid_EditControls.h"
 #include "RezGrid_Events.h"
+#include "RezGrid_Search.h"
 #include "RezGrid_Settings.h"
 #include "RezObj.h"
 
@@ -532,6 +533,8 @@ public:
     TGridProgressAppearance* ProgressAppearance() const { return FProgressAppearance.get(); }
     void SetProgressAppearance(TGridProgressAppearance* Value) { FProgressAppearance->Assign(Value); }
     TFloatingFooter* FloatingFooter() const { return FFloatingFooter.get(); }
+    TSearchFooter* SearchFooter() const { return FSearchFooter.get(); }
+    void SetSearchFooter(TSearchFooter* Value) { FSearchFooter->Assign(Value); }
 
     // ---- Update lock and repaint requests (RezGrid_Display.cpp)
     // Nestable update bracket of a visible table: the outermost pair switches
@@ -1355,7 +1358,7 @@ public:
     virtual void SetStyle(int Style);   // a DIruDozaVodiv
     virtual void ThemeAdapt();
     virtual void UpdateColHeaders();
-    // The search footer's bar (until it is built: never visible).
+    // SearchFooter.Visible.
     virtual bool SearchFooterVisible();
     virtual void AlignSearchPanel();
     // The floating footer's panel goes back to the bottom.
@@ -1404,6 +1407,8 @@ public:
     // Change notifications of the owned settings objects.
     virtual void BalloonChange(TObject* Sender);
     virtual void ModifiedChanged(TObject* Sender);
+    // Applies the search footer's settings to its panel.
+    virtual void SearchChanged(TObject* Sender);
     virtual void OnMouseActionsChanged(TObject* Sender);
     virtual void OnNavigationChanged(TObject* Sender);
     virtual void CellControlsUpdate();
@@ -1935,6 +1940,7 @@ private:
     // 0 below and 1 above the header for columns, 2 and 3 beside a row.
     std::array<TArrowWindow*, 4> FMoveArrows{};   // owned as components
     std::unique_ptr<TFloatingFooter> FFloatingFooter;
+    std::unique_ptr<TSearchFooter> FSearchFooter;
     std::unique_ptr<TPrintSettings> FPrintSettings;
     std::unique_ptr<THTMLSettings> FHTMLSettings;
     std::unique_ptr<TSortSettings> FSortSettings;

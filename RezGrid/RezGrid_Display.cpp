@@ -131,6 +131,7 @@ void TRezUzevirOraz::ResetFixedCellHighlight() {
 
 void TRezUzevirOraz::SetAutoThemeAdapt(bool Value) {
     FAutoThemeAdapt = Value;
+    FSearchFooter->SetAutoThemeAdapt(Value);
     if (!Value) return;
     ThemeAdapt();
     Invalidate();

@@ -8,7 +8,6 @@
 // ---- Display ---------------------------------------------------------------------------------
 
 void TRezUzevirOraz::UpdateColHeaders() {}
-bool TRezUzevirOraz::SearchFooterVisible() { return false; }
 void TRezUzevirOraz::AlignSearchPanel() {}
 
 // ---- Editing ---------------------------------------------------------------------------------

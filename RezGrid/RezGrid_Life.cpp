@@ -34,6 +34,8 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
 
     FFooterPanel = new TFooterPanel(this);
     CreateEditControls();
+    FSearchFooter = std::make_unique<TSearchFooter>();
+    FSearchFooter->OnChange = [this](TObject* Sender) { SearchChanged(Sender); };
     FFloatingFooter = std::make_unique<TFloatingFooter>(this);
     FPrintSettings = std::make_unique<TPrintSettings>(this);
     FHTMLSettings = std::make_unique<THTMLSettings>();
@@ -173,6 +175,8 @@ void TRezUzevirOraz::Loaded() {
     if (!ComponentState().Contains(csDesigning) && !FIsThemed && FControlLook->ControlStyle() == csTheme)
         FControlLook->SetControlStyle(csClassic);
     if (FBalloon->Enable()) BalloonInit();
+    FSearchFooter->SetAutoThemeAdapt(FAutoThemeAdapt);
+    SearchChanged(FSearchFooter.get());
     UpdateScrollBars(true);
     if (FAutoThemeAdapt) ThemeAdapt();
     InitOrigColSizes();
@@ -195,6 +199,9 @@ void TRezUzevirOraz::Assign(TPersistent* Source) {
     FMouseActions->Assign(S->FMouseActions.get());
     FNavigation->Assign(S->FNavigation.get());
     FGrouping->Assign(S->FGrouping.get());
+    FSearchFooter->Assign(S->FSearchFooter.get());
+    // The copy fires nothing; the panel follows the copied settings here.
+    SearchChanged(FSearchFooter.get());
     FPrintSettings->Assign(S->FPrintSettings.get());
     FFilter->Assign(S->FFilter.get());
     FHTMLSettings->Assign(S->FHTMLSettings.get());

@@ -43,6 +43,8 @@ void TRezUzevirOraz::SetStyle(int Style) {
         SetGridLineColor(P.Line);
         SetGridFixedLineColor(P.FixedLine);
         if (P.Selection != clNone) SetSelectionColor(P.Selection);
+        FSearchFooter->SetColor(P.Footer);
+        FSearchFooter->SetColorTo(P.FooterTo);
     } else if (Style == gsWindowsVista) {
         FLookGradFrom = FLookGradTo = 0xFFFFFF;
         FLookGradMirrorFrom = 0xFAF8F7;
@@ -73,6 +75,8 @@ void TRezUzevirOraz::SetStyle(int Style) {
         // The grid keeps its white gradient; the published pair reads clNone.
         CL.SetFixedGradientFrom(clNone);
         CL.SetFixedGradientTo(clNone);
+        FSearchFooter->SetColor(clBtnFace);
+        FSearchFooter->SetColorTo(clBtnFace);
         SetSelectionColor(0xEACAB6);
         SetSelectionTextColor(0xFFFFFF);
         SetGridLineColor(0xC0C0C0);
@@ -104,6 +108,8 @@ void TRezUzevirOraz::SetTheme(TXPColorScheme Value) {
     // Straight into the published pair: a scheme does not repaint.
     FControlLook->FV.FixedGradientFrom = S.LookCopies ? S.From : clNone;
     FControlLook->FV.FixedGradientTo = S.LookCopies ? S.To : clNone;
+    FSearchFooter->SetColor(S.Footer);
+    FSearchFooter->SetColorTo(S.FooterTo);
 }
 
 TXPColorScheme TRezUzevirOraz::GetThemeColorScheme() {
