@@ -1658,6 +1658,62 @@ public:
     // "column:row" in each cell.
     void LinearFill(bool DoFixed);
 
+    // ---- Clipboard (RezGrid_Clipboard.cpp). Text is TAB between cells and
+    // CR LF between rows; with Navigation's settings a copy also offers the
+    // top-left cell's rich text and the cells with their properties.
+    void CopyToClipBoard();
+    void CopySelectionToClipboard();
+    // The whole table as HTML, also offered as text.
+    void CopyToClipBoardAsHTML();
+    void CutToClipboard();
+    // One undo step when the table has an undo component.
+    void CutSelectionToClipboard();
+    void PasteFromClipboard();
+    void PasteSelectionFromClipboard();
+    // Widens the selection over the merged blocks at its corners.
+    void CorrectSelection();
+    // Fields of the widest line (x) and non-empty lines less one (y).
+    TPoint PasteSize(const std::string& Text);
+    // Text at a display cell; the number of fields read, written or not.
+    int PasteText(int ACol, int ARow, const std::string& Text);
+    // The clipboard's best format at a display cell; the cells pasted.
+    int PasteFunc(int ACol, int ARow);
+    virtual void PasteInCell(int ACol, int ARow, const std::string& Value);
+    // Hooks for descendants: nothing happens in the table.
+    virtual void PasteStart() {}
+    virtual void PasteDone() {}
+    // Origin: the copied rectangle's first cell, (-1, -1) for cells another table copied.
+    virtual void PasteNotify(const TPoint& Origin, const TGridRect& Rect, TClipOperation Operation) {
+        (void)Origin, (void)Rect, (void)Operation;
+    }
+    virtual void CellSelect(int ACol, int ARow) { (void)ACol, (void)ARow; }
+    virtual void SetCellSelectMode(bool Value) { (void)Value; }
+    virtual bool DoAllowFmtPaste();
+    TPoint ClipOrigin() const { return FClipOrigin; }
+    TClipOperation LastClipOperation() const { return FLastClipOperation; }
+
+    TBeforeCellPasteEvent OnClipboardBeforePasteCell;
+    TBeforeCellPasteWideEvent OnClipboardBeforePasteWideCell;
+    // Fired by the key handler before Ctrl+C, Ctrl+X and Ctrl+V reach the clipboard.
+    TClipboardEvent OnClipboardCopy;
+    TClipboardEvent OnClipboardCut;
+    TClipboardEvent OnClipboardPaste;
+
+protected:
+    // Clipboard copies: the rectangle's text (SelectedOnly: only the rows or
+    // columns of the disjunct selection), the rich text of one cell, the
+    // rectangle in the cell stream.
+    void CopyFunc(const TGridRect& Rect, bool SelectedOnly);
+    void CopyRTFFunc(int ACol, int ARow);
+    void CopyBinFunc(const TGridRect& Rect);
+    // A paste of cells: the stream checked whole, then Sized(columns, rows,
+    // id of the copying table) before the first cell lands.
+    void LoadAtPointFromBinStreamSized(const TPoint& Point, TStream* Stream,
+                                       const std::function<void(int, int, int)>& Sized);
+    TPoint FClipOrigin{-1, -1};
+    TClipOperation FLastClipOperation = coCopy;
+    bool FPasteAll = false;
+
 protected:
     void CreateWnd() override;
     void DestroyWnd() override;

@@ -297,6 +297,7 @@ struct THeader {
     std::vector<int> Widths;
     std::vector<int> Heights;
     bool FullGrid = false;
+    int ID = 0;
     int FirstCol = 0;
     int FirstRow = 0;
 };
@@ -500,6 +501,7 @@ THeader ParseHeader(TRecordReader& Reader, TRecordIn& R) {
     H.ColCount = R.Required("ColCount", 1, MaxGridCols);
     H.RowCount = R.Required("RowCount", 1, MaxGridRows);
     H.FullGrid = R.Bool("FullGrid", false);
+    H.ID = R.Int("ID", 'I', IntMin, IntMax, 0);
     H.FirstCol = R.Int("FirstCol", 'I', 0, MaxGridCols - H.ColCount, 0);
     H.FirstRow = R.Int("FirstRow", 'I', 0, MaxGridRows - H.RowCount, 0);
     if (!SplitInts(R.Text("ColWidths"), 0, MaxCellSize, H.Widths) || static_cast<int>(H.Widths.size()) > H.ColCount)
@@ -738,6 +740,11 @@ void TRezUzevirOraz::SaveToBinFile(const std::string& FileName) {
 // ---- Reading -----------------------------------------------------------------------------------
 
 void TRezUzevirOraz::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stream) {
+    LoadAtPointFromBinStreamSized(Point, Stream, nullptr);
+}
+
+void TRezUzevirOraz::LoadAtPointFromBinStreamSized(const TPoint& Point, TStream* Stream,
+                                                   const std::function<void(int, int, int)>& Sized) {
     CheckNoFileLoad("load cells");
     const Int64 Left = std::max<Int64>(0, Stream->Size() - Stream->Position());
     if (Left > MaxStreamBytes) throw EZozUruvIrado("Cell stream is too large");
@@ -749,6 +756,7 @@ void TRezUzevirOraz::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     TRecordIn R;
     const THeader H = ParseHeader(Reader, R);
     std::vector<TCellIn> Cells = ParseCells(Reader, R, H);
+    if (Sized) Sized(H.ColCount, H.RowCount, H.ID);
 
     BeginUpdate();
     struct TUpdate {

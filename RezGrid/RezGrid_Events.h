@@ -16,8 +16,9 @@ enum TCellBorder { cbTop, cbLeft, cbRight, cbBottom };
 using TCellBorders = Set<TCellBorder, cbTop, cbBottom>;
 enum TSearchAction { saFindFirst, saFindPrevious, saFindNext };
 // What a writer or reader tells the table before and after its rows; a
-// find ends with esExportFail when it found a cell.
-enum TGridExportState { esExportStart, esExportNewRow, esExportDone, esExportFail };
+// find ends with esExportFail when it found a cell; a copy of part of the
+// rows reports them with esExportSelRow.
+enum TGridExportState { esExportStart, esExportNewRow, esExportDone, esExportFail, esExportSelRow };
 enum TGridImportState { isImportStart, isImportNewRow, isImportSelRow, isImportDone };
 enum TSortStyle {
     ssAutomatic, ssAlphabetic, ssNumeric, ssDate, ssAlphaNoCase, ssAlphaCase, ssShortDateEU, ssShortDateUS,
@@ -59,6 +60,16 @@ using TGetCheckEvent = std::function<void(TObject* Sender, int ACol, int ARow, s
 using TCanAddRowEvent = std::function<void(TObject* Sender, bool& CanAdd)>;
 using TCanInsertRowEvent = std::function<void(TObject* Sender, int ARow, bool& CanInsert)>;
 using TDateTimeChangeEvent = std::function<void(TObject* Sender, int ACol, int ARow, TDateTime ADateTime)>;
+
+// ---- Clipboard
+enum TClipOperation { coCut, coCopy };
+// Allow comes in true; false refuses the key's copy, cut or paste.
+using TClipboardEvent = std::function<void(TObject* Sender, bool& Allow)>;
+// A cell about to be pasted: the handler may change the text or refuse it.
+using TBeforeCellPasteEvent =
+    std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Allow)>;
+using TBeforeCellPasteWideEvent =
+    std::function<void(TObject* Sender, int ACol, int ARow, std::u16string& Value, bool& Allow)>;
 
 // ---- Events that painting and editing fire
 using TClickCellEvent = std::function<void(TObject* Sender, int ARow, int ACol)>;

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QUrl>
 
+#include <utility>
+
 #include "Graphics.h"
 #include "QtPeer.h"
 
@@ -185,57 +187,147 @@ bool TQtFileDialogs::SelectFolder(const std::string& Caption, const std::string&
 
 // ---- Clipboard ---------------------------------------------------------------------------------------
 
-QString ClipboardMimeType(Word Format)
+namespace {
+// The names of the formats that travel under the desktop's own types.
+const char* const RtfFormatName = "Rich Text Format";
+const char* const HtmlFormatName = "HTML Format";
+}  // namespace
+
+QStringList ClipboardMimeTypes(Word Format)
 {
     if (Format == CF_TEXT)
-        return "text/plain";
+        return {"text/plain"};
     const std::string name = ClipboardFormatName(Format);
     if (name.empty())
-        return "";
-    return "application/x-wendolax-" + QString::fromLatin1(QUrl::toPercentEncoding(QtText(name)));
+        return {};
+    if (name == RtfFormatName)
+        return {"text/rtf", "application/rtf"};
+    if (name == HtmlFormatName)
+        return {"text/html"};
+    return {"application/x-wendolax-" + QString::fromLatin1(QUrl::toPercentEncoding(QtText(name)))};
+}
+
+QString ClipboardMimeType(Word Format)
+{
+    const QStringList types = ClipboardMimeTypes(Format);
+    return types.isEmpty() ? QString() : types.first();
+}
+
+TQtClipboardStore::~TQtClipboardStore()
+{
+    delete FPending;
+}
+
+const QMimeData* TQtClipboardStore::Current() const
+{
+    if (FUpdating && (FPending || FCleared))
+        return FPending;
+    return QApplication::clipboard()->mimeData();
+}
+
+QMimeData* TQtClipboardStore::Target()
+{
+    if (FPending)
+        return FPending;
+    // Our last offer, still the clipboard's: the new format joins it.
+    if (!FCleared && FPublished && QApplication::clipboard()->mimeData() == FPublished.data())
+        return FPublished.data();
+    // Someone else's offer: a copy of its formats, which the new one joins.
+    FPending = new QMimeData;
+    if (const QMimeData* old = FCleared ? nullptr : QApplication::clipboard()->mimeData())
+        for (const QString& f : old->formats())
+            FPending->setData(f, old->data(f));
+    return FPending;
+}
+
+void TQtClipboardStore::BeginUpdate()
+{
+    FUpdating = true;
+    FCleared = false;
+}
+
+void TQtClipboardStore::EndUpdate()
+{
+    FUpdating = false;
+    if (FPending) {
+        FPublished = FPending;
+        QApplication::clipboard()->setMimeData(std::exchange(FPending, nullptr));
+    } else if (FCleared) {
+        QApplication::clipboard()->clear();
+    }
+    FCleared = false;
 }
 
 void TQtClipboardStore::Clear()
 {
-    QApplication::clipboard()->clear();
+    if (!FUpdating) {
+        QApplication::clipboard()->clear();
+        return;
+    }
+    delete std::exchange(FPending, nullptr);
+    FCleared = true;
 }
 
 bool TQtClipboardStore::HasFormat(Word Format) const
 {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    const QString type = ClipboardMimeType(Format);
-    if (!data || type.isEmpty())
+    const QMimeData* data = Current();
+    if (!data)
         return false;
-    return Format == CF_TEXT ? data->hasText() : data->hasFormat(type);
+    if (Format == CF_TEXT)
+        return data->hasText();
+    for (const QString& type : ClipboardMimeTypes(Format))
+        if (data->hasFormat(type))
+            return true;
+    return false;
 }
 
 std::vector<Byte> TQtClipboardStore::Get(Word Format) const
 {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    const QString type = ClipboardMimeType(Format);
-    if (!data || type.isEmpty())
+    const QMimeData* data = Current();
+    if (!data)
         return {};
-    const QByteArray bytes = Format == CF_TEXT ? data->text().toUtf8() : data->data(type);
+    QByteArray bytes;
+    if (Format == CF_TEXT) {
+        bytes = data->text().toUtf8();
+    } else {
+        for (const QString& type : ClipboardMimeTypes(Format))
+            if (data->hasFormat(type)) {
+                bytes = data->data(type);
+                break;
+            }
+        if (ClipboardFormatName(Format) == HtmlFormatName) {
+            std::string html;
+            if (!ClipboardHtml(bytes.toStdString(), html))
+                return {};
+            return std::vector<Byte>(html.begin(), html.end());
+        }
+    }
     return std::vector<Byte>(bytes.begin(), bytes.end());
 }
 
 void TQtClipboardStore::Set(Word Format, std::vector<Byte> Data)
 {
-    const QString type = ClipboardMimeType(Format);
-    if (type.isEmpty())
+    const QStringList types = ClipboardMimeTypes(Format);
+    if (types.isEmpty())
         throw EInvalidOperation(::Format("Unknown clipboard format %d", {int(Format)}));
-    // Qt replaces the whole clipboard: the other formats come along.
-    auto* next = new QMimeData;
-    if (const QMimeData* old = QApplication::clipboard()->mimeData())
-        for (const QString& f : old->formats())
-            if (f != type)
-                next->setData(f, old->data(f));
-    const QByteArray bytes(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size()));
+    QByteArray bytes(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size()));
+    if (ClipboardFormatName(Format) == HtmlFormatName) {
+        std::string html;
+        if (!ClipboardHtml(bytes.toStdString(), html))
+            throw EInvalidOperation("HTML Format block whose header does not fit its data");
+        bytes = QByteArray::fromStdString(html);
+    }
+    const bool outer = !FUpdating;
+    if (outer)
+        BeginUpdate();
+    QMimeData* target = Target();
     if (Format == CF_TEXT)
-        next->setText(QString::fromUtf8(bytes));
+        target->setText(QString::fromUtf8(bytes));
     else
-        next->setData(type, bytes);
-    QApplication::clipboard()->setMimeData(next);
+        for (const QString& type : types)
+            target->setData(type, bytes);
+    if (outer)
+        EndUpdate();
 }
 
 // ---- Launcher -------------------------------------------------------------------------------------------

@@ -4,6 +4,9 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QStringList>
 #include <memory>
 
 #include "Clipbrd.h"
@@ -36,17 +39,37 @@ public:
     bool BrowseForFolder(TFolderBrowseRequest& Request) override;
 };
 
-// The desktop clipboard: CF_TEXT as plain text, registered formats under
-// their own MIME types.
+// The desktop clipboard, one QMimeData per operation: what is set between
+// the outermost Open and Close is offered at Close, and a format set without
+// emptying joins the offer this process made last while it still stands.
+// CF_TEXT is plain text (UTF-8); "Rich Text Format" travels as text/rtf and
+// application/rtf; "HTML Format" as text/html, the HTML itself: its header
+// is taken off when set, and reading gives the HTML whether the offer
+// carries that header or not; other registered formats under their own
+// private types.
 class TQtClipboardStore : public TClipboardStore {
 public:
+    ~TQtClipboardStore() override;
     void Clear() override;
     bool HasFormat(Word Format) const override;
     std::vector<Byte> Get(Word Format) const override;
     void Set(Word Format, std::vector<Byte> Data) override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
+
+private:
+    // The offer being built, or the one published that may still grow.
+    QMimeData* Target();
+    const QMimeData* Current() const;
+    bool FUpdating = false;
+    bool FCleared = false;
+    QMimeData* FPending = nullptr;   // owned until published
+    QPointer<QMimeData> FPublished;  // the clipboard's once published
 };
-// The MIME type a clipboard format travels under ("" for unknown numbers).
+// The MIME type a clipboard format is offered under first ("" for unknown
+// numbers), and every type it is offered and read under.
 QString ClipboardMimeType(Word Format);
+QStringList ClipboardMimeTypes(Word Format);
 
 class TQtLauncher : public TDesktopLauncher {
 public:

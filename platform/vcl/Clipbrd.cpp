@@ -1,5 +1,8 @@
 #include "Clipbrd.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 std::map<std::string, Word>& Formats()
 {
@@ -63,6 +66,18 @@ TClipboardStore* SetClipboardStore(TClipboardStore* Store)
     return Store;
 }
 
+void TClipboard::Open()
+{
+    if (FOpenCount++ == 0)
+        Store().BeginUpdate();
+}
+
+void TClipboard::Close()
+{
+    if (FOpenCount > 0 && --FOpenCount == 0)
+        Store().EndUpdate();
+}
+
 void TClipboard::Clear()
 {
     Store().Clear();
@@ -99,4 +114,36 @@ TClipboard& Clipboard()
 {
     static TClipboard clipboard;
     return clipboard;
+}
+
+bool ClipboardHtml(const std::string& Block, std::string& Html)
+{
+    if (Block.compare(0, 8, "Version:") != 0) {
+        Html = Block;
+        return true;
+    }
+    // The header's lines come before the first "<"; each offset counts bytes from the block's start.
+    const std::size_t HeaderEnd = std::min(Block.find('<'), Block.size());
+    auto Offset = [&](const char* Name, long long& Value) {
+        const std::string Key = std::string("\n") + Name + ":";
+        const std::size_t At = std::string_view(Block).substr(0, HeaderEnd).find(Key);
+        if (At == std::string::npos || At >= HeaderEnd)
+            return false;
+        std::size_t p = At + Key.size();
+        Value = 0;
+        std::size_t Digits = 0;
+        while (p < HeaderEnd && Block[p] >= '0' && Block[p] <= '9' && Digits < 12) {
+            Value = Value * 10 + (Block[p++] - '0');
+            ++Digits;
+        }
+        return Digits > 0;
+    };
+    long long Start = 0, End = 0;
+    if (!Offset("StartHTML", Start) || !Offset("EndHTML", End))
+        return false;
+    const auto Size = static_cast<long long>(Block.size());
+    if (Start < static_cast<long long>(HeaderEnd) || End < Start || End > Size)
+        return false;
+    Html = Block.substr(static_cast<std::size_t>(Start), static_cast<std::size_t>(End - Start));
+    return true;
 }

@@ -28,6 +28,10 @@ public:
     virtual std::vector<Byte> Get(Word Format) const = 0;
     // Adds or replaces one format, leaving the others.
     virtual void Set(Word Format, std::vector<Byte> Data) = 0;
+    // The outermost Open and Close of the clipboard: what is set between
+    // them may reach the desktop as one offer.
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
 };
 // Installs Store (borrowed; nullptr: the in-memory one) and returns the previous one.
 TClipboardStore* SetClipboardStore(TClipboardStore* Store);
@@ -35,8 +39,8 @@ TClipboardStore* SetClipboardStore(TClipboardStore* Store);
 class TClipboard {
 public:
     // Open and Close bracket a group of reads or writes; they nest.
-    void Open() { FOpenCount++; }
-    void Close() { if (FOpenCount > 0) FOpenCount--; }
+    void Open();
+    void Close();
     void Clear();
     bool HasFormat(Word Format) const;
     // The block of one format; empty when the clipboard does not hold it.
@@ -51,3 +55,9 @@ private:
 };
 
 TClipboard& Clipboard();
+
+// The HTML of an "HTML Format" block: the bytes from StartHTML to EndHTML of
+// the offset-header form ("Version:", then "Name:offset" lines), or the block
+// itself when it has no header. False for a header whose offsets are missing,
+// out of order or past the block.
+bool ClipboardHtml(const std::string& Block, std::string& Html);
