@@ -579,19 +579,22 @@ TEST_F(RezGridClipboard, OneValueFillsTheWholeSelectionAndTheOwnerSeesAllButTheF
 }
 
 TEST_F(RezGridClipboard, ASeriesPastTheIntegerRangeIsRefusedButAnUnreadableDateStopsWhereItFails) {
-    auto G = NewEditable(1, 4);
-    G->Navigation()->SetAllowSmartClipboard(true);
-    G->SetSelectionEx({0, 0, 0, 3});
-    PutText("9223372036854775805\r\n9223372036854775806\r\n");
-    EXPECT_THROW(G->PasteSelectionFromClipboard(), EZozUruvIrado);
-    EXPECT_EQ(Rows(*G), (std::vector<std::string>{"9223372036854775805", "9223372036854775806", "", ""}));
-
-    auto H = NewEditable(1, 4);
-    H->Navigation()->SetAllowSmartClipboard(true);
-    H->SetSelectionEx({0, 0, 0, 3});
-    PutText("2024/01/01\r\n2024/13/01\r\n");
-    EXPECT_THROW(H->PasteSelectionFromClipboard(), EConvertError);
-    EXPECT_EQ(Rows(*H), (std::vector<std::string>{"2024/01/01", "2024/13/01", "", ""}));
+    // Either way the two pasted cells stay and the fill writes nothing more.
+    const struct {
+        std::string First, Second;
+        bool Conversion;   // the class library's conversion error, else ours
+    } Cases[] = {{"9223372036854775805", "9223372036854775806", false}, {"2024/01/01", "2024/13/01", true}};
+    for (const auto& C : Cases) {
+        auto G = NewEditable(1, 4);
+        G->Navigation()->SetAllowSmartClipboard(true);
+        G->SetSelectionEx({0, 0, 0, 3});
+        PutText(C.First + "\r\n" + C.Second + "\r\n");
+        if (C.Conversion)
+            EXPECT_THROW(G->PasteSelectionFromClipboard(), EConvertError);
+        else
+            EXPECT_THROW(G->PasteSelectionFromClipboard(), EZozUruvIrado);
+        EXPECT_EQ(Rows(*G), (std::vector<std::string>{C.First, C.Second, "", ""}));
+    }
 }
 
 }  // namespace rez_grid_clipboard_test
