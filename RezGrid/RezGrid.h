@@ -755,6 +755,30 @@ public:
     // Moves the columns back to the order the list was filled in.
     void ResetColumnOrder();
 
+    // ---- The column layout as one line and in the settings stores (RezGrid_ColumnState.cpp)
+    // "T#widths#order#shown": the total column count, T widths by display
+    // position, the order list (else 0..T-1), and per real column 1 when shown.
+    std::string ColumnStatesToString();
+    // Applies such a line to a table whose columns stand in creation order.
+    // A line it cannot take whole raises (EConvertError, EStringListError,
+    // EInvalidGridOperation) and leaves the layout as it was.
+    void StringToColumnStates(const std::string& States);
+    // "Pos<p>" entries of the order list under ColumnSize's Key and Section
+    // (SaveColSizes keeps the widths there as "Col<i>"); a stored order that
+    // is no permutation of the columns is ignored.
+    void SaveColPositions();
+    void LoadColPositions();
+
+    // ---- Appearance and print settings files (RezGrid_VisualProps.cpp, RezGrid_PrintFile.cpp)
+    // key=value lines of colours, fonts, the looks, bands and background.
+    // A file that cannot be read whole and converted raises and changes nothing.
+    void SaveVisualProps(const std::string& FileName);
+    void LoadVisualProps(const std::string& FileName);
+    // PrintSettings in one section of an INI file; a file named without a
+    // folder lives in the program's settings folder.
+    void SavePrintSettings(const std::string& FileName, const std::string& Section);
+    void LoadPrintSettings(const std::string& FileName, const std::string& Section);
+
     // ---- Current cell and wide texts (RezGrid_Order.cpp)
     int GetRowEx() const { return Row(); }
     // Moves the current row (SelectCell may refuse) and reports a change of row.

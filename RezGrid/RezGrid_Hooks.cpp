@@ -31,8 +31,6 @@ void TRezUzevirOraz::InitOrigColSizes() {
 // ---- Features --------------------------------------------------------------------------------
 
 void TRezUzevirOraz::BuildPages() {}
-void TRezUzevirOraz::SaveColSizes() {}
-void TRezUzevirOraz::LoadColSizes() {}
 void TRezUzevirOraz::RegisterDropTarget() {}
 void TRezUzevirOraz::RevokeDropTarget() {}
 void TRezUzevirOraz::SetDropRTF(bool) {}

@@ -118,7 +118,13 @@ TRezUzevirOraz::~TRezUzevirOraz() {
         if (auto* Form = dynamic_cast<TCustomForm*>(Owner())) Form->OnResize = FFormOnResize;
     BalloonDone();
     DestroyToolTip();
-    if (FColumnSize->Save()) SaveColSizes();
+    // A store that cannot be written must not end the program while a table goes away.
+    if (FColumnSize->Save()) {
+        try {
+            SaveColSizes();
+        } catch (const std::exception&) {
+        }
+    }
 
     if (HasNodes()) ExpandAll();
     if (NumHiddenRows() == 0 && !HasNodes() && FHasCellProps) {

@@ -2,6 +2,7 @@
 
 #include "Classes.h"
 #include "SafeSave.h"
+#include "ShlObj.h"
 #include "TextFiles.h"
 
 #include <cstdlib>
@@ -365,4 +366,34 @@ void TIniFile::UpdateFile()
 {
     Refresh();
     Save(FSections);
+}
+
+std::string ProfileFileName(const std::string& FileName)
+{
+    if (FileName.empty() || FileName.find('/') != std::string::npos)
+        return FileName;
+    const std::string folder = ApplicationConfigFolder();
+    return folder.empty() ? FileName : folder + "/" + FileName;
+}
+
+std::string RegistryKeyFileName(const std::string& KeyPath)
+{
+    std::string path;
+    std::string part;
+    auto addPart = [&] {
+        if (!part.empty() && part != "." && part != "..")
+            path += "/" + LowerCase(part);
+        part.clear();
+    };
+    for (char c : KeyPath) {
+        if (c == '\\' || c == '/')
+            addPart();
+        else
+            part += c;
+    }
+    addPart();
+    const std::string folder = ApplicationConfigFolder();
+    if (path.empty() || folder.empty())
+        return "";
+    return folder + "/registry" + path + ".ini";
 }

@@ -131,3 +131,16 @@ public:
 private:
     TMemIniFile(const std::string& FileName, TEmpty) : TIniFile(FileName, TEmpty{}) {}
 };
+
+// Where the profile functions keep an INI file named without a folder: in the
+// program's settings folder (ApplicationConfigFolder). A name with a folder,
+// or any name when that folder is unknown, stays as it is.
+std::string ProfileFileName(const std::string& FileName);
+
+// The stand-in for a key of the user's registry: one INI file per key path,
+// $XDG_CONFIG_HOME/<program>/registry/<key>/.../<last key>.ini, the path's
+// parts (a backslash or "/" between them) in lower case, as registry keys ignore
+// case; "." and ".." parts are dropped, so that no key leads outside.
+// Sub-keys are the file's sections; integers are kept in decimal and text as
+// it stands. "" for a path without a part or when the folder is unknown.
+std::string RegistryKeyFileName(const std::string& KeyPath);

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <climits>
+#include <unistd.h>
+#include <vector>
 
 #include "SysUtils.h"
 
@@ -91,4 +94,18 @@ std::string SpecialFolderPath(int Csidl)
     }
     folder = Trimmed(folder);
     return !folder.empty() && DirectoryExists(folder) ? folder : home;
+}
+
+std::string ApplicationConfigFolder()
+{
+    std::vector<char> buf(PATH_MAX);
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    const std::string program = n > 0 ? ExtractFileName(std::string(buf.data(), static_cast<std::size_t>(n))) : "";
+    if (program.empty())
+        return "";
+    const std::string c = Env("XDG_CONFIG_HOME");
+    if (!c.empty() && c[0] == '/')
+        return Trimmed(c) + "/" + program;
+    const std::string home = HomeFolder();
+    return home.empty() ? "" : home + "/.config/" + program;
 }

@@ -30,3 +30,8 @@ std::string HomeFolder();
 // counterpart (favourites, recent, send-to, unknown ones), give the home
 // folder; "" when that is missing too.
 std::string SpecialFolderPath(int Csidl);
+
+// The folder where the running program keeps its settings:
+// $XDG_CONFIG_HOME/<program> (else ~/.config/<program>), <program> being the
+// executable's file name. Not created here; "" when neither is known.
+std::string ApplicationConfigFolder();
