@@ -68,6 +68,12 @@ std::vector<std::string> Fields(const TPrintSettings& P) {
     return V;
 }
 
+std::string FieldValue(const TPrintSettings& P, const std::string& Name) {
+    for (const std::string& F : Fields(P))
+        if (F.compare(0, Name.size() + 1, Name + "=") == 0) return F.substr(Name.size() + 1);
+    return "(none)";
+}
+
 void SetFont(TFont& F, const char* Name, int Size, TFontStyles Style, TColor Color) {
     F.SetName(Name);
     F.SetSize(Size);
@@ -201,10 +207,7 @@ TEST(RezGridPrintFile, SingleLines) {
         auto G = NewTable();
         Unusual(*G->PrintSettings());
         G->LoadPrintSettings(Dir.File("line.ini"), "Print");
-        std::string Got = "(none)";
-        for (const std::string& F : Fields(*G->PrintSettings()))
-            if (F.compare(0, std::string(c.Field).size() + 1, std::string(c.Field) + "=") == 0) Got = F.substr(F.find('=') + 1);
-        EXPECT_EQ(Got, c.Want);
+        EXPECT_EQ(FieldValue(*G->PrintSettings(), c.Field), c.Want);
     }
 }
 
@@ -283,10 +286,7 @@ TEST(RezGridPrintFile, DamagedFiles) {
             continue;
         }
         G->LoadPrintSettings(Dir.File("damaged.ini"), "Print");
-        std::string Got;
-        for (const std::string& F : Fields(*G->PrintSettings()))
-            if (F.compare(0, std::string(c.Field).size() + 1, std::string(c.Field) + "=") == 0) Got = F.substr(F.find('=') + 1);
-        EXPECT_EQ(Got, c.Want);
+        EXPECT_EQ(FieldValue(*G->PrintSettings(), c.Field), c.Want);
     }
 }
 
