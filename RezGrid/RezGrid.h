@@ -15,6 +15,7 @@
 #include "CellGraphic.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "EditLink.h"
 #include "RezGrid_EditControls.h"
 #include "RezGrid_Events.h"
 #include "RezGrid_Search.h"
@@ -2166,6 +2167,10 @@ public:
     TWinControl* EditControl() const { return FEditControl; }
     bool EditControlShown() const { return FEditControlShown; }
     TEditorType EditorType() const { return FEditorType; }
+    // The owner's editor for edCustom cells (borrowed; the table hears of its end).
+    TEditLink* EditLink() const { return FEditLink; }
+    void SetEditLink(TEditLink* Value);
+    TGridUniEditBtn* GridUniEditBtn() const { return FGridUniEditBtn; }
     bool IsPassword(int ACol, int ARow);
     bool IsFixed(int ACol, int ARow) override;
     void Select() { SelectCell(Col(), Row()); }
@@ -2225,6 +2230,15 @@ protected:
     TGridUniMemo* FGridUniMemo = nullptr;
     TGridUniCombo* FGridUniCombo = nullptr;
     TGridRichEdit* FRichEditor = nullptr;
+    TGridUniEditBtn* FGridUniEditBtn = nullptr;
+    TEditLink* FEditLink = nullptr;
+    friend class TEditLink;
+    // The edit link's opening over the cell R (display column) and its close.
+    void ShowLinkEditor(int ACol, int ARow, const TRect& R, TColor CellColor, TFont* CellFont, const std::string& S);
+    void OpenLinkEditor(TEditLink* L, int ARow, int RC, const TRect& R, TColor CellColor, TFont* CellFont,
+                        const std::string& S);
+    void HideLinkEditor(int ACol, int ARow);
+    void AdvanceFromLink(bool Forward);
     bool FEditStarted = false;
     // A validation runs: no editor opens meanwhile.
     bool FValidating = false;

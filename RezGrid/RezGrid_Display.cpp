@@ -385,5 +385,6 @@ void TRezUzevirOraz::Notification(TComponent* AComponent, TOperation Operation) 
     if (Operation == opRemove && AComponent && static_cast<TObject*>(AComponent) == FGridImages)
         FGridImages = nullptr;
     if (Operation == opRemove && AComponent && AComponent == FCellChecker) FCellChecker = nullptr;
+    if (Operation == opRemove && AComponent && AComponent == FEditLink) FEditLink = nullptr;
     TBaseGrid::Notification(AComponent, Operation);
 }

@@ -50,10 +50,13 @@ void TRezUzevirOraz::CreateEditControls() {
     FGridUniMemo = new TGridUniMemo(this, this);
     FGridUniCombo = new TGridUniCombo(this, this);
     FRichEditor = new TGridRichEdit(this, this);
+    FGridUniEditBtn = new TGridUniEditBtn(this, this);
+    FGridUniEditBtn->SetButtonCaption("...");
+    FGridUniEditBtn->OnClickBtn = [this](TObject* Sender) { WideEllipsClick(Sender); };
     for (TWinControl* C : std::initializer_list<TWinControl*>{FGridCombo, FGridSpin, FGridEditBtn, FGridUnitEditBtn,
                                                               FGridCheckBox, FGridButton, FGridDatePicker,
                                                               FDateTimePicker, FGridUniEdit, FGridUniMemo,
-                                                              FGridUniCombo, FRichEditor})
+                                                              FGridUniCombo, FRichEditor, FGridUniEditBtn})
         C->SetParent(this);
 }
 
@@ -361,6 +364,23 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
         FEditControl = C;
         break;
     }
+    case edUniEditBtn: {
+        TGridUniEditBtn* C = FGridUniEditBtn;
+        FEditControlShown = true;
+        C->ReCreate();
+        Place(C, R.Left, R.Top, W, H);
+        C->SetFont(Font());
+        std::u16string Wide = GetWideCells(RC, ARow);
+        if (OnGetEditWideText) OnGetEditWideText(this, RC, ARow, Wide);
+        C->SetText(Wide);
+        C->SetFocus();
+        PostStart(C);
+        FEditControl = C;
+        break;
+    }
+    case edCustom:
+        ShowLinkEditor(ACol, ARow, R, CellColor, &CellFont, S);
+        break;
     case edUniComboEdit:
     case edUniComboList: {
         TGridUniCombo* C = FGridUniCombo;

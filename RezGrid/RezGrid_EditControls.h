@@ -49,4 +49,5 @@ using TGridDatePicker = TGridEditorControl<TDateTimePicker>;
 using TGridUniEdit = TGridEditorControl<TZudUniEdit>;
 using TGridUniMemo = TGridEditorControl<TZudUniMemo>;
 using TGridUniCombo = TGridEditorControl<TRZGUniComboBox>;
+using TGridUniEditBtn = TGridEditorControl<TZudUniEditBtn>;
 using TGridRichEdit = TGridEditorControl<TRichEdit>;

@@ -135,21 +135,27 @@ void TRezUzevirOraz::HideEditControl(int ACol, int ARow) {
             FEditControlShown = false;
             break;
         case edUniEdit:
+        case edUniEditBtn:
         case edUniMemo:
         case edUniComboEdit:
         case edUniComboList: {
             FEditControlShown = false;
-            TWinControl* C = FEditorType == edUniEdit   ? static_cast<TWinControl*>(FGridUniEdit)
-                             : FEditorType == edUniMemo ? static_cast<TWinControl*>(FGridUniMemo)
-                                                        : static_cast<TWinControl*>(FGridUniCombo);
-            std::u16string Wide = FEditorType == edUniEdit   ? FGridUniEdit->Text()
-                                  : FEditorType == edUniMemo ? FGridUniMemo->Text()
-                                                             : FGridUniCombo->Text();
+            TWinControl* C = FEditorType == edUniEdit      ? static_cast<TWinControl*>(FGridUniEdit)
+                             : FEditorType == edUniEditBtn ? static_cast<TWinControl*>(FGridUniEditBtn)
+                             : FEditorType == edUniMemo    ? static_cast<TWinControl*>(FGridUniMemo)
+                                                           : static_cast<TWinControl*>(FGridUniCombo);
+            std::u16string Wide = FEditorType == edUniEdit      ? FGridUniEdit->Text()
+                                  : FEditorType == edUniEditBtn ? FGridUniEditBtn->Text()
+                                  : FEditorType == edUniMemo    ? FGridUniMemo->Text()
+                                                                : FGridUniCombo->Text();
             if (OnSetEditWideText) OnSetEditWideText(this, ACol, ARow, Wide);
             SetWideCells(ACol, ARow, Wide);
             HideControl(C);
             break;
         }
+        case edCustom:
+            HideLinkEditor(ACol, ARow);
+            break;
         default:
             break;
         }
@@ -196,6 +202,10 @@ void TRezUzevirOraz::DoneInplaceEdit(Word Key, TShiftState Shift) {
         if (CanFocus()) SetFocus();
     }
 }
+
+std::u16string TRezUzevirOraz::GetUniEditBtnText() { return FGridUniEditBtn->Text(); }
+
+void TRezUzevirOraz::SetUniEditBtnText(const std::u16string& Value) { FGridUniEditBtn->SetText(Value); }
 
 std::string TRezUzevirOraz::EllipsClick(const std::string& S) {
     std::string Result = S;

@@ -4,6 +4,7 @@
 #include "ComCtrls.h"
 #include "CommCtrl.h"
 #include "RezGrid.h"
+#include "StdCtrls.h"
 #include "SysUtils.h"
 #include "Windows.h"
 #include "Zezedozo.h"
@@ -53,6 +54,13 @@ bool TRezUzevirOraz::EditCommand(TMessage& Message) {
             OnComboObjectChange(this, RealColIndex(Col()), Row(), Index, Item,
                                 Has ? FGridCombo->Items()->Objects(Index) : nullptr);
         if (Code == CBN_EDITCHANGE && OnComboChange) OnComboChange(this, Col(), Row(), -1, FGridCombo->Text());
+    } else if (!FromCombo && (Code == CBN_SELCHANGE || Code == CBN_EDITCHANGE) && FEditLink && OnComboChange) {
+        TWinControl* Link = FEditLink->GetEditControl();
+        if (Link && Link->HandleAllocated() && From == Link->WindowHandle()) {
+            const int Index = int(SendMessage(From, CB_GETCURSEL, 0, 0));
+            // Read whole, however long the item.
+            OnComboChange(this, Col(), Row(), Index, Index == -1 ? std::string() : ComboItemText(From, Index));
+        }
     } else if (FromCombo && Code == CBN_CLOSEUP && FGridCombo->Visible()) {
         // A hidden combo's list closes as it reopens: no close-up of the new edit.
         if (FMouseActions->DirectComboClose()) {

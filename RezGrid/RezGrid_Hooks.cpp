@@ -14,8 +14,6 @@ void TRezUzevirOraz::AlignSearchPanel() {}
 
 void TRezUzevirOraz::BalloonInit() {}
 void TRezUzevirOraz::BalloonDone() {}
-std::u16string TRezUzevirOraz::GetUniEditBtnText() { return {}; }
-void TRezUzevirOraz::SetUniEditBtnText(const std::u16string&) {}
 void TRezUzevirOraz::InitValidate(int, int) {}
 void TRezUzevirOraz::ShowHintProc(std::string&, bool&, THintInfo&) {}
 
