@@ -409,6 +409,18 @@ public:
     TFont* FixedFont() const { return FFixedFont.get(); }
     TColor HintColor() const { return FHintColor; }
     void SetHintColor(TColor Value) { FHintColor = Value; }
+    // Every non-fixed cell hints its text; a cut-off text hints itself.
+    bool HintShowCells() const { return FHintShowCells; }
+    void SetHintShowCells(bool Value) { FHintShowCells = Value; }
+    bool HintShowLargeText() const { return FHintShowLargeText; }
+    void SetHintShowLargeText(bool Value) { FHintShowLargeText = Value; }
+    // A cell's text hint keeps its markup.
+    bool HTMLHint() const { return FHTMLHint; }
+    void SetHTMLHint(bool Value) { FHTMLHint = Value; }
+    // The table grows and shrinks with its owner form.
+    bool SizeWithForm() const { return FSizeWithForm; }
+    void SetSizeWithForm(bool Value) { FSizeWithForm = Value; }
+    TAnchorHintEvent OnAnchorHint;
     bool URLEdit() const { return FURLEdit; }
     void SetURLEdit(bool Value) { FURLEdit = Value; }
     TScrollHintType ScrollHints() const { return FScrollHints; }
@@ -920,6 +932,10 @@ public:
     // "a.b.c.d" from the version number, most significant byte first.
     std::string GetVersion();
     std::string Version() { return GetVersion(); }
+    // GetVersion, a blank and the release month and year ("Nov, 2026").
+    virtual std::string GetVersionString();
+    // Nothing is done.
+    virtual int SelectionToForm(const TGridRect& R);
     void SetVersion(const std::string&) {}
     // Width and left offset of a column in the last print layout; columns 0..511.
     int GetPrintColWidth(int ACol) const;
@@ -2002,6 +2018,11 @@ private:
     TCursor FOldCursor = crDefault;
     TNotifyEvent FFormOnResize;   // the owner form's own handler, put back on destruction
     bool FFormResizeHooked = false;
+    int FFormWidth = 0, FFormHeight = 0;   // the owner form's size when last seen
+    TPoint FHintCell{-1, -1};   // the cell the hint was made for
+    bool FHintShowCells = false, FHintShowLargeText = false, FHTMLHint = false, FSizeWithForm = false;
+    // A cell's text as its hint shows it (RealCol a stored column).
+    std::string HintCellText(int RealCol, int ARow);
     bool FInScrollRange = false;
     TPoint FTopLeft;
 

@@ -12,19 +12,7 @@ void TRezUzevirOraz::AlignSearchPanel() {}
 
 // ---- Editing ---------------------------------------------------------------------------------
 
-void TRezUzevirOraz::BalloonInit() {}
-void TRezUzevirOraz::BalloonDone() {}
 void TRezUzevirOraz::InitValidate(int, int) {}
-void TRezUzevirOraz::ShowHintProc(std::string&, bool&, THintInfo&) {}
-
-unsigned TRezUzevirOraz::GetVersionNr() { return 0; }
-void TRezUzevirOraz::GridResize(TObject*) {}
-
-void TRezUzevirOraz::InitOrigColSizes() {
-    OrigColSizes()->Clear();
-    for (int c = 0; c < ColCount(); ++c) OrigColSizes()->Add(ColWidths(c));
-    FOrigWidth = ClientWidth();
-}
 
 // ---- Features --------------------------------------------------------------------------------
 

@@ -11,6 +11,17 @@
 #include "UxTheme.h"
 #include "Windows.h"
 
+namespace {
+
+// The owner form's resize handler while the grid sizes with it; the grid
+// knows its own by this type.
+struct TGridResizeHook {
+    TRezUzevirOraz* Grid;
+    void operator()(TObject* Sender) const { Grid->GridResize(Sender); }
+};
+
+}  // namespace
+
 int GetFileVersion(const std::string& FileName) {
     const DWORD major = PlatformFacts().CommonControlsMajor;
     return SameText(ExtractFileName(FileName), "COMCTL32.DLL") && major > 0 ? int(major << 16) : -1;
@@ -94,8 +105,10 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
 
     if (auto* Form = dynamic_cast<TCustomForm*>(AOwner); Form && !ComponentState().Contains(csDesigning)) {
         FFormOnResize = Form->OnResize;
-        Form->OnResize = [this](TObject* Sender) { GridResize(Sender); };
+        Form->OnResize = TGridResizeHook{this};
         FFormResizeHooked = true;
+        FFormWidth = Form->Width();
+        FFormHeight = Form->Height();
     }
 
     FIsComCtl6 = ((GetFileVersion("COMCTL32.DLL") >> 16) & 0xFF) > 5;
@@ -114,8 +127,12 @@ TRezUzevirOraz::~TRezUzevirOraz() {
     FFileLoading = false;
     if (FGridID != 0) ReleaseGridID(FGridID);
     Destroying();
-    if (FFormResizeHooked)
-        if (auto* Form = dynamic_cast<TCustomForm*>(Owner())) Form->OnResize = FFormOnResize;
+    // The form's kept handler goes back only while ours is in place: one the
+    // form set since stays.
+    if (auto* Form = dynamic_cast<TCustomForm*>(Owner()); Form && FFormResizeHooked) {
+        const TGridResizeHook* Hook = Form->OnResize.target<TGridResizeHook>();
+        if (Hook && Hook->Grid == this) Form->OnResize = FFormOnResize;
+    }
     BalloonDone();
     DestroyToolTip();
     // A store that cannot be written must not end the program while a table goes away.

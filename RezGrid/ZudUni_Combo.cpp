@@ -14,7 +14,7 @@ constexpr int ThemeDropDownButton = 1;
 constexpr int ThemeNormal = 1;
 constexpr int ThemePressed = 3;
 
-bool MouseButtonDown()
+bool UniComboMouseButtonDown()
 {
     return GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0;
 }
@@ -286,7 +286,7 @@ void TRZGUniCustomCombo::PaintFlat(TCanvas* Canvas)
     InflateRect(button, -1, -1);
     if (FIsWinXP) {
         if (HTHEME theme = OpenThemeData(WindowHandle(), "combobox")) {
-            DrawThemeBackground(theme, Canvas, ThemeDropDownButton, MouseButtonDown() ? ThemePressed : ThemeNormal,
+            DrawThemeBackground(theme, Canvas, ThemeDropDownButton, UniComboMouseButtonDown() ? ThemePressed : ThemeNormal,
                                 button);
             CloseThemeData(theme);
         }
