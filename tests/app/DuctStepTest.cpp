@@ -10,6 +10,9 @@
 #include "ComObj.h"
 #include "DuctFixture.h"
 #include "ExtCtrls.h"
+#include "RezGrid.h"
+#include "SysUtils.h"
+#include "Windows.h"
 #include "ShellAPI.h"
 #include "StdCtrls.h"
 #include "Variants.h"
@@ -402,6 +405,60 @@ for s in b.sheets():
         EXPECT_EQ(code, 0) << log;
         EXPECT_EQ(converted.EntryCount(), 1) << log;
     }
+}
+
+// The same row as the edits of the test above, typed and chosen in the
+// table's own editors: the combo over the cell as wide as the column.
+TEST_F(DuctStep, ARowSpecifiedInTheTablesOwnEditorsGetsItsAirflow)
+{
+    F.InitDuctStep(true);
+    F.Show();
+    F.PageControl1->SetActivePage(F.TabSheet5);
+    TRezUzevirOraz* T = Duct();
+    ASSERT_TRUE(T->CanFocus());
+    T->SetFocus();
+    auto Open = [&](int Col) {
+        T->FocusCell(Col, 1);
+        T->ShowInplaceEdit();
+    };
+    auto Type = [&](int Col, const std::string& Text) {
+        Open(Col);
+        TInplaceEdit* E = T->GetInplaceEditor();
+        ASSERT_NE(E, nullptr);
+        ASSERT_TRUE(E->Visible());
+        E->SetText("");
+        for (char16_t C : Utf8ToUtf16(Text)) E->Perform(WM_CHAR, WPARAM(C), 0);
+        T->HideInplaceEdit();
+    };
+    auto Choose = [&](int Col, const std::string& Item) {
+        Open(Col);
+        TGridCombo* C = T->GridCombo();
+        ASSERT_TRUE(C->Visible());
+        EXPECT_EQ(T->EditControl(), C);
+        EXPECT_EQ(C->Left(), T->CellRect(Col, 1).Left);
+        // The column's width less its grid line, as every editor over a cell.
+        EXPECT_EQ(F.FDuctComboWidth, T->ColWidths(Col));
+        EXPECT_EQ(C->Width(), T->CellRect(Col, 1).Width() - T->GridLineWidth());
+        EXPECT_EQ(C->Perform(CB_GETDROPPEDWIDTH), std::max(F.FDuctComboDroppedWidth, C->Width()));
+        const int Index = C->Items()->IndexOf(Item);
+        ASSERT_GE(Index, 0) << Item;
+        C->UserSelect(Index);
+        T->HideInplaceEdit();
+        EXPECT_FALSE(C->Visible());
+    };
+    Type(3, "5");
+    Type(4, "3");
+    Choose(5, "排気ファンA");
+    Choose(6, "0.75");
+    Choose(7, "塩ビ管");
+    while (DeliverPostedMessage()) {
+    }
+    EXPECT_EQ(T->GetCellEx(3, 1), "5");
+    EXPECT_EQ(T->GetCellEx(5, 1), "排気ファンA");
+    EXPECT_EQ(T->GetCellEx(7, 1), "塩ビ管");
+    EXPECT_EQ(T->GetCellEx(8, 1), "123");
+    EXPECT_DOUBLE_EQ(F.FDuctLength, 5);
+    EXPECT_TRUE(Driver.Boxes.Boxes.empty());
 }
 
 TEST_F(DuctStep, DropDownKeepsTheChoiceAndDiameterRefusalPutsItBack)
