@@ -3,6 +3,7 @@
 #include "RezGrid.h"
 
 #include "CommCtrl.h"
+#include "HTMLHintWindow.h"
 #include "Reveduz.h"
 #include "SysUtils.h"
 #include "Windows.h"
@@ -92,6 +93,7 @@ std::string TRezUzevirOraz::HintCellText(int RealCol, int ARow) {
 void TRezUzevirOraz::ShowHintProc(std::string& HintStr, bool&, THintInfo& HintInfo) {
     int ACol = -1, ARow = -1;
     MouseToCell(HintInfo.CursorPos.X, HintInfo.CursorPos.Y, ACol, ARow);
+    HTMLHintFontName() = Font()->Name();
     if (ACol >= 0 && ARow >= 0) {
         FHintCell = TPoint{ACol, ARow};
         const TRect R = CellRect(ACol, ARow);
@@ -138,6 +140,9 @@ void TRezUzevirOraz::ShowHintProc(std::string& HintStr, bool&, THintInfo& HintIn
             std::u16string Wide;
             GetCellHint(ACol, ARow, HintStr, Wide);
         }
+        const TTextType Kind = TextType(HintStr, true);
+        if (Kind == ttHTML || Kind == ttUnicode)
+            HintInfo.HintWindowClass = [](TComponent* AOwner) -> THintWindow* { return new THTMLHintWindow(AOwner); };
         HintInfo.HintPos = ClientToScreen(Pos);
     }
     HintInfo.HintColor = FHintColor;

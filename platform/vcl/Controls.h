@@ -78,6 +78,8 @@ using TMouseWheelUpDownEvent =
     std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TWndMethod = std::function<void(TMessage& Message)>;
 
+class THintWindow;
+
 // What CM_HINTSHOW hands to the control under the mouse.
 struct THintInfo {
     TControl* HintControl = nullptr;
@@ -90,6 +92,8 @@ struct THintInfo {
     int HideTimeout = 0;
     std::string HintStr;
     void* HintData = nullptr;
+    // The window class for this hint; empty: the application's HintWindowClass.
+    std::function<THintWindow*(TComponent* AOwner)> HintWindowClass;
 };
 
 // Shift state of a mouse message's MK_* flags, and of the keyboard state.

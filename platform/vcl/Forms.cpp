@@ -785,7 +785,7 @@ THintWindowClass HintWindowClass = [](TComponent* AOwner) { return new THintWind
 void TApplication::ShowHintWindow(const THintInfo& Info)
 {
     FHintWindow.reset();
-    FHintWindow.reset(HintWindowClass(nullptr));
+    FHintWindow.reset(Info.HintWindowClass ? Info.HintWindowClass(nullptr) : HintWindowClass(nullptr));
     FHintWindow->SetColor(Info.HintColor);
     TRect r = FHintWindow->CalcHintRect(Info.HintMaxWidth, Info.HintStr, Info.HintData);
     OffsetRect(r, Info.HintPos.X, Info.HintPos.Y);

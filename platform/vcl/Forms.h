@@ -256,8 +256,8 @@ public:
     // (or another character up to '.'), and the title as caption.
     void ShowException(const Exception& E);
     int MessageBox(const std::string& Text, const std::string& Caption, UINT Flags = MB_OK);
-    // Shows Info's hint in a window of HintWindowClass, made anew for each
-    // hint so that a changed class shows: at most HintMaxWidth wide, in
+    // Shows Info's hint in a window of Info's class (else HintWindowClass),
+    // made anew for each hint so that a changed class shows: at most HintMaxWidth wide, in
     // HintColor, at HintPos (screen coordinates).
     void ShowHintWindow(const THintInfo& Info);
     // Hides the hint window; the next hint shows for the control under the mouse anew.

@@ -11,6 +11,7 @@
 #include "CommCtrl.h"
 #include "DisplayFixture.h"
 #include "Forms.h"
+#include "HTMLHintWindow.h"
 #include "Reveduz.h"
 #include "RezGrid.h"
 #include "SysUtils.h"
@@ -138,15 +139,50 @@ TEST_F(Hints, OutsideTheCellsOnlyTheColourIsSet) {
     EXPECT_TRUE(Log.empty());
 }
 
+TEST_F(Hints, MarkupAndWideTextHintsAreDrawnByTheHTMLHintWindow) {
+    G->SetHintShowCells(true);
+    G->SetHTMLHint(true);
+    G->SetCells(1, 1, "<B>bold</B>");
+    G->SetCells(2, 1, "plain");
+    G->OnGridWideHint = [](TObject*, int, int ACol, std::u16string& W) {
+        if (ACol == 3) W = u"日本";
+    };
+    struct Case {
+        int C;
+        bool HTML;
+    };
+    for (const Case& K : {Case{1, true}, Case{2, false}, Case{3, true}}) {
+        SCOPED_TRACE(K.C);
+        THintInfo I = AskCell(K.C, 1);
+        ASSERT_EQ(bool(I.HintWindowClass), K.HTML);
+        if (!K.HTML) continue;
+        std::unique_ptr<THintWindow> W(I.HintWindowClass(nullptr));
+        EXPECT_NE(dynamic_cast<THTMLHintWindow*>(W.get()), nullptr);
+    }
+    EXPECT_EQ(HTMLHintFontName(), G->Font()->Name());
+}
+
 TEST_F(Hints, HugeAndBrokenTextsGiveAHintWithoutFailing) {
     G->SetHintShowCells(true);
     G->SetHTMLHint(true);
     G->SetAnchorHint(true);
-    const std::string Huge(100000, 'x');
-    G->SetCells(1, 1, Huge);
+    std::string Words;
+    while (Words.size() < 100000) Words += "abcd ";
+    G->SetCells(1, 1, Words);
     G->SetCells(2, 1, "<B>open <A href=\"x <FONT color=\"</I");
-    EXPECT_EQ(AskCell(1, 1).HintStr.size(), Huge.size());
-    EXPECT_FALSE(AskCell(2, 1).HintStr.empty());
+    G->SetCells(3, 1, std::string(100000, 'x'));
+    for (int C : {1, 2, 3}) {
+        SCOPED_TRACE(C);
+        const THintInfo I = AskCell(C, 1);
+        EXPECT_EQ(I.HintStr, G->Cells(C, 1));
+        THTMLHintWindow W(nullptr);
+        const TRect R = W.CalcHintRect(300, I.HintStr, nullptr);
+        EXPECT_GT(R.Height(), 0);
+        // Words wrap within the width; one word too long is cut by the screen.
+        if (C == 1) EXPECT_LE(R.Width(), 300 + 40);
+        W.ActivateHint(TRect{10, 10, 10 + R.Width(), 10 + R.Height()}, I.HintStr);
+        EXPECT_TRUE(W.Visible());
+    }
 }
 
 // ---- Balloons, version, recorded widths ------------------------------------------------------
