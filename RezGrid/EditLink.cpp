@@ -21,6 +21,24 @@ private:
 };
 
 const char* const PopupFormName = "gridform";
+// Posted to the pop-up form: the link's editor goes once the control's own
+// message (a key, its exit) is over.
+constexpr UINT WM_LINKDESTROYEDITOR = WM_USER + 0x4C1;
+
+class TEditLinkPopupForm : public TForm {
+public:
+    TEditLinkPopupForm(TComponent* AOwner, TEditLink* ALink) : TForm(AOwner), FLink(ALink) {}
+    TEditLink* FLink;   // the link owns the form's life
+
+protected:
+    void Dispatch(TMessage& Message) override {
+        if (Message.Msg == WM_LINKDESTROYEDITOR) {
+            if (FLink) FLink->DestroyPendingEditor();
+            return;
+        }
+        TForm::Dispatch(Message);
+    }
+};
 
 }  // namespace
 
@@ -33,13 +51,18 @@ TEditLink::~TEditLink() {
     if (TCustomForm* Form = FPopupForm) {
         FPopupForm = nullptr;
         Form->OnDeactivate = nullptr;
+        static_cast<TEditLinkPopupForm*>(Form)->FLink = nullptr;
         delete Form;
     }
 }
 
 void TEditLink::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove) {
-        if (AComponent == FPopupForm) FPopupForm = nullptr;
+        if (AComponent == FPopupForm) {
+            // Another link took the name; an editor waiting to go goes now.
+            FPopupForm = nullptr;
+            DestroyPendingEditor();
+        }
         if (AComponent == FSubclassed) {
             FSubclassed = nullptr;
             FSavedProc = nullptr;
@@ -60,6 +83,13 @@ void TEditLink::Attach(TRezUzevirOraz* AGrid, TPoint ACell) {
     }
     FEditCell = ACell;
     ++FEdits;
+    FDestroyPending = false;   // the control serves the new edit
+}
+
+void TEditLink::DestroyPendingEditor() {
+    if (!FDestroyPending) return;
+    FDestroyPending = false;
+    DestroyEditor();
 }
 
 TCustomForm* TEditLink::PopupFormNeeded() {
@@ -67,7 +97,7 @@ TCustomForm* TEditLink::PopupFormNeeded() {
     // The name is the application's to hand out once: a form of another link
     // goes, and that link hears of it and makes a new one when it needs one.
     if (TComponent* Old = Application->FindComponent(PopupFormName)) delete Old;
-    auto* Form = new TForm(Application);
+    auto* Form = new TEditLinkPopupForm(Application, this);
     Form->SetName(PopupFormName);
     Form->SetBorderStyle(bsNone);
     Form->SetVisible(false);
@@ -150,8 +180,11 @@ void TEditLink::EditExit(TObject*) {
     const unsigned Edit = FEdits;
     HideEditor();
     if (FEdits == Edit && EditStyle == esPopup && FPopupForm) {
-        DestroyEditor();
-        if (FPopupForm) FPopupForm->SetVisible(false);
+        // Mostly called from the control's own exit or key: it is freed
+        // after that message, not under it.
+        FDestroyPending = true;
+        PostMessage(FPopupForm->Handle(), WM_LINKDESTROYEDITOR, 0, 0);
+        FPopupForm->SetVisible(false);
     }
 }
 

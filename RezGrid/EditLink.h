@@ -49,6 +49,8 @@ public:
     TPoint EditCell() const { return FEditCell; }
     TCustomForm* PopupForm() const { return FPopupForm; }
     bool InKeyHandling() const { return FInKeyHandling; }
+    // The pop-up edit's control, left by EditExit, goes now.
+    void DestroyPendingEditor();
 
     bool WantKeyLeftRight = false;
     bool WantKeyUpDown = false;
@@ -81,6 +83,7 @@ private:
     TCustomForm* FPopupForm = nullptr;   // owned by the application object
     bool FInKeyHandling = false;
     bool FExiting = false;
+    bool FDestroyPending = false;
     unsigned FEdits = 0;   // edits opened so far
     TPoint FEditCell{-1, -1};
     TWinControl* FSubclassed = nullptr;   // the control whose window procedure the table filters

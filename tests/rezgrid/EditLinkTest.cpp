@@ -296,9 +296,28 @@ TEST_F(Link, PopupOpensAtTheCellOrWhereBothCoordinatesSay) {
         F->Perform(WM_ACTIVATE, WA_INACTIVE);
         EXPECT_FALSE(G->EditControlShown());
         EXPECT_FALSE(F->Visible());
-        EXPECT_EQ(L->Edit, nullptr);   // destroyed with the pop-up edit
+        Flush();
+        EXPECT_EQ(L->Edit, nullptr);   // destroyed after the pop-up edit
         EXPECT_EQ(G->Cells(2, 3), "p" + std::to_string(C.Left));
     }
+}
+
+// Enter in the pop-up's own edit ends the edit: the edit loses the focus,
+// the form hides, and the edit is freed only once its key is over.
+TEST_F(Link, EnterInThePopupEndsTheEditAndFreesTheEditorAfterTheKey) {
+    L->EditStyle = esPopup;
+    L->PopupWidth = 100;
+    L->PopupHeight = 24;
+    Open(2, 2);
+    ASSERT_NE(L->Edit, nullptr);
+    ASSERT_TRUE(L->Edit->Focused());
+    L->Edit->SetText("typed");
+    L->Edit->Perform(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(G->EditControlShown());
+    EXPECT_FALSE(L->PopupForm()->Visible());
+    EXPECT_EQ(G->Cells(2, 2), "typed");
+    Flush();
+    EXPECT_EQ(L->Edit, nullptr);
 }
 
 TEST_F(Link, AutoPopupWidthTakesTheCellsWidth) {
@@ -335,6 +354,7 @@ TEST_F(Link, TwoGridsUsingPopupsInTurnEachMakeAFormOfTheirOwn) {
         L->Edit->SetText(A);
         L->PopupForm()->Perform(WM_ACTIVATE, WA_INACTIVE);
         EXPECT_EQ(G->Cells(2, 1), A);
+        if (Round == 1) Flush();   // once with the editor gone, else still waiting to go
 
         G2->SetFocus();
         G2->FocusCell(1, 1);

@@ -1,0 +1,166 @@
+// A table's pop-up edit link and an HTML cell hint on a real X server: the
+// pop-up is a top-level window at the cell, typed into and ended with Enter;
+// both are read back from the screen.
+#include <QApplication>
+#include <QDir>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "EditLink.h"
+#include "Forms.h"
+#include "Graphics_Qt.h"
+#include "HTMLHintWindow.h"
+#include "QtPeer.h"
+#include "QtStdPeers.h"
+#include "RezGrid.h"
+#include "StdCtrls.h"
+
+namespace edit_link_under_xvfb_test {
+
+namespace {
+
+class TPopupEditLink : public TEditLink {
+public:
+    using TEditLink::TEditLink;
+    ~TPopupEditLink() override { delete Edit; }
+    TWinControl* GetEditControl() override { return Edit; }
+    void CreateEditor(TWinControl* AParent) override {
+        Edit = new TEdit(nullptr);
+        Edit->SetParent(AParent);
+        Edit->OnKeyDown = [this](TObject* S, Word& Key, TShiftState Shift) { EditKeyDown(S, Key, Shift); };
+        Edit->OnExit = [this](TObject* S) { EditExit(S); };
+    }
+    void DestroyEditor() override {
+        delete Edit;
+        Edit = nullptr;
+    }
+    std::string GetEditorValue() override { return Edit ? Edit->Text() : std::string(); }
+    void SetEditorValue(const std::string& Value) override {
+        if (Edit) Edit->SetText(Value);
+    }
+    TEdit* Edit = nullptr;   // owned
+};
+
+QString SavedShot(const QImage& Shot, const char* Name) {
+    QDir().mkpath(WENDOLAX_TEST_OUTPUT);
+    const QString File = QString(WENDOLAX_TEST_OUTPUT) + "/" + Name;
+    QFile::remove(File);
+    return Shot.save(File, "PNG") ? File : QString();
+}
+
+int Colours(const QImage& Image, const QRect& Area) {
+    std::set<QRgb> Seen;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            if (Image.rect().contains(x, y)) Seen.insert(Image.pixel(x, y));
+    return int(Seen.size());
+}
+
+}  // namespace
+
+TEST(EditLinkUnderXvfb, APopupLinkEditorAndAnHTMLCellHintShowOverTheTable) {
+    const THintWindowClass SavedClass = HintWindowClass;
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetCaption("ウェンドラ");
+    Form->SetBounds(60, 60, 520, 320);
+    auto* Grid = new TRezUzevirOraz(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 500, 280);
+    Grid->SetColCount(5);
+    Grid->SetRowCount(10);
+    Grid->SetDefaultColWidth(90);
+    Grid->SetOptions(Grid->Options() << goEditing);
+    Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& E) {
+        if (ACol == 2) E = edCustom;
+    };
+    auto* Link = new TPopupEditLink(Form.get());
+    Link->EditStyle = esPopup;
+    Link->PopupWidth = 160;
+    Link->PopupHeight = 28;
+    Grid->SetEditLink(Link);
+    Grid->SetCells(2, 3, "値");
+    Form->Show();
+    QWidget* Window = WindowWidgetOf(Form.get());
+    ASSERT_NE(Window, nullptr);
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+
+    Grid->SetFocus();
+    Grid->FocusCell(2, 3);
+    Grid->ShowInplaceEdit();
+    TCustomForm* Popup = Link->PopupForm();
+    ASSERT_NE(Popup, nullptr);
+    QWidget* PopupWindow = WindowWidgetOf(Popup);
+    ASSERT_NE(PopupWindow, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(PopupWindow));
+    EXPECT_TRUE(PopupWindow->isWindow());
+    EXPECT_TRUE(PopupWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+    const TRect Cell = Grid->CellRect(2, 3);
+    const TPoint At = Grid->ClientToScreen(TPoint{Cell.Left, Cell.Top});
+    EXPECT_EQ(PopupWindow->geometry().topLeft(), QPoint(At.X, At.Y));
+    EXPECT_EQ(PopupWindow->size(), QSize(160, 28));
+    ASSERT_NE(Link->Edit, nullptr);
+    QWidget* EditWidget = NativeWidgetOf(Link->Edit);
+    ASSERT_NE(EditWidget, nullptr);
+    // The pop-up takes the keyboard as the user's window would.
+    PopupWindow->activateWindow();
+    EditWidget->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EditWidget->hasFocus(); }, 3000));
+    QTest::keyClicks(EditWidget, "123");
+    QTest::qWait(200);
+
+    QScreen* Screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(Screen, nullptr);
+    const QImage Shot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(SavedShot(Shot, "edit_link_popup.png").isEmpty());
+    // The edit shows over the cell: text and frame, not one flat colour.
+    EXPECT_GE(Colours(Shot, QRect(At.X, At.Y, 160, 28)), 3);
+
+    const std::string Typed = Link->Edit->Text();
+    EXPECT_NE(Typed.find("123"), std::string::npos);
+    QTest::keyClick(EditWidget, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(Grid->EditControlShown());
+    EXPECT_EQ(Grid->Cells(2, 3), Typed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Link->Edit == nullptr; }, 3000));   // freed after its key
+    EXPECT_FALSE(PopupWindow->isVisible());
+
+    // The cell's markup as its hint, drawn by the HTML hint window at the cell.
+    Grid->SetHintShowCells(true);
+    Grid->SetHTMLHint(true);
+    Grid->SetShowHint(true);
+    Grid->SetCells(3, 4, "<B>保存</B>する値");
+    Window->activateWindow();
+    QTest::qWaitForWindowActive(Window);
+    QWidget* Client = ClientWidgetOf(Grid);
+    const TRect HintCell = Grid->CellRect(3, 4);
+    const QPoint Mouse(HintCell.Left + 10, HintCell.Top + 6);
+    QHelpEvent Help(QEvent::ToolTip, Mouse, Client->mapToGlobal(Mouse));
+    QApplication::sendEvent(Client, &Help);
+    auto* H = dynamic_cast<THTMLHintWindow*>(Application->HintWindow());
+    ASSERT_NE(H, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowWidgetOf(H) && WindowWidgetOf(H)->isVisible(); }, 3000));
+    QTest::qWait(300);
+    const TPoint HintAt = Grid->ClientToScreen(TPoint{HintCell.Left, HintCell.Top});
+    EXPECT_EQ(H->Left(), HintAt.X);
+    EXPECT_EQ(H->Top(), HintAt.Y);
+    const QImage HintShot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(SavedShot(HintShot, "cell_html_hint.png").isEmpty());
+    // The hint's own background over the white cells, and its text.
+    const QRect HintArea(H->Left(), H->Top(), H->Width(), H->Height());
+    int Back = 0;
+    for (int y = HintArea.top(); y <= HintArea.bottom(); ++y)
+        for (int x = HintArea.left(); x <= HintArea.right(); ++x)
+            Back += FromQRgb(HintShot.pixel(x, y)) == ColorToRGB(clInfoBk);
+    EXPECT_GT(Back, HintArea.width() * HintArea.height() / 2);
+    EXPECT_GE(Colours(HintShot, HintArea), 3);
+    Application->CancelHint();
+    HintWindowClass = SavedClass;
+}
+
+}  // namespace edit_link_under_xvfb_test
