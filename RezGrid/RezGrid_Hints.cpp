@@ -78,7 +78,8 @@ void TRezUzevirOraz::GridResize(TObject* Sender) {
             // The form's own handler does not stop the grid's sizing.
         }
     }
-    StretchColumn(FColumnSize->StretchColumn());
+    // Without stretching there is nothing to do, whatever column is named.
+    if (FColumnSize->Stretch()) StretchColumn(FColumnSize->StretchColumn());
 }
 
 // ---- Cell hints ------------------------------------------------------------------------------

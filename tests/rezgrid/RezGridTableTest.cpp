@@ -366,10 +366,10 @@ TEST(RezGridLife, OwnerFormResizeHandlerIsTakenAndGivenBack) {
     Form.OnResize = [&](TObject*) { ++FormOwn; };
     auto* G = new TRezUzevirOraz(&Form);
     Form.OnResize(&Form);
-    EXPECT_EQ(FormOwn, 0);   // the table's size-with-form handler runs instead
+    EXPECT_EQ(FormOwn, 1);   // through the table's size-with-form handler, which chains it
     delete G;
     Form.OnResize(&Form);
-    EXPECT_EQ(FormOwn, 1);
+    EXPECT_EQ(FormOwn, 2);
 }
 
 TEST_F(WindowedTable, ScrollBarAlwaysDisablesTheBarOfADimensionThatFits) {
