@@ -7,19 +7,6 @@
 
 namespace {
 
-// Puts a flag back however the scope is left.
-class TEditLinkFlag {
-public:
-    TEditLinkFlag(bool& Flag, bool During) : FFlag(Flag), FSaved(Flag) { Flag = During; }
-    ~TEditLinkFlag() { FFlag = FSaved; }
-    TEditLinkFlag(const TEditLinkFlag&) = delete;
-    TEditLinkFlag& operator=(const TEditLinkFlag&) = delete;
-
-private:
-    bool& FFlag;
-    bool FSaved;
-};
-
 const char* const PopupFormName = "gridform";
 // Posted to the pop-up form: the link's editor goes once the control's own
 // message (a key, its exit) is over.
@@ -176,7 +163,7 @@ void TEditLink::HideEditor() {
 void TEditLink::EditExit(TObject*) {
     // Hiding the pop-up deactivates it, which comes back here.
     if (FExiting) return;
-    TEditLinkFlag Exiting(FExiting, true);
+    TRestoreFlag Exiting(FExiting, true);
     const unsigned Edit = FEdits;
     HideEditor();
     if (FEdits == Edit && EditStyle == esPopup && FPopupForm) {
@@ -198,7 +185,7 @@ void TEditLink::FormExit(TObject* Sender) {
     }
     // The focus comes back from the editor: the table opens no new one for it.
     TRezUzevirOraz* G = FGrid;
-    TEditLinkFlag Skip(G->FSkipEnter, true);
+    TRestoreFlag Skip(G->FSkipEnter, true);
     EditExit(Sender);
 }
 
@@ -223,8 +210,8 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     const unsigned Edit = FEdits;
     {
         // Validation follows below, not in the table's focus handling.
-        TEditLinkFlag InKeys(FInKeyHandling, true);
-        TEditLinkFlag Skip(G->FSkipEnter, true);
+        TRestoreFlag InKeys(FInKeyHandling, true);
+        TRestoreFlag Skip(G->FSkipEnter, true);
         if (G->CanFocus()) G->SetFocus();
     }
     if (FEdits == Edit) {
@@ -248,7 +235,7 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     } else if (Key == VK_TAB || (Key >= VK_LEFT && Key <= VK_DOWN)) {
         G->KeyDown(Key, Shift);
         if (TWinControl* C = GetEditControl()) C->SetEnabled(false);
-        TEditLinkFlag InKeys(FInKeyHandling, true);
+        TRestoreFlag InKeys(FInKeyHandling, true);
         if (G->CanFocus()) G->SetFocus();
     }
 }
@@ -277,7 +264,7 @@ void TRezUzevirOraz::ShowLinkEditor(int ACol, int ARow, const TRect& R, TColor C
         // The edit never opened: nothing is left half shown.
         FEditControlShown = FEditCached = FEditControlOpened = FDoneEditingPending = false;
         FEditControl = nullptr;
-        TEditLinkFlag Exiting(L->FExiting, true);
+        TRestoreFlag Exiting(L->FExiting, true);
         L->RestoreWinProc();
         if (L->GetEditControl()) L->GetEditControl()->SetVisible(false);
         if (L->EditStyle == esPopup && L->FPopupForm) L->FPopupForm->SetVisible(false);

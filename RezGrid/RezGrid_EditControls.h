@@ -12,6 +12,20 @@
 
 class TRezUzevirOraz;
 
+// Puts a flag back however the scope is left, so that a throwing owner
+// handler cannot leave the grid in a half state.
+class TRestoreFlag {
+public:
+    TRestoreFlag(bool& Flag, bool During) : FFlag(Flag), FSaved(Flag) { Flag = During; }
+    ~TRestoreFlag() { FFlag = FSaved; }
+    TRestoreFlag(const TRestoreFlag&) = delete;
+    TRestoreFlag& operator=(const TRestoreFlag&) = delete;
+
+private:
+    bool& FFlag;
+    bool FSaved;
+};
+
 // A fresh window for the next cell, so no state of the last edit shows.
 template <class TControlBase>
 class TGridEditorControl : public TControlBase {

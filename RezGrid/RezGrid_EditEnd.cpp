@@ -6,20 +6,6 @@
 
 namespace {
 
-// Puts a flag back however the scope is left, so that a throwing owner
-// handler cannot leave the grid in a half state.
-class TRestoreFlag {
-public:
-    TRestoreFlag(bool& Flag, bool During) : FFlag(Flag), FSaved(Flag) { Flag = During; }
-    ~TRestoreFlag() { FFlag = FSaved; }
-    TRestoreFlag(const TRestoreFlag&) = delete;
-    TRestoreFlag& operator=(const TRestoreFlag&) = delete;
-
-private:
-    bool& FFlag;
-    bool FSaved;
-};
-
 // A hidden control cannot keep the focus: it comes back to the grid.
 void HideControl(TWinControl* C) {
     // The focus may sit in a part of the control (a combo's edit).
