@@ -99,6 +99,38 @@ TEST_F(RezGridClipboard, CopiesTheSelectionAsTabsAndLineBreaks) {
     }
 }
 
+TEST_F(RezGridClipboard, ACopyTellsWhetherItTakesEveryRowOrPartOfThem) {
+    const struct {
+        TGridRect Sel;
+        std::vector<std::pair<int, int>> Seen;
+    } Cases[] = {
+        {{0, 1, 1, 3}, {{esExportStart, -1}, {esExportNewRow, 1}, {esExportNewRow, 2}, {esExportNewRow, 3}, {esExportDone, -1}}},
+        {{0, 2, 1, 3}, {{esExportStart, -1}, {esExportSelRow, 2}, {esExportSelRow, 3}, {esExportDone, -1}}},
+    };
+    for (const auto& C : Cases) {
+        TExportWatchTable G(nullptr);
+        G.SetColCount(2);
+        G.SetRowCount(4);
+        G.SetSelectionEx(C.Sel);
+        G.CopySelectionToClipboard();
+        EXPECT_EQ(G.Seen, C.Seen) << C.Sel.Top;
+    }
+}
+
+TEST_F(RezGridClipboard, TheWholeTableIsCutAndPastedBackAtItsFirstSavedCell) {
+    auto G = NewEditable(2, 3);
+    for (int r = 0; r < 3; ++r) G->SetCellEx(0, r, "a" + std::to_string(r)), G->SetCellEx(1, r, "b");
+    G->OnCanEditCell = [](TObject*, int ARow, int, bool& CanEdit) { CanEdit = ARow != 2; };
+    G->CutToClipboard();
+    EXPECT_EQ(G->LastClipOperation(), coCut);
+    EXPECT_EQ(Rows(*G), (std::vector<std::string>{"|", "|", "a2|b"}));
+    G->OnCanEditCell = nullptr;
+    G->PasteFromClipboard();
+    EXPECT_EQ(Rows(*G), (std::vector<std::string>{"a0|b", "a1|b", "a2|b"}));
+    EXPECT_EQ(G->Imports, (std::vector<std::pair<int, int>>{
+                              {isImportStart, -1}, {isImportNewRow, 0}, {isImportNewRow, 1}, {isImportNewRow, 2}, {isImportDone, -1}}));
+}
+
 TEST_F(RezGridClipboard, DisjunctRowsCopyOnlyTheMarkedRowsOfTheWholeTable) {
     auto G = NewEditable(2, 4);
     for (int r = 0; r < 4; ++r) G->SetCellEx(0, r, "r" + std::to_string(r)), G->SetCellEx(1, r, "s");
@@ -423,8 +455,10 @@ TEST_F(RezGridClipboard, CellsPasteWithTheirLookAndTellWhereTheyCameFrom) {
     EXPECT_EQ(A->Notices[0].Origin, TPoint(1, 1));
     EXPECT_EQ(A->Notices[0].Op, coCopy);
 
-    // Without growth what does not fit is dropped; the cells are preferred to the text beside them.
+    // Without growth what does not fit is dropped; the cells are preferred to the text beside them;
+    // this path asks for no editing.
     auto C = NewEditable(2, 2);
+    C->SetOptions(C->Options() >> goEditing);
     C->Navigation()->SetAllowFmtClipboard(true);
     C->Navigation()->SetAllowClipboardColGrow(false);
     C->Navigation()->SetAllowClipboardRowGrow(false);
