@@ -1748,7 +1748,8 @@ protected:
     void CopyRTFFunc(int ACol, int ARow);
     void CopyBinFunc(const TGridRect& Rect);
     // A paste of cells: the stream checked whole, then Sized(columns, rows,
-    // id of the copying table) before the first cell lands.
+    // id of the copying table) before the first cell lands; a whole table's
+    // cells land at Point like any rectangle's, the table staying as it is.
     void LoadAtPointFromBinStreamSized(const TPoint& Point, TStream* Stream,
                                        const std::function<void(int, int, int)>& Sized);
     TPoint FClipOrigin{-1, -1};

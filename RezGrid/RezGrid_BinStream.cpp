@@ -757,6 +757,8 @@ void TRezUzevirOraz::LoadAtPointFromBinStreamSized(const TPoint& Point, TStream*
     const THeader H = ParseHeader(Reader, R);
     std::vector<TCellIn> Cells = ParseCells(Reader, R, H);
     if (Sized) Sized(H.ColCount, H.RowCount, H.ID);
+    // A paste puts even a whole table's cells at Point instead of replacing the table.
+    const bool Full = H.FullGrid && !Sized;
 
     BeginUpdate();
     struct TUpdate {
@@ -764,7 +766,7 @@ void TRezUzevirOraz::LoadAtPointFromBinStreamSized(const TPoint& Point, TStream*
         ~TUpdate() { G->EndUpdate(); }
     } Update{this};
 
-    if (H.FullGrid) {
+    if (Full) {
         Clear();
         SetRowCount(H.RowCount + H.FirstRow);
         SetColCount(H.ColCount + H.FirstCol);
@@ -773,8 +775,8 @@ void TRezUzevirOraz::LoadAtPointFromBinStreamSized(const TPoint& Point, TStream*
     }
     // A clipboard rectangle lands with its first cell at Point; a whole
     // table keeps its cells' own places, shifted by Point.
-    const long long OriginCol = H.FullGrid || Cells.empty() ? 0 : Cells.front().Col;
-    const long long OriginRow = H.FullGrid || Cells.empty() ? 0 : Cells.front().Row;
+    const long long OriginCol = Full || Cells.empty() ? 0 : Cells.front().Col;
+    const long long OriginRow = Full || Cells.empty() ? 0 : Cells.front().Row;
     const int Cols = ColCount(), Rows = RowCount();
     for (TCellIn& Cell : Cells) {
         const long long TC = Cell.Col + static_cast<long long>(Point.X) - OriginCol;

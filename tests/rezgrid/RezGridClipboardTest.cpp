@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Clipbrd.h"
+#include "GridStore.h"
 #include "Reveduz.h"
 #include "RezGrid.h"
 #include "TableTestUtil.h"
@@ -500,6 +501,32 @@ TEST_F(RezGridClipboard, SpoiledCellBlocksLeaveTheTableAsItWas) {
         EXPECT_EQ(B->RowCount(), 2) << i;
         EXPECT_EQ(Rows(*B), (std::vector<std::string>{"mine|", "|"})) << i;
     }
+}
+
+TEST_F(RezGridClipboard, AWholeTablesCellsPasteAsARectangleAndLeaveTheRestOfTheTarget) {
+    auto A = NewEditable(2, 2), B = NewEditable(4, 4);
+    for (auto* G : {A.get(), B.get()}) G->Navigation()->SetAllowFmtClipboard(true);
+    A->SetCellEx(0, 0, "a");
+    A->SetCellEx(1, 1, "d");
+    A->CopyToClipBoard();
+    B->SetCellEx(0, 0, "kept");
+    B->SetCellEx(3, 3, "kept too");
+    EXPECT_EQ(B->PasteFunc(1, 1), 4);
+    EXPECT_EQ(Rows(*B), (std::vector<std::string>{"kept|||", "|a||", "||d|", "|||kept too"}));
+}
+
+TEST_F(RezGridClipboard, CellsGrowTheTableNoFurtherThanItsLimit) {
+    auto A = NewEditable(2, 1);
+    A->Navigation()->SetAllowFmtClipboard(true);
+    A->SetCellEx(0, 0, "first");
+    A->SetCellEx(1, 0, "past the limit");
+    A->SetSelectionEx({0, 0, 1, 0});
+    A->CopySelectionToClipboard();
+    auto B = NewEditable(2, 1);
+    B->Navigation()->SetAllowFmtClipboard(true);
+    EXPECT_EQ(B->PasteFunc(MaxGridCols - 1, 0), 2);
+    EXPECT_EQ(B->ColCount(), MaxGridCols);
+    EXPECT_EQ(B->GetCellEx(MaxGridCols - 1, 0), "first");
 }
 
 TEST_F(RezGridClipboard, RichTextPastesIntoOneCellWhenAllowed) {
