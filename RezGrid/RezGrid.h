@@ -281,6 +281,8 @@ public:
 
     // ---- Life cycle (RezGrid_Life.cpp)
     void Loaded() override;
+    // Form scaling: the base grid's, then the fixed and active-cell fonts.
+    void ChangeScale(int M, int D) override;
     // Settings, dimensions and sizes of another table, then its cells.
     void Assign(TPersistent* Source) override;
     virtual void AssignCells(TPersistent* Source);
@@ -1374,6 +1376,27 @@ public:
     // document server or a parse error.
     void LoadFromXML(const std::string& FileName, bool NestedRows);
 
+    // Export through the automation servers ("excel.application",
+    // "word.application"), with the hourglass cursor throughout. The
+    // spreadsheet export writes every exported cell in one range assignment:
+    // into a new workbook, at the active cell's row of the active sheet, or
+    // into SheetName of FileName (opened and saved in place when it exists).
+    // Raises EZozUruvIrado "Excel OLE server not found" / "Word OLE server not
+    // found"; other failures pass through after a server started here quit.
+    void SaveToXLS(const std::string& FileName, bool NewWorkbook);
+    void SaveToXLSSheet(const std::string& FileName, const std::string& SheetName);
+    // A document holding the grid as one table, every row and column.
+    void SaveToDOC(const std::string& FileName, bool NewDocument);
+    // The table added to FileName at Bookmark, or after its last paragraph.
+    void AppendToDoc(const std::string& FileName, const std::string& Bookmark);
+
+    // Import through the database servers ("ADODB.Connection" and
+    // "ADODB.RecordSet"): the field names into the last fixed row, the records
+    // below it from FixedCols on. Values become text by one rule (FieldText).
+    // A failure raises after both objects are closed; cells filled stay.
+    void LoadFromMDBTable(const std::string& DbFile, const std::string& Table);
+    void LoadFromMDBSQL(const std::string& DbFile, const std::string& Sql);
+
     // Character 0: "," when writing, detected when reading.
     char Delimiter() const { return FDelimiter; }
     void SetDelimiter(char Value) { FDelimiter = Value; }
@@ -1437,6 +1460,8 @@ public:
     void SetFooterPainting(bool Value) { FFooterPainting = Value; }
 
 protected:
+    void SaveXLS(const std::string& FileName, const std::string& SheetName, bool NewWorkbook);
+    void SaveToDOCInt(const std::string& FileName, const std::string& Bookmark, bool NewDocument, bool Append);
     bool HasSortIndicator(int ACol, int ARow);
     // The indicator at X, its height in R by the vertical alignment.
     void CellSortIndicator(TCanvas* Canvas, int ACol, int X, const TRect& R, TVAlignment VA);

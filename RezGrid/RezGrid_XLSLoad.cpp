@@ -5,8 +5,11 @@
 
 #include "ComObj.h"
 #include "RezGrid.h"
+#include "RezGrid_Automation.h"
 
 namespace {
+
+using rezauto::ColumnLetters;
 
 const char* const ServerProgId = "excel.application";
 
@@ -24,12 +27,6 @@ int ColumnNumber(const std::string& Letters)
     if (Letters.size() == 2 && letter(Letters[0]) > 0 && letter(Letters[1]) > 0)
         return 26 * letter(Letters[0]) + letter(Letters[1]);
     return -1;
-}
-
-std::string ColumnLetters(int Col)
-{
-    if (Col <= 26) return std::string(1, static_cast<char>('A' + Col - 1));
-    return std::string{static_cast<char>('A' + (Col - 1) / 26 - 1), static_cast<char>('A' + (Col - 1) % 26)};
 }
 
 int RowNumber(const std::string& Text)

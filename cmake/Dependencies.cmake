@@ -11,3 +11,7 @@ endif()
 if(WENDOLAX_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# Database access (unixODBC) and the word-processor documents' ZIP packages.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
