@@ -239,8 +239,10 @@ Variant TApp::Invoke(TInvokeKind Kind, const std::string& Member, const TOleArgs
         if (!book) return Variant();
         std::shared_ptr<TSheet> sheet = book->ActiveSheet();
         if (Member == "activesheet") return Variant(std::static_pointer_cast<IDispatch>(sheet));
-        // The engine keeps no cursor position: the active cell is the sheet's first.
-        return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TRange>(sheet, TXlsCellRange{1, 1, 1, 1})));
+        // The cell a range's Select or Activate left there, else A1.
+        const auto [row, col] = book->ActiveCell(sheet->Id);
+        return Variant(
+            std::static_pointer_cast<IDispatch>(std::make_shared<TRange>(sheet, TXlsCellRange{col, row, col, row})));
     }
     UnknownMember(Member);
 }

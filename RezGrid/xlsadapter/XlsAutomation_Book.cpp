@@ -46,6 +46,10 @@ protected:
         if (Kind == ikPut) UnknownMember(Member);
         if (Member == "count") return static_cast<int>(Members().size());
         if (Member == "item") return Item(Args.Get(0, "Index"));
+        if (Member == "add") {
+            if (Args.Count() > 0) Refuse("Add takes no arguments here: the sheet goes before the active one");
+            return Variant(std::static_pointer_cast<IDispatch>(FBook->AddWorksheet()));
+        }
         UnknownMember(Member);
     }
 
@@ -97,6 +101,35 @@ std::shared_ptr<TSheet> TBook::SheetAt(int Index)
 std::shared_ptr<TSheet> TBook::ActiveSheet()
 {
     return std::make_shared<TSheet>(shared_from_this(), ActiveId);
+}
+
+std::shared_ptr<TSheet> TBook::AddWorksheet()
+{
+    TXLSFile& file = File();
+    const int position = IndexOf(ActiveId);
+    std::string name;
+    for (int n = file.SheetCount() + 1;; n++) {
+        name = "Sheet" + std::to_string(n);
+        bool taken = false;
+        for (int i = 1; i <= file.SheetCount() && !taken; i++) {
+            file.SetActiveSheet(i);
+            taken = AnsiSameText(file.GetActiveSheetName(), name);
+        }
+        if (!taken) break;
+    }
+    file.InsertAndCopySheets(-1, position, 1);
+    file.SetActiveSheet(position);
+    file.SetActiveSheetName(name);
+    auto id = std::make_shared<int>(0);
+    SheetIds.insert(SheetIds.begin() + (position - 1), id);
+    ActiveId = id;
+    return std::make_shared<TSheet>(shared_from_this(), id);
+}
+
+std::pair<int, int> TBook::ActiveCell(const std::shared_ptr<int>& Id) const
+{
+    auto it = ActiveCells.find(Id.get());
+    return it == ActiveCells.end() ? std::pair<int, int>{1, 1} : it->second;
 }
 
 void TBook::WriteTo(const std::string& FileName) const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,12 @@ public:
     TXLSFile& Select(const std::shared_ptr<int>& Id) const;
     std::shared_ptr<TSheet> SheetAt(int Index);  // 1-based engine position
     std::shared_ptr<TSheet> ActiveSheet();
+    // A new empty worksheet before the active sheet, named "Sheet<n>" with
+    // the first n free; it becomes the active sheet.
+    std::shared_ptr<TSheet> AddWorksheet();
+    // The active cell of each sheet that had one selected (1-based); A1 otherwise.
+    std::map<const int*, std::pair<int, int>> ActiveCells;
+    std::pair<int, int> ActiveCell(const std::shared_ptr<int>& Id) const;
 
     void Save();
     void SaveAs(const std::string& FileName);

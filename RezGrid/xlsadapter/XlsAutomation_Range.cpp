@@ -284,6 +284,14 @@ Variant TRange::Invoke(TInvokeKind Kind, const std::string& Member, const TOleAr
         return Variant();
     }
     if (Kind == ikPut) UnknownMember(Member);
+    if (Member == "select" || Member == "activate") {
+        // The range's sheet becomes the active one, its first cell the active cell.
+        std::shared_ptr<TBook> book = Sheet->Book;
+        book->ActiveId = Sheet->Id;
+        book->App->Active = book;
+        book->ActiveCells[Sheet->Id.get()] = {R.Top, R.Left};
+        return Variant();
+    }
     if (Member == "address") return AbsoluteAddress(R);
     if (Member == "row") return R.Top;
     if (Member == "column") return R.Left;
