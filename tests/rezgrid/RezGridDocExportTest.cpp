@@ -233,3 +233,21 @@ TEST_F(DocExport, LibreOfficeReadsTheCellsInOrder)
         }
     }
 }
+
+TEST(GridScale, FixedAndActiveCellFontsScaleWithTheForm)
+{
+    struct Case {
+        int M, D, Fixed, Active;
+    };
+    // Equal factors change nothing; MulDiv rounds half away from zero.
+    const Case cases[] = {{3, 2, 15, 18}, {2, 2, 10, 12}, {1, 3, 3, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.M) + "/" + std::to_string(c.D));
+        auto t = NewTable(3, 3);
+        t->FixedFont()->SetSize(10);
+        t->ActiveCellFont()->SetSize(12);
+        t->ChangeScale(c.M, c.D);
+        EXPECT_EQ(t->FixedFont()->Size(), c.Fixed);
+        EXPECT_EQ(t->ActiveCellFont()->Size(), c.Active);
+    }
+}
