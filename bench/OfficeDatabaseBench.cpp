@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AdoAutomation.h"
+#include "OfficePeer.h"
 #include "RezGrid.h"
 #include "XlsAutomation.h"
 
@@ -70,11 +71,7 @@ void BM_PeerSqlite3Fetch(benchmark::State& State)
                             "print(time.perf_counter()-t)\" '" +
                             db + "' 2>/dev/null";
     for (auto _ : State) {
-        double seconds = -1;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            if (std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
-            pclose(p);
-        }
+        const double seconds = benchpeer::PeerSeconds(cmd);
         if (seconds < 0) {
             State.SkipWithError("python3 did not run");
             break;

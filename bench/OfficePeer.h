@@ -70,4 +70,16 @@ inline void OfficeStop(const std::filesystem::path& Dir)
     if (std::system(Office(Dir, "stop >/dev/null 2>&1").c_str()) != 0) std::fprintf(stderr, "office did not stop\n");
 }
 
+// The first number a peer command prints (seconds it timed itself); negative
+// when it did not run.
+inline double PeerSeconds(const std::string& Command)
+{
+    double seconds = -1;
+    if (FILE* p = popen(Command.c_str(), "r")) {
+        if (std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
+        pclose(p);
+    }
+    return seconds;
+}
+
 }  // namespace benchpeer

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "OfficePeer.h"
 #include "RezGrid.h"
 #include "XLSAdapter.h"
 #include "XlsAutomation.h"
@@ -80,11 +81,7 @@ void BM_PeerXlrdSheet(benchmark::State& State)
                             "print(time.perf_counter()-t)\" '" +
                             file + "' 2>/dev/null";
     for (auto _ : State) {
-        double seconds = -1;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            if (std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
-            pclose(p);
-        }
+        const double seconds = benchpeer::PeerSeconds(cmd);
         if (seconds < 0) {
             State.SkipWithError("python3-xlrd did not run");
             break;
