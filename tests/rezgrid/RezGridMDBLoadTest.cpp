@@ -160,6 +160,14 @@ TEST_F(MDBLoad, AnEmptyResultLeavesTheRowsAndNamesTheFields)
     EXPECT_EQ(g->Cells(1, 0), "y");
 }
 
+TEST_F(MDBLoad, BinaryValuesGiveEmptyCells)
+{
+    auto g = NewPlainTable(2, 2, 1, 0);
+    g->SetCells(1, 1, "before");
+    g->LoadFromMDBTable(Db, "blobs");
+    EXPECT_EQ(Lines(*g, 0, 0), (std::vector<std::string>{"name\tdata", "画像\t"}));
+}
+
 TEST_F(MDBLoad, BadInputRaisesClearErrorsAndTouchesNothing)
 {
     std::ofstream(Dir->File("notes.txt")) << "no database at all\n";

@@ -25,6 +25,7 @@ def make(path):
         CREATE TABLE three (a TEXT, b INTEGER, c REAL);
         CREATE TABLE empty (x TEXT, y INTEGER);
         CREATE TABLE victim (x TEXT);
+        CREATE TABLE blobs (name TEXT, data BLOB);
     """)
     rooms = [
         (1, "居間", 20.5, "2024-01-05", "2024-01-05 13:05:30", "南向き"),
@@ -41,6 +42,7 @@ def make(path):
                ("寝室".encode("cp932"),))
     db.executemany("INSERT INTO three VALUES (?,?,?)", [("甲", 1, 1.5), ("乙", 2, 2.25)])
     db.execute("INSERT INTO victim VALUES ('still here')")
+    db.execute("INSERT INTO blobs VALUES ('画像', x'89504e470d0a1a0a00ff')")
     db.commit()
     db.close()
 
