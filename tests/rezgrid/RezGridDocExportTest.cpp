@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 
 const std::string DocxPeer = std::string(WENDOLAX_TEST_DATA) + "/../rezgrid/docx_peer.py";
 
-std::string ReadAll(const std::string& Path)
-{
-    std::ifstream in(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // 3 x 3 with its fixed row and column: a header, Japanese text, a number
 // the table shows right-aligned, a centred cell and a cell of two lines.
 std::unique_ptr<TRezUzevirOraz> RoomTable()
