@@ -9,6 +9,8 @@
 #include "Odbc.h"
 #include "support/PeerTools.h"
 
+namespace odbc_test {
+
 namespace {
 
 std::string Joined(const std::vector<TOdbcAttribute>& A)
@@ -96,3 +98,5 @@ TEST(AdoRecordSet, AForwardCursorRefusesWhatItCannotDo)
     EXPECT_EQ(connection.OlePropertyGet("State").AsInteger(), 0);
     unsetenv("ODBCSYSINI");
 }
+
+}  // namespace odbc_test

@@ -15,6 +15,8 @@
 #include "WordDocument.h"
 #include "support/PeerTools.h"
 
+namespace rez_grid_doc_export_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -245,3 +247,5 @@ TEST(GridScale, FixedAndActiveCellFontsScaleWithTheForm)
         EXPECT_EQ(t->ActiveCellFont()->Size(), c.Active);
     }
 }
+
+}  // namespace rez_grid_doc_export_test

@@ -14,6 +14,8 @@
 #include "TableTestUtil.h"
 #include "support/PeerTools.h"
 
+namespace rez_grid_mdb_load_test {
+
 namespace {
 
 const std::string PeerScript = std::string(WENDOLAX_TEST_DATA) + "/../rezgrid/db_peer.py";
@@ -378,3 +380,5 @@ TEST_F(MDBLoadCalls, WithoutTheServersTheErrorNamesTheMissingClass)
 }
 
 }  // namespace
+
+}  // namespace rez_grid_mdb_load_test

@@ -13,6 +13,8 @@
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
 
+namespace office_export_xls_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -294,3 +296,5 @@ TEST_F(XlsExport, PeersReadTheTargetSheetAsTheTableAndTheOtherSheetsUnchanged)
     ASSERT_TRUE(computed.Office.count("出力")) << "LibreOffice wrote no CSV of the sheet";
     EXPECT_EQ(computed.Office.at("出力"), expected);
 }
+
+}  // namespace office_export_xls_test
