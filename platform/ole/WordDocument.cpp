@@ -13,6 +13,7 @@
 #include "CodePage.h"
 #include "SafeSave.h"
 #include "SysUtils.h"
+#include "XmlDom.h"
 
 namespace {
 
@@ -49,14 +50,6 @@ bool Is(const xmlNode* N, const char* Name)
            std::strcmp(reinterpret_cast<const char*>(N->name), Name) == 0;
 }
 
-std::string Content(const xmlNode* N)
-{
-    xmlChar* c = xmlNodeGetContent(N);
-    std::string s = c ? reinterpret_cast<const char*>(c) : "";
-    xmlFree(c);
-    return s;
-}
-
 std::string WordAttr(const xmlNode* N, const char* Name)
 {
     xmlChar* v = xmlGetNsProp(N, reinterpret_cast<const xmlChar*>(Name), reinterpret_cast<const xmlChar*>(WordNs));
@@ -85,7 +78,7 @@ bool Advance(const xmlNode* N, int& Pos, const xmlNode* Target)
     if (N == Target) return true;
     if (N->type != XML_ELEMENT_NODE || Skipped(N)) return false;
     if (Is(N, "t")) {
-        Pos += Chars(Content(N));
+        Pos += Chars(XmlNodeText(N));
         return false;
     }
     for (const char* one : {"tab", "br", "cr", "noBreakHyphen", "softHyphen", "sym"})
@@ -333,7 +326,7 @@ TWordDocument::TNode TWordDocument::Boundary(TNode Paragraph, int Offset)
                     if (!Is(k, "rPr")) {
                         const int l = LengthOf(k);
                         if (Is(k, "t") && at < cut && cut < at + l) {
-                            const std::u32string text = Utf8ToUtf32(Content(k));
+                            const std::u32string text = Utf8ToUtf32(XmlNodeText(k));
                             const std::u32string part = KeepLeft ? text.substr(0, cut - at) : text.substr(cut - at);
                             xmlNodeSetContent(k, nullptr);
                             xmlNodeAddContent(k, reinterpret_cast<const xmlChar*>(Utf32ToUtf8(part).c_str()));
@@ -594,7 +587,7 @@ std::string TWordDocument::CellText(TNode Cell) const
         for (const xmlNode* c = N->children; c; c = c->next) {
             if (c->type != XML_ELEMENT_NODE || Skipped(c)) continue;
             if (Is(c, "t"))
-                text += Content(c);
+                text += XmlNodeText(c);
             else if (Is(c, "tab"))
                 text += '\t';
             else

@@ -60,13 +60,6 @@ bool IsShown(const xmlNode* N) {
     }
 }
 
-std::string Content(const xmlNode* N) {
-    xmlChar* C = xmlNodeGetContent(N);
-    std::string S = C ? reinterpret_cast<const char*>(C) : "";
-    xmlFree(C);
-    return S;
-}
-
 // The texts of the shown nodes under N, as they stand: layout between
 // elements is not part of an element's text.
 void AddText(const xmlNode* N, std::string& S) {
@@ -78,7 +71,7 @@ void AddText(const xmlNode* N, std::string& S) {
 }
 
 std::string Text(const xmlNode* N) {
-    if (N->type != XML_ELEMENT_NODE) return Content(N);
+    if (N->type != XML_ELEMENT_NODE) return XmlNodeText(N);
     std::string S;
     AddText(N, S);
     return S;
@@ -245,3 +238,10 @@ private:
 }  // namespace
 
 std::shared_ptr<IDispatch> NewXmlDocument() { return std::make_shared<TDocument>(); }
+
+std::string XmlNodeText(const xmlNode* N) {
+    xmlChar* C = xmlNodeGetContent(N);
+    std::string S = C ? reinterpret_cast<const char*>(C) : "";
+    xmlFree(C);
+    return S;
+}

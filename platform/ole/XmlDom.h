@@ -13,8 +13,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Variants.h"
 
 // A new, empty document object.
 std::shared_ptr<IDispatch> NewXmlDocument();
+
+// The text content of a parsed node and everything under it, UTF-8.
+struct _xmlNode;
+std::string XmlNodeText(const _xmlNode* N);
