@@ -2,13 +2,20 @@
 # Shared set-up of run.sh and test.sh: install the Debian packages that are
 # missing, then configure and build into build/ (or $BUILD_DIR).
 #   tools/prepare.sh          the program and its sample data (tools/packages.txt)
-#   tools/prepare.sh --tests  everything, tests and benchmarks included
+#   tools/prepare.sh --tests  the program and every test
 #                             (tools/packages.txt and tools/test-packages.txt)
+#   tools/prepare.sh --bench  the same and the benchmark programs of bench/
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 tests=0
-[[ "${1:-}" == --tests ]] && tests=1
+bench=0
+case "${1:-}" in
+  --tests) tests=1 ;;
+  --bench) tests=1; bench=1 ;;
+  "") ;;
+  *) echo "usage: tools/prepare.sh [--tests | --bench]" >&2; exit 2 ;;
+esac
 lists=("$root/tools/packages.txt")
 ((tests)) && lists+=("$root/tools/test-packages.txt")
 
@@ -38,10 +45,18 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 cache="$build_dir/CMakeCache.txt"
 if ((tests)); then
-  # A folder the program alone was built in learns about the tests.
-  if [[ ! -f "$cache" ]] || grep -q '^WENDOLAX_BUILD_TESTS:BOOL=OFF' "$cache"; then
-    cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-      -DWENDOLAX_BUILD_TESTS=ON -DWENDOLAX_BUILD_BENCH=ON
+  # No test runs the benchmarks, and on a small machine they are a fifth of the
+  # build: a new folder gets them with --bench only. A folder the program alone
+  # was built in learns about the tests; one that has the benchmarks keeps them.
+  args=(-DWENDOLAX_BUILD_TESTS=ON)
+  if ((bench)); then
+    args+=(-DWENDOLAX_BUILD_BENCH=ON)
+  elif [[ ! -f "$cache" ]]; then
+    args+=(-DWENDOLAX_BUILD_BENCH=OFF)
+  fi
+  if [[ ! -f "$cache" ]] || grep -q '^WENDOLAX_BUILD_TESTS:BOOL=OFF' "$cache" ||
+     { ((bench)) && grep -q '^WENDOLAX_BUILD_BENCH:BOOL=OFF' "$cache"; }; then
+    cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "${args[@]}"
   fi
   cmake --build "$build_dir" -j "$(nproc)"
 else
