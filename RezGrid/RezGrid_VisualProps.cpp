@@ -1,5 +1,5 @@
 // The appearance file: key=value lines of the table's colours, fonts, looks,
-// bands, grouping colours and background, CP932 with CR LF. Loading reads
+// bands, footers, grouping colours and background, CP932 with CR LF. Loading reads
 // and converts every key before it changes anything.
 #include <cstdio>
 #include <exception>
@@ -157,6 +157,10 @@ const std::vector<TVisualKey>& VisualKeys() {
              [](TGrid& G, bool V) { G.ControlLook()->SetProgressXP(V); });
         Enum("Look", {"glStandard", "glSoft", "glClassic", "glDUZ", "glXP", "glListView", "glVista"},
              [](TGrid& G) { return int(G.Look()); }, [](TGrid& G, int V) { G.SetLook(static_cast<TGridLook>(V)); });
+        Colour("SearchFooter.Color", [](TGrid& G) { return G.SearchFooter()->Color(); },
+               [](TGrid& G, int V) { G.SearchFooter()->SetColor(V); });
+        Colour("SearchFooter.ColorTo", [](TGrid& G) { return G.SearchFooter()->ColorTo(); },
+               [](TGrid& G, int V) { G.SearchFooter()->SetColorTo(V); });
         Colour("Grouping.HeaderColor", [](TGrid& G) { return G.Grouping()->HeaderColor(); },
                [](TGrid& G, int V) { G.Grouping()->SetHeaderColor(V); });
         Colour("Grouping.HeaderColorTo", [](TGrid& G) { return G.Grouping()->HeaderColorTo(); },

@@ -55,6 +55,8 @@ void Unusual(TRezUzevirOraz& G) {
     G.Bands()->SetActive(!G.Bands()->Active());
     G.SortSettings()->SetIndexColor(clGrayText);
     G.FloatingFooter()->SetColor(0x00010203);
+    G.SearchFooter()->SetColor(clCream);
+    G.SearchFooter()->SetColorTo(clNone);
     G.ControlLook()->SetCheckSize(21);
     G.ControlLook()->SetColor(clBtnText);
     G.ControlLook()->SetCommentColor(clCaptionText);
@@ -89,7 +91,7 @@ void Unusual(TRezUzevirOraz& G) {
 
 std::string PeerCheck(const std::string& File) {
     int Code = 0;
-    const std::string Out = peer::Python(VisualPeer, peer::Quote(File) + " SearchFooter.Color SearchFooter.ColorTo", Code);
+    const std::string Out = peer::Python(VisualPeer, peer::Quote(File), Code);
     EXPECT_EQ(Code, 0) << Out;
     return Out;
 }
@@ -106,11 +108,11 @@ TEST(RezGridVisualProps, LinesMatchTheTableOfKeys) {
     peer::TempDir Dir;
     auto G = NewTable();
     G->SaveVisualProps(Dir.File("default.txt"));
-    EXPECT_EQ(PeerCheck(Dir.File("default.txt")), "ok 66\n");
+    EXPECT_EQ(PeerCheck(Dir.File("default.txt")), "ok 68\n");
     G->SetLook(glVista);
     Unusual(*G);
     G->SaveVisualProps(Dir.File("unusual.txt"));
-    EXPECT_EQ(PeerCheck(Dir.File("unusual.txt")), "ok 66\n");
+    EXPECT_EQ(PeerCheck(Dir.File("unusual.txt")), "ok 68\n");
     const std::string Text = ReadAll(Dir.File("unusual.txt"));
     for (const char* Line : {"\r\nHintColor=$00123456\r\n", "\r\nActiveCellColorTo=$00C08040\r\n",
                              "\r\nFont.Style=fsBold,fsStrikeOut\r\n", "\r\nFont.Size=17\r\n", "\r\nLook=glVista\r\n",
@@ -164,6 +166,7 @@ TEST(RezGridVisualProps, SingleValues) {
         {"Balloon.Transparency=300\r\n", [](TRezUzevirOraz& G) -> long long { return G.Balloon()->Transparency(); }, 44},
         {"Balloon.BackGroundColor=clInfoBk\r\n",
          [](TRezUzevirOraz& G) -> long long { return G.Balloon()->BackgroundColor(); }, clInfoBk},
+        {"SearchFooter.ColorTo=clRed\r\n", [](TRezUzevirOraz& G) -> long long { return G.SearchFooter()->ColorTo(); }, clRed},
         {"BackGround.Cells=BCALL\r\n", [](TRezUzevirOraz& G) -> long long { return G.BackGround()->Cells(); }, bcAll},
         {"ControlLook.ControlStyle=csNone\r\n",
          [](TRezUzevirOraz& G) -> long long { return G.ControlLook()->ControlStyle(); }, csGlyph},
@@ -210,6 +213,7 @@ TEST(RezGridVisualProps, MissingKeysClearColoursFlagsAndStyles) {
     G->LoadVisualProps(Dir.File("few.txt"));
     EXPECT_EQ(G->Color(), clNone);
     EXPECT_EQ(G->GridLineColor(), clNone);
+    EXPECT_EQ(G->SearchFooter()->Color(), clNone);
     EXPECT_FALSE(G->ActiveCellShow());
     EXPECT_TRUE(G->FixedFont()->Style().Empty());
     EXPECT_TRUE(G->ActiveCellFont()->Style().Empty());
