@@ -17,6 +17,7 @@
 #include "Forms.h"
 #include "EditLink.h"
 #include "RezGrid_EditControls.h"
+#include "RezGrid_EditEvents.h"
 #include "RezGrid_Events.h"
 #include "RezGrid_Search.h"
 #include "RezGrid_Settings.h"
@@ -2246,6 +2247,32 @@ public:
     TColChangingEvent OnColChanging;
     TEllipsClickEvent OnEllipsClick;
 
+    // ---- Validation and advance (RezGrid_Validate.cpp)
+    // Offers the armed cell's new value to the owner; true when accepted. A
+    // refusal puts the old text (or the owner's replacement) back and reopens
+    // the editor on that cell.
+    virtual bool ValidateCell(const std::string& Value);
+    virtual bool ValidateCellWide(const std::u16string& Value);
+    // The footer of column ACol follows a changed cell (ARow is not used).
+    virtual void UpdateCell(int ACol, int ARow);
+    // From (ACol, ARow), display column, to the next editable cell in the
+    // advance direction (Forward) or back; read-only cells are skipped.
+    virtual void AdvanceEdit(int ACol, int ARow, bool Always, bool FromEditor, bool Forward, bool Repeated,
+                             bool ShowEditor);
+    // An unchanged value is offered to OnCellValidate too.
+    bool ValidateAlways() const { return FValidateAlways; }
+    void SetValidateAlways(bool Value) { FValidateAlways = Value; }
+    // Some validation saw a value differ from the cell's old text.
+    bool CellsModified() const { return FCellsModified; }
+    void SetCellsModified(bool Value) { FCellsModified = Value; }
+    // The text the incremental row lookup has typed so far.
+    const std::string& SearchText() const { return FSearchText; }
+
+    TCellValidateWideEvent OnCellValidateWide;
+    TAutoAdvanceEvent OnAutoAdvance;
+    TAutoAddRowEvent OnAutoAddRow;
+    TAutoInsertColEvent OnAutoInsertCol;
+
 protected:
     bool CanEditShow() override;
     bool SelectCell(int ACol, int ARow) override;
@@ -2259,9 +2286,30 @@ protected:
     bool EditCommand(TMessage& Message);
     void EditDoneMessage(TMessage& Message);
     void CreateEditControls();
-    // The owner's OnCellValidate for the current cell; a refusal puts the
-    // old text back and reopens the editor.
-    virtual bool ValidateCell(const std::string& NewValue);
+    // Escape restores the cell, Enter advances, typing looks a row up
+    // (AutoGotoWhenSorted); then the class library's handling.
+    void KeyPress(wchar_t& Key) override;
+    // The focus coming back from the grid's own editor is no entry of the
+    // grid: leaving the editor must not select and validate anew.
+    void HideEditor() override;
+    // Validation's state: the armed cell (display column, row), its text
+    // then, and the value last offered and finally validated.
+    int FValidateCol = 0, FValidateRow = 0;
+    std::string FValidateOldText, FValidateNewText;
+    std::u16string FValidateOldWideText;
+    bool FValidateSavedFlag = true;
+    bool FValidateAlways = false;
+    bool FCellsModified = false;
+    // Where the advance under way began.
+    int FAdvanceFromCol = 0, FAdvanceFromRow = 0;
+    // The row's modified mark and FCellsModified when the stored text is
+    // not the old one.
+    void MarkValidatedRow(int ARow, const std::string& Old, const std::string& Stored);
+    // One cell on from (ACol, ARow), appending a row or column at the end
+    // when allowed; false when the advance stops there.
+    bool AdvanceStep(int& ACol, int& ARow, bool Forward);
+    // With disjunct row selection, the current row alone selected.
+    void RenewRowSelect();
     // Nothing happens on these; hooks for descendants.
     virtual void UpdateOnSelection(const TGridRect&) {}
 

@@ -187,6 +187,7 @@ void TRezUzevirOraz::DoneInplaceEdit(Word Key, TShiftState Shift) {
         FNavigation->SetAlwaysEdit(false);
         if (CanFocus()) SetFocus();
     }
+    if (Key == VK_RETURN) AdvanceEdit(Col(), Row(), false, true, true, false, false);
 }
 
 std::u16string TRezUzevirOraz::GetUniEditBtnText() { return FGridUniEditBtn->Text(); }

@@ -149,28 +149,3 @@ bool TRezUzevirOraz::SelectCell(int ACol, int ARow) {
     FRestoreText = NewText;
     return Result;
 }
-
-bool TRezUzevirOraz::ValidateCell(const std::string& NewValue) {
-    FEditCached = false;
-    if (!OnCellValidate) return true;
-    const int C = Col(), R = Row();
-    std::string Value = NewValue;
-    bool Valid = true;
-    {
-        const bool Saved = FValidating;
-        struct TPutBack {
-            bool& F;
-            bool V;
-            ~TPutBack() { F = V; }
-        } PutBack{FValidating, Saved};
-        FValidating = true;
-        OnCellValidate(this, RemapCol(C), R, Value, Valid);
-    }
-    if (Valid) {
-        if (Value != NewValue) SetCellEx(RemapCol(C), R, Value);
-        return true;
-    }
-    SetCellEx(RemapCol(C), R, Value != NewValue ? Value : FRestoreText);
-    ShowInplaceEdit();
-    return false;
-}

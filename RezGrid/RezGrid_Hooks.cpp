@@ -10,10 +10,6 @@
 void TRezUzevirOraz::UpdateColHeaders() {}
 void TRezUzevirOraz::AlignSearchPanel() {}
 
-// ---- Editing ---------------------------------------------------------------------------------
-
-void TRezUzevirOraz::InitValidate(int, int) {}
-
 // ---- Features --------------------------------------------------------------------------------
 
 void TRezUzevirOraz::BuildPages() {}

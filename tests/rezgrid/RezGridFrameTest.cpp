@@ -300,7 +300,11 @@ TEST_F(Frame, EnterOnACheckBoxWithAdvanceIsHandledOnce) {
     G->SetCol(2);
     G->SetRow(2);
     G->AddCheckBox(2, 2, false, false);
+    G->AddCheckBox(3, 2, false, false);
+    G->AddCheckBox(4, 2, false, false);
     G->Perform(WM_CHAR, 13);
+    // One advance, onto the next check box, which hears the key.
+    EXPECT_EQ(G->Col(), 3);
     EXPECT_EQ(Pressed, 1);
 }
 
