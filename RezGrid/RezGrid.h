@@ -2305,6 +2305,8 @@ protected:
     // The row's modified mark and FCellsModified when the stored text is
     // not the old one.
     void MarkValidatedRow(int ARow, const std::string& Old, const std::string& Stored);
+    // Back on the refused cell with its editor open, ready to validate again.
+    void ReopenRefused(int ARow, bool Replaced);
     // One cell on from (ACol, ARow), appending a row or column at the end
     // when allowed; false when the advance stops there.
     bool AdvanceStep(int& ACol, int& ARow, bool Forward);

@@ -82,6 +82,18 @@ void TRezUzevirOraz::MarkValidatedRow(int ARow, const std::string& Old, const st
     if (FShowModified->Enabled()) RepaintCell(0, ARow);
 }
 
+void TRezUzevirOraz::ReopenRefused(int ARow, bool Replaced) {
+    if (FValidateCol >= 0 && FValidateCol < ColCount() && ARow >= 0 && ARow < RowCount()) {
+        TValidatePutBack<bool> Internal(FInternalSelect, true);
+        MoveCurrent(FValidateCol, ARow, true, true);
+    }
+    FValidating = false;
+    FEditCached = true;
+    ShowInplaceEdit();
+    if (!Replaced && FValidateCol != Col()) InvalidateEditor();
+    FShowSelection = FValidateSavedFlag;
+}
+
 bool TRezUzevirOraz::ValidateCell(const std::string& Value) {
     if (!FEditCached || FValidating) return true;
     FEditCached = false;
@@ -119,15 +131,7 @@ bool TRezUzevirOraz::ValidateCell(const std::string& Value) {
             const std::string Back = Replaced ? V : Old;
             SetCellEx(ACol, ARow, Back);
             MarkValidatedRow(ARow, Old, Back);
-            if (FValidateCol >= 0 && FValidateCol < ColCount() && ARow >= 0 && ARow < RowCount()) {
-                TValidatePutBack<bool> Internal(FInternalSelect, true);
-                MoveCurrent(FValidateCol, ARow, true, true);
-            }
-            FValidating = false;
-            FEditCached = true;
-            ShowInplaceEdit();
-            if (!Replaced && FValidateCol != Col()) InvalidateEditor();
-            FShowSelection = FValidateSavedFlag;
+            ReopenRefused(ARow, Replaced);
         }
         FValidateOldText = GetCellEx(ACol, ARow);
     }
@@ -160,15 +164,7 @@ bool TRezUzevirOraz::ValidateCellWide(const std::u16string& Value) {
         } else {
             HideEditor();
             SetWideCells(ACol, ARow, Stored);
-            if (FValidateCol >= 0 && FValidateCol < ColCount() && ARow >= 0 && ARow < RowCount()) {
-                TValidatePutBack<bool> Internal(FInternalSelect, true);
-                MoveCurrent(FValidateCol, ARow, true, true);
-            }
-            FValidating = false;
-            FEditCached = true;
-            ShowInplaceEdit();
-            if (V == Value && FValidateCol != Col()) InvalidateEditor();
-            FShowSelection = FValidateSavedFlag;
+            ReopenRefused(ARow, V != Value);
         }
         FValidateOldWideText = GetWideCells(ACol, ARow);
     }
