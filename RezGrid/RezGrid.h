@@ -19,6 +19,7 @@
 #include "RezGrid_EditControls.h"
 #include "RezGrid_EditEvents.h"
 #include "RezGrid_Events.h"
+#include "RezGrid_MouseEvents.h"
 #include "RezGrid_Search.h"
 #include "RezGrid_Settings.h"
 #include "RezObj.h"
@@ -1413,6 +1414,129 @@ public:
     void SetMultilinecells(bool Value) { FMultilinecells = Value; }
 
     TGridProgressEvent OnFileProgress;
+
+    // ---- Mouse: press, move, release, double click and right button
+    // (RezGrid_Mouse*.cpp)
+    // Fixed cells are drawn pressed while the button is down on them.
+    bool FixedAsButtons() const { return FFixedAsButtons; }
+    void SetFixedAsButtons(bool Value) { FFixedAsButtons = Value; }
+    // A "cw=" / "rh=" hint follows the sizing of columns and rows.
+    bool HintShowSizing() const { return FHintShowSizing; }
+    void SetHintShowSizing(bool Value) { FHintShowSizing = Value; }
+    // While on, a left click on a cell goes to CellSelect.
+    bool CellSelectMode() const { return FCellSelectMode; }
+    void SetCellSelectMode(bool Value) { FCellSelectMode = Value; }
+    virtual void CellSelect(int ACol, int ARow);
+    // The rectangle that selecting everything is about to set.
+    virtual void UpdateSelectionRect(TGridRect& R);
+    // Opens the editor of a fixed cell when the owner allows it.
+    void StartFixedEdit(int ACol, int ARow);
+    // A click at (X, Y) inside the radio group of a cell (real column).
+    void HandleRadioClick(int ACol, int ARow, int X, int Y);
+    // The drag window of column and row moves; nullptr until the first move.
+    TPopupButton* PopupButton() const { return FPopupButton; }
+    TArrowWindow* MoveArrow(int Index) const { return FMoveArrows[static_cast<std::size_t>(Index)]; }
+    const std::string& HoverAnchor() const { return FHoverAnchor; }
+
+    TCanClickCellEvent OnCanClickCell;
+    TClickCellEvent OnRightClickCell;
+    TClickCellEvent OnDblClickCell;
+    TAnchorClickEvent OnAnchorClick;
+    TAnchorEvent OnAnchorEnter;
+    TAnchorEvent OnAnchorExit;
+    TControlClickEvent OnControlClick;
+    TNodeAllowEvent OnBeforeExpandNode;
+    TNodeAllowEvent OnBeforeContractNode;
+    TNodeEvent OnExpandNode;
+    TNodeEvent OnContractNode;
+    TFixedDropDownEvent OnFixedDropDownClick;
+    TButtonClickEvent OnButtonClick;
+    TCheckBoxClickEvent OnCheckBoxMouseUp;
+    TRadioClickEvent OnRadioMouseUp;
+    TRadioClickEvent OnRadioClick;
+    TCanSortEvent OnCanSort;
+    TClickSortEvent OnClickSort;
+    TSelectionResizeEvent OnSelectionResize;
+    TSelectionResizeEvent OnSelectionResized;
+    TMoveAllowEvent OnColumnMove;
+    TMoveAllowEvent OnRowMove;
+    TMoveAllowEvent OnColumnMoving;
+    TMoveAllowEvent OnRowMoving;
+    TSizingEvent OnColumnSizing;
+    TSizingEvent OnRowSizing;
+    TOleDragEvent OnOleDrag;
+    TOleDragStartEvent OnOleDragStart;
+    TOleDragStopEvent OnOleDragStop;
+    // Milliseconds the last sort from a header click took.
+    unsigned SortTime() const { return FSortTime; }
+
+protected:
+    void WMLButtonDown(TMessage& Message);
+    void WMLButtonUp(TMessage& Message);
+    void WMLButtonDblClk(TMessage& Message);
+    void WMRButtonDown(TMessage& Message);
+    void WMRButtonUp(TMessage& Message);
+    void CMMouseLeave(TMessage& Message);
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // Hooks of the drag source, the clipboard, form controls in markup and
+    // the fixed-cell editor until those parts land (RezGrid_Hooks.cpp).
+    // The drags return DragCancelled or a result with Effect set.
+    virtual int StartColDoDragDrop(int ACol, int AllowedEffects, int& Effect);
+    virtual int StartTextDoDragDrop(const std::string& Text, const std::string& CellText, int AllowedEffects,
+                                    int& Effect);
+    virtual void CopySelectionToClipboard();
+    virtual void PasteSelectionFromClipboard();
+    virtual void ControlEnter(const std::string& Markup, const std::string& CtrlType, const std::string& CtrlID,
+                              const std::string& CtrlValue, const TRect& R, int ACol, int ARealCol, int ARow);
+    virtual void ControlExit(TObject* Sender);
+    // False when an open fixed-cell edit may not end now.
+    virtual bool StopFixedEdit();
+    virtual void ShowFixedEdit(int ACol, int ARow, const TRect& R, const std::string& Text);
+
+    bool FClickFlag = false;
+    bool FFixedButtonDown = false;
+    TRect FFixedButtonRect;
+    TPoint FPressedCell{-1, -1};
+    bool FDragPending = false;
+    bool FDisjunctWasSelected = false;
+    bool FDblClickSized = false;
+    bool FSelectionResizing = false;
+    bool FCaretPositioningClick = false;
+    bool FInMouseDown = false;
+    bool FFixedDropDownOpen = false;
+    bool FMoveScrolledUp = false;
+    int FHeaderClickIndex = -1;
+    int FSelectAnchor = -1;
+    int FMoveToCol = -1, FMoveToRow = -1;
+    int FSizingFixedCol = -1, FSizingFixedRow = -1;
+    int FColSizePos = 0, FRowSizePos = 0;
+    int FPressTopRow = 0, FPressLeftCol = 0;
+    TPoint FMouseDownPos, FMouseDownOffset, FSizingOffset;
+    TGridRect FResizeSourceRect, FLastSelection, FPaintedSelection;
+    std::string FHoverAnchor;
+    TPoint FHintCell{-1, -1};
+    TPopupButton* FPopupButton = nullptr;   // owned as a component
+    unsigned FSortTime = 0;
+
+private:
+    // Parts of the handlers.
+    bool MousePressResizer(int X, int Y, bool TestCorner, TMessage* Message);
+    bool MousePressAnchor(int ACol, int RealCol, int ARow, int X, int Y, TRect R);
+    void MouseReleaseSort(int ACol, int ARow, int X, TShiftState Shift, bool MoveEnded);
+    void MouseMoveFeedback(int ACol, int ARow, int X, int Y);
+    void MouseMoveAnchor(int ACol, int ARow, int X, int Y);
+    void MouseSizingHint(int X, int Y);
+    void MouseOleDrag(int ACol, int ARow, int X, int Y);
+    TRect ResizerRect();
+    void ShowDragWindow(const std::string& Caption, int W, int H);
+    void HideMoveFeedback();
+    bool EnhancedMoveRunning();
+    bool FFixedAsButtons = false;
+    bool FHintShowSizing = false;
+
+public:
 
     // ---- Hooks: operations of later parts of the component, with the least
     // behaviour until those land (RezGrid_Hooks.cpp).

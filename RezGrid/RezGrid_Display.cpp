@@ -196,6 +196,24 @@ void TRezUzevirOraz::Dispatch(TMessage& Message) {
     case WM_SETCURSOR:
         WMSetCursor(Message);
         return;
+    case WM_LBUTTONDOWN:
+        WMLButtonDown(Message);
+        return;
+    case WM_LBUTTONUP:
+        WMLButtonUp(Message);
+        return;
+    case WM_LBUTTONDBLCLK:
+        WMLButtonDblClk(Message);
+        return;
+    case WM_RBUTTONDOWN:
+        WMRButtonDown(Message);
+        return;
+    case WM_RBUTTONUP:
+        WMRButtonUp(Message);
+        return;
+    case CM_MOUSELEAVE:
+        CMMouseLeave(Message);
+        return;
     case CM_CURSORCHANGED:
         TBaseGrid::Dispatch(Message);
         if (!FCursorSet) FMouseCursorKind = 0;

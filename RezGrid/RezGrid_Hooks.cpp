@@ -16,3 +16,23 @@ void TRezUzevirOraz::BuildPages() {}
 void TRezUzevirOraz::RegisterDropTarget() {}
 void TRezUzevirOraz::RevokeDropTarget() {}
 void TRezUzevirOraz::SetDropRTF(bool) {}
+
+// ---- Drag source, clipboard, markup controls, fixed-cell editor -----------------------------
+
+int TRezUzevirOraz::StartColDoDragDrop(int, int, int& Effect) {
+    Effect = 0;
+    return DragCancelled;
+}
+
+int TRezUzevirOraz::StartTextDoDragDrop(const std::string&, const std::string&, int, int& Effect) {
+    Effect = 0;
+    return DragCancelled;
+}
+
+void TRezUzevirOraz::CopySelectionToClipboard() {}
+void TRezUzevirOraz::PasteSelectionFromClipboard() {}
+void TRezUzevirOraz::ControlEnter(const std::string&, const std::string&, const std::string&, const std::string&,
+                                  const TRect&, int, int, int) {}
+void TRezUzevirOraz::ControlExit(TObject*) {}
+bool TRezUzevirOraz::StopFixedEdit() { return true; }
+void TRezUzevirOraz::ShowFixedEdit(int, int, const TRect&, const std::string&) {}

@@ -337,6 +337,12 @@ bool TQtLauncher::OpenDocument(const std::string& FileName)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QtText(FileName)));
 }
 
+bool TQtLauncher::OpenURL(const std::string& URL)
+{
+    const QUrl Url(QtText(URL), QUrl::StrictMode);
+    return Url.isValid() && QDesktopServices::openUrl(Url);
+}
+
 // ---- File icons -----------------------------------------------------------------------------------------
 
 TSize TQtFileIcons::IconSize(bool Large) { return Large ? TSize(32, 32) : TSize(16, 16); }

@@ -74,6 +74,7 @@ QStringList ClipboardMimeTypes(Word Format);
 class TQtLauncher : public TDesktopLauncher {
 public:
     bool OpenDocument(const std::string& FileName) override;
+    bool OpenURL(const std::string& URL) override;
 };
 
 // The desktop's file icons (Qt's file icon provider); the icon of the type

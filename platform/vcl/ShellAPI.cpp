@@ -2,11 +2,18 @@
 
 #include "Graphics.h"
 
+#include <algorithm>
 #include <filesystem>
 
 bool TRecordingLauncher::OpenDocument(const std::string& FileName)
 {
     Opened.push_back(FileName);
+    return Succeed;
+}
+
+bool TRecordingLauncher::OpenURL(const std::string& URL)
+{
+    Opened.push_back(URL);
     return Succeed;
 }
 
@@ -41,6 +48,13 @@ std::intptr_t ShellExecute(HWND, const std::string& Operation, const std::string
 {
     if (!Operation.empty() && Operation != "open")
         return SE_ERR_NOASSOC;
+    const std::size_t colon = File.find(':');
+    if (colon >= 2 && colon != std::string::npos &&
+        std::all_of(File.begin(), File.begin() + std::ptrdiff_t(colon), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+                   c == '-' || c == '.';
+        }))
+        return DesktopLauncher().OpenURL(File) ? 33 : SE_ERR_NOASSOC;
     std::filesystem::path path(File);
     if (path.is_relative() && !Directory.empty())
         path = std::filesystem::path(Directory) / path;

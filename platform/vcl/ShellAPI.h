@@ -16,12 +16,16 @@ public:
     virtual ~TDesktopLauncher() = default;
     // True when the desktop took the document.
     virtual bool OpenDocument(const std::string& FileName) = 0;
+    // A web, mail or file address; a launcher without a browser refuses it.
+    virtual bool OpenURL(const std::string&) { return false; }
 };
 
 // Records each document and answers with Succeed.
 class TRecordingLauncher : public TDesktopLauncher {
 public:
     bool OpenDocument(const std::string& FileName) override;
+    bool OpenURL(const std::string& URL) override;
+    // Documents and addresses in the order they came.
     std::vector<std::string> Opened;
     bool Succeed = true;
 };
@@ -36,7 +40,9 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SE_ERR_FNF = 2;           // file not found
 constexpr int SE_ERR_NOASSOC = 31;      // no program for the document
 // Opens File with Operation "open" (or empty); more than 32 on success, else
-// an SE_ERR_* code. Other verbs are refused with SE_ERR_NOASSOC.
+// an SE_ERR_* code. Other verbs are refused with SE_ERR_NOASSOC. A File that
+// starts with a scheme of two or more letters ("https:", "mailto:") is an
+// address for the launcher's OpenURL.
 std::intptr_t ShellExecute(HWND Wnd, const std::string& Operation, const std::string& File,
                            const std::string& Parameters, const std::string& Directory, int ShowCmd);
 
