@@ -38,6 +38,7 @@ void TRezUzevirOraz::ShowDragWindow(const std::string& Caption, int W, int H) {
     if (!FPopupButton) {
         FPopupButton = new TPopupButton(this);
         FPopupButton->SetVisible(false);
+        FPopupButton->SetParent(this);
     }
     FPopupButton->SetCaption(Caption);
     FPopupButton->SetWidth(W);
@@ -88,7 +89,8 @@ void TRezUzevirOraz::MouseMove(TShiftState Shift, int X, int Y) {
                 FLastSelection = S;
             }
         }
-        if (Y > Height() - 4 && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
+        // The last 4 pixels of the cells' area scroll on; below the window no row is under the mouse.
+        if (Y > ClientHeight() - 4 && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
         if (FixedRows() > 0 && RowCount() > 0 && Y < RowHeights(0) && TopRow() > FixedRows()) {
             SetTopRow(TopRow() - 1);
             FMoveScrolledUp = true;
@@ -291,6 +293,15 @@ void TRezUzevirOraz::MouseMoveFeedback(int ACol, int ARow, int X, int Y) {
         const TPoint P = ClientToScreen(Point(X - FMouseDownOffset.X, Y - FMouseDownOffset.Y));
         FPopupButton->SetLeft(P.X);
         FPopupButton->SetTop(P.Y);
+    }
+    for (TArrowWindow* A : FMoveArrows) {
+        // Each arrow window is as large as its outline.
+        int W = 0, H = 0;
+        for (const TPoint& P : TArrowWindow::ArrowPolygon(A->Direction())) {
+            W = std::max(W, P.X + 1);
+            H = std::max(H, P.Y + 1);
+        }
+        if (A->Width() != W || A->Height() != H) A->SetBounds(A->Left(), A->Top(), W, H);
     }
     auto ColVisible = [this](int C) { return C >= FixedCols() && C >= LeftCol() && C < LeftCol() + VisibleColCount(); };
     auto RowVisible = [this](int R) { return R >= FixedRows() && R >= TopRow() && R < TopRow() + VisibleRowCount(); };
