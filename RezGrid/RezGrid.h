@@ -1523,7 +1523,10 @@ protected:
 private:
     // Parts of the handlers.
     bool MousePressResizer(int X, int Y, bool TestCorner, TMessage* Message);
-    bool MousePressAnchor(int ACol, int RealCol, int ARow, int X, int Y, TRect R);
+    bool MousePressAnchor(int ACol, int RealCol, int ARow, int X, int Y);
+    // The anchor, or the form control, of the cell's markup under the point.
+    void MarkupHitTest(int ACol, int ARow, int X, int Y, std::string& Anchor, std::string& CtrlID,
+                       std::string& CtrlType, std::string& CtrlValue, TRect& CtrlRect);
     void MouseReleaseSort(int ACol, int ARow, int X, TShiftState Shift, bool MoveEnded);
     void MouseMoveFeedback(int ACol, int ARow, int X, int Y);
     void MouseMoveAnchor(int ACol, int ARow, int X, int Y);

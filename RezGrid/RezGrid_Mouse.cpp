@@ -304,7 +304,7 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
             ClearColSelect();
         }
     }
-    if (MousePressAnchor(ACol, RealCol, ARow, X, Y, R)) return;
+    if (MousePressAnchor(ACol, RealCol, ARow, X, Y)) return;
 
     FHeaderClickIndex = -1;
     const bool RangeSelect = Opt.Contains(goRangeSelect);
@@ -478,7 +478,33 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
     if (SetSelecting) FGridState = gsSelecting;
 }
 
-bool TRezUzevirOraz::MousePressAnchor(int ACol, int RealCol, int ARow, int X, int Y, TRect R) {
+void TRezUzevirOraz::MarkupHitTest(int ACol, int ARow, int X, int Y, std::string& Anchor, std::string& CtrlID,
+                                   std::string& CtrlType, std::string& CtrlValue, TRect& CtrlRect) {
+    const int RealCol = RemapCol(ACol);
+    TRect R = TBaseGrid::CellRect(ACol, ARow);
+    R = TRect(R.Left + 1 + FXYOffset.X, R.Top + 1 + FXYOffset.Y, R.Right, R.Bottom);
+    if (HasCheckBox(RealCol, ARow)) R.Left += FControlLook->CheckSize();
+    THTMLDrawArgs A;
+    A.Canvas = Canvas();
+    A.Text = GetCellEx(RealCol, ARow);
+    A.Bounds = R;
+    A.Images = FGridImages;
+    A.PictureContainer = FPictureContainer;
+    A.PictureCache = FPictureCache.get();
+    A.HitX = X;
+    A.HitY = Y;
+    A.HitTestOnly = true;
+    A.WordWrap = !FEnhTextSize;
+    A.AnchorColor = FURLColor;
+    HTMLDrawEx(A);
+    Anchor = A.AnchorUnderPoint;
+    CtrlID = A.ControlID;
+    CtrlType = A.ControlType;
+    CtrlValue = A.ControlValue;
+    CtrlRect = A.ControlRect;
+}
+
+bool TRezUzevirOraz::MousePressAnchor(int ACol, int RealCol, int ARow, int X, int Y) {
     const std::string Text = GetCellEx(RealCol, ARow);
     const bool Html = TextType(Text, FEnableHTML) == ttHTML;
     if (!FURLShow && !Html) return false;
@@ -487,30 +513,8 @@ bool TRezUzevirOraz::MousePressAnchor(int ACol, int RealCol, int ARow, int X, in
     if (!Html) {
         if (IsURL(Text)) Anchor = Text;
     } else {
-        const int Shift = 1 + FXYOffset.X;
-        R = TRect(R.Left + Shift, R.Top + 1 + FXYOffset.Y, R.Right, R.Bottom);
-        if (HasCheckBox(RealCol, ARow)) R.Left += FControlLook->CheckSize();
-        THTMLDrawArgs A;
-        A.Canvas = Canvas();
-        A.Text = Text;
-        A.Bounds = R;
-        A.Images = FGridImages;
-        A.PictureContainer = FPictureContainer;
-        A.PictureCache = FPictureCache.get();
-        A.HitX = X;
-        A.HitY = Y;
-        A.HitTestOnly = true;
-        A.WordWrap = !FEnhTextSize;
-        A.AnchorColor = FURLColor;
-        HTMLDrawEx(A);
-        if (!A.ControlID.empty()) {
-            CtrlID = A.ControlID;
-            CtrlType = A.ControlType;
-            CtrlValue = A.ControlValue;
-            CtrlRect = A.ControlRect;
-        } else {
-            Anchor = A.AnchorUnderPoint;
-        }
+        MarkupHitTest(ACol, ARow, X, Y, Anchor, CtrlID, CtrlType, CtrlValue, CtrlRect);
+        if (!CtrlID.empty()) Anchor.clear();
     }
     if (!Anchor.empty() || !CtrlID.empty()) {
         bool AutoHandle = true;

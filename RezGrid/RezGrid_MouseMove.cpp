@@ -2,6 +2,7 @@
 // mouse leaving the window.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "CommCtrl.h"
 #include "Forms.h"
@@ -107,32 +108,28 @@ void TRezUzevirOraz::MouseMove(TShiftState Shift, int X, int Y) {
     }
 
     const bool Designing = ComponentState().Contains(csDesigning);
-    FColSizeZone = false;
-    for (int i = 0, P = 0; i < FixedCols(); ++i) {
-        if (std::abs(P + ColWidths(i) - X) < 3 && ACol >= 0 && ARow >= 0 && !Designing) {
-            FSizingFixedCol = i;
-            FColSizeZone = FMouseActions->SizeFixedCol();
+    const bool OnCell = ACol >= 0 && ARow >= 0 && !Designing;
+    // The fixed border under Pos, its index in Sizing; Zone only where the setting allows it.
+    auto FixedBorder = [OnCell](int Count, const std::function<int(int)>& Size, int Pos, bool Allowed, int& Sizing,
+                                bool& Zone, bool Down, int& LinePos, const std::function<void(int)>& Line) {
+        Zone = false;
+        for (int i = 0, P = 0; i < Count; ++i) {
+            if (std::abs(P + Size(i) - Pos) < 3 && OnCell) {
+                Sizing = i;
+                Zone = Allowed;
+            }
+            P += Size(i) + 1;
         }
-        P += ColWidths(i) + 1;
-    }
-    if (FColSizeDown) {
-        DrawSizingLine(FColSizePos);
-        FColSizePos = X;
-        DrawSizingLine(FColSizePos);
-    }
-    FRowSizeZone = false;
-    for (int i = 0, P = 0; i < FixedRows(); ++i) {
-        if (std::abs(P + RowHeights(i) - Y) < 3 && ACol >= 0 && ARow >= 0 && !Designing) {
-            FSizingFixedRow = i;
-            FRowSizeZone = FMouseActions->SizeFixedRow();
+        if (Down) {
+            Line(LinePos);
+            LinePos = Pos;
+            Line(LinePos);
         }
-        P += RowHeights(i) + 1;
-    }
-    if (FRowSizeDown) {
-        DrawSizingLineR(FRowSizePos);
-        FRowSizePos = Y;
-        DrawSizingLineR(FRowSizePos);
-    }
+    };
+    FixedBorder(FixedCols(), [this](int i) { return ColWidths(i); }, X, FMouseActions->SizeFixedCol(),
+                FSizingFixedCol, FColSizeZone, FColSizeDown, FColSizePos, [this](int P) { DrawSizingLine(P); });
+    FixedBorder(FixedRows(), [this](int i) { return RowHeights(i); }, Y, FMouseActions->SizeFixedRow(),
+                FSizingFixedRow, FRowSizeZone, FRowSizeDown, FRowSizePos, [this](int P) { DrawSizingLineR(P); });
     const bool OverResizer = FSelectionResizer && FSelectionRectangle && PtInRect(ResizerRect(), Point(X, Y));
 
     if (FDragPending && ACol >= 0 && ARow >= 0 &&
@@ -372,25 +369,10 @@ void TRezUzevirOraz::MouseMoveFeedback(int ACol, int ARow, int X, int Y) {
 }
 
 void TRezUzevirOraz::MouseMoveAnchor(int ACol, int ARow, int X, int Y) {
-    const int RealCol = RemapCol(ACol);
-    const std::string Text = GetCellEx(RealCol, ARow);
-    TRect R = TBaseGrid::CellRect(ACol, ARow);
-    R = TRect(R.Left + 1 + FXYOffset.X, R.Top + 1 + FXYOffset.Y, R.Right, R.Bottom);
-    if (HasCheckBox(RealCol, ARow)) R.Left += FControlLook->CheckSize();
-    THTMLDrawArgs A;
-    A.Canvas = Canvas();
-    A.Text = Text;
-    A.Bounds = R;
-    A.Images = FGridImages;
-    A.PictureContainer = FPictureContainer;
-    A.PictureCache = FPictureCache.get();
-    A.HitX = X;
-    A.HitY = Y;
-    A.HitTestOnly = true;
-    A.WordWrap = !FEnhTextSize;
-    A.AnchorColor = FURLColor;
-    HTMLDrawEx(A);
-    const std::string Anchor = A.ControlID.empty() ? A.AnchorUnderPoint : std::string();
+    std::string Anchor, CtrlID, CtrlType, CtrlValue;
+    TRect CtrlRect;
+    MarkupHitTest(ACol, ARow, X, Y, Anchor, CtrlID, CtrlType, CtrlValue, CtrlRect);
+    if (!CtrlID.empty()) Anchor.clear();
     if (!Anchor.empty()) {
         FCursorSet = true;
         SetCursor(crHandPoint);

@@ -284,6 +284,53 @@ TEST_F(Mouse, RightClickSelectsOnlyNormalCells) {
     EXPECT_TRUE(std::find(Log.begin(), Log.end(), "RightClickCell 2,0") != Log.end());
 }
 
+TEST_F(Mouse, PressInAMergedBlockMovesToItsBaseCell) {
+    G->MergeCells(2, 3, 2, 2);
+    std::vector<std::string> Changing;
+    G->OnCellChanging = [&](TObject*, int OldRow, int OldCol, int NewRow, int NewCol, bool&) {
+        Changing.push_back(Cell(OldCol, OldRow) + ">" + Cell(NewCol, NewRow));
+    };
+    const TRect R = G->CellRect(2, 3);   // the whole block
+    Click(R.Right - 5, R.Bottom - 5);
+    EXPECT_EQ(G->Col(), 2);
+    EXPECT_EQ(G->Row(), 3);
+    ASSERT_FALSE(Changing.empty());
+    // The last change asked for is the one onto the base cell.
+    EXPECT_EQ(Changing.back().substr(Changing.back().size() - 4), ">2,3");
+    EXPECT_TRUE(std::find(Log.begin(), Log.end(), "ClickCell 2,3") != Log.end());
+}
+
+TEST_F(Mouse, FixedDropDownButtonAsksTheOwnerForItsMenu) {
+    G->ControlLook()->SetFixedDropDownButton(true);
+    G->SetHoverFixedCells(hfFixedRows);
+    G->OnFixedDropDownClick = [this](TObject*, int C, int R, TPopupMenu*& Menu, bool&) {
+        Note("FixedDropDown " + Cell(C, R));
+        Menu = nullptr;
+    };
+    const TRect R = G->CellRect(3, 0);
+    Click(R.Left + 10, 10);   // left of the button
+    Click(R.Right - 5, 10);
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "FixedDropDown 3,0"), 1);
+}
+
+TEST_F(Mouse, SizingReportsWidthsAndShowsThemInAHint) {
+    SetOption(goColSizing, true);
+    G->SetHintShowSizing(true);
+    std::vector<std::string> Sizing;
+    G->OnColumnSizing = [&](TObject*, int C, int W) { Sizing.push_back(Cell(C, W)); };
+    const int Border = G->CellRect(2, 0).Right;
+    Press(Border, 10);
+    Move(Border + 10, 10);
+    ASSERT_NE(G->ScrollHintWindow(), nullptr);
+    EXPECT_EQ(G->ScrollHintWindow()->Caption(), "cw=<b>60</b>");
+    EXPECT_TRUE(G->ScrollHintShown());
+    Move(Border + 25, 10);
+    Release(Border + 25, 10);
+    EXPECT_EQ(Sizing, (std::vector<std::string>{"2,60", "2,75"}));
+    EXPECT_FALSE(G->ScrollHintShown());
+    EXPECT_EQ(G->ColWidths(2), 75);
+}
+
 // ---- Move -----------------------------------------------------------------------------------
 
 TEST_F(Mouse, DragStartsOnlyBeyondThreePixels) {
