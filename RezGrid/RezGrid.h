@@ -1504,7 +1504,6 @@ protected:
     bool FDblClickSized = false;
     bool FSelectionResizing = false;
     bool FCaretPositioningClick = false;
-    bool FInMouseDown = false;
     bool FFixedDropDownOpen = false;
     bool FMoveScrolledUp = false;
     int FHeaderClickIndex = -1;

@@ -581,14 +581,14 @@ void TRezUzevirOraz::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
             return;
         }
     }
-    FInMouseDown = true;
+    FMouseDownOnCurrent = true;
     try {
         TBaseGrid::MouseDown(Button, Shift, X, Y);
     } catch (...) {
-        FInMouseDown = false;
+        FMouseDownOnCurrent = false;
         throw;
     }
-    FInMouseDown = false;
+    FMouseDownOnCurrent = false;
     if (ACol < 0 || ARow < 0) return;
     const TRect R = TBaseGrid::CellRect(ACol, ARow);
     if (X > R.Right - 16 && HoverFixedCell(ACol, ARow) && FControlLook->FixedDropDownButton()) {

@@ -73,16 +73,11 @@ void TRezUzevirOraz::WMLButtonUp(TMessage& Message) {
 
     if (FPressedCell.X >= 0 && FPressedCell.Y >= 0) {
         const TPoint Held = FPressedCell;
-        if (OnCell) {
-            const bool Counts = FControlLook->NoDisabledButtonLook() || IsEditable(ACol, ARow) ||
-                                Held.X < FixedCols() || Held.Y < FixedRows();
-            if (Counts) {
-                if (!IsNode(Held.Y)) PushButton(Held.X, Held.Y, false);
-                if (OnButtonClick) OnButtonClick(this, Held.X, Held.Y);
-            } else {
-                PushButton(Held.X, Held.Y, false);
-            }
-        }
+        const bool Counts = OnCell && (FControlLook->NoDisabledButtonLook() || IsEditable(ACol, ARow) ||
+                                       Held.X < FixedCols() || Held.Y < FixedRows());
+        // A release that does not count still lets the button come up.
+        if (!Counts || !IsNode(Held.Y)) PushButton(Held.X, Held.Y, false);
+        if (Counts && OnButtonClick) OnButtonClick(this, Held.X, Held.Y);
         FPressedCell = {-1, -1};
         SetMouseCapture(false);
     }

@@ -494,8 +494,10 @@ TEST_F(Mouse, CellButtonReleaseNeedsAnEditableCell) {
         const int X = (B.Left + B.Right) / 2, Y = (B.Top + B.Bottom) / 2;
         Press(X, Y);
         EXPECT_TRUE(G->MouseCapture());
+        EXPECT_TRUE(G->GetCellGraphic(2, 3)->CellBoolean);   // drawn pushed
         Release(X, Y);
         EXPECT_FALSE(G->MouseCapture());
+        EXPECT_FALSE(G->GetCellGraphic(2, 3)->CellBoolean);
         EXPECT_EQ(Clicks.size(), C.Clicked ? 1u : 0u);
         G->RemoveButton(2, 3);
     }
