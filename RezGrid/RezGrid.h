@@ -1526,7 +1526,7 @@ private:
     // The anchor, or the form control, of the cell's markup under the point.
     void MarkupHitTest(int ACol, int ARow, int X, int Y, std::string& Anchor, std::string& CtrlID,
                        std::string& CtrlType, std::string& CtrlValue, TRect& CtrlRect);
-    void MouseReleaseSort(int ACol, int ARow, int X, TShiftState Shift, bool MoveEnded);
+    void MouseReleaseSort(int ACol, int ARow, int X, int Y, TShiftState Shift, bool MoveEnded);
     void MouseMoveFeedback(int ACol, int ARow, int X, int Y);
     void MouseMoveAnchor(int ACol, int ARow, int X, int Y);
     void MouseSizingHint(int X, int Y);

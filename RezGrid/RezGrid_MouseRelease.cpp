@@ -185,10 +185,10 @@ void TRezUzevirOraz::WMLButtonUp(TMessage& Message) {
     }
     if (FColRowMoved || FColsResized) return;
     if (!OnCell || !(ACol >= FixedCols() || FSortSettings->FixedCols())) return;
-    MouseReleaseSort(ACol, ARow, X, KeysToShiftState(static_cast<int>(Message.WParam)), MoveEnded);
+    MouseReleaseSort(ACol, ARow, X, Y, KeysToShiftState(static_cast<int>(Message.WParam)), MoveEnded);
 }
 
-void TRezUzevirOraz::MouseReleaseSort(int ACol, int ARow, int X, TShiftState Shift, bool MoveEnded) {
+void TRezUzevirOraz::MouseReleaseSort(int ACol, int ARow, int X, int Y, TShiftState Shift, bool MoveEnded) {
     const int RealCol = RemapCol(ACol);
     if (HasCheckBox(RealCol, ARow)) {
         bool State = false;
@@ -212,7 +212,7 @@ void TRezUzevirOraz::MouseReleaseSort(int ACol, int ARow, int X, TShiftState Shi
     MouseToCell(FMouseDownPos.X, FMouseDownPos.Y, PressCol, PressRow);
     const int SortRow = FSortSettings->Row();
     const bool Sorting = ARow == SortRow && PressRow == SortRow && FixedRows() > 0 &&
-                         !IsInCheckBox(RealCol, ARow, X, FMouseDownPos.Y) && FSortSettings->Show() && !MoveEnded &&
+                         !IsInCheckBox(RealCol, ARow, X, Y) && FSortSettings->Show() && !MoveEnded &&
                          RowCount() > 2;
     if (!Sorting) return;
     bool DoSort = !IsIgnoredColumn(RealCol);

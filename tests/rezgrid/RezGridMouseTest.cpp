@@ -479,6 +479,21 @@ TEST_F(MouseSort, DoubleClickOnAHeaderBorderSizesTheColumnWithin3Pixels) {
     EXPECT_EQ(Sorts(), 2);
 }
 
+TEST_F(Mouse, EditOnDblClickOnlyOpensTheEditorOnTheDoubleClick) {
+    SetOption(goEditing, true);
+    G->MouseActions()->SetEditOnDblClickOnly(true);
+    const TPoint P = Centre(2, 3);
+    Click(P.X, P.Y);
+    Click(P.X, P.Y);
+    EXPECT_FALSE(G->InplaceEditor() && G->InplaceEditor()->Visible());
+    G->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, At(P.X, P.Y));
+    Release(P.X, P.Y);
+    ASSERT_NE(G->InplaceEditor(), nullptr);
+    EXPECT_TRUE(G->InplaceEditor()->Visible());
+    EXPECT_EQ(G->Col(), 2);
+    EXPECT_EQ(G->Row(), 3);
+}
+
 TEST_F(Mouse, CellButtonReleaseNeedsAnEditableCell) {
     struct {
         bool Editing;
