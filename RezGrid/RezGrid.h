@@ -1425,8 +1425,6 @@ public:
     void SetHintShowSizing(bool Value) { FHintShowSizing = Value; }
     // While on, a left click on a cell goes to CellSelect.
     bool CellSelectMode() const { return FCellSelectMode; }
-    void SetCellSelectMode(bool Value) { FCellSelectMode = Value; }
-    virtual void CellSelect(int ACol, int ARow);
     // The rectangle that selecting everything is about to set.
     virtual void UpdateSelectionRect(TGridRect& R);
     // Opens the editor of a fixed cell when the owner allows it.
@@ -1480,14 +1478,12 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    // Hooks of the drag source, the clipboard, form controls in markup and
-    // the fixed-cell editor until those parts land (RezGrid_Hooks.cpp).
+    // Hooks of the drag source, form controls in markup and the fixed-cell
+    // editor until those parts land (RezGrid_Hooks.cpp).
     // The drags return DragCancelled or a result with Effect set.
     virtual int StartColDoDragDrop(int ACol, int AllowedEffects, int& Effect);
     virtual int StartTextDoDragDrop(const std::string& Text, const std::string& CellText, int AllowedEffects,
                                     int& Effect);
-    virtual void CopySelectionToClipboard();
-    virtual void PasteSelectionFromClipboard();
     virtual void ControlEnter(const std::string& Markup, const std::string& CtrlType, const std::string& CtrlID,
                               const std::string& CtrlValue, const TRect& R, int ACol, int ARealCol, int ARow);
     virtual void ControlExit(TObject* Sender);
@@ -1880,7 +1876,7 @@ public:
         (void)Origin, (void)Rect, (void)Operation;
     }
     virtual void CellSelect(int ACol, int ARow) { (void)ACol, (void)ARow; }
-    virtual void SetCellSelectMode(bool Value) { (void)Value; }
+    virtual void SetCellSelectMode(bool Value) { FCellSelectMode = Value; }
     virtual bool DoAllowFmtPaste();
     TPoint ClipOrigin() const { return FClipOrigin; }
     TClipOperation LastClipOperation() const { return FLastClipOperation; }

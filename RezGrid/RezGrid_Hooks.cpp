@@ -17,7 +17,7 @@ void TRezUzevirOraz::RegisterDropTarget() {}
 void TRezUzevirOraz::RevokeDropTarget() {}
 void TRezUzevirOraz::SetDropRTF(bool) {}
 
-// ---- Drag source, clipboard, markup controls, fixed-cell editor -----------------------------
+// ---- Drag source, markup controls, fixed-cell editor -----------------------------
 
 int TRezUzevirOraz::StartColDoDragDrop(int, int, int& Effect) {
     Effect = 0;
@@ -29,8 +29,6 @@ int TRezUzevirOraz::StartTextDoDragDrop(const std::string&, const std::string&, 
     return DragCancelled;
 }
 
-void TRezUzevirOraz::CopySelectionToClipboard() {}
-void TRezUzevirOraz::PasteSelectionFromClipboard() {}
 void TRezUzevirOraz::ControlEnter(const std::string&, const std::string&, const std::string&, const std::string&,
                                   const TRect&, int, int, int) {}
 void TRezUzevirOraz::ControlExit(TObject*) {}

@@ -70,8 +70,6 @@ bool MouseAnchorOpenable(const std::string& Anchor) {
 
 }  // namespace
 
-void TRezUzevirOraz::CellSelect(int, int) {}
-
 void TRezUzevirOraz::UpdateSelectionRect(TGridRect&) {}
 
 TRect TRezUzevirOraz::ResizerRect() {

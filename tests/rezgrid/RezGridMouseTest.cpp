@@ -14,6 +14,7 @@
 
 #include "DisplayFixture.h"
 #include "Forms.h"
+#include "Clipbrd.h"
 #include "RezGrid.h"
 #include "ShellAPI.h"
 #include "SysUtils.h"
@@ -29,8 +30,6 @@ public:
     std::vector<std::string>* Log = nullptr;
 
 protected:
-    void CopySelectionToClipboard() override { Note("Copy"); }
-    void PasteSelectionFromClipboard() override { Note("Paste"); }
     int StartTextDoDragDrop(const std::string& Text, const std::string&, int, int& Effect) override {
         Note("TextDrag " + Text);
         Effect = 0;
@@ -218,29 +217,50 @@ TEST_F(Mouse, PressZones) {
 TEST_F(Mouse, ResizerCornerCopiesAndKeepsTheSelection) {
     G->SetSelectionResizer(true);
     G->SetSelectionRectangle(true);
-    G->SetSelection({2, 2, 3, 3});
+    G->SetCells(2, 2, "a");
+    G->SetCells(3, 2, "b");
+    G->SetCells(2, 3, "c");
+    G->SetCells(3, 3, "d");
     const TRect Last = G->CellRect(3, 3);
-    auto Copied = [this] {
-        std::vector<std::string> L;
-        for (const std::string& S : Log)
-            if (S == "Copy" || S == "Paste") L.push_back(S);
-        return L;
-    };
-    // The 6 x 6 pixels at the corner are the resizer; one pixel further out is the cell.
+    // The 6 x 6 pixels at the corner are the resizer; one pixel further in is the cell.
     for (const TPoint P : {Point(Last.Right - 1, Last.Bottom - 1), Point(Last.Right - 6, Last.Bottom - 6)}) {
-        Log.clear();
+        Clipboard().SetAsText("");
         G->SetSelection({2, 2, 3, 3});
         Press(P.X, P.Y);
-        EXPECT_EQ(Copied(), std::vector<std::string>{"Copy"});
+        EXPECT_NE(Clipboard().AsText().find("a\tb"), std::string::npos);
         EXPECT_EQ(G->Selection(), (TGridRect{2, 2, 3, 3}));
         Release(P.X, P.Y);
-        EXPECT_EQ(Copied(), (std::vector<std::string>{"Copy", "Paste"}));
+        EXPECT_EQ(G->Selection(), (TGridRect{2, 2, 3, 3}));
     }
-    Log.clear();
+    Clipboard().SetAsText("untouched");
     Press(Last.Right - 7, Last.Bottom - 7);
     EXPECT_EQ(G->Selection(), (TGridRect{3, 3, 3, 3}));
-    EXPECT_TRUE(std::find(Log.begin(), Log.end(), "Copy") == Log.end());
+    EXPECT_EQ(Clipboard().AsText(), "untouched");
     Release(Last.Right - 7, Last.Bottom - 7);
+}
+
+TEST_F(Mouse, ResizerDraggedDownFillsTheNewCells) {
+    G->SetSelectionResizer(true);
+    G->SetSelectionRectangle(true);
+    G->Navigation()->SetAllowSmartClipboard(true);   // one copied cell fills the whole selection
+    SetOption(goEditing, true);
+    std::vector<std::string> Resized;
+    G->OnSelectionResized = [&](TObject*, const TGridRect& From, const TGridRect& To) {
+        Resized.push_back(Cell(From.Bottom, To.Bottom));
+    };
+    G->SetCells(2, 2, "a");
+    G->SetSelection({2, 2, 2, 2});
+    const TRect Last = G->CellRect(2, 2);
+    const TPoint To = Centre(2, 4);
+    Press(Last.Right - 2, Last.Bottom - 2);
+    Move(To.X, To.Y);
+    Release(To.X, To.Y);
+    EXPECT_EQ(G->Selection(), (TGridRect{2, 2, 2, 4}));
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(G->Cells(2, r), "a") << r;
+    EXPECT_EQ(G->Cells(2, 5), "");
+    EXPECT_EQ(Resized, std::vector<std::string>{"2,4"});
+    // The grid's permission to write lasted only for the fill.
+    EXPECT_FALSE(G->EditAllowed());
 }
 
 TEST_F(Mouse, RightButtonStartsNoLeftClickFixedEdit) {
