@@ -1511,7 +1511,6 @@ protected:
     TPoint FMouseDownPos, FMouseDownOffset, FSizingOffset;
     TGridRect FResizeSourceRect, FLastSelection, FPaintedSelection;
     std::string FHoverAnchor;
-    TPoint FHintCell{-1, -1};
     TPopupButton* FPopupButton = nullptr;   // owned as a component
     unsigned FSortTime = 0;
 
