@@ -61,6 +61,10 @@ using TDragScrollEvent = std::function<void(TObject* Sender, int TopRow, int Lef
 // otherwise.
 int GetFileVersion(const std::string& FileName);
 
+// The program's glyph bitmap of that resource name, read once and kept;
+// null when the file is missing.
+const TBitmap* GridGlyph(const std::string& Name);
+
 // ---- Values the tables of a process share, set by the unit's start ----------------------------
 
 extern Word CF_GRIDCELLS;      // clipboard format "TRezUzevirOraz Cells"
@@ -552,6 +556,20 @@ public:
     TFloatingFooter* FloatingFooter() const { return FFloatingFooter.get(); }
     TSearchFooter* SearchFooter() const { return FSearchFooter.get(); }
     void SetSearchFooter(TSearchFooter* Value) { FSearchFooter->Assign(Value); }
+
+    // ---- Search bar (RezGrid_Search.cpp): the panel's handlers
+    TSearchPanel* SearchPanel() const { return FSearchPanel; }
+    // Typing: finds the text from the first cell on.
+    virtual void SearchEditChange(TObject* Sender);
+    // The find buttons (and Return): go on from the last cell found.
+    virtual void SearchForward(TObject* Sender);
+    virtual void SearchBackward(TObject* Sender);
+    // The highlight toggle: every occurrence marked, or none.
+    virtual void SearchHighLight(TObject* Sender);
+    // The close button: OnSearchFooterClose, then the bar hides.
+    virtual void SearchExit(TObject* Sender);
+    TSearchEditChangeEvent OnSearchEditChange;
+    TNotifyEvent OnSearchFooterClose;
 
     // ---- Update lock and repaint requests (RezGrid_Display.cpp)
     // Nestable update bracket of a visible table: the outermost pair switches
@@ -1546,6 +1564,7 @@ public:
     virtual void UpdateColHeaders();
     // SearchFooter.Visible.
     virtual bool SearchFooterVisible();
+    // A shown bar docks at the bottom again and repaints, its edit too.
     virtual void AlignSearchPanel();
     // The floating footer's panel goes back to the bottom.
     virtual void AlignFooterPanel();
@@ -2191,6 +2210,11 @@ private:
     std::array<TArrowWindow*, 4> FMoveArrows{};   // owned as components
     std::unique_ptr<TFloatingFooter> FFloatingFooter;
     std::unique_ptr<TSearchFooter> FSearchFooter;
+    TSearchPanel* FSearchPanel = nullptr;   // owned as a component
+    // The options the bar's edit, buttons and settings give a search.
+    TFindParams SearchBarParams(bool Backward);
+    // Moves the top row down when the current row would sit under the bar.
+    void KeepRowAboveSearchBar();
     std::unique_ptr<TPrintSettings> FPrintSettings;
     std::unique_ptr<THTMLSettings> FHTMLSettings;
     std::unique_ptr<TSortSettings> FSortSettings;

@@ -61,6 +61,7 @@ void TRezUzevirOraz::PaintBackground() {
     if (Parts.empty()) return;
 
     TRect Area = Client;
+    if (SearchFooterVisible()) Area.Bottom -= 32;
     if (FFloatingFooter->Visible()) Area.Bottom -= FFloatingFooter->Height();
 
     TCanvas* C = Canvas();

@@ -13,11 +13,9 @@
 #include "VozIDOZ.h"
 #include "Windows.h"
 
-namespace {
-
 // The program's glyph bitmaps, decoded on first use and kept: painting a
 // long check-box column must not read files. Null when the file is missing.
-const TBitmap* Glyph(const std::string& Name) {
+const TBitmap* GridGlyph(const std::string& Name) {
     static std::map<std::string, std::unique_ptr<TBitmap>> Cache;
     auto It = Cache.find(Name);
     if (It == Cache.end()) {
@@ -32,6 +30,8 @@ const TBitmap* Glyph(const std::string& Name) {
     }
     return It->second.get();
 }
+
+namespace {
 
 void DrawGlyph(TCanvas* C, int X, int Y, const TBitmap* B) {
     if (B && !B->Empty()) C->Draw(X, Y, B);
@@ -348,7 +348,7 @@ void TRezUzevirOraz::DrawCellCheckBox(TCanvas* C, const TRect& Area, bool Checke
     case csDUZ: {
         static const char* const Names[2][4] = {{"RZGCHK01", "RZGCHK03", "RZGCHK02", "RZGCHK04"},
                                                 {"RZGCHK05", "RZGCHK07", "RZGCHK06", "RZGCHK08"}};
-        DrawGlyph(C, X, Y, Glyph(Names[Style == csWinXP][(Checked ? 0 : 2) + (Enabled ? 0 : 1)]));
+        DrawGlyph(C, X, Y, GridGlyph(Names[Style == csWinXP][(Checked ? 0 : 2) + (Enabled ? 0 : 1)]));
         break;
     }
     case csGlyph: DrawTransparentAt(C, X, Y, Checked ? CL.CheckedGlyph() : CL.UnCheckedGlyph()); break;
@@ -453,7 +453,7 @@ void TRezUzevirOraz::DrawRadio(TCanvas* C, const TRect& R, int Num, int Idx, boo
         case csWinXP: {
             static const char* const Names[2][4] = {{"RZGRAD01", "RZGRAD02", "RZGRAD03", "RZGRAD04"},
                                                     {"RZGRAD05", "RZGRAD06", "RZGRAD07", "RZGRAD08"}};
-            DrawGlyph(C, X, Y, Glyph(Names[Style == csWinXP][(On ? 0 : 1) + (Disabled ? 2 : 0)]));
+            DrawGlyph(C, X, Y, GridGlyph(Names[Style == csWinXP][(On ? 0 : 1) + (Disabled ? 2 : 0)]));
             break;
         }
         case csGlyph: DrawTransparentAt(C, X, Y, On ? CL.RadioOnGlyph() : CL.RadioOffGlyph()); break;
@@ -595,7 +595,8 @@ void TRezUzevirOraz::DrawCellNode(TCanvas* C, const TRect& Cell, const TCellPain
     case cnLeaf:
     case cnXP: {
         const bool Leaf = N.NodeType() == cnLeaf;
-        const TBitmap* B = Glyph(Leaf ? (Contracted ? "RZGLEAFCLOSE" : "RZGLEAFOPEN") : (Contracted ? "XPNODEC" : "XPNODEO"));
+        const TBitmap* B =
+            GridGlyph(Leaf ? (Contracted ? "RZGLEAFCLOSE" : "RZGLEAFOPEN") : (Contracted ? "XPNODEC" : "XPNODEO"));
         if (B) {
             const int Y = Cell.Top + Half(Cell.Height() - B->Height());
             const int X = Left + 2 + N.NodeIndent() / 2 - B->Width() / 2;

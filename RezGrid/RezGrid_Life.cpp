@@ -45,6 +45,12 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
 
     FFooterPanel = new TFooterPanel(this);
     CreateEditControls();
+    FSearchPanel = new TSearchPanel(this);
+    FSearchPanel->OnEditChange = [this](TObject* Sender) { SearchEditChange(Sender); };
+    FSearchPanel->OnBackwardClick = [this](TObject* Sender) { SearchBackward(Sender); };
+    FSearchPanel->OnForwardClick = [this](TObject* Sender) { SearchForward(Sender); };
+    FSearchPanel->OnExitClick = [this](TObject* Sender) { SearchExit(Sender); };
+    FSearchPanel->OnHighlightClick = [this](TObject* Sender) { SearchHighLight(Sender); };
     FSearchFooter = std::make_unique<TSearchFooter>();
     FSearchFooter->OnChange = [this](TObject* Sender) { SearchChanged(Sender); };
     FFloatingFooter = std::make_unique<TFloatingFooter>(this);
@@ -273,6 +279,9 @@ void TRezUzevirOraz::CreateWnd() {
     if (ComponentState().Contains(csDestroying) || !Parent()) return;
     FFooterPanel->SetParent(this);
     FFooterPanel->SetVisible(FFloatingFooter->Visible());
+    FSearchPanel->SetParent(this);
+    FSearchPanel->SetVisible(FSearchFooter->Visible());
+    FSearchPanel->SetHeight(FSearchFooter->Visible() ? 32 : 0);
     if (FColumnSize->Save()) LoadColSizes();
     FTimerID = ::SetTimer(WindowHandle(), 111, 500);
     if (FIsThemed) FIsThemed = ThemeFunctions().IsThemeActive && ThemeFunctions().IsThemeActive();

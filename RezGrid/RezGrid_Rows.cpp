@@ -323,6 +323,7 @@ void TRezUzevirOraz::RemoveRows(int ARow, int ACount) {
     if (TopRow() >= RowCount() - V + FixedRows() - 2 && RowCount() - V - 1 > 0)
         SetTopRow(std::max(FixedRows(), RowCount() - V + FixedRows() - 2));
     CellControlsUpdate();
+    if (SearchFooterVisible()) AlignSearchPanel();
 }
 
 void TRezUzevirOraz::RemoveCols(int ACol, int ACount) {

@@ -3,11 +3,20 @@
 // match-case box.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "Classes.h"
+#include "ExtCtrls.h"
 #include "Graphics.h"
+#include "StdCtrls.h"
+
+class TRezGridButton;
+
+// Before the bar's own search: the handler may set DefaultSearch false.
+using TSearchEditChangeEvent =
+    std::function<void(TObject* Sender, const std::string& Value, bool& DefaultSearch)>;
 
 // Every setter stores and fires OnChange (Sender the settings); Visible and
 // the ShowFind.../ShowHighLight/ShowMatchCase setters only on a change.
@@ -92,4 +101,60 @@ private:
     } FV;
     std::unique_ptr<TFont> FFont;
     std::string FLastSearch;
+};
+
+// The search edit: Return fires OnReturn instead of reaching the edit, and
+// the Return character goes to OnKeyPress and no further, so the edit
+// neither beeps nor breaks the line.
+class TRetEdit : public TEdit {
+public:
+    explicit TRetEdit(TComponent* AOwner);
+    TNotifyEvent OnReturn;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Dispatch(TMessage& Message) override;
+};
+
+// The bar's panel: close button, search edit, find-next and find-previous
+// buttons, the highlight toggle and the match-case box, at fixed places.
+class TSearchPanel : public TPanel {
+public:
+    explicit TSearchPanel(TComponent* AOwner);
+
+    // clNone: the panel is plain Color; otherwise a gradient to ColorTo.
+    TColor ColorTo() const { return FColorTo; }
+    void SetColorTo(TColor Value);
+
+    // The controls; owned by the panel.
+    TRetEdit* EditControl() const { return FEdit; }
+    TRezGridButton* ForwardButton() const { return FForward; }
+    TRezGridButton* BackwardButton() const { return FBackward; }
+    TRezGridButton* CloseButton() const { return FClose; }
+    TRezGridButton* HighlightButton() const { return FHighlight; }
+    TCheckBox* MatchCase() const { return FMatchCase; }
+    // The highlight toggle is down.
+    bool HighlightDown() const;
+
+    TNotifyEvent OnForwardClick;
+    TNotifyEvent OnBackwardClick;
+    TNotifyEvent OnEditChange;
+    TNotifyEvent OnHighlightClick;
+    TNotifyEvent OnExitClick;
+
+protected:
+    void CreateWnd() override;
+    void Paint() override;
+
+private:
+    void PlaceControls();
+    void EditChanged();
+
+    TRetEdit* FEdit;
+    TRezGridButton* FForward;
+    TRezGridButton* FBackward;
+    TRezGridButton* FClose;
+    TRezGridButton* FHighlight;
+    TCheckBox* FMatchCase;
+    TColor FColorTo = clNone;
 };

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the table's check-box, radio-button, node, filter and spin-arrow glyphs and writes them
+"""Draws the table's check-box, radio-button, node, filter, spin-arrow and search-bar glyphs and writes them
 as BMP files into resources/ (run again after changing a drawing).
 
 Every glyph has the key colour magenta in its top-left pixel: the table
@@ -161,6 +161,81 @@ def spin_arrow(up):
     return px
 
 
+def close_mark(background, cross):
+    """The search bar's 14 x 14 close glyph: a cross, on a rounded square when hot or down."""
+    px = canvas(14, 14)
+    if background:
+        rect(px, 1, 1, 13, 13, background)
+        for x, y in ((1, 1), (12, 1), (1, 12), (12, 12)):
+            px[y][x] = KEY
+    for y in range(4, 10):
+        for x in range(4, 10):
+            if abs(x - y) <= 1 or abs(x - (13 - y)) <= 1:
+                px[y][x] = cross
+    return px
+
+
+def arrow(up, body, edge):
+    """The find buttons' 16 x 16 arrow: a shaft and a head, pointing down or up."""
+    px = canvas(16, 16)
+    shape = [
+        "................",
+        "................",
+        "......####......",
+        "......#..#......",
+        "......#..#......",
+        "......#..#......",
+        "......#..#......",
+        "...####..####...",
+        "....#......#....",
+        ".....#....#.....",
+        "......#..#......",
+        ".......##.......",
+        "................",
+        "................",
+        "................",
+        "................",
+    ]
+    if up:
+        shape.reverse()
+    for y, line in enumerate(shape):
+        for x, c in enumerate(line):
+            if c == "#":
+                px[y][x] = edge
+    # Fill between the outline's walls on each line.
+    for y in range(16):
+        xs = [x for x in range(16) if px[y][x] == edge]
+        if len(xs) >= 2:
+            for x in range(xs[0] + 1, xs[-1]):
+                if px[y][x] == KEY:
+                    px[y][x] = body
+    return px
+
+
+def highlighter(tip, barrel, mark):
+    """The highlight toggle's 16 x 16 glyph: a marker pen over a stroke of its colour."""
+    rows = [
+        "................",
+        "...........#....",
+        "..........###...",
+        ".........#####..",
+        "........#####...",
+        ".......#####....",
+        "......#####.....",
+        ".....#####......",
+        "....#####.......",
+        "....o###........",
+        "...oo##.........",
+        "...ooo..........",
+        ".mmmmmmmmmmmmmm.",
+        ".mmmmmmmmmmmmmm.",
+        ".mmmmmmmmmmmmmm.",
+        "................",
+    ]
+    colours = {"#": barrel, "o": tip, "m": mark}
+    return [[colours.get(c, KEY) for c in line] for line in rows]
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     xp_on = dict(frame_c=(0x1C, 0x51, 0x80), face_top=(0xDC, 0xDC, 0xD7), face_bottom=WHITE, tick_c=(0x21, 0xA1, 0x21))
@@ -192,6 +267,16 @@ def main(out):
         "RZGFILT": (funnel(), 4),
         "ZudSpinUp": (spin_arrow(True), 4),
         "ZudSpinDown": (spin_arrow(False), 4),
+        # The search bar: normal, hot and down close glyphs; normal and disabled arrows and highlighter.
+        "RZGCLOSE": (close_mark(None, (0x50, 0x50, 0x50)), 4),
+        "RZGCLOSEH": (close_mark((0xE8, 0x60, 0x50), WHITE), 4),
+        "RZGCLOSED": (close_mark((0xA0, 0x28, 0x20), WHITE), 4),
+        "RZGARDOWN": (arrow(False, (0x40, 0xA0, 0x40), (0x10, 0x60, 0x10)), 4),
+        "RZGARDOWND": (arrow(False, (0xD0, 0xD0, 0xD0), (0x90, 0x90, 0x90)), 4),
+        "RZGARUP": (arrow(True, (0x40, 0xA0, 0x40), (0x10, 0x60, 0x10)), 4),
+        "RZGARUPD": (arrow(True, (0xD0, 0xD0, 0xD0), (0x90, 0x90, 0x90)), 4),
+        "RZGHI": (highlighter(BLACK, (0x30, 0x60, 0xC0), (0xFF, 0xF0, 0x40)), 4),
+        "RZGHID": (highlighter((0x80, 0x80, 0x80), (0xB0, 0xB0, 0xB0), (0xE0, 0xE0, 0xE0)), 4),
     }
     for name, (px, bits) in glyphs.items():
         write_bmp(os.path.join(out, name + ".bmp"), px, bits)

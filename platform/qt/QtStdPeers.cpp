@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "ComCtrls.h"
+#include "Graphics_Qt.h"
 #include "StdCtrls.h"
 #include "Tabs.h"
 
@@ -101,6 +102,7 @@ public:
     explicit TEditPeer(TCustomEdit* Control) : TNativePeer(Control, new QLineEdit)
     {
         FWidget->setFrame(Control->BorderStyle() != bsNone);
+        FPlain = FWidget->palette();
         QObject::connect(FWidget, &QLineEdit::textEdited, FWidget, [this](const QString& Text) {
             User([this, Text] { FCtl->UserEdited(Text.toStdString(), CodePointsIn(Text, FWidget->cursorPosition())); });
         });
@@ -147,10 +149,17 @@ protected:
         const QString sheet = mask ? QString("QLineEdit { lineedit-password-character: %1; }").arg(int(Byte(mask))) : QString();
         if (FWidget->styleSheet() != sheet)
             FWidget->setStyleSheet(sheet);
+        // The window colour is the style's own; any other paints the background.
+        QPalette pal = FPlain;
+        if (FCtl->Color() != clWindow)
+            pal.setColor(QPalette::Base, QColor(ToQRgb(FCtl->Color())));
+        if (FWidget->palette() != pal)
+            FWidget->setPalette(pal);
         SyncSelection();
     }
 
 private:
+    QPalette FPlain;
     void SyncSelection()
     {
         const QString text = FWidget->text();

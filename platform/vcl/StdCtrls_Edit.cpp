@@ -605,6 +605,7 @@ void TCustomEdit::Dispatch(TMessage& Message)
         break;
     }
     case CM_ENABLEDCHANGED:
+    case CM_COLORCHANGED:
         ViewChanged();
         break;
     case CM_FONTCHANGED:
