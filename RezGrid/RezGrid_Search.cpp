@@ -210,6 +210,9 @@ void TRezUzevirOraz::SearchChanged(TObject*) {
         B->SetShowHint(!Hint->empty());
     }
     P->SetFont(F->Font());
+    // The toggle's caption stays regular whatever the bar's font.
+    High->Font()->Assign(*F->Font());
+    High->Font()->SetStyle(TFontStyles{});
 
     for (TRezGridButton* B : {Next, Prev, High}) {
         switch (FControlLook->ControlStyle()) {

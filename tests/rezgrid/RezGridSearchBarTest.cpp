@@ -125,6 +125,7 @@ TEST_F(Bar, SettingsReachThePanel) {
     TFont Font;
     Font.SetName("ＭＳ Ｐゴシック");
     Font.SetHeight(-12);
+    Font.SetStyle(TFontStyles{fsBold});
     F->SetFont(&Font);
     EXPECT_EQ(P->ForwardButton()->Caption(), "次へ");
     EXPECT_EQ(P->BackwardButton()->Caption(), "前へ");
@@ -139,6 +140,10 @@ TEST_F(Bar, SettingsReachThePanel) {
     EXPECT_EQ(P->ColorTo(), clNone);
     EXPECT_EQ(P->Font()->Name(), "ＭＳ Ｐゴシック");
     EXPECT_EQ(P->ForwardButton()->Font()->Name(), "ＭＳ Ｐゴシック");
+    EXPECT_TRUE(P->ForwardButton()->Font()->Style().Contains(fsBold));
+    EXPECT_EQ(P->HighlightButton()->Font()->Name(), "ＭＳ Ｐゴシック");
+    EXPECT_EQ(P->HighlightButton()->Font()->Height(), -12);
+    EXPECT_TRUE(P->HighlightButton()->Font()->Style().Empty());
 
     // Hidden controls: no height; the match-case box moves into the toggle's place.
     F->SetShowHighLight(false);
