@@ -2213,6 +2213,8 @@ private:
     TSearchPanel* FSearchPanel = nullptr;   // owned as a component
     // The options the bar's edit, buttons and settings give a search.
     TFindParams SearchBarParams(bool Backward);
+    // Find-next or find-previous from the last cell found.
+    void SearchBarStep(bool Backward);
     // Moves the top row down when the current row would sit under the bar.
     void KeepRowAboveSearchBar();
     std::unique_ptr<TPrintSettings> FPrintSettings;

@@ -297,33 +297,23 @@ void TRezUzevirOraz::SearchEditChange(TObject*) {
     KeepRowAboveSearchBar();
 }
 
-void TRezUzevirOraz::SearchForward(TObject*) {
-    const std::string Text = FSearchPanel->EditControl()->Text();
-    if (!FSearchFooter->AutoSearch()) {
-        if (Text != FSearchFooter->LastSearch()) FFindPos = TPoint{-1, -1};
-        FSearchFooter->SetLastSearch(Text);
-    }
-    FFindPos = Find(FFindPos, Text, SearchBarParams(false));
-    if (FFindPos.X >= 0) {
-        ScrollInView(FFindPos.X, FFindPos.Y);
-        KeepRowAboveSearchBar();
-    }
-    DoSearchFooterAction(Text, FFindPos.X, FFindPos.Y, saFindNext);
-    FSearchPanel->Repaint();
-}
+void TRezUzevirOraz::SearchForward(TObject*) { SearchBarStep(false); }
 
-void TRezUzevirOraz::SearchBackward(TObject*) {
+void TRezUzevirOraz::SearchBackward(TObject*) { SearchBarStep(true); }
+
+void TRezUzevirOraz::SearchBarStep(bool Backward) {
     const std::string Text = FSearchPanel->EditControl()->Text();
     if (!FSearchFooter->AutoSearch()) {
         if (Text != FSearchFooter->LastSearch()) FFindPos = TPoint{-1, -1};
         FSearchFooter->SetLastSearch(Text);
     }
-    FFindPos = Find(FFindPos, Text, SearchBarParams(true));
+    FFindPos = Find(FFindPos, Text, SearchBarParams(Backward));
     if (FFindPos.X >= 0) {
-        KeepRowAboveSearchBar();
+        if (Backward) KeepRowAboveSearchBar();
         ScrollInView(FFindPos.X, FFindPos.Y);
+        if (!Backward) KeepRowAboveSearchBar();
     }
-    DoSearchFooterAction(Text, FFindPos.X, FFindPos.Y, saFindPrevious);
+    DoSearchFooterAction(Text, FFindPos.X, FFindPos.Y, Backward ? saFindPrevious : saFindNext);
     FSearchPanel->Repaint();
 }
 
