@@ -1,4 +1,4 @@
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network PrintSupport)
 if(WENDOLAX_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Test)
 endif()
