@@ -671,8 +671,43 @@ public:
     // Characters of the longest line of a real column's saved texts over all
     // rows (only each text's first line without Multilinecells); 0 when empty.
     int MaxCharsInCol(int ACol);
-    // Most lines of a row.
+    // Most lines of a row, of the whole grid (visible columns; 1 without Multilinecells).
     int MaxLinesInRow(int ARow);
+    int MaxLinesInGrid();
+
+    // Printing on Printer() and print preview into any canvas.
+    void Print();
+    void PrintSelection();
+    void PrintRect(const TGridRect& R);
+    void PrintSelectedRows();
+    void PrintSelectedCols();
+    void PrintPreview(TCanvas* Canvas, const TRect& Rect);
+    void PrintPreviewRect(TCanvas* Canvas, const TRect& Rect, const TGridRect& R);
+    void PrintPreviewSelection(TCanvas* Canvas, const TRect& Rect);
+    void PrintPreviewSelectedRows(TCanvas* Canvas, const TRect& Rect);
+    void PrintPreviewSelectedCols(TCanvas* Canvas, const TRect& Rect);
+    void SetPreviewPage(int Page) { FPrintPageFrom = FPrintPageTo = Page; }
+    // Page 1 of a range drawn into the clip rectangle of Canvas.
+    void PrintDraw(TCanvas* Canvas, const TRect& Rect);
+    void PrintDrawRect(TCanvas* Canvas, const TRect& Rect, const TGridRect& R);
+    int PrintPageCount() const { return FPrintPageCount; }
+    // Font height in 0.1 mm (negative: character height) for a point size, and back.
+    int MapFontHeight(int Size) const;
+    int MapFontSize(int Height) const;
+    // Moves Rect's Left and Top to the origin of rotated text placed by the alignments.
+    void CalcTextPos(TRect& Rect, int Angle, const std::string& Text, TAlignment Align, TVAlignment VAlign);
+    // Dots per inch of the canvases that previews draw into.
+    int PreviewPixelsPerInch = 96;
+
+    TDoFitToPageEvent OnFitToPage;
+    TGridPrintColumnWidthEvent OnPrintSetColumnWidth;
+    TGridPrintRowHeightEvent OnPrintSetRowHeight;
+    TGridPrintPageEvent OnPrintPage;
+    TGridPrintNewPageEvent OnPrintNewPage;
+    TGridPrintPageDoneEvent OnPrintPageDone;
+    TGridPrintCancelEvent OnPrintCancel;
+    TGridPrintStartEvent OnPrintStart;
+    TCustomCellSizeEvent OnCustomCellSize;
     void FloatFooterUpdate() override;
 
     TCellsChangedEvent OnCellsChanged;
@@ -959,7 +994,7 @@ public:
     // Nothing is done.
     virtual int SelectionToForm(const TGridRect& R);
     void SetVersion(const std::string&) {}
-    // Width and left offset of a column in the last print layout; columns 0..511.
+    // Width and left offset of a column in the last print layout; 0 for a column it did not reach.
     int GetPrintColWidth(int ACol) const;
     int GetPrintColOffset(int ACol) const;
     void SetIntegralHeight(bool Value);
@@ -1629,7 +1664,8 @@ public:
     virtual void GridResize(TObject* Sender);
     virtual void InitOrigColSizes();
     // Features.
-    virtual void BuildPages();
+    // Lays out and (prPrint, prPreview) draws the pages of FPrintRect; the page count.
+    int BuildPages(TCanvas* Canvas, TPrintMethod Method, int PageTotal, bool SelectedOnly);
     virtual void SaveColSizes();
     virtual void LoadColSizes();
     virtual void UpdateFooter();
@@ -2256,8 +2292,18 @@ private:
     bool FEditWithTags = false;
     bool FUseHTMLHints = false;
     TCursor FGridCursor = crDefault;
-    std::array<int, 512> FPrintColWidths{};
-    std::array<int, 512> FPrintColOffsets{};
+    // Sized by the column count of the last layout (plus the offset after the last column).
+    std::vector<int> FPrintColWidths, FPrintColOffsets;
+    TGridRect FPrintRect{};
+    TRect FPreviewRect{};
+    double FPrintScale = 1.0;
+    int FPrintPageFrom = 1, FPrintPageTo = 1, FPrintPageCount = 0;
+    // Dots per inch and mapping mode of the canvas being printed on.
+    int FPrintDpi = 96;
+    int FPrintMapMode = MM_TEXT;
+    friend class TPrintPass;
+    void PrivatePrintRect(const TGridRect& Range, bool SelectedOnly);
+    void PrivatePrintPreviewRect(TCanvas* Canvas, const TRect& Rect, const TGridRect& Range, bool SelectedOnly);
     int FZoom = 0;   // font size step of the zoom
     int FSortRow = -1;
     int FSortSwapCount = 0;

@@ -421,13 +421,13 @@ std::string TRezUzevirOraz::GetVersion() {
 }
 
 int TRezUzevirOraz::GetPrintColWidth(int ACol) const {
-    if (ACol < 0 || ACol >= int(FPrintColWidths.size())) throw EZozUruvIrado("Columns is not in valid range");
-    return FPrintColWidths[ACol];
+    if (ACol < 0) throw EZozUruvIrado("Columns is not in valid range");
+    return ACol < int(FPrintColWidths.size()) ? FPrintColWidths[ACol] : 0;
 }
 
 int TRezUzevirOraz::GetPrintColOffset(int ACol) const {
-    if (ACol < 0 || ACol >= int(FPrintColOffsets.size())) throw EZozUruvIrado("Columns is not in valid range");
-    return FPrintColOffsets[ACol];
+    if (ACol < 0) throw EZozUruvIrado("Columns is not in valid range");
+    return ACol < int(FPrintColOffsets.size()) ? FPrintColOffsets[ACol] : 0;
 }
 
 void TRezUzevirOraz::SetIntegralHeight(bool Value) {

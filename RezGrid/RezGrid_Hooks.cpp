@@ -11,7 +11,6 @@ void TRezUzevirOraz::UpdateColHeaders() {}
 
 // ---- Features --------------------------------------------------------------------------------
 
-void TRezUzevirOraz::BuildPages() {}
 void TRezUzevirOraz::RegisterDropTarget() {}
 void TRezUzevirOraz::RevokeDropTarget() {}
 void TRezUzevirOraz::SetDropRTF(bool) {}

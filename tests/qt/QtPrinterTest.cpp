@@ -6,10 +6,16 @@
 #include <fstream>
 
 #include "QtPrinter.h"
+#include "QtTestUtil.h"
 #include "SysUtils.h"
 #include "support/PeerTools.h"
 
+namespace qt_printer_test {
+
 namespace {
+
+// The host first: it owns the application object the printer needs.
+using QtPrinter = QtHostTest;
 
 // "Pages:   2" -> "2": one field of pdfinfo's answer.
 std::string InfoField(const std::string& Info, const std::string& Name)
@@ -29,7 +35,7 @@ std::string Poppler(const std::string& Tool, const std::string& Args)
     return out;
 }
 
-TEST(QtPrinter, WritesPagesAndTextAtEndDocOnly)
+TEST_F(QtPrinter, WritesPagesAndTextAtEndDocOnly)
 {
     peer::TempDir dir;
     std::string pdf = dir.File("out.pdf");
@@ -56,7 +62,7 @@ TEST(QtPrinter, WritesPagesAndTextAtEndDocOnly)
     EXPECT_NE(Poppler("pdftotext", "-f 2 -l 2 " + peer::Quote(pdf) + " -").find("second page"), std::string::npos);
 }
 
-TEST(QtPrinter, AbortKeepsThePreviousFileAndAllowsANewDocument)
+TEST_F(QtPrinter, AbortKeepsThePreviousFileAndAllowsANewDocument)
 {
     peer::TempDir dir;
     std::string pdf = dir.File("out.pdf");
@@ -79,7 +85,7 @@ TEST(QtPrinter, AbortKeepsThePreviousFileAndAllowsANewDocument)
     EXPECT_NE(Poppler("pdftotext", peer::Quote(pdf) + " -").find("again"), std::string::npos);
 }
 
-TEST(QtPrinter, UnwritableFolderAndNoChoiceAreErrors)
+TEST_F(QtPrinter, UnwritableFolderAndNoChoiceAreErrors)
 {
     TQtPrinter printer;
     printer.SetFileName("/nonexistent-folder/out.pdf");
@@ -106,3 +112,5 @@ TEST(MapMode, LometricIsTenthsOfMillimetresUpward)
 }
 
 }
+
+}  // namespace qt_printer_test

@@ -1,0 +1,888 @@
+// Printing: page layout in 0.1 mm units (y upward, the page's top at 0),
+// page drawing, the print and preview entry points and text measuring.
+#include <cmath>
+#include <ctime>
+
+#include "Reveduz.h"
+#include "RezGrid.h"
+#include "RezGrid_Settings.h"
+#include "SysUtils.h"
+#include "Windows.h"
+
+namespace {
+
+int RoundEven(double V) { return static_cast<int>(std::nearbyint(V)); }
+
+bool AtTop(TPrintPosition P) { return P == ppTopLeft || P == ppTopRight || P == ppTopCenter; }
+bool AtBottom(TPrintPosition P) { return P == ppBottomLeft || P == ppBottomRight || P == ppBottomCenter; }
+
+std::string WithoutProtocol(const std::string& S)
+{
+    size_t at = S.find("://");
+    if (at != std::string::npos)
+        return S.substr(at + 3);
+    if (S.rfind("mailto:", 0) == 0)
+        return S.substr(7);
+    return S;
+}
+
+}
+
+// One layout or drawing pass of BuildPages: the working values its nested
+// routines share.
+class TPrintPass {
+public:
+    TPrintPass(TRezUzevirOraz& G, TCanvas* C, TPrintMethod M, int Total, bool Sel)
+        : G(G), C(C), Method(M), PageTotal(Total), SelectedOnly(Sel), S(*G.PrintSettings())
+    {
+    }
+    int Run();
+
+    // ---- logical <-> device
+    TMapMode Map() const { return TMapMode{G.FPrintMapMode, G.FPrintDpi}; }
+    int DX(int X) const { return Map().LPtoDPx(X); }
+    int DY(int Y) const { return Map().LPtoDPy(Y); }
+    TRect DR(const TRect& R) const { return Map().LPtoDP(R); }
+    int LW(int W) const { return Map().DPtoLPx(W); }
+    void SetFontHeight(TFont* F, int Height) const { F->SetHeight(-std::max(1, std::abs(DX(Height)))); }
+    int TextW(const std::string& T) const { return LW(C->TextWidth(T)); }
+    int TextH(const std::string& T) const { return LW(C->TextHeight(T)); }
+
+    bool Drawing() const { return Method == prPrint || Method == prPreview; }
+    bool PageInRange() const { return Page + 1 >= G.FPrintPageFrom && Page + 1 <= G.FPrintPageTo; }
+    bool Draws() const { return Drawing() && PageInRange(); }
+
+    bool IsPrintedRow(int Row);
+    bool IsPrintedCol(int Col);
+    void CalcPrintColWidths();
+    TPoint MeasurePrintCell(int RealCol, int Row);
+    int PrintRowHeight(int Row);
+    int PrintPageCells(int Y, int FirstCol, int LastCol, int Row);
+    void PrintCellText(int Col, int Row, const TRect& R, int Pitch);
+    void PrintCellBorders(int Col, int Row, TRect R, int Pitch);
+    void PrintHeaderFooter();
+    std::string PageNumberText() const;
+    void DrawPageFrame(int FirstCol, int LastCol, int Y);
+    void StartNewPage();
+    void PrintRowOfStrip(int Row);
+    void Bands();
+    std::string CellText(int Col, int Row);
+    void CellLook(int RealCol, int Row, TAlignment& HA, TVAlignment& VA, bool& WW);
+
+    int& Width(int Col) { return G.FPrintColWidths[Col]; }
+    int& Offset(int Col) { return G.FPrintColOffsets[Col]; }
+
+    TRezUzevirOraz& G;
+    TCanvas* C;
+    TPrintMethod Method;
+    int PageTotal;
+    bool SelectedOnly;
+    TPrintSettings& S;
+
+    double PixelToPrint = 254.0 / 96;
+    int Spacing = 20, TextHeight = 0, Pad = 0, HeaderLine = 0, FooterLine = 0;
+    int PageWidth = 0, PageHeight = 0;
+    double Scale = 1.0;
+    int Page = 0, FirstCol = 0, LastCol = 0, Strip = 0, PageInStrip = 0;
+    bool MultiStrip = false, RepeatCols = false, Cancelled = false;
+    int FixedColsWidth = 0, Y = 0, HeaderHeight = 0, FooterHeight = 0;
+    int CachedRow = -1, CachedHeight = 0;
+};
+
+// The cell's print font (at its print height), brush and alignments.
+void TPrintPass::CellLook(int RealCol, int Row, TAlignment& HA, TVAlignment& VA, bool& WW)
+{
+    TGridDrawState State;
+    TColor ColorTo = clNone, Mirror = clNone, MirrorTo = clNone;
+    TCellGradientDirection GD{};
+    C->Font()->Assign(*S.Font());
+    G.GetVisualProperties(RealCol, Row, State, true, false, false, C->Brush(), ColorTo, Mirror, MirrorTo, C->Font(),
+                          HA, VA, WW, GD);
+    SetFontHeight(C->Font(), G.MapFontHeight(C->Font()->Size()));
+}
+
+std::string TPrintPass::CellText(int Col, int Row)
+{
+    std::string T = G.GetFormattedCell(Col, Row);
+    switch (TextType(T, G.EnableHTML())) {
+    case ttFormula: return G.CalcCell(Col, Row);
+    case ttURL: return G.URLShow() && !G.URLFull() ? WithoutProtocol(T) : T;
+    default: return T;
+    }
+}
+
+bool TPrintPass::IsPrintedRow(int Row)
+{
+    if (!SelectedOnly)
+        return true;
+    if (G.MouseActions()->DisjunctRowSelect())
+        return G.GetRowSelect(G.MouseActions()->RowSelectPersistent() ? G.RemapRowInv(Row) : Row);
+    TGridRect Sel = G.Selection();
+    return Row >= Sel.Top && Row <= Sel.Bottom;
+}
+
+bool TPrintPass::IsPrintedCol(int Col)
+{
+    if (!SelectedOnly)
+        return true;
+    if (G.MouseActions()->DisjunctColSelect())
+        return Col < int(G.FColSelect.size()) && G.FColSelect[Col];
+    TGridRect Sel = G.Selection();
+    return Col >= Sel.Left && Col <= Sel.Right;
+}
+
+TPoint TPrintPass::MeasurePrintCell(int RealCol, int Row)
+{
+    std::string T = CellText(RealCol, Row);
+    TAlignment HA = taLeftJustify;
+    TVAlignment VA = vtaTop;
+    bool WW = false;
+    CellLook(RealCol, Row, HA, VA, WW);
+    int Angle = 0;
+    bool Rotated = G.IsRotated(RealCol, Row, Angle);
+    TPoint Graphic(0, 0);
+    if (S.PrintGraphics() && G.GetCellGraphic(RealCol, Row)) {
+        TPoint P = G.GetPrintGraphicSize(RealCol, Row, 1.0);
+        Graphic = TPoint(RoundEven(P.X * PixelToPrint), RoundEven(P.Y * PixelToPrint));
+    }
+    if (T.empty())
+        T = "gh";
+    TPoint Size;
+    if (WW && S.NoAutoSize() && !Rotated) {
+        int Box = G.CellExt(RealCol, Row).X > 1 ? 65535 : Width(RealCol);
+        TRect R(0, 0, DX(Box), 0);
+        C->DrawText(T, R, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        Size = TPoint(Box, LW(R.Bottom - R.Top));
+    } else {
+        std::string Rest = T, Line;
+        int Lines = 0, W = 0;
+        do {
+            GetNextLine(Rest, G.Multilinecells(), Line);
+            W = std::max(W, TextW(Line) + Graphic.X);
+            ++Lines;
+        } while (!Rest.empty());
+        Size = TPoint(W, TextH("gh") * Lines);
+    }
+    if (Rotated) {
+        double A = Angle * M_PI / 180;
+        int W = RoundEven(std::abs(Size.X * std::cos(A))) + RoundEven(std::abs(Size.Y * std::sin(A)));
+        int H = RoundEven(std::abs(Size.X * std::sin(A))) + RoundEven(std::abs(Size.Y * std::cos(A)));
+        Size = TPoint(W, H);
+    }
+    Size.X = std::max(Size.X, Graphic.X);
+    Size.Y = std::max(Size.Y, Graphic.Y);
+    if (G.OnCustomCellSize)
+        G.OnCustomCellSize(&G, C, RealCol, Row, Size, true);
+    return Size;
+}
+
+void TPrintPass::CalcPrintColWidths()
+{
+    const TGridRect& R = G.FPrintRect;
+    for (int c = R.Left; c <= R.Right; ++c)
+        Width(c) = 0;
+    if (S.NoAutoSize()) {
+        for (int c = R.Left; c <= R.Right; ++c)
+            if (IsPrintedCol(c))
+                Width(c) = std::max(0, RoundEven((G.ColWidths(c) - 4) * PixelToPrint));
+        return;
+    }
+    auto MeasureRow = [&](int Row) {
+        for (int c = R.Left; c <= R.Right; ++c) {
+            if (!IsPrintedCol(c))
+                continue;
+            int W = S.UseFixedWidth() ? S.FixedWidth() : MeasurePrintCell(G.RemapCol(c), Row).X;
+            bool HMerged = G.IsMergedCell(c, Row) && G.CellExt(c, Row).X > 1;
+            if (W > Width(c) && !HMerged)
+                Width(c) = W;
+        }
+    };
+    if (S.RepeatFixedRows())
+        for (int r = 0; r < std::min(G.FixedRows(), R.Top); ++r)
+            MeasureRow(r);
+    for (int r = R.Top; r <= R.Bottom; ++r)
+        MeasureRow(r);
+}
+
+int TPrintPass::PrintRowHeight(int Row)
+{
+    if (S.NoAutoSizeRow())
+        return std::max(0, RoundEven(G.RowHeights(Row) * PixelToPrint) - 4);
+    if (S.UseFixedHeight())
+        return S.FixedHeight();
+    if (Row == CachedRow)
+        return CachedHeight;
+    int H = 0, Last = 0;
+    for (int c = G.FPrintRect.Left; c <= G.FPrintRect.Right; ++c) {
+        if (G.IsMergedCell(c, Row) && G.CellExt(c, Row).Y > 1)
+            continue;
+        Last = MeasurePrintCell(G.RemapCol(c), Row).Y;
+        H = std::max(H, Last);
+    }
+    if (H <= 0)
+        H = Last;
+    if (G.OnPrintSetRowHeight)
+        G.OnPrintSetRowHeight(&G, Row, H);
+    CachedRow = Row;
+    CachedHeight = H;
+    return H;
+}
+
+void TPrintPass::PrintCellText(int Col, int Row, const TRect& R, int Pitch)
+{
+    int RC = G.RemapCol(Col);
+    TFont SavedFont;
+    SavedFont.Assign(*C->Font());
+    TBrush SavedBrush;
+    SavedBrush.Assign(C->Brush());
+    TAlignment HA = taLeftJustify;
+    TVAlignment VA = vtaTop;
+    bool WW = false;
+    C->Brush()->SetColor(clWhite);
+    C->Brush()->SetStyle(bsSolid);
+    CellLook(RC, Row, HA, VA, WW);
+    std::string T = CellText(RC, Row);
+
+    TRect D = DR(R);
+    if (C->Brush()->Style() != bsClear && C->Brush()->Color() != clWhite) {
+        TPen Saved;
+        Saved.Assign(C->Pen());
+        C->Pen()->SetColor(C->Brush()->Color());
+        C->Pen()->SetWidth(1);
+        C->Rectangle(D);
+        C->Pen()->Assign(&Saved);
+    }
+    C->Brush()->SetStyle(bsClear);
+    int LineH = TextH("gh") + S.RowSpacing();
+    LineH += LineH / 8;
+    int Angle = 0;
+    bool Rotated = G.IsRotated(RC, Row, Angle);
+    if (Rotated)
+        C->Font()->SetOrientation(-10 * Angle);
+    int Lines = LinesInText(T, G.Multilinecells());
+    if (WW && S.NoAutoSize() && !Rotated) {
+        TRect Box = R;
+        Box.Left += RoundEven(2 * PixelToPrint);
+        unsigned Fmt = DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX;
+        if (HA == taRightJustify) {
+            Fmt |= DT_RIGHT;
+            Box.Right -= 4;
+        } else if (HA == taCenter) {
+            Fmt |= DT_CENTER;
+            Box.Left += 4;
+            Box.Right -= 4;
+        } else {
+            Box.Left += 4;
+        }
+        TRect DB = DR(Box);
+        C->DrawText(T, DB, Fmt);
+    } else if (Lines <= 1) {
+        if (Rotated) {
+            TRect Box = D;
+            G.CalcTextPos(Box, Angle, T, HA, VA);
+            C->TextRect(D, Box.Left, Box.Top, T);
+        } else {
+            TRect Box = R;
+            unsigned Fmt = DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONTROL;
+            if (S.NoAutoSize())
+                Fmt |= DT_END_ELLIPSIS;
+            if (HA == taRightJustify) {
+                Fmt |= DT_RIGHT;
+                Box.Right -= 4;
+            } else if (HA == taCenter) {
+                Fmt |= DT_CENTER;
+            } else {
+                Box.Left += 4;
+            }
+            TRect DB = DR(Box);
+            C->DrawText(T, DB, Fmt);
+        }
+    } else {
+        int Step = LineH - S.RowSpacing();
+        int Start = 0;
+        if (G.CellExt(Col, Row).Y <= 1) {
+            if (VA == vtaCenter)
+                Start = (Pitch - Lines * Step) / 2;
+            else if (VA == vtaBottom)
+                Start = Pitch - Lines * Step;
+        }
+        std::string Rest = T, Line;
+        int Ly = R.Top - Start;
+        do {
+            GetNextLine(Rest, G.Multilinecells(), Line);
+            int W = TextW(Line);
+            int X = HA == taRightJustify ? R.Right - 4 - W : HA == taCenter ? R.Left + (R.Right - R.Left - W) / 2
+                                                                             : R.Left + 4;
+            C->TextRect(D, DX(X), DY(Ly), Line);
+            Ly -= Step;
+        } while (!Rest.empty());
+    }
+    if (G.OnCustomCellDraw)
+        G.OnCustomCellDraw(&G, C, RC, Row, TGridDrawState(), D, true);
+    C->Font()->Assign(SavedFont);
+    C->Brush()->Assign(&SavedBrush);
+}
+
+void TPrintPass::PrintCellBorders(int Col, int Row, TRect R, int Pitch)
+{
+    TPen Saved;
+    Saved.Assign(C->Pen());
+    TCellBorders B;
+    TPrintBorders PB = S.Borders();
+    if (PB == pbSingle || PB == pbDouble)
+        B << cbTop << cbLeft << cbRight << cbBottom;
+    else if (PB == pbHorizontal || PB == pbAroundHorizontal)
+        B << cbTop << cbBottom;
+    else if (PB == pbVertical || PB == pbAroundVertical)
+        B << cbLeft << cbRight;
+    TPoint Ext = G.CellExt(Col, Row);
+    if (Ext.X > 1)
+        B >> cbLeft >> cbRight;
+    if (Ext.Y > 1)
+        B >> cbTop >> cbBottom;
+    if (G.IsMergedCell(Col, Row)) {
+        TPoint Base = G.BaseCell(Col, Row);
+        if (Ext.Y <= 1 && Base.Y != Row)
+            B >> cbTop;
+        if (Ext.X <= 1 && Base.X != Col)
+            B >> cbLeft;
+        if (G.IsBaseCell(Col, Row) && (PB == pbSingle || PB == pbDouble))
+            B << cbTop << cbLeft;
+    }
+    C->Pen()->SetWidth(1);
+    G.GetCellPrintBorder(G.RemapCol(Col), Row, C->Pen(), B);
+    // Pen widths are print units; the canvas draws device pixels.
+    C->Pen()->SetWidth(std::max(1, DX(C->Pen()->Width() * (Method == prPrint ? RoundEven(PixelToPrint) : 1))));
+    if (R.Bottom < PageHeight + S.FooterSize()) {
+        R.Bottom = R.Top - Pitch;
+        B >> cbBottom;
+    }
+    int StripRight = Offset(LastCol + 1);
+    if (R.Right > PageWidth)
+        R.Right = StripRight;
+    int PenW = LW(C->Pen()->Width());
+    if (B.Contains(cbLeft)) {
+        C->MoveTo(DX(R.Left), DY(R.Top));
+        C->LineTo(DX(R.Left), DY(R.Bottom));
+    }
+    if (B.Contains(cbRight)) {
+        int X = Col == G.ColCount() - 1 ? R.Right : R.Right - PenW;
+        C->MoveTo(DX(X), DY(R.Top));
+        C->LineTo(DX(X), DY(R.Bottom));
+    }
+    if (B.Contains(cbTop)) {
+        C->MoveTo(DX(R.Left), DY(R.Top));
+        C->LineTo(DX(R.Right), DY(R.Top));
+    }
+    if (B.Contains(cbBottom)) {
+        C->MoveTo(DX(R.Left), DY(R.Bottom));
+        C->LineTo(DX(R.Right), DY(R.Bottom));
+    }
+    C->Pen()->Assign(&Saved);
+}
+
+int TPrintPass::PrintPageCells(int Top, int First, int Last, int Row)
+{
+    G.FPrintScale = Scale;
+    int H = PrintRowHeight(Row);
+    int Pitch = H + H / 8 + 2 * Pad + S.RowSpacing();
+    if (Draws()) {
+        for (int c = First; c <= Last; ++c) {
+            if (!IsPrintedCol(c))
+                continue;
+            TPoint Ext = G.CellExt(c, Row);
+            int Right = Offset(c);
+            for (int k = 0; k < std::max(1, Ext.X) && c + k <= G.ColCount() - 1 && c + k < int(G.FPrintColWidths.size()); ++k)
+                Right += Width(c + k) + Spacing;
+            int Height = Pitch;
+            if (Ext.Y > 1) {
+                if (S.NoAutoSizeRow()) {
+                    Height = 0;
+                    for (int r = Row; r < Row + Ext.Y && r < G.RowCount(); ++r) {
+                        int t = static_cast<int>((G.RowHeights(r) - 4) * PixelToPrint);
+                        Height += t + t / 8 + 2 * Pad + S.RowSpacing();
+                    }
+                } else {
+                    Height = Ext.Y * Pitch;
+                }
+            }
+            TRect R(Offset(c), Top, Right, Top - Height);
+            if (G.IsBaseCell(c, Row))
+                PrintCellText(c, Row, R, Pitch);
+            PrintCellBorders(c, Row, R, Pitch);
+        }
+    }
+    G.FPrintScale = 1.0;
+    return Pitch;
+}
+
+std::string TPrintPass::PageNumberText() const
+{
+    if (MultiStrip)
+        return IntToStr(PageInStrip + 1) + "-" + IntToStr(Strip + 1);
+    if (!S.PageNumSep().empty() && PageTotal > 1)
+        return IntToStr(Page + 1 + S.PageNumberOffset()) + S.PageNumSep() + IntToStr(PageTotal + S.MaxPagesOffset());
+    return IntToStr(Page + 1 + S.PageNumberOffset());
+}
+
+void TPrintPass::PrintHeaderFooter()
+{
+    if (!Draws())
+        return;
+    std::string Texts[7];
+    auto Add = [&](TPrintPosition P, const std::string& Item) {
+        if (P == ppNone)
+            return;
+        if (P == ppTopLeft || P == ppBottomLeft)
+            Texts[P] = Item + " " + Texts[P];
+        else
+            Texts[P] = Texts[P] + " " + Item;
+    };
+    TDateTime Now = ::Now();
+    Add(S.Time(), FormatDateTime("hh:nn", Now));
+    Add(S.Date(), FormatDateTime(S.DateFormat(), Now));
+    Add(S.PageNr(), S.PagePrefix() + " " + PageNumberText() + " " + S.PageSuffix());
+    Add(S.Title(), S.TitleText());
+    if (S.TitleLines()->Count() > 0)
+        Add(S.Title(), S.TitleLines()->Strings(0));
+    C->Brush()->SetStyle(bsClear);
+    auto Band = [&](const TFont* F, int BaseY, TPrintPosition L, TPrintPosition Rt, TPrintPosition Ce) {
+        C->Font()->Assign(*F);
+        SetFontHeight(C->Font(), G.MapFontHeight(F->Size()));
+        int Line = TextH("gh");
+        auto Put = [&](TPrintPosition P, const std::string& T) {
+            auto XOf = [&](const std::string& X) {
+                int W = TextW(X);
+                return P == L ? S.LeftSize() : P == Rt ? PageWidth - W - 20 - S.RightSize() : (PageWidth - W) / 2;
+            };
+            if (!T.empty())
+                C->TextOut(DX(XOf(T)), DY(BaseY), T);
+            if (S.Title() == P)
+                for (int i = 1; i < S.TitleLines()->Count(); ++i) {
+                    std::string TL = S.TitleLines()->Strings(i);
+                    C->TextOut(DX(XOf(TL)), DY(BaseY - i * Line), TL);
+                }
+        };
+        Put(L, Texts[L]);
+        Put(Rt, Texts[Rt]);
+        Put(Ce, Texts[Ce]);
+    };
+    Band(S.HeaderFont(), -S.HeaderSize(), ppTopLeft, ppTopRight, ppTopCenter);
+    Band(S.FooterFont(), PageHeight + FooterLine + Pad + S.FooterSize(), ppBottomLeft, ppBottomRight, ppBottomCenter);
+    C->Font()->Assign(*S.Font());
+}
+
+void TPrintPass::DrawPageFrame(int First, int Last, int Bottom)
+{
+    if (!Draws())
+        return;
+    int Top = -HeaderHeight - S.TitleSpacing();
+    Bottom += Pad / 2;
+    int Left = RepeatCols ? Offset(0) : Offset(First);
+    int Right = Offset(Last + 1);
+    TPrintBorders PB = S.Borders();
+    auto Line = [&](int X1, int Y1, int X2, int Y2) {
+        C->MoveTo(DX(X1), DY(Y1));
+        C->LineTo(DX(X2), DY(Y2));
+    };
+    if (PB == pbAround || PB == pbAroundVertical || PB == pbAroundHorizontal) {
+        Line(Left, Top, Right, Top);
+        Line(Right, Top, Right, Bottom);
+        Line(Right, Bottom, Left, Bottom);
+        Line(Left, Bottom, Left, Top);
+    }
+    if (PB == pbDouble || PB == pbHorizontal || PB == pbAroundHorizontal)
+        Line(Left, Bottom, Right, Bottom);
+    if ((PB == pbDouble || PB == pbVertical || PB == pbAroundVertical) && RepeatCols)
+        for (int c = 0; c < G.FixedCols(); ++c)
+            Line(Offset(c), Top, Offset(c), Bottom);
+}
+
+void TPrintPass::StartNewPage()
+{
+    int Next = Page + 2;
+    if (Next < G.FPrintPageFrom || Next > G.FPrintPageTo)
+        return;
+    if (Method == prPrint && Page + 1 >= G.FPrintPageFrom && Printer()->Printing())
+        Printer()->NewPage();
+    if (Drawing() && G.OnPrintPage)
+        G.OnPrintPage(&G, C, Next, PageWidth, PageHeight);
+}
+
+void TPrintPass::Bands()
+{
+    bool Top = AtTop(S.Time()) || AtTop(S.Date()) || AtTop(S.PageNr()) || AtTop(S.Title());
+    bool Bottom = AtBottom(S.Time()) || AtBottom(S.Date()) || AtBottom(S.PageNr()) || AtBottom(S.Title());
+    int ExtraLines = std::max(0, S.TitleLines()->Count() - 1);
+    HeaderHeight = Top ? Pad + HeaderLine + S.HeaderSize() + (AtTop(S.Title()) ? ExtraLines * HeaderLine : 0)
+                       : S.HeaderSize();
+    FooterHeight = Bottom ? 2 * (Pad + FooterLine) + S.FooterSize() + (AtBottom(S.Title()) ? ExtraLines * FooterLine : 0)
+                          : Pad + FooterLine + S.FooterSize();
+}
+
+void TPrintPass::PrintRowOfStrip(int Row)
+{
+    // The repeated fixed columns share the row's line.
+    if (RepeatCols)
+        PrintPageCells(Y, 0, G.FixedCols() - 1, Row);
+    Y -= PrintPageCells(Y, FirstCol, LastCol, Row);
+}
+
+int TPrintPass::Run()
+{
+    TGridRect& R = G.FPrintRect;
+    G.FPrintMapMode = MM_LOMETRIC;
+    G.FPrintScale = 1.0;
+    int Need = std::max(G.ColCount(), R.Right + 1) + 1;
+    G.FPrintColWidths.assign(Need, 0);
+    G.FPrintColOffsets.assign(Need, 0);
+
+    TFont SavedFont;
+    SavedFont.Assign(*C->Font());
+    TPen SavedPen;
+    SavedPen.Assign(C->Pen());
+    C->Pen()->SetColor(clBlack);
+    C->Pen()->SetStyle(S.BorderStyle());
+    C->Pen()->SetWidth(S.Borders() == pbDouble ? 10 : 2);
+    auto Measure = [&](const TFont* F) {
+        C->Font()->Assign(*F);
+        SetFontHeight(C->Font(), G.MapFontHeight(F->Size()));
+        return TextH("gh");
+    };
+    HeaderLine = Measure(S.HeaderFont());
+    FooterLine = Measure(S.FooterFont());
+    TextHeight = Measure(S.Font());
+    Pad = TextHeight / 8;
+    Spacing = S.UseFixedWidth() ? 0 : S.ColumnSpacing() + 20;
+    PixelToPrint = 254.0 / 96;
+
+    switch (Method) {
+    case prPrint: {
+        TRect Clip = Map().DPtoLP(C->ClipRect());
+        PageWidth = Clip.Right - Clip.Left;
+        PageHeight = Clip.Bottom;
+        break;
+    }
+    case prCalcPrint:
+        PageWidth = G.FPreviewRect.Right - G.FPreviewRect.Left;
+        PageHeight = -G.FPreviewRect.Bottom - G.FPreviewRect.Top;
+        break;
+    default:
+        G.FPreviewRect = Map().DPtoLP(G.FPreviewRect);
+        PageWidth = G.FPreviewRect.Right - G.FPreviewRect.Left;
+        PageHeight = G.FPreviewRect.Bottom - G.FPreviewRect.Top;
+        break;
+    }
+
+    CalcPrintColWidths();
+    int Total = 0, Count = 0;
+    for (int c = R.Left; c <= R.Right; ++c)
+        if (IsPrintedCol(c))
+            Total += Width(c) + Spacing, ++Count;
+    Scale = 1.0;
+    if (S.FitToPage() != fpNever) {
+        int AllSpacing = (R.Right - R.Left + 1) * Spacing;
+        if (Total != AllSpacing)
+            Scale = double(PageWidth - S.RightSize() - S.LeftSize() - AllSpacing) / (Total - AllSpacing);
+        if (S.FitToPage() == fpShrink && Scale > 1.0)
+            Scale = 1.0;
+        if (S.FitToPage() == fpGrow && Scale < 1.0)
+            Scale = 1.0;
+        if (S.FitToPage() == fpCustom && Scale != 1.0 && G.OnFitToPage) {
+            bool Allow = true;
+            G.OnFitToPage(&G, Scale, Allow);
+            if (!Allow)
+                Scale = 1.0;
+        }
+        // The spacing alone wider than the page: print unscaled rather than negative.
+        if (Scale <= 0)
+            Scale = 1.0;
+        if (Scale != 1.0)
+            for (int c = R.Left; c <= R.Right; ++c)
+                Width(c) = static_cast<int>(Width(c) * Scale);
+    }
+    for (int c = R.Left; c <= R.Right; ++c)
+        if (G.OnPrintSetColumnWidth)
+            G.OnPrintSetColumnWidth(&G, c, Width(c));
+
+    bool FullRange = G.FixedRows() >= R.Top && G.RowCount() - 1 - G.FixedFooters() <= R.Bottom;
+    Page = 0;
+    Strip = 0;
+    int Start = R.Left;
+    while (Start <= R.Right) {
+        FirstCol = Start;
+        PageInStrip = 0;
+        RepeatCols = S.RepeatFixedCols() && G.FixedCols() > 0 && (FirstCol != R.Left || R.Left >= G.FixedCols());
+        FixedColsWidth = 0;
+        if (RepeatCols)
+            for (int c = 0; c < G.FixedCols(); ++c)
+                FixedColsWidth += Width(c) + Spacing;
+        int Used = FixedColsWidth;
+        LastCol = FirstCol - 1;
+        int c = FirstCol;
+        while (Used <= PageWidth - S.RightSize() && c <= R.Right) {
+            int Add = IsPrintedCol(c) ? Width(c) + Spacing : 0;
+            if (Used + Add > PageWidth - S.RightSize())
+                break;
+            Used += Add;
+            LastCol = c++;
+        }
+        // Every strip holds a column, or the layout would never advance.
+        if (LastCol < FirstCol) {
+            LastCol = FirstCol;
+            Used += Width(FirstCol) + Spacing;
+        }
+        if (LastCol < R.Right)
+            MultiStrip = true;
+        int Off = S.Centered() ? 0 : S.LeftSize();
+        if (S.Centered() && Used < PageWidth)
+            Off += (PageWidth - Used) / 2;
+        if (RepeatCols) {
+            int F = Off;
+            for (int k = 0; k < G.FixedCols(); ++k) {
+                Offset(k) = F;
+                F += Width(k) + Spacing;
+            }
+        }
+        int X = Off + FixedColsWidth;
+        for (int k = FirstCol; k <= LastCol + 1 && k < int(G.FPrintColOffsets.size()); ++k) {
+            Offset(k) = X;
+            if (k <= LastCol && IsPrintedCol(k))
+                X += Width(k) + Spacing;
+        }
+
+        Bands();
+        if (Drawing() && G.OnPrintPage)
+            G.OnPrintPage(&G, C, Page + 1, PageWidth, PageHeight);
+        int Row = R.Top;
+        bool Fresh = true, EndedOnBreak = false;
+        while (Row <= R.Bottom && !Cancelled) {
+            G.ExportNotification(FullRange ? esExportNewRow : esExportSelRow, Row);
+            if (Fresh) {
+                Y = -HeaderHeight;
+                PrintHeaderFooter();
+                Y -= S.TitleSpacing();
+                if (S.RepeatFixedRows() && G.FixedRows() > 0 && Row != 0 && !(Page == 0 && R.Top < G.FixedRows()))
+                    for (int f = 0; f < G.FixedRows(); ++f)
+                        PrintRowOfStrip(f);
+                Fresh = false;
+            }
+            EndedOnBreak = false;
+            if (IsPrintedRow(Row))
+                PrintRowOfStrip(Row);
+            ++Row;
+            bool NewPage = false;
+            if (G.OnPrintNewPage)
+                G.OnPrintNewPage(&G, Row, NewPage);
+            bool Remain = Row <= R.Bottom;
+            bool Full = Remain && Y - PrintRowHeight(Row) < PageHeight + FooterHeight;
+            if (Drawing() && (Full || !Remain || NewPage)) {
+                if (G.OnPrintPageDone)
+                    G.OnPrintPageDone(&G, C, Row, Y, Page + 1, PageWidth, PageHeight);
+                if (G.OnPrintCancel)
+                    G.OnPrintCancel(&G, Page + 1, Cancelled);
+            }
+            // A cancelled job opens no further page.
+            if ((Full || NewPage) && Remain && !Cancelled) {
+                DrawPageFrame(FirstCol, LastCol, Y);
+                StartNewPage();
+                ++Page;
+                ++PageInStrip;
+                Bands();
+                Fresh = true;
+                EndedOnBreak = true;
+            }
+        }
+        if (!EndedOnBreak)
+            DrawPageFrame(FirstCol, LastCol, Y);
+        Start = LastCol + 1;
+        if (Start <= R.Right && !Cancelled)
+            StartNewPage();
+        ++Page;
+        ++Strip;
+        if (Cancelled)
+            break;
+    }
+    C->Font()->Assign(SavedFont);
+    C->Pen()->Assign(&SavedPen);
+    G.FPrintScale = 1.0;
+    return Page;
+}
+
+int TRezUzevirOraz::BuildPages(TCanvas* Canvas, TPrintMethod Method, int PageTotal, bool SelectedOnly)
+{
+    TPrintPass Pass(*this, Canvas, Method, PageTotal, SelectedOnly);
+    return Pass.Run();
+}
+
+// ---- Entry points ---------------------------------------------------------------------------------
+
+namespace {
+TGridRect Whole(TRezUzevirOraz& G) { return TGridRect{0, 0, G.ColCount() - 1, G.RowCount() - 1}; }
+}
+
+void TRezUzevirOraz::Print() { PrivatePrintRect(Whole(*this), false); }
+void TRezUzevirOraz::PrintSelection() { PrivatePrintRect(Selection(), false); }
+void TRezUzevirOraz::PrintRect(const TGridRect& R) { PrivatePrintRect(R, false); }
+void TRezUzevirOraz::PrintSelectedRows() { PrivatePrintRect(Whole(*this), true); }
+void TRezUzevirOraz::PrintSelectedCols() { PrivatePrintRect(Whole(*this), true); }
+
+void TRezUzevirOraz::PrivatePrintRect(const TGridRect& Range, bool SelectedOnly)
+{
+    TPrinter* P = Printer();
+    ExportNotification(esExportStart, -1);
+    FPrintRect = Range;
+    if (!FPrintSettings->UseDefaultOrientation())
+        P->SetOrientation(FPrintSettings->Orientation());
+    FPreviewRect = TRect(0, 0, RoundEven(P->PageWidth() * 254.0 / P->LogPixelsX()),
+                         RoundEven(P->PageHeight() * 254.0 / P->LogPixelsY()));
+    P->SetTitle(FPrintSettings->JobName());
+    P->BeginDoc();
+    int SavedMode = FPrintMapMode, SavedDpi = FPrintDpi;
+    auto Restore = [&] {
+        FPrintMapMode = SavedMode;
+        FPrintDpi = SavedDpi;
+        FPrintScale = 1.0;
+    };
+    try {
+        FPrintDpi = P->LogPixelsX();
+        FPrintMapMode = MM_LOMETRIC;
+        int Count = BuildPages(P->Canvas(), prCalcPrint, -1, SelectedOnly);
+        FPrintPageFrom = 1;
+        FPrintPageTo = Count;
+        FPrintPageCount = Count;
+        if (OnPrintStart) {
+            P->Abort();
+            OnPrintStart(this, Count, FPrintPageFrom, FPrintPageTo);
+            if (FPrintPageFrom == 0 || FPrintPageTo == 0 || FPrintPageTo < FPrintPageFrom) {
+                Restore();
+                ExportNotification(esExportDone, -1);
+                return;
+            }
+            P->BeginDoc();
+        }
+        FPrintPageCount = FPrintPageTo;
+        BuildPages(P->Canvas(), prPrint, Count, SelectedOnly);
+    } catch (...) {
+        // No half-written document under the output name.
+        if (P->Printing())
+            P->Abort();
+        Restore();
+        throw;
+    }
+    Restore();
+    P->EndDoc();
+    ExportNotification(esExportDone, -1);
+}
+
+void TRezUzevirOraz::PrintPreview(TCanvas* Canvas, const TRect& Rect)
+{
+    PrivatePrintPreviewRect(Canvas, Rect, Whole(*this), false);
+}
+void TRezUzevirOraz::PrintPreviewRect(TCanvas* Canvas, const TRect& Rect, const TGridRect& R)
+{
+    PrivatePrintPreviewRect(Canvas, Rect, R, false);
+}
+void TRezUzevirOraz::PrintPreviewSelection(TCanvas* Canvas, const TRect& Rect)
+{
+    PrivatePrintPreviewRect(Canvas, Rect, Selection(), false);
+}
+void TRezUzevirOraz::PrintPreviewSelectedRows(TCanvas* Canvas, const TRect& Rect)
+{
+    PrivatePrintPreviewRect(Canvas, Rect, Whole(*this), true);
+}
+void TRezUzevirOraz::PrintPreviewSelectedCols(TCanvas* Canvas, const TRect& Rect)
+{
+    PrivatePrintPreviewRect(Canvas, Rect, Whole(*this), true);
+}
+
+void TRezUzevirOraz::PrivatePrintPreviewRect(TCanvas* Canvas, const TRect& Rect, const TGridRect& Range,
+                                             bool SelectedOnly)
+{
+    ExportNotification(esExportStart, -1);
+    FPrintRect = Range;
+    int SavedMode = FPrintMapMode, SavedDpi = FPrintDpi;
+    FPrintMapMode = MM_LOMETRIC;
+    FPrintDpi = PreviewPixelsPerInch;
+    FPreviewRect = Rect;
+    try {
+        int Count = BuildPages(Canvas, prCalcPreview, -1, SelectedOnly);
+        FPrintPageCount = Count;
+        int From = 1, To = Count;
+        if (OnPrintStart)
+            OnPrintStart(this, Count, From, To);
+        if (From >= 1 && To >= From) {
+            FPreviewRect = Rect;
+            BuildPages(Canvas, prPreview, Count, SelectedOnly);
+        }
+    } catch (...) {
+        FPrintMapMode = SavedMode;
+        FPrintDpi = SavedDpi;
+        throw;
+    }
+    FPrintMapMode = SavedMode;
+    FPrintDpi = SavedDpi;
+    ExportNotification(esExportDone, -1);
+}
+
+void TRezUzevirOraz::PrintDraw(TCanvas* Canvas, const TRect& Rect) { PrintDrawRect(Canvas, Rect, Whole(*this)); }
+
+void TRezUzevirOraz::PrintDrawRect(TCanvas* Canvas, const TRect& Rect, const TGridRect& R)
+{
+    FPrintRect = R;
+    FPreviewRect = Rect;
+    FPrintPageFrom = FPrintPageTo = FPrintPageCount = 1;
+    int SavedMode = FPrintMapMode, SavedDpi = FPrintDpi;
+    FPrintMapMode = MM_LOMETRIC;
+    FPrintDpi = PreviewPixelsPerInch;
+    try {
+        BuildPages(Canvas, prPrint, 1, false);
+    } catch (...) {
+        FPrintMapMode = SavedMode;
+        FPrintDpi = SavedDpi;
+        throw;
+    }
+    FPrintMapMode = SavedMode;
+    FPrintDpi = SavedDpi;
+}
+
+// ---- Measuring --------------------------------------------------------------------------------------
+
+int TRezUzevirOraz::MaxLinesInGrid()
+{
+    if (!FMultilinecells || ColCount() == 0 || RowCount() == 0)
+        return 1;
+    int Result = 1;
+    for (int r = 0; r < RowCount(); ++r)
+        for (int c = 0; c < ColCount(); ++c)
+            Result = std::max(Result, LinesInText(GetCellEx(RemapCol(c), r), true));
+    return Result;
+}
+
+int TRezUzevirOraz::MapFontHeight(int Size) const { return -RoundEven(Size * 254.0 / 72 * FPrintScale); }
+
+int TRezUzevirOraz::MapFontSize(int Height) const { return RoundEven(Height * 72.0 / 254); }
+
+void TRezUzevirOraz::CalcTextPos(TRect& Rect, int Angle, const std::string& Text, TAlignment Align,
+                                 TVAlignment VAlign)
+{
+    TSize Ext = Canvas()->TextExtent(Text);
+    int L = Rect.Left + 2, T = Rect.Top + 2, R = Rect.Right - 2, B = Rect.Bottom - 2;
+    double A = Angle * M_PI / 180;
+    int Cx = std::abs(RoundEven(std::cos(A) * Ext.cx)), Sy = std::abs(RoundEven(std::sin(A) * Ext.cy));
+    int Sx = std::abs(RoundEven(std::sin(A) * Ext.cx)), Cy = std::abs(RoundEven(std::cos(A) * Ext.cy));
+    int Q = Angle <= 90 ? 1 : Angle <= 180 ? 2 : Angle <= 270 ? 3 : 4;
+    int VC = (T - B + Cy + Sx) / 2;
+    struct TRow { int Left, Right, Centre, Top, Middle, Bottom; };
+    const TRow Table[4] = {
+        {L, R - Cx - Sy, L + (R - L - Sy - Cx) / 2, T + Sx, T - VC + Sx, B - Cy},
+        {L + Cx, R - Sy, R - (R - L + Sy - Cx) / 2, T + Sx + Cy, T - VC + Sx + Cy, B},
+        {L + Sy + Cx, R, R - (R - L - Sy - Cx) / 2, T + Cy, T - VC + Cy, B - Sx},
+        {L + Sy, R - Cx, L + (R - L + Sy - Cx) / 2, T, T - VC, B - Cy - Sx},
+    };
+    const TRow& Row = Table[Q - 1];
+    Rect.Left = Align == taLeftJustify ? Row.Left : Align == taRightJustify ? Row.Right : Row.Centre;
+    Rect.Top = VAlign == vtaTop ? Row.Top : VAlign == vtaCenter ? Row.Middle : Row.Bottom;
+    Rect.Right = R;
+    Rect.Bottom = B;
+}

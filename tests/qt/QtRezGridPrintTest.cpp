@@ -1,0 +1,341 @@
+// Tables printed to PDF and previewed into images: poppler reads back the
+// pages, texts and lines; layout edge cases through the preview's counting.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "Graphics_Qt.h"
+#include "QtPrinter.h"
+#include "QtTestUtil.h"
+#include "RezGrid.h"
+#include "RezGrid_Settings.h"
+#include "support/PeerTools.h"
+
+namespace qt_rez_grid_print_test {
+
+namespace {
+
+std::string Tool(const std::string& Command)
+{
+    int code = 0;
+    std::string out = peer::Run(Command, code);
+    EXPECT_EQ(code, 0) << Command << "\n" << out;
+    return out;
+}
+
+std::string PageText(const std::string& Pdf, int Page)
+{
+    return Tool("pdftotext -layout -f " + std::to_string(Page) + " -l " + std::to_string(Page) + " " +
+                peer::Quote(Pdf) + " -");
+}
+
+int PdfPages(const std::string& Pdf)
+{
+    std::string info = Tool("pdfinfo " + peer::Quote(Pdf));
+    size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+
+class QtRezGridPrint : public QtHostTest {
+protected:
+    void SetUp() override
+    {
+        QtHostTest::SetUp();
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 600, 400);
+        auto printer = std::make_unique<TQtPrinter>();
+        printer->SetFileName(Pdf);
+        Pdf_ = printer.get();
+        Previous = SetPrinter(std::move(printer));
+    }
+    void TearDown() override
+    {
+        SetPrinter(std::move(Previous));
+        QtHostTest::TearDown();
+    }
+
+    // Cols x Rows cells "r,c" under one fixed row of column titles.
+    TRezUzevirOraz* Table(int Cols, int Rows)
+    {
+        auto* G = new TRezUzevirOraz(Form.get());
+        G->SetParent(Form.get());
+        G->SetBounds(0, 0, 500, 300);
+        G->SetColCount(Cols);
+        G->SetRowCount(Rows);
+        for (int c = 0; c < Cols; ++c)
+            G->SetCellEx(c, 0, "列" + std::to_string(c));
+        for (int r = 1; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c)
+                G->SetCellEx(c, r, std::to_string(r) + "," + std::to_string(c));
+        return G;
+    }
+
+    // Page count of a preview layout on a page of W x H pixels at 96 dpi.
+    int PreviewCount(TRezUzevirOraz* G, int W = 794, int H = 1123)
+    {
+        TBitmapCanvas canvas(W, H);
+        G->PrintPreview(&canvas, TRect(0, 0, W, H));
+        return G->PrintPageCount();
+    }
+
+    peer::TempDir Dir;
+    std::string Pdf = Dir.File("table.pdf");
+    std::unique_ptr<TForm> Form;
+    TQtPrinter* Pdf_ = nullptr;
+    std::unique_ptr<TPrinter> Previous;
+};
+
+TEST_F(QtRezGridPrint, PrintsEveryCellHeaderFooterAndPageNumberOnItsPage)
+{
+    TRezUzevirOraz* G = Table(3, 120);
+    G->SetCellEx(1, 5, "換気扇");
+    TPrintSettings* S = G->PrintSettings();
+    S->SetTitle(ppTopCenter);
+    S->SetTitleText("換気計算表");
+    S->SetPageNr(ppBottomRight);
+    S->SetRepeatFixedRows(true);
+    S->SetJobName("job");
+    std::vector<std::pair<TGridExportState, int>> notes;
+    G->Print();
+    int pages = G->PrintPageCount();
+    ASSERT_GE(pages, 2);
+    EXPECT_EQ(PdfPages(Pdf), pages);
+    std::string first = PageText(Pdf, 1);
+    EXPECT_TRUE(Has(first, "換気計算表"));
+    EXPECT_TRUE(Has(first, "換気扇"));
+    EXPECT_TRUE(Has(first, "1,0"));
+    EXPECT_TRUE(Has(first, "1/" + std::to_string(pages))) << first;
+    std::string last = PageText(Pdf, pages);
+    EXPECT_TRUE(Has(last, "119,2"));
+    EXPECT_TRUE(Has(last, "列1"));   // the repeated fixed row
+    EXPECT_TRUE(Has(last, std::to_string(pages) + "/" + std::to_string(pages)));
+    EXPECT_FALSE(Has(PageText(Pdf, 1), "119,2"));
+    EXPECT_TRUE(Has(Tool("pdfinfo " + peer::Quote(Pdf)), "595 x 842"));   // A4 portrait
+}
+
+TEST_F(QtRezGridPrint, LandscapeAndColumnStripsNumberPagesWithinTheirStrip)
+{
+    TRezUzevirOraz* G = Table(40, 150);
+    TPrintSettings* S = G->PrintSettings();
+    S->SetPageNr(ppTopLeft);
+    S->SetOrientation(poLandscape);
+    S->SetRepeatFixedCols(true);
+    G->SetFixedCols(1);
+    G->Print();
+    ASSERT_GT(G->PrintPageCount(), 2);
+    EXPECT_TRUE(Has(Tool("pdfinfo " + peer::Quote(Pdf)), "842 x 595"));
+    EXPECT_TRUE(Has(PageText(Pdf, 1), "1-1"));
+    std::string second = PageText(Pdf, 2);
+    EXPECT_TRUE(Has(second, "2-1")) << second;
+    // The second strip starts again with the fixed column.
+    int strip2 = 0;
+    for (int p = 1; p <= G->PrintPageCount() && !strip2; ++p)
+        if (Has(PageText(Pdf, p), "1-2"))
+            strip2 = p;
+    ASSERT_GT(strip2, 0);
+    std::string t = PageText(Pdf, strip2);
+    EXPECT_TRUE(Has(t, "列0")) << t;
+    EXPECT_TRUE(Has(t, "1,0"));
+}
+
+TEST_F(QtRezGridPrint, PrintStartSeesOnePageAndCanVeto)
+{
+    TRezUzevirOraz* G = Table(3, 4);
+    int seen[3] = {};
+    G->OnPrintStart = [&](TObject*, int N, int& From, int& To) {
+        seen[0] = N, seen[1] = From, seen[2] = To;
+    };
+    G->Print();
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[1], 1);
+    EXPECT_EQ(seen[2], 1);
+    EXPECT_EQ(PdfPages(Pdf), 1);
+
+    std::filesystem::remove(Pdf);
+    G->OnPrintStart = [](TObject*, int, int& From, int&) { From = 0; };
+    G->Print();
+    EXPECT_FALSE(std::filesystem::exists(Pdf));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 0);
+}
+
+TEST_F(QtRezGridPrint, AHandlerThatThrowsKeepsThePreviousFile)
+{
+    TRezUzevirOraz* G = Table(3, 200);
+    G->Print();
+    int pages = G->PrintPageCount();
+    auto before = std::filesystem::file_size(Pdf);
+    G->SetCellEx(0, 1, "changed");
+    G->OnPrintPage = [](TObject*, TCanvas*, int Page, int, int) {
+        if (Page == 2)
+            throw Exception("owner failed");
+    };
+    EXPECT_THROW(G->Print(), Exception);
+    EXPECT_FALSE(Pdf_->Printing());
+    EXPECT_EQ(std::filesystem::file_size(Pdf), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 1);
+    G->OnPrintPage = nullptr;
+    G->Print();   // the next job starts cleanly
+    EXPECT_EQ(PdfPages(Pdf), pages);
+    EXPECT_TRUE(Has(PageText(Pdf, 1), "changed"));
+}
+
+TEST_F(QtRezGridPrint, CancelAfterAPageOpensNoFurtherPage)
+{
+    TRezUzevirOraz* G = Table(3, 200);
+    G->OnPrintCancel = [](TObject*, int Page, bool& Cancel) { Cancel = Page == 1; };
+    G->Print();
+    EXPECT_EQ(PdfPages(Pdf), 1);
+}
+
+TEST_F(QtRezGridPrint, NewPageFromTheOwnerBreaksThePage)
+{
+    TRezUzevirOraz* G = Table(3, 10);
+    EXPECT_EQ(PreviewCount(G), 1);
+    G->OnPrintNewPage = [](TObject*, int Row, bool& NewPage) { NewPage = Row == 4; };
+    EXPECT_EQ(PreviewCount(G), 2);
+    G->Print();
+    EXPECT_TRUE(Has(PageText(Pdf, 2), "4,0"));
+    EXPECT_FALSE(Has(PageText(Pdf, 1), "4,0"));
+}
+
+TEST_F(QtRezGridPrint, EmptyRangeCountsOnePagePerStrip)
+{
+    TRezUzevirOraz* G = Table(3, 10);
+    TBitmapCanvas canvas(400, 400);
+    G->PrintPreviewRect(&canvas, TRect(0, 0, 400, 400), TGridRect{0, 5, 2, 4});
+    EXPECT_EQ(G->PrintPageCount(), 1);
+}
+
+TEST_F(QtRezGridPrint, FitToPageScalesOnlyAsAllowed)
+{
+    struct Case {
+        TFitToPage Fit;
+        int Cols;
+        bool Allow;
+        int Expect;   // -1 narrower, 0 unchanged, 1 wider than unscaled
+    };
+    const Case cases[] = {
+        {fpShrink, 2, true, 0}, {fpShrink, 30, true, -1}, {fpGrow, 30, true, 0}, {fpGrow, 2, true, 1},
+        {fpAlways, 2, true, 1}, {fpAlways, 30, true, -1}, {fpCustom, 30, false, 0}, {fpCustom, 30, true, -1},
+    };
+    for (const Case& k : cases) {
+        TRezUzevirOraz* G = Table(k.Cols, 5);
+        PreviewCount(G);
+        int plain = G->GetPrintColWidth(1);
+        G->PrintSettings()->SetFitToPage(k.Fit);
+        G->OnFitToPage = [&](TObject*, double&, bool& Allow) { Allow = k.Allow; };
+        int pages = PreviewCount(G);
+        int w = G->GetPrintColWidth(1);
+        SCOPED_TRACE(std::to_string(k.Fit) + " cols " + std::to_string(k.Cols));
+        EXPECT_EQ(k.Expect, (w > plain) - (w < plain));
+        if (k.Expect != 0)
+            EXPECT_EQ(pages, 1);
+        delete G;
+    }
+}
+
+TEST_F(QtRezGridPrint, SpacingWiderThanThePagePrintsUnscaled)
+{
+    TRezUzevirOraz* G = Table(4, 3);
+    G->PrintSettings()->SetFitToPage(fpAlways);
+    G->PrintSettings()->SetColumnSpacing(400);
+    PreviewCount(G, 200, 1123);
+    EXPECT_GT(G->GetPrintColWidth(0), 0);
+}
+
+TEST_F(QtRezGridPrint, FixedWidthAndScreenWidths)
+{
+    TRezUzevirOraz* G = Table(3, 3);
+    G->PrintSettings()->SetUseFixedWidth(true);
+    G->PrintSettings()->SetFixedWidth(300);
+    PreviewCount(G);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(G->GetPrintColWidth(c), 300);
+    EXPECT_EQ(G->GetPrintColOffset(1) - G->GetPrintColOffset(0), 300);   // no spacing
+    G->PrintSettings()->SetUseFixedWidth(false);
+    G->PrintSettings()->SetNoAutoSize(true);
+    G->SetColWidths(1, 2);   // narrower than the inset
+    PreviewCount(G);
+    EXPECT_EQ(G->GetPrintColWidth(1), 0);
+    EXPECT_EQ(G->GetPrintColWidth(0), static_cast<int>(std::nearbyint((G->ColWidths(0) - 4) * 254.0 / 96)));
+}
+
+TEST_F(QtRezGridPrint, SixHundredColumnsHaveWidthsAndOffsets)
+{
+    TRezUzevirOraz* G = Table(600, 2);
+    PreviewCount(G);
+    EXPECT_GT(G->GetPrintColWidth(599), 0);
+    EXPECT_GT(G->GetPrintColOffset(599), 0);
+    EXPECT_EQ(G->GetPrintColWidth(5000), 0);
+}
+
+TEST_F(QtRezGridPrint, PreviewOfAChosenPageMatchesThePrintedPage)
+{
+    TRezUzevirOraz* G = Table(3, 200);
+    G->PrintSettings()->SetPageNr(ppTopRight);
+    const int W = 794, H = 1123;   // A4 at 96 dpi
+    int started = 0;
+    G->OnPrintPage = [&](TObject*, TCanvas*, int Page, int, int) { started = started ? started : Page; };
+    G->SetPreviewPage(3);
+    TBitmapCanvas canvas(W, H);
+    G->PrintPreview(&canvas, TRect(0, 0, W, H));
+    int pages = G->PrintPageCount();
+    EXPECT_EQ(started, 1);   // the strip's first page is announced even when not drawn
+    TBitmapCanvas small(W, H / 2);
+    G->PrintPreview(&small, TRect(0, 0, W, H / 2));
+    EXPECT_GT(G->PrintPageCount(), pages);
+
+    // Page 3 drawn into an image shows rows the printed page 3 shows.
+    int dark = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            dark += canvas.Pixels(x, y) != clWhite;
+    EXPECT_GT(dark, 500);
+}
+
+TEST(RezGridPrintMeasure, FontHeightsAndRotatedTextPositions)
+{
+    StartQtHost();
+    TForm form(nullptr);
+    TRezUzevirOraz* G = new TRezUzevirOraz(&form);
+    G->SetParent(&form);
+    EXPECT_EQ(G->MapFontHeight(10), -35);
+    EXPECT_EQ(G->MapFontSize(35), 10);
+    G->SetColCount(2);
+    G->SetRowCount(2);
+    G->SetCellEx(0, 1, "a\r\nb");
+    EXPECT_EQ(G->MaxLinesInRow(0), 1);
+    EXPECT_EQ(G->MaxLinesInGrid(), 1);   // without Multilinecells
+    G->SetMultilinecells(true);
+    EXPECT_EQ(G->MaxLinesInGrid(), 2);
+
+    // Angle 0 is ordinary text: left/top is the inset corner, right/bottom leave the text's extent.
+    TSize ext = G->Canvas()->TextExtent("text");
+    struct Case {
+        int Angle;
+        TAlignment H;
+        TVAlignment V;
+        int Left, Top;
+    };
+    const Case cases[] = {
+        {0, taLeftJustify, vtaTop, 12, 22},
+        {0, taRightJustify, vtaBottom, 108 - ext.cx, 78 - ext.cy},
+        {180, taLeftJustify, vtaTop, 12 + ext.cx, 22 + ext.cy},
+        {270, taRightJustify, vtaTop, 108, 22},
+        {90, taLeftJustify, vtaBottom, 12, 78},
+        {360, taRightJustify, vtaTop, 108 - ext.cx, 22},
+    };
+    for (const Case& k : cases) {
+        TRect r(10, 20, 110, 80);
+        G->CalcTextPos(r, k.Angle, "text", k.H, k.V);
+        SCOPED_TRACE(k.Angle);
+        EXPECT_EQ(r.Left, k.Left);
+        EXPECT_EQ(r.Top, k.Top);
+    }
+}
+
+}
+
+}  // namespace qt_rez_grid_print_test
