@@ -44,9 +44,26 @@ public:
     int DY(int Y) const { return Map().LPtoDPy(Y); }
     TRect DR(const TRect& R) const { return Map().LPtoDP(R); }
     int LW(int W) const { return Map().DPtoLPx(W); }
-    void SetFontHeight(TFont* F, int Height) const { F->SetHeight(-std::max(1, std::abs(DX(Height)))); }
-    int TextW(const std::string& T) const { return LW(C->TextWidth(T)); }
-    int TextH(const std::string& T) const { return LW(C->TextHeight(T)); }
+    void SetFontHeight(TFont* F, int Height)
+    {
+        F->SetHeight(-std::max(1, std::abs(DX(Height))));
+        if (F == C->Font())
+            FontHeight = std::abs(Height);
+    }
+    // Texts are measured at a fixed fine resolution, so that a layout is the
+    // same on a 96 dpi preview and on a 1200 dpi printer.
+    TSize Extent(const std::string& T)
+    {
+        constexpr double Fine = 1200;
+        int Device = C->Font()->Height();
+        C->Font()->SetHeight(-std::max(1, static_cast<int>(std::lround(FontHeight * Fine / 254))));
+        TSize E = C->TextExtent(T);
+        C->Font()->SetHeight(Device);
+        return {static_cast<int>(std::lround(E.cx * 254 / Fine)), static_cast<int>(std::lround(E.cy * 254 / Fine))};
+    }
+    int TextW(const std::string& T) { return Extent(T).cx; }
+    int TextH(const std::string& T) { return Extent(T).cy; }
+    int FontHeight = 35;
 
     bool Drawing() const { return Method == prPrint || Method == prPreview; }
     bool PageInRange() const { return Page + 1 >= G.FPrintPageFrom && Page + 1 <= G.FPrintPageTo; }

@@ -11,8 +11,6 @@
 #include "RezGrid_Settings.h"
 #include "support/PeerTools.h"
 
-namespace qt_rez_grid_print_test {
-
 namespace {
 
 std::string Tool(const std::string& Command)
@@ -338,4 +336,92 @@ TEST(RezGridPrintMeasure, FontHeightsAndRotatedTextPositions)
 
 }
 
-}  // namespace qt_rez_grid_print_test
+namespace {
+
+struct TGray {
+    int W = 0, H = 0;
+    std::vector<unsigned char> Px;
+    bool Dark(int X, int Y) const { return Px[size_t(Y) * W + X] < 128; }
+};
+
+TGray ReadPgm(const std::string& File)
+{
+    std::ifstream in(File, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    TGray g;
+    in >> magic >> g.W >> g.H >> max;
+    in.get();
+    g.Px.resize(size_t(g.W) * g.H);
+    in.read(reinterpret_cast<char*>(g.Px.data()), std::streamsize(g.Px.size()));
+    return g;
+}
+
+TGray FromCanvas(TCanvas& C)
+{
+    TGray g;
+    g.W = C.Size().cx;
+    g.H = C.Size().cy;
+    g.Px.resize(size_t(g.W) * g.H);
+    for (int y = 0; y < g.H; ++y)
+        for (int x = 0; x < g.W; ++x) {
+            TColor c = C.Pixels(x, y);
+            g.Px[size_t(y) * g.W + x] = static_cast<unsigned char>((GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3);
+        }
+    return g;
+}
+
+// Ink bounding box and the rows that are dark across most of its width (border lines).
+struct TInk {
+    TRect Box{1 << 30, 1 << 30, -1, -1};
+    int Lines = 0;
+};
+
+TInk InkOf(const TGray& G)
+{
+    TInk ink;
+    for (int y = 0; y < G.H; ++y)
+        for (int x = 0; x < G.W; ++x)
+            if (G.Dark(x, y)) {
+                ink.Box.Left = std::min(ink.Box.Left, x);
+                ink.Box.Top = std::min(ink.Box.Top, y);
+                ink.Box.Right = std::max(ink.Box.Right, x + 1);
+                ink.Box.Bottom = std::max(ink.Box.Bottom, y + 1);
+            }
+    bool prev = false;
+    for (int y = ink.Box.Top; y < ink.Box.Bottom; ++y) {
+        int dark = 0;
+        for (int x = ink.Box.Left; x < ink.Box.Right; ++x)
+            dark += G.Dark(x, y);
+        bool line = dark > (ink.Box.Right - ink.Box.Left) * 9 / 10;
+        ink.Lines += line && !prev;
+        prev = line;
+    }
+    return ink;
+}
+
+}
+
+TEST_F(QtRezGridPrint, PreviewImageAndRenderedPdfPageAgree)
+{
+    TRezUzevirOraz* G = Table(4, 30);
+    G->Print();
+    ASSERT_EQ(G->PrintPageCount(), 1);
+    Tool("pdftoppm -gray -r 96 -f 1 -l 1 " + peer::Quote(Pdf) + " " + peer::Quote(Dir.File("page")));
+    TInk printed = InkOf(ReadPgm(Dir.File("page-1.pgm")));
+
+    TPrinter* P = Printer();
+    int W = static_cast<int>(std::lround(P->PageWidth() * 96.0 / P->LogPixelsX()));
+    int H = static_cast<int>(std::lround(P->PageHeight() * 96.0 / P->LogPixelsY()));
+    TBitmapCanvas canvas(W, H);
+    G->SetPreviewPage(1);
+    G->PrintPreview(&canvas, TRect(0, 0, W, H));
+    TInk shown = InkOf(FromCanvas(canvas));
+
+    EXPECT_EQ(printed.Lines, 31);   // a border line above every row and below the last
+    EXPECT_EQ(shown.Lines, printed.Lines);
+    EXPECT_NEAR(shown.Box.Right - shown.Box.Left, printed.Box.Right - printed.Box.Left, 2);
+    EXPECT_NEAR(shown.Box.Bottom - shown.Box.Top, printed.Box.Bottom - printed.Box.Top, 2);
+    // Centred columns: equal gaps left and right of the table.
+    EXPECT_NEAR(shown.Box.Left, W - shown.Box.Right, 2);
+}
