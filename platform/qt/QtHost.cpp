@@ -1,4 +1,5 @@
 #include "QtHost.h"
+#include "QtPrinter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -206,6 +207,23 @@ void ProvideRuntimeFolder()
 
 }  // namespace
 
+// The printer writes PDF files; a person names each one in a Save-As dialog.
+static void InstallPdfPrinter()
+{
+    auto printer = std::make_unique<TQtPrinter>();
+    TQtPrinter* p = printer.get();
+    p->Chooser = [p] {
+        TFileDialogRequest request;
+        request.Kind = fdSave;
+        request.Title = p->Title();
+        request.FileName = p->Title().empty() ? std::string() : p->Title() + ".pdf";
+        request.Filter = "PDF|*.pdf";
+        request.DefaultExt = "pdf";
+        return FileDialogService().Execute(request) ? request.FileName : std::string();
+    };
+    SetPrinter(std::move(printer));
+}
+
 void StartQtHost(int& Argc, char** Argv)
 {
     THostState& host = Host();
@@ -235,6 +253,7 @@ void StartQtHost(int& Argc, char** Argv)
     });
     SetMessageBoxService(&host.Boxes);
     SetFileDialogService(&host.Dialogs);
+    InstallPdfPrinter();
     SetClipboardStore(&host.Clipboard);
     SetDesktopLauncher(&host.Launcher);
     SetFileIconService(&host.FileIcons);

@@ -378,7 +378,7 @@ void TQtPrinter::BeginDoc()
         std::remove(FTempName.c_str());
         throw EPrinter("Cannot write the printed document to " + target);
     }
-    FFileName = target;
+    FTarget = target;
     FImpl->Canvas = std::make_unique<TPainterCanvas>(&FImpl->Painter, PageWidth(), PageHeight());
     FPrinting = true;
     FAborted = false;
@@ -393,10 +393,10 @@ void TQtPrinter::EndDoc()
     FImpl->Canvas.reset();
     FImpl->Painter.end();
     std::error_code ec;
-    std::filesystem::rename(FTempName, FFileName, ec);
+    std::filesystem::rename(FTempName, FTarget, ec);
     if (ec) {
         std::filesystem::remove(FTempName, ec);
-        throw EPrinter("Cannot write the printed document to " + FFileName);
+        throw EPrinter("Cannot write the printed document to " + FTarget);
     }
 }
 

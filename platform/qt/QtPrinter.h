@@ -90,6 +90,7 @@ private:
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
     std::string FFileName;
+    std::string FTarget;   // this document's name: FFileName or the chosen one
     std::string FTempName;
     TPrinterOrientation FOrientation = poPortrait;
     bool FPrinting = false;

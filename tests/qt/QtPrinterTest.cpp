@@ -5,12 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Dialogs.h"
 #include "QtPrinter.h"
 #include "QtTestUtil.h"
 #include "SysUtils.h"
 #include "support/PeerTools.h"
-
-namespace qt_printer_test {
 
 namespace {
 
@@ -113,4 +112,31 @@ TEST(MapMode, LometricIsTenthsOfMillimetresUpward)
 
 }
 
-}  // namespace qt_printer_test
+namespace {
+
+using QtHostPrinter = QtHostTest;
+
+TEST_F(QtHostPrinter, APersonNamesTheDocumentInASaveAsDialog)
+{
+    peer::TempDir dir;
+    TScriptedFileDialogs dialogs;
+    TFileDialogService* previous = SetFileDialogService(&dialogs);
+    auto* printer = dynamic_cast<TQtPrinter*>(Printer());
+    ASSERT_NE(printer, nullptr);
+    printer->SetFileName("");
+    printer->SetTitle("見積");
+    dialogs.Script(dir.File("chosen.pdf"));
+    dialogs.Script(dir.File("second.pdf"));   // every job asks again
+    for (int i = 0; i < 2; ++i) {
+        printer->BeginDoc();
+        printer->EndDoc();
+    }
+    SetFileDialogService(previous);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("chosen.pdf")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("second.pdf")));
+    ASSERT_EQ(dialogs.Requests.size(), 2u);
+    EXPECT_EQ(dialogs.Requests[0].Kind, fdSave);
+    EXPECT_EQ(dialogs.Requests[0].FileName, "見積.pdf");
+}
+
+}
