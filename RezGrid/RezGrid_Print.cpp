@@ -80,7 +80,7 @@ public:
     void PrintHeaderFooter();
     std::string PageNumberText() const;
     void DrawPageFrame(int FirstCol, int LastCol, int Y);
-    void StartNewPage();
+    void StartNewPage(bool Announce);
     void PrintRowOfStrip(int Row);
     void Bands();
     std::string CellText(int Col, int Row);
@@ -515,14 +515,15 @@ void TPrintPass::DrawPageFrame(int First, int Last, int Bottom)
             Line(Offset(c), Top, Offset(c), Bottom);
 }
 
-void TPrintPass::StartNewPage()
+// Announce is false at a strip change: the strip's start announces its first page.
+void TPrintPass::StartNewPage(bool Announce)
 {
     int Next = Page + 2;
     if (Next < G.FPrintPageFrom || Next > G.FPrintPageTo)
         return;
     if (Method == prPrint && Page + 1 >= G.FPrintPageFrom && Printer()->Printing())
         Printer()->NewPage();
-    if (Drawing() && G.OnPrintPage)
+    if (Announce && Drawing() && G.OnPrintPage)
         G.OnPrintPage(&G, C, Next, PageWidth, PageHeight);
 }
 
@@ -702,7 +703,7 @@ int TPrintPass::Run()
             // A cancelled job opens no further page.
             if ((Full || NewPage) && Remain && !Cancelled) {
                 DrawPageFrame(FirstCol, LastCol, Y);
-                StartNewPage();
+                StartNewPage(true);
                 ++Page;
                 ++PageInStrip;
                 Bands();
@@ -714,7 +715,7 @@ int TPrintPass::Run()
             DrawPageFrame(FirstCol, LastCol, Y);
         Start = LastCol + 1;
         if (Start <= R.Right && !Cancelled)
-            StartNewPage();
+            StartNewPage(false);
         ++Page;
         ++Strip;
         if (Cancelled)

@@ -425,3 +425,58 @@ TEST_F(QtRezGridPrint, PreviewImageAndRenderedPdfPageAgree)
     // Centred columns: equal gaps left and right of the table.
     EXPECT_NEAR(shown.Box.Left, W - shown.Box.Right, 2);
 }
+
+TEST_F(QtRezGridPrint, HeaderItemsAndPageRangeNumbering)
+{
+    TRezUzevirOraz* G = Table(3, 400);
+    TPrintSettings* S = G->PrintSettings();
+    S->SetDateFormat("yyyy-mm-dd");
+    S->SetPageNr(ppBottomCenter);
+    S->SetPagePrefix("p.");
+    struct Case {
+        TPrintPosition Pos;
+        bool DateFirst;   // later items go in front on the left, behind elsewhere
+    };
+    for (Case k : {Case{ppTopLeft, true}, Case{ppTopRight, false}}) {
+        S->SetTime(k.Pos);
+        S->SetDate(k.Pos);
+        G->OnPrintStart = [](TObject*, int, int& From, int& To) { From = 2, To = 3; };
+        G->Print();
+        int total = G->PrintPageCount();
+        ASSERT_EQ(PdfPages(Pdf), 2);
+        std::string first = PageText(Pdf, 1);
+        std::string date = FormatDateTime("yyyy-mm-dd", Now()), time = FormatDateTime("hh:nn", Now());
+        size_t d = first.find(date), t = first.find(time.substr(0, 3));
+        ASSERT_NE(d, std::string::npos) << first;
+        ASSERT_NE(t, std::string::npos);
+        EXPECT_EQ(k.DateFirst, d < t);
+        EXPECT_TRUE(Has(first, "p. 2/")) << first;   // numbered within the whole job
+        EXPECT_TRUE(Has(PageText(Pdf, 2), "p. 3/"));
+        EXPECT_GE(total, 3);
+    }
+}
+
+TEST_F(QtRezGridPrint, NarrowScreenColumnsEndInAnEllipsis)
+{
+    TRezUzevirOraz* G = Table(2, 3);
+    G->SetCellEx(1, 1, "abcdefghijklmnopqrstuvwxyz");
+    G->SetColWidths(1, 40);
+    G->PrintSettings()->SetNoAutoSize(true);
+    G->Print();
+    std::string text = PageText(Pdf, 1);
+    EXPECT_FALSE(Has(text, "abcdefghijklmnopqrstuvwxyz"));
+    EXPECT_TRUE(Has(text, "…") || Has(text, "...")) << text;
+}
+
+TEST_F(QtRezGridPrint, EveryPageIsAnnouncedOnceWithItsOwnNumber)
+{
+    TRezUzevirOraz* G = Table(40, 150);
+    std::vector<int> announced;
+    G->OnPrintPage = [&](TObject*, TCanvas*, int Page, int, int) { announced.push_back(Page); };
+    G->Print();
+    std::vector<int> expected(G->PrintPageCount());
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = int(i) + 1;
+    EXPECT_GT(expected.size(), 3u);
+    EXPECT_EQ(announced, expected);
+}
