@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 #include "Graphics_Qt.h"
 #include "SysUtils.h"
@@ -363,6 +364,10 @@ void TQtPrinter::BeginDoc()
     if (FPrinting)
         throw EPrinter("Printing in progress");
     std::string target = FFileName;
+    // A job aborted and started again (a count of pages first, then the
+    // pages asked for) keeps the name its person chose.
+    if (target.empty())
+        target = std::exchange(FAbortedChoice, std::string());
     if (target.empty() && Chooser)
         target = Chooser();
     if (target.empty())
@@ -416,6 +421,8 @@ void TQtPrinter::Abort()
         return;
     FPrinting = false;
     FAborted = true;
+    if (FFileName.empty())
+        FAbortedChoice = FTarget;
     FImpl->Canvas.reset();
     FImpl->Painter.end();
     std::error_code ec;

@@ -92,6 +92,7 @@ private:
     std::string FFileName;
     std::string FTarget;   // this document's name: FFileName or the chosen one
     std::string FTempName;
+    std::string FAbortedChoice;
     TPrinterOrientation FOrientation = poPortrait;
     bool FPrinting = false;
     bool FAborted = false;

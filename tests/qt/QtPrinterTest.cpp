@@ -131,10 +131,18 @@ TEST_F(QtHostPrinter, APersonNamesTheDocumentInASaveAsDialog)
         printer->BeginDoc();
         printer->EndDoc();
     }
+    // Aborted and begun again: the same document, asked for once.
+    dialogs.Script(dir.File("third.pdf"));
+    printer->BeginDoc();
+    printer->Abort();
+    printer->BeginDoc();
+    printer->EndDoc();
+    EXPECT_EQ(dialogs.Requests.size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("third.pdf")));
     SetFileDialogService(previous);
     EXPECT_TRUE(std::filesystem::exists(dir.File("chosen.pdf")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("second.pdf")));
-    ASSERT_EQ(dialogs.Requests.size(), 2u);
+    ASSERT_EQ(dialogs.Requests.size(), 3u);
     EXPECT_EQ(dialogs.Requests[0].Kind, fdSave);
     EXPECT_EQ(dialogs.Requests[0].FileName, "見積.pdf");
 }
