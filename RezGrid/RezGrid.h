@@ -2302,6 +2302,7 @@ private:
     int FPrintDpi = 96;
     int FPrintMapMode = MM_TEXT;
     friend class TPrintPass;
+    friend class TPrintMapping;
     void PrivatePrintRect(const TGridRect& Range, bool SelectedOnly);
     void PrivatePrintPreviewRect(TCanvas* Canvas, const TRect& Rect, const TGridRect& Range, bool SelectedOnly);
     int FZoom = 0;   // font size step of the zoom

@@ -739,6 +739,27 @@ namespace {
 TGridRect Whole(TRezUzevirOraz& G) { return TGridRect{0, 0, G.ColCount() - 1, G.RowCount() - 1}; }
 }
 
+// The 0.1 mm mapping of a canvas of Dpi dots per inch for one job; the
+// previous mapping comes back however the job ends.
+class TPrintMapping {
+public:
+    TPrintMapping(TRezUzevirOraz& G, int Dpi) : G(G), Mode(G.FPrintMapMode), SavedDpi(G.FPrintDpi)
+    {
+        G.FPrintMapMode = MM_LOMETRIC;
+        G.FPrintDpi = Dpi;
+    }
+    ~TPrintMapping()
+    {
+        G.FPrintMapMode = Mode;
+        G.FPrintDpi = SavedDpi;
+        G.FPrintScale = 1.0;
+    }
+
+private:
+    TRezUzevirOraz& G;
+    int Mode, SavedDpi;
+};
+
 void TRezUzevirOraz::Print() { PrivatePrintRect(Whole(*this), false); }
 void TRezUzevirOraz::PrintSelection() { PrivatePrintRect(Selection(), false); }
 void TRezUzevirOraz::PrintRect(const TGridRect& R) { PrivatePrintRect(R, false); }
@@ -756,39 +777,31 @@ void TRezUzevirOraz::PrivatePrintRect(const TGridRect& Range, bool SelectedOnly)
                          RoundEven(P->PageHeight() * 254.0 / P->LogPixelsY()));
     P->SetTitle(FPrintSettings->JobName());
     P->BeginDoc();
-    int SavedMode = FPrintMapMode, SavedDpi = FPrintDpi;
-    auto Restore = [&] {
-        FPrintMapMode = SavedMode;
-        FPrintDpi = SavedDpi;
-        FPrintScale = 1.0;
-    };
-    try {
-        FPrintDpi = P->LogPixelsX();
-        FPrintMapMode = MM_LOMETRIC;
-        int Count = BuildPages(P->Canvas(), prCalcPrint, -1, SelectedOnly);
-        FPrintPageFrom = 1;
-        FPrintPageTo = Count;
-        FPrintPageCount = Count;
-        if (OnPrintStart) {
-            P->Abort();
-            OnPrintStart(this, Count, FPrintPageFrom, FPrintPageTo);
-            if (FPrintPageFrom == 0 || FPrintPageTo == 0 || FPrintPageTo < FPrintPageFrom) {
-                Restore();
-                ExportNotification(esExportDone, -1);
-                return;
+    {
+        TPrintMapping Mapping(*this, P->LogPixelsX());
+        try {
+            int Count = BuildPages(P->Canvas(), prCalcPrint, -1, SelectedOnly);
+            FPrintPageFrom = 1;
+            FPrintPageTo = Count;
+            FPrintPageCount = Count;
+            if (OnPrintStart) {
+                P->Abort();
+                OnPrintStart(this, Count, FPrintPageFrom, FPrintPageTo);
+                if (FPrintPageFrom == 0 || FPrintPageTo == 0 || FPrintPageTo < FPrintPageFrom) {
+                    ExportNotification(esExportDone, -1);
+                    return;
+                }
+                P->BeginDoc();
             }
-            P->BeginDoc();
+            FPrintPageCount = FPrintPageTo;
+            BuildPages(P->Canvas(), prPrint, Count, SelectedOnly);
+        } catch (...) {
+            // No half-written document under the output name.
+            if (P->Printing())
+                P->Abort();
+            throw;
         }
-        FPrintPageCount = FPrintPageTo;
-        BuildPages(P->Canvas(), prPrint, Count, SelectedOnly);
-    } catch (...) {
-        // No half-written document under the output name.
-        if (P->Printing())
-            P->Abort();
-        Restore();
-        throw;
     }
-    Restore();
     P->EndDoc();
     ExportNotification(esExportDone, -1);
 }
@@ -819,11 +832,9 @@ void TRezUzevirOraz::PrivatePrintPreviewRect(TCanvas* Canvas, const TRect& Rect,
 {
     ExportNotification(esExportStart, -1);
     FPrintRect = Range;
-    int SavedMode = FPrintMapMode, SavedDpi = FPrintDpi;
-    FPrintMapMode = MM_LOMETRIC;
-    FPrintDpi = PreviewPixelsPerInch;
-    FPreviewRect = Rect;
-    try {
+    {
+        TPrintMapping Mapping(*this, PreviewPixelsPerInch);
+        FPreviewRect = Rect;
         int Count = BuildPages(Canvas, prCalcPreview, -1, SelectedOnly);
         FPrintPageCount = Count;
         int From = 1, To = Count;
@@ -833,13 +844,7 @@ void TRezUzevirOraz::PrivatePrintPreviewRect(TCanvas* Canvas, const TRect& Rect,
             FPreviewRect = Rect;
             BuildPages(Canvas, prPreview, Count, SelectedOnly);
         }
-    } catch (...) {
-        FPrintMapMode = SavedMode;
-        FPrintDpi = SavedDpi;
-        throw;
     }
-    FPrintMapMode = SavedMode;
-    FPrintDpi = SavedDpi;
     ExportNotification(esExportDone, -1);
 }
 
@@ -850,18 +855,8 @@ void TRezUzevirOraz::PrintDrawRect(TCanvas* Canvas, const TRect& Rect, const TGr
     FPrintRect = R;
     FPreviewRect = Rect;
     FPrintPageFrom = FPrintPageTo = FPrintPageCount = 1;
-    int SavedMode = FPrintMapMode, SavedDpi = FPrintDpi;
-    FPrintMapMode = MM_LOMETRIC;
-    FPrintDpi = PreviewPixelsPerInch;
-    try {
-        BuildPages(Canvas, prPrint, 1, false);
-    } catch (...) {
-        FPrintMapMode = SavedMode;
-        FPrintDpi = SavedDpi;
-        throw;
-    }
-    FPrintMapMode = SavedMode;
-    FPrintDpi = SavedDpi;
+    TPrintMapping Mapping(*this, PreviewPixelsPerInch);
+    BuildPages(Canvas, prPrint, 1, false);
 }
 
 // ---- Measuring --------------------------------------------------------------------------------------
