@@ -11,6 +11,8 @@
 #include "SysUtils.h"
 #include "support/PeerTools.h"
 
+namespace qt_printer_test {
+
 namespace {
 
 // The host first: it owns the application object the printer needs.
@@ -148,3 +150,5 @@ TEST_F(QtHostPrinter, APersonNamesTheDocumentInASaveAsDialog)
 }
 
 }
+
+}  // namespace qt_printer_test

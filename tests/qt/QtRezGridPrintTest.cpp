@@ -11,6 +11,8 @@
 #include "RezGrid_Settings.h"
 #include "support/PeerTools.h"
 
+namespace qt_rez_grid_print_test {
+
 namespace {
 
 std::string Tool(const std::string& Command)
@@ -480,3 +482,5 @@ TEST_F(QtRezGridPrint, EveryPageIsAnnouncedOnceWithItsOwnNumber)
     EXPECT_GT(expected.size(), 3u);
     EXPECT_EQ(announced, expected);
 }
+
+}  // namespace qt_rez_grid_print_test
