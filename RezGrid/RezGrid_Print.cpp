@@ -3,8 +3,12 @@
 #include <cmath>
 #include <ctime>
 
+#include "CellGraphic.h"
+#include "ComCtrls.h"
 #include "Reveduz.h"
 #include "RezGrid.h"
+#include "RezObj.h"
+#include "Zezedozo.h"
 #include "RezGrid_Settings.h"
 #include "SysUtils.h"
 #include "Windows.h"
@@ -66,6 +70,8 @@ public:
     int FontHeight = 35;
 
     bool Drawing() const { return Method == prPrint || Method == prPreview; }
+    // Device x of a line whose ink ends at the page's right edge.
+    int EdgeLine() const { return DevicePageRight - std::max(1, C->Pen()->Width()) / 2 - 1; }
     bool PageInRange() const { return Page + 1 >= G.FPrintPageFrom && Page + 1 <= G.FPrintPageTo; }
     bool Draws() const { return Drawing() && PageInRange(); }
 
@@ -76,6 +82,11 @@ public:
     int PrintRowHeight(int Row);
     int PrintPageCells(int Y, int FirstCol, int LastCol, int Row);
     void PrintCellText(int Col, int Row, const TRect& R, int Pitch);
+    TPoint GraphicSize(int RealCol, int Row);
+    TRect PlaceGraphic(int RealCol, int Row, const std::string& Text, TAlignment HA, const TRect& Cell, TRect& Box);
+    void PrintGraphic(int RealCol, int Row, const TRect& Cell, const TRect& Where);
+    TPoint MeasureHTML(const std::string& T, int Box);
+    void DrawHTML(const std::string& T, const TRect& Box);
     void PrintCellBorders(int Col, int Row, TRect R, int Pitch);
     void PrintHeaderFooter();
     std::string PageNumberText() const;
@@ -99,12 +110,211 @@ public:
     double PixelToPrint = 254.0 / 96;
     int Spacing = 20, TextHeight = 0, Pad = 0, HeaderLine = 0, FooterLine = 0;
     int PageWidth = 0, PageHeight = 0;
+    int DevicePageRight = 0;   // the page's right edge on the canvas, exact to the device pixel
     double Scale = 1.0;
     int Page = 0, FirstCol = 0, LastCol = 0, Strip = 0, PageInStrip = 0;
     bool MultiStrip = false, RepeatCols = false, Cancelled = false;
     int FixedColsWidth = 0, Y = 0, HeaderHeight = 0, FooterHeight = 0;
     int CachedRow = -1, CachedHeight = 0;
 };
+
+// The cell's graphic in print units; none unless graphics print.
+TPoint TPrintPass::GraphicSize(int RealCol, int Row)
+{
+    if (!S.PrintGraphics() || !G.GetCellGraphic(RealCol, Row))
+        return TPoint(0, 0);
+    TPoint P = G.GetPrintGraphicSize(RealCol, Row, 1.0);
+    return TPoint(RoundEven(P.X * PixelToPrint), RoundEven(P.Y * PixelToPrint));
+}
+
+// Markup is laid out on the device and its extent brought back to print units.
+TPoint TPrintPass::MeasureHTML(const std::string& T, int Box)
+{
+    THTMLDrawArgs A;
+    A.Canvas = C;
+    A.Text = T;
+    A.Bounds = TRect(0, 0, Box == 65535 ? Box : DX(Box), 65535);
+    A.Images = G.GridImages();
+    A.PictureContainer = G.PictureContainer();
+    A.MeasureOnly = true;
+    A.Printing = true;
+    A.PrintScale = G.FPrintDpi / 96.0;
+    HTMLDrawEx(A);
+    return TPoint(LW(A.TextWidth), LW(A.TextHeight));
+}
+
+void TPrintPass::DrawHTML(const std::string& T, const TRect& Box)
+{
+    THTMLDrawArgs A;
+    A.Canvas = C;
+    A.Text = T;
+    A.Bounds = DR(Box);
+    A.HitX = A.Bounds.Left;
+    A.HitY = A.Bounds.Top;
+    A.Images = G.GridImages();
+    A.PictureContainer = G.PictureContainer();
+    A.Printing = true;
+    A.PrintScale = G.FPrintDpi / 96.0;
+    HTMLDrawEx(A);
+}
+
+// The graphic's rectangle in the cell (print units, y upward); Box, the text's
+// room, gives way to it.
+TRect TPrintPass::PlaceGraphic(int RC, int Row, const std::string& Text, TAlignment HA, const TRect& Cell, TRect& Box)
+{
+    TCellGraphic* Gr = G.GetCellGraphic(RC, Row);
+    TPoint Sz = GraphicSize(RC, Row);
+    int W = Sz.X, H = Sz.Y;
+    int L = Cell.Left, T = Cell.Top, Rt = Cell.Right, B = Cell.Bottom;
+    TRect GR(L, T, L + W, T - H);
+    switch (Gr->CellHAlign) {
+    case haLeft:
+    case haBeforeText:
+        GR.Left = L + RoundEven(PixelToPrint);
+        GR.Right = GR.Left + W;
+        Box.Left = GR.Right;
+        break;
+    case haRight:
+    case haAfterText:
+        GR.Right = Box.Right;
+        GR.Left = GR.Right - W;
+        Box.Right = GR.Left;
+        break;
+    case haCenter:
+        GR.Left = L + (Rt - L - W) / 2;
+        GR.Right = GR.Left + W;
+        break;
+    case haFull:
+        GR.Left = Box.Left;
+        GR.Right = Box.Right;
+        break;
+    }
+    switch (Gr->CellVAlign) {
+    case vaTop:
+        GR.Top = T;
+        GR.Bottom = T - H;
+        break;
+    case vaBottom:
+        GR.Bottom = B;
+        GR.Top = B + H;
+        break;
+    case vaCenter:
+        GR.Top = T - (T - B - H) / 2;
+        GR.Bottom = GR.Top - H;
+        break;
+    case vaUnderText:
+        GR.Bottom = B;
+        GR.Top = B + H;
+        Box.Bottom = GR.Top;
+        break;
+    case vaAboveText:
+        GR.Top = T;
+        GR.Bottom = T - H;
+        Box.Top = GR.Bottom;
+        break;
+    case vaFull:
+        GR.Top = T;
+        GR.Bottom = B;
+        break;
+    }
+    bool Check = Gr->CellType == ctCheckBox || Gr->CellType == ctDataCheckBox || Gr->CellType == ctVirtCheckBox ||
+                 Gr->CellType == ctRowCheckBox;
+    if (Check && Text.empty()) {
+        if (HA == taRightJustify)
+            GR.Left = Rt - RoundEven(PixelToPrint) - W;
+        else if (HA == taCenter)
+            GR.Left = L + (Rt - L - W) / 2;
+        GR.Right = GR.Left + W;
+    }
+    return GR;
+}
+
+// The cell's graphic through the painters of the screen, on device rectangles.
+void TPrintPass::PrintGraphic(int RC, int Row, const TRect& Cell, const TRect& Where)
+{
+    TCellGraphic* Gr = G.GetCellGraphic(RC, Row);
+    TRect D = DR(Where);
+    double DeviceScale = G.FPrintDpi / 96.0;
+    auto* Images = dynamic_cast<TImageList*>(G.GridImages());
+    // Images are drawn at screen size on the cell's colour, then stretched.
+    auto Stretched = [&](const std::vector<int>& Indexes, bool Across) {
+        if (!Images || Indexes.empty())
+            return;
+        int N = int(Indexes.size());
+        TBitmap B(Across ? Images->Width() * N : Images->Width(), Across ? Images->Height() : Images->Height() * N);
+        B.Canvas()->Brush()->SetColor(C->Brush()->Color() == clNone ? clWhite : C->Brush()->Color());
+        B.Canvas()->FillRect(TRect(0, 0, B.Width(), B.Height()));
+        for (int i = 0; i < N; ++i)
+            if (Indexes[i] >= 0 && Indexes[i] < Images->Count())
+                Images->Draw(B.Canvas(), Across ? i * Images->Width() : 0, Across ? 0 : i * Images->Height(), Indexes[i]);
+        PrintBitmap(C, D, &B);
+    };
+    switch (Gr->CellType) {
+    case ctCheckBox:
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+    case ctRowCheckBox: {
+        bool Enabled = true;
+        G.GetCellReadOnly(RC, Row, Enabled);
+        bool Checked = Gr->CellType == ctCheckBox || Gr->CellType == ctRowCheckBox
+                           ? Gr->CellBoolean
+                           : G.GetCellEx(RC, Row) == G.GetCheckTrue(RC, Row);
+        G.DrawCellCheckBox(C, D, Checked, Enabled, G.ControlLook()->ControlStyle());
+        break;
+    }
+    case ctRadio: {
+        bool Enabled = true;
+        G.GetCellReadOnly(RC, Row, Enabled);
+        TStrings* Items = G.GetRadioStrings(RC, Row);
+        int Num = Items ? Items->Count() : Gr->CellAngle;
+        G.DrawRadio(C, DR(Cell), Num, Gr->CellIndex, Gr->CellBoolean, !Enabled, Items, false, RC, Row,
+                    G.ControlLook()->ControlStyle(), DeviceScale, false);
+        break;
+    }
+    case ctBitmap:
+        if (auto* Bmp = dynamic_cast<TBitmap*>(Gr->CellObject()); Bmp && !Bmp->Empty())
+            PrintBitmap(C, D, Bmp);
+        break;
+    case ctPicture:
+        if (const auto* Pic = dynamic_cast<const TPicture*>(Gr->CellObject()); Pic && Pic->Graphic())
+            C->StretchDraw(D, Pic->Graphic());
+        break;
+    case ctFilePicture:
+        if (const auto* Pic = dynamic_cast<const TFilePicture*>(Gr->CellObject()))
+            Pic->DrawPicture(C, D);
+        break;
+    case ctIcon:
+        if (Gr->CellIcon())
+            C->StretchDraw(D, Gr->CellIcon());
+        break;
+    case ctImageList: Stretched({Gr->CellIndex}, true); break;
+    case ctDataImage: {
+        int V = 0;
+        if (TryStrToInt(G.GetCellEx(RC, Row), V))
+            Stretched({V + Gr->CellIndex}, true);
+        break;
+    }
+    case ctImages:
+        if (const auto* List = dynamic_cast<const TIntList*>(Gr->CellObject())) {
+            std::vector<int> Indexes;
+            for (int i = 0; i < List->Count(); ++i)
+                Indexes.push_back(List->GetInteger(i));
+            Stretched(Indexes, Gr->CellBoolean);
+        }
+        break;
+    case ctProgress: {
+        double V = 0;
+        TryStrToFloat(G.GetCellEx(RC, Row), V);
+        const TControlLook& CL = *G.ControlLook();
+        DrawProgressLin(C, DR(Cell), Gr->CellColor, Gr->CellTextColor, Gr->CellColorTo, Gr->CellTextColorTo, V,
+                        Gr->CellErrFrom, Gr->CellErrLen, RoundEven(CL.ProgressMarginX() * DeviceScale),
+                        RoundEven(CL.ProgressMarginY() * DeviceScale), Gr->CellText, CL.ProgressBorderColor(), false);
+        break;
+    }
+    case ctProgressPie: DrawProgressPie(C, D, Gr->CellColor, Gr->CellAngle, true); break;
+    default: break;
+    }
+}
 
 // The cell's print font (at its print height), brush and alignments.
 void TPrintPass::CellLook(int RealCol, int Row, TAlignment& HA, TVAlignment& VA, bool& WW)
@@ -157,15 +367,17 @@ TPoint TPrintPass::MeasurePrintCell(int RealCol, int Row)
     CellLook(RealCol, Row, HA, VA, WW);
     int Angle = 0;
     bool Rotated = G.IsRotated(RealCol, Row, Angle);
-    TPoint Graphic(0, 0);
-    if (S.PrintGraphics() && G.GetCellGraphic(RealCol, Row)) {
-        TPoint P = G.GetPrintGraphicSize(RealCol, Row, 1.0);
-        Graphic = TPoint(RoundEven(P.X * PixelToPrint), RoundEven(P.Y * PixelToPrint));
-    }
+    TPoint Graphic = GraphicSize(RealCol, Row);
+    TTextType Kind = TextType(T, G.EnableHTML());
+    int ColumnBox = S.NoAutoSize() ? RoundEven((G.ColWidths(G.RemapColInv(RealCol)) + 12) * PixelToPrint) : 65535;
+    if (Kind == ttRTF)
+        T = RtfToPlainText(T);
     if (T.empty())
         T = "gh";
     TPoint Size;
-    if (WW && S.NoAutoSize() && !Rotated) {
+    if (Kind == ttHTML) {
+        Size = MeasureHTML(T, ColumnBox);
+    } else if (WW && S.NoAutoSize() && !Rotated) {
         int Box = G.CellExt(RealCol, Row).X > 1 ? 65535 : Width(RealCol);
         TRect R(0, 0, DX(Box), 0);
         C->DrawText(T, R, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
@@ -258,7 +470,9 @@ void TPrintPass::PrintCellText(int Col, int Row, const TRect& R, int Pitch)
     C->Brush()->SetColor(clWhite);
     C->Brush()->SetStyle(bsSolid);
     CellLook(RC, Row, HA, VA, WW);
-    std::string T = CellText(RC, Row);
+    TCellGraphic* Graphic = S.PrintGraphics() ? G.GetCellGraphic(RC, Row) : nullptr;
+    std::string T = Graphic && Graphic->CellType == ctDataCheckBox ? std::string() : CellText(RC, Row);
+    TTextType Kind = TextType(T, G.EnableHTML());
 
     TRect D = DR(R);
     if (C->Brush()->Style() != bsClear && C->Brush()->Color() != clWhite) {
@@ -269,7 +483,14 @@ void TPrintPass::PrintCellText(int Col, int Row, const TRect& R, int Pitch)
         C->Rectangle(D);
         C->Pen()->Assign(&Saved);
     }
+    TColor CellBrush = C->Brush()->Color();
     C->Brush()->SetStyle(bsClear);
+    TRect Box = R, GraphicRect;
+    if (Graphic) {
+        if (Graphic->CellType == ctRadio)
+            T.clear();
+        GraphicRect = PlaceGraphic(RC, Row, T, HA, R, Box);
+    }
     int LineH = TextH("gh") + S.RowSpacing();
     LineH += LineH / 8;
     int Angle = 0;
@@ -277,8 +498,12 @@ void TPrintPass::PrintCellText(int Col, int Row, const TRect& R, int Pitch)
     if (Rotated)
         C->Font()->SetOrientation(-10 * Angle);
     int Lines = LinesInText(T, G.Multilinecells());
-    if (WW && S.NoAutoSize() && !Rotated) {
-        TRect Box = R;
+    if (T.empty()) {
+    } else if (Kind == ttHTML) {
+        DrawHTML(T, Box);
+    } else if (Kind == ttRTF) {
+        G.RTFPaint(RC, Row, C, DR(Box));
+    } else if (WW && S.NoAutoSize() && !Rotated) {
         Box.Left += RoundEven(2 * PixelToPrint);
         unsigned Fmt = DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX;
         if (HA == taRightJustify) {
@@ -295,11 +520,10 @@ void TPrintPass::PrintCellText(int Col, int Row, const TRect& R, int Pitch)
         C->DrawText(T, DB, Fmt);
     } else if (Lines <= 1) {
         if (Rotated) {
-            TRect Box = D;
-            G.CalcTextPos(Box, Angle, T, HA, VA);
-            C->TextRect(D, Box.Left, Box.Top, T);
+            TRect At = DR(Box);
+            G.CalcTextPos(At, Angle, T, HA, VA);
+            C->TextRect(D, At.Left, At.Top, T);
         } else {
-            TRect Box = R;
             unsigned Fmt = DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONTROL;
             if (S.NoAutoSize())
                 Fmt |= DT_END_ELLIPSIS;
@@ -324,15 +548,20 @@ void TPrintPass::PrintCellText(int Col, int Row, const TRect& R, int Pitch)
                 Start = Pitch - Lines * Step;
         }
         std::string Rest = T, Line;
-        int Ly = R.Top - Start;
+        int Ly = Box.Top - Start;
         do {
             GetNextLine(Rest, G.Multilinecells(), Line);
             int W = TextW(Line);
-            int X = HA == taRightJustify ? R.Right - 4 - W : HA == taCenter ? R.Left + (R.Right - R.Left - W) / 2
-                                                                             : R.Left + 4;
+            int X = HA == taRightJustify ? Box.Right - 4 - W
+                    : HA == taCenter     ? Box.Left + (Box.Right - Box.Left - W) / 2
+                                         : Box.Left + 4;
             C->TextRect(D, DX(X), DY(Ly), Line);
             Ly -= Step;
         } while (!Rest.empty());
+    }
+    if (Graphic) {
+        C->Brush()->SetColor(CellBrush);
+        PrintGraphic(RC, Row, R, GraphicRect);
     }
     if (G.OnCustomCellDraw)
         G.OnCustomCellDraw(&G, C, RC, Row, TGridDrawState(), D, true);
@@ -375,25 +604,29 @@ void TPrintPass::PrintCellBorders(int Col, int Row, TRect R, int Pitch)
         B >> cbBottom;
     }
     int StripRight = Offset(LastCol + 1);
-    if (R.Right > PageWidth)
-        R.Right = StripRight;
     int PenW = LW(C->Pen()->Width());
+    // A column wider than the page is cut at the page's edge: its right line
+    // ends on the sheet's last device pixel.
+    bool Cut = R.Right > PageWidth;
+    if (Cut)
+        R.Right = StripRight;
+    int Right = Cut ? EdgeLine() : DX(R.Right);
     if (B.Contains(cbLeft)) {
         C->MoveTo(DX(R.Left), DY(R.Top));
         C->LineTo(DX(R.Left), DY(R.Bottom));
     }
     if (B.Contains(cbRight)) {
-        int X = Col == G.ColCount() - 1 ? R.Right : R.Right - PenW;
-        C->MoveTo(DX(X), DY(R.Top));
-        C->LineTo(DX(X), DY(R.Bottom));
+        int X = Cut ? Right : DX(Col == G.ColCount() - 1 ? R.Right : R.Right - PenW);
+        C->MoveTo(X, DY(R.Top));
+        C->LineTo(X, DY(R.Bottom));
     }
     if (B.Contains(cbTop)) {
         C->MoveTo(DX(R.Left), DY(R.Top));
-        C->LineTo(DX(R.Right), DY(R.Top));
+        C->LineTo(Right, DY(R.Top));
     }
     if (B.Contains(cbBottom)) {
         C->MoveTo(DX(R.Left), DY(R.Bottom));
-        C->LineTo(DX(R.Right), DY(R.Bottom));
+        C->LineTo(Right, DY(R.Bottom));
     }
     C->Pen()->Assign(&Saved);
 }
@@ -497,10 +730,12 @@ void TPrintPass::DrawPageFrame(int First, int Last, int Bottom)
     Bottom += Pad / 2;
     int Left = RepeatCols ? Offset(0) : Offset(First);
     int Right = Offset(Last + 1);
+    bool Cut = Right > PageWidth;
     TPrintBorders PB = S.Borders();
+    auto XD = [&](int X) { return Cut && X == Right ? EdgeLine() : DX(X); };
     auto Line = [&](int X1, int Y1, int X2, int Y2) {
-        C->MoveTo(DX(X1), DY(Y1));
-        C->LineTo(DX(X2), DY(Y2));
+        C->MoveTo(XD(X1), DY(Y1));
+        C->LineTo(XD(X2), DY(Y2));
     };
     if (PB == pbAround || PB == pbAroundVertical || PB == pbAroundHorizontal) {
         Line(Left, Top, Right, Top);
@@ -579,6 +814,7 @@ int TPrintPass::Run()
         TRect Clip = Map().DPtoLP(C->ClipRect());
         PageWidth = Clip.Right - Clip.Left;
         PageHeight = Clip.Bottom;
+        DevicePageRight = C->ClipRect().Right;
         break;
     }
     case prCalcPrint:
@@ -586,6 +822,7 @@ int TPrintPass::Run()
         PageHeight = -G.FPreviewRect.Bottom - G.FPreviewRect.Top;
         break;
     default:
+        DevicePageRight = G.FPreviewRect.Right;
         G.FPreviewRect = Map().DPtoLP(G.FPreviewRect);
         PageWidth = G.FPreviewRect.Right - G.FPreviewRect.Left;
         PageHeight = G.FPreviewRect.Bottom - G.FPreviewRect.Top;
@@ -860,17 +1097,6 @@ void TRezUzevirOraz::PrintDrawRect(TCanvas* Canvas, const TRect& Rect, const TGr
 }
 
 // ---- Measuring --------------------------------------------------------------------------------------
-
-int TRezUzevirOraz::MaxLinesInGrid()
-{
-    if (!FMultilinecells || ColCount() == 0 || RowCount() == 0)
-        return 1;
-    int Result = 1;
-    for (int r = 0; r < RowCount(); ++r)
-        for (int c = 0; c < ColCount(); ++c)
-            Result = std::max(Result, LinesInText(GetCellEx(RemapCol(c), r), true));
-    return Result;
-}
 
 int TRezUzevirOraz::MapFontHeight(int Size) const { return -RoundEven(Size * 254.0 / 72 * FPrintScale); }
 

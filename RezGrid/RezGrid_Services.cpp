@@ -44,8 +44,19 @@ int TRezUzevirOraz::MaxCharsInCol(int ACol) {
     return static_cast<int>(Result);
 }
 
+// Lines of the tallest cell of the row, over the visible columns; 1 unless
+// cells are multi-line.
 int TRezUzevirOraz::MaxLinesInRow(int ARow) {
     int Result = 1;
-    for (int c = 0; c < ColCount(); ++c) Result = std::max(Result, LinesInText(GetCellEx(c, ARow), true));
+    if (!FMultilinecells) return Result;
+    for (int c = 0; c < ColCount(); ++c)
+        Result = std::max(Result, LinesInText(GetCellEx(RemapCol(c), ARow), FMultilinecells));
+    return Result;
+}
+
+int TRezUzevirOraz::MaxLinesInGrid() {
+    int Result = 1;
+    if (!FMultilinecells || ColCount() == 0) return Result;
+    for (int r = 0; r < RowCount(); ++r) Result = std::max(Result, MaxLinesInRow(r));
     return Result;
 }

@@ -2,6 +2,8 @@
 // pages, texts and lines; layout edge cases through the preview's counting.
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <tuple>
 #include <memory>
 
 #include "Graphics_Qt.h"
@@ -481,6 +483,169 @@ TEST_F(QtRezGridPrint, EveryPageIsAnnouncedOnceWithItsOwnNumber)
         expected[i] = int(i) + 1;
     EXPECT_GT(expected.size(), 3u);
     EXPECT_EQ(announced, expected);
+}
+
+TEST_F(QtRezGridPrint, MarkupAndRichTextPrintTheirTextWithoutTags)
+{
+    TRezUzevirOraz* G = Table(3, 4);
+    G->SetEnableHTML(true);
+    G->SetCellEx(1, 1, "<b>太字</b>の行");
+    G->SetCellEx(1, 2, "{\\rtf1\\ansi{\\fonttbl{\\f0 IPAGothic;}}\\f0 \\b Duct\\b0  flow\\par\n}");
+    G->Print();
+    std::string text = PageText(Pdf, 1);
+    EXPECT_TRUE(Has(text, "太字")) << text;
+    EXPECT_TRUE(Has(text, "の行"));
+    EXPECT_TRUE(Has(text, "Duct"));
+    EXPECT_TRUE(Has(text, "flow"));
+    for (const char* raw : {"<b>", "</b>", "rtf1", "fonttbl"})
+        EXPECT_FALSE(Has(text, raw)) << raw;
+    // Markup is measured as its shown text: no wider than the tags alone would make it.
+    EXPECT_LT(G->GetPrintColWidth(1), 200);
+}
+
+TEST_F(QtRezGridPrint, CellGraphicsPrintOnlyWhenAsked)
+{
+    auto Dark = [](TCanvas& C) {
+        int n = 0;
+        for (int y = 0; y < C.Size().cy; ++y)
+            for (int x = 0; x < C.Size().cx; ++x) {
+                TColor c = C.Pixels(x, y);
+                n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+            }
+        return n;
+    };
+    TBitmap black(16, 16);
+    black.Canvas()->Brush()->SetColor(clBlack);
+    black.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    struct Case {
+        const char* Kind;
+        std::function<void(TRezUzevirOraz*)> Add;
+        int MinInk;   // device pixels the graphic adds at 96 dpi
+    };
+    const Case cases[] = {
+        {"check box", [](TRezUzevirOraz* G) { G->AddCheckBox(1, 2, true, false); }, 10},
+        {"progress", [](TRezUzevirOraz* G) { G->SetCellEx(1, 2, "60"); G->AddProgress(1, 2, clNavy, clWhite); }, 40},
+        {"bitmap", [&](TRezUzevirOraz* G) { G->AddBitmap(1, 2, &black, false, haLeft, vaTop); }, 150},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Kind);
+        TRezUzevirOraz* G = Table(3, 4);
+        G->SetCellEx(1, 2, "");
+        k.Add(G);
+        int ink[2] = {0, 0};
+        for (bool graphics : {false, true}) {
+            G->PrintSettings()->SetPrintGraphics(graphics);
+            TBitmapCanvas canvas(794, 1123);
+            G->PrintPreview(&canvas, TRect(0, 0, 794, 1123));
+            ink[graphics] = Dark(canvas);
+        }
+        EXPECT_GE(ink[1] - ink[0], k.MinInk) << ink[0] << " " << ink[1];
+        delete G;
+    }
+}
+
+TEST_F(QtRezGridPrint, MaxLinesCountTheShownColumns)
+{
+    TRezUzevirOraz* G = Table(3, 3);
+    G->SetCellEx(2, 1, "a\r\nb\r\nc");
+    G->SetCellEx(0, 2, "a\r\nb");
+    struct Case {
+        bool Multiline, HideTall;
+        int Row1, Grid;
+    };
+    for (Case k : {Case{false, false, 1, 1}, Case{true, false, 3, 3}, Case{true, true, 1, 2}}) {
+        SCOPED_TRACE(testing::Message() << k.Multiline << k.HideTall);
+        G->SetMultilinecells(k.Multiline);
+        if (k.HideTall)
+            G->HideColumn(2);
+        EXPECT_EQ(G->MaxLinesInRow(1), k.Row1);
+        EXPECT_EQ(G->MaxLinesInRow(0), 1);   // a row without line breaks
+        EXPECT_EQ(G->MaxLinesInGrid(), k.Grid);
+    }
+}
+
+TEST_F(QtRezGridPrint, AColumnWiderThanThePageEndsAtThePageEdge)
+{
+    TRezUzevirOraz* G = Table(2, 3);
+    G->SetCellEx(1, 1, std::string(300, 'W'));
+    TPrintSettings* S = G->PrintSettings();
+    S->SetBorders(pbSingle);
+    S->SetCentered(false);
+    S->SetLeftSize(100);   // the left line a known 10 mm into the printable area
+    G->Print();
+    ASSERT_EQ(G->PrintPageCount(), 2);   // the wide column takes a strip of its own
+    // The table's rows of page 2 at the printer's own resolution.
+    Tool("pdftoppm -gray -r 96 -f 2 -l 2 " + peer::Quote(Pdf) + " " + peer::Quote(Dir.File("wide")));
+    TInk rough = InkOf(ReadPgm(Dir.File("wide-2.pgm")));
+    TPrinter* P = Printer();
+    const int Dpi = P->LogPixelsX();
+    int top = rough.Box.Top * Dpi / 96 + 40, height = (rough.Box.Bottom - rough.Box.Top) * Dpi / 96 - 80;
+    Tool("pdftoppm -gray -r " + std::to_string(Dpi) + " -f 2 -l 2 -y " + std::to_string(top) + " -H " +
+         std::to_string(height) + " -W 100000 " + peer::Quote(Pdf) + " " + peer::Quote(Dir.File("fine")));
+    TGray page = ReadPgm(Dir.File("fine-2.pgm"));
+    ASSERT_GT(page.H, 100);
+    // Vertical lines: device columns dark in nearly every row of the band.
+    std::vector<int> lines;
+    for (int x = 0; x < page.W; ++x) {
+        int dark = 0;
+        for (int y = 0; y < page.H; ++y)
+            dark += page.Dark(x, y);
+        if (dark > page.H * 95 / 100)
+            lines.push_back(x);
+    }
+    ASSERT_GE(lines.size(), 2u);
+    size_t run = 0;
+    while (run + 1 < lines.size() && lines[run + 1] == lines[run] + 1)
+        ++run;
+    double leftLine = (lines[0] + lines[run] + 1) / 2.0;
+    double printableLeft = leftLine - std::lround(100 * Dpi / 254.0);
+    double printableRight = printableLeft + P->PageWidth();
+    EXPECT_NEAR(lines.back() + 1, printableRight, 1.0);
+}
+
+TEST_F(QtRezGridPrint, AMergedCellReachingBelowThePageIsCutToOneRow)
+{
+    const int W = 794, H = 400;
+    auto Page1 = [&](bool Merge, int& LastRow) {
+        TRezUzevirOraz* G = Table(2, 40);
+        G->PrintSettings()->SetBorders(pbSingle);
+        G->OnPrintPageDone = [&](TObject*, TCanvas*, int Row, int, int Page, int, int) {
+            if (Page == 1)
+                LastRow = Row;
+        };
+        if (Merge)
+            G->MergeCells(1, LastRow - 1, 1, 4);
+        G->SetPreviewPage(1);
+        TBitmapCanvas canvas(W, H);
+        G->PrintPreview(&canvas, TRect(0, 0, W, H));
+        TGray g = FromCanvas(canvas);
+        int left = static_cast<int>(std::lround(G->GetPrintColOffset(1) * 96.0 / 254));
+        int right = static_cast<int>(std::lround(G->GetPrintColOffset(2) * 96.0 / 254));
+        delete G;
+        return std::make_tuple(g, left, right);
+    };
+    int last = 0;
+    auto [plain, left, right] = Page1(false, last);
+    ASSERT_GT(last, 3);
+    int lastPlain = last;
+    auto [cut, l2, r2] = Page1(true, last);
+    EXPECT_EQ(last, lastPlain);   // the page breaks where it did
+    TInk a = InkOf(plain), b = InkOf(cut);
+    EXPECT_NEAR(b.Box.Bottom, a.Box.Bottom, 1);   // no longer than one row
+    // The plain last row has a bottom line across the column; the cut cell has none.
+    auto LineAcross = [&](const TGray& g, int y) {
+        int dark = 0;
+        for (int x = left + 3; x < right - 3; ++x)
+            dark += g.Dark(x, y);
+        return dark > (right - left - 6) * 9 / 10;
+    };
+    bool plainLine = false, cutLine = false;
+    for (int y = a.Box.Bottom - 3; y < a.Box.Bottom; ++y) {
+        plainLine |= LineAcross(plain, y);
+        cutLine |= LineAcross(cut, y);
+    }
+    EXPECT_TRUE(plainLine);
+    EXPECT_FALSE(cutLine);
 }
 
 }  // namespace qt_rez_grid_print_test
