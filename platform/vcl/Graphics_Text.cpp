@@ -11,6 +11,7 @@
 
 #include "CodePage.h"
 #include "Graphics_Qt.h"
+#include "SysUtils.h"
 
 // ---- Font engine -------------------------------------------------------------------------
 
@@ -55,6 +56,10 @@ namespace {
 QFont BaseFont(const TFont& Font)
 {
     QFont f(QString::fromStdString(SubstituteFontName(Font.Name())));
+    // Arial's metric twin keeps Western texts as wide as documents expect;
+    // Japanese characters fall back to IPA Gothic, as do systems without it.
+    if (AnsiSameText(Font.Name(), "Arial"))
+        f.setFamilies({QStringLiteral("Liberation Sans"), f.family()});
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     f.setHintingPreference(QFont::PreferFullHinting);
     f.setBold(Font.Style().Contains(fsBold));
