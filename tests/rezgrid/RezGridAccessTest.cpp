@@ -420,13 +420,15 @@ TEST(RezGridAccess, VersionTextAndPrintColumnRange) {
     EXPECT_EQ(G.GetVersion(), "2.5.3.1");
     G.SetVersion("9.9.9.9");
     EXPECT_EQ(G.Version(), "2.5.3.1");
-    EXPECT_EQ(G.GetPrintColWidth(511), 0);
-    for (int Bad : {-1, 512}) {
-        EXPECT_THROW(G.GetPrintColWidth(Bad), EZozUruvIrado) << Bad;
-        EXPECT_THROW(G.GetPrintColOffset(Bad), EZozUruvIrado) << Bad;
+    // Columns past any layout answer 0, however many the grid has; negative ones are refused.
+    for (int Col : {511, 512, 5000}) {
+        EXPECT_EQ(G.GetPrintColWidth(Col), 0) << Col;
+        EXPECT_EQ(G.GetPrintColOffset(Col), 0) << Col;
     }
+    EXPECT_THROW(G.GetPrintColWidth(-1), EZozUruvIrado);
+    EXPECT_THROW(G.GetPrintColOffset(-1), EZozUruvIrado);
     try {
-        G.GetPrintColOffset(512);
+        G.GetPrintColOffset(-1);
     } catch (const EZozUruvIrado& E) {
         EXPECT_EQ(E.Message(), "Columns is not in valid range");
     }

@@ -252,10 +252,15 @@ TEST(RezGridStats, AutoSizeRowsAndCellsFollowTheText) {
     F.SetSize(12);
     G->SetFont(&F);
     G->SetWordWrap(false);
+    G->SetMultilinecells(true);
     G->SetCellEx(1, 2, "one\r\ntwo");
     G->AutoSizeRows(false, 0);
     EXPECT_EQ(G->RowHeights(1), 18);
     EXPECT_EQ(G->RowHeights(2), 36);
+    // Without multi-line cells the line break does not count.
+    G->SetMultilinecells(false);
+    G->AutoSizeRows(false, 0);
+    EXPECT_EQ(G->RowHeights(2), 18);
 }
 
 TEST(RezGridStats, AutoSizeCellsOnlyGrows) {
