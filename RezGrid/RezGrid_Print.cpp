@@ -499,6 +499,7 @@ void TPrintPass::PrintCellText(int Col, int Row, const TRect& R, int Pitch)
         C->Font()->SetOrientation(-10 * Angle);
     int Lines = LinesInText(T, G.Multilinecells());
     if (T.empty()) {
+        // a radio group or a data check box: its graphic alone
     } else if (Kind == ttHTML) {
         DrawHTML(T, Box);
     } else if (Kind == ttRTF) {
