@@ -13,6 +13,8 @@
 #include "QtHost.h"
 #include "QtPeer.h"
 
+namespace form_under_xvfb_test {
+
 namespace {
 
 // Takes the characters typed while focused and shows them.
@@ -134,6 +136,8 @@ TEST(QtHostUnderXvfb, FormTypedClickedAndSaved)
     EXPECT_NE(shot.pixel(onFace) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+}  // namespace form_under_xvfb_test
+
 int main(int argc, char** argv)
 {
     // Without an X server there is nothing to show: skipped.
@@ -144,3 +148,4 @@ int main(int argc, char** argv)
     StartQtHost(argc, argv);
     return RUN_ALL_TESTS();
 }
+

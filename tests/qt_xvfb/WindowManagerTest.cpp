@@ -30,6 +30,8 @@
 #include "QtServices.h"
 #include "StdCtrls.h"
 
+namespace window_manager_test {
+
 extern char** environ;
 
 namespace {
@@ -270,3 +272,5 @@ TEST(QtDialogsUnderXvfb, TheFolderBrowserOpensAtTheFolderItIsGiven)
 }
 
 }  // namespace
+
+}  // namespace window_manager_test

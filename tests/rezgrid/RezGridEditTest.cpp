@@ -16,6 +16,8 @@
 #include "SysUtils.h"
 #include "Windows.h"
 
+namespace rez_grid_edit_test {
+
 namespace {
 
 class TEditGrid : public TRezUzevirOraz {
@@ -443,3 +445,5 @@ TEST_F(Edit, EditOnDblClickOnlyTurnsEditingOffAfterTheEdit) {
     EXPECT_FALSE(G->Options().Contains(goEditing));
     EXPECT_EQ(std::count(Log.begin(), Log.end(), std::string("EditCellDone 3,1")), 1);
 }
+
+}  // namespace rez_grid_edit_test
