@@ -30,9 +30,9 @@
 #include "QtServices.h"
 #include "StdCtrls.h"
 
-namespace window_manager_test {
-
 extern char** environ;
+
+namespace window_manager_test {
 
 namespace {
 
