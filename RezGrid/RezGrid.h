@@ -954,6 +954,17 @@ public:
     virtual void ColHeaderChanged(TObject* Sender);
     virtual void RowHeaderChanged(TObject* Sender);
     void SetLookupItems(TStrings* Value);
+    // Typing in an editor completes from its items, then from LookupItems;
+    // with LookupHistory a text left behind joins the items.
+    bool Lookup() const { return FLookup; }
+    void SetLookup(bool Value) { FLookup = Value; }
+    bool LookupCaseSensitive() const { return FLookupCaseSensitive; }
+    void SetLookupCaseSensitive(bool Value) { FLookupCaseSensitive = Value; }
+    bool LookupHistory() const { return FLookupHistory; }
+    void SetLookupHistory(bool Value) { FLookupHistory = Value; }
+    // The legacy wheel driver's message, 0 while none is registered.
+    UINT WheelMessage() const { return FWheelMsg; }
+    void RegisterWheelMessage(UINT Value) { FWheelMsg = Value; }
     void SetFixedFont(const TFont* Value);
 
     // Items of the combo editor, and the one it selects when it opens.
@@ -1330,6 +1341,7 @@ public:
     TFloatFormatEvent OnGetFloatFormat;
     TCheckBoxClickEvent OnCheckBoxClick;
     TComboChangeEvent OnComboChange;
+    TEditChangeEvent OnEditChange;
     TEditCellDoneEvent OnEditCellDone;
     TCellChangingEvent OnCellChanging;
 
@@ -2053,7 +2065,8 @@ protected:
     bool FIsVista = true;
     bool FIsComCtl6 = true;
     int FWheelScrollLines = 3;
-    UINT FWheelMsg = 522;
+    UINT FWheelMsg = 0;
+    bool FLookup = false, FLookupCaseSensitive = false, FLookupHistory = false;
 
     int FUpdateCount = 0;
     // ---- Window messages and the states they read (RezGrid_Display.cpp)
@@ -2524,6 +2537,8 @@ protected:
     TGridUniEditBtn* FGridUniEditBtn = nullptr;
     TEditLink* FEditLink = nullptr;
     friend class TEditLink;
+    friend class TGridCombo;
+    friend class TGridUniCombo;
     // The edit link's opening over the cell R (display column) and its close.
     void ShowLinkEditor(int ACol, int ARow, const TRect& R, TColor CellColor, TFont* CellFont, const std::string& S);
     void OpenLinkEditor(TEditLink* L, int ARow, int RC, const TRect& R, TColor CellColor, TFont* CellFont,

@@ -118,10 +118,7 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
         C->SetFlat(FlatLook(FLook));
         C->SetEtched(FlatLook(FLook));
         if (FNavigation->AutoComboDropSize()) {
-            int Widest = 0;
-            for (int i = 0; i < C->Items()->Count(); ++i)
-                Widest = std::max(Widest, Canvas()->TextWidth(C->Items()->Strings(i)) + 8);
-            if (Widest > W) C->Perform(CB_SETDROPPEDWIDTH, WPARAM(Widest), 0);
+            C->SizeDropDownWidth();
         } else if (C->DropWidth() > 0) {
             C->Perform(CB_SETDROPPEDWIDTH, WPARAM(C->DropWidth()), 0);
         }
@@ -411,7 +408,10 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
         C->SetEtched(FlatLook(FLook));
         C->SetFocus();
         if (FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) C->SetDroppedDown(true);
-        if (C->DropWidth() > 0) C->Perform(CB_SETDROPPEDWIDTH, WPARAM(C->DropWidth()), 0);
+        if (FNavigation->AutoComboDropSize())
+            C->SizeDropDownWidth();
+        else if (C->DropWidth() > 0)
+            C->Perform(CB_SETDROPPEDWIDTH, WPARAM(C->DropWidth()), 0);
         FEditControl = C;
         break;
     }
