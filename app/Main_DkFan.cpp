@@ -35,6 +35,7 @@ void TForm1::BuildDkFanPage()
     for (int c = 0; c < 14; ++c)
         dk->SetCellEx(c, 0, headers[c]);
     dk->OnCanEditCell = GuardedEvent(this, &TForm1::RezUzevirOraz12CanEditCell);
+    dk->MouseActions()->SetDirectComboDrop(true);   // the list opens with the editor
     dk->OnGetEditorType = GuardedEvent(this, &TForm1::RezUzevirOraz12GetEditorType);
     dk->OnCellValidate = GuardedEvent(this, &TForm1::RezUzevirOraz12CellValidate);
     dk->OnEditCellDone = GuardedEvent(this, &TForm1::RezUzevirOraz12EditCellDone);

@@ -91,6 +91,7 @@ void TForm1::BuildDuctPage()
     duct->OnCanEditCell = [this, guard](TObject* S, int R, int C, bool& E) {
         guard([&] { RezUzevirOraz8CanEditCell(S, R, C, E); });
     };
+    duct->MouseActions()->SetDirectComboDrop(true);   // the list opens with the editor
     duct->OnGetEditorType = [this, guard](TObject* S, int C, int R, TEditorType& E) {
         guard([&] { RezUzevirOraz8GetEditorType(S, C, R, E); });
     };

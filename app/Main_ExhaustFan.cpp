@@ -84,6 +84,7 @@ void TForm1::BuildExhaustFanPage()
     TRezUzevirOraz* fans = RezUzevirOraz10;
     fans->OnClickCell = GuardedEvent(this, &TForm1::RezUzevirOraz10ClickCell);
     fans->OnCanEditCell = GuardedEvent(this, &TForm1::RezUzevirOraz10CanEditCell);
+    fans->MouseActions()->SetDirectComboDrop(true);   // the list opens with the editor
     fans->OnGetEditorType = GuardedEvent(this, &TForm1::RezUzevirOraz10GetEditorType);
     fans->OnCellValidate = GuardedEvent(this, &TForm1::RezUzevirOraz10CellValidate);
     fans->OnSetEditText = GuardedEvent(this, &TForm1::RezUzevirOraz10SetEditText);

@@ -65,6 +65,7 @@ void TForm1::BuildHousePage()
     rooms->OnCanEditCell = [this, guard](TObject* S, int R, int C, bool& E) {
         guard([&] { RezUzevirOraz3CanEditCell(S, R, C, E); });
     };
+    rooms->MouseActions()->SetDirectComboDrop(true);   // the list opens with the editor
     rooms->OnGetEditorType = [this, guard](TObject* S, int C, int R, TEditorType& E) {
         guard([&] { RezUzevirOraz3GetEditorType(S, C, R, E); });
     };

@@ -143,6 +143,7 @@ void TForm1::BuildLocalPartsPage()
         for (int k = 0; k < 5; ++k)
             parts->SetCellEx(0, 1 + 2 * k, (wide ? places150 : places100)[k]);
     }
+    RezUzevirOraz13->MouseActions()->SetDirectComboDrop(true);   // the list opens with the editor
     RezUzevirOraz13->OnGetEditorType = GuardedEvent(this, &TForm1::RezUzevirOraz13GetEditorType);
     RezUzevirOraz13->OnCanEditCell = GuardedEvent(this, &TForm1::RezUzevirOraz13CanEditCell);
     RezUzevirOraz13->OnCellValidate = GuardedEvent(this, &TForm1::RezUzevirOraz13CellValidate);
@@ -150,6 +151,7 @@ void TForm1::BuildLocalPartsPage()
     RezUzevirOraz13->OnSetEditText = GuardedEvent(this, &TForm1::RezUzevirOraz13SetEditText);
     RezUzevirOraz13->OnComboCloseUp = GuardedEvent(this, &TForm1::RezUzevirOraz13ComboCloseUp);
     RezUzevirOraz13->OnCellChanging = GuardedEvent(this, &TForm1::RezUzevirOraz13CellChanging);
+    RezUzevirOraz14->MouseActions()->SetDirectComboDrop(true);   // the list opens with the editor
     RezUzevirOraz14->OnGetEditorType = GuardedEvent(this, &TForm1::RezUzevirOraz14GetEditorType);
     RezUzevirOraz14->OnCanEditCell = GuardedEvent(this, &TForm1::RezUzevirOraz14CanEditCell);
     RezUzevirOraz14->OnCellValidate = GuardedEvent(this, &TForm1::RezUzevirOraz14CellValidate);

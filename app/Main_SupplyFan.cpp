@@ -108,6 +108,7 @@ void TForm1::BuildSupplyFanPage()
     for (int c = 0; c < 10; ++c)
         if (*headers[c])  // column 7 lies under the merged "運転設定"
             fans->SetCellEx(c, 0, headers[c]);
+    fans->MouseActions()->SetDirectComboDrop(true);   // the list opens with the editor
     fans->OnGetEditorType = GuardedEvent(this, &TForm1::RezUzevirOraz5GetEditorType);
     fans->OnCanEditCell = GuardedEvent(this, &TForm1::RezUzevirOraz5CanEditCell);
     fans->OnCellValidate = GuardedEvent(this, &TForm1::RezUzevirOraz5CellValidate);

@@ -47,6 +47,7 @@ void TForm1::BuildSupplyInletPage()
     const char* const headers[] = {"階", "居室名", "容積(m3)", "使用するフード", "使用する給気口", "設置台数", "床面積"};
     for (int c = 0; c < 7; ++c)
         inlets->SetCellEx(c, 0, headers[c]);
+    inlets->MouseActions()->SetDirectComboDrop(true);   // the list opens with the editor
     inlets->OnGetEditorType = GuardedEvent(this, &TForm1::RezUzevirOraz6GetEditorType);
     inlets->OnCanEditCell = GuardedEvent(this, &TForm1::RezUzevirOraz6CanEditCell);
     inlets->OnCellValidate = GuardedEvent(this, &TForm1::RezUzevirOraz6CellValidate);

@@ -58,6 +58,7 @@ void TForm1::BuildSupplyRemovalPage()
         removal->SetColWidths(c, widths[c]);
     }
     removal->OnCanEditCell = GuardedEvent(this, &TForm1::RezUzevirOraz11CanEditCell);
+    removal->MouseActions()->SetDirectComboDrop(true);   // the list opens with the editor
     removal->OnGetEditorType = GuardedEvent(this, &TForm1::RezUzevirOraz11GetEditorType);
     removal->OnGetFloatFormat = GuardedEvent(this, &TForm1::RezUzevirOraz11GetFloatFormat);
     removal->OnCellValidate = GuardedEvent(this, &TForm1::RezUzevirOraz11CellValidate);

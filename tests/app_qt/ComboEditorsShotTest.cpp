@@ -1,0 +1,150 @@
+// The room table's combo editor on the real main window: a click on a room
+// name cell drops the room list, a room is chosen and Enter ends the edit
+// through the page's validation; the screen with the list open is saved.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "ComObj.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Main.h"
+#include "QtHost.h"
+#include "QtPeer.h"
+#include "RezGrid.h"
+#include "Windows.h"
+#include "XlsAutomation.h"
+#include "support/PeerTools.h"
+
+namespace combo_editors_shot_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        while (DeliverPostedMessage()) {
+        }
+        QTest::qWait(20);
+    }
+}
+
+// A click in the middle of a cell of the table, as the user gives it.
+void ClickCell(TRezUzevirOraz* Table, int Col, int Row) {
+    QWidget* W = ClientWidgetOf(Table);
+    ASSERT_NE(W, nullptr);
+    const TRect R = Table->CellRect(Col, Row);
+    QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
+    Settle();
+}
+
+int Colours(const QImage& Image) {
+    std::set<QRgb> Seen;
+    for (int y = 0; y < Image.height(); y += 2)
+        for (int x = 0; x < Image.width(); x += 2) Seen.insert(Image.pixel(x, y));
+    return int(Seen.size());
+}
+
+}  // namespace
+
+TEST(ComboEditorsShot, ARoomNameIsChosenFromTheDroppedList) {
+    StartQtHost();
+    RegisterXlsAutomationServer();
+    SetOleServersAbsent(false);
+    TScriptedMessageBoxes boxes;
+    TMessageBoxService* previousBoxes = SetMessageBoxService(&boxes);
+    peer::TempDir dir;
+    const std::string sample = std::string(WENDOLAX_SAMPLE_STAGING);
+    fs::copy_file(sample + "/Wendolax.ini", dir.File("Wendolax.ini"));
+    fs::create_directories(dir.File("MasterData"));
+    fs::copy_file(sample + "/MasterData/Wendolax_Master.xls", dir.File("MasterData/Wendolax_Master.xls"));
+    TForm1::SetProgramFolder(dir.Path());
+
+    std::unique_ptr<TForm1> form(NewForm<TForm1>(nullptr));
+    TForm1* f = form.get();
+    f->Show();
+    QWidget* window = WindowWidgetOf(f);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    f->FStepHistory.Clear();
+    f->FStepHistory.Add("顧客情報");
+    f->FStepHistory.Add("住宅情報");
+    f->UpdateStepButtons();
+    f->TabSheet1->SetTabVisible(false);
+    f->InitHouseStep(true);
+    Settle();
+    ASSERT_GE(f->FRoomNameList.IndexOf("洋室1"), 0);
+
+    TRezUzevirOraz* rooms = f->RezUzevirOraz3;
+    rooms->SetCellEx(0, 1, "2階");
+    std::vector<std::string> validated;
+    const TCellValidateEvent pageValidate = rooms->OnCellValidate;
+    rooms->OnCellValidate = [&](TObject* S, int C, int R, std::string& V, bool& Ok) {
+        validated.push_back(std::to_string(C) + "," + std::to_string(R) + " " + V);
+        pageValidate(S, C, R, V, Ok);
+    };
+
+    ClickCell(rooms, 1, 1);
+    if (!rooms->GridCombo()->Visible()) ClickCell(rooms, 1, 1);   // the first click made it current
+    TGridCombo* combo = rooms->GridCombo();
+    ASSERT_TRUE(combo->Visible()) << rooms->Col() << "," << rooms->Row() << " shown " << rooms->EditControlShown()
+                                  << " focus " << rooms->Focused() << " vis " << rooms->Visible();
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->Width(), rooms->CellRect(1, 1).Width() - rooms->GridLineWidth());
+    const int index = combo->Items()->IndexOf("洋室1");
+    ASSERT_GE(index, 0);
+
+    // The screen with the list open.
+    QTest::qWait(200);
+    Settle();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    fs::create_directories(WENDOLAX_APP_QT_OUTPUT);
+    const std::string shot = std::string(WENDOLAX_APP_QT_OUTPUT) + "/house_room_list_open.png";
+    ASSERT_TRUE(screen.save(QString::fromStdString(shot)));
+    if (QGuiApplication::platformName() == "xcb") EXPECT_GE(Colours(screen), 8);
+
+    // The item picked in the open list with the keyboard, as the user does.
+    QComboBox* native = qobject_cast<QComboBox*>(WindowWidgetOf(combo));
+    if (!native) native = WindowWidgetOf(combo)->findChild<QComboBox*>();
+    ASSERT_NE(native, nullptr);
+    ASSERT_TRUE(native->view()->isVisible());
+    native->view()->setCurrentIndex(native->model()->index(index, 0));
+    QTest::keyClick(native->view(), Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), "洋室1");
+    // Enter as the combo's window receives it.
+    combo->Perform(WM_KEYDOWN, VK_RETURN, 0);
+    combo->Perform(WM_CHAR, 13, 0);
+    combo->Perform(WM_KEYUP, VK_RETURN, 0);
+    Settle();
+
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_EQ(rooms->GetCellEx(1, 1), "洋室1");
+    EXPECT_EQ(validated, (std::vector<std::string>{"1,1 洋室1"}));
+    // The page's Enter moves down the column.
+    EXPECT_EQ(rooms->Col(), 1);
+    EXPECT_EQ(rooms->Row(), 2);
+    EXPECT_TRUE(boxes.Shown.empty());
+
+    form.reset();
+    TForm1::SetProgramFolder("");
+    SetMessageBoxService(previousBoxes);
+}
+
+}  // namespace combo_editors_shot_test
