@@ -221,7 +221,8 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     const bool Selected = FEdits == Edit && G->SelectCell(G->Col(), G->Row());
     const bool Reopened = FEdits != Edit;
     if (Key == VK_RETURN && !Reopened && Selected) {
-        G->AdvanceFromLink(!Shift.Contains(ssShift));
+        // Always: the link's Enter moves on whatever AdvanceOnEnter says.
+        G->AdvanceEdit(G->Col(), G->Row(), true, true, !Shift.Contains(ssShift), false, true);
         Key = 0;
     } else if (Reopened || !Selected) {
         if (!Reopened) {
@@ -317,5 +318,3 @@ void TRezUzevirOraz::HideLinkEditor(int ACol, int ARow) {
     }
     L->RestoreWinProc();
 }
-
-void TRezUzevirOraz::AdvanceFromLink(bool Forward) { (void)Forward; }

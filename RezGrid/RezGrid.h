@@ -2544,7 +2544,6 @@ protected:
     void OpenLinkEditor(TEditLink* L, int ARow, int RC, const TRect& R, TColor CellColor, TFont* CellFont,
                         const std::string& S);
     void HideLinkEditor(int ACol, int ARow);
-    void AdvanceFromLink(bool Forward);
     bool FEditStarted = false;
     // A validation runs: no editor opens meanwhile.
     bool FValidating = false;

@@ -125,10 +125,12 @@ TEST(EditLinkUnderXvfb, APopupLinkEditorAndAnHTMLCellHintShowOverTheTable) {
     EXPECT_NE(Typed.find("123"), std::string::npos);
     QTest::keyClick(EditWidget, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_FALSE(Grid->EditControlShown());
     EXPECT_EQ(Grid->Cells(2, 3), Typed);
+    EXPECT_EQ(Grid->Col(), 3);   // Enter moved on
     EXPECT_TRUE(QTest::qWaitFor([&] { return Link->Edit == nullptr; }, 3000));   // freed after its key
     EXPECT_FALSE(PopupWindow->isVisible());
+
+    Grid->HideInplaceEdit();
 
     // The cell's markup as its hint, drawn by the HTML hint window at the cell.
     Grid->SetHintShowCells(true);

@@ -208,6 +208,25 @@ TEST_F(Link, KeysGoToTheGridUnlessTheLinkWantsThem) {
     }
 }
 
+TEST_F(Link, EnterMovesOnEvenWithoutAdvanceOnEnterAndShiftEnterGoesBack) {
+    ASSERT_FALSE(G->Navigation()->AdvanceOnEnter());
+    struct Case {
+        TShiftState Shift;
+        int Col;
+    };
+    for (const Case& C : {Case{{}, 3}, Case{TShiftState{ssShift}, 1}}) {
+        SCOPED_TRACE(C.Col);
+        Open(2, 2);
+        L->Edit->SetText("entered");
+        EXPECT_EQ(Press(VK_RETURN, C.Shift), 0);
+        EXPECT_EQ(G->Cells(2, 2), "entered");
+        EXPECT_EQ(G->Col(), C.Col);
+        EXPECT_EQ(G->Row(), 2);
+        G->HideInplaceEdit();
+        G->SetCells(2, 2, "v2");
+    }
+}
+
 TEST_F(Link, ArrowsAndTabMoveTheCurrentCellAsTheyDoInTheGrid) {
     Open(2, 2);
     Press(VK_DOWN);
@@ -313,7 +332,8 @@ TEST_F(Link, EnterInThePopupEndsTheEditAndFreesTheEditorAfterTheKey) {
     ASSERT_TRUE(L->Edit->Focused());
     L->Edit->SetText("typed");
     L->Edit->Perform(WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_FALSE(G->EditControlShown());
+    EXPECT_EQ(G->Col(), 3);   // moved on to the next cell
+    EXPECT_NE(G->EditorType(), edCustom);
     EXPECT_FALSE(L->PopupForm()->Visible());
     EXPECT_EQ(G->Cells(2, 2), "typed");
     Flush();
