@@ -112,6 +112,7 @@ private:
 };
 
 class TRezUzevirOraz;
+class TGridDropTarget;
 class TRichEdit;
 class TRezUzevirOrazCheck;
 
@@ -1685,6 +1686,21 @@ public:
     virtual void RevokeDropTarget();
     virtual void SetDropRTF(bool Value);
 
+    // ---- Drag and drop onto the table and out of it (RezGrid_DragDrop.cpp).
+    TOleDragDropEvent OnOleDrop;
+    TOleDragOverEvent OnOleDragOver;
+    TOleDropColEvent OnOleDropCol;
+    TOleDropFileEvent OnOleDropFile;
+    TOleDropURLEvent OnOleDropURL;
+    TOleDroppedEvent OnOleDropped;
+    // Kept alive by one reference of the table's own; registered while active.
+    TGridDropTarget* FOleDropTarget = nullptr;
+    bool FOleDropTargetActive = false;
+    // The cells being dragged out of this table.
+    TGridRect FOleDragRect{-1, -1, -1, -1};
+    // The drop target's accept flags from DragDropSettings.
+    void CopyOleAcceptSettings();
+
     // ---- Scroll bars, proportional thumbs and scroll hints (RezGrid_Scroll.cpp).
     // The flat bars of the common controls, bound by name: a missing entry
     // point leaves the standard bars.
@@ -2154,6 +2170,8 @@ private:
 
 private:
     friend class TFloatingFooter;
+    friend class TGridDropTarget;
+    friend class TGridDropSource;
     friend class TFooterPanel;
     friend class TControlLook;
 

@@ -115,3 +115,13 @@ using TRowDisjunctSelectedEvent = std::function<void(TObject* Sender, int ARow)>
 using TWideEllipsClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, std::u16string& S)>;
 using TCellChangingEvent =
     std::function<void(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow)>;
+// Drag and drop onto the table (RezGrid_DragDrop.cpp).
+using TOleDragDropEvent =
+    std::function<void(TObject* Sender, int ARow, int ACol, const std::string& Data, bool& Allow)>;
+using TOleDragOverEvent = std::function<void(TObject* Sender, int ARow, int ACol, bool& Allow)>;
+using TOleDropColEvent = std::function<void(TObject* Sender, int ARow, int ACol, int DropCol)>;
+using TOleDropFileEvent =
+    std::function<void(TObject* Sender, int ARow, int ACol, const std::string& FileName, bool& Allow)>;
+using TOleDropURLEvent =
+    std::function<void(TObject* Sender, int ARow, int ACol, const std::string& URL, bool& Allow)>;
+using TOleDroppedEvent = std::function<void(TObject* Sender, const TGridRect& ARect)>;

@@ -9,12 +9,6 @@
 
 void TRezUzevirOraz::UpdateColHeaders() {}
 
-// ---- Features --------------------------------------------------------------------------------
-
-void TRezUzevirOraz::RegisterDropTarget() {}
-void TRezUzevirOraz::RevokeDropTarget() {}
-void TRezUzevirOraz::SetDropRTF(bool) {}
-
 // ---- Drag source, markup controls, fixed-cell editor -----------------------------
 
 int TRezUzevirOraz::StartColDoDragDrop(int, int, int& Effect) {

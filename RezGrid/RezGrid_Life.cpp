@@ -1,6 +1,7 @@
 // TRezUzevirOraz: creation, streaming in, copying, window life and
 // destruction.
 #include "RezGrid.h"
+#include "RezGrid_DragDrop.h"
 
 #include "VezUvudeDA.h"
 #include "VozIDOZ.h"
@@ -141,6 +142,13 @@ TRezUzevirOraz::~TRezUzevirOraz() {
     }
     BalloonDone();
     DestroyToolTip();
+    RevokeDropTarget();
+    if (FOleDropTarget) {
+        // A drag in progress may still hold the target.
+        FOleDropTarget->Detach();
+        FOleDropTarget->Release();
+        FOleDropTarget = nullptr;
+    }
     // A store that cannot be written must not end the program while a table goes away.
     if (FColumnSize->Save()) {
         try {
@@ -181,6 +189,7 @@ void TRezUzevirOraz::OnNavigationChanged(TObject*) {}
 
 void TRezUzevirOraz::Loaded() {
     TBaseGrid::Loaded();
+    CopyOleAcceptSettings();
     FOldCursor = Cursor();
     ColHeaderChanged(FColumnHeaders.get());
     RowHeaderChanged(FRowHeaders.get());

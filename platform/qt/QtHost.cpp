@@ -17,6 +17,7 @@
 #include "Classes.h"
 #include "CommCtrl.h"
 #include "QtPeer.h"
+#include "QtDragDrop.h"
 #include "QtMenus.h"
 #include "QtStdPeers.h"
 #include "QtServices.h"
@@ -260,6 +261,7 @@ void StartQtHost(int& Argc, char** Argv)
     SetToolTipIconSource(QtToolTipIcon);
     Screen->OnCursorChange = ShowScreenCursor;
     InstallQtPopupMenus(true);
+    InstallQtDragDrop(true);
     SetMessageBeepSound([](UINT) { QApplication::beep(); });
     if (Screen->Cursor() != crDefault)
         ShowScreenCursor(Screen->Cursor());
@@ -284,6 +286,7 @@ void StopQtHost()
     WakeMainThread = nullptr;
     SetWindowPeerFactory(nullptr);
     InstallQtPopupMenus(false);
+    InstallQtDragDrop(false);
     SetMessageBeepSound(nullptr);
     if (&MessageBoxService() == &host.Boxes)
         SetMessageBoxService(nullptr);

@@ -1,0 +1,154 @@
+// The table's drag and drop on the platform side: a drop target and a drop
+// source whose virtual operations the table overrides, the data object of an
+// outgoing drag, a reader of incoming data objects, and the drag routines.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Classes.h"
+#include "Controls.h"
+#include "DragDrop.h"
+
+enum TDropFormat { dfText, dfFile, dfCol, dfRTF, dfURL };
+using TDropFormats = Set<TDropFormat, dfText, dfURL>;
+
+// CF_RTF, CF_GRIDCOL, CF_URL are registered at the table unit's start (RezGrid.h).
+void SetRTFAware(bool Value);
+bool RTFAware();
+
+// Copy with Ctrl, else move when the source allows it.
+int StandardEffect(TShiftState Shift, int Allowed);
+
+// Reads an incoming data object: which formats it lists, and their data.
+class TEnumFormats {
+public:
+    explicit TEnumFormats(IDataObject* DataObject);
+    ~TEnumFormats();
+    TEnumFormats(const TEnumFormats&) = delete;
+    TEnumFormats& operator=(const TEnumFormats&) = delete;
+
+    void SetDataObject(IDataObject* Value);
+    bool Reset();
+    bool Next();
+    bool HasFormat(CLIPFORMAT cf);
+    // The current format's data in the given medium; nullptr without it.
+    // The caller frees the block.
+    HGLOBAL Handle(int Tymed);
+    HGLOBAL GlobalHandle() { return Handle(TYMED_HGLOBAL); }
+    int SomeInt(CLIPFORMAT cf);
+    std::string SomeText(CLIPFORMAT cf);
+    // The names of a DROPFILES block at the current format.
+    bool SomeFiles(TStringList*& List);
+
+    bool HasText() { return HasFormat(1); }
+    bool HasFile() { return HasFormat(CF_HDROP); }
+    bool HasRTF();
+    bool HasCol();
+    bool HasURL();
+    std::string Text() { return SomeText(1); }
+    std::string RTF();
+    int Col();
+
+    DWORD Aspect() const { return FFormatEtc.dwAspect; }
+    void SetAspect(DWORD V) { FFormatEtc.dwAspect = V; }
+    CLIPFORMAT cfFormat() const { return FFormatEtc.cfFormat; }
+    void SetcfFormat(CLIPFORMAT V) { FFormatEtc.cfFormat = V; }
+    LONG lIndex() const { return FFormatEtc.lindex; }
+    void SetlIndex(LONG V) { FFormatEtc.lindex = V; }
+    DWORD Tymed() const { return FFormatEtc.tymed; }
+    void SetTymed(DWORD V) { FFormatEtc.tymed = V; }
+    int Count() const { return FCount; }
+    TStringList* Files() const { return FFiles.get(); }
+
+private:
+    TComPtr<IDataObject> FDataObject;
+    TComPtr<IEnumFORMATETC> FEnumerator;
+    FORMATETC FFormatEtc;
+    bool FValid = false;
+    int FCount = 0;
+    std::unique_ptr<TStringList> FFiles;
+};
+
+class TRZGDropTarget : public TInterfacedObject<IDropTarget> {
+public:
+    HRESULT DragEnter(IDataObject* DataObj, DWORD KeyState, POINTL Pt, DWORD* Effect) override;
+    HRESULT DragOver(DWORD KeyState, POINTL Pt, DWORD* Effect) override;
+    HRESULT DragLeave() override;
+    HRESULT Drop(IDataObject* DataObj, DWORD KeyState, POINTL Pt, DWORD* Effect) override;
+
+    bool FAcceptable = false;
+    bool FAcceptText = true;
+    bool FAcceptFiles = true;
+    bool FAcceptCols = false;
+    bool FAcceptURLs = true;
+    TDropFormats FDropFormats;
+
+protected:
+    // Points are screen coordinates.
+    virtual void DropText(const TPoint& Pt, const std::string& Text) { (void)Pt, (void)Text; }
+    virtual void DropCol(const TPoint& Pt, int Col) { (void)Pt, (void)Col; }
+    virtual void DropRTF(const TPoint& Pt, const std::string& RTF) { (void)Pt, (void)RTF; }
+    virtual void DropFiles(const TPoint& Pt, TStrings* Files) { (void)Pt, (void)Files; }
+    virtual void DropURL(const TPoint& Pt, const std::string& URL) { (void)Pt, (void)URL; }
+    virtual void DragMouseMove(const TPoint& Pt, bool& Allow, TDropFormats Formats)
+    {
+        (void)Pt, (void)Allow, (void)Formats;
+    }
+    virtual void DragMouseEnter() {}
+    virtual void DragMouseLeave() {}
+};
+
+class TRZGDropSource : public TInterfacedObject<IDropSource> {
+public:
+    HRESULT QueryContinueDrag(bool EscapePressed, DWORD KeyState) override;
+    HRESULT GiveFeedback(DWORD Effect) override;
+
+    bool FNoTarget = false;
+
+protected:
+    virtual void DragDropStop() {}
+    virtual void CurrentEffect(int Effect) { (void)Effect; }
+    virtual void QueryDrag() {}
+};
+
+class TSourceDataObject : public TInterfacedObject<IDataObject> {
+public:
+    TSourceDataObject(std::string Text, std::string RTFText, int Col);
+
+    HRESULT GetData(const FORMATETC* Format, STGMEDIUM* Medium) override;
+    HRESULT GetDataHere(const FORMATETC* Format, STGMEDIUM* Medium) override;
+    HRESULT QueryGetData(const FORMATETC* Format) override;
+    HRESULT GetCanonicalFormatEtc(const FORMATETC* In, FORMATETC* Out) override;
+    HRESULT SetData(const FORMATETC* Format, STGMEDIUM* Medium, bool Release) override;
+    HRESULT EnumFormatEtc(DWORD Direction, IEnumFORMATETC** Enum) override;
+    HRESULT DAdvise(const FORMATETC* Format, DWORD Advf, IAdviseSink* Sink, DWORD* Connection) override;
+    HRESULT DUnadvise(DWORD Connection) override;
+    HRESULT EnumDAdvise(IEnumSTATDATA** Enum) override;
+
+private:
+    std::string FText;
+    std::string FRTFText;
+    int FCol;
+};
+
+class TSourceEnumFormatEtc : public TInterfacedObject<IEnumFORMATETC> {
+public:
+    explicit TSourceEnumFormatEtc(bool WithCol, int Index = 0) : FIndex(Index), FWithCol(WithCol) {}
+
+    HRESULT Next(ULONG Celt, FORMATETC* Rgelt, ULONG* Fetched) override;
+    HRESULT Skip(ULONG Celt) override;
+    HRESULT Reset() override;
+    HRESULT Clone(IEnumFORMATETC** Enum) override;
+
+private:
+    int Length() const { return FWithCol ? 4 : 3; }
+    int FIndex;
+    bool FWithCol;
+};
+
+// Run a drag of text (and its rich text) or of a column. DRAGDROP_S_CANCEL
+// when it ended where no target took it.
+HRESULT StartTextDoDragDrop(TRZGDropSource* Source, const std::string& Text, const std::string& RTF, int OkEffects,
+                            int& Effect);
+HRESULT StartColDoDragDrop(TRZGDropSource* Source, int Col, int OkEffects, int& Effect);

@@ -1,0 +1,291 @@
+#include "QtDragDrop.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include "Clipbrd.h"
+#include "Controls.h"
+#include "QtPeer.h"
+
+namespace {
+
+std::vector<Byte> BytesWithNul(const QByteArray& A)
+{
+    std::vector<Byte> B(A.begin(), A.end());
+    B.push_back(0);
+    return B;
+}
+
+// The block of one format, empty when the object does not give it.
+std::vector<Byte> BlockOf(IDataObject* DataObj, CLIPFORMAT Format)
+{
+    FORMATETC F;
+    F.cfFormat = Format;
+    STGMEDIUM M;
+    std::vector<Byte> B;
+    if (DataObj->GetData(&F, &M) != S_OK)
+        return B;
+    if (const auto* P = static_cast<const Byte*>(GlobalLock(M.hGlobal)))
+        B.assign(P, P + GlobalSize(M.hGlobal));
+    GlobalUnlock(M.hGlobal);
+    ReleaseStgMedium(&M);
+    return B;
+}
+
+QByteArray UpToNul(const std::vector<Byte>& B)
+{
+    std::size_t N = 0;
+    while (N < B.size() && B[N])
+        ++N;
+    return QByteArray(reinterpret_cast<const char*>(B.data()), qsizetype(N));
+}
+
+DWORD EffectOf(Qt::DropAction A)
+{
+    switch (A) {
+    case Qt::CopyAction: return DROPEFFECT_COPY;
+    case Qt::MoveAction: return DROPEFFECT_MOVE;
+    case Qt::LinkAction: return DROPEFFECT_LINK;
+    default: return DROPEFFECT_NONE;
+    }
+}
+
+DWORD EffectsOf(Qt::DropActions A)
+{
+    DWORD E = 0;
+    if (A & Qt::CopyAction) E |= DROPEFFECT_COPY;
+    if (A & Qt::MoveAction) E |= DROPEFFECT_MOVE;
+    if (A & Qt::LinkAction) E |= DROPEFFECT_LINK;
+    return E;
+}
+
+Qt::DropAction ActionOf(DWORD Effect)
+{
+    if (Effect & DROPEFFECT_MOVE) return Qt::MoveAction;
+    if (Effect & DROPEFFECT_COPY) return Qt::CopyAction;
+    if (Effect & DROPEFFECT_LINK) return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+Qt::DropActions ActionsOf(DWORD Effects)
+{
+    Qt::DropActions A;
+    if (Effects & DROPEFFECT_COPY) A |= Qt::CopyAction;
+    if (Effects & DROPEFFECT_MOVE) A |= Qt::MoveAction;
+    if (Effects & DROPEFFECT_LINK) A |= Qt::LinkAction;
+    return A;
+}
+
+DWORD KeyStateOf(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Mods)
+{
+    DWORD K = 0;
+    if (Buttons & Qt::LeftButton) K |= MK_LBUTTON;
+    if (Buttons & Qt::RightButton) K |= MK_RBUTTON;
+    if (Mods & Qt::ShiftModifier) K |= MK_SHIFT;
+    if (Mods & Qt::ControlModifier) K |= MK_CONTROL;
+    return K;
+}
+
+// Turns the drag events of one registered window's client widget into calls
+// of its drop target.
+class TDropEventFilter : public QObject {
+public:
+    TDropEventFilter(QWidget* Widget, HWND Wnd) : QObject(Widget), FWidget(Widget), FWnd(Wnd)
+    {
+        setObjectName("wendolax-drop-filter");
+        Widget->installEventFilter(this);
+    }
+    HWND Wnd() const { return FWnd; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched != FWidget)
+            return false;
+        switch (Event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* E = static_cast<QDropEvent*>(Event);
+            IDropTarget* Target = RegisteredDropTarget(FWnd);
+            TWinControl* Control = FindControl(FWnd);
+            if (!Target || !Control) {
+                E->ignore();
+                return true;
+            }
+            TComPtr<IDropTarget> Held(Target);
+            const QPoint Local = E->position().toPoint();
+            const TPoint S = Control->ClientToScreen(TPoint(Local.x(), Local.y()));
+            const POINTL Pt{S.X, S.Y};
+            const DWORD Keys = KeyStateOf(E->buttons(), E->modifiers());
+            DWORD Effect = EffectsOf(E->possibleActions());
+            RunGuarded(FWnd, [&] {
+                if (Event->type() == QEvent::DragEnter) {
+                    FData = DataObjectOfMime(E->mimeData());
+                    Target->DragEnter(FData.Get(), Keys, Pt, &Effect);
+                } else if (Event->type() == QEvent::DragMove) {
+                    Target->DragOver(Keys, Pt, &Effect);
+                } else {
+                    TComPtr<IDataObject> Data = DataObjectOfMime(E->mimeData());
+                    FData = TComPtr<IDataObject>();
+                    Target->Drop(Data.Get(), Keys, Pt, &Effect);
+                }
+            });
+            const Qt::DropAction A = ActionOf(Effect);
+            if (A != Qt::IgnoreAction && (E->possibleActions() & A)) {
+                E->setDropAction(A);
+                E->accept();
+            } else if (Event->type() == QEvent::DragEnter) {
+                // Moves must keep coming: the target may accept another cell.
+                E->setDropAction(Qt::IgnoreAction);
+                E->accept();
+            } else {
+                E->ignore();
+            }
+            return true;
+        }
+        case QEvent::DragLeave:
+            if (IDropTarget* Target = RegisteredDropTarget(FWnd)) {
+                TComPtr<IDropTarget> Held(Target);
+                RunGuarded(FWnd, [&] { Target->DragLeave(); });
+            }
+            FData = TComPtr<IDataObject>();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* FWidget;
+    HWND FWnd;
+    TComPtr<IDataObject> FData;
+};
+
+class TQtDragDropHost : public TDragDropHost {
+public:
+    HRESULT RunDrag(IDataObject* DataObj, IDropSource* Source, DWORD OkEffects, DWORD* Effect) override
+    {
+        QObject* Owner = QApplication::widgetAt(QCursor::pos());
+        if (!Owner)
+            Owner = QApplication::activeWindow();
+        if (!Owner)
+            Owner = qApp;
+        QPointer<QDrag> Drag = new QDrag(Owner);
+        Drag->setMimeData(MimeOfDataObject(DataObj));
+        QObject::connect(Drag, &QDrag::actionChanged,
+                         [Source](Qt::DropAction A) { Source->GiveFeedback(EffectOf(A)); });
+        QObject::connect(Drag, &QDrag::targetChanged, [Source](QObject* T) {
+            if (!T)
+                Source->GiveFeedback(DROPEFFECT_NONE);
+        });
+        // Qt ends the drag on the button's release; meanwhile the source is
+        // asked regularly and may cancel.
+        QTimer Ticker;
+        Ticker.setInterval(50);
+        bool Cancelled = false;
+        QObject::connect(&Ticker, &QTimer::timeout, [&] {
+            const DWORD Keys = KeyStateOf(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+            if (Source->QueryContinueDrag(false, Keys | MK_LBUTTON) == DRAGDROP_S_CANCEL && !Cancelled) {
+                Cancelled = true;
+                QDrag::cancel();
+            }
+        });
+        Ticker.start();
+        const Qt::DropAction Default = (OkEffects & DROPEFFECT_MOVE) ? Qt::MoveAction : Qt::CopyAction;
+        const Qt::DropAction A = Drag->exec(ActionsOf(OkEffects), Default);
+        Ticker.stop();
+        if (Drag)
+            Drag->deleteLater();
+        *Effect = EffectOf(A);
+        if (Cancelled || A == Qt::IgnoreAction) {
+            Source->GiveFeedback(DROPEFFECT_NONE);
+            *Effect = DROPEFFECT_NONE;
+            return DRAGDROP_S_CANCEL;
+        }
+        Source->GiveFeedback(*Effect);
+        return Source->QueryContinueDrag(false, 0) == DRAGDROP_S_CANCEL ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP;
+    }
+
+    void TargetChanged(HWND Wnd, bool Registered) override
+    {
+        QWidget* W = ClientWidgetOf(FindControl(Wnd));
+        if (!W)
+            return;
+        for (auto* F : W->findChildren<TDropEventFilter*>(QString(), Qt::FindDirectChildrenOnly))
+            if (F->Wnd() == Wnd)
+                delete F;
+        W->setAcceptDrops(Registered);
+        if (Registered)
+            new TDropEventFilter(W, Wnd);
+    }
+};
+
+TQtDragDropHost QtDragHost;
+
+}  // namespace
+
+void InstallQtDragDrop(bool Install)
+{
+    if (Install) {
+        SetDragDropHost(&QtDragHost);
+    } else if (TDragDropHost* Old = SetDragDropHost(nullptr); Old != &QtDragHost) {
+        SetDragDropHost(Old);   // someone else's host stays
+    }
+}
+
+TComPtr<IDataObject> DataObjectOfMime(const QMimeData* Mime)
+{
+    auto* D = new TBlockDataObject;
+    TComPtr<IDataObject> Held(D);
+    if (!Mime)
+        return Held;
+    QByteArray Text = Mime->hasText() ? Mime->text().toUtf8() : QByteArray();
+    std::vector<std::string> Files;
+    QByteArray URL;
+    for (const QUrl& U : Mime->urls()) {
+        if (U.isLocalFile())
+            Files.push_back(U.toLocalFile().toStdString());
+        else if (URL.isEmpty())
+            URL = U.toEncoded();
+    }
+    // A bare web address is read through the text, as other programs offer it.
+    if (Text.isEmpty() && !URL.isEmpty())
+        Text = URL;
+    if (Mime->hasFormat(GridColumnMimeType)) {
+        QByteArray C = Mime->data(GridColumnMimeType);
+        C.resize(4, '\0');
+        D->Add(RegisterClipboardFormat("Grid Column"), std::vector<Byte>(C.begin(), C.end()));
+    }
+    if (!Text.isEmpty())
+        D->Add(CF_TEXT, BytesWithNul(Text));
+    for (const char* Rtf : {"text/rtf", "application/rtf"})
+        if (Mime->hasFormat(Rtf)) {
+            D->Add(RegisterClipboardFormat("Rich Text Format"), BytesWithNul(Mime->data(Rtf)));
+            break;
+        }
+    if (!Files.empty())
+        D->Add(CF_HDROP, DropFilesBlock(Files));
+    if (!URL.isEmpty())
+        D->Add(RegisterClipboardFormat("UniformResourceLocator"), BytesWithNul(URL));
+    return Held;
+}
+
+QMimeData* MimeOfDataObject(IDataObject* DataObj)
+{
+    auto* M = new QMimeData;
+    if (!DataObj)
+        return M;
+    if (std::vector<Byte> T = BlockOf(DataObj, CF_TEXT); !T.empty())
+        M->setText(QString::fromUtf8(UpToNul(T)));
+    if (std::vector<Byte> R = BlockOf(DataObj, RegisterClipboardFormat("Rich Text Format")); !R.empty())
+        M->setData("text/rtf", UpToNul(R));
+    if (std::vector<Byte> C = BlockOf(DataObj, RegisterClipboardFormat("Grid Column")); C.size() >= 4)
+        M->setData(GridColumnMimeType, QByteArray(reinterpret_cast<const char*>(C.data()), 4));
+    return M;
+}
