@@ -87,6 +87,8 @@ int StandardEffect(TShiftState Shift, int Allowed)
 
 TEnumFormats::TEnumFormats(IDataObject* DataObject) : FFiles(std::make_unique<TStringList>())
 {
+    // The format ids come with the table unit's start.
+    StartRezGridUnitOnce();
     SetDataObject(DataObject);
 }
 
@@ -284,6 +286,7 @@ HRESULT TRZGDropSource::GiveFeedback(DWORD Effect)
 TSourceDataObject::TSourceDataObject(std::string Text, std::string RTFText, int Col)
     : FText(std::move(Text)), FRTFText(std::move(RTFText)), FCol(Col)
 {
+    StartRezGridUnitOnce();
 }
 
 HRESULT TSourceDataObject::QueryGetData(const FORMATETC* Format)
