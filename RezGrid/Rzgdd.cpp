@@ -326,16 +326,6 @@ HRESULT TSourceDataObject::GetData(const FORMATETC* Format, STGMEDIUM* Medium)
     return Ok ? S_OK : DV_E_FORMATETC;
 }
 
-HRESULT TSourceDataObject::GetDataHere(const FORMATETC*, STGMEDIUM*) { return DV_E_FORMATETC; }
-HRESULT TSourceDataObject::SetData(const FORMATETC*, STGMEDIUM*, bool) { return DV_E_FORMATETC; }
-
-HRESULT TSourceDataObject::GetCanonicalFormatEtc(const FORMATETC*, FORMATETC* Out)
-{
-    if (Out)
-        Out->ptd = nullptr;
-    return E_NOTIMPL;
-}
-
 HRESULT TSourceDataObject::EnumFormatEtc(DWORD Direction, IEnumFORMATETC** Enum)
 {
     if (!Enum)
@@ -346,16 +336,6 @@ HRESULT TSourceDataObject::EnumFormatEtc(DWORD Direction, IEnumFORMATETC** Enum)
     *Enum = new TSourceEnumFormatEtc(FCol != -1);
     (*Enum)->AddRef();
     return S_OK;
-}
-
-HRESULT TSourceDataObject::DAdvise(const FORMATETC*, DWORD, IAdviseSink*, DWORD*) { return OLE_E_ADVISENOTSUPPORTED; }
-HRESULT TSourceDataObject::DUnadvise(DWORD) { return OLE_E_ADVISENOTSUPPORTED; }
-
-HRESULT TSourceDataObject::EnumDAdvise(IEnumSTATDATA** Enum)
-{
-    if (Enum)
-        *Enum = nullptr;
-    return OLE_E_ADVISENOTSUPPORTED;
 }
 
 // ---- TSourceEnumFormatEtc ---------------------------------------------------------------------

@@ -112,19 +112,13 @@ protected:
     virtual void QueryDrag() {}
 };
 
-class TSourceDataObject : public TInterfacedObject<IDataObject> {
+class TSourceDataObject : public TGetOnlyDataObject {
 public:
     TSourceDataObject(std::string Text, std::string RTFText, int Col);
 
     HRESULT GetData(const FORMATETC* Format, STGMEDIUM* Medium) override;
-    HRESULT GetDataHere(const FORMATETC* Format, STGMEDIUM* Medium) override;
     HRESULT QueryGetData(const FORMATETC* Format) override;
-    HRESULT GetCanonicalFormatEtc(const FORMATETC* In, FORMATETC* Out) override;
-    HRESULT SetData(const FORMATETC* Format, STGMEDIUM* Medium, bool Release) override;
     HRESULT EnumFormatEtc(DWORD Direction, IEnumFORMATETC** Enum) override;
-    HRESULT DAdvise(const FORMATETC* Format, DWORD Advf, IAdviseSink* Sink, DWORD* Connection) override;
-    HRESULT DUnadvise(DWORD Connection) override;
-    HRESULT EnumDAdvise(IEnumSTATDATA** Enum) override;
 
 private:
     std::string FText;

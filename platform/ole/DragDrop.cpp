@@ -219,10 +219,10 @@ HRESULT TBlockDataObject::GetData(const FORMATETC* Format, STGMEDIUM* Medium)
     return S_OK;
 }
 
-HRESULT TBlockDataObject::GetDataHere(const FORMATETC*, STGMEDIUM*) { return DV_E_FORMATETC; }
-HRESULT TBlockDataObject::SetData(const FORMATETC*, STGMEDIUM*, bool) { return E_NOTIMPL; }
+HRESULT TGetOnlyDataObject::GetDataHere(const FORMATETC*, STGMEDIUM*) { return DV_E_FORMATETC; }
+HRESULT TGetOnlyDataObject::SetData(const FORMATETC*, STGMEDIUM*, bool) { return DV_E_FORMATETC; }
 
-HRESULT TBlockDataObject::GetCanonicalFormatEtc(const FORMATETC*, FORMATETC* Out)
+HRESULT TGetOnlyDataObject::GetCanonicalFormatEtc(const FORMATETC*, FORMATETC* Out)
 {
     if (Out)
         Out->ptd = nullptr;
@@ -244,10 +244,10 @@ HRESULT TBlockDataObject::EnumFormatEtc(DWORD Direction, IEnumFORMATETC** Enum)
     return S_OK;
 }
 
-HRESULT TBlockDataObject::DAdvise(const FORMATETC*, DWORD, IAdviseSink*, DWORD*) { return OLE_E_ADVISENOTSUPPORTED; }
-HRESULT TBlockDataObject::DUnadvise(DWORD) { return OLE_E_ADVISENOTSUPPORTED; }
+HRESULT TGetOnlyDataObject::DAdvise(const FORMATETC*, DWORD, IAdviseSink*, DWORD*) { return OLE_E_ADVISENOTSUPPORTED; }
+HRESULT TGetOnlyDataObject::DUnadvise(DWORD) { return OLE_E_ADVISENOTSUPPORTED; }
 
-HRESULT TBlockDataObject::EnumDAdvise(IEnumSTATDATA** Enum)
+HRESULT TGetOnlyDataObject::EnumDAdvise(IEnumSTATDATA** Enum)
 {
     if (Enum)
         *Enum = nullptr;

@@ -197,22 +197,28 @@ IDropTarget* RegisteredDropTarget(HWND Wnd);
 // DRAGDROP_S_DROP or DRAGDROP_S_CANCEL with Effect set, or a failure.
 HRESULT DoDragDrop(IDataObject* DataObj, IDropSource* Source, DWORD OkEffects, DWORD* Effect);
 
+// A data object that only hands out data: no data in place, no setting,
+// no canonical formats and no advise connections.
+class TGetOnlyDataObject : public TInterfacedObject<IDataObject> {
+public:
+    HRESULT GetDataHere(const FORMATETC* Format, STGMEDIUM* Medium) override;
+    HRESULT GetCanonicalFormatEtc(const FORMATETC* In, FORMATETC* Out) override;
+    HRESULT SetData(const FORMATETC* Format, STGMEDIUM* Medium, bool Release) override;
+    HRESULT DAdvise(const FORMATETC* Format, DWORD Advf, IAdviseSink* Sink, DWORD* Connection) override;
+    HRESULT DUnadvise(DWORD Connection) override;
+    HRESULT EnumDAdvise(IEnumSTATDATA** Enum) override;
+};
+
 // A data object over ready blocks, one per format, in the order added: what
-// a window system's drag offers, read once. Gets copies; sets nothing.
-class TBlockDataObject : public TInterfacedObject<IDataObject> {
+// a window system's drag offers, read once. Gets copies.
+class TBlockDataObject : public TGetOnlyDataObject {
 public:
     void Add(CLIPFORMAT Format, std::vector<Byte> Block);
     bool Empty() const { return FBlocks.empty(); }
 
     HRESULT GetData(const FORMATETC* Format, STGMEDIUM* Medium) override;
-    HRESULT GetDataHere(const FORMATETC* Format, STGMEDIUM* Medium) override;
     HRESULT QueryGetData(const FORMATETC* Format) override;
-    HRESULT GetCanonicalFormatEtc(const FORMATETC* In, FORMATETC* Out) override;
-    HRESULT SetData(const FORMATETC* Format, STGMEDIUM* Medium, bool Release) override;
     HRESULT EnumFormatEtc(DWORD Direction, IEnumFORMATETC** Enum) override;
-    HRESULT DAdvise(const FORMATETC* Format, DWORD Advf, IAdviseSink* Sink, DWORD* Connection) override;
-    HRESULT DUnadvise(DWORD Connection) override;
-    HRESULT EnumDAdvise(IEnumSTATDATA** Enum) override;
 
 private:
     const std::vector<Byte>* Find(CLIPFORMAT Format) const;

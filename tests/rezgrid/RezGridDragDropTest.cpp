@@ -185,6 +185,21 @@ TEST_F(DragDropLayer, SourceDataAnswersOnlyWhatItHolds) {
     IEnumFORMATETC* E = reinterpret_cast<IEnumFORMATETC*>(1);
     EXPECT_EQ(D->EnumFormatEtc(DATADIR_SET, &E), E_NOTIMPL);
     EXPECT_EQ(E, nullptr);
+    // Nothing but GetData hands data out.
+    STGMEDIUM M;
+    F.dwAspect = DVASPECT_CONTENT;
+    EXPECT_EQ(D->GetDataHere(&F, &M), DV_E_FORMATETC);
+    EXPECT_EQ(D->SetData(&F, &M, false), DV_E_FORMATETC);
+    FORMATETC Out;
+    Out.ptd = reinterpret_cast<DVTARGETDEVICE*>(&Out);
+    EXPECT_EQ(D->GetCanonicalFormatEtc(&F, &Out), E_NOTIMPL);
+    EXPECT_EQ(Out.ptd, nullptr);
+    DWORD Conn = 0;
+    EXPECT_EQ(D->DAdvise(&F, 0, nullptr, &Conn), OLE_E_ADVISENOTSUPPORTED);
+    EXPECT_EQ(D->DUnadvise(0), OLE_E_ADVISENOTSUPPORTED);
+    IEnumSTATDATA* Adv = reinterpret_cast<IEnumSTATDATA*>(1);
+    EXPECT_EQ(D->EnumDAdvise(&Adv), OLE_E_ADVISENOTSUPPORTED);
+    EXPECT_EQ(Adv, nullptr);
 }
 
 TEST_F(DragDropLayer, FormatListEnumeratesInBatchesSkipsAndClones) {
