@@ -6,6 +6,7 @@
 
 #include "RezObj.h"
 #include "SysUtils.h"
+#include "Windows.h"
 
 namespace {
 // FMoveArrows: the row arrow, and the column arrows above and below a cell.
@@ -40,6 +41,19 @@ void TRezUzevirOraz::RevokeDropTarget() {
 }
 
 void TRezUzevirOraz::SetDropRTF(bool Value) { SetRTFAware(Value); }
+
+int TRezUzevirOraz::StartTextDoDragDrop(const std::string& Text, const std::string& CellText, int AllowedEffects,
+                                        int& Effect) {
+    TComPtr<TGridDropSource> Source(new TGridDropSource(this));
+    Effect = 0;
+    return ::StartTextDoDragDrop(Source.Get(), Text, CellText, AllowedEffects, Effect);
+}
+
+int TRezUzevirOraz::StartColDoDragDrop(int ACol, int AllowedEffects, int& Effect) {
+    TComPtr<TGridDropSource> Source(new TGridDropSource(this));
+    Effect = 0;
+    return ::StartColDoDragDrop(Source.Get(), ACol, AllowedEffects, Effect);
+}
 
 // ---- Drop target ----------------------------------------------------------------------------
 
@@ -172,6 +186,7 @@ void TGridDropTarget::DropText(const TPoint& Pt, const std::string& Text) {
         if (Sel.Left < G->ColCount() && Sel.Top < G->RowCount()) G->SetSelection(Sel);
     }
     HideArrows(true, true, false);
+    if (G->FPopupButton) G->FPopupButton->SetVisible(false);
     if (G->OnOleDropped) G->OnOleDropped(G, Sel);
 }
 
@@ -224,6 +239,7 @@ void TGridDropTarget::DropCol(const TPoint& Pt, int Col) {
         return;
     }
     HideArrows(false, true, true);
+    if (G->FPopupButton) G->FPopupButton->SetVisible(false);
     if (G->OnOleDropCol) G->OnOleDropCol(G, Row, TargetCol, Col);
 }
 
@@ -233,4 +249,10 @@ void TGridDropSource::CurrentEffect(int Effect) {
     if (Effect == int(DROPEFFECT_COPY) || Effect == int(DROPEFFECT_MOVE)) FLastEffect = Effect;
 }
 
-void TGridDropSource::QueryDrag() {}
+void TGridDropSource::QueryDrag() {
+    TPopupButton* P = FGrid->FPopupButton;
+    TPoint Cursor;
+    if (!P || FGrid->DragDropSettings()->ShowCells() || !GetCursorPos(Cursor)) return;
+    P->SetLeft(Cursor.X);
+    P->SetTop(Cursor.Y - P->Height());
+}

@@ -9,17 +9,7 @@
 
 void TRezUzevirOraz::UpdateColHeaders() {}
 
-// ---- Drag source, markup controls, fixed-cell editor -----------------------------
-
-int TRezUzevirOraz::StartColDoDragDrop(int, int, int& Effect) {
-    Effect = 0;
-    return DragCancelled;
-}
-
-int TRezUzevirOraz::StartTextDoDragDrop(const std::string&, const std::string&, int, int& Effect) {
-    Effect = 0;
-    return DragCancelled;
-}
+// ---- Markup controls, fixed-cell editor -----------------------------
 
 void TRezUzevirOraz::ControlEnter(const std::string&, const std::string&, const std::string&, const std::string&,
                                   const TRect&, int, int, int) {}

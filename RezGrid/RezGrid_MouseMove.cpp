@@ -259,7 +259,7 @@ void TRezUzevirOraz::MouseOleDrag(int ACol, int ARow, int X, int Y) {
         FMoveArrows[1]->SetVisible(false);
         return;
     }
-    FResizeSourceRect = Selection();
+    FOleDragRect = Selection();
     const int Res = StartTextDoDragDrop(SelectedText(), Data, 3, Effect);
     if (Res == DragCancelled) return;
     if (Effect == 2) {
@@ -267,13 +267,13 @@ void TRezUzevirOraz::MouseOleDrag(int ACol, int ARow, int X, int Y) {
             if (FMouseActions->DisjunctRowSelect())
                 RemoveSelectedRows();
             else
-                RemoveRows(FResizeSourceRect.Top, FResizeSourceRect.Bottom - FResizeSourceRect.Top + 1);
+                RemoveRows(FOleDragRect.Top, FOleDragRect.Bottom - FOleDragRect.Top + 1);
         } else if (!FDragDropSettings->OleCopyAlways()) {
             if (FMouseActions->DisjunctRowSelect())
                 ClearSelection();
             else
-                ClearRect(RemapCol(FResizeSourceRect.Left), FResizeSourceRect.Top, RemapCol(FResizeSourceRect.Right),
-                          FResizeSourceRect.Bottom);
+                ClearRect(RemapCol(FOleDragRect.Left), FOleDragRect.Top, RemapCol(FOleDragRect.Right),
+                          FOleDragRect.Bottom);
         }
     }
     if (OnOleDragStop) OnOleDragStop(this, Effect);
