@@ -13,6 +13,8 @@
 #include "Clipbrd.h"
 #include "DragDrop.h"
 #include "Forms.h"
+#include "Messages.h"
+#include "Windows.h"
 #include "RezGrid.h"
 #include "RezGrid_DragDrop.h"
 #include "Rzgdd.h"
@@ -673,6 +675,62 @@ TEST(TableDragDrop, ASingleDroppedTableFileLoads) {
     O.Add(CF_HDROP, DropFilesBlock({Csv}));
     T.Drop(O, T.At(1, 1));
     EXPECT_EQ(T.G->Cells(0, 0), "");
+}
+
+// A window system that carries a drag to another table's target at a cell.
+struct TCarryHost : TDragDropHost {
+    IDropTarget* To = nullptr;
+    POINTL At{};
+    HRESULT RunDrag(IDataObject* Data, IDropSource* Source, DWORD Ok, DWORD* Effect) override {
+        DWORD E = Ok;
+        To->DragEnter(Data, MK_LBUTTON, At, &E);
+        E = Ok;
+        To->DragOver(MK_LBUTTON, At, &E);
+        Source->GiveFeedback(E);
+        Source->QueryContinueDrag(false, MK_LBUTTON);
+        To->Drop(Data, 0, At, &E);
+        *Effect = E;
+        return Source->QueryContinueDrag(false, 0);
+    }
+    void TargetChanged(HWND, bool) override {}
+};
+
+TEST(TableDragDrop, CellsDraggedWithTheMouseMoveToAnotherTable) {
+    TDropTable From(4, 4), To(4, 4);
+    From.G->DragDropSettings()->SetOleDropSource(true);
+    // Pressing an editable cell edits it rather than dragging.
+    From.G->SetOptions(From.G->Options() >> goEditing);
+    From.G->SetCells(2, 2, "moved");
+    From.Form->Show();
+    From.G->SetFocus();
+    TCarryHost Host;
+    Host.To = To.Target();
+    Host.At = To.At(1, 3);
+    HostScope Scope(&Host);
+    int Stopped = -1;
+    From.G->OnOleDragStop = [&](TObject*, int E) { Stopped = E; };
+    From.G->FocusCell(2, 2);
+    const TRect R = From.G->CellRect(2, 2);
+    const LPARAM P = MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    const LPARAM Q = MAKELPARAM((R.Left + R.Right) / 2 + 6, (R.Top + R.Bottom) / 2);
+    From.G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, P);
+    From.G->Perform(WM_MOUSEMOVE, MK_LBUTTON, Q);
+    From.G->Perform(WM_LBUTTONUP, 0, Q);
+    EXPECT_EQ(To.G->Cells(1, 3), "moved");
+    EXPECT_EQ(Stopped, int(DROPEFFECT_MOVE));
+    EXPECT_EQ(From.G->Cells(2, 2), "") << "a move takes the cells away";
+    EXPECT_EQ(From.G->FOleDragRect, (TGridRect{2, 2, 2, 2}));
+    // Without a target that takes it, nothing is stopped or cleared.
+    From.G->SetCells(2, 2, "kept");
+    To.G->DragDropSettings()->SetOleAcceptText(false);
+    To.G->Loaded();
+    Stopped = -1;
+    From.G->FocusCell(2, 2);
+    From.G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, P);
+    From.G->Perform(WM_MOUSEMOVE, MK_LBUTTON, Q);
+    From.G->Perform(WM_LBUTTONUP, 0, Q);
+    EXPECT_EQ(From.G->Cells(2, 2), "kept");
+    EXPECT_EQ(Stopped, -1);
 }
 
 TEST(TableDragDrop, SourceKeepsTheLastCopyOrMove) {
