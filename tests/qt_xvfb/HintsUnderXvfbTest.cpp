@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -96,10 +97,19 @@ TEST(QtHintsUnderXvfb, ABalloonAndAnHTMLHintOverATableShowOnTheScreen) {
     Grid->SetShowHint(true);
     QHelpEvent Help(QEvent::ToolTip, At, Client->mapToGlobal(At));
     QApplication::sendEvent(Client, &Help);
-    auto* H = dynamic_cast<THTMLHintWindow*>(Application->HintWindow());
-    ASSERT_NE(H, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(WindowWidgetOf(H)));
+    // Qt's own tooltip wake-up may show the hint again while we wait, which
+    // replaces the application's hint window: always ask for the current one.
+    const auto ShownHint = [] {
+        auto* W = dynamic_cast<THTMLHintWindow*>(Application->HintWindow());
+        QWidget* Widget = W ? WindowWidgetOf(W) : nullptr;
+        return Widget && Widget->isVisible() && Widget->windowHandle() && Widget->windowHandle()->isExposed()
+                   ? W
+                   : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownHint() != nullptr; }, 5000));
     QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownHint() != nullptr; }, 5000));
+    THTMLHintWindow* H = ShownHint();
     const QImage HintShot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_FALSE(Saved(HintShot, "html_hint.png").isEmpty());
     const QRect HintArea(H->Left(), H->Top(), H->Width(), H->Height());
