@@ -50,6 +50,32 @@ int ComboWheelIndex(int Index, int Count, WPARAM Delta) {
     return std::max(Index - 1, 0);
 }
 
+// The legacy wheel message: the next or previous item chosen and told
+// as a choice of the user; false for any other message.
+template <class TCombo, class TItemText>
+bool ComboWheelStep(TCombo* C, TRezUzevirOraz* G, TMessage& Message, TItemText ItemText) {
+    const UINT Wheel = G->WheelMessage();
+    if (Wheel == 0 || Message.Msg != Wheel) return false;
+    Message.Result = 0;
+    const int Count = C->Items()->Count();
+    if (Count == 0) return true;   // nothing to step to
+    C->SetItemIndex(ComboWheelIndex(C->ItemIndex(), Count, Message.WParam));
+    const int Index = C->ItemIndex();
+    const std::string Item = ItemText(Index);
+    const int RC = G->RealColIndex(G->Col());
+    if (G->OnEditChange) G->OnEditChange(G, RC, G->Row(), Item);
+    if (G->OnComboChange) G->OnComboChange(G, RC, G->Row(), Index, Item);
+    if (G->OnComboObjectChange) G->OnComboObjectChange(G, RC, G->Row(), Index, Item, C->Items()->Objects(Index));
+    return true;
+}
+
+// Enter and Esc always reach the combo; Tab when the grid tabs through cells.
+void ComboWantSpecialKey(TRezUzevirOraz* G, TMessage& Message) {
+    if (Message.Msg != CM_WANTSPECIALKEY) return;
+    const Word Key = static_cast<Word>(Message.WParam);
+    if (Key == VK_RETURN || Key == VK_ESCAPE || (Key == VK_TAB && G->Options().Contains(goTabs))) Message.Result = 1;
+}
+
 // The dropped list's width for items as wide as Widths: the widest fits,
 // with room for the scroll bar when there is one.
 int ComboDropWidth(int Width, const std::vector<int>& Widths, int DropDownCount) {
@@ -179,26 +205,9 @@ void TGridCombo::Change() {
 
 void TGridCombo::WndProc(TMessage& Message) {
     TRezUzevirOraz* G = Grid();
-    const UINT Wheel = G->WheelMessage();
-    if (Wheel != 0 && Message.Msg == Wheel) {
-        Message.Result = 0;
-        const int Count = Items()->Count();
-        if (Count == 0) return;   // nothing to step to
-        SetItemIndex(ComboWheelIndex(ItemIndex(), Count, Message.WParam));
-        const int Index = ItemIndex();
-        const std::string Item = Items()->Strings(Index);
-        const int RC = G->RealColIndex(G->Col());
-        if (G->OnEditChange) G->OnEditChange(G, RC, G->Row(), Item);
-        if (G->OnComboChange) G->OnComboChange(G, RC, G->Row(), Index, Item);
-        if (G->OnComboObjectChange) G->OnComboObjectChange(G, RC, G->Row(), Index, Item, Items()->Objects(Index));
-        return;
-    }
+    if (ComboWheelStep(this, G, Message, [this](int i) { return Items()->Strings(i); })) return;
     TRZGComboBox::WndProc(Message);
-    if (Message.Msg == CM_WANTSPECIALKEY) {
-        const Word Key = static_cast<Word>(Message.WParam);
-        if (Key == VK_RETURN || Key == VK_ESCAPE || (Key == VK_TAB && G->Options().Contains(goTabs)))
-            Message.Result = 1;
-    }
+    ComboWantSpecialKey(G, Message);
 }
 
 void TGridCombo::SizeDropDownWidth() {
@@ -278,20 +287,7 @@ void TGridUniCombo::Change() {
 
 void TGridUniCombo::WndProc(TMessage& Message) {
     TRezUzevirOraz* G = Grid();
-    const UINT Wheel = G->WheelMessage();
-    if (Wheel != 0 && Message.Msg == Wheel) {
-        Message.Result = 0;
-        const int Count = Items()->Count();
-        if (Count == 0) return;
-        SetItemIndex(ComboWheelIndex(ItemIndex(), Count, Message.WParam));
-        const int Index = ItemIndex();
-        const std::string Item = Utf16ToUtf8(Items()->Strings(Index));
-        const int RC = G->RealColIndex(G->Col());
-        if (G->OnEditChange) G->OnEditChange(G, RC, G->Row(), Item);
-        if (G->OnComboChange) G->OnComboChange(G, RC, G->Row(), Index, Item);
-        if (G->OnComboObjectChange) G->OnComboObjectChange(G, RC, G->Row(), Index, Item, Items()->Objects(Index));
-        return;
-    }
+    if (ComboWheelStep(this, G, Message, [this](int i) { return Utf16ToUtf8(Items()->Strings(i)); })) return;
     // A choice from the list, as the window tells itself of it.
     const bool Chosen =
         (Message.Msg == WM_COMMAND || Message.Msg == CN_COMMAND) && HIWORD(Message.WParam) == CBN_SELCHANGE;
@@ -302,11 +298,7 @@ void TGridUniCombo::WndProc(TMessage& Message) {
             Index >= 0 && Index < Items()->Count() ? Utf16ToUtf8(Items()->Strings(Index)) : std::string();
         G->OnComboChange(G, G->RealColIndex(G->Col()), G->Row(), Index, Item);
     }
-    if (Message.Msg == CM_WANTSPECIALKEY) {
-        const Word Key = static_cast<Word>(Message.WParam);
-        if (Key == VK_RETURN || Key == VK_ESCAPE || (Key == VK_TAB && G->Options().Contains(goTabs)))
-            Message.Result = 1;
-    }
+    ComboWantSpecialKey(G, Message);
 }
 
 void TGridUniCombo::SizeDropDownWidth() {

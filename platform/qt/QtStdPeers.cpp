@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 #include "ComCtrls.h"
 #include "Graphics_Qt.h"
@@ -369,15 +370,19 @@ protected:
                 QObject::connect(line, &QLineEdit::selectionChanged, FWidget, selection);
             }
         }
-        QStringList items;
-        for (int i = 0; i < FCtl->Items()->Count(); ++i)
-            items << QtText(FCtl->Items()->Strings(i));
-        QStringList shown;
-        for (int i = 0; i < FWidget->count(); ++i)
-            shown << FWidget->itemText(i);
-        if (items != shown) {
-            FWidget->clear();
-            FWidget->addItems(items);
+        // Long lists are compared only after a change of the items.
+        if (!FItemsSeen || *FItemsSeen != FCtl->ItemsVersion()) {
+            FItemsSeen = FCtl->ItemsVersion();
+            QStringList items;
+            for (int i = 0; i < FCtl->Items()->Count(); ++i)
+                items << QtText(FCtl->Items()->Strings(i));
+            QStringList shown;
+            for (int i = 0; i < FWidget->count(); ++i)
+                shown << FWidget->itemText(i);
+            if (items != shown) {
+                FWidget->clear();
+                FWidget->addItems(items);
+            }
         }
         FWidget->setCurrentIndex(FCtl->ItemIndex());
         if (editable) {
@@ -415,6 +420,7 @@ private:
     }
     bool FListOpen = false;
     bool FClosing = false;
+    std::optional<unsigned> FItemsSeen;
 };
 
 // Keeps right-button presses from the widget (after the message bridge saw them).

@@ -215,6 +215,7 @@ TComboBox::~TComboBox()
 
 void TComboBox::ItemsChanged()
 {
+    ++FItemsVersion;
     if (FItemIndex >= FItems->Count())
         FItemIndex = -1;
     ViewChanged();

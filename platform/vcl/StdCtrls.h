@@ -299,6 +299,8 @@ public:
     int SelLength() const { return FSelLength; }
     void SetSelLength(int Value);
     std::string SelText() const;
+    // Counts the changes of Items, so that a view copies them only when changed.
+    unsigned ItemsVersion() const { return FItemsVersion; }
 
     // What the user did in the native widget.
     void UserDropDown();
@@ -337,6 +339,7 @@ private:
     int FItemHeight = 0;   // 0: from the font
     int FSelStart = 0;
     int FSelLength = 0;
+    unsigned FItemsVersion = 0;
 };
 
 // Item Index of the combo of window Combo, read as a caller of the window
