@@ -1253,7 +1253,8 @@ public:
     // ---- Per-cell queries and owner events (RezGrid_Events.cpp)
     virtual TCellType GetCellType(int ACol, int ARow);
     virtual void SelectionChanged(int ALeft, int ATop, int ARight, int ABottom);
-    virtual void EditProgress(const std::string& Text, int Pos);
+    // The text editor's text with the caret's client position and index.
+    virtual void EditProgress(const std::string& Text, TPoint Pt, int Pos);
     virtual void DoInsertRow(int ARow);
     // The only data row of a table is emptied instead of removed.
     virtual void DoDeleteRow(int ARow);
@@ -2493,6 +2494,24 @@ public:
     // The text the incremental row lookup has typed so far.
     const std::string& SearchText() const { return FSearchText; }
 
+    // ---- The in-place text editor (GridEditors_Text.cpp)
+    // Typed text is completed from LookupItems; with LookupHistory the
+    // text an edit leaves is added to them.
+    bool Lookup() const { return FLookup; }
+    void SetLookup(bool Value) { FLookup = Value; }
+    bool LookupCaseSensitive() const { return FLookupCaseSensitive; }
+    void SetLookupCaseSensitive(bool Value) { FLookupCaseSensitive = Value; }
+    bool LookupHistory() const { return FLookupHistory; }
+    void SetLookupHistory(bool Value) { FLookupHistory = Value; }
+    // The editor's key hooks: every key-down message and key it receives;
+    // the table's own do nothing.
+    virtual void Edit_WMKeyDown(TWMKey& Msg);
+    virtual void EditKeyDown(Word& Key, TShiftState Shift);
+    // One Tab (goBack false) or Shift+Tab step from the current cell.
+    virtual void TabEdit(bool goBack);
+    TEditChangeEvent OnEditChange;
+    TClickCellEvent OnDblClickCell;
+
     TCellValidateWideEvent OnCellValidateWide;
     TAutoAdvanceEvent OnAutoAdvance;
     TAutoAddRowEvent OnAutoAddRow;
@@ -2514,6 +2533,13 @@ protected:
     // Escape restores the cell, Enter advances, typing looks a row up
     // (AutoGotoWhenSorted); then the class library's handling.
     void KeyPress(wchar_t& Key) override;
+    TInplaceEdit* CreateEditor() override;
+    friend class TVirIvidaziDuzi;
+    bool FLookup = false, FLookupCaseSensitive = false, FLookupHistory = false;
+    // The text editor's changes are not told to OnEditChange.
+    bool FSuppressEditChange = false;
+    // Set by a left click that places the caret where it fell.
+    bool FCaretPositioningClick = false;
     // The focus coming back from the grid's own editor is no entry of the
     // grid: leaving the editor must not select and validate anew.
     void HideEditor() override;

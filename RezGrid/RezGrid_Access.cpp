@@ -1,6 +1,7 @@
 // TRezUzevirOraz: numbers in cells, per-cell properties, the current cell's
 // text, header and combo lists, merged-column grouping, sorted-row indices
 // and the footer row. Cells hold text only; numbers are converted at each use.
+#include "GridEditors.h"
 #include "RezGrid.h"
 
 #include "HTMLHintWindow.h"
@@ -257,6 +258,9 @@ void TRezUzevirOraz::SetEditCell(const std::string& Value) { SetEditText(Col(), 
 
 std::string TRezUzevirOraz::GetEditText(int ACol, int ARow) {
     const TPoint B = BaseCell(RemapCol(ACol), ARow);
+    // The text editor shows the text aligned as the cell does.
+    if (auto* E = dynamic_cast<TVirIvidaziDuzi*>(InplaceEditor()))
+        E->SetVAlign((GetCellAlignment(B.X, B.Y) & 0xFF) == taRightJustify);
     const std::string Text = TBaseGrid::GetEditText(B.X, B.Y);
     return FEditWithTags ? Text : HTMLStrip(Text);
 }

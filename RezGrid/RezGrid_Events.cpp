@@ -22,7 +22,7 @@ void TRezUzevirOraz::SelectionChanged(int ALeft, int ATop, int ARight, int ABott
     if (OnSelectionChanged) OnSelectionChanged(this, ALeft, ATop, ARight, ABottom);
 }
 
-void TRezUzevirOraz::EditProgress(const std::string&, int) {}
+void TRezUzevirOraz::EditProgress(const std::string&, TPoint, int) {}
 
 void TRezUzevirOraz::DoInsertRow(int ARow) {
     if (!HasNodes()) {

@@ -121,9 +121,11 @@ bool TRezUzevirOraz::ValidateCell(const std::string& Value) {
             FValidateNewText = V;
             // Stored before the change is told, so that listeners and the
             // footer see the value the cell keeps.
-            SetCellEx(ACol, ARow, V);
+            // The cell mostly holds the value already: storing it again
+            // would only reload the open editor.
+            if (GetCellEx(ACol, ARow) != V) SetCellEx(ACol, ARow, V);
             const TPoint B = BaseCell(ACol, ARow);
-            if (B != TPoint{ACol, ARow}) SetCellEx(B.X, B.Y, V);
+            if (B != TPoint{ACol, ARow} && GetCellEx(B.X, B.Y) != V) SetCellEx(B.X, B.Y, V);
             if (Changed) CellsChanged(TRect{ACol, ARow, ACol, ARow});
         } else {
             HideEditor();
@@ -332,6 +334,14 @@ void TRezUzevirOraz::AdvanceEdit(int ACol, int ARow, bool Always, bool FromEdito
 void TRezUzevirOraz::HideEditor() {
     TValidatePutBack<bool> NoEntry(FSkipEnter, true);
     TBaseGrid::HideEditor();
+    // An editor the grid could not reload (a cell stored while a validation
+    // ran) is hidden all the same.
+    TInplaceEdit* E = InplaceEditor();
+    if (E && E->Visible()) {
+        const bool HadFocus = E->Focused();
+        E->Hide();
+        if (HadFocus && CanFocus()) SetFocus();
+    }
 }
 
 // ---- Keys ------------------------------------------------------------------------------------

@@ -1,0 +1,98 @@
+// A table's numeric cell typed into through its text editor on a real X
+// server: the refused characters beep and stay out, Enter keeps the value and
+// moves on; saved as a screenshot while the editor is open.
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "Forms.h"
+#include "GridEditors.h"
+#include "QtPeer.h"
+#include "RezGrid.h"
+#include "Windows.h"
+
+namespace text_editor_under_xvfb_test {
+
+namespace {
+
+QString SavedShot(const QImage& Shot, const char* Name) {
+    QDir().mkpath(WENDOLAX_TEST_OUTPUT);
+    const QString File = QString(WENDOLAX_TEST_OUTPUT) + "/" + Name;
+    QFile::remove(File);
+    return Shot.save(File, "PNG") ? File : QString();
+}
+
+int Colours(const QImage& Image, const QRect& Area) {
+    std::set<QRgb> Seen;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            if (Image.rect().contains(x, y)) Seen.insert(Image.pixel(x, y));
+    return int(Seen.size());
+}
+
+}  // namespace
+
+TEST(TextEditorUnderXvfb, ANumericCellTypedIntoKeepsOnlyItsCharacters) {
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetCaption("ウェンドラ");
+    Form->SetBounds(60, 60, 520, 320);
+    auto* Grid = new TRezUzevirOraz(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 500, 280);
+    Grid->SetColCount(5);
+    Grid->SetRowCount(10);
+    Grid->SetDefaultColWidth(90);
+    Grid->SetOptions(Grid->Options() << goEditing);
+    Grid->Navigation()->SetAdvanceOnEnter(true);
+    Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& E) {
+        if (ACol == 2) E = edNumeric;
+    };
+    std::vector<std::string> Validated;
+    Grid->OnCellValidate = [&](TObject*, int, int, std::string& V, bool&) { Validated.push_back(V); };
+    Grid->SetCells(2, 3, "7");
+    Form->Show();
+    QWidget* Window = WindowWidgetOf(Form.get());
+    ASSERT_NE(Window, nullptr);
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+
+    // A click on the cell, then typing: the first key opens the editor.
+    QWidget* Client = ClientWidgetOf(Grid);
+    const TRect Cell = Grid->CellRect(2, 3);
+    QTest::mouseClick(Client, Qt::LeftButton, Qt::NoModifier, QPoint(Cell.Left + 20, Cell.Top + 8));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Grid->Col() == 2 && Grid->Row() == 3; }, 3000));
+    Grid->ShowInplaceEdit();
+    auto* E = dynamic_cast<TVirIvidaziDuzi*>(Grid->InplaceEditor());
+    ASSERT_NE(E, nullptr);
+    QWidget* EditWidget = NativeWidgetOf(E);
+    ASSERT_NE(EditWidget, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EditWidget->isVisible() && EditWidget->hasFocus(); }, 3000));
+    QTest::keyClick(EditWidget, Qt::Key_End);
+    const unsigned Beeps = MessageBeepCount();
+    QTest::keyClicks(EditWidget, "12a-3");
+    QTest::qWait(200);
+    EXPECT_EQ(E->Text(), "7123");
+    EXPECT_EQ(Grid->Cells(2, 3), "7123");
+    EXPECT_EQ(MessageBeepCount() - Beeps, 2u);   // the letter and the minus after digits
+
+    QScreen* Screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(Screen, nullptr);
+    const QImage Shot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(SavedShot(Shot, "numeric_cell_typing.png").isEmpty());
+    const QPoint At = EditWidget->mapToGlobal(QPoint(0, 0));
+    EXPECT_GE(Colours(Shot, QRect(At, EditWidget->size())), 3);   // text on the cell, not one flat colour
+
+    QTest::keyClick(EditWidget, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Validated, (std::vector<std::string>{"7123"}));
+    EXPECT_EQ(Grid->Cells(2, 3), "7123");
+    EXPECT_EQ(Grid->Col(), 3);
+    EXPECT_EQ(Grid->Row(), 3);
+}
+
+}  // namespace text_editor_under_xvfb_test
