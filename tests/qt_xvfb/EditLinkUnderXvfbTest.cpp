@@ -18,6 +18,7 @@
 #include "QtPeer.h"
 #include "QtStdPeers.h"
 #include "RezGrid.h"
+#include "XvfbShots.h"
 #include "StdCtrls.h"
 
 namespace edit_link_under_xvfb_test {
@@ -45,21 +46,6 @@ public:
     }
     TEdit* Edit = nullptr;   // owned
 };
-
-QString SavedShot(const QImage& Shot, const char* Name) {
-    QDir().mkpath(WENDOLAX_TEST_OUTPUT);
-    const QString File = QString(WENDOLAX_TEST_OUTPUT) + "/" + Name;
-    QFile::remove(File);
-    return Shot.save(File, "PNG") ? File : QString();
-}
-
-int Colours(const QImage& Image, const QRect& Area) {
-    std::set<QRgb> Seen;
-    for (int y = Area.top(); y <= Area.bottom(); ++y)
-        for (int x = Area.left(); x <= Area.right(); ++x)
-            if (Image.rect().contains(x, y)) Seen.insert(Image.pixel(x, y));
-    return int(Seen.size());
-}
 
 }  // namespace
 

@@ -14,28 +14,10 @@
 #include "GridEditors.h"
 #include "QtPeer.h"
 #include "RezGrid.h"
+#include "XvfbShots.h"
 #include "Windows.h"
 
 namespace text_editor_under_xvfb_test {
-
-namespace {
-
-QString SavedShot(const QImage& Shot, const char* Name) {
-    QDir().mkpath(WENDOLAX_TEST_OUTPUT);
-    const QString File = QString(WENDOLAX_TEST_OUTPUT) + "/" + Name;
-    QFile::remove(File);
-    return Shot.save(File, "PNG") ? File : QString();
-}
-
-int Colours(const QImage& Image, const QRect& Area) {
-    std::set<QRgb> Seen;
-    for (int y = Area.top(); y <= Area.bottom(); ++y)
-        for (int x = Area.left(); x <= Area.right(); ++x)
-            if (Image.rect().contains(x, y)) Seen.insert(Image.pixel(x, y));
-    return int(Seen.size());
-}
-
-}  // namespace
 
 TEST(TextEditorUnderXvfb, ANumericCellTypedIntoKeepsOnlyItsCharacters) {
     auto Form = std::make_unique<TForm>(nullptr);
