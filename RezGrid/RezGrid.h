@@ -2485,6 +2485,9 @@ public:
     // advance direction (Forward) or back; read-only cells are skipped.
     virtual void AdvanceEdit(int ACol, int ARow, bool Always, bool FromEditor, bool Forward, bool Repeated,
                              bool ShowEditor);
+    // Into the form control after ControlID in the markup of (ACol, ARow);
+    // after the last one the focus goes back to the grid.
+    virtual void AdvanceHTMLEdit(int ACol, int ARow, const std::string& ControlID);
     // An unchanged value is offered to OnCellValidate too.
     bool ValidateAlways() const { return FValidateAlways; }
     void SetValidateAlways(bool Value) { FValidateAlways = Value; }
@@ -2510,7 +2513,6 @@ public:
     // One Tab (goBack false) or Shift+Tab step from the current cell.
     virtual void TabEdit(bool goBack);
     TEditChangeEvent OnEditChange;
-    TClickCellEvent OnDblClickCell;
 
     TCellValidateWideEvent OnCellValidateWide;
     TAutoAdvanceEvent OnAutoAdvance;
@@ -2538,8 +2540,6 @@ protected:
     bool FLookup = false, FLookupCaseSensitive = false, FLookupHistory = false;
     // The text editor's changes are not told to OnEditChange.
     bool FSuppressEditChange = false;
-    // Set by a left click that places the caret where it fell.
-    bool FCaretPositioningClick = false;
     // The focus coming back from the grid's own editor is no entry of the
     // grid: leaving the editor must not select and validate anew.
     void HideEditor() override;

@@ -5,6 +5,7 @@
 #include "Rzgcheck.h"
 #include "SysUtils.h"
 #include "Windows.h"
+#include "Zezedozo.h"
 
 namespace {
 
@@ -342,6 +343,34 @@ void TRezUzevirOraz::HideEditor() {
         E->Hide();
         if (HadFocus && CanFocus()) SetFocus();
     }
+}
+
+void TRezUzevirOraz::AdvanceHTMLEdit(int ACol, int ARow, const std::string& ControlID) {
+    const int RealCol = RemapCol(ACol);
+    const std::string Markup = GetCellEx(RealCol, ARow);
+    const std::string Next = GetNextControlID(Markup, ControlID);
+    if (!Next.empty()) {
+        TRect R = CellRect(ACol, ARow);
+        R = TRect(R.Left + 1 + FXYOffset.X, R.Top + 1 + FXYOffset.Y, R.Right, R.Bottom);
+        if (HasCheckBox(RealCol, ARow)) R.Left += FControlLook->CheckSize();
+        THTMLDrawArgs A;
+        A.Canvas = Canvas();
+        A.Text = Markup;
+        A.Bounds = R;
+        A.Images = FGridImages;
+        A.PictureContainer = FPictureContainer;
+        A.PictureCache = FPictureCache.get();
+        A.HitX = A.HitY = -1;
+        A.HitTestOnly = true;
+        A.ControlID = Next;
+        A.WordWrap = !FEnhTextSize;
+        HTMLDrawEx(A);
+        if (A.ControlID == Next) {
+            ControlEnter(Markup, A.ControlType, Next, A.ControlValue, A.ControlRect, ACol, RealCol, ARow);
+            return;
+        }
+    }
+    if (CanFocus()) SetFocus();
 }
 
 // ---- Keys ------------------------------------------------------------------------------------

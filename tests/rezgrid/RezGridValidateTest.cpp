@@ -27,6 +27,14 @@ public:
     using TRezUzevirOraz::InitValidate;
     using TRezUzevirOraz::KeyPress;
     using TRezUzevirOraz::WMTimer;
+    std::vector<std::string> Entered;
+    void ControlEnter(const std::string&, const std::string& CtrlType, const std::string& CtrlID,
+                      const std::string& CtrlValue, const TRect& R, int ACol, int ARealCol, int ARow) override {
+        const TRect Cell = CellRect(ACol, ARow);
+        const bool Inside = R.Left >= Cell.Left && R.Right <= Cell.Right + 200 && R.Top >= Cell.Top;
+        Entered.push_back(CtrlType + " " + CtrlID + "=" + CtrlValue + " " + std::to_string(ARealCol) + "," +
+                          std::to_string(ARow) + (Inside ? "" : " outside"));
+    }
 };
 
 class TUpperCheck : public TRezUzevirOrazCheck {
@@ -392,6 +400,20 @@ TEST_F(Validate, AdvanceOntoACheckBoxCellClicksIt) {
     G->AdvanceEdit(3, 3, false, true, true, false, true);
     EXPECT_EQ(At(G->Col(), G->Row()), "4,3");
     EXPECT_TRUE(Mouse.empty());
+}
+
+TEST_F(Validate, AdvanceIntoTheNextFormControlOfAMarkupCell) {
+    G->SetColWidths(2, 300);
+    G->SetCells(2, 3,
+                "a <CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"x\" WIDTH=\"40\"> "
+                "<CONTROL TYPE=\"CHECK\" ID=\"c1\" VALUE=\"TRUE\"> "
+                "<CONTROL TYPE=\"COMBO\" ID=\"k1\" VALUE=\"y\" WIDTH=\"60\">");
+    G->AdvanceHTMLEdit(2, 3, "");
+    G->AdvanceHTMLEdit(2, 3, "e1");   // the check box takes no typing: skipped
+    EXPECT_EQ(G->Entered, (std::vector<std::string>{"EDIT e1=x 2,3", "COMBO k1=y 2,3"}));
+    G->AdvanceHTMLEdit(2, 3, "k1");   // after the last: back to the grid
+    EXPECT_EQ(G->Entered.size(), 2u);
+    EXPECT_TRUE(G->Focused());
 }
 
 // ---- Keys ------------------------------------------------------------------------------------
