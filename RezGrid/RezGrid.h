@@ -2512,7 +2512,6 @@ public:
     virtual void EditKeyDown(Word& Key, TShiftState Shift);
     // One Tab (goBack false) or Shift+Tab step from the current cell.
     virtual void TabEdit(bool goBack);
-    TEditChangeEvent OnEditChange;
 
     TCellValidateWideEvent OnCellValidateWide;
     TAutoAdvanceEvent OnAutoAdvance;

@@ -13,5 +13,3 @@ using TAutoAdvanceEvent =
     std::function<void(TObject* Sender, int OldRow, int OldCol, int& NewRow, int& NewCol, bool& Allow)>;
 using TAutoAddRowEvent = std::function<void(TObject* Sender, int ARow)>;
 using TAutoInsertColEvent = std::function<void(TObject* Sender, int ACol)>;
-// Every change of the text editor's text (ACol real column).
-using TEditChangeEvent = std::function<void(TObject* Sender, int ACol, int ARow, const std::string& Value)>;
