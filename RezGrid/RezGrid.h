@@ -2498,14 +2498,6 @@ public:
     const std::string& SearchText() const { return FSearchText; }
 
     // ---- The in-place text editor (GridEditors_Text.cpp)
-    // Typed text is completed from LookupItems; with LookupHistory the
-    // text an edit leaves is added to them.
-    bool Lookup() const { return FLookup; }
-    void SetLookup(bool Value) { FLookup = Value; }
-    bool LookupCaseSensitive() const { return FLookupCaseSensitive; }
-    void SetLookupCaseSensitive(bool Value) { FLookupCaseSensitive = Value; }
-    bool LookupHistory() const { return FLookupHistory; }
-    void SetLookupHistory(bool Value) { FLookupHistory = Value; }
     // The editor's key hooks: every key-down message and key it receives;
     // the table's own do nothing.
     virtual void Edit_WMKeyDown(TWMKey& Msg);
@@ -2536,7 +2528,6 @@ protected:
     void KeyPress(wchar_t& Key) override;
     TInplaceEdit* CreateEditor() override;
     friend class TVirIvidaziDuzi;
-    bool FLookup = false, FLookupCaseSensitive = false, FLookupHistory = false;
     // The text editor's changes are not told to OnEditChange.
     bool FSuppressEditChange = false;
     // The focus coming back from the grid's own editor is no entry of the
