@@ -35,8 +35,6 @@ std::string TextEditUpToNul(const std::string& S) { return S.substr(0, S.find('\
 }  // namespace
 
 TInplaceEdit* TRezUzevirOraz::CreateEditor() { return new TVirIvidaziDuzi(this); }
-void TRezUzevirOraz::Edit_WMKeyDown(TWMKey&) {}
-void TRezUzevirOraz::EditKeyDown(Word&, TShiftState) {}
 
 TVirIvidaziDuzi::TVirIvidaziDuzi(TComponent* AOwner)
     : TInplaceEdit(AOwner), FGrid(dynamic_cast<TRezUzevirOraz*>(AOwner)) {}

@@ -2502,8 +2502,12 @@ public:
     // the table's own do nothing.
     virtual void Edit_WMKeyDown(TWMKey& Msg);
     virtual void EditKeyDown(Word& Key, TShiftState Shift);
-    // One Tab (goBack false) or Shift+Tab step from the current cell.
+    // ---- Tab advance (RezGrid_Tab.cpp)
+    // One Tab (goBack false) or Shift+Tab step from the current cell to the
+    // next cell that can be edited; a grid without one keeps its current cell.
     virtual void TabEdit(bool goBack);
+    // Where Tab goes after the last cell: the first data row.
+    virtual void TabToNextRowAtEnd();
 
     TCellValidateWideEvent OnCellValidateWide;
     TAutoAdvanceEvent OnAutoAdvance;
@@ -2591,6 +2595,14 @@ protected:
     bool FInternalSelect = false;
     bool FAdvancing = false;
     bool FSpinUpClicked = false, FSpinDownClicked = false;
+    // One step of TabEdit: stop, check the cell reached, or step again.
+    enum class TTabStepEnd { Stop, Check, Again };
+    TTabStepEnd TabStep(bool goBack);
+    // Editable for Tab: by IsEditable with goEditing, else any cell not fixed.
+    bool TabCellEditable(int ACol, int ARow);
+    // The first (or last) column of ARow Tab may stop on; -1 when none.
+    int TabEditableCol(int ARow, bool First);
+    void TabPostToParent();
     std::string FRestoreText;
     std::string FSelectedCellText;
     TPoint FBalloonCell{-1, -1};

@@ -9,11 +9,6 @@
 
 void TRezUzevirOraz::UpdateColHeaders() {}
 
-// ---- Editing ---------------------------------------------------------------------------------
-
-// Until the Tab walk lands: Tab moves as an editor control's Tab does.
-void TRezUzevirOraz::TabEdit(bool goBack) { AdvanceEdit(Col(), Row(), true, true, !goBack, false, false); }
-
 // ---- Markup controls, fixed-cell editor -----------------------------
 
 void TRezUzevirOraz::ControlEnter(const std::string&, const std::string&, const std::string&, const std::string&,

@@ -493,8 +493,11 @@ void TCustomForm::Dispatch(TMessage& Message)
     }
     if (Message.Msg == WM_SETTEXT || Message.Msg == CM_TEXTCHANGED)
         FrameChanged();
-    if (Message.Msg == CM_DIALOGKEY && Message.WParam == WPARAM(VK_TAB) && GetKeyState(VK_CONTROL) >= 0 &&
-        GetKeyState(VK_MENU) >= 0) {
+    // A Tab key sent to the form itself (a control passing the focus on)
+    // is the dialog key, as the message loop makes it for keys of the window.
+    const bool TabToForm = Message.Msg == WM_KEYDOWN && Message.WParam == WPARAM(VK_TAB);
+    if ((Message.Msg == CM_DIALOGKEY || TabToForm) && Message.WParam == WPARAM(VK_TAB) &&
+        GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
         SelectNext(FindControl(GetFocus()), GetKeyState(VK_SHIFT) >= 0);
         Message.Result = 1;
         return;
