@@ -2526,6 +2526,9 @@ protected:
     // The grid's WM_COMMAND; true when the message is finished.
     bool EditCommand(TMessage& Message);
     void EditDoneMessage(TMessage& Message);
+    // Scrolling closes an editor control (it would stay where the cell was),
+    // then the scroll bars, footer and cell controls follow.
+    void TopLeftChanged() override;
     void CreateEditControls();
     // Escape restores the cell, Enter advances, typing looks a row up
     // (AutoGotoWhenSorted); then the class library's handling.

@@ -322,7 +322,8 @@ void TRezUzevirOraz::WMSetFocus(TMessage& Message) {
 }
 
 void TRezUzevirOraz::DoEnter() {
-    if (FSkipEnter) return;
+    // Ending an edit from its editor gives the grid the focus: no entry.
+    if (FSkipEnter || FInDoneInplaceEdit) return;
     TBaseGrid::DoEnter();
     if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit()) {
         InitValidate(Col(), Row());

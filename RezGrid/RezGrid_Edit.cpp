@@ -436,3 +436,13 @@ void TRezUzevirOraz::HideInplaceEdit() {
     FEditControlShown = false;
     SelectCell(Col(), Row());
 }
+
+void TRezUzevirOraz::TopLeftChanged() {
+    TBaseGrid::TopLeftChanged();
+    // The text editor moves along with its cell.
+    if (FEditControlShown && !IsTextKind(FEditorType)) HideInplaceEdit();
+    UpdateVScrollBar();
+    UpdateHScrollBar();
+    UpdateFooter();
+    CellControlsUpdate();
+}

@@ -168,6 +168,6 @@ void TRezUzevirOraz::CellControlsUpdate() {
         if (!Item) continue;
         const int C = DisplColIndex(Item->X), R = RemapRow(Item->Y);
         if (!InView(C, R) || IsFixed(C, R)) continue;
-        if (TControl* Placed = GetCellControls(Item->X, Item->Y); Placed && Placed->Visible()) Placed->Invalidate();
+        if (TControl* Placed = GetCellControls(Item->X, R); Placed && Placed->Visible()) Placed->Invalidate();
     }
 }

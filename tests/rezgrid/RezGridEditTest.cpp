@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ComCtrls.h"
 #include "CommCtrl.h"
 #include "DisplayFixture.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
 #include "RezGrid.h"
 #include "SysUtils.h"
+#include "StdCtrls.h"
 #include "Windows.h"
 
 namespace rez_grid_edit_test {
@@ -26,6 +30,7 @@ public:
     using TRezUzevirOraz::FBalloonTitle;
     using TRezUzevirOraz::FEditorType;
     using TRezUzevirOraz::FEditStartChar;
+    using TRezUzevirOraz::FInDoneInplaceEdit;
     using TRezUzevirOraz::FSkipExit;
     using TRezUzevirOraz::HideEditControl;
     using TRezUzevirOraz::SelectCell;
@@ -444,6 +449,329 @@ TEST_F(Edit, EditOnDblClickOnlyTurnsEditingOffAfterTheEdit) {
     Flush();
     EXPECT_FALSE(G->Options().Contains(goEditing));
     EXPECT_EQ(std::count(Log.begin(), Log.end(), std::string("EditCellDone 3,1")), 1);
+}
+
+
+// ---- Scrolling, the other editors, and handlers that throw -----------------------------------
+
+TEST_F(Edit, ScrollingClosesAControlEditorAndKeepsTheTextEditor) {
+    G->SetRowCount(40);
+    G->SetColCount(12);
+    Kinds[3] = edEditBtn;
+    struct Case {
+        const char* Name;
+        int Col;
+        std::function<void()> Scroll;
+        bool Closes;
+    };
+    const std::vector<Case> Cases{
+        {"combo list, scroll bar line down", 1, [&] { G->Perform(WM_VSCROLL, SB_LINEDOWN, 0); }, true},
+        {"edit-button, left column moved", 3, [&] { G->SetLeftCol(G->LeftCol() + 1); }, true},
+        {"numeric text editor, top row moved", 2, [&] { G->SetTopRow(G->TopRow() + 1); }, false},
+    };
+    for (const Case& K : Cases) {
+        SCOPED_TRACE(K.Name);
+        G->SetTopRow(1);
+        G->SetLeftCol(1);
+        G->SetCells(K.Col, 5, "alpha");
+        Open(K.Col, 5);
+        ASSERT_TRUE(G->EditControlShown());
+        K.Scroll();
+        Flush();
+        EXPECT_EQ(G->EditControlShown(), !K.Closes);
+        if (K.Closes) {
+            EXPECT_FALSE(G->EditControl()->Visible());
+            EXPECT_EQ(G->Cells(K.Col, 5), "alpha");
+            EXPECT_EQ(std::count(Log.begin(), Log.end(), "EditCellDone " + std::to_string(K.Col) + ",5"), 1);
+        } else {
+            // Still open, and moved along with its cell.
+            TInplaceEdit* E = G->InplaceEditor();
+            ASSERT_NE(E, nullptr);
+            EXPECT_TRUE(E->Visible());
+            EXPECT_EQ(E->Top(), G->CellRect(K.Col, 5).Top);
+            EXPECT_TRUE(std::none_of(Log.begin(), Log.end(), [](const std::string& L) {
+                return L.rfind("EditCellDone", 0) == 0;
+            }));
+        }
+        G->HideInplaceEdit();
+        Flush();
+    }
+}
+
+TEST_F(Edit, CellControlsFollowScrollingAndHiddenRows) {
+    G->SetRowCount(40);
+    TPanel A(nullptr), B(nullptr);
+    G->SetCellControls(3, 2, &A);
+    G->SetCellControls(3, 4, &B);
+    G->HideRow(4);
+    G->CellControlsUpdate();
+    EXPECT_TRUE(A.Visible());
+    EXPECT_FALSE(B.Visible());   // its row is hidden
+
+    G->SetTopRow(10);
+    EXPECT_FALSE(A.Visible());   // scrolled out
+    EXPECT_FALSE(B.Visible());
+    G->SetTopRow(1);
+    EXPECT_TRUE(A.Visible());
+    EXPECT_FALSE(B.Visible());
+    const TRect R = G->CellRect(3, 2);
+    EXPECT_EQ(A.BoundsRect(), (TRect{R.Left, R.Top, R.Right - 1, R.Bottom - 1}));
+    G->UnHideRow(4);
+    G->SetCellControls(3, 2, nullptr);
+    G->SetCellControls(3, 4, nullptr);
+}
+
+TEST_F(Edit, RichTimeAndDateTimeEditorsOpenOverTheCellAndStoreTheirValue) {
+    const bool OldComCtrl = ComCtrlOk;
+    ComCtrlOk = true;
+    const TRect R = G->CellRect(3, 1);
+    const int W = R.Width() - 1, H = R.Height() - 1;
+
+    // Rich text: plain text in, rich text back, the same text on reopening.
+    Kinds[3] = edRichEdit;
+    G->SetCells(3, 1, "plain words");
+    Open(3, 1);
+    TGridRichEdit* Rich = G->RichEditor();
+    ASSERT_EQ(G->EditControl(), Rich);
+    EXPECT_TRUE(Rich->Visible());
+    EXPECT_EQ(Rich->BoundsRect(), (TRect{R.Left, R.Top, R.Left + W, R.Top + H}));
+    EXPECT_EQ(Rich->Text(), "plain words");
+    Rich->SetText("new words");
+    G->HideInplaceEdit();
+    EXPECT_FALSE(Rich->Visible());
+    EXPECT_EQ(G->Cells(3, 1).rfind("{\\rtf", 0), 0u);
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), "SetEditText 3,1 " + G->Cells(3, 1)), 1);
+    Flush();
+    Open(3, 1);
+    EXPECT_EQ(Rich->Text(), "new words");
+    G->HideInplaceEdit();
+    Flush();
+
+    // Time: the picker's time back as text, in the long time format.
+    Kinds[3] = edTimeEdit;
+    G->SetCells(3, 1, FormatDateTime(FormatSettings().LongTimeFormat, EncodeTime(10, 30, 0, 0)));
+    Open(3, 1);
+    TGridDatePicker* Time = G->GridDatePicker();
+    ASSERT_EQ(G->EditControl(), Time);
+    EXPECT_EQ(Time->Kind(), dtkTime);
+    EXPECT_EQ(Time->BoundsRect(), (TRect{R.Left, R.Top, R.Left + W, R.Top + H}));
+    EXPECT_EQ(FormatDateTime("hh:nn", Time->Time()), "10:30");
+    Time->UserChanged(EncodeTime(11, 45, 0, 0));
+    G->HideInplaceEdit();
+    EXPECT_FALSE(Time->Visible());
+    EXPECT_EQ(G->Cells(3, 1), FormatDateTime(FormatSettings().LongTimeFormat, EncodeTime(11, 45, 0, 0)));
+    Flush();
+
+    // Date and time: the short date, a blank and the short time; unchecked
+    // stores nothing. FEditControl is left as the showing set it (none).
+    Kinds[3] = edDateTimeEdit;
+    const std::string Format = FormatSettings().ShortDateFormat + " " + FormatSettings().ShortTimeFormat;
+    const TDateTime Start = EncodeDate(2026, 1, 2) + EncodeTime(9, 15, 0, 0);
+    const TDateTime Later = EncodeDate(2026, 3, 4) + EncodeTime(18, 5, 0, 0);
+    G->SetCells(3, 1, FormatDateTime(Format, Start));
+    Open(3, 1);
+    TDarUdadAridIzuzuv* Both = G->GetDateTimePicker();
+    EXPECT_TRUE(Both->Visible());
+    EXPECT_EQ(Both->Kind(), dkDateTime);
+    EXPECT_EQ(Both->Left(), R.Left);
+    EXPECT_EQ(Both->Top(), R.Top);
+    EXPECT_EQ(Both->Width(), W);
+    EXPECT_GE(Both->Height(), H);
+    EXPECT_EQ(FormatDateTime(Format, Both->DateTime()), FormatDateTime(Format, Start));
+    Both->SetDateTime(Later);
+    G->HideInplaceEdit();
+    EXPECT_FALSE(Both->Visible());
+    EXPECT_EQ(G->Cells(3, 1), FormatDateTime(Format, Later));
+    Flush();
+    Open(3, 1);
+    Both->SetChecked(false);
+    G->HideInplaceEdit();
+    EXPECT_EQ(G->Cells(3, 1), "");
+    Flush();
+    ComCtrlOk = OldComCtrl;
+}
+
+TEST_F(Edit, CheckBoxAndDateTimeLeaveNoEditControl) {
+    const bool OldComCtrl = ComCtrlOk;
+    ComCtrlOk = true;
+    for (TEditorType Kind : {edCheckBox, edDateTimeEdit}) {
+        SCOPED_TRACE(int(Kind));
+        G->SetCells(1, 1, "alpha");
+        Open(1, 1);
+        ASSERT_EQ(G->EditControl(), G->GridCombo());
+        G->HideInplaceEdit();
+        Flush();
+        Kinds[3] = Kind;
+        G->SetCells(3, 1, "");
+        Open(3, 1);
+        EXPECT_TRUE(G->EditControlShown());
+        EXPECT_EQ(G->EditControl(), nullptr);   // not the combo of the edit before
+        G->HideInplaceEdit();
+        Flush();
+    }
+    ComCtrlOk = OldComCtrl;
+}
+
+TEST_F(Edit, DateTimeChangeNotificationReachesTheOwner) {
+    std::vector<std::string> Seen;
+    G->OnDateTimeChange = [&](TObject*, int C, int R, TDateTime V) {
+        Seen.push_back(std::to_string(C) + "," + std::to_string(R) + " " +
+                       (V == 0 ? std::string("0") : FormatDateTime("yyyy-mm-dd hh:nn", V)));
+    };
+    G->FocusCell(3, 2);
+    struct Case {
+        const char* Name;
+        SYSTEMTIME St;
+        std::string Seen;
+    };
+    const std::vector<Case> Cases{
+        {"a date and time", {2026, 5, 0, 17, 8, 30, 0, 0}, "3,2 2026-05-17 08:30"},
+        {"unchecked: all zero", {}, "3,2 0"},
+        {"no day", {2026, 5, 0, 0, 8, 30, 0, 0}, "3,2 0"},
+    };
+    for (const Case& K : Cases) {
+        SCOPED_TRACE(K.Name);
+        Seen.clear();
+        NMDATETIMECHANGE Change;
+        Change.nmhdr.code = DTN_DATETIMECHANGE;
+        Change.st = K.St;
+        G->Perform(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&Change));
+        EXPECT_EQ(Seen, std::vector<std::string>{K.Seen});
+    }
+
+    // From a picker on the grid: the owner hears it, and so does the picker.
+    TDateTimePicker Picker(nullptr);
+    Picker.SetParent(G);
+    int PickerChanges = 0;
+    Picker.OnChange = [&](TObject*) { ++PickerChanges; };
+    Seen.clear();
+    Picker.UserChanged(EncodeDate(2027, 2, 3) + EncodeTime(4, 5, 0, 0));
+    EXPECT_EQ(Seen, std::vector<std::string>{"3,2 2027-02-03 04:05"});
+    EXPECT_EQ(PickerChanges, 1);
+    Picker.SetParent(nullptr);
+}
+
+TEST_F(Edit, ComboObjectChangeGivesTheItemsObject) {
+    TObject First, Second;
+    G->OnGetEditorType = [&](TObject*, int ACol, int, TEditorType& E) {
+        if (ACol != 1) return;
+        E = Kinds[1];
+        G->ClearComboString();
+        G->AddComboStringObject("one", &First);
+        G->AddComboStringObject("two", &Second);
+    };
+    std::vector<std::pair<std::string, TObject*>> Seen;
+    G->OnComboObjectChange = [&](TObject*, int C, int R, int I, const std::string& S, TObject* O) {
+        Seen.emplace_back(std::to_string(C) + "," + std::to_string(R) + " " + std::to_string(I) + " " + S, O);
+    };
+    using TSeen = std::vector<std::pair<std::string, TObject*>>;
+    // Text not in the list: item 0 chosen by the grid, after OnComboChange.
+    G->SetCells(1, 1, "none");
+    Open(1, 1);
+    EXPECT_EQ(Seen, (TSeen{{"1,1 0 one", &First}}));
+    EXPECT_EQ(Log, (std::vector<std::string>{"ComboChange 1,1 0 one"}));
+    Seen.clear();
+    G->GridCombo()->UserSelect(1);
+    EXPECT_EQ(Seen, (TSeen{{"1,1 1 two", &Second}}));
+    G->HideInplaceEdit();
+    Flush();
+
+    // Typed text that is no item: index -1, empty text, no object.
+    Kinds[1] = edComboEdit;
+    Open(1, 2);
+    Seen.clear();
+    G->GridCombo()->UserEdited("t");
+    EXPECT_EQ(Seen, (TSeen{{"1,2 -1 ", nullptr}}));
+    G->HideInplaceEdit();
+    Flush();
+}
+
+TEST_F(Edit, SelectingBehindTheFloatingFooterScrollsTheRowIntoView) {
+    G->SetRowCount(40);
+    TFloatingFooter* F = G->FloatingFooter();
+    F->SetVisible(true);
+    const int Limit = G->ClientHeight() - F->Height() + 2;
+    for (TFooterStyle Style : {fsFixedLastRow, fsColumnPreview}) {
+        SCOPED_TRACE(int(Style));
+        F->SetFooterStyle(Style);
+        G->SetTopRow(1);
+        G->FocusCell(2, 1);
+        const int Target = G->TopRow() + G->VisibleRowCount() - 1;   // the last row shown
+        G->FocusCell(2, Target);
+        EXPECT_EQ(G->Row(), Target);
+        EXPECT_LE(G->CellRect(2, Target).Bottom, Limit);
+        EXPECT_GT(G->CellRect(2, Target).Bottom, 0);
+    }
+    // The footer row itself cannot become current.
+    F->SetFooterStyle(fsFixedLastRow);
+    G->FocusCell(2, 10);
+    EXPECT_FALSE(G->SelectCell(2, G->RowCount() - 1));
+    EXPECT_EQ(G->Row(), 10);
+}
+
+TEST_F(Edit, DestroyedGridDropsItsPostedEditDone) {
+    Kinds[3] = edEditBtn;
+    Open(3, 1);
+    G->HideInplaceEdit();
+    ASSERT_EQ(std::count(Log.begin(), Log.end(), std::string("EditingDone")), 1);
+    delete G;
+    G = nullptr;
+    Flush();
+    EXPECT_TRUE(std::none_of(Log.begin(), Log.end(), [](const std::string& L) {
+        return L.rfind("EditCellDone", 0) == 0;
+    }));
+}
+
+TEST_F(Edit, ThrowingHandlersLeaveTheFlagsAsTheyWere) {
+    // The long time format is put back after an edTimeEdit write, even when
+    // the owner throws in the middle of it.
+    const bool OldComCtrl = ComCtrlOk;
+    ComCtrlOk = true;
+    const std::string LongTime = FormatSettings().LongTimeFormat;
+    Kinds[3] = edTimeEdit;
+    G->SetCells(3, 1, "");
+    Open(3, 1);
+    G->OnSetEditText = [](TObject*, int, int, const std::string&) {
+        FormatSettings().LongTimeFormat = "h";
+        throw std::runtime_error("owner");
+    };
+    EXPECT_THROW(G->HideInplaceEdit(), std::runtime_error);
+    EXPECT_EQ(FormatSettings().LongTimeFormat, LongTime);
+    FormatSettings().LongTimeFormat = LongTime;
+    G->OnSetEditText = nullptr;
+    G->HideInplaceEdit();
+    Flush();
+    ComCtrlOk = OldComCtrl;
+
+    // DoneInplaceEdit: an owner throwing while the edit ends...
+    G->Navigation()->SetAlwaysEdit(true);
+    Kinds[3] = edEditBtn;
+    Open(3, 2);
+    G->OnSetEditText = [](TObject*, int, int, const std::string&) { throw std::runtime_error("owner"); };
+    EXPECT_THROW(G->DoneInplaceEdit(VK_RETURN, {}), std::runtime_error);
+    EXPECT_FALSE(G->FInDoneInplaceEdit);
+    EXPECT_TRUE(G->Navigation()->AlwaysEdit());
+    G->OnSetEditText = nullptr;
+
+    // Ending the edit gives the grid the focus, but that is no entry.
+    int Entries = 0;
+    G->OnEnter = [&](TObject*) { ++Entries; };
+    TEdit Other(Form.get());
+    Other.SetParent(Form.get());
+    Other.SetFocus();
+    G->DoneInplaceEdit(VK_RETURN, {});
+    EXPECT_TRUE(G->Focused());
+    EXPECT_EQ(Entries, 0);
+    G->OnEnter = nullptr;
+
+    // ...or while the focus comes back to the grid.
+    Other.SetFocus();
+    Other.OnExit = [](TObject*) { throw std::runtime_error("exit"); };
+    EXPECT_THROW(G->DoneInplaceEdit(VK_RETURN, {}), std::runtime_error);
+    EXPECT_FALSE(G->FInDoneInplaceEdit);
+    EXPECT_TRUE(G->Navigation()->AlwaysEdit());
+    Other.OnExit = nullptr;
+    Flush();
 }
 
 }  // namespace rez_grid_edit_test
