@@ -270,7 +270,16 @@ public:
     // the series FHoodSeriesCode, and the in-place combo's items and widths.
     void FillHoodSeriesList(TComboBox* Combo);
     std::vector<std::string> SupplyHoodNames() const;
-    void PrepareCellCombo(TRezUzevirOraz* Table, int ACol, const std::vector<std::string>& Items);
+    // A table's in-place combo as its editor opens on column ACol (a data
+    // column): Items as its list, the column's width, and its list as wide as
+    // the widest item in the main window's font + 6. Width and ListWidth keep
+    // what was applied; the short form keeps it in FCellCombo*.
+    void PrepareCellCombo(TRezUzevirOraz* Table, int ACol, const std::vector<std::string>& Items, int& Width,
+                          int& ListWidth);
+    void PrepareCellCombo(TRezUzevirOraz* Table, int ACol, const std::vector<std::string>& Items)
+    {
+        PrepareCellCombo(Table, ACol, Items, FCellComboWidth, FCellComboDroppedWidth);
+    }
     TComboBox* ComboBox4 = nullptr;  // hood series
     TButton* Button3 = nullptr;      // "次へ"
     TLabel* Label43 = nullptr;       // supply short of the required volume

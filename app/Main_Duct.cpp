@@ -332,13 +332,7 @@ void TForm1::RezUzevirOraz8GetEditorType(TObject*, int ACol, int, TEditorType& A
         return;
     }
     AEditor = edComboEdit;
-    TRezUzevirOraz* duct = RezUzevirOraz8;
-    duct->ClearComboString();
-    for (const std::string& item : items) duct->AddComboString(item);
-    FDuctComboWidth = duct->ColWidths(ACol);
-    FDuctComboDroppedWidth = TextWidest(duct->Canvas(), items) + 6;
-    duct->GridCombo()->SetWidth(FDuctComboWidth);
-    duct->GridCombo()->Perform(CB_SETDROPPEDWIDTH, WPARAM(FDuctComboDroppedWidth), 0);
+    PrepareCellCombo(RezUzevirOraz8, ACol, items, FDuctComboWidth, FDuctComboDroppedWidth);
 }
 
 void TForm1::RezUzevirOraz8CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)

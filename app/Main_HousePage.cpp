@@ -179,19 +179,7 @@ void TForm1::RezUzevirOraz3GetEditorType(TObject*, int ACol, int ARow, TEditorTy
     else
         return;
     AEditor = edComboEdit;
-    rooms->ClearComboString();
-    // Measured in the main window's font.
-    TBitmapCanvas measure(1, 1);
-    measure.SetFont(Font());
-    int widest = 0;
-    for (const std::string& s : items) {
-        rooms->AddComboString(s);
-        widest = std::max(widest, measure.TextWidth(s));
-    }
-    FRoomComboWidth = rooms->GetAllColWidths(ACol);
-    FRoomComboListWidth = widest + 6;
-    rooms->GridCombo()->SetWidth(FRoomComboWidth);
-    rooms->GridCombo()->Perform(CB_SETDROPPEDWIDTH, WPARAM(FRoomComboListWidth), 0);
+    PrepareCellCombo(rooms, ACol, items, FRoomComboWidth, FRoomComboListWidth);
 }
 
 void TForm1::RezUzevirOraz3CanEditCell(TObject*, int ARow, int ACol, bool& CanEdit)

@@ -67,20 +67,22 @@ std::vector<std::string> TForm1::SupplyHoodNames() const
     return names;
 }
 
-void TForm1::PrepareCellCombo(TRezUzevirOraz* Table, int ACol, const std::vector<std::string>& Items)
+void TForm1::PrepareCellCombo(TRezUzevirOraz* Table, int ACol, const std::vector<std::string>& Items, int& Width,
+                              int& ListWidth)
 {
     Table->ClearComboString();
+    TBitmapCanvas canvas(1, 1);
+    canvas.Font()->Assign(*Font());
     int widest = 0;
-    TCanvas* canvas = Table->Canvas();
     for (const std::string& item : Items) {
         Table->AddComboString(item);
-        if (canvas)
-            widest = std::max(widest, canvas->TextWidth(item));
+        widest = std::max(widest, canvas.TextWidth(item));
     }
-    FCellComboWidth = Table->ColWidths(ACol);
-    FCellComboDroppedWidth = widest + 6;
-    Table->GridCombo()->SetWidth(FCellComboWidth);
-    Table->GridCombo()->Perform(CB_SETDROPPEDWIDTH, WPARAM(FCellComboDroppedWidth), 0);
+    // Hidden columns before ACol do not shift whose width it takes.
+    Width = Table->GetAllColWidths(ACol);
+    ListWidth = widest + 6;
+    Table->GridCombo()->SetWidth(Width);
+    Table->GridCombo()->Perform(CB_SETDROPPEDWIDTH, WPARAM(ListWidth), 0);
 }
 
 // ---- The page ----------------------------------------------------------------------------

@@ -249,6 +249,41 @@ TEST_F(HousePage, EditorsOfferFloorsFreeNamesAndFlags)
     EXPECT_GT(names1, F->FRoomComboListWidth);
 }
 
+// Through the table's own editor: the combo takes its column's width, and
+// the list width reaches it (hidden flag columns do not shift whose width).
+// The columns are narrowed so that the list is wider than the combo.
+TEST_F(HousePage, TheOpenComboTakesItsColumnsWidthAndListWidth)
+{
+    Put(1, {"1階", "リビング", "2.4", "10", "24"});
+    TBitmapCanvas measure(1, 1);
+    measure.SetFont(F->Font());
+    const struct {
+        int Plan, Col, Width;
+        std::vector<std::string> Items;
+    } cases[] = {
+        {0, 0, 14, {"1階", "2階", "3階"}},
+        {0, 7, 12, {O, " "}},
+        {3, 6, 11, {O, " "}},   // DK only: columns 5 and 7 hidden
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Plan) + ", " + std::to_string(c.Col));
+        F->FPlanTypeFlag = c.Plan;
+        F->TabSheet2Show(F->TabSheet2);
+        Rooms->SetColWidths(Rooms->DisplColIndex(c.Col), c.Width);
+        TGridCombo* combo = jobdriver::OpenTableCombo(Rooms, c.Col, 2);
+        ASSERT_NE(combo, nullptr);
+        int widest = 0;
+        for (const std::string& item : c.Items)
+            widest = std::max(widest, measure.TextWidth(item));
+        EXPECT_EQ(F->FRoomComboWidth, c.Width);
+        EXPECT_EQ(combo->Width(), Rooms->CellRect(Rooms->DisplColIndex(c.Col), 2).Width() - 1);
+        EXPECT_EQ(F->FRoomComboListWidth, widest + 6);
+        ASSERT_GT(widest + 6, combo->Width());
+        EXPECT_EQ(combo->Perform(CB_GETDROPPEDWIDTH), widest + 6);
+        Rooms->HideInplaceEdit();
+    }
+}
+
 TEST_F(HousePage, PermissionFollowsTheRowAbove)
 {
     Put(1, {"1階", "リビング", "2.4", "10", "24"});

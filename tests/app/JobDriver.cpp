@@ -170,6 +170,21 @@ TEditorInfo OpenEditor(TRezUzevirOraz* Table, int ACol, int ARow)
     return info;
 }
 
+TGridCombo* OpenTableCombo(TRezUzevirOraz* Table, int ACol, int ARow)
+{
+    if (TCustomForm* form = GetParentForm(Table))
+        form->Show();
+    for (TWinControl* p = Table->Parent(); p; p = p->Parent())
+        if (auto* page = dynamic_cast<TTabSheet*>(p); page && page->PageControl())
+            page->PageControl()->SetActivePage(page);
+    if (Table->CanFocus())
+        Table->SetFocus();
+    Table->FocusCell(Table->DisplColIndex(ACol), ARow);
+    Table->ShowInplaceEdit();
+    TGridCombo* combo = Table->GridCombo();
+    return Table->EditControl() == combo && combo->Visible() ? combo : nullptr;
+}
+
 TEditResult EditCell(TRezUzevirOraz* Table, int ACol, int ARow, const std::string& Text)
 {
     TEditResult result;

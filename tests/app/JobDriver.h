@@ -13,6 +13,7 @@
 #include "Main.h"
 
 class TComboBox;
+class TGridCombo;
 
 namespace jobdriver {
 
@@ -106,6 +107,11 @@ struct TEditorInfo {
 
 // Raises OnGetEditorType and gives the kind and the combo list it prepared.
 TEditorInfo OpenEditor(TRezUzevirOraz* Table, int ACol, int ARow);
+
+// Opens the table's own editor on the cell (ACol a data column) as a user
+// does: the form shown, the table's page active and the table focused. The
+// table's in-place combo when that is the cell's editor, else nullptr.
+TGridCombo* OpenTableCombo(TRezUzevirOraz* Table, int ACol, int ARow);
 
 struct TEditResult {
     bool Opened = false;  // OnCanEditCell allowed the edit

@@ -2,8 +2,11 @@
 // table of cases, then the page through the job driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ComCtrls.h"
 #include "ExhaustDriver.h"
+#include "Graphics.h"
 #include "LocalParts.h"
 #include "StdCtrls.h"
 
@@ -270,6 +273,23 @@ TEST(LocalPartsStep, EditorsAndPermissions)
     EXPECT_EQ(d.t150->GetFormattedCell(6, 1), "1,200");
     EditCell(d.t100, 3, 2, "パイプファン100");
     EXPECT_EQ(d.t100->GetFormattedCell(6, 2), "6,000");
+}
+
+TEST(LocalPartsStep, TheOpenComboTakesItsColumnsWidthAndListWidth)
+{
+    TLocal d;
+    TBitmapCanvas measure(1, 1);
+    measure.SetFont(d.f.Font());
+    d.t100->SetColWidths(3, 20);   // narrower than the list
+    TGridCombo* combo = OpenTableCombo(d.t100, 3, 10);
+    ASSERT_NE(combo, nullptr);
+    const int list = std::max(measure.TextWidth("パイプファン100"), measure.TextWidth("両用グリル")) + 6;
+    EXPECT_EQ(d.f.FCellComboWidth, 20);
+    EXPECT_EQ(d.f.FCellComboDroppedWidth, list);
+    EXPECT_EQ(combo->Width(), d.t100->CellRect(3, 10).Width() - 1);
+    ASSERT_GT(list, combo->Width());
+    EXPECT_EQ(combo->Perform(CB_GETDROPPEDWIDTH), list);
+    d.t100->HideInplaceEdit();
 }
 
 TEST(LocalPartsStep, HoodColours)

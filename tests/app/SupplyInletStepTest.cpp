@@ -2,7 +2,10 @@
 // counts by room or by volume, "次へ" and the redesign question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ComCtrls.h"
+#include "Graphics.h"
 #include "JobDriver.h"
 #include "StdCtrls.h"
 
@@ -158,6 +161,24 @@ TEST_F(SupplyInletStep, EditorListsAndPermissions)
     EXPECT_EQ(OpenEditor(Inlets(), 3, 1).Items, (std::vector<std::string>{"フードA", "フードB"}));
     for (int c : {0, 1, 2})
         EXPECT_FALSE(EditCell(Inlets(), c, 1, "x").Opened) << c;
+}
+
+TEST_F(SupplyInletStep, TheOpenComboTakesItsColumnsWidthAndListWidth)
+{
+    EnterSupplyInletStep(f);
+    ChooseInCombo(f.ComboBox5, "シリーズ1");
+    TBitmapCanvas measure(1, 1);
+    measure.SetFont(f.Font());
+    const int list = std::max(measure.TextWidth("給気口A"), measure.TextWidth("給気口S")) + 6;
+    Inlets()->SetColWidths(4, 20);   // narrower than the list
+    TGridCombo* combo = OpenTableCombo(Inlets(), 4, 1);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(f.FCellComboWidth, 20);
+    EXPECT_EQ(f.FCellComboDroppedWidth, list);
+    EXPECT_EQ(combo->Width(), Inlets()->CellRect(4, 1).Width() - 1);
+    ASSERT_GT(list, combo->Width());
+    EXPECT_EQ(combo->Perform(CB_GETDROPPEDWIDTH), list);
+    Inlets()->HideInplaceEdit();
 }
 
 TEST_F(SupplyInletStep, NextClearsTheLaterTablesAndAsksForDucts)
