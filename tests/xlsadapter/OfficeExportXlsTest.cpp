@@ -2,8 +2,12 @@
 // the block lands, the column letters, sheets added and saved in place, the
 // server's lifetime, the cursor, and the failures that leave files alone.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -267,6 +271,189 @@ TEST_F(XlsExport, FailuresRaiseAfterTheServerQuitAndLeaveFilesAsTheyWere)
     EXPECT_FALSE(fs::exists(Dir.File("long.xls")));
     EXPECT_EQ(ReadAll(junk), "not a workbook");
     EXPECT_EQ(ReadAll(book), bookBytes);
+}
+
+TEST_F(XlsExport, AFailingSaveInPlaceRaisesAfterTheServerQuitAndLeavesTheFileAlone)
+{
+    // Each case breaks the file system once the workbook is open (the cells
+    // are read after the Open), so that only the server's Save can fail.
+    struct Case {
+        std::string Name;
+        std::function<void(const std::string& Path)> Break;
+        std::function<void()> Mend;
+    };
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    void (*oldHandler)(int) = SIG_DFL;
+    const Case cases[] = {
+        {"no room for the new copy",
+         [&](const std::string&) {
+             // Root ignores a read-only folder, not the size limit.
+             oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = oldLimit;
+             small.rlim_cur = 512;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &oldLimit);
+             std::signal(SIGXFSZ, oldHandler);
+         }},
+        {"file replaced by a folder",
+         [&](const std::string& Path) {
+             fs::rename(Path, Path + ".kept");
+             fs::create_directory(Path);
+         },
+         [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        peer::TempDir dir;
+        const std::string path = dir.File("book.xls");
+        WriteBook(path);
+        const std::string bytes = ReadAll(path);
+        auto t = Table(3, 4);
+        bool broken = false;
+        t->OnSaveCell = [&](TObject*, int, int, std::string&) {
+            if (!broken) c.Break(path);
+            broken = true;
+        };
+        bool raised = false;
+        try {
+            t->SaveToXLSSheet(path, "Data");
+        } catch (const Exception& e) {
+            raised = true;
+            c.Mend();
+            EXPECT_NE(e.Message().find("book.xls"), std::string::npos) << e.Message();
+        }
+        if (!raised) {
+            c.Mend();
+            ADD_FAILURE() << "no error";
+        }
+        EXPECT_TRUE(broken);
+        EXPECT_FALSE(ServerRunning());
+        if (fs::is_directory(path)) {
+            EXPECT_TRUE(fs::is_empty(path));
+            fs::remove(path);
+            fs::rename(path + ".kept", path);
+        }
+        EXPECT_EQ(ReadAll(path), bytes);
+        // Nor is a half-written copy left beside it.
+        std::vector<std::string> files;
+        for (const auto& e : fs::directory_iterator(dir.Path())) files.push_back(e.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"book.xls"});
+    }
+}
+
+TEST_F(XlsExport, RowsThatRunPastTheLastRowBelowTheActiveCellAreRefusedBeforeAnythingIsWritten)
+{
+    // From row 65530 seven rows end on the last one; eight do not fit.
+    for (const int rows : {7, 8}) {
+        SCOPED_TRACE(rows);
+        const std::string path = Dir.File("low" + std::to_string(rows) + ".xls");
+        Variant app = CreateOleObject("Excel.Application");
+        app.OlePropertyGet("WorkBooks").OleProcedure("Add");
+        Variant sheet = app.OlePropertyGet("ActiveSheet");
+        sheet.OlePropertyGet("Range", "A65530").OleProcedure("Select");
+        auto t = Table(2, rows);
+        std::string message;
+        try {
+            t->SaveToXLS(path, false);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        const std::string first = VarToStr(sheet.OlePropertyGet("Range", "A65530").OlePropertyGet("Value"));
+        const std::string last = VarToStr(sheet.OlePropertyGet("Range", "B65536").OlePropertyGet("Value"));
+        app.OleProcedure("Quit");
+        app = Unassigned();
+        if (rows == 7) {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(first, "R0C0");
+            EXPECT_EQ(last, "R6C1");
+            TSaved saved(path);
+            EXPECT_EQ(saved.Text(saved.Sheets().front(), 65536, 2), "R6C1");
+        } else {
+            EXPECT_NE(message.find("do not fit below row 65530"), std::string::npos) << message;
+            EXPECT_EQ(first, "");
+            EXPECT_FALSE(fs::exists(path));
+        }
+    }
+}
+
+TEST_F(XlsExport, LibreOfficeReadsEveryKindOfTargetAsTheTable)
+{
+    // Expected sheet texts as LibreOffice writes them: from A1 to the last used cell.
+    using TSheetTexts = std::vector<std::vector<std::string>>;
+    auto put = [](TSheetTexts& Sheet, TRezUzevirOraz& T, int Row0) {
+        for (int r = 0; r < T.RowCount(); r++)
+            for (int c = 0; c < T.ColCount(); c++) {
+                if (Sheet.size() <= size_t(Row0 + r)) Sheet.resize(Row0 + r + 1);
+                auto& row = Sheet[Row0 + r];
+                if (row.size() <= size_t(c)) row.resize(c + 1);
+                row[c] = T.Cells(c, r);
+            }
+    };
+    auto csv = [](const TSheetTexts& Sheet) {
+        size_t width = 0;
+        for (const auto& row : Sheet) width = std::max(width, row.size());
+        std::string out;
+        for (const auto& row : Sheet) {
+            for (size_t c = 0; c < width; c++) out += (c ? "," : "") + (c < row.size() ? row[c] : "");
+            out += "\n";
+        }
+        return out;
+    };
+    auto t = Table(3, 5);
+    t->SetCells(1, 1, "換気扇");
+    t->SetCells(2, 3, "2.25");
+
+    struct Case {
+        std::string Name, File, Sheet;
+        TSheetTexts Expected;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"new workbook", Dir.File("new.xls"), "", {}};
+        t->SaveToXLS(c.File, true);
+        put(c.Expected, *t, 0);
+        cases.push_back(c);
+    }
+    {
+        Case c{"active row", Dir.File("active.xls"), "", {}};
+        Variant app = CreateOleObject("Excel.Application");
+        app.OlePropertyGet("WorkBooks").OleProcedure("Add");
+        app.OlePropertyGet("ActiveSheet").OlePropertyGet("Range", "C4").OleProcedure("Select");
+        t->SaveToXLS(c.File, false);
+        app.OleProcedure("Quit");
+        app = Unassigned();
+        put(c.Expected, *t, 3);
+        cases.push_back(c);
+    }
+    {
+        Case c{"named sheet", Dir.File("named.xls"), "Data", {}};
+        WriteBook(c.File);
+        t->SaveToXLSSheet(c.File, "Data");
+        c.Expected.assign(12, std::vector<std::string>(5, "old"));
+        put(c.Expected, *t, 0);
+        cases.push_back(c);
+    }
+    {
+        Case c{"added sheet", Dir.File("added.xls"), "見積", {}};
+        WriteBook(c.File);
+        t->SaveToXLSSheet(c.File, "見積");
+        put(c.Expected, *t, 0);
+        cases.push_back(c);
+    }
+    for (Case& c : cases)
+        if (c.Sheet.empty()) c.Sheet = TSaved(c.File).Sheets().front();
+
+    std::vector<std::string> files;
+    for (const Case& c : cases) files.push_back(c.File);
+    const std::vector<peer::TComputed> computed = peer::ComputedAll(files);
+    for (size_t i = 0; i < cases.size(); i++) {
+        SCOPED_TRACE(cases[i].Name);
+        ASSERT_TRUE(computed[i].Office.count(cases[i].Sheet)) << "LibreOffice wrote no CSV of " << cases[i].Sheet;
+        EXPECT_EQ(computed[i].Office.at(cases[i].Sheet), csv(cases[i].Expected));
+    }
 }
 
 TEST_F(XlsExport, PeersReadTheTargetSheetAsTheTableAndTheOtherSheetsUnchanged)
