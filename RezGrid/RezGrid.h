@@ -1334,6 +1334,7 @@ public:
     TGetCheckEvent OnGetCheckFalse;
     TCanAddRowEvent OnCanAddRow;
     TCanInsertRowEvent OnCanInsertRow;
+    TCanDeleteRowEvent OnCanDeleteRow;
     TDateTimeChangeEvent OnDateTimeChange;
     TClickCellEvent OnDatePickerCloseUp;
     // Fired by painting and editing.
@@ -2095,6 +2096,13 @@ protected:
     // characters while goTabs is on.
     void SubclassProc(const TWndMethod& SavedProc, TMessage& Message);
     void WMChar(TMessage& Message);
+    // The key map (RezGrid_Keys.cpp): the table's keys before, instead of
+    // or around the class library's; key-up goes straight on.
+    void WMKeyDown(TWMKey& Msg);
+    void WMKeyUp(TWMKey& Msg);
+    // Select-all's click on its last cell: selection only, no cell control,
+    // anchor, node or editor acts.
+    bool FSelectOnlyPress = false;
     void WMSetCursor(TMessage& Message);
     void WMSetFocus(TMessage& Message);
     // Subsystem 7 hooks the messages call.

@@ -254,6 +254,18 @@ void TRezUzevirOraz::Dispatch(TMessage& Message) {
     case WM_CHAR:
         WMChar(Message);
         return;
+    case WM_KEYDOWN: {
+        TWMKey Key(Message);
+        WMKeyDown(Key);
+        Key.WriteTo(Message);
+        return;
+    }
+    case WM_KEYUP: {
+        TWMKey Key(Message);
+        WMKeyUp(Key);
+        Key.WriteTo(Message);
+        return;
+    }
     case WM_TIMER: {
         TWMTimer Timer(Message);
         if (!FTimerID || Timer.TimerID != FTimerID) {

@@ -122,7 +122,8 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
         MousePressResizer(X, Y, false, &Message);
         return;
     }
-    const TShiftState Shift = MousePressShift();
+    // Select-all's click comes without modifiers whatever keys are held.
+    const TShiftState Shift = FSelectOnlyPress ? TShiftState{} : MousePressShift();
     if (FMouseActions->DisjunctCellSelect() && !(Shift == TShiftState{ssCtrl})) {
         FSelectedCells->Clear();
         Invalidate();
@@ -179,7 +180,7 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
 
     const bool Fixed = FixedArea || IsFixed(ACol, ARow);
     if (Fixed) HideInplaceEdit();
-    bool NodeRow = IsNode(ARow);
+    bool NodeRow = !FSelectOnlyPress && IsNode(ARow);
     const TGridOptions Opt = Options();
     if (Fixed && FFixedAsButtons && Opt.Contains(goFixedVertLine) && Opt.Contains(goFixedHorzLine) && Ctl3D() &&
         !(NodeRow && InNodeRect(ARow, X))) {
@@ -231,7 +232,8 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
             if (FMouseActions->MoveRowOnNodeClick() && ARow < RowCount()) SetRowEx(ARow);
             return;
         }
-        if (IsRadio(RealCol, ARow) && (IsEditable(ACol, ARow) || FControlLook->RadioAlwaysActive())) {
+        if (!FSelectOnlyPress && IsRadio(RealCol, ARow) &&
+            (IsEditable(ACol, ARow) || FControlLook->RadioAlwaysActive())) {
             HideInplaceEdit();
             HandleRadioClick(RealCol, ARow, X - R.Left, Y - R.Top);
             return;
@@ -252,7 +254,7 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
             return;
         }
     }
-    if (HasButton(RealCol, ARow)) {
+    if (!FSelectOnlyPress && HasButton(RealCol, ARow)) {
         HideInplaceEdit();
         if (FInternalSelect) {
             SelectCell(ACol, ARow);
@@ -276,7 +278,8 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
         FSizingOffset = Point(X - S.Right, Y - S.Bottom);
     }
 
-    const bool Ctrl = MouseKeyDown(VK_CONTROL), ShiftDown = MouseKeyDown(VK_SHIFT), Alt = MouseKeyDown(VK_MENU);
+    const bool Ctrl = !FSelectOnlyPress && MouseKeyDown(VK_CONTROL);
+    const bool ShiftDown = !FSelectOnlyPress && MouseKeyDown(VK_SHIFT), Alt = !FSelectOnlyPress && MouseKeyDown(VK_MENU);
     const bool HotCol0 = ACol == 0 && FMouseActions->HotmailRowSelect();
     if (FMouseActions->DisjunctRowSelect() && ARow >= FixedRows() && Opt.Contains(goEditing) && !HotCol0 &&
         ShiftDown) {
@@ -302,7 +305,7 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
             ClearColSelect();
         }
     }
-    if (MousePressAnchor(ACol, RealCol, ARow, X, Y)) return;
+    if (!FSelectOnlyPress && MousePressAnchor(ACol, RealCol, ARow, X, Y)) return;
 
     FHeaderClickIndex = -1;
     const bool RangeSelect = Opt.Contains(goRangeSelect);
@@ -356,7 +359,7 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
     bool CanEdit = Opt.Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
     GetCellReadOnly(RealCol, ARow, CanEdit);
 
-    if ((CanEdit || FControlLook->CheckAlwaysActive()) && HasCheckBox(RealCol, ARow) &&
+    if (!FSelectOnlyPress && (CanEdit || FControlLook->CheckAlwaysActive()) && HasCheckBox(RealCol, ARow) &&
         IsInCheckBox(RealCol, ARow, X, Y)) {
         HideInplaceEdit();
         if (CanFocus()) SetFocus();
@@ -390,8 +393,8 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
         return;
     }
 
-    const bool DirectKind =
-        FMouseActions->DirectEdit() || (FControlLook->DropDownAlwaysVisible() && HasCombo(RealCol, ARow));
+    const bool DirectKind = !FSelectOnlyPress && (FMouseActions->DirectEdit() || (FControlLook->DropDownAlwaysVisible() &&
+                                                                               HasCombo(RealCol, ARow)));
     if (!Fixed && CanEdit && DirectKind) {
         HideEditor();
         if (CanFocus()) SetFocus();
@@ -423,13 +426,19 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
         if (!FSelectionHidden) {
             const bool AlwaysEdit = FNavigation->AlwaysEdit();
             FNavigation->SetAlwaysEdit(false);
+            // Without goEditing the class library's press on the current
+            // cell selects instead of opening its editor.
+            const bool DropEditing = FSelectOnlyPress && Options().Contains(goEditing);
+            if (DropEditing) SetOptions(Options() >> goEditing);
             try {
                 TBaseGrid::Dispatch(Message);
             } catch (...) {
                 FNavigation->SetAlwaysEdit(AlwaysEdit);
+                if (DropEditing) SetOptions(Options() << goEditing);
                 throw;
             }
             FNavigation->SetAlwaysEdit(AlwaysEdit);
+            if (DropEditing) SetOptions(Options() << goEditing);
         }
         if (FGridState == gsSelecting && Partial && FMouseActions->NoAutoRangeScroll()) FGridState = gsNormal;
         if (TopRow() != FPressTopRow && FMouseActions->NoScrollOnPartialRow()) {
@@ -466,7 +475,7 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
             }
             FInternalSelect = false;
         }
-        if (Hit && CanEdit) ShowInplaceEdit();
+        if (Hit && CanEdit && !FSelectOnlyPress) ShowInplaceEdit();
     }
     if (!NearVerticalEdge(X, R) && !Fixed && CanEdit && DirectKind && !HasStaticEdit(RealCol, ARow)) {
         if (Col() != ACol || Row() != ARow) MoveCurrent(ACol, ARow, true, true);
@@ -565,7 +574,8 @@ bool TRezUzevirOraz::MousePressAnchor(int ACol, int RealCol, int ARow, int X, in
 void TRezUzevirOraz::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     int ACol = -1, ARow = -1;
     MouseToCell(X, Y, ACol, ARow);
-    if (FMouseActions->RangeSelectAndEdit() && Button == mbLeft && !FMouseActions->EditOnDblClickOnly()) {
+    if (!FSelectOnlyPress && FMouseActions->RangeSelectAndEdit() && Button == mbLeft &&
+        !FMouseActions->EditOnDblClickOnly()) {
         const bool OnCurrent = ACol == Col() && ARow == Row();
         if (OnCurrent && !Options().Contains(goEditing) && IsEditable(ACol, ARow)) {
             SetOptions(Options() << goEditing);

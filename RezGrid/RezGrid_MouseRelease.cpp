@@ -86,7 +86,8 @@ void TRezUzevirOraz::WMLButtonUp(TMessage& Message) {
         FScrollHintWindow->ReleaseHandle();
         FScrollHintShown = false;
     }
-    if (OnCell && HasButton(RealCol, ARow) && PtInRect(ButtonRect(ACol, ARow), Point(X, Y))) return;
+    if (OnCell && !FSelectOnlyPress && HasButton(RealCol, ARow) && PtInRect(ButtonRect(ACol, ARow), Point(X, Y)))
+        return;
 
     const bool SizingEnd = OnCell && ARow < FixedRows() && Options().Contains(goColSizing) &&
                            Screen->Cursor() == crHSplit;
@@ -190,12 +191,12 @@ void TRezUzevirOraz::WMLButtonUp(TMessage& Message) {
 
 void TRezUzevirOraz::MouseReleaseSort(int ACol, int ARow, int X, int Y, TShiftState Shift, bool MoveEnded) {
     const int RealCol = RemapCol(ACol);
-    if (HasCheckBox(RealCol, ARow)) {
+    if (!FSelectOnlyPress && HasCheckBox(RealCol, ARow)) {
         bool State = false;
         GetCheckBoxState(RealCol, RealRowIndex(ARow), State);
         if (OnCheckBoxMouseUp) OnCheckBoxMouseUp(this, RealCol, ARow, State);
     }
-    if (IsRadio(RealCol, ARow)) {
+    if (!FSelectOnlyPress && IsRadio(RealCol, ARow)) {
         int Idx = -1;
         GetRadioIdx(RealCol, ARow, Idx);
         if (OnRadioMouseUp) OnRadioMouseUp(this, RealCol, ARow, Idx);
