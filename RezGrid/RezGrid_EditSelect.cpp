@@ -2,6 +2,12 @@
 #include "RezGrid.h"
 #include "Windows.h"
 
+namespace {
+
+bool IsWideEditor(TEditorType E) { return E >= edUniEdit && E <= edUniMemo; }
+
+}  // namespace
+
 bool TRezUzevirOraz::IsEditable(int ACol, int ARow) {
     if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit() && !FEditAllowed) return false;
     const TPoint B = BaseCell(ACol, ARow);
@@ -55,6 +61,17 @@ bool TRezUzevirOraz::SelectCell(int ACol, int ARow) {
             FFooterPanel->Invalidate();
             if (CellRect(ACol, ARow).Bottom > ClientHeight() - FooterHeight && ARow < RowCount())
                 SetTopRow(TopRow() + 1);
+        }
+    }
+
+    if (FSearchPanel && SearchFooterVisible()) {
+        // The search bar covers the bottom rows: scroll until the cell shows,
+        // as long as scrolling moves anything.
+        const int Limit = ClientHeight() - FSearchPanel->Height() + 2;
+        while (ARow >= 0 && ARow < RowCount() && TopRow() < RowCount() - 1 && CellRect(ACol, ARow).Bottom > Limit) {
+            const int Top = TopRow();
+            SetTopRow(Top + 1);
+            if (TopRow() == Top) break;
         }
     }
 
@@ -124,7 +141,10 @@ bool TRezUzevirOraz::SelectCell(int ACol, int ARow) {
     }
 
     if (FEditCached && !EditorFocused) {
-        Result = ValidateCell(GetCurrentCell()) && TBaseGrid::SelectCell(ACol, ARow);
+        // A wide-text editor stored its text in the wide cell as it closed.
+        const bool Valid = IsWideEditor(FEditorType) ? ValidateCellWide(GetWideCells(RemapCol(Col()), Row()))
+                                                     : ValidateCell(GetCurrentCell());
+        Result = Valid && TBaseGrid::SelectCell(ACol, ARow);
     } else {
         Result = !IsFixed(ACol, ARow) && TBaseGrid::SelectCell(ACol, ARow);
     }

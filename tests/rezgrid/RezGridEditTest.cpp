@@ -709,6 +709,50 @@ TEST_F(Edit, SelectingBehindTheFloatingFooterScrollsTheRowIntoView) {
     EXPECT_EQ(G->Row(), 10);
 }
 
+TEST_F(Edit, SelectingBehindTheSearchBarScrollsTheRowIntoView) {
+    G->SetRowCount(40);
+    G->SearchFooter()->SetVisible(true);
+    ASSERT_NE(G->SearchPanel(), nullptr);
+    const int Limit = G->ClientHeight() - G->SearchPanel()->Height() + 2;
+    G->SetTopRow(1);
+    G->FocusCell(2, 1);
+    const int Target = G->TopRow() + G->VisibleRowCount() - 1;
+    ASSERT_GT(G->CellRect(2, Target).Bottom, Limit);   // behind the bar before the move
+    G->FocusCell(2, Target);
+    EXPECT_EQ(G->Row(), Target);
+    EXPECT_LE(G->CellRect(2, Target).Bottom, Limit);
+    EXPECT_GT(G->CellRect(2, Target).Bottom, 0);
+    G->FocusCell(2, G->RowCount() - 1);   // the last row: scrolling ends at the bottom
+    EXPECT_EQ(G->Row(), G->RowCount() - 1);
+}
+
+TEST_F(Edit, AWideTextEditIsValidatedAsWideText) {
+    std::vector<std::u16string> Wide;
+    bool Accept = true;
+    G->OnCellValidateWide = [&](TObject*, int, int, std::u16string& V, bool& Valid) {
+        Wide.push_back(V);
+        Valid = Accept;
+    };
+    Kinds[3] = edUniEdit;
+    G->SetWideCells(3, 1, u"\u65E5");
+    for (bool Accepting : {true, false}) {
+        SCOPED_TRACE(Accepting);
+        Accept = Accepting;
+        Wide.clear();
+        Open(3, 1);
+        G->GridUniEdit()->SetText(Accepting ? u"\u4E2D" : u"\u6587");
+        G->FocusCell(1, 2);
+        EXPECT_EQ(Wide, std::vector<std::u16string>{Accepting ? u"\u4E2D" : u"\u6587"});
+        EXPECT_TRUE(std::none_of(Log.begin(), Log.end(), [](const std::string& L) {
+            return L.rfind("CellValidate", 0) == 0;
+        }));
+        EXPECT_EQ(G->Col(), Accepting ? 1 : 3);
+        EXPECT_EQ(G->GetWideCells(3, 1), u"\u4E2D");   // a refusal puts the text before back
+        G->HideInplaceEdit();
+        Flush();
+    }
+}
+
 TEST_F(Edit, DestroyedGridDropsItsPostedEditDone) {
     Kinds[3] = edEditBtn;
     Open(3, 1);
