@@ -423,9 +423,10 @@ TControlCanvasFactory SetControlCanvasFactory(TControlCanvasFactory Factory)
     return Factory;
 }
 
-void SetMessageLoopExceptionHandler(std::function<void(TObject*)> Handler)
+std::function<void(TObject*)> SetMessageLoopExceptionHandler(std::function<void(TObject*)> Handler)
 {
-    System().ExceptionHandler = std::move(Handler);
+    std::swap(System().ExceptionHandler, Handler);
+    return Handler;
 }
 
 TControl* GetCaptureControl()

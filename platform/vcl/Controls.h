@@ -256,8 +256,8 @@ public:
 void DeliverPostedMessages();
 // Takes an exception that escapes a handler of a message the loop delivered
 // (posted or timer); the application installs its HandleException. Without
-// one the exception propagates.
-void SetMessageLoopExceptionHandler(std::function<void(TObject* Sender)> Handler);
+// one the exception propagates. Returns the handler it replaces.
+std::function<void(TObject* Sender)> SetMessageLoopExceptionHandler(std::function<void(TObject* Sender)> Handler);
 // The control that has captured the mouse, or nullptr.
 TControl* GetCaptureControl();
 

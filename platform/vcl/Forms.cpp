@@ -548,12 +548,26 @@ TCustomForm* GetParentForm(TControl* Control)
 
 // ---- Application ---------------------------------------------------------------------------
 
+namespace {
+// The loop's exception handler an application installs; its type tells the
+// application's own handler from one installed after it.
+struct TApplicationLoopHandler {
+    TApplication* App;
+    void operator()(TObject* Sender) const { App->HandleException(Sender); }
+};
+}  // namespace
+
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
 {
-    SetMessageLoopExceptionHandler([this](TObject* Sender) { HandleException(Sender); });
+    FPreviousLoopHandler = SetMessageLoopExceptionHandler(TApplicationLoopHandler{this});
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    std::function<void(TObject*)> current = SetMessageLoopExceptionHandler(nullptr);
+    const auto* mine = current.target<TApplicationLoopHandler>();
+    SetMessageLoopExceptionHandler(mine && mine->App == this ? std::move(FPreviousLoopHandler) : std::move(current));
+}
 
 HWND TApplication::Handle()
 {

@@ -275,6 +275,9 @@ private:
     std::unique_ptr<TWinControl> FWindow;
     std::unique_ptr<THintWindow> FHintWindow;
     bool FTerminated = false;
+    // The loop's exception handler this application replaced; given back when
+    // it goes, so that the loop never calls into a destroyed application.
+    std::function<void(TObject*)> FPreviousLoopHandler;
 };
 
 class TScreen : public TComponent {

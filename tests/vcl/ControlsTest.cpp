@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace controls_test {
 
@@ -319,6 +320,38 @@ TEST(Messages, ExceptionsFromPostedHandlersGoToTheApplication)
     EXPECT_EQ(boxes.Shown[0].Request.Flags, MB_OK | MB_ICONSTOP);
     // Perform is a direct call: the caller sees the exception.
     EXPECT_THROW(f.probe->Perform(WM_USER + 9), EConvertError);
+}
+
+TEST(Messages, AnApplicationThatGoesHandsTheLoopsExceptionsBack)
+{
+    Fixture f;
+    const auto global = SetMessageLoopExceptionHandler(nullptr);
+    SetMessageLoopExceptionHandler(global);
+    std::vector<std::string> seen;
+    Application->OnException = [&](TObject*, Exception* e) { seen.push_back("global: " + e->Message()); };
+    f.probe->OnUser = [](TMessage&) { throw EConvertError("late"); };
+    {
+        TApplication inner(nullptr);
+        inner.OnException = [&](TObject*, Exception* e) { seen.push_back("inner: " + e->Message()); };
+        PostMessage(f.probe->Handle(), WM_USER + 9, 0, 0);
+        DeliverPostedMessages();
+    }
+    // The inner application is gone: the loop must not call into it.
+    PostMessage(f.probe->Handle(), WM_USER + 9, 0, 0);
+    DeliverPostedMessages();
+
+    // A handler installed after an application stays when that application goes.
+    int custom = 0;
+    {
+        TApplication inner(nullptr);
+        SetMessageLoopExceptionHandler([&](TObject*) { ++custom; });
+    }
+    PostMessage(f.probe->Handle(), WM_USER + 9, 0, 0);
+    DeliverPostedMessages();
+    SetMessageLoopExceptionHandler(global);
+    Application->OnException = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"inner: late", "global: late"}));
+    EXPECT_EQ(custom, 1);
 }
 
 namespace {
