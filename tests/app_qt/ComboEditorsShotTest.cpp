@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -60,27 +61,52 @@ int Colours(const QImage& Image) {
     return int(Seen.size());
 }
 
+// The real main window on a copy of the sample data, shown on the screen.
+class ComboEditorsShot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartQtHost();
+        RegisterXlsAutomationServer();
+        SetOleServersAbsent(false);
+        previousBoxes = SetMessageBoxService(&boxes);
+        const std::string sample = std::string(WENDOLAX_SAMPLE_STAGING);
+        fs::copy_file(sample + "/Wendolax.ini", dir.File("Wendolax.ini"));
+        fs::create_directories(dir.File("MasterData"));
+        fs::copy_file(sample + "/MasterData/Wendolax_Master.xls", dir.File("MasterData/Wendolax_Master.xls"));
+        TForm1::SetProgramFolder(dir.Path());
+        form.reset(NewForm<TForm1>(nullptr));
+        f = form.get();
+        f->Show();
+        QWidget* window = WindowWidgetOf(f);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    void TearDown() override {
+        form.reset();
+        TForm1::SetProgramFolder("");
+        SetMessageBoxService(previousBoxes);
+    }
+    // The screen as it is now, saved under Name in the output folder.
+    QImage SaveScreen(const std::string& Name) {
+        QTest::qWait(200);
+        Settle();
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        fs::create_directories(WENDOLAX_APP_QT_OUTPUT);
+        const std::string shot = std::string(WENDOLAX_APP_QT_OUTPUT) + "/" + Name;
+        EXPECT_TRUE(screen.save(QString::fromStdString(shot)));
+        return screen;
+    }
+
+    TScriptedMessageBoxes boxes;
+    TMessageBoxService* previousBoxes = nullptr;
+    peer::TempDir dir;
+    std::unique_ptr<TForm1> form;
+    TForm1* f = nullptr;
+};
+
 }  // namespace
 
-TEST(ComboEditorsShot, ARoomNameIsChosenFromTheDroppedList) {
-    StartQtHost();
-    RegisterXlsAutomationServer();
-    SetOleServersAbsent(false);
-    TScriptedMessageBoxes boxes;
-    TMessageBoxService* previousBoxes = SetMessageBoxService(&boxes);
-    peer::TempDir dir;
-    const std::string sample = std::string(WENDOLAX_SAMPLE_STAGING);
-    fs::copy_file(sample + "/Wendolax.ini", dir.File("Wendolax.ini"));
-    fs::create_directories(dir.File("MasterData"));
-    fs::copy_file(sample + "/MasterData/Wendolax_Master.xls", dir.File("MasterData/Wendolax_Master.xls"));
-    TForm1::SetProgramFolder(dir.Path());
-
-    std::unique_ptr<TForm1> form(NewForm<TForm1>(nullptr));
-    TForm1* f = form.get();
-    f->Show();
-    QWidget* window = WindowWidgetOf(f);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+TEST_F(ComboEditorsShot, ARoomNameIsChosenFromTheDroppedList) {
     f->FStepHistory.Clear();
     f->FStepHistory.Add("顧客情報");
     f->FStepHistory.Add("住宅情報");
@@ -110,12 +136,7 @@ TEST(ComboEditorsShot, ARoomNameIsChosenFromTheDroppedList) {
     ASSERT_GE(index, 0);
 
     // The screen with the list open.
-    QTest::qWait(200);
-    Settle();
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    fs::create_directories(WENDOLAX_APP_QT_OUTPUT);
-    const std::string shot = std::string(WENDOLAX_APP_QT_OUTPUT) + "/house_room_list_open.png";
-    ASSERT_TRUE(screen.save(QString::fromStdString(shot)));
+    const QImage screen = SaveScreen("house_room_list_open.png");
     if (QGuiApplication::platformName() == "xcb") EXPECT_GE(Colours(screen), 8);
 
     // The item picked in the open list with the keyboard, as the user does.
@@ -141,10 +162,53 @@ TEST(ComboEditorsShot, ARoomNameIsChosenFromTheDroppedList) {
     EXPECT_EQ(rooms->Col(), 1);
     EXPECT_EQ(rooms->Row(), 2);
     EXPECT_TRUE(boxes.Shown.empty());
+}
 
-    form.reset();
-    TForm1::SetProgramFolder("");
-    SetMessageBoxService(previousBoxes);
+// A click on a duct cell opens the combo over it, as wide as the column, with
+// its list dropped as wide as the widest fan name + 6.
+TEST_F(ComboEditorsShot, ADuctCellOpensTheComboAsWideAsItsColumn) {
+    TRezUzevirOraz* house = f->RezUzevirOraz3;
+    const std::vector<std::vector<std::string>> rooms{{"1階", "トイレ"}, {"1階", "浴室"}};
+    for (int i = 0; i < int(rooms.size()); ++i) {
+        house->SetCellEx(0, i + 1, rooms[i][0]);
+        house->SetCellEx(1, i + 1, rooms[i][1]);
+        house->SetCellEx(5, i + 1, "○");
+    }
+    f->FStepHistory.Clear();
+    for (const char* step : {"顧客情報", "住宅情報", "ダクト設計"}) f->FStepHistory.Add(step);
+    f->UpdateStepButtons();
+    f->InitDuctStep(true);
+    Settle();
+    TRezUzevirOraz* duct = f->RezUzevirOraz8;
+    ASSERT_GE(duct->RowCount(), 2);
+    const int col = duct->DisplColIndex(5);   // the fan
+
+    ClickCell(duct, col, 1);
+    if (!duct->GridCombo()->Visible()) ClickCell(duct, col, 1);   // the first click made it current
+    TGridCombo* combo = duct->GridCombo();
+    ASSERT_TRUE(combo->Visible());
+    ASSERT_GT(combo->Items()->Count(), 0);
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(f->FDuctComboWidth, duct->GetAllColWidths(5));
+    EXPECT_EQ(combo->Width(), duct->CellRect(col, 1).Width() - duct->GridLineWidth());
+    EXPECT_EQ(combo->Perform(CB_GETDROPPEDWIDTH), std::max(f->FDuctComboDroppedWidth, combo->Width()));
+    QComboBox* native = qobject_cast<QComboBox*>(WindowWidgetOf(combo));
+    if (!native) native = WindowWidgetOf(combo)->findChild<QComboBox*>();
+    ASSERT_NE(native, nullptr);
+    ASSERT_TRUE(native->view()->isVisible());
+    EXPECT_GE(native->view()->width(), f->FDuctComboDroppedWidth);
+
+    SaveScreen("duct_fan_list_open.png");
+
+    // Escape closes the list, then the editor, leaving the cell as it was.
+    QTest::keyClick(native->view(), Qt::Key_Escape);
+    Settle();
+    combo->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+    combo->Perform(WM_KEYUP, VK_ESCAPE, 0);
+    Settle();
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_EQ(duct->GetCellEx(5, 1), "");
+    EXPECT_TRUE(boxes.Shown.empty());
 }
 
 }  // namespace combo_editors_shot_test
