@@ -6,6 +6,21 @@
 #include "Grids.h"
 
 class TRezUzevirOraz;
+enum TEditorType : unsigned char;
+
+// What a numeric kind (edNumeric, edPositiveNumeric, edFloat) does with a
+// typed character: types it, drops it silently, or refuses it with a beep.
+enum TNumericCharVerdict { ncPass, ncDrop, ncRefuse };
+// Text is the editor's text, SelStart and SelText its selection; Ctrl is
+// held. Every other kind passes every character.
+TNumericCharVerdict NumericCharVerdict(TEditorType Kind, wchar_t Key, const std::string& Text, int SelStart,
+                                       const std::string& SelText, bool Ctrl);
+// Whether a numeric kind takes Text whole (a paste's result); every other
+// kind takes any text.
+bool NumericKindTakes(TEditorType Kind, const std::string& Text);
+// The editors' cursor walk: the grid's advance from (Col, Row) one cell
+// along the row, forwards or back, whatever its AdvanceDirection.
+void AdvanceAlongRow(TRezUzevirOraz* G, int Col, int Row, bool Forward);
 
 // The text editor a table shows over the current cell for the text kinds
 // (edNormal, the numeric and case kinds, edPassword, ...). It filters typed

@@ -34,6 +34,64 @@ std::string TextEditUpToNul(const std::string& S) { return S.substr(0, S.find('\
 
 }  // namespace
 
+TNumericCharVerdict NumericCharVerdict(TEditorType Kind, wchar_t Key, const std::string& T, int SelStart,
+                                       const std::string& Sel, bool Ctrl) {
+    const bool Control = Key == 8 || Key == 9 || Key == 13 || Key == 27;
+    const bool Digit = Key >= '0' && Key <= '9';
+    switch (Kind) {
+    case edNumeric:
+        return Control || Digit || (Key == '-' && T.find('-') == std::string::npos && SelStart == 0) ? ncPass
+                                                                                                    : ncRefuse;
+    case edPositiveNumeric:
+        return Control || Digit ? ncPass : ncRefuse;
+    case edFloat: {
+        const char Decimal = FormatSettings().DecimalSeparator;
+        const char Thousand = FormatSettings().ThousandSeparator;
+        const bool Listed = Control || Digit || Key == ',' || Key == '-' || Key == '.';
+        // Ctrl+C, Ctrl+V and the like still reach the edit.
+        if (!Listed) return Ctrl ? ncPass : ncDrop;
+        if (Key == wchar_t(static_cast<unsigned char>(Decimal)) && T.find(Decimal) != std::string::npos &&
+            Sel.find(Decimal) == std::string::npos)
+            return ncDrop;
+        if (Key == wchar_t(static_cast<unsigned char>(Thousand))) return ncDrop;
+        if (Key == '-')
+            return (SelStart == 0 && T.find('-') == std::string::npos) || Sel.find('-') != std::string::npos
+                       ? ncPass
+                       : ncRefuse;
+        return ncPass;
+    }
+    default:
+        return ncPass;
+    }
+}
+
+bool NumericKindTakes(TEditorType Kind, const std::string& Text) {
+    switch (Kind) {
+    case edNumeric:
+    case edPositiveNumeric:
+        return IsType(Text) == atNumeric;
+    case edFloat: {
+        const TAutoType A = IsType(Text);
+        return A == atNumeric || A == atFloat;
+    }
+    default:
+        return true;
+    }
+}
+
+void AdvanceAlongRow(TRezUzevirOraz* G, int Col, int Row, bool Forward) {
+    TNavigation* Nav = G->Navigation();
+    const TAdvanceDirection Saved = Nav->AdvanceDirection();
+    Nav->SetAdvanceDirection(adLeftRight);
+    try {
+        G->AdvanceEdit(Col, Row, true, true, Forward, false, false);
+    } catch (...) {
+        Nav->SetAdvanceDirection(Saved);
+        throw;
+    }
+    Nav->SetAdvanceDirection(Saved);
+}
+
 TInplaceEdit* TRezUzevirOraz::CreateEditor() { return new TVirIvidaziDuzi(this); }
 
 TVirIvidaziDuzi::TVirIvidaziDuzi(TComponent* AOwner)
@@ -199,7 +257,6 @@ void TVirIvidaziDuzi::WMChar(TMessage& Message) {
         TInplaceEdit::Dispatch(Message);
     };
     const char Decimal = FormatSettings().DecimalSeparator;
-    const char Thousand = FormatSettings().ThousandSeparator;
     const bool Ctrl = TextEditKeyHeld(VK_CONTROL);
 
     if (G->FExcelStyleDecimalSeparator && Key == '.' && IsKeypadKey(Message.LParam))
@@ -218,56 +275,26 @@ void TVirIvidaziDuzi::WMChar(TMessage& Message) {
         Pass(Key);
         return;
     }
-    const std::string T = Text();
-    const bool Control = Key == 8 || Key == 9 || Key == 13 || Key == 27;
-    const bool Digit = Key >= '0' && Key <= '9';
     switch (Kind) {
     case edNormal:
     case edPassword:
         Pass(Key);
         return;
     case edNumeric:
-        if (Control || Digit || (Key == '-' && T.find('-') == std::string::npos && SelStart() == 0))
-            Pass(Key);
-        else
-            Refuse();
-        return;
     case edPositiveNumeric:
-        if (Control || Digit)
+    case edFloat:
+        switch (NumericCharVerdict(Kind, Key, Text(), SelStart(), SelText(), Ctrl)) {
+        case ncPass:
             Pass(Key);
-        else
+            return;
+        case ncDrop:
+            Drop();
+            return;
+        case ncRefuse:
             Refuse();
+            return;
+        }
         return;
-    case edFloat: {
-        const bool Listed = Control || Digit || Key == ',' || Key == '-' || Key == '.';
-        if (!Listed) {
-            // Ctrl+C, Ctrl+V and the like still reach the edit.
-            if (Ctrl)
-                Pass(Key);
-            else
-                Drop();
-            return;
-        }
-        const std::string Sel = SelText();
-        if (Key == wchar_t(static_cast<unsigned char>(Decimal)) && T.find(Decimal) != std::string::npos &&
-            Sel.find(Decimal) == std::string::npos) {
-            Drop();
-            return;
-        }
-        if (Key == wchar_t(static_cast<unsigned char>(Thousand))) {
-            Drop();
-            return;
-        }
-        if (Key == '-') {
-            if ((SelStart() == 0 && T.find('-') == std::string::npos) || Sel.find('-') != std::string::npos)
-                Pass(Key);
-            else
-                Refuse();
-            return;
-        }
-        Pass(Key);
-        return;
-    }
     case edCapital:
     case edUpperCase:
         Pass(TextEditCaseOf(Key, true));
@@ -457,15 +484,7 @@ void TVirIvidaziDuzi::WalkOut(Word& Key, bool Forward) {
         return;
     }
     if (!Forward && G->ValidateCell(Text())) G->HideInplaceEdit();
-    const TAdvanceDirection Saved = Nav->AdvanceDirection();
-    Nav->SetAdvanceDirection(adLeftRight);
-    try {
-        G->AdvanceEdit(Col, Row, true, true, Forward, false, false);
-    } catch (...) {
-        Nav->SetAdvanceDirection(Saved);
-        throw;
-    }
-    Nav->SetAdvanceDirection(Saved);
+    AdvanceAlongRow(G, Col, Row, Forward);
     if (!Nav->CursorWalkAlwaysEdit())
         G->HideInplaceEdit();
     else
@@ -579,16 +598,8 @@ void TVirIvidaziDuzi::WMPaste(TMessage& Message) {
     T.replace(Start, Len, Pasted);
     if (FEditLimit > 0 && static_cast<int>(T.size()) > FEditLimit) return;
     std::string Result = Utf32ToUtf8(T);
+    if (!NumericKindTakes(G->FEditorType, Result)) return;
     switch (G->FEditorType) {
-    case edNumeric:
-    case edPositiveNumeric:
-        if (IsType(Result) != atNumeric) return;
-        break;
-    case edFloat: {
-        const TAutoType A = IsType(Result);
-        if (A != atNumeric && A != atFloat) return;
-        break;
-    }
     case edMixedCase:
         ShiftCase(Result);
         break;

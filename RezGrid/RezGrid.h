@@ -2480,6 +2480,10 @@ public:
     TRowChangingEvent OnRowChanging;
     TColChangingEvent OnColChanging;
     TEllipsClickEvent OnEllipsClick;
+    TSpinClickEvent OnSpinClick;
+    TFloatSpinClickEvent OnFloatSpinClick;
+    TDateTimeSpinClickEvent OnDateSpinClick;
+    TDateTimeSpinClickEvent OnTimeSpinClick;
 
     // ---- Validation and advance (RezGrid_Validate.cpp)
     // Offers the armed cell's new value to the owner; true when accepted. A
@@ -2588,6 +2592,11 @@ protected:
     friend class TEditLink;
     friend class TGridCombo;
     friend class TGridUniCombo;
+    friend class TGridEditBtn;
+    friend class TGridUnitEditBtn;
+    friend class TGridSpin;
+    friend class TGridCheckBox;
+    friend class TGridButton;
     // The edit link's opening over the cell R (display column) and its close.
     void ShowLinkEditor(int ACol, int ARow, const TRect& R, TColor CellColor, TFont* CellFont, const std::string& S);
     void OpenLinkEditor(TEditLink* L, int ARow, int RC, const TRect& R, TColor CellColor, TFont* CellFont,

@@ -211,8 +211,9 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
         }
         C->SetFocus();
         PostStart(C);
-        if (FSpinUpClicked) C->Perform(WM_KEYDOWN, VK_UP, 0);
-        if (FSpinDownClicked) C->Perform(WM_KEYDOWN, VK_DOWN, 0);
+        // Up and Down are the grid's keys in the spin: the step is the button's.
+        if (FSpinUpClicked) C->UpClick(C);
+        if (FSpinDownClicked) C->DownClick(C);
         FEditControl = C;
         break;
     }
@@ -285,15 +286,7 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
         FEditControlShown = true;
         C->ReCreate();
         C->SetMaxLength(FMaxEditLength);
-        std::string Number, Unit;
-        for (char Ch : S) {
-            if (CheckSignedNum(Ch) || Ch == FormatSettings().ThousandSeparator || Ch == FormatSettings().DecimalSeparator)
-                Number += Ch;
-            else
-                Unit += Ch;
-        }
-        C->SetUnitID(Unit);
-        C->SetText(Number);
+        C->ShowValue(S);
         Place(C, R.Left, R.Top, W, H);
         C->SetFocus();
         PostStart(C);

@@ -73,15 +73,146 @@ private:
     bool FFirstChosen = false;
 };
 
-using TGridSpin = TGridEditorControl<TZudSpinEdit>;
-using TGridEditBtn = TGridEditorControl<TZudEditBtn>;
-using TGridUnitEditBtn = TGridEditorControl<TZudUnitEditBtn>;
-using TGridCheckBox = TGridEditorControl<TCheckBox>;
-using TGridButton = TGridEditorControl<TButton>;
-using TGridDatePicker = TGridEditorControl<TDateTimePicker>;
-using TGridUniEdit = TGridEditorControl<TZudUniEdit>;
-using TGridUniMemo = TGridEditorControl<TZudUniMemo>;
-using TGridUniEditBtn = TGridEditorControl<TZudUniEditBtn>;
+// The editor of edEditBtn, edNumericEditBtn and edFloatEditBtn cells: the
+// numeric kinds filter typed and pasted characters as the text editor does;
+// its button hands the text to the grid's OnEllipsClick.
+class TGridEditBtn : public TGridEditorControl<TZudEditBtn> {
+public:
+    TGridEditBtn(TComponent* AOwner, TRezUzevirOraz* AGrid);
+    // The button: the text through the grid's EllipsClick, all of it selected.
+    void ExtClick(TObject* Sender);
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    void KeyPress(wchar_t& Key) override;
+    void Change() override;
+    void DoExit() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void WMChar(TMessage& Message);
+    void WMPaste(TMessage& Message);
+    // Out of the cell to the right (Forward) or left, by the cursor walk.
+    void WalkOut(Word& Key, bool Forward);
+    int FSelStartOnKeyDown = 0;
+};
+
+// The editor of edUnitEditBtn cells: the number in the edit, the unit beside
+// it. The cell's value is always the two together.
+class TGridUnitEditBtn : public TGridEditorControl<TZudUnitEditBtn> {
+public:
+    TGridUnitEditBtn(TComponent* AOwner, TRezUzevirOraz* AGrid);
+    // The number and the unit of a cell's text: the unit begins at the first
+    // character that belongs to no number.
+    static void SplitUnit(const std::string& S, std::string& Number, std::string& Unit);
+    // Number and unit shown from a cell's text.
+    void ShowValue(const std::string& S);
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void DoExit() override;
+    void Dispatch(TMessage& Message) override;
+};
+
+// The editor of the spin kinds. Page Up/Down step within the limits, Home
+// and End jump to them (numbers only); the steps are told through the
+// grid's spin-click events.
+class TGridSpin : public TGridEditorControl<TZudSpinEdit> {
+public:
+    TGridSpin(TComponent* AOwner, TRezUzevirOraz* AGrid);
+    void UpClick(TObject* Sender) override;
+    void DownClick(TObject* Sender) override;
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(wchar_t& Key) override;
+    void Change() override;
+    void DoExit() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    // PageUp, PageDown, Home or End on a number; false for any other key.
+    bool LimitKey(Word Key);
+    void TellStep(bool Up);
+};
+
+// The editor of edCheckBox cells: Space or a click toggles it; the moving
+// keys end the edit. It writes nothing back into the cell.
+class TGridCheckBox : public TGridEditorControl<TCheckBox> {
+public:
+    TGridCheckBox(TComponent* AOwner, TRezUzevirOraz* AGrid);
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void DoExit() override;
+    void Dispatch(TMessage& Message) override;
+};
+
+// The editor of edDateEdit, edDateEditUpDown and edTimeEdit cells. The
+// arrows stay with the picker; while its calendar is open the keys are its
+// own. Framed in the window colour so that it sits flat in the cell.
+class TGridDatePicker : public TGridEditorControl<TDateTimePicker> {
+public:
+    TGridDatePicker(TComponent* AOwner, TRezUzevirOraz* AGrid);
+    void WndProc(TMessage& Message) override;
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void DoExit() override;
+
+private:
+    void FrameInWindowColour();
+};
+
+// The editor of edButton cells: a release or Space hands the caption to the
+// grid's OnEllipsClick and stores the answer; the arrows leave the button
+// and move the grid.
+class TGridButton : public TGridEditorControl<TButton> {
+public:
+    TGridButton(TComponent* AOwner, TRezUzevirOraz* AGrid);
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void DoExit() override;
+    void Dispatch(TMessage& Message) override;
+
+private:
+    void Press();
+    // Hidden without writing anything; the grid gets the focus.
+    void Leave();
+};
+
+// The editors of wide-text cells: the text validated as wide text before
+// the cursor leaves, Esc putting back the cell's wide text. The edit-button
+// and the memo store their text in the cell before validating it; the memo
+// keeps Enter and the arrows for its lines.
+template <class TUniBase>
+class TGridWideEditor : public TGridEditorControl<TUniBase> {
+public:
+    using TGridEditorControl<TUniBase>::TGridEditorControl;
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void DoExit() override;
+    void Dispatch(TMessage& Message) override;
+};
+
+class TGridUniEdit : public TGridWideEditor<TZudUniEdit> {
+public:
+    using TGridWideEditor::TGridWideEditor;
+};
+
+class TGridUniEditBtn : public TGridWideEditor<TZudUniEditBtn> {
+public:
+    using TGridWideEditor::TGridWideEditor;
+};
+
+class TGridUniMemo : public TGridWideEditor<TZudUniMemo> {
+public:
+    TGridUniMemo(TComponent* AOwner, TRezUzevirOraz* AGrid);
+};
+
 using TGridRichEdit = TGridEditorControl<TRichEdit>;
 
 // The combo of wide-text cells: the same keys, but the grid ends the edit
