@@ -214,6 +214,14 @@ TEST_F(OtherEditors, SpinShowsTheLimitsItJumpsTo) {
     S->DownClick(S);
     EXPECT_EQ(Log, std::vector<std::string>{"SpinClick 2,3 99 down"});
     G->HideInplaceEdit();
+    // A press on the cell's own spin button opens the editor one step on,
+    // and the grid stays on the cell.
+    G->SetSpinClicked(false, true);
+    Open(edSpinEdit, "7");
+    G->SetSpinClicked(false, false);
+    EXPECT_EQ(S->Value(), 6);
+    EXPECT_EQ(At(G->Col(), G->Row()), At(2, 3));
+    G->HideInplaceEdit();
     Open(edFloatSpinEdit, "1.5");
     S->UpClick(S);
     EXPECT_EQ(Log, std::vector<std::string>{"FloatSpinClick 2,3 1.6 up"});
