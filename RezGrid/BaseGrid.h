@@ -26,6 +26,16 @@ enum TEditorType : unsigned char {
     edNumericEditBtn, edFloatEditBtn, edCustom, edRichEdit, edNone, edUniEdit, edUniComboEdit,
     edUniComboList, edUniEditBtn, edUniMemo, edDateTimeEdit
 };
+// The kinds the grid's own text editor serves (no control of their own).
+inline bool IsTextKind(TEditorType E) {
+    switch (E) {
+    case edNormal: case edNumeric: case edPositiveNumeric: case edFloat: case edCapital:
+    case edMixedCase: case edPassword: case edLowerCase: case edUpperCase:
+        return true;
+    default:
+        return false;
+    }
+}
 
 using TGetDisplTextEvent = std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value)>;
 using TGetDisplWideTextEvent = std::function<void(TObject* Sender, int ACol, int ARow, std::u16string& Value)>;

@@ -2087,6 +2087,60 @@ protected:
     bool FLookup = false, FLookupCaseSensitive = false, FLookupHistory = false;
 
     int FUpdateCount = 0;
+
+public:
+    // ---- Window procedure, wheel, zoom and panning (RezGrid_WndProc.cpp)
+    // Every shown column width and row height grows by Step pixels (shrinks
+    // when negative); the steps taken add up within -10..10, a step past
+    // that is ignored, and no size becomes 0 or less.
+    void Zoom(int Step);
+    int ZoomStep() const { return FZoomStep; }
+    // A middle-button pan is running.
+    bool Panning() const { return FPanning; }
+    TPoint PanOrigin() const { return FPanOrigin; }
+    // The panning marker at the pan origin, and the 32 x 32 square it took.
+    void DrawIntelliFocusPoint();
+    void EraseIntelliFocusPoint();
+    // Rows one wheel notch moved the current row while MouseActions.WheelIncrement is set.
+    virtual void DirectWheelChange(int Delta) { (void)Delta; }
+
+protected:
+    void WndProc(TMessage& Message) override;
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    // Scrolling moves the fixed wallpaper's repaint, keeps the current row
+    // clear of the search bar, closes an editor control (it would stay where
+    // the cell was; the text editor moves along with its cell), then the
+    // scroll bars, footer and cell controls follow.
+    void TopLeftChanged() override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    // What the window's end stops: editor items, the drop target, the grid
+    // timer and a running pan.
+    void WMDestroy();
+    // The wheel's own steps; false: the message goes on to the class library.
+    bool MouseWheelStep(TMessage& Message);
+    // The class library's notch down or up, as the wheel settings allow.
+    bool WheelNotch(bool Down, TShiftState Shift, TPoint MousePos);
+    // A click or Space on a cell of the disjunct selection: with Ctrl the
+    // cell toggles in the list, else the list starts again from it.
+    void DisjunctCellPick(int ACol, int ARow, bool Ctrl);
+    void StartPanning(const TMessage& Message);
+    void PanTick();
+    void StopPanning();
+    // The cells a fixed wallpaper covers; Left -1 without one.
+    TGridRect WallpaperCells();
+    TGridRect FWndProcSelection{-1, -1, -1, -1};   // the selection as a message arrived
+    int FZoomStep = 0;
+    bool FPanning = false;
+    TPoint FPanOrigin{0, 0};
+    std::uintptr_t FPanTimerID = 0;
+    TCursor FPanSavedCursor = crDefault;
+    bool FPanSavedShowHint = false;
+    // The grid's own wheel steps took the notch; the class library's wheel
+    // processing that follows must not move the row again.
+    bool FWheelNotchTaken = false;
+    int FWheelRest = 0;   // the part of a notch turned so far
+
     // ---- Window messages and the states they read (RezGrid_Display.cpp)
     void Dispatch(TMessage& Message) override;
     void DoEnter() override;
@@ -2538,9 +2592,6 @@ protected:
     // The grid's WM_COMMAND; true when the message is finished.
     bool EditCommand(TMessage& Message);
     void EditDoneMessage(TMessage& Message);
-    // Scrolling closes an editor control (it would stay where the cell was),
-    // then the scroll bars, footer and cell controls follow.
-    void TopLeftChanged() override;
     void CreateEditControls();
     // Escape restores the cell, Enter advances, typing looks a row up
     // (AutoGotoWhenSorted); then the class library's handling.

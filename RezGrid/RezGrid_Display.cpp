@@ -152,15 +152,9 @@ constexpr TCursor crCellSelect = 8014;
 }  // namespace
 
 void TRezUzevirOraz::Dispatch(TMessage& Message) {
-    if (WM_GRIDEDITDONE != 0 && Message.Msg == WM_GRIDEDITDONE) {
-        EditDoneMessage(Message);
-        TBaseGrid::Dispatch(Message);
-        return;
-    }
+    // The edit-done message, WM_COMMAND and the theme change are taken in
+    // WndProc (RezGrid_WndProc.cpp) before they come here.
     switch (Message.Msg) {
-    case WM_COMMAND:
-        if (!EditCommand(Message)) TBaseGrid::Dispatch(Message);
-        return;
     case WM_NOTIFY:
         WMNotify(Message);
         return;
@@ -276,10 +270,6 @@ void TRezUzevirOraz::Dispatch(TMessage& Message) {
         Message.Result = Timer.Result;
         return;
     }
-    case WM_THEMECHANGED:
-        TBaseGrid::Dispatch(Message);
-        if (FAutoThemeAdapt) ThemeAdapt();
-        return;
     default:
         TBaseGrid::Dispatch(Message);
         return;

@@ -8,16 +8,6 @@
 
 namespace {
 
-bool IsTextKind(TEditorType E) {
-    switch (E) {
-    case edNormal: case edNumeric: case edPositiveNumeric: case edFloat: case edCapital:
-    case edMixedCase: case edPassword: case edLowerCase: case edUpperCase:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool FlatLook(TGridLook L) { return L != glStandard && L != glClassic; }
 
 TDateTime DateOr(const std::string& S, TDateTime Fallback, bool (*Convert)(const std::string&, TDateTime&)) {
@@ -430,12 +420,3 @@ void TRezUzevirOraz::HideInplaceEdit() {
     SelectCell(Col(), Row());
 }
 
-void TRezUzevirOraz::TopLeftChanged() {
-    TBaseGrid::TopLeftChanged();
-    // The text editor moves along with its cell.
-    if (FEditControlShown && !IsTextKind(FEditorType)) HideInplaceEdit();
-    UpdateVScrollBar();
-    UpdateHScrollBar();
-    UpdateFooter();
-    CellControlsUpdate();
-}

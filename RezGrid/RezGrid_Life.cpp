@@ -132,6 +132,8 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
 TRezUzevirOraz::~TRezUzevirOraz() {
     *FLifeToken = false;
     FFileLoading = false;
+    // The window goes without this class's DestroyWnd: a pan ends here.
+    if (FPanning) StopPanning();
     if (FGridID != 0) ReleaseGridID(FGridID);
     Destroying();
     // The form's kept handler goes back only while ours is in place: one the
@@ -297,8 +299,8 @@ void TRezUzevirOraz::CreateWnd() {
 }
 
 void TRezUzevirOraz::DestroyWnd() {
-    if (FTimerID) ::KillTimer(WindowHandle(), FTimerID);
-    FTimerID = 0;
+    // The window procedure hears of its window's end (the grid timer, a pan).
+    Perform(WM_DESTROY);
     // The tooltip window is owned by the grid's window.
     DestroyToolTip();
     TBaseGrid::DestroyWnd();

@@ -438,16 +438,7 @@ void TRezUzevirOraz::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
             bool CanSelect = true;
             if (OnSelectCell) OnSelectCell(this, B.X, B.Y, CanSelect);
             if (!CanSelect) return;
-            if (!Shift.Contains(ssShift)) {
-                if (Ctrl) {
-                    if (!FSelectedCells->Remove(B.X, B.Y)) FSelectedCells->Add(B.X, B.Y);
-                } else {
-                    for (int i = 0; i < FSelectedCells->Count(); ++i)
-                        RepaintCell(FSelectedCells->Items(i).X, FSelectedCells->Items(i).Y);
-                    FSelectedCells->Clear();
-                    FSelectedCells->Add(B.X, B.Y);
-                }
-            }
+            if (!Shift.Contains(ssShift)) DisjunctCellPick(B.X, B.Y, Ctrl);
         } else if (!Ctrl) {
             FSelectedCells->Clear();
             Invalidate();

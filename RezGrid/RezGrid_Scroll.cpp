@@ -228,21 +228,10 @@ int MapThumb(int Pos, int Count, int Visible, int Fixed) {
     return MulDiv(Pos, Count - Visible - Fixed, 127) + Fixed;
 }
 
-// The cells the fixed wallpaper covers; Left -1 without one.
-TGridRect WallpaperCells(TRezUzevirOraz* G) {
-    TGridRect R{-1, -1, -1, -1};
-    TBackGround* B = G->BackGround();
-    if (!B->Bitmap() || B->Bitmap()->Empty() || B->Display() != bdFixed) return R;
-    G->MouseToCell(B->Left(), B->Top(), R.Left, R.Top);
-    G->MouseToCell(B->Left() + B->Bitmap()->Width(), B->Top() + B->Bitmap()->Height(), R.Right, R.Bottom);
-    return R;
-}
-
 // A fixed wallpaper stays put while the cells move under it: where it
 // covered other cells than before, both places are painted again.
-void RepaintWallpaper(TRezUzevirOraz* G, const TGridRect& Before, int Code) {
+void RepaintWallpaper(TRezUzevirOraz* G, const TGridRect& Before, const TGridRect& After, int Code) {
     if (Before.Left < 0 || Code == SB_THUMBTRACK) return;
-    const TGridRect After = WallpaperCells(G);
     if (After == Before) return;
     G->RepaintRect(Before);
     G->RepaintRect(After);
@@ -256,14 +245,14 @@ void TRezUzevirOraz::WMVScroll(TMessage& Message) {
     const int Mapped = MapThumb(Scroll.Pos, RowCount(), VisibleRowCount(), FixedRows());
     if (FScrollHints == shVertical || FScrollHints == shBoth) ScrollHint(Code, "Row : ", Mapped);
     if (Code == SB_THUMBTRACK && FScrollSynch) SetTopRow(Mapped);
-    const TGridRect Before = WallpaperCells(this);
+    const TGridRect Before = WallpaperCells();
     TBaseGrid::Dispatch(Message);
     // The search footer covers the last row.
     if (Code == SB_LINEUP && SearchFooterVisible() && TopRow() == RowCount() - VisibleRowCount())
         SetTopRow(TopRow() - 1);
     if (Code == SB_ENDSCROLL && SearchFooterVisible() && TopRow() == RowCount() - VisibleRowCount())
         SetTopRow(TopRow() + 1);
-    RepaintWallpaper(this, Before, Code);
+    RepaintWallpaper(this, Before, WallpaperCells(), Code);
     UpdateVScrollBar();
     UpdateHScrollBar();
     if (HasCheckBox(RemapCol(Col()), Row())) HideInplaceEdit();
@@ -275,7 +264,7 @@ void TRezUzevirOraz::WMHScroll(TMessage& Message) {
     const int Mapped = MapThumb(Scroll.Pos, ColCount(), VisibleColCount(), FixedCols());
     if (FScrollHints == shHorizontal || FScrollHints == shBoth) ScrollHint(Code, "Col : ", Mapped);
     if (Code == SB_THUMBTRACK && FScrollSynch) SetLeftCol(Mapped);
-    const TGridRect Before = WallpaperCells(this);
+    const TGridRect Before = WallpaperCells();
     if (Code == SB_THUMBPOSITION && FFlatScrollInit && ColCount() > 0) {
         // The flat bar reports its thumb on the scale left beside the visible
         // share; with every column visible there is nothing to rescale.
@@ -286,7 +275,7 @@ void TRezUzevirOraz::WMHScroll(TMessage& Message) {
         }
     }
     TBaseGrid::Dispatch(Message);
-    RepaintWallpaper(this, Before, Code);
+    RepaintWallpaper(this, Before, WallpaperCells(), Code);
     UpdateHScrollBar();
     UpdateVScrollBar();
     if (HasCheckBox(RemapCol(Col()), Row())) HideInplaceEdit();

@@ -4,8 +4,12 @@
 resources/cursors/<id>.png, transparent, black with a white outline:
   8010 row selection (arrow pointing right), 8011 column selection (arrow
   pointing down), 8012 select all and the selection resizer (arrow pointing
-  down and right), 8014 cell-select mode (a thin cross).
-The hot spots are the arrow tips and the cross's centre; platform/qt/QtHost.cpp
+  down and right), 8014 cell-select mode (a thin cross); the panning cursors
+  8000 at rest (a ring with four arrow heads), 8001 down, 8002 left, 8003
+  right, 8004 up, 8005 up-right, 8006 up-left, 8007 down-right, 8008
+  down-left (a dot with an arrow pointing that way).
+The hot spots are the arrow tips and the centres of the cross and of the
+panning cursors; platform/qt/QtHost.cpp
 holds them. Run from the repository root: python3 tools/make_cursors.py
 """
 import os
@@ -66,10 +70,45 @@ def cross(x, y):
     return (15 <= x <= 16 and 4 <= y <= 27) or (15 <= y <= 16 and 4 <= x <= 27)
 
 
+def pan_rest(x, y):
+    d = ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5
+    if 4.5 <= d <= 6 or d <= 1.5:
+        return True
+    # Arrow heads 9 to 13 pixels out, one per direction.
+    for ux, uy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        u = (x - 15.5) * ux + (y - 15.5) * uy
+        v = (x - 15.5) * uy - (y - 15.5) * ux
+        if 9 <= u <= 13 and abs(v) <= (13 - u) * 0.9:
+            return True
+    return False
+
+
+def pan_arrow(ux, uy):
+    """A dot at the centre and an arrow from it pointing along (ux, uy)."""
+    n = (ux * ux + uy * uy) ** 0.5
+    ux, uy = ux / n, uy / n
+
+    def mask(x, y):
+        if ((x - 15.5) ** 2 + (y - 15.5) ** 2) ** 0.5 <= 2:
+            return True
+        u = (x - 15.5) * ux + (y - 15.5) * uy
+        v = (x - 15.5) * uy - (y - 15.5) * ux
+        if 4 <= u <= 9 and abs(v) <= 1.2:
+            return True
+        return 8 <= u <= 14 and abs(v) <= (14 - u) * 0.9
+
+    return mask
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "cursors")
     os.makedirs(root, exist_ok=True)
     for ident, mask in ((8010, arrow_right), (8011, arrow_down), (8012, arrow_diagonal), (8014, cross)):
+        png(os.path.join(root, "%d.png" % ident), outlined(mask))
+    pans = ((8000, pan_rest), (8001, pan_arrow(0, 1)), (8002, pan_arrow(-1, 0)), (8003, pan_arrow(1, 0)),
+            (8004, pan_arrow(0, -1)), (8005, pan_arrow(1, -1)), (8006, pan_arrow(-1, -1)),
+            (8007, pan_arrow(1, 1)), (8008, pan_arrow(-1, 1)))
+    for ident, mask in pans:
         png(os.path.join(root, "%d.png" % ident), outlined(mask))
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the table's check-box, radio-button, node, filter, spin-arrow and search-bar glyphs and writes them
+"""Draws the table's check-box, radio-button, node, filter, spin-arrow, search-bar and panning-marker glyphs and writes them
 as BMP files into resources/ (run again after changing a drawing).
 
 Every glyph has the key colour magenta in its top-left pixel: the table
@@ -236,6 +236,29 @@ def highlighter(tip, barrel, mark):
     return [[colours.get(c, KEY) for c in line] for line in rows]
 
 
+def pan_marker(vertical, horizontal):
+    """The 26 x 26 panning marker: a round disc with a centre dot and the arrows of the directions it pans."""
+    px = canvas(26, 26)
+    edge, face, mark = (0x40, 0x40, 0x40), (0xF0, 0xF0, 0xF0), BLACK
+    for y in range(26):
+        for x in range(26):
+            d = ((x - 12.5) ** 2 + (y - 12.5) ** 2) ** 0.5
+            if d <= 12.5:
+                px[y][x] = edge if d > 11.3 else face
+    for y in range(11, 15):
+        for x in range(11, 15):
+            px[y][x] = mark
+    for i in range(4):
+        for x in range(12 - i, 14 + i):
+            if vertical:
+                px[3 + i][x] = mark        # up
+                px[22 - i][x] = mark       # down
+            if horizontal:
+                px[x][3 + i] = mark        # left
+                px[x][22 - i] = mark       # right
+    return px
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     xp_on = dict(frame_c=(0x1C, 0x51, 0x80), face_top=(0xDC, 0xDC, 0xD7), face_bottom=WHITE, tick_c=(0x21, 0xA1, 0x21))
@@ -277,6 +300,9 @@ def main(out):
         "RZGARUPD": (arrow(True, (0xD0, 0xD0, 0xD0), (0x90, 0x90, 0x90)), 4),
         "RZGHI": (highlighter(BLACK, (0x30, 0x60, 0xC0), (0xFF, 0xF0, 0x40)), 4),
         "RZGHID": (highlighter((0x80, 0x80, 0x80), (0xB0, 0xB0, 0xB0), (0xE0, 0xE0, 0xE0)), 4),
+        "INTLI1": (pan_marker(True, True), 4),
+        "INTLI2": (pan_marker(False, True), 4),
+        "INTLI3": (pan_marker(True, False), 4),
     }
     for name, (px, bits) in glyphs.items():
         write_bmp(os.path.join(out, name + ".bmp"), px, bits)

@@ -52,12 +52,16 @@ Qt::CursorShape QtCursorShape(TCursor Cursor)
 
 QCursor QtCursorOf(TCursor Cursor)
 {
-    // Hot spots at the arrow tips and the cross's centre (tools/make_cursors.py).
+    // Hot spots at the arrow tips and the centres of the cross and of the
+    // panning cursors (tools/make_cursors.py).
     struct TOwnCursor {
         TCursor Id;
         int X, Y;
     };
-    static const TOwnCursor Own[] = {{8010, 26, 15}, {8011, 15, 26}, {8012, 23, 23}, {8014, 15, 15}};
+    static const TOwnCursor Own[] = {{8000, 15, 15}, {8001, 15, 15}, {8002, 15, 15}, {8003, 15, 15},
+                                     {8004, 15, 15}, {8005, 15, 15}, {8006, 15, 15}, {8007, 15, 15},
+                                     {8008, 15, 15}, {8010, 26, 15}, {8011, 15, 26}, {8012, 23, 23},
+                                     {8014, 15, 15}};
     for (const TOwnCursor& C : Own) {
         if (C.Id != Cursor)
             continue;
