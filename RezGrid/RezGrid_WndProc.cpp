@@ -29,10 +29,6 @@ TCursor PanCursorOf(int DX, int DY) {
     return DX < 0 ? crPanLeft : DX > 0 ? crPanRight : crPanRest;
 }
 
-bool SameRect(const TGridRect& A, const TGridRect& B) {
-    return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
-}
-
 // Sets a flag for a scope and puts the old value back, also on an exception.
 struct TWheelFlagScope {
     bool& Flag;
@@ -110,6 +106,8 @@ void TRezUzevirOraz::WMDestroy() {
 // ---- Wheel ---------------------------------------------------------------------------------
 
 bool TRezUzevirOraz::MouseWheelStep(TMessage& Message) {
+    // Messages sent meanwhile (a handler of the row change) remember theirs.
+    const TGridRect Entry = FWndProcSelection;
     if (Parent() && Parent()->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) {
         // The parent took the notch: the class library must not step as well.
         Message.Result = 1;
@@ -173,7 +171,7 @@ bool TRezUzevirOraz::MouseWheelStep(TMessage& Message) {
                 DirectWheelChange(Delta);
             }
             const TGridRect S = Selection();
-            if (!SameRect(S, FWndProcSelection)) SelectionChanged(S.Left, S.Top, S.Right, S.Bottom);
+            if (!(S == Entry)) SelectionChanged(S.Left, S.Top, S.Right, S.Bottom);
         }
         Taken = true;
     }
@@ -263,6 +261,7 @@ void TRezUzevirOraz::StopPanning() {
 }
 
 void TRezUzevirOraz::PanTick() {
+    const TGridRect Entry = FWndProcSelection;
     TPoint P;
     GetCursorPos(P);
     P = ScreenToClient(P);
@@ -305,7 +304,7 @@ void TRezUzevirOraz::PanTick() {
     SetMouseCursor(Cursor);
     DrawIntelliFocusPoint();
     const TGridRect S = Selection();
-    if (!SameRect(S, FWndProcSelection)) SelectionChanged(S.Left, S.Top, S.Right, S.Bottom);
+    if (!(S == Entry)) SelectionChanged(S.Left, S.Top, S.Right, S.Bottom);
 }
 
 void TRezUzevirOraz::DrawIntelliFocusPoint() {

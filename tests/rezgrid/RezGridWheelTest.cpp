@@ -28,6 +28,12 @@ public:
 
     std::vector<int> Direct;
     void DirectWheelChange(int Delta) override { Direct.push_back(Delta); }
+    std::vector<std::string> Changed;
+    void SelectionChanged(int L, int T, int R, int B) override {
+        Changed.push_back(std::to_string(L) + "," + std::to_string(T) + "," + std::to_string(R) + "," +
+                          std::to_string(B));
+        TRezUzevirOraz::SelectionChanged(L, T, R, B);
+    }
 };
 
 // 5 columns of 50 x 20 in 400 x 300: 40 rows, 13 or so of them visible.
@@ -98,6 +104,24 @@ TEST_F(Wheel, ANotchMovesOrScrollsByItsStepWithinTheDataRows) {
         EXPECT_EQ(G->Direct, C.Direct);
         EXPECT_EQ(Result, C.Result);
     }
+}
+
+TEST_F(Wheel, AMovedSelectionIsReportedOnceAndAnUnmovedOneNot) {
+    G->SetRow(5);
+    G->Changed.clear();
+    Turn(-120);
+    ASSERT_FALSE(G->Changed.empty());
+    EXPECT_EQ(G->Changed.back(), "1,8,1,8");
+    G->SetRow(1);
+    G->Changed.clear();
+    Turn(120);   // already at the first data row
+    EXPECT_TRUE(G->Changed.empty());
+    // A pan tick that moves the row reports it as well.
+    MiddleDown(100, 100);
+    MouseAt(100, 200);
+    TMessageClock::Advance(10);
+    ASSERT_FALSE(G->Changed.empty());
+    EXPECT_EQ(G->Changed.back(), "1,2,1,2");
 }
 
 TEST_F(Wheel, WithoutItsOwnWheelTheGridTakesTheClassLibrarysOneRow) {
@@ -403,6 +427,46 @@ TEST_F(Wheel, NavigationKeysForgetTheTypedAheadTextButHomeKeepsIt) {
         G->FSearchText = "ab";
         G->Perform(WM_KEYUP, C.Key, 0);
         EXPECT_EQ(G->SearchText(), C.Kept ? "ab" : "");
+    }
+}
+
+TEST_F(Wheel, UnderAlwaysEditTheReleaseOfAnArrowOrTabReopensTheEditor) {
+    struct Case {
+        const char* Name;
+        Word Key;
+        bool Tabs;
+        bool CheckBox;
+        bool Opens;
+    };
+    const Case Cases[] = {
+        {"arrow", VK_DOWN, false, false, true},
+        {"tab with goTabs", VK_TAB, true, false, true},
+        {"tab without goTabs", VK_TAB, false, false, false},
+        {"another key", VK_F5, false, false, false},
+        {"arrow onto a check box", VK_DOWN, false, true, false},
+    };
+    Form->Show();
+    G->SetFocus();
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TGridOptions O = G->Options() << goEditing;
+        if (C.Tabs)
+            O << goTabs;
+        else
+            O >> goTabs;
+        G->SetOptions(O);
+        G->FocusCell(1, 4);
+        if (C.CheckBox) G->AddCheckBox(1, 4, false, false);
+        // Closed with AlwaysEdit off: the grid taking the focus back would reopen it.
+        G->Navigation()->SetAlwaysEdit(false);
+        G->HideInplaceEdit();
+        G->SetEditorMode(false);
+        ASSERT_FALSE(G->EditorMode());
+        G->Navigation()->SetAlwaysEdit(true);
+        G->Perform(WM_KEYUP, C.Key, 0);
+        EXPECT_EQ(G->EditorMode(), C.Opens);
+        G->HideInplaceEdit();
+        if (C.CheckBox) G->RemoveCheckBox(1, 4);
     }
 }
 
