@@ -1,9 +1,10 @@
 // A 10,000 x 10 table printed to PDF: the counting pass and the drawing pass
-// timed apart, the preview of page 100 into a 96 dpi image, and pdftotext
-// reading the document back as the peer's figure.
+// timed apart, the preview of page 100 into a 96 dpi image of the printer's
+// page, and pdftotext reading the document back as the peer's figure.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -60,10 +61,15 @@ void BM_PrintToPdf(benchmark::State& State)
 void BM_PreviewPage100(benchmark::State& State)
 {
     TRezUzevirOraz* G = Shown().Grid;
-    TBitmapCanvas Canvas(794, 1123);
+    // The printer's printable page at 96 dpi: a preview's page is its
+    // rectangle, and the whole sheet of paper would hold more rows.
+    auto printer = std::make_unique<TQtPrinter>();
+    const int W = static_cast<int>(std::lround(printer->PageWidth() * 96.0 / printer->LogPixelsX()));
+    const int H = static_cast<int>(std::lround(printer->PageHeight() * 96.0 / printer->LogPixelsY()));
+    TBitmapCanvas Canvas(W, H);
     for (auto _ : State) {
         G->SetPreviewPage(100);
-        G->PrintPreview(&Canvas, TRect(0, 0, 794, 1123));
+        G->PrintPreview(&Canvas, TRect(0, 0, W, H));
     }
     State.counters["pages"] = G->PrintPageCount();
 }

@@ -297,6 +297,47 @@ TEST_F(QtRezGridPrint, PreviewOfAChosenPageMatchesThePrintedPage)
     EXPECT_GT(dark, 500);
 }
 
+TEST_F(QtRezGridPrint, PreviewAndPrinterBreakPagesAtTheSameRows)
+{
+    // Rows of one to four lines over several pages.
+    const int Rows = 300;
+    TRezUzevirOraz* G = Table(5, Rows);
+    for (int r = 1; r < Rows; ++r) {
+        if (r % 3 == 1)
+            G->SetCellEx(2, r, "上段\n下段");
+        if (r % 7 == 2)
+            G->SetCellEx(4, r, "a\nb\nc\nd");
+        if (r % 11 == 5)
+            G->SetCellEx(1, r, "換気扇 " + std::to_string(r) + "\n(予備)\n…");
+    }
+    // (page, last row, its offset) of every page.
+    using TBreaks = std::vector<std::tuple<int, int, int>>;
+    auto Record = [&](TBreaks& Into) {
+        Into.clear();
+        G->OnPrintPageDone = [&Into](TObject*, TCanvas*, int Row, int Y, int Page, int, int) {
+            Into.emplace_back(Page, Row, Y);
+        };
+    };
+    TBreaks printed, previewed;
+    Record(printed);
+    G->Print();
+    const int printedPages = G->PrintPageCount();
+
+    // The printer's page on a 96 dpi preview.
+    TPrinter* P = Printer();
+    const int W = static_cast<int>(std::lround(P->PageWidth() * 96.0 / P->LogPixelsX()));
+    const int H = static_cast<int>(std::lround(P->PageHeight() * 96.0 / P->LogPixelsY()));
+    Record(previewed);
+    TBitmapCanvas canvas(W, H);
+    G->PrintPreview(&canvas, TRect(0, 0, W, H));
+    G->OnPrintPageDone = nullptr;
+
+    ASSERT_GT(printedPages, 3);
+    EXPECT_EQ(G->PrintPageCount(), printedPages);
+    EXPECT_EQ(PdfPages(Pdf), printedPages);
+    EXPECT_EQ(previewed, printed);
+}
+
 TEST(RezGridPrintMeasure, FontHeightsAndRotatedTextPositions)
 {
     StartQtHost();
