@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegion>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <utility>
@@ -363,7 +365,16 @@ void TQtPrinter::BeginDoc()
 {
     if (FPrinting)
         throw EPrinter("Printing in progress");
+    static std::mt19937 random{std::random_device{}()};
     std::string target = FFileName;
+    if (!FPrinterName.empty()) {
+        // A folder of its own: nobody else can slip a file or link in there.
+        std::string pattern = (std::filesystem::temp_directory_path() / "wendolax-spool-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw EPrinter("Cannot make a folder for the document to " + FPrinterName);
+        FSpoolDir = pattern;
+        target = FSpoolDir + "/document.pdf";
+    }
     // A job aborted and started again (a count of pages first, then the
     // pages asked for) keeps the name its person chose.
     if (target.empty())
@@ -374,13 +385,13 @@ void TQtPrinter::BeginDoc()
         throw EAbort("Printing cancelled");
     // Written beside the target and renamed at EndDoc, so that a failed job
     // never leaves half a document under the target's name.
-    static std::mt19937 random{std::random_device{}()};
     FTempName = target + ".~print" + std::to_string(random() % 1000000);
     FImpl->Printer.setOutputFileName(QStr(FTempName));
     FImpl->Printer.setDocName(QStr(Title()));
     FImpl->Printer.setCreator(QStr(Title()));
     if (!FImpl->Painter.begin(&FImpl->Printer)) {
         std::remove(FTempName.c_str());
+        DropSpoolDir();
         throw EPrinter("Cannot write the printed document to " + target);
     }
     FTarget = target;
@@ -401,8 +412,44 @@ void TQtPrinter::EndDoc()
     std::filesystem::rename(FTempName, FTarget, ec);
     if (ec) {
         std::filesystem::remove(FTempName, ec);
+        DropSpoolDir();
         throw EPrinter("Cannot write the printed document to " + FTarget);
     }
+    if (!FSpoolDir.empty())
+        Spool(FTarget);
+}
+
+void TQtPrinter::DropSpoolDir()
+{
+    if (FSpoolDir.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(FSpoolDir, ec);
+    FSpoolDir.clear();
+}
+
+void TQtPrinter::Spool(const std::string& File)
+{
+    QProcess lp;
+    lp.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList args{"-d", QStr(FPrinterName)};
+    if (!Title().empty())
+        args << "-t" << QStr(Title());
+    args << "--" << QStr(File);
+    lp.start("lp", args);
+    const bool started = lp.waitForStarted(10000);
+    const bool finished = started && lp.waitForFinished(60000);
+    const std::string said = lp.readAll().trimmed().toStdString();
+    if (started && !finished) {
+        lp.kill();
+        lp.waitForFinished(1000);
+    }
+    // The spooler has its own copy once lp has answered.
+    DropSpoolDir();
+    if (!started)
+        throw EPrinter("Cannot print on \"" + FPrinterName + "\": the print spooler's lp is missing");
+    if (!finished || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
+        throw EPrinter("Cannot print on \"" + FPrinterName + "\": " + (said.empty() ? "lp failed" : said));
 }
 
 void TQtPrinter::NewPage()
@@ -421,12 +468,13 @@ void TQtPrinter::Abort()
         return;
     FPrinting = false;
     FAborted = true;
-    if (FFileName.empty())
+    if (FFileName.empty() && FPrinterName.empty())
         FAbortedChoice = FTarget;
     FImpl->Canvas.reset();
     FImpl->Painter.end();
     std::error_code ec;
     std::filesystem::remove(FTempName, ec);
+    DropSpoolDir();
 }
 
 int TQtPrinter::PageWidth() const { return FImpl->Printer.pageLayout().paintRectPixels(LogPixelsX()).width(); }

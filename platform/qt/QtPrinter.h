@@ -70,6 +70,10 @@ public:
     void SetFileName(const std::string& Value) { FFileName = Value; }
     const std::string& FileName() const { return FFileName; }
     std::function<std::string()> Chooser;
+    // A system print queue: when named, EndDoc hands the document to the
+    // spooler (lp) instead of keeping it as a file, and no name is asked for.
+    void SetPrinterName(const std::string& Value) { FPrinterName = Value; }
+    const std::string& PrinterName() const { return FPrinterName; }
 
     TPrinterOrientation Orientation() const override { return FOrientation; }
     void SetOrientation(TPrinterOrientation Value) override;
@@ -89,7 +93,11 @@ public:
 private:
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
+    void Spool(const std::string& File);
+    void DropSpoolDir();
     std::string FFileName;
+    std::string FPrinterName;
+    std::string FSpoolDir;   // a queue's document waits here for the spooler
     std::string FTarget;   // this document's name: FFileName or the chosen one
     std::string FTempName;
     std::string FAbortedChoice;
