@@ -17,6 +17,7 @@
 #include "Forms.h"
 #include "EditLink.h"
 #include "RezGrid_EditControls.h"
+#include "GridControls.h"
 #include "RezGrid_EditEvents.h"
 #include "RezGrid_Events.h"
 #include "RezGrid_MouseEvents.h"
@@ -1511,6 +1512,8 @@ public:
     TAnchorEvent OnAnchorEnter;
     TAnchorEvent OnAnchorExit;
     TControlClickEvent OnControlClick;
+    TControlComboListEvent OnControlComboList;
+    TControlEditDoneEvent OnControlEditDone;
     TNodeAllowEvent OnBeforeExpandNode;
     TNodeAllowEvent OnBeforeContractNode;
     TNodeEvent OnExpandNode;
@@ -1546,14 +1549,15 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    // Hooks of the drag source, form controls in markup and the fixed-cell
-    // editor until those parts land (RezGrid_Hooks.cpp).
     // The drags return DragCancelled or a result with Effect set.
     virtual int StartColDoDragDrop(int ACol, int AllowedEffects, int& Effect);
     virtual int StartTextDoDragDrop(const std::string& Text, const std::string& CellText, int AllowedEffects,
                                     int& Effect);
+    // A form control of a markup cell edited in place (RezGrid_Controls.cpp):
+    // R is the control's rectangle, ACol the display column.
     virtual void ControlEnter(const std::string& Markup, const std::string& CtrlType, const std::string& CtrlID,
                               const std::string& CtrlValue, const TRect& R, int ACol, int ARealCol, int ARow);
+    // Writes the open control's value into the cell's markup and hides it.
     virtual void ControlExit(TObject* Sender);
     // False when an open fixed-cell edit may not end now.
     virtual bool StopFixedEdit();
@@ -2178,6 +2182,8 @@ protected:
     bool FSkipExit = false, FSkipEnter = false, FSkipSetFocus = false;
     bool FHTMLButtonDown = false;
     int FControlCol = -1, FControlRow = -1;
+    std::string FControlID, FControlType;
+    bool FControlEditing = false;
     unsigned char FEditStartChar = 0;
     TEditorType FEditorType = edNormal;
     std::vector<unsigned char> FRowSelect, FColSelect;
@@ -2499,7 +2505,16 @@ public:
     TGridUniEdit* GridUniEdit() const { return FGridUniEdit; }
     TGridUniMemo* GridUniMemo() const { return FGridUniMemo; }
     TGridUniCombo* GridUniCombo() const { return FGridUniCombo; }
-    TGridRichEdit* RichEditor() const { return FRichEditor; }
+    TZazIdozIvid* RichEditor() const { return FRichEditor; }
+    // The hidden rich edit that converts and measures rich-text cells.
+    TZazIdozIvid* RichEdit() const { return FRichEdit; }
+    // The editors of markup form controls and of fixed cells.
+    TControlEdit* ControlEdit() const { return FControlEdit; }
+    TControlCombo* ControlCombo() const { return FControlCombo; }
+    TGridTransEdit* GridTransEdit() const { return FGridTransEdit; }
+    // The markup control being edited (empty when none).
+    const std::string& ControlType() const { return FControlType; }
+    bool ControlEditing() const { return FControlEditing; }
     TWinControl* EditControl() const { return FEditControl; }
     bool EditControlShown() const { return FEditControlShown; }
     TEditorType EditorType() const { return FEditorType; }
@@ -2637,7 +2652,11 @@ protected:
     TGridUniEdit* FGridUniEdit = nullptr;
     TGridUniMemo* FGridUniMemo = nullptr;
     TGridUniCombo* FGridUniCombo = nullptr;
-    TGridRichEdit* FRichEditor = nullptr;
+    TZazIdozIvid* FRichEditor = nullptr;
+    TZazIdozIvid* FRichEdit = nullptr;
+    TControlEdit* FControlEdit = nullptr;
+    TControlCombo* FControlCombo = nullptr;
+    TGridTransEdit* FGridTransEdit = nullptr;
     TGridUniEditBtn* FGridUniEditBtn = nullptr;
     TEditLink* FEditLink = nullptr;
     friend class TEditLink;
@@ -2648,6 +2667,11 @@ protected:
     friend class TGridSpin;
     friend class TGridCheckBox;
     friend class TGridButton;
+    friend class TZazIdozIvid;
+    friend class TControlEdit;
+    friend class TControlCombo;
+    friend class TGridTransEdit;
+    friend bool MarkupControlKeyPress(TRezUzevirOraz* G, wchar_t& Key, const std::function<void()>& RunExit);
     // The edit link's opening over the cell R (display column) and its close.
     void ShowLinkEditor(int ACol, int ARow, const TRect& R, TColor CellColor, TFont* CellFont, const std::string& S);
     void OpenLinkEditor(TEditLink* L, int ARow, int RC, const TRect& R, TColor CellColor, TFont* CellFont,

@@ -39,14 +39,20 @@ void TRezUzevirOraz::CreateEditControls() {
     FGridUniEdit = new TGridUniEdit(this, this);
     FGridUniMemo = new TGridUniMemo(this, this);
     FGridUniCombo = new TGridUniCombo(this, this);
-    FRichEditor = new TGridRichEdit(this, this);
+    FRichEditor = new TZazIdozIvid(this);
+    FRichEdit = new TZazIdozIvid(this);
+    FControlEdit = new TControlEdit(this, this);
+    FControlCombo = new TControlCombo(this, this);
+    FGridTransEdit = new TGridTransEdit(this, this);
     FGridUniEditBtn = new TGridUniEditBtn(this, this);
     FGridUniEditBtn->SetButtonCaption("...");
     FGridUniEditBtn->OnClickBtn = [this](TObject* Sender) { WideEllipsClick(Sender); };
     for (TWinControl* C : std::initializer_list<TWinControl*>{FGridCombo, FGridSpin, FGridEditBtn, FGridUnitEditBtn,
                                                               FGridCheckBox, FGridButton, FGridDatePicker,
                                                               FDateTimePicker, FGridUniEdit, FGridUniMemo,
-                                                              FGridUniCombo, FRichEditor, FGridUniEditBtn})
+                                                              FGridUniCombo, FRichEditor, FGridUniEditBtn,
+                                                              FRichEdit, FControlEdit, FControlCombo,
+                                                              FGridTransEdit})
         C->SetParent(this);
 }
 
@@ -306,9 +312,15 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
         break;
     }
     case edRichEdit: {
-        TGridRichEdit* C = FRichEditor;
+        TZazIdozIvid* C = FRichEditor;
         FEditControlShown = true;
         C->ReCreate();
+        // Filling it is no typing: the row keeps its height.
+        C->Lock();
+        struct TUnlockAtEnd {
+            TZazIdozIvid* E;
+            ~TUnlockAtEnd() { E->Unlock(); }
+        } Unlock{C};
         C->SetBounds(R.Left, R.Top, W, H);
         C->Perform(WM_SETREDRAW, 0, 0);
         CellToRich(RC, ARow, C);

@@ -213,7 +213,6 @@ public:
     TGridUniMemo(TComponent* AOwner, TRezUzevirOraz* AGrid);
 };
 
-using TGridRichEdit = TGridEditorControl<TRichEdit>;
 
 // The combo of wide-text cells: the same keys, but the grid ends the edit
 // itself, and completion reads the combo's own items only.

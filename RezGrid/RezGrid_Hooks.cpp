@@ -8,11 +8,3 @@
 // ---- Display ---------------------------------------------------------------------------------
 
 void TRezUzevirOraz::UpdateColHeaders() {}
-
-// ---- Markup controls, fixed-cell editor -----------------------------
-
-void TRezUzevirOraz::ControlEnter(const std::string&, const std::string&, const std::string&, const std::string&,
-                                  const TRect&, int, int, int) {}
-void TRezUzevirOraz::ControlExit(TObject*) {}
-bool TRezUzevirOraz::StopFixedEdit() { return true; }
-void TRezUzevirOraz::ShowFixedEdit(int, int, const TRect&, const std::string&) {}
