@@ -77,7 +77,8 @@ void TRezUzevirOraz::ControlEnter(const std::string& Markup, const std::string& 
     C->SetWidth(0);
     bool Editable = true;
     int DropCount = 8;
-    C->SetBounds(R.Left + 1, R.Top + 4, R.Right - R.Left - 4, C->Height());
+    // Its height is the shown box alone; the list's length follows DropDownCount.
+    C->SetBounds(R.Left + 1, R.Top + 4, R.Right - R.Left - 4, R.Bottom - R.Top - 4);
     C->SetParent(this);
     // The list is the owner's for this control alone.
     C->Items()->Clear();
@@ -87,7 +88,6 @@ void TRezUzevirOraz::ControlEnter(const std::string& Markup, const std::string& 
     C->SetText(CtrlValue);
     C->SetDropDownCount(DropCount);
     C->OnExit = [this](TObject* Sender) { ControlExit(Sender); };
-    C->SetHeight(C->ItemHeight() * (DropCount + 2));
     C->SetMaxLength(MaxLen);
     C->SetVisible(true);
     C->SetDroppedDown(true);

@@ -190,7 +190,9 @@ TEST_F(Controls, ComboShowsTheValueAndTheOwnersList) {
         EXPECT_EQ(K->Style(), C.Style);
         const int Drop = C.Drop ? C.Drop : 8;
         EXPECT_EQ(K->DropDownCount(), Drop);
-        EXPECT_EQ(K->Height(), K->ItemHeight() * (Drop + 2));
+        // The shown box stays within its row; the list's length is DropDownCount.
+        EXPECT_GE(K->Top(), G->CellRect(1, 2).Top);
+        EXPECT_LE(K->Height(), G->RowHeights(2));
         K->UserSelect(0);
         Key(K, VK_RETURN, 13);
         EXPECT_FALSE(K->Visible());
