@@ -531,7 +531,7 @@ TEST_F(Edit, RichTimeAndDateTimeEditorsOpenOverTheCellAndStoreTheirValue) {
     Kinds[3] = edRichEdit;
     G->SetCells(3, 1, "plain words");
     Open(3, 1);
-    TGridRichEdit* Rich = G->RichEditor();
+    TZazIdozIvid* Rich = G->RichEditor();
     ASSERT_EQ(G->EditControl(), Rich);
     EXPECT_TRUE(Rich->Visible());
     EXPECT_EQ(Rich->BoundsRect(), (TRect{R.Left, R.Top, R.Left + W, R.Top + H}));
