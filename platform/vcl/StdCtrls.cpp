@@ -224,7 +224,16 @@ void TComboBox::ItemsChanged()
 void TComboBox::SetStyle(TComboBoxStyle Value)
 {
     FStyle = Value;
+    SetHeight(Height());
     ViewChanged();
+}
+
+void TComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    // The height asked of a drop-down is the reach of its list, not the box.
+    if (FStyle != csSimple)
+        AHeight = FEditHeight + 6;
+    TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TComboBox::SetItemIndex(int Value)
@@ -464,6 +473,7 @@ void TComboBox::ComboMessage(TMessage& Message)
             Message.Result = CB_ERR;
         } else if (index == -1) {
             // The edit part: the control is that high with its frame.
+            FEditHeight = height;
             SetHeight(height + 6);
             Message.Result = CB_OKAY;
         } else {
@@ -472,7 +482,7 @@ void TComboBox::ComboMessage(TMessage& Message)
         }
         break;
     }
-    case CB_GETITEMHEIGHT: Message.Result = index == -1 ? Height() - 6 : ItemHeight(); break;
+    case CB_GETITEMHEIGHT: Message.Result = index == -1 ? FEditHeight : ItemHeight(); break;
     case CB_SETEDITSEL: {
         if (FStyle == csDropDownList) {
             Message.Result = CB_ERR;

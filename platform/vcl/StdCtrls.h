@@ -290,6 +290,9 @@ public:
     void SetDroppedDown(bool Value);
     int MaxLength() const { return FMaxLength; }
     void SetMaxLength(int Value);
+    // A drop-down combo stays at its closed height (the edit part and its
+    // frame) whatever height it is given; only csSimple takes it.
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     // Height of a line of the list in pixels.
     int ItemHeight() const;
     void SetItemHeight(int Value);
@@ -337,6 +340,7 @@ private:
     bool FDroppedDown = false;
     int FMaxLength = 0;
     int FItemHeight = 0;   // 0: from the font
+    int FEditHeight = 15;  // the edit part; CB_SETITEMHEIGHT(-1)
     int FSelStart = 0;
     int FSelLength = 0;
     unsigned FItemsVersion = 0;

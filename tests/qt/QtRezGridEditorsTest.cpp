@@ -8,6 +8,7 @@
 #include "DarUdadAridIzuzuv.h"
 #include "QtStdPeers.h"
 #include "QtTestUtil.h"
+#include "RezGrid.h"
 #include "Rzgcombo.h"
 #include "Rzgedit.h"
 #include "Rzgspin.h"
@@ -65,6 +66,43 @@ TEST_F(QtRezGridEditors, TheFlatCombosButtonAreaRepaintsEachTimeItsListOpensAndC
         QTest::keyClick(native->view(), Qt::Key_Escape);
         ASSERT_TRUE(WaitFor([&] { return !native->view()->isVisible(); }));
         EXPECT_TRUE(WaitFor(paintedArea)) << "closed, round " << round;
+    }
+}
+
+TEST_F(QtRezGridEditors, AnOpenedCellComboIsNoTallerThanItsCell)
+{
+    for (TEditorType kind : {edComboEdit, edComboList}) {
+        TForm form(nullptr);
+        form.SetBounds(100, 100, 420, 260);
+        auto* grid = new TRezUzevirOraz(&form);
+        grid->SetParent(&form);
+        grid->SetBounds(8, 8, 400, 240);
+        grid->SetColCount(4);
+        grid->SetRowCount(6);
+        grid->SetDefaultRowHeight(22);
+        grid->SetOptions(grid->Options() << goEditing);
+        grid->OnGetEditorType = [&](TObject*, int, int, TEditorType& E) {
+            E = kind;
+            grid->ClearComboString();
+            for (const char* s : {"第1種換気", "第2種換気", "第3種換気"})
+                grid->AddComboString(s);
+        };
+        ShowActive(&form);
+        grid->SetFocus();
+        grid->FocusCell(1, 2);
+        grid->ShowInplaceEdit();
+        TGridCombo* combo = grid->GridCombo();
+        ASSERT_TRUE(combo->Visible()) << kind;
+        combo->SetDroppedDown(true);
+        auto* native = qobject_cast<QComboBox*>(NativeWidgetOf(combo));
+        ASSERT_NE(native, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return native->view()->isVisible(); })) << kind;
+        QApplication::processEvents();
+        const int cell = grid->CellRect(1, 2).Height();
+        EXPECT_LE(WindowWidgetOf(combo)->height(), cell + 1) << kind;
+        EXPECT_LE(native->height(), cell + 1) << kind;
+        combo->SetDroppedDown(false);
+        QApplication::processEvents();
     }
 }
 

@@ -420,6 +420,31 @@ TEST(ComboMessages, ItemsFoundReadAndChosen)
     EXPECT_EQ(combo->Perform(CB_SETEDITSEL, 0, MAKELPARAM(0, 1)), CB_ERR);
 }
 
+TEST(ComboMessages, ADropDownKeepsItsClosedHeightWhateverItIsGiven)
+{
+    Shown s;
+    TComboBox* combo = s.Add(new TComboBox(&s.Form));
+    EXPECT_EQ(combo->Height(), 21);
+    // Placed as a drop-down is placed: the list's reach added to the height.
+    combo->SetBounds(10, 20, 120, 21 + 8 * 15);
+    EXPECT_EQ(combo->BoundsRect(), TRect(10, 20, 130, 41));
+    EXPECT_EQ(combo->Perform(CB_GETITEMHEIGHT, WPARAM(-1)), 15);
+    EXPECT_EQ(combo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), 12), CB_OKAY);
+    combo->SetHeight(200);
+    EXPECT_EQ(combo->Height(), 18);
+    EXPECT_EQ(combo->Perform(CB_GETITEMHEIGHT, WPARAM(-1)), 12);
+    combo->SetStyle(csDropDownList);
+    combo->SetBounds(10, 20, 120, 0);
+    EXPECT_EQ(combo->Height(), 18);
+    // A simple combo shows its list below the edit: it takes the height.
+    combo->SetStyle(csSimple);
+    combo->SetHeight(90);
+    EXPECT_EQ(combo->Height(), 90);
+    EXPECT_EQ(combo->Perform(CB_GETITEMHEIGHT, WPARAM(-1)), 12);
+    combo->SetStyle(csDropDown);
+    EXPECT_EQ(combo->Height(), 18);
+}
+
 TEST(ComboMessages, NotificationsReachTheParentAndFireTheEventsInOrder)
 {
     Shown s;
