@@ -75,6 +75,9 @@ TEST(EditLinkUnderXvfb, APopupLinkEditorAndAnHTMLCellHintShowOverTheTable) {
     ASSERT_NE(Window, nullptr);
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    // Without a window manager activation is asynchronous: a late activation
+    // of the form would take the keyboard back from the pop-up below.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
 
     Grid->SetFocus();
     Grid->FocusCell(2, 3);
@@ -96,6 +99,7 @@ TEST(EditLinkUnderXvfb, APopupLinkEditorAndAnHTMLCellHintShowOverTheTable) {
     // The pop-up takes the keyboard as the user's window would.
     PopupWindow->activateWindow();
     EditWidget->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(PopupWindow));
     ASSERT_TRUE(QTest::qWaitFor([&] { return EditWidget->hasFocus(); }, 3000));
     QTest::keyClicks(EditWidget, "123");
     QTest::qWait(200);
