@@ -92,226 +92,211 @@ int ComboDropWidth(int Width, const std::vector<int>& Widths, int DropDownCount)
 
 }  // namespace
 
-// ---- TGridCombo --------------------------------------------------------------------------------
+// ---- TGridComboEditor --------------------------------------------------------------------------
 
-TGridCombo::TGridCombo(TComponent* AOwner, TRezUzevirOraz* AGrid) : TGridEditorControl(AOwner, AGrid) {
-    SetButtonWidth(16);
+template <class TComboBase>
+TGridComboEditor<TComboBase>::TGridComboEditor(TComponent* AOwner, TRezUzevirOraz* AGrid)
+    : TGridEditorControl<TComboBase>(AOwner, AGrid) {
+    this->SetButtonWidth(16);
 }
 
-void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
-    TRezUzevirOraz* G = Grid();
-    const bool ListMode = Style() == csDropDownList || DroppedDown();
+template <class TComboBase>
+std::string TGridComboEditor<TComboBase>::ItemText(int Index) const {
+    if constexpr (Wide)
+        return Utf16ToUtf8(this->Items()->Strings(Index));
+    else
+        return this->Items()->Strings(Index);
+}
+
+template <class TComboBase>
+std::string TGridComboEditor<TComboBase>::EditText() const {
+    if constexpr (Wide)
+        return Utf16ToUtf8(this->Text());
+    else
+        return this->Text();
+}
+
+template <class TComboBase>
+void TGridComboEditor<TComboBase>::KeyDown(Word& Key, TShiftState Shift) {
+    TRezUzevirOraz* G = this->Grid();
+    const bool ListMode = this->Style() == csDropDownList || this->DroppedDown();
     const bool ToGrid = ComboKeyToGrid(Key, Shift, ListMode);
     FTypingForward = Key != VK_BACK && Key != VK_DELETE;
     if (!ToGrid) {
-        TRZGComboBox::KeyDown(Key, Shift);
+        TComboBase::KeyDown(Key, Shift);
         return;
     }
-    auto ChooseCellText = [this, G] {
-        const int Index = Items()->IndexOf(G->GetCurrentCell());
-        if (Index != -1) SetItemIndex(Index);
-    };
-    if (Key == VK_ESCAPE) {
-        // A fixed list shows no text outside its items; kept as the text all
-        // the same, the stored value survives the end of the edit.
-        if (Style() == csDropDownList)
-            TControl::SetText(G->GetCurrentCell());
-        else
-            SetText(G->GetCurrentCell());
-        ChooseCellText();
-    }
-    if (IsOneOf(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN})) {
-        const std::string Value = Text();
-        G->SetCurrentCell(Value);
-        if (!G->ValidateCell(Value)) {
-            SetText(G->GetCurrentCell());
-            SetSelStart(static_cast<int>(Utf8Length(Text())));
-            Invalidate();
-            Key = 0;
-            return;
+    if constexpr (Wide) {
+        // The grid ends a wide edit itself, without validating here.
+        if (Key == VK_ESCAPE) {
+            const std::u16string Cell = G->GetWideCells(G->RealColIndex(G->Col()), G->Row());
+            this->SetText(Cell);
+            const int Index = this->Items()->IndexOf(Cell);
+            if (Index != -1) this->SetItemIndex(Index);
         }
-        if (Style() == csDropDownList)
+    } else {
+        auto ChooseCellText = [this, G] {
+            const int Index = this->Items()->IndexOf(G->GetCurrentCell());
+            if (Index != -1) this->SetItemIndex(Index);
+        };
+        if (Key == VK_ESCAPE) {
+            // A fixed list shows no text outside its items; kept as the text all
+            // the same, the stored value survives the end of the edit.
+            if (this->Style() == csDropDownList)
+                this->TControl::SetText(G->GetCurrentCell());
+            else
+                this->SetText(G->GetCurrentCell());
             ChooseCellText();
-        else
-            SetText(G->GetCurrentCell());
-        if (Key == VK_RETURN && G->Navigation()->AdvanceOnEnter()) {
+        }
+        if (IsOneOf(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN})) {
+            const std::string Value = this->Text();
+            G->SetCurrentCell(Value);
+            if (!G->ValidateCell(Value)) {
+                this->SetText(G->GetCurrentCell());
+                this->SetSelStart(static_cast<int>(Utf8Length(this->Text())));
+                this->Invalidate();
+                Key = 0;
+                return;
+            }
+            if (this->Style() == csDropDownList)
+                ChooseCellText();
+            else
+                this->SetText(G->GetCurrentCell());
+            if (Key == VK_RETURN && G->Navigation()->AdvanceOnEnter()) {
+                G->HideInplaceEdit();
+                if (G->CanFocus()) G->SetFocus();
+                Key = 0;
+                G->AdvanceEdit(G->Col(), G->Row(), false, true, true, false, false);
+                return;
+            }
+        }
+        if (Key == VK_TAB && G->Options().Contains(goTabs)) {
             G->HideInplaceEdit();
             if (G->CanFocus()) G->SetFocus();
             Key = 0;
-            G->AdvanceEdit(G->Col(), G->Row(), false, true, true, false, false);
+            G->TabEdit(Shift.Contains(ssShift));
             return;
         }
-    }
-    if (ListMode) {
-        G->HideInplaceEdit();
-        if (Key == VK_LEFT || Key == VK_RIGHT) G->KeyDown(Key, Shift);
-        if (IsOneOf(Key, {VK_PRIOR, VK_NEXT, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN})) Key = 0;
-    } else if (Key == VK_LEFT || Key == VK_RIGHT) {
-        Key = 0;
+        if (ListMode) {
+            G->HideInplaceEdit();
+            if (Key == VK_LEFT || Key == VK_RIGHT) G->KeyDown(Key, Shift);
+            if (IsOneOf(Key, {VK_PRIOR, VK_NEXT, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN})) Key = 0;
+        } else if (Key == VK_LEFT || Key == VK_RIGHT) {
+            Key = 0;
+        }
     }
     G->DoneInplaceEdit(Key, Shift);
     Key = 0;
-    TRZGComboBox::KeyDown(Key, Shift);
+    TComboBase::KeyDown(Key, Shift);
 }
 
-void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
-    if (Key != VK_RETURN) TRZGComboBox::KeyUp(Key, Shift);
+template <class TComboBase>
+void TGridComboEditor<TComboBase>::KeyUp(Word& Key, TShiftState Shift) {
+    if (Key != VK_RETURN) TComboBase::KeyUp(Key, Shift);
     DoChange();
 }
 
-void TGridCombo::KeyPress(wchar_t& Key) {
-    TRezUzevirOraz* G = Grid();
-    const int Before = ItemIndex();
-    if (G->OnKeyPress) G->OnKeyPress(this, Key);
+template <class TComboBase>
+void TGridComboEditor<TComboBase>::KeyPress(wchar_t& Key) {
+    TRezUzevirOraz* G = this->Grid();
+    const int Before = this->ItemIndex();
+    if constexpr (!Wide) {
+        if (G->OnKeyPress) G->OnKeyPress(this, Key);
+    }
     if (Key == 27) Key = 0;
     if (Key == 13 && OnReturnKey) OnReturnKey(this);
     if (Key == 13 || Key == 9) Key = 0;
-    TRZGComboBox::KeyPress(Key);
-    if (ItemIndex() != Before && G->OnComboChange)
-        G->OnComboChange(this, G->RealColIndex(G->Col()), G->Row(), ItemIndex(), Text());
+    TComboBase::KeyPress(Key);
+    if (this->ItemIndex() != Before && G->OnComboChange)
+        G->OnComboChange(this, G->RealColIndex(G->Col()), G->Row(), this->ItemIndex(), EditText());
 }
 
-void TGridCombo::DoChange() {
-    TRezUzevirOraz* G = Grid();
+template <class TComboBase>
+void TGridComboEditor<TComboBase>::DoChange() {
+    TRezUzevirOraz* G = this->Grid();
     if (!FTypingForward || !G->Lookup()) return;
-    const std::u32string Whole = Utf8ToUtf32(Text());
-    const std::u32string Typed = Whole.substr(0, std::min<std::size_t>(std::max(SelStart(), 0), Whole.size()));
+    const std::u32string Whole = Utf8ToUtf32(EditText());
+    const std::u32string Typed =
+        Whole.substr(0, std::min<std::size_t>(std::max(this->SelStart(), 0), Whole.size()));
     const bool Exact = G->LookupCaseSensitive();
     auto Complete = [this, &Typed](const std::string& Item) {
         // The whole item: a long item is never cut at the completion.
-        const std::u32string Tail = Utf8ToUtf32(Item).substr(Typed.size());
-        const std::u32string Done = Typed + Tail;
-        SetText(Utf32ToUtf8(Done));
-        Perform(CB_SETEDITSEL, 0, MAKELPARAM(unsigned(Typed.size()), unsigned(Done.size())));
+        const std::u32string Done = Typed + Utf8ToUtf32(Item).substr(Typed.size());
+        if constexpr (Wide)
+            this->SetText(Utf8ToUtf16(Utf32ToUtf8(Done)));
+        else
+            this->SetText(Utf32ToUtf8(Done));
+        this->Perform(CB_SETEDITSEL, 0, MAKELPARAM(unsigned(Typed.size()), unsigned(Done.size())));
     };
     const int Own = ComboFindStart(
-        Typed, Items()->Count(), [this](int i) { return Utf8ToUtf32(Items()->Strings(i)); }, Exact);
+        Typed, this->Items()->Count(), [this](int i) { return Utf8ToUtf32(ItemText(i)); }, Exact);
     if (Own != -1) {
-        SetItemIndex(Own);
-        Complete(Items()->Strings(Own));
+        this->SetItemIndex(Own);
+        Complete(ItemText(Own));
         return;
     }
-    TStringList* Lookup = G->LookupItems();
-    const int Found = ComboFindStart(
-        Typed, Lookup->Count(), [Lookup](int i) { return Utf8ToUtf32(Lookup->Strings(i)); }, Exact);
-    if (Found != -1) Complete(Lookup->Strings(Found));
-}
-
-void TGridCombo::Change() {
-    TRZGComboBox::Change();
-    TRezUzevirOraz* G = Grid();
-    if (G->OnEditChange) G->OnEditChange(G, G->Col(), G->Row(), Text());
-}
-
-void TGridCombo::WndProc(TMessage& Message) {
-    TRezUzevirOraz* G = Grid();
-    if (ComboWheelStep(this, G, Message, [this](int i) { return Items()->Strings(i); })) return;
-    TRZGComboBox::WndProc(Message);
-    ComboWantSpecialKey(G, Message);
-}
-
-void TGridCombo::SizeDropDownWidth() {
-    std::vector<int> Widths;
-    for (int i = 0; i < Items()->Count(); ++i) Widths.push_back(Grid()->Canvas()->TextWidth(Items()->Strings(i)));
-    Perform(CB_SETDROPPEDWIDTH, WPARAM(ComboDropWidth(Width(), Widths, DropDownCount())), 0);
-}
-
-void TGridCombo::DoExit() {
-    TRezUzevirOraz* G = Grid();
-    if (G->LookupHistory() && !Text().empty() && Items()->IndexOf(Text()) == -1) Items()->Add(Text());
-    G->HideInplaceEdit();
-    TRZGComboBox::DoExit();
-}
-
-// ---- TGridUniCombo -----------------------------------------------------------------------------
-
-TGridUniCombo::TGridUniCombo(TComponent* AOwner, TRezUzevirOraz* AGrid) : TGridEditorControl(AOwner, AGrid) {
-    SetButtonWidth(16);
-}
-
-void TGridUniCombo::KeyDown(Word& Key, TShiftState Shift) {
-    TRezUzevirOraz* G = Grid();
-    const bool ListMode = Style() == csDropDownList || DroppedDown();
-    const bool ToGrid = ComboKeyToGrid(Key, Shift, ListMode);
-    FTypingForward = Key != VK_BACK && Key != VK_DELETE;
-    if (!ToGrid) {
-        TRZGUniComboBox::KeyDown(Key, Shift);
-        return;
+    if constexpr (!Wide) {
+        TStringList* Lookup = G->LookupItems();
+        const int Found = ComboFindStart(
+            Typed, Lookup->Count(), [Lookup](int i) { return Utf8ToUtf32(Lookup->Strings(i)); }, Exact);
+        if (Found != -1) Complete(Lookup->Strings(Found));
     }
-    if (Key == VK_ESCAPE) {
-        const std::u16string Cell = G->GetWideCells(G->RealColIndex(G->Col()), G->Row());
-        SetText(Cell);
-        const int Index = Items()->IndexOf(Cell);
-        if (Index != -1) SetItemIndex(Index);
-    }
-    G->DoneInplaceEdit(Key, Shift);
-    Key = 0;
-    TRZGUniComboBox::KeyDown(Key, Shift);
 }
 
-void TGridUniCombo::KeyUp(Word& Key, TShiftState Shift) {
-    if (Key != VK_RETURN) TRZGUniComboBox::KeyUp(Key, Shift);
-    DoChange();
+template <class TComboBase>
+void TGridComboEditor<TComboBase>::Change() {
+    TComboBase::Change();
+    TRezUzevirOraz* G = this->Grid();
+    if (G->OnEditChange) G->OnEditChange(G, G->Col(), G->Row(), EditText());
 }
 
-void TGridUniCombo::KeyPress(wchar_t& Key) {
-    TRezUzevirOraz* G = Grid();
-    const int Before = ItemIndex();
-    if (Key == 27) Key = 0;
-    if (Key == 13 && OnReturnKey) OnReturnKey(this);
-    if (Key == 13 || Key == 9) Key = 0;
-    TRZGUniComboBox::KeyPress(Key);
-    if (ItemIndex() != Before && G->OnComboChange)
-        G->OnComboChange(this, G->RealColIndex(G->Col()), G->Row(), ItemIndex(), Utf16ToUtf8(Text()));
+template <class TComboBase>
+void TGridComboEditor<TComboBase>::CaretToClick() {
+    TRezUzevirOraz* G = this->Grid();
+    if (!G->FCaretPositioningClick) return;
+    TPoint P;
+    GetCursorPos(P);
+    P = this->ScreenToClient(P);
+    if (P.X < 0 || P.X > this->Width() || P.Y < 0 || P.Y > this->Height()) return;
+    const LRESULT R = this->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(unsigned(P.X), unsigned(P.Y)));
+    const int Index = short(LOWORD(R));
+    if (Index == -1) return;
+    this->SetSelStart(Index);
+    G->FCaretPositioningClick = false;
 }
 
-void TGridUniCombo::DoChange() {
-    TRezUzevirOraz* G = Grid();
-    if (!FTypingForward || !G->Lookup()) return;
-    const std::u32string Whole = Utf8ToUtf32(Utf16ToUtf8(Text()));
-    const std::u32string Typed = Whole.substr(0, std::min<std::size_t>(std::max(SelStart(), 0), Whole.size()));
-    auto ItemAt = [this](int i) { return Utf8ToUtf32(Utf16ToUtf8(Items()->Strings(i))); };
-    const int Own = ComboFindStart(Typed, Items()->Count(), ItemAt, G->LookupCaseSensitive());
-    if (Own == -1) return;
-    const std::u32string Done = Typed + ItemAt(Own).substr(Typed.size());
-    SetItemIndex(Own);
-    SetText(Utf8ToUtf16(Utf32ToUtf8(Done)));
-    Perform(CB_SETEDITSEL, 0, MAKELPARAM(unsigned(Typed.size()), unsigned(Done.size())));
-}
-
-void TGridUniCombo::Change() {
-    TRZGUniComboBox::Change();
-    TRezUzevirOraz* G = Grid();
-    if (G->OnEditChange) G->OnEditChange(G, G->Col(), G->Row(), Utf16ToUtf8(Text()));
-}
-
-void TGridUniCombo::WndProc(TMessage& Message) {
-    TRezUzevirOraz* G = Grid();
-    if (ComboWheelStep(this, G, Message, [this](int i) { return Utf16ToUtf8(Items()->Strings(i)); })) return;
-    // A choice from the list, as the window tells itself of it.
-    const bool Chosen =
-        (Message.Msg == WM_COMMAND || Message.Msg == CN_COMMAND) && HIWORD(Message.WParam) == CBN_SELCHANGE;
-    TRZGUniComboBox::WndProc(Message);
+template <class TComboBase>
+void TGridComboEditor<TComboBase>::WndProc(TMessage& Message) {
+    TRezUzevirOraz* G = this->Grid();
+    if (ComboWheelStep(this, G, Message, [this](int i) { return ItemText(i); })) return;
+    // A wide combo tells a choice from its list itself.
+    const bool Chosen = Wide && (Message.Msg == WM_COMMAND || Message.Msg == CN_COMMAND) &&
+                        HIWORD(Message.WParam) == CBN_SELCHANGE;
+    TComboBase::WndProc(Message);
+    if (Message.Msg == WM_SETFOCUS) CaretToClick();
     if (Chosen && G->OnComboChange) {
-        const int Index = ItemIndex();
-        const std::string Item =
-            Index >= 0 && Index < Items()->Count() ? Utf16ToUtf8(Items()->Strings(Index)) : std::string();
+        const int Index = this->ItemIndex();
+        const std::string Item = Index >= 0 && Index < this->Items()->Count() ? ItemText(Index) : std::string();
         G->OnComboChange(G, G->RealColIndex(G->Col()), G->Row(), Index, Item);
     }
     ComboWantSpecialKey(G, Message);
 }
 
-void TGridUniCombo::SizeDropDownWidth() {
+template <class TComboBase>
+void TGridComboEditor<TComboBase>::SizeDropDownWidth() {
     std::vector<int> Widths;
-    for (int i = 0; i < Items()->Count(); ++i)
-        Widths.push_back(Grid()->Canvas()->TextWidth(Utf16ToUtf8(Items()->Strings(i))));
-    Perform(CB_SETDROPPEDWIDTH, WPARAM(ComboDropWidth(Width(), Widths, DropDownCount())), 0);
+    for (int i = 0; i < this->Items()->Count(); ++i) Widths.push_back(this->Grid()->Canvas()->TextWidth(ItemText(i)));
+    this->Perform(CB_SETDROPPEDWIDTH, WPARAM(ComboDropWidth(this->Width(), Widths, this->DropDownCount())), 0);
 }
 
-void TGridUniCombo::DoExit() {
-    TRezUzevirOraz* G = Grid();
-    const std::u16string Wide = Text();
-    if (G->LookupHistory() && !Wide.empty() && Items()->IndexOf(Wide) == -1) Items()->Add(Wide);
+template <class TComboBase>
+void TGridComboEditor<TComboBase>::DoExit() {
+    TRezUzevirOraz* G = this->Grid();
+    const auto Typed = this->Text();
+    if (G->LookupHistory() && !Typed.empty() && this->Items()->IndexOf(Typed) == -1) this->Items()->Add(Typed);
     G->HideInplaceEdit();
-    TRZGUniComboBox::DoExit();
+    TComboBase::DoExit();
 }
+
+template class TGridComboEditor<TRZGComboBox>;
+template class TGridComboEditor<TRZGUniComboBox>;

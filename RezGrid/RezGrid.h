@@ -2660,8 +2660,8 @@ protected:
     TGridUniEditBtn* FGridUniEditBtn = nullptr;
     TEditLink* FEditLink = nullptr;
     friend class TEditLink;
-    friend class TGridCombo;
-    friend class TGridUniCombo;
+    template <class TComboBase>
+    friend class TGridComboEditor;
     friend class TGridEditBtn;
     friend class TGridUnitEditBtn;
     friend class TGridSpin;

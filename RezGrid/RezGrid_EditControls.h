@@ -2,6 +2,9 @@
 // cell of their kind is edited, and placed over that cell.
 #pragma once
 
+#include <string>
+#include <type_traits>
+
 #include "ComCtrls.h"
 #include "DarUdadAridIzuzuv.h"
 #include "Rzgcombo.h"
@@ -43,14 +46,13 @@ private:
     TRezUzevirOraz* FGrid;   // borrowed: the table owns the control
 };
 
-// The editor of combo cells: hands the moving keys to the grid, validates
-// before it lets the cell go, and completes typed text from its items.
-class TGridCombo : public TGridEditorControl<TRZGComboBox> {
+// The editors of combo cells: hand the moving keys to the grid, complete
+// typed text from the items, step the item by the wheel and size the list to
+// its items. TComboBase is the flat combo of 8-bit text or of wide text.
+template <class TComboBase>
+class TGridComboEditor : public TGridEditorControl<TComboBase> {
 public:
-    TGridCombo(TComponent* AOwner, TRezUzevirOraz* AGrid);
-    // The control chose item 0 itself because the cell's text was not in the list.
-    bool FirstChosen() const { return FFirstChosen; }
-    void SetFirstChosen(bool Value) { FFirstChosen = Value; }
+    TGridComboEditor(TComponent* AOwner, TRezUzevirOraz* AGrid);
     // The list as wide as its widest item in the grid's font, with room for
     // the scroll bar when the items are more than DropDownCount.
     void SizeDropDownWidth();
@@ -59,17 +61,33 @@ public:
     TNotifyEvent OnReturnKey;
 
 protected:
+    static constexpr bool Wide = std::is_same_v<TComboBase, TRZGUniComboBox>;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
     void KeyPress(wchar_t& Key) override;
     void Change() override;
     void DoExit() override;
-    // Type-ahead: the typed start completed from the items, else from the
-    // grid's LookupItems, with the completed tail selected.
+    // Type-ahead: the typed start completed from the items (8-bit text: else
+    // from the grid's LookupItems), with the completed tail selected.
     void DoChange();
 
 private:
+    std::string ItemText(int Index) const;
+    std::string EditText() const;
+    // The caret under the mouse when a click opened the editor.
+    void CaretToClick();
     bool FTypingForward = true;
+};
+
+// The editor of combo cells: validates before it lets the cell go.
+class TGridCombo : public TGridComboEditor<TRZGComboBox> {
+public:
+    using TGridComboEditor::TGridComboEditor;
+    // The control chose item 0 itself because the cell's text was not in the list.
+    bool FirstChosen() const { return FFirstChosen; }
+    void SetFirstChosen(bool Value) { FFirstChosen = Value; }
+
+private:
     bool FFirstChosen = false;
 };
 
@@ -216,22 +234,7 @@ public:
 
 // The combo of wide-text cells: the same keys, but the grid ends the edit
 // itself, and completion reads the combo's own items only.
-class TGridUniCombo : public TGridEditorControl<TRZGUniComboBox> {
+class TGridUniCombo : public TGridComboEditor<TRZGUniComboBox> {
 public:
-    TGridUniCombo(TComponent* AOwner, TRezUzevirOraz* AGrid);
-    void SizeDropDownWidth();
-    void WndProc(TMessage& Message) override;
-
-    TNotifyEvent OnReturnKey;
-
-protected:
-    void KeyDown(Word& Key, TShiftState Shift) override;
-    void KeyUp(Word& Key, TShiftState Shift) override;
-    void KeyPress(wchar_t& Key) override;
-    void Change() override;
-    void DoExit() override;
-    void DoChange();
-
-private:
-    bool FTypingForward = true;
+    using TGridComboEditor::TGridComboEditor;
 };

@@ -320,6 +320,10 @@ class TComboPeer : public TNativePeer<TComboBox, TQtCombo> {
 public:
     explicit TComboPeer(TComboBox* Control) : TNativePeer(Control, new TQtCombo)
     {
+        // Added to a shown window the layout shows it only from the event
+        // loop: the focus and the dropped list a table's editor asks for at
+        // once would miss it, and the list's close would hand the keys on.
+        FWidget->show();
         FWidget->setInsertPolicy(QComboBox::NoInsert);
         FWidget->DroppingDown = [this] {
             FListOpen = true;

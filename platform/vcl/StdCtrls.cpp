@@ -529,6 +529,27 @@ void TComboBox::ComboMessage(TMessage& Message)
         Message.Result = std::max(FDroppedWidth, Width());
         break;
     case CB_GETDROPPEDWIDTH: Message.Result = std::max(FDroppedWidth, Width()); break;
+    case EM_CHARFROMPOS: {
+        // What the edit part answers: the character boundary nearest to a
+        // point of the combo's client area; a drop-down list has no edit part.
+        if (FStyle == csDropDownList) {
+            Message.Result = 0xFFFF;
+            break;
+        }
+        const int x = short(Message.LParamLo());
+        const std::u32string t = Utf8ToUtf32(Text());
+        TTextMeasurer& m = FontTextMeasurer();
+        int before = ComboEditTextLeft;
+        int k = 0;
+        for (; k < int(t.size()); ++k) {
+            const int after = ComboEditTextLeft + m.TextWidth(*Font(), Utf32ToUtf8(t.substr(0, k + 1)));
+            if (x < (before + after) / 2)
+                break;
+            before = after;
+        }
+        Message.Result = k;
+        break;
+    }
     default: break;
     }
 }
@@ -539,7 +560,7 @@ void TComboBox::Dispatch(TMessage& Message)
     case CB_GETCOUNT: case CB_GETCURSEL: case CB_SETCURSEL: case CB_GETLBTEXTLEN: case CB_GETLBTEXT:
     case CB_FINDSTRINGEXACT: case CB_SETITEMHEIGHT: case CB_GETITEMHEIGHT: case CB_SETEDITSEL:
     case CB_GETEDITSEL: case CB_SHOWDROPDOWN: case CB_GETDROPPEDSTATE: case CB_LIMITTEXT:
-    case CB_SETDROPPEDWIDTH: case CB_GETDROPPEDWIDTH:
+    case CB_SETDROPPEDWIDTH: case CB_GETDROPPEDWIDTH: case EM_CHARFROMPOS:
         ComboMessage(Message);
         return;
     case CN_COMMAND:

@@ -263,7 +263,8 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, cs
 // CBN_* code (CBN_SELCHANGE, CBN_EDITCHANGE, CBN_DROPDOWN, CBN_CLOSEUP) and
 // comes back to the combo as CN_COMMAND, which fires the events. The CB_*
 // messages work with or without a window; item indexes outside the list
-// give CB_ERR.
+// give CB_ERR. EM_CHARFROMPOS, in the combo's client coordinates, answers
+// for the edit part (-1 in the low word for a drop-down list).
 class TComboBox : public TWinControl, public TNativeViewHolder {
 public:
     explicit TComboBox(TComponent* AOwner);
@@ -350,6 +351,10 @@ private:
 // would: CB_GETLBTEXTLEN, then CB_GETLBTEXT into a buffer of that size.
 // Empty for an index outside the list.
 std::string ComboItemText(HWND Combo, int Index);
+
+// Pixels from a combo's left edge to the first character of its edit part
+// (the frame and the edit's margin).
+constexpr int ComboEditTextLeft = 4;
 
 // ---- TGroupBox -------------------------------------------------------------------------------
 

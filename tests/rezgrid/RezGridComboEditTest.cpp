@@ -371,6 +371,92 @@ TEST_F(Combo, ItemsOfTenThousandCharacters) {
     EXPECT_EQ(G->Cells(2, 2), B);
 }
 
+TEST_F(Combo, TabWithTabsValidatesAndMovesToTheNextCell) {
+    TGridOptions O = G->Options();
+    O << goTabs;
+    G->SetOptions(O);
+    struct Case {
+        const char* Name;
+        TEditorType Kind;
+        bool Back;
+        int Col;
+    };
+    for (const Case& K : std::vector<Case>{{"list", edComboList, false, 3},
+                                           {"edit", edComboEdit, false, 3},
+                                           {"list back", edComboList, true, 1},
+                                           {"edit back", edComboEdit, true, 1}}) {
+        SCOPED_TRACE(K.Name);
+        Kind = K.Kind;
+        G->SetCells(2, 2, "alpha");
+        Open();
+        if (Kind == edComboList)
+            Box()->UserSelect(1);
+        else
+            Box()->UserEdited("beta");
+        Flush();
+        Log.clear();
+        SetKeyPressed(VK_SHIFT, K.Back);
+        Key(Box(), VK_TAB);
+        SetKeyPressed(VK_SHIFT, false);
+        EXPECT_FALSE(Box()->Visible());
+        EXPECT_EQ(G->Cells(2, 2), "beta");
+        EXPECT_EQ(G->Col(), K.Col);
+        EXPECT_EQ(G->Row(), 2);
+        EXPECT_EQ(Log, (std::vector<std::string>{"CellValidate 2,2 beta", "EditCellDone 2,2"}));
+    }
+    // A refused value stays in the cell's editor.
+    Kind = edComboEdit;
+    G->SetCells(2, 2, "alpha");
+    Open();
+    Box()->UserEdited(Refused);
+    Key(Box(), VK_TAB);
+    EXPECT_TRUE(Box()->Visible());
+    EXPECT_EQ(G->Col(), 2);
+    EXPECT_EQ(G->Cells(2, 2), "alpha");
+}
+
+TEST_F(Combo, TheCaretGoesWhereTheClickFell) {
+    const std::string Text = "abcdef";
+    auto Width = [this](const std::string& S) { return FontTextMeasurer().TextWidth(*Box()->Font(), S); };
+    struct Case {
+        const char* Name;
+        TEditorType Kind;
+        bool Positioning;
+        int X;               // from the cell's left edge
+        int Start, Length;   // the selection after the click
+    };
+    const std::vector<Case> Cases{
+        {"after abc", edComboEdit, true, ComboEditTextLeft + Width("abc"), 3, 0},
+        {"inside the first half of d", edComboEdit, true, ComboEditTextLeft + Width("abc") + 1, 3, 0},
+        {"at the left edge", edComboEdit, true, 1, 0, 0},
+        {"beyond the text", edComboEdit, true, ComboEditTextLeft + Width(Text) + 20, 6, 0},
+        {"no caret positioning", edComboEdit, false, ComboEditTextLeft + Width("abc"), 0, 6},
+        {"list: no edit part", edComboList, true, ComboEditTextLeft + Width("abc"), 0, 0},
+    };
+    Items = {Text, "other"};
+    G->SetColWidths(2, 150);
+    for (const Case& K : Cases) {
+        SCOPED_TRACE(K.Name);
+        Kind = K.Kind;
+        G->MouseActions()->SetCaretPositioning(K.Positioning);
+        G->SetCells(2, 2, Text);
+        G->FocusCell(2, 2);
+        const TRect R = G->CellRect(2, 2);
+        const TPoint Client = Point(R.Left + K.X, (R.Top + R.Bottom) / 2);
+        const TPoint Screen = G->ClientToScreen(Client);
+        SetCursorPos(Screen.X, Screen.Y);
+        G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(unsigned(Client.X), unsigned(Client.Y)));
+        G->Perform(WM_LBUTTONUP, 0, MAKELPARAM(unsigned(Client.X), unsigned(Client.Y)));
+        Flush();
+        if (!Box()->Visible()) G->ShowInplaceEdit();
+        ASSERT_TRUE(Box()->Visible());
+        EXPECT_EQ(Box()->SelStart(), K.Start);
+        EXPECT_EQ(Box()->SelLength(), K.Length);
+        Key(Box(), VK_ESCAPE);
+        G->SetFocus();
+    }
+}
+
 TEST_F(Combo, SpecialKeysWanted) {
     struct Case {
         Word Key;
