@@ -63,6 +63,15 @@ protected:
         Log.clear();
     }
     TGridCombo* Box() { return G->GridCombo(); }
+    // "beta" chosen from the list or typed, as the editor's kind allows; the log starts after.
+    void ChooseBeta() {
+        if (Kind == edComboList)
+            Box()->UserSelect(1);
+        else
+            Box()->UserEdited("beta");
+        Flush();
+        Log.clear();
+    }
     void Key(TWinControl* C, Word K) {
         C->Perform(WM_KEYDOWN, K, 0);
         if (C->Visible()) C->Perform(WM_KEYUP, K, 0);
@@ -119,12 +128,7 @@ TEST_F(Combo, KeysStayInTheComboOrEndTheEdit) {
         G->SetCells(2, 2, "alpha");
         Open();
         ASSERT_TRUE(Box()->Visible());
-        if (Kind == edComboList)
-            Box()->UserSelect(1);
-        else
-            Box()->UserEdited("beta");
-        Flush();
-        Log.clear();
+        ChooseBeta();
         Key(Box(), K.Key);
         EXPECT_EQ(Box()->Visible(), K.Open);
         EXPECT_EQ(G->EditControlShown(), K.Open);
@@ -389,12 +393,7 @@ TEST_F(Combo, TabWithTabsValidatesAndMovesToTheNextCell) {
         Kind = K.Kind;
         G->SetCells(2, 2, "alpha");
         Open();
-        if (Kind == edComboList)
-            Box()->UserSelect(1);
-        else
-            Box()->UserEdited("beta");
-        Flush();
-        Log.clear();
+        ChooseBeta();
         SetKeyPressed(VK_SHIFT, K.Back);
         Key(Box(), VK_TAB);
         SetKeyPressed(VK_SHIFT, false);
