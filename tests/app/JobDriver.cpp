@@ -1,11 +1,15 @@
 #include "JobDriver.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <tuple>
 
+#include "CodePage.h"
 #include "ComCtrls.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "Windows.h"
 
 namespace jobdriver {
 
@@ -211,6 +215,60 @@ TEditResult EditCell(TRezUzevirOraz* Table, int ACol, int ARow, const std::strin
     }
     if (result.Valid && Table->OnEditCellDone)
         Table->OnEditCellDone(Table, ACol, ARow);
+    result.Text = Table->GetCellEx(ACol, ARow);
+    return result;
+}
+
+TEditResult EditInEditor(TRezUzevirOraz* Table, int ACol, int ARow, const std::string& Text)
+{
+    auto deliver = [] {
+        while (DeliverPostedMessage()) {
+        }
+    };
+    for (TWinControl* p = Table->Parent(); p; p = p->Parent())
+        if (auto* sheet = dynamic_cast<TTabSheet*>(p); sheet && sheet->PageControl())
+            sheet->PageControl()->SetActivePage(sheet);
+    if (TCustomForm* form = GetParentForm(Table); form && !form->Visible())
+        form->Show();
+    Table->HideInplaceEdit();
+    deliver();
+    if (Table->CanFocus())
+        Table->SetFocus();
+    Table->FocusCell(Table->RemapColInv(ACol), ARow);
+    Table->ShowInplaceEdit();
+    TEditResult result;
+    TGridCombo* combo = Table->GridCombo();
+    TInplaceEdit* edit = Table->GetInplaceEditor();
+    TWinControl* keys = nullptr;
+    if (combo->Visible()) {
+        const int index = combo->Items()->IndexOf(Text);
+        if (index >= 0)
+            combo->UserSelect(index);
+        else if (combo->Style() != csDropDownList)
+            combo->UserEdited(Text);
+        else
+            ADD_FAILURE() << "no item " << Text << " in the list of " << ACol << "," << ARow;
+        keys = combo;
+    } else if (edit && edit->Visible()) {
+        edit->SetText("");
+        for (char16_t c : Utf8ToUtf16(Text))
+            edit->Perform(WM_CHAR, WPARAM(c), 0);
+        keys = edit;
+    }
+    result.Opened = keys != nullptr;
+    if (keys) {
+        deliver();
+        keys->Perform(WM_KEYDOWN, VK_RETURN, 0);
+        if (keys->Visible()) {
+            keys->Perform(WM_CHAR, 13, 0);
+            keys->Perform(WM_KEYUP, VK_RETURN, 0);
+        }
+        deliver();
+        // Refused, the editor stays open on the cell's stored text.
+        result.Valid = !(keys->Visible() && Table->GetCellEx(ACol, ARow) != Text);
+        Table->HideInplaceEdit();
+        deliver();
+    }
     result.Text = Table->GetCellEx(ACol, ARow);
     return result;
 }

@@ -124,6 +124,12 @@ struct TEditResult {
 // validated value stored or the old text put back, OnEditCellDone.
 TEditResult EditCell(TRezUzevirOraz* Table, int ACol, int ARow, const std::string& Text);
 
+// The same edit as a person makes it in the table's own editor: the table's
+// page shown and the table focused, the cell's editor opened, the item
+// chosen in the combo (or the text typed into the text editor), then Enter.
+// A combo-list without the item is a failure of the test.
+TEditResult EditInEditor(TRezUzevirOraz* Table, int ACol, int ARow, const std::string& Text);
+
 // ---- Combo boxes --------------------------------------------------------------
 
 // A user's choice in a drop-down: OnDropDown, the item chosen (OnClick, then

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "ComCtrls.h"
 #include "ComObj.h"
@@ -97,8 +99,13 @@ double JobDay()
     return EncodeDate(2026, 12, 13);
 }
 
+// How the job's cells get their values: the table's events raised directly,
+// or the table's own editors used as a person uses them.
+using TEditRoad = std::function<TEditResult(TRezUzevirOraz*, int, int, const std::string&)>;
+
 class QuotationJob : public ::testing::TestWithParam<int> {
 protected:
+    TEditRoad Edit = EditCell;
     TJobDriver Job{JobMasters()};
     TForm1& F = Job.Form();
     quotefixture::TQuoteSurroundings Out;
@@ -137,18 +144,18 @@ protected:
                 EnterSupplyInletStep(F);
                 ASSERT_TRUE(ChooseInCombo(F.ComboBox5, "シリーズ1"));
                 for (int r : {1, 2}) {
-                    EditCell(F.RezUzevirOraz6, 4, r, "給気口A");
-                    EditCell(F.RezUzevirOraz6, 3, r, "フードA");
+                    Edit(F.RezUzevirOraz6, 4, r, "給気口A");
+                    Edit(F.RezUzevirOraz6, 3, r, "フードA");
                 }
                 next = F.Button4;
             } else {
                 EnterSupplyFanStep(F);
                 ASSERT_TRUE(ChooseInCombo(F.ComboBox4, "シリーズ1"));
                 for (int r = 2; r < F.RezUzevirOraz5->RowCount(); ++r) {
-                    EditCell(F.RezUzevirOraz5, 3, r, "給気ファンA");
-                    EditCell(F.RezUzevirOraz5, 4, r, "フードA");
+                    Edit(F.RezUzevirOraz5, 3, r, "給気ファンA");
+                    Edit(F.RezUzevirOraz5, 4, r, "フードA");
                 }
-                EditCell(F.RezUzevirOraz5, 5, 2, "1");
+                Edit(F.RezUzevirOraz5, 5, 2, "1");
                 next = F.Button3;
             }
             ASSERT_TRUE(next->Enabled());
@@ -158,11 +165,11 @@ protected:
             ASSERT_EQ(F.FCurrentStep, 5);
             F.TabSheet6Show(F.TabSheet6);
             ChooseExhaustFans(F);
-            EditCell(F.RezUzevirOraz10, 5, 3, "1階トイレ");
-            EditCell(F.RezUzevirOraz10, 5, 4, "1階浴室");
+            Edit(F.RezUzevirOraz10, 5, 3, "1階トイレ");
+            Edit(F.RezUzevirOraz10, 5, 4, "1階浴室");
             // Types 2 and 4 plan a third unit (their band's floor is R).
             if (!F.RezUzevirOraz10->GetCellEx(7, 5).empty())
-                EditCell(F.RezUzevirOraz10, 5, 5, "1階浴室");
+                Edit(F.RezUzevirOraz10, 5, 5, "1階浴室");
             ASSERT_TRUE(F.Button7->Enabled());
             Job.Boxes.Answer("給気ファンを削除しますか?", IDNO);
             F.Button7->OnClick(F.Button7);
@@ -174,8 +181,8 @@ protected:
             F.TabSheet8Show(F.TabSheet8);
             TRezUzevirOraz* dk = F.RezUzevirOraz12;
             for (int r = 1; r < dk->RowCount() && !dk->GetCellEx(1, r).empty(); ++r) {
-                EditCell(dk, 2, r, "DKファン");
-                EditCell(dk, 3, r, "DKフードA");
+                Edit(dk, 2, r, "DKファン");
+                Edit(dk, 3, r, "DKフードA");
             }
             ASSERT_TRUE(F.Button9->Enabled());
             F.Button9->OnClick(F.Button9);
@@ -184,8 +191,8 @@ protected:
             // The local parts: a kitchen outlet with a supply hood outside.
             ASSERT_EQ(F.FCurrentStep, 8);
             F.TabSheet9Show(F.TabSheet9);
-            EditCell(F.RezUzevirOraz13, 1, 1, "台所");
-            EditCell(F.RezUzevirOraz13, 3, 1, "フードA");
+            Edit(F.RezUzevirOraz13, 1, 1, "台所");
+            Edit(F.RezUzevirOraz13, 3, 1, "フードA");
             ASSERT_EQ(F.RezUzevirOraz13->GetCellEx(5, 1), "SH-1");
             F.Button17->OnClick(F.Button17);
         }
@@ -339,6 +346,38 @@ TEST_P(QuotationJob, HandedOverWorkbookReadsBackInXlrdAndLibreOffice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, QuotationJob, ::testing::Range(0, 6));
+
+// One job of the fixture run outside the parameterised tests, by the road given.
+class TJobRun : public QuotationJob {
+public:
+    explicit TJobRun(TEditRoad Road)
+    {
+        Edit = std::move(Road);
+        SetUp();
+    }
+    void TestBody() override {}
+    using QuotationJob::Launcher;
+    using QuotationJob::Planned;
+    using QuotationJob::RunJob;
+};
+
+TEST(QuotationJobRoads, CombosChosenInTheTablesOwnEditorsQuoteAsTheDirectEvents)
+{
+    // Supply fans, exhaust fans, the DK room and a local part: every combo
+    // table of the road.
+    std::map<std::string, std::string> plans[2];
+    const TEditRoad roads[2] = {EditCell, EditInEditor};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "direct events" : "the tables' editors");
+        TJobRun run(roads[k]);
+        run.RunJob(0, true, true);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_EQ(run.Launcher.Opened.size(), 1u);
+        plans[k] = run.Planned();
+    }
+    EXPECT_EQ(plans[1]["局所換気部材!AU6"], "2500");
+    EXPECT_EQ(plans[1], plans[0]);
+}
 
 }  // namespace
 
