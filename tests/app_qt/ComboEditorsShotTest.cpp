@@ -79,7 +79,10 @@ protected:
         f->Show();
         QWidget* window = WindowWidgetOf(f);
         ASSERT_NE(window, nullptr);
+        // Active, as the window manager makes the window a person clicks into.
+        window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
     void TearDown() override {
         form.reset();
@@ -97,6 +100,15 @@ protected:
         return screen;
     }
 
+    // Up to the step named Step, after the customer's.
+    void At(const char* Step) {
+        f->FStepHistory.Clear();
+        f->FStepHistory.Add("顧客情報");
+        f->FStepHistory.Add(Step);
+        f->UpdateStepButtons();
+        f->TabSheet1->SetTabVisible(false);
+    }
+
     TScriptedMessageBoxes boxes;
     TMessageBoxService* previousBoxes = nullptr;
     peer::TempDir dir;
@@ -104,14 +116,38 @@ protected:
     TForm1* f = nullptr;
 };
 
+// The native widget of a table's combo editor.
+QComboBox* NativeCombo(TGridCombo* Combo) {
+    QComboBox* native = qobject_cast<QComboBox*>(WindowWidgetOf(Combo));
+    return native ? native : WindowWidgetOf(Combo)->findChild<QComboBox*>();
+}
+
+// Item Index picked in the open list with the keyboard, as the user does;
+// the combo keeps Qt's keyboard focus after the list closes.
+void PickInOpenList(TGridCombo* Combo, int Index) {
+    QComboBox* native = NativeCombo(Combo);
+    ASSERT_NE(native, nullptr);
+    ASSERT_TRUE(native->view()->isVisible());
+    native->view()->setCurrentIndex(native->model()->index(Index, 0));
+    QTest::keyClick(native->view(), Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(Combo->DroppedDown());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == native || (focus && focus->parentWidget() == native));
+}
+
+// Enter as the user presses it: to the widget with Qt's keyboard focus.
+void PressEnter() {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Return);
+    Settle();
+}
+
 }  // namespace
 
 TEST_F(ComboEditorsShot, ARoomNameIsChosenFromTheDroppedList) {
-    f->FStepHistory.Clear();
-    f->FStepHistory.Add("顧客情報");
-    f->FStepHistory.Add("住宅情報");
-    f->UpdateStepButtons();
-    f->TabSheet1->SetTabVisible(false);
+    At("住宅情報");
     f->InitHouseStep(true);
     Settle();
     ASSERT_GE(f->FRoomNameList.IndexOf("洋室1"), 0);
@@ -139,21 +175,10 @@ TEST_F(ComboEditorsShot, ARoomNameIsChosenFromTheDroppedList) {
     const QImage screen = SaveScreen("house_room_list_open.png");
     if (QGuiApplication::platformName() == "xcb") EXPECT_GE(Colours(screen), 8);
 
-    // The item picked in the open list with the keyboard, as the user does.
-    QComboBox* native = qobject_cast<QComboBox*>(WindowWidgetOf(combo));
-    if (!native) native = WindowWidgetOf(combo)->findChild<QComboBox*>();
-    ASSERT_NE(native, nullptr);
-    ASSERT_TRUE(native->view()->isVisible());
-    native->view()->setCurrentIndex(native->model()->index(index, 0));
-    QTest::keyClick(native->view(), Qt::Key_Return);
-    Settle();
-    EXPECT_FALSE(combo->DroppedDown());
+    PickInOpenList(combo, index);
     EXPECT_EQ(combo->Text(), "洋室1");
-    // Enter as the combo's window receives it.
-    combo->Perform(WM_KEYDOWN, VK_RETURN, 0);
-    combo->Perform(WM_CHAR, 13, 0);
-    combo->Perform(WM_KEYUP, VK_RETURN, 0);
-    Settle();
+    EXPECT_TRUE(combo->Visible());
+    PressEnter();
 
     EXPECT_FALSE(combo->Visible());
     EXPECT_EQ(rooms->GetCellEx(1, 1), "洋室1");
@@ -208,6 +233,55 @@ TEST_F(ComboEditorsShot, ADuctCellOpensTheComboAsWideAsItsColumn) {
     Settle();
     EXPECT_FALSE(combo->Visible());
     EXPECT_EQ(duct->GetCellEx(5, 1), "");
+    EXPECT_TRUE(boxes.Shown.empty());
+}
+
+// On the local-parts page the 150φ series is chosen, a hood taken from the
+// outdoor row's dropped list and its colour from the colour cell's list.
+TEST_F(ComboEditorsShot, ALocalPartsRowTakesAHoodAndItsColourFromTheLists) {
+    At("局所換気部材");
+    f->InitLocalPartsStep(true);
+    Settle();
+    f->ComboBox11->OnDropDown(f->ComboBox11);
+    ASSERT_GT(f->ComboBox11->Items()->Count(), 0);
+    f->ComboBox11->SetItemIndex(0);
+    f->ComboBox11->OnExit(f->ComboBox11);
+    ASSERT_FALSE(f->FHoodSeries150Code.empty());
+
+    TRezUzevirOraz* parts = f->RezUzevirOraz13;
+    ClickCell(parts, 3, 1);
+    if (!parts->GridCombo()->Visible()) ClickCell(parts, 3, 1);
+    TGridCombo* combo = parts->GridCombo();
+    ASSERT_TRUE(combo->Visible());
+    EXPECT_TRUE(combo->DroppedDown());
+    ASSERT_GT(combo->Items()->Count(), 0);
+    const std::string hood = combo->Items()->Strings(combo->Items()->Count() - 1);
+    SaveScreen("local_parts_hood_list_open.png");
+
+    PickInOpenList(combo, combo->Items()->Count() - 1);
+    EXPECT_EQ(combo->Text(), hood);
+    PressEnter();
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_EQ(parts->GetCellEx(3, 1), hood);
+
+    // The colour cell: a list of the colours the hood comes in.
+    ClickCell(parts, 4, 1);
+    if (!combo->Visible()) ClickCell(parts, 4, 1);
+    ASSERT_TRUE(combo->Visible());
+    EXPECT_EQ(combo->Style(), csDropDownList);
+    EXPECT_TRUE(combo->DroppedDown());
+    ASSERT_GT(combo->Items()->Count(), 0);
+    const int last = combo->Items()->Count() - 1;
+    const std::string colour = combo->Items()->Strings(last);
+    const QImage screen = SaveScreen("local_parts_colour_list_open.png");
+    if (QGuiApplication::platformName() == "xcb") EXPECT_GE(Colours(screen), 8);
+    PickInOpenList(combo, last);
+    PressEnter();
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_EQ(parts->GetCellEx(4, 1), colour);
+    // The hood with its colour has its code and price.
+    EXPECT_FALSE(parts->GetCellEx(5, 1).empty());
+    EXPECT_FALSE(parts->GetCellEx(6, 1).empty());
     EXPECT_TRUE(boxes.Shown.empty());
 }
 
