@@ -379,6 +379,9 @@ TEST_F(Combo, TabWithTabsValidatesAndMovesToTheNextCell) {
     TGridOptions O = G->Options();
     O << goTabs;
     G->SetOptions(O);
+    G->OnKeyDown = [this](TObject* Sender, Word& K, TShiftState S) {
+        Log.push_back(std::string(Sender == G ? "grid" : "other") + " KeyDown " + N(K) + (S.Contains(ssShift) ? " shift" : ""));
+    };
     struct Case {
         const char* Name;
         TEditorType Kind;
@@ -401,7 +404,10 @@ TEST_F(Combo, TabWithTabsValidatesAndMovesToTheNextCell) {
         EXPECT_EQ(G->Cells(2, 2), "beta");
         EXPECT_EQ(G->Col(), K.Col);
         EXPECT_EQ(G->Row(), 2);
-        EXPECT_EQ(Log, (std::vector<std::string>{"CellValidate 2,2 beta", "EditCellDone 2,2"}));
+        // The table steps once: its key event hears this one Tab.
+        EXPECT_EQ(Log, (std::vector<std::string>{"CellValidate 2,2 beta",
+                                                 std::string("grid KeyDown 9") + (K.Back ? " shift" : ""),
+                                                 "EditCellDone 2,2"}));
     }
     // A refused value stays in the cell's editor.
     Kind = edComboEdit;
