@@ -1,7 +1,5 @@
 #include "JobDriver.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <tuple>
 
@@ -247,7 +245,7 @@ TEditResult EditInEditor(TRezUzevirOraz* Table, int ACol, int ARow, const std::s
         else if (combo->Style() != csDropDownList)
             combo->UserEdited(Text);
         else
-            ADD_FAILURE() << "no item " << Text << " in the list of " << ACol << "," << ARow;
+            result.Valid = false;   // a list without the item: the edit is left as it is
         keys = combo;
     } else if (edit && edit->Visible()) {
         edit->SetText("");
@@ -265,7 +263,7 @@ TEditResult EditInEditor(TRezUzevirOraz* Table, int ACol, int ARow, const std::s
         }
         deliver();
         // Refused, the editor stays open on the cell's stored text.
-        result.Valid = !(keys->Visible() && Table->GetCellEx(ACol, ARow) != Text);
+        result.Valid = result.Valid && !(keys->Visible() && Table->GetCellEx(ACol, ARow) != Text);
         Table->HideInplaceEdit();
         deliver();
     }

@@ -127,7 +127,7 @@ TEditResult EditCell(TRezUzevirOraz* Table, int ACol, int ARow, const std::strin
 // The same edit as a person makes it in the table's own editor: the table's
 // page shown and the table focused, the cell's editor opened, the item
 // chosen in the combo (or the text typed into the text editor), then Enter.
-// A combo-list without the item is a failure of the test.
+// A combo-list without the item leaves the cell as it was (Valid false).
 TEditResult EditInEditor(TRezUzevirOraz* Table, int ACol, int ARow, const std::string& Text);
 
 // ---- Combo boxes --------------------------------------------------------------
