@@ -14,6 +14,7 @@
 # (default: the number of processors).
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/build-jobs.sh"
 
 ci=0
 seconds=60
@@ -40,7 +41,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
     -DCMAKE_BUILD_TYPE=Release -DFUZZ=ON \
     -DWENDOLAX_BUILD_TESTS=OFF -DWENDOLAX_BUILD_BENCH=OFF >/dev/null || exit 1
 fi
-cmake --build "$build" -j "$jobs" --target fuzz || exit 1
+cmake --build "$build" -j "$(build_jobs)" --target fuzz || exit 1
 
 targets=()
 for src in "$fuzzdir"/fuzz_*.cpp; do

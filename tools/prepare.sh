@@ -7,6 +7,7 @@
 #   tools/prepare.sh --bench  the same and the benchmark programs of bench/
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/build-jobs.sh"
 
 tests=0
 bench=0
@@ -58,12 +59,12 @@ if ((tests)); then
      { ((bench)) && grep -q '^WENDOLAX_BUILD_BENCH:BOOL=OFF' "$cache"; }; then
     cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "${args[@]}"
   fi
-  cmake --build "$build_dir" -j "$(nproc)"
+  cmake --build "$build_dir" -j "$(build_jobs)"
 else
   # Without the test packages the test tree cannot even be configured.
   if [[ ! -f "$cache" ]]; then
     cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
       -DWENDOLAX_BUILD_TESTS=OFF -DWENDOLAX_BUILD_BENCH=OFF
   fi
-  cmake --build "$build_dir" -j "$(nproc)" --target Wendolax sample_data
+  cmake --build "$build_dir" -j "$(build_jobs)" --target Wendolax sample_data
 fi
