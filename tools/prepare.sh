@@ -42,9 +42,15 @@ if ((${#missing[@]})); then
 fi
 
 build_dir=${BUILD_DIR:-$root/build}
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
+configure=()
+command -v ninja >/dev/null && configure=(-G Ninja)
 cache="$build_dir/CMakeCache.txt"
+# A new folder is made with clang: it compiles the tests' unoptimised code in
+# less than half of g++'s time. A CXX of the caller's own wins, and a folder
+# keeps the compiler it was made with.
+if [[ ! -f "$cache" && -z ${CXX:-} ]] && command -v clang++-14 >/dev/null; then
+  configure+=(-DCMAKE_CXX_COMPILER=clang++-14)
+fi
 if ((tests)); then
   # No test runs the benchmarks, and on a small machine they are a fifth of the
   # build: a new folder gets them with --bench only. A folder the program alone
@@ -57,13 +63,13 @@ if ((tests)); then
   fi
   if [[ ! -f "$cache" ]] || grep -q '^WENDOLAX_BUILD_TESTS:BOOL=OFF' "$cache" ||
      { ((bench)) && grep -q '^WENDOLAX_BUILD_BENCH:BOOL=OFF' "$cache"; }; then
-    cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "${args[@]}"
+    cmake -S "$root" -B "$build_dir" "${configure[@]}" -DCMAKE_BUILD_TYPE=Release "${args[@]}"
   fi
   cmake --build "$build_dir" -j "$(build_jobs)"
 else
   # Without the test packages the test tree cannot even be configured.
   if [[ ! -f "$cache" ]]; then
-    cmake -S "$root" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$root" -B "$build_dir" "${configure[@]}" -DCMAKE_BUILD_TYPE=Release \
       -DWENDOLAX_BUILD_TESTS=OFF -DWENDOLAX_BUILD_BENCH=OFF
   fi
   cmake --build "$build_dir" -j "$(build_jobs)" --target Wendolax sample_data

@@ -674,7 +674,7 @@ TEST_F(QtRezGridPrint, AMergedCellReachingBelowThePageIsCutToOneRow)
     TInk a = InkOf(plain), b = InkOf(cut);
     EXPECT_NEAR(b.Box.Bottom, a.Box.Bottom, 1);   // no longer than one row
     // The plain last row has a bottom line across the column; the cut cell has none.
-    auto LineAcross = [&](const TGray& g, int y) {
+    auto LineAcross = [&, left = left, right = right](const TGray& g, int y) {
         int dark = 0;
         for (int x = left + 3; x < right - 3; ++x)
             dark += g.Dark(x, y);

@@ -37,7 +37,7 @@ struct TDropWindow {
         Form->Show();
         QWidget* W = WindowWidgetOf(Form.get());
         W->activateWindow();
-        QTest::qWaitForWindowExposed(W);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(W));
     }
     // The cell's centre on the X screen.
     QPoint CellOnScreen(int Col, int Row) const {

@@ -128,7 +128,7 @@ TEST(EditLinkUnderXvfb, APopupLinkEditorAndAnHTMLCellHintShowOverTheTable) {
     Grid->SetShowHint(true);
     Grid->SetCells(3, 4, "<B>保存</B>する値");
     Window->activateWindow();
-    QTest::qWaitForWindowActive(Window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Window));
     QWidget* Client = ClientWidgetOf(Grid);
     const TRect HintCell = Grid->CellRect(3, 4);
     const QPoint Mouse(HintCell.Left + 10, HintCell.Top + 6);

@@ -226,7 +226,7 @@ struct TFakeLog {
 
 class TFakeField : public TAutoDispatch {
 public:
-    TFakeField(TFakeLog& Log, int Index, const int& Current) : FLog(Log), FIndex(Index), FCurrent(Current) {}
+    TFakeField(int Index, const int& Current) : FIndex(Index), FCurrent(Current) {}
 
 protected:
     std::string Source() const override { return "Fake"; }
@@ -240,14 +240,13 @@ protected:
     }
 
 private:
-    TFakeLog& FLog;
     int FIndex;
     const int& FCurrent;
 };
 
 class TFakeFields : public TAutoDispatch {
 public:
-    TFakeFields(TFakeLog& Log, const int& Current) : FLog(Log), FCurrent(Current) {}
+    explicit TFakeFields(const int& Current) : FCurrent(Current) {}
 
 protected:
     std::string Source() const override { return "Fake"; }
@@ -256,12 +255,11 @@ protected:
         if (Member == "count") return 3;
         if (Member == "item")
             return Variant(std::static_pointer_cast<IDispatch>(
-                std::make_shared<TFakeField>(FLog, Args.Get(0, nullptr).AsInteger(), FCurrent)));
+                std::make_shared<TFakeField>(Args.Get(0, nullptr).AsInteger(), FCurrent)));
         UnknownMember(Member);
     }
 
 private:
-    TFakeLog& FLog;
     const int& FCurrent;
 };
 
@@ -280,7 +278,7 @@ protected:
             FLog.Calls.back() += " " + VarToStr(Args.Get(0, nullptr));
             return Variant();
         }
-        if (Member == "fields") return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TFakeFields>(FLog, FCurrent)));
+        if (Member == "fields") return Variant(std::static_pointer_cast<IDispatch>(std::make_shared<TFakeFields>(FCurrent)));
         if (Member == "recordcount") return Variant(FLog.RecordCount);
         if (Member == "eof") return FCurrent >= FLog.Records;
         if (Member == "movenext") {
