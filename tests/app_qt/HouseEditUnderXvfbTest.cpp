@@ -51,6 +51,8 @@ TEST(HouseEditUnderXvfb, TheCeilingHeightRefusesLettersThroughTheEditor)
     ASSERT_NE(window, nullptr);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // A late activation of the window would take the keyboard back from the editor.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     f->FStepHistory.Clear();
     f->FStepHistory.Add("顧客情報");
     f->FStepHistory.Add("住宅情報");

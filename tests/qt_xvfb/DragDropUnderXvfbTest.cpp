@@ -38,6 +38,7 @@ struct TDropWindow {
         QWidget* W = WindowWidgetOf(Form.get());
         W->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(W));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(W));
     }
     // The cell's centre on the X screen.
     QPoint CellOnScreen(int Col, int Row) const {

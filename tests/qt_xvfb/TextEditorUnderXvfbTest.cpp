@@ -42,6 +42,9 @@ TEST(TextEditorUnderXvfb, ANumericCellTypedIntoKeepsOnlyItsCharacters) {
     ASSERT_NE(Window, nullptr);
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    // Without a window manager activation is asynchronous: a late activation
+    // of the form would take the keyboard back from the editor below.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
 
     // A click on the cell, then typing: the first key opens the editor.
     QWidget* Client = ClientWidgetOf(Grid);
