@@ -19,11 +19,18 @@ namespace {
 
 class Spin : public ::testing::Test {
 protected:
-    void SetUp() override { S = Host.Add(new TZudSpinEdit(Host.Form.get()), 10, 10, 120, 24); }
+    void SetUp() override
+    {
+        S = Host.Add(new TZudSpinEdit(Host.Form.get()), 10, 10, 120, 24);
+        // A test may put its own handler in; the suite's next test, in the same
+        // process, gets the one that was there before.
+        FHandler = SetMessageLoopExceptionHandler(nullptr);
+        SetMessageLoopExceptionHandler(FHandler);
+    }
     void TearDown() override
     {
         FormatSettings() = TFormatSettings();
-        SetMessageLoopExceptionHandler(nullptr);
+        SetMessageLoopExceptionHandler(FHandler);
     }
     // Text and caret, then the key.
     void Put(TZudSpinType Type, const std::string& Text, int Caret = 0)
@@ -34,6 +41,7 @@ protected:
     }
     TEditorHost Host;
     TZudSpinEdit* S = nullptr;
+    std::function<void(TObject*)> FHandler;
 };
 
 const char* TypeName(TZudSpinType T)
