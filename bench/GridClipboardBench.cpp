@@ -65,6 +65,21 @@ double PythonSplit(const std::string& Text) {
     return Seconds;
 }
 
+// What the clipboard holds pasted into a new target each round; making and
+// freeing the target are not timed.
+void PasteIntoNewTargets(benchmark::State& State, bool Cells) {
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto G = Target(Cells);
+        State.ResumeTiming();
+        G->PasteSelectionFromClipboard();
+        benchmark::DoNotOptimize(G->RowCount());
+        State.PauseTiming();
+        G.reset();
+        State.ResumeTiming();
+    }
+}
+
 void BM_CopyAsText(benchmark::State& State) {
     auto G = Source(false);
     for (auto _ : State) G->CopySelectionToClipboard();
@@ -78,16 +93,7 @@ BENCHMARK(BM_CopyAsText)->Unit(benchmark::kMillisecond);
 void BM_PasteText(benchmark::State& State) {
     Source(false)->CopySelectionToClipboard();
     const std::string Text = Clipboard().AsText();
-    for (auto _ : State) {
-        State.PauseTiming();
-        auto G = Target(false);
-        State.ResumeTiming();
-        G->PasteSelectionFromClipboard();
-        benchmark::DoNotOptimize(G->RowCount());
-        State.PauseTiming();
-        G.reset();
-        State.ResumeTiming();
-    }
+    PasteIntoNewTargets(State, false);
     State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Text.size()));
     State.SetItemsProcessed(State.iterations() * int64_t(Rows) * Cols);
     State.counters["python_s"] = PythonSplit(Text);
@@ -106,16 +112,7 @@ BENCHMARK(BM_CopyCells)->Unit(benchmark::kMillisecond);
 void BM_PasteCells(benchmark::State& State) {
     Source(true)->CopySelectionToClipboard();
     const std::size_t Size = Clipboard().GetAsBytes(CF_GRIDCELLS).size();
-    for (auto _ : State) {
-        State.PauseTiming();
-        auto G = Target(true);
-        State.ResumeTiming();
-        G->PasteSelectionFromClipboard();
-        benchmark::DoNotOptimize(G->RowCount());
-        State.PauseTiming();
-        G.reset();
-        State.ResumeTiming();
-    }
+    PasteIntoNewTargets(State, true);
     State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(Size));
     State.SetItemsProcessed(State.iterations() * int64_t(Rows) * Cols);
 }

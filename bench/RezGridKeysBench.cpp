@@ -20,13 +20,7 @@ constexpr int Rows = 1000000;
 
 struct TShown : TShownTable {
     TShown()
-        : TShownTable(Cols, 1, [](TRezUzevirOraz* Grid) {
-              Grid->BeginUpdate();
-              Grid->SetRowCount(Rows);
-              for (int r = 0; r < Rows; ++r)
-                  for (int c = 1; c < 3; ++c) Grid->SetCells(c, r, std::to_string(r * 7 + c) + " 居室");
-              Grid->EndUpdate();
-          }) {
+        : TShownTable(Cols, 1, [](TRezUzevirOraz* Grid) { FillNumberedRooms(Grid, Rows, 1, 2); }) {
         // Keys reach only the focused window of the active one.
         WindowWidgetOf(Form.get())->activateWindow();
         Grid->SetFocus();

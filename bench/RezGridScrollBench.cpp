@@ -15,11 +15,7 @@ constexpr int Rows = 100000;
 struct TShown : TShownTable {
     TShown()
         : TShownTable(Cols, 1, [](TRezUzevirOraz* Grid) {
-              Grid->BeginUpdate();
-              Grid->SetRowCount(Rows);
-              for (int r = 0; r < Rows; ++r)
-                  for (int c = 0; c < Cols; ++c) Grid->SetCells(c, r, std::to_string(r * 7 + c) + " 居室");
-              Grid->EndUpdate();
+              FillNumberedRooms(Grid, Rows, 0, Cols - 1);
               Grid->SetScrollProportional(true);
           }) {}
 };

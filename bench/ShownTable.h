@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "Forms.h"
 #include "QtHost.h"
@@ -38,3 +39,13 @@ struct TShownTable {
         if (!ClientWidgetOf(Grid)->isVisible()) std::abort();
     }
 };
+
+// Rows rows with "<r * 7 + c> 居室" in columns First to Last, written under
+// one update lock.
+inline void FillNumberedRooms(TRezUzevirOraz* Grid, int Rows, int First, int Last) {
+    Grid->BeginUpdate();
+    Grid->SetRowCount(Rows);
+    for (int r = 0; r < Rows; ++r)
+        for (int c = First; c <= Last; ++c) Grid->SetCells(c, r, std::to_string(r * 7 + c) + " 居室");
+    Grid->EndUpdate();
+}

@@ -29,21 +29,15 @@
 #include "Windows.h"
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
+#include "MainWindowOnScreen.h"
 
 namespace combo_editors_shot_test {
 
 namespace fs = std::filesystem;
 
-namespace {
+using main_window_on_screen::Settle;
 
-void Settle() {
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        while (DeliverPostedMessage()) {
-        }
-        QTest::qWait(20);
-    }
-}
+namespace {
 
 // A click in the middle of a cell of the table, as the user gives it.
 void ClickCell(TRezUzevirOraz* Table, int Col, int Row) {
@@ -61,60 +55,7 @@ int Colours(const QImage& Image) {
     return int(Seen.size());
 }
 
-// The real main window on a copy of the sample data, shown on the screen.
-class ComboEditorsShot : public ::testing::Test {
-protected:
-    void SetUp() override {
-        StartQtHost();
-        RegisterXlsAutomationServer();
-        SetOleServersAbsent(false);
-        previousBoxes = SetMessageBoxService(&boxes);
-        const std::string sample = std::string(WENDOLAX_SAMPLE_STAGING);
-        fs::copy_file(sample + "/Wendolax.ini", dir.File("Wendolax.ini"));
-        fs::create_directories(dir.File("MasterData"));
-        fs::copy_file(sample + "/MasterData/Wendolax_Master.xls", dir.File("MasterData/Wendolax_Master.xls"));
-        TForm1::SetProgramFolder(dir.Path());
-        form.reset(NewForm<TForm1>(nullptr));
-        f = form.get();
-        f->Show();
-        QWidget* window = WindowWidgetOf(f);
-        ASSERT_NE(window, nullptr);
-        // Active, as the window manager makes the window a person clicks into.
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    void TearDown() override {
-        form.reset();
-        TForm1::SetProgramFolder("");
-        SetMessageBoxService(previousBoxes);
-    }
-    // The screen as it is now, saved under Name in the output folder.
-    QImage SaveScreen(const std::string& Name) {
-        QTest::qWait(200);
-        Settle();
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        fs::create_directories(WENDOLAX_APP_QT_OUTPUT);
-        const std::string shot = std::string(WENDOLAX_APP_QT_OUTPUT) + "/" + Name;
-        EXPECT_TRUE(screen.save(QString::fromStdString(shot)));
-        return screen;
-    }
-
-    // Up to the step named Step, after the customer's.
-    void At(const char* Step) {
-        f->FStepHistory.Clear();
-        f->FStepHistory.Add("顧客情報");
-        f->FStepHistory.Add(Step);
-        f->UpdateStepButtons();
-        f->TabSheet1->SetTabVisible(false);
-    }
-
-    TScriptedMessageBoxes boxes;
-    TMessageBoxService* previousBoxes = nullptr;
-    peer::TempDir dir;
-    std::unique_ptr<TForm1> form;
-    TForm1* f = nullptr;
-};
+using ComboEditorsShot = main_window_on_screen::TMainWindowOnScreen;
 
 // The native widget of a table's combo editor.
 QComboBox* NativeCombo(TGridCombo* Combo) {

@@ -5,59 +5,30 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
-#include <filesystem>
-#include <memory>
-
-#include "ComObj.h"
-#include "Dialogs.h"
-#include "Forms.h"
 #include "GridEditors.h"
 #include "Main.h"
 #include "QtHost.h"
 #include "QtPeer.h"
-#include "XlsAutomation.h"
-#include "support/PeerTools.h"
-
-namespace fs = std::filesystem;
+#include "MainWindowOnScreen.h"
 
 namespace house_edit_under_xvfb_test {
 
-TEST(HouseEditUnderXvfb, TheCeilingHeightRefusesLettersThroughTheEditor)
-{
-    StartQtHost();
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "runs on an X server (ctest starts it under Xvfb)";
-    RegisterXlsAutomationServer();
-    SetOleServersAbsent(false);
-    TScriptedMessageBoxes boxes;
-    TMessageBoxService* previousBoxes = SetMessageBoxService(&boxes);
-    Application->SetTitle("ウェンドラ簡易設計見積システム");
-    peer::TempDir dir;
-    const std::string sample = std::string(WENDOLAX_SAMPLE_STAGING);
-    fs::copy_file(sample + "/Wendolax.ini", dir.File("Wendolax.ini"));
-    fs::create_directories(dir.File("MasterData"));
-    fs::copy_file(sample + "/MasterData/Wendolax_Master.xls", dir.File("MasterData/Wendolax_Master.xls"));
-    TForm1::SetProgramFolder(dir.Path());
+class HouseEditUnderXvfb : public main_window_on_screen::TMainWindowOnScreen {
+protected:
+    void SetUp() override {
+        StartQtHost();
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs on an X server (ctest starts it under Xvfb)";
+        TMainWindowOnScreen::SetUp();
+    }
+};
 
-    std::unique_ptr<TForm1> form(NewForm<TForm1>(nullptr));
-    TForm1* f = form.get();
-    f->Show();
-    QWidget* window = WindowWidgetOf(f);
-    ASSERT_NE(window, nullptr);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    // A late activation of the window would take the keyboard back from the editor.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    f->FStepHistory.Clear();
-    f->FStepHistory.Add("顧客情報");
-    f->FStepHistory.Add("住宅情報");
-    f->UpdateStepButtons();
-    f->TabSheet1->SetTabVisible(false);
+TEST_F(HouseEditUnderXvfb, TheCeilingHeightRefusesLettersThroughTheEditor)
+{
+    At("住宅情報");
     f->InitHouseStep(true);
     TRezUzevirOraz* heights = f->RezUzevirOraz2;
     heights->SetCellEx(1, 1, "2.4");
@@ -90,14 +61,7 @@ TEST(HouseEditUnderXvfb, TheCeilingHeightRefusesLettersThroughTheEditor)
     EXPECT_TRUE(editor->Visible());
     EXPECT_EQ(editor->Text(), "2.4");
 
-    QTest::qWait(200);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    fs::create_directories(WENDOLAX_APP_QT_OUTPUT);
-    EXPECT_TRUE(shot.save(QString::fromStdString(std::string(WENDOLAX_APP_QT_OUTPUT) + "/house_height_refused.png")));
-
-    form.reset();
-    TForm1::SetProgramFolder("");
-    SetMessageBoxService(previousBoxes);
+    SaveScreen("house_height_refused.png");
 }
 
 }  // namespace house_edit_under_xvfb_test

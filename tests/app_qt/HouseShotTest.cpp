@@ -21,7 +21,7 @@
 #include "QtPeer.h"
 #include "StdCtrls.h"
 #include "XlsAutomation.h"
-#include "support/PeerTools.h"
+#include "MainWindowOnScreen.h"
 
 namespace house_shot_test {
 
@@ -71,36 +71,29 @@ TColor Tint(TRezUzevirOraz* Table, int Col, int Row)
     return brush.Color();
 }
 
-TEST(HouseShot, TheSampleRoomListOnTheHousePage)
-{
-    StartQtHost();
-    RegisterXlsAutomationServer();
-    SetOleServersAbsent(false);
-    TScriptedMessageBoxes boxes;
-    TMessageBoxService* previousBoxes = SetMessageBoxService(&boxes);
-    TScriptedFileDialogs dialogs;
-    TFileDialogService* previousDialogs = SetFileDialogService(&dialogs);
-    Application->SetTitle("ウェンドラ簡易設計見積システム");
-    peer::TempDir dir;
-    const std::string sample = std::string(WENDOLAX_SAMPLE_STAGING);
-    fs::copy_file(sample + "/Wendolax.ini", dir.File("Wendolax.ini"));
-    fs::create_directories(dir.File("MasterData"));
-    fs::copy_file(sample + "/MasterData/Wendolax_Master.xls", dir.File("MasterData/Wendolax_Master.xls"));
-    fs::create_directories(dir.File("居室設計履歴"));
-    fs::copy_file(sample + "/居室設計履歴/サンプル.csv", dir.File("居室設計履歴/サンプル.csv"));
-    TForm1::SetProgramFolder(dir.Path());
+// With the sample room list in the program folder and the file dialogs scripted.
+class HouseShot : public main_window_on_screen::TMainWindowOnScreen {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir.File("居室設計履歴"));
+        fs::copy_file(std::string(WENDOLAX_SAMPLE_STAGING) + "/居室設計履歴/サンプル.csv",
+                      dir.File("居室設計履歴/サンプル.csv"));
+        TMainWindowOnScreen::SetUp();
+        previousDialogs = SetFileDialogService(&dialogs);
+    }
+    void TearDown() override {
+        if (previousDialogs)
+            SetFileDialogService(previousDialogs);
+        TMainWindowOnScreen::TearDown();
+    }
 
-    std::unique_ptr<TForm1> form(NewForm<TForm1>(nullptr));
-    TForm1* f = form.get();
-    f->Show();
-    QWidget* window = WindowWidgetOf(f);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    f->FStepHistory.Clear();
-    f->FStepHistory.Add("顧客情報");
-    f->FStepHistory.Add("住宅情報");
-    f->UpdateStepButtons();
-    f->TabSheet1->SetTabVisible(false);
+    TScriptedFileDialogs dialogs;
+    TFileDialogService* previousDialogs = nullptr;
+};
+
+TEST_F(HouseShot, TheSampleRoomListOnTheHousePage)
+{
+    At("住宅情報");
     f->InitHouseStep(true);
     for (int c = 1; c <= 3; ++c)
         f->RezUzevirOraz2->SetCellEx(c, 1, "2.4");
@@ -153,11 +146,6 @@ TEST(HouseShot, TheSampleRoomListOnTheHousePage)
         if (col != f->RezUzevirOraz2->Col() || f->RezUzevirOraz2->Row() != 1) {
             EXPECT_EQ(CellPixel(shot, window, f->RezUzevirOraz2, col, 1), measure) << col;
         }
-
-    form.reset();
-    TForm1::SetProgramFolder("");
-    SetFileDialogService(previousDialogs);
-    SetMessageBoxService(previousBoxes);
 }
 
 }  // namespace

@@ -51,33 +51,19 @@ public:
 
 TEST(EditLinkUnderXvfb, APopupLinkEditorAndAnHTMLCellHintShowOverTheTable) {
     const THintWindowClass SavedClass = HintWindowClass;
-    auto Form = std::make_unique<TForm>(nullptr);
-    Form->SetCaption("ウェンドラ");
-    Form->SetBounds(60, 60, 520, 320);
-    auto* Grid = new TRezUzevirOraz(Form.get());
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(0, 0, 500, 280);
-    Grid->SetColCount(5);
-    Grid->SetRowCount(10);
-    Grid->SetDefaultColWidth(90);
-    Grid->SetOptions(Grid->Options() << goEditing);
+    const TTableForm Table = NewTableForm();
+    TRezUzevirOraz* Grid = Table.Grid;
     Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& E) {
         if (ACol == 2) E = edCustom;
     };
-    auto* Link = new TPopupEditLink(Form.get());
+    auto* Link = new TPopupEditLink(Table.Form.get());
     Link->EditStyle = esPopup;
     Link->PopupWidth = 160;
     Link->PopupHeight = 28;
     Grid->SetEditLink(Link);
     Grid->SetCells(2, 3, "値");
-    Form->Show();
-    QWidget* Window = WindowWidgetOf(Form.get());
-    ASSERT_NE(Window, nullptr);
-    Window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-    // Without a window manager activation is asynchronous: a late activation
-    // of the form would take the keyboard back from the pop-up below.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    QWidget* Window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowActive(Table.Form.get(), Window));
 
     Grid->SetFocus();
     Grid->FocusCell(2, 3);

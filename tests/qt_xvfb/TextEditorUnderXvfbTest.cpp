@@ -20,16 +20,8 @@
 namespace text_editor_under_xvfb_test {
 
 TEST(TextEditorUnderXvfb, ANumericCellTypedIntoKeepsOnlyItsCharacters) {
-    auto Form = std::make_unique<TForm>(nullptr);
-    Form->SetCaption("ウェンドラ");
-    Form->SetBounds(60, 60, 520, 320);
-    auto* Grid = new TRezUzevirOraz(Form.get());
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(0, 0, 500, 280);
-    Grid->SetColCount(5);
-    Grid->SetRowCount(10);
-    Grid->SetDefaultColWidth(90);
-    Grid->SetOptions(Grid->Options() << goEditing);
+    const TTableForm Table = NewTableForm();
+    TRezUzevirOraz* Grid = Table.Grid;
     Grid->Navigation()->SetAdvanceOnEnter(true);
     Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& E) {
         if (ACol == 2) E = edNumeric;
@@ -37,14 +29,8 @@ TEST(TextEditorUnderXvfb, ANumericCellTypedIntoKeepsOnlyItsCharacters) {
     std::vector<std::string> Validated;
     Grid->OnCellValidate = [&](TObject*, int, int, std::string& V, bool&) { Validated.push_back(V); };
     Grid->SetCells(2, 3, "7");
-    Form->Show();
-    QWidget* Window = WindowWidgetOf(Form.get());
-    ASSERT_NE(Window, nullptr);
-    Window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-    // Without a window manager activation is asynchronous: a late activation
-    // of the form would take the keyboard back from the editor below.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    QWidget* Window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowActive(Table.Form.get(), Window));
 
     // A click on the cell, then typing: the first key opens the editor.
     QWidget* Client = ClientWidgetOf(Grid);
