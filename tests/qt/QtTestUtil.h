@@ -17,6 +17,7 @@
 #include "Graphics_Qt.h"
 #include "QtHost.h"
 #include "QtPeer.h"
+#include "support/ShowActive.h"
 
 // Logs every message it gets; Reply, when set, answers first and may keep a
 // message from the default handling by returning true.
@@ -134,12 +135,8 @@ protected:
     // Shows the form, makes it the active window and waits until it is.
     static void ShowActive(TForm* Form)
     {
-        Form->Show();
-        QWidget* w = WindowWidgetOf(Form);
-        ASSERT_NE(w, nullptr);
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QWidget* w = nullptr;
+        ::ShowActive(Form, w);
     }
     static QWidget* ClientOf(TWinControl* C) { return ClientWidgetOf(C); }
 

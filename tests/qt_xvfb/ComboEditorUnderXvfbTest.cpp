@@ -17,6 +17,7 @@
 #include "QtStdPeers.h"
 #include "RezGrid.h"
 #include "Windows.h"
+#include "XvfbShots.h"
 
 namespace combo_editor_under_xvfb_test {
 
@@ -35,16 +36,10 @@ void Settle() {
 // go to Log.
 struct TComboTable {
     TComboTable() {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetCaption("ウェンドラ");
-        Form->SetBounds(60, 60, 520, 320);
-        Grid = new TRezUzevirOraz(Form.get());
-        Grid->SetParent(Form.get());
-        Grid->SetBounds(0, 0, 500, 280);
-        Grid->SetColCount(5);
+        TTableForm Table = NewTableForm();
+        Form = std::move(Table.Form);
+        Grid = Table.Grid;
         Grid->SetRowCount(8);
-        Grid->SetDefaultColWidth(90);
-        Grid->SetOptions(Grid->Options() << goEditing);
         Grid->OnGetEditorType = [this](TObject*, int ACol, int, TEditorType& E) {
             if (ACol != 2) return;
             E = Kind;
@@ -59,12 +54,9 @@ struct TComboTable {
             Log.push_back("EditCellDone " + std::to_string(C) + "," + std::to_string(R));
         };
     }
-    bool Show() {
-        Form->Show();
-        QWidget* Window = WindowWidgetOf(Form.get());
-        if (!Window) return false;
-        Window->activateWindow();
-        return QTest::qWaitForWindowExposed(Window) && QTest::qWaitForWindowActive(Window);
+    void Show() {
+        QWidget* Window = nullptr;
+        ShowActive(Form.get(), Window);
     }
     void Click(int Col, int Row, int X = -1) {
         const TRect R = Grid->CellRect(Col, Row);
@@ -99,7 +91,7 @@ TEST(ComboEditorUnderXvfb, EnterAfterAPickFromTheDroppedListEndsTheEdit) {
         T.Kind = Kind;
         T.Grid->MouseActions()->SetDirectComboDrop(true);
         T.Grid->Navigation()->SetAdvanceOnEnter(true);
-        ASSERT_TRUE(T.Show());
+        ASSERT_NO_FATAL_FAILURE(T.Show());
         T.Click(2, 3);
         if (!T.Grid->GridCombo()->Visible()) T.Click(2, 3);
         TGridCombo* Combo = T.Grid->GridCombo();
@@ -139,7 +131,7 @@ TEST(ComboEditorUnderXvfb, TheCaretGoesToTheClickAndTypingCompletesInTheEdit) {
     T.Grid->MouseActions()->SetCaretPositioning(true);
     T.Grid->SetLookup(true);
     T.Grid->SetCells(2, 3, "banana");
-    ASSERT_TRUE(T.Show());
+    ASSERT_NO_FATAL_FAILURE(T.Show());
     // Over the fourth letter: the caret lands inside the word, not at an end.
     const int X = ComboEditTextLeft + FontTextMeasurer().TextWidth(*T.Grid->GridCombo()->Font(), "ban") + 1;
     T.Click(2, 3, X);

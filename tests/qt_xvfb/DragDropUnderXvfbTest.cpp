@@ -17,6 +17,7 @@
 #include "RezGrid.h"
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
+#include "support/ShowActive.h"
 
 namespace drag_drop_under_xvfb_test {
 
@@ -34,11 +35,8 @@ struct TDropWindow {
         G->SetDefaultColWidth(90);
         G->SetOptions(G->Options() << goEditing);
         G->DragDropSettings()->SetOleDropTarget(true);
-        Form->Show();
-        QWidget* W = WindowWidgetOf(Form.get());
-        W->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(W));
-        EXPECT_TRUE(QTest::qWaitForWindowActive(W));
+        QWidget* W = nullptr;
+        ShowActive(Form.get(), W);
     }
     // The cell's centre on the X screen.
     QPoint CellOnScreen(int Col, int Row) const {

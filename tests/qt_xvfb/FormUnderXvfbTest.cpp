@@ -12,6 +12,7 @@
 #include "Grids.h"
 #include "QtHost.h"
 #include "QtPeer.h"
+#include "support/ShowActive.h"
 
 namespace form_under_xvfb_test {
 
@@ -92,12 +93,8 @@ TEST(QtHostUnderXvfb, FormTypedClickedAndSaved)
     button->SetBounds(320, 320, 120, 32);
     button->SetCaption("保存");
 
-    form->Show();
-    QWidget* window = WindowWidgetOf(form.get());
-    ASSERT_NE(window, nullptr);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowActive(form.get(), window));
 
     // Into the grid: a click on a cell, then typing opens its editor.
     QTest::mouseClick(ClientWidgetOf(grid), Qt::LeftButton, Qt::NoModifier, Center(grid->CellRect(1, 2)));

@@ -1,7 +1,6 @@
 // A table's balloon tooltip and HTML hint on a real X server: shown over the
 // table where the mouse rests, and read back from the screen.
 #include <QApplication>
-#include <QDir>
 #include <QHelpEvent>
 #include <QScreen>
 #include <QTest>
@@ -16,6 +15,7 @@
 #include "HTMLHintWindow.h"
 #include "QtPeer.h"
 #include "RezGrid.h"
+#include "XvfbShots.h"
 #include "support/BalloonGrid.h"
 
 namespace hints_under_xvfb_test {
@@ -28,13 +28,6 @@ int CountColour(const QImage& Image, const QRect& Area, TColor Colour) {
         for (int x = Area.left(); x <= Area.right(); ++x)
             N += Image.rect().contains(x, y) && FromQRgb(Image.pixel(x, y)) == Colour;
     return N;
-}
-
-QString Saved(const QImage& Shot, const char* Name) {
-    QDir().mkpath(WENDOLAX_TEST_OUTPUT);
-    const QString File = QString(WENDOLAX_TEST_OUTPUT) + "/" + Name;
-    QFile::remove(File);
-    return Shot.save(File, "PNG") ? File : QString();
 }
 
 }  // namespace
@@ -51,11 +44,8 @@ TEST(QtHintsUnderXvfb, ABalloonAndAnHTMLHintOverATableShowOnTheScreen) {
     Grid->SetRowCount(10);
     Grid->SetDefaultColWidth(90);
     Grid->SetCells(2, 3, "保存");
-    Form->Show();
-    QWidget* Window = WindowWidgetOf(Form.get());
-    ASSERT_NE(Window, nullptr);
-    Window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+    QWidget* Window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowActive(Form.get(), Window));
 
     Grid->CreateToolTip();
     Grid->AddToolTip(TTI_INFO, "", "確認");
@@ -77,7 +67,7 @@ TEST(QtHintsUnderXvfb, ABalloonAndAnHTMLHintOverATableShowOnTheScreen) {
     QScreen* Screen = QGuiApplication::primaryScreen();
     ASSERT_NE(Screen, nullptr);
     const QImage Shot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_FALSE(Saved(Shot, "balloon.png").isEmpty());
+    EXPECT_FALSE(SavedShot(Shot, "balloon.png").isEmpty());
     // Stem 12 and padding 8 above the title row, the text below it.
     const QRect Balloon(T->Left(), T->Top(), T->Width(), T->Height());
     const QRect Title(Balloon.left(), Balloon.top() + 20, Balloon.width(), 16);
@@ -111,7 +101,7 @@ TEST(QtHintsUnderXvfb, ABalloonAndAnHTMLHintOverATableShowOnTheScreen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return ShownHint() != nullptr; }, 5000));
     THTMLHintWindow* H = ShownHint();
     const QImage HintShot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_FALSE(Saved(HintShot, "html_hint.png").isEmpty());
+    EXPECT_FALSE(SavedShot(HintShot, "html_hint.png").isEmpty());
     const QRect HintArea(H->Left(), H->Top(), H->Width(), H->Height());
     EXPECT_GT(CountColour(HintShot, HintArea, ColorToRGB(clInfoBk)), HintArea.width() * HintArea.height() / 2);
     EXPECT_GT(CountColour(HintShot, HintArea, ColorToRGB(clInfoText)), 10);
