@@ -110,6 +110,8 @@ void TRezUzevirOraz::LoadFromMDBSQL(const std::string& DbFile, const std::string
         Variant fields = records.OlePropertyGet("Fields");
         const int n = fields.OlePropertyGet("Count").AsInteger();
         const int fixedCols = FixedCols(), fixedRows = FixedRows();
+        // Columns cut off are emptied for the same reason as the rows below.
+        if (n + fixedCols < ColCount()) ClearCols(n + fixedCols, ColCount() - n - fixedCols);
         SetColCount(n + fixedCols);
         // Field objects follow the current record: fetched once, read per row.
         std::vector<Variant> field;
@@ -128,6 +130,17 @@ void TRezUzevirOraz::LoadFromMDBSQL(const std::string& DbFile, const std::string
             records.OleProcedure("MoveNext");
             row++;
         }
+        // The count is only a hint (drivers that cannot count answer -1): the
+        // table ends at the last record read. The rows cut off are emptied, or a
+        // larger row count would show the previous import again.
+        // Without records one empty row stays, or only the fixed rows where
+        // the table keeps a fixed row on its own.
+        const int body = std::max(row, FixedRowAlways() ? fixedRows : fixedRows + 1);
+        if (body < RowCount()) {
+            ClearRows(body, RowCount() - body);
+            SetRowCount(body);
+        }
+        if (row == fixedRows && RowCount() > fixedRows) ClearRows(fixedRows, 1);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -153,13 +153,57 @@ TEST_F(MDBLoad, AQueryChoosesAndNamesItsColumns)
     EXPECT_EQ(Lines(*g, 0, 0), (std::vector<std::string>{"名前\ttwice", "和室 (6畳)\t19.44", "居間\t41"}));
 }
 
-TEST_F(MDBLoad, AnEmptyResultLeavesTheRowsAndNamesTheFields)
+TEST_F(MDBLoad, AnEmptyResultKeepsOneEmptyRowAndNamesTheFields)
 {
     auto g = NewPlainTable(3, 6, 1, 0);
+    g->SetCells(0, 1, "old");
     g->LoadFromMDBTable(Db, "empty");
     EXPECT_EQ(g->ColCount(), 2);
-    EXPECT_EQ(g->RowCount(), 6);
+    EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(g->Cells(1, 0), "y");
+    EXPECT_EQ(g->Cells(0, 1), "");
+    // A table that keeps its fixed row on its own shows only the names.
+    g->SetFixedRowAlways(true);
+    g->SetRowCount(4);
+    g->SetCells(0, 1, "old");
+    g->LoadFromMDBTable(Db, "empty");
+    EXPECT_EQ(g->RowCount(), 1);
+    EXPECT_EQ(g->Cells(0, 0), "x");
+}
+
+// The SQLite driver cannot count its records (-1): the table still ends at
+// the last record read, and nothing of the import before shows again when
+// the table grows afterwards.
+TEST_F(MDBLoad, ASecondImportLeavesNothingOfTheFirst)
+{
+    struct Case {
+        std::string Sql;
+        std::vector<std::string> Lines;   // from the first body row, columns from 1
+    };
+    const Case cases[] = {
+        {"SELECT * FROM three", {"甲\t1\t1.5", "乙\t2\t2.25"}},
+        {"SELECT a FROM three WHERE b = 2", {"乙"}},
+        {"SELECT * FROM empty", {"\t"}},
+    };
+    for (const int fixedRows : {1, 0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Sql + ", fixed rows " + std::to_string(fixedRows));
+            auto g = NewPlainTable(2, 2, fixedRows, 1);
+            g->LoadFromMDBTable(Db, "部屋 一覧");
+            ASSERT_EQ(g->RowCount(), fixedRows + 8);
+            g->LoadFromMDBSQL(Db, c.Sql);
+            EXPECT_EQ(g->RowCount(), fixedRows + static_cast<int>(c.Lines.size()));
+            EXPECT_EQ(Lines(*g, 1, fixedRows), c.Lines);
+            // Grown again, the rows and columns the first import filled are empty.
+            const int cols = g->ColCount();
+            g->SetRowCount(fixedRows + 8);
+            g->SetColCount(7);
+            for (int r = 0; r < g->RowCount(); r++)
+                for (int col = 1; col < 7; col++)
+                    if (r >= fixedRows + static_cast<int>(c.Lines.size()) || col >= cols)
+                        EXPECT_EQ(g->Cells(col, r), "") << col << "," << r;
+        }
+    }
 }
 
 TEST_F(MDBLoad, BinaryValuesGiveEmptyCells)
@@ -329,8 +373,9 @@ TEST_F(MDBLoadCalls, ARecordSetThatCannotCountGrowsTheTableRecordByRecord)
         int Records;
         int RowsAfter;
     };
-    // -1: one row per record; a count sizes the table first (5 > 3 records).
-    const Case cases[] = {{-1, 3, 4}, {-1, 0, 2}, {5, 3, 6}};
+    // -1: one row per record; a count that promises more records than come
+    // (5 > 3) leaves no empty rows; one too low (1 < 3) is grown past.
+    const Case cases[] = {{-1, 3, 4}, {-1, 0, 2}, {5, 3, 4}, {1, 3, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.RecordCount);
         Log = TFakeLog{};
