@@ -29,10 +29,11 @@ public:
         if (New) FStyles.push_back(Style);
         return It->second;
     }
-    std::string Block() const {
+    // Xml: a font name's "&" or "<" would end the element's text early.
+    std::string Block(bool Xml) const {
         std::string S = "<style>\r\n";
         for (std::size_t i = 0; i < FStyles.size(); ++i)
-            S += ".c" + std::to_string(i) + " {" + FStyles[i] + "}\r\n";
+            S += ".c" + std::to_string(i) + " {" + (Xml ? FixMarkup(FStyles[i]) : FStyles[i]) + "}\r\n";
         return S + "</style>\r\n";
     }
 
@@ -63,18 +64,25 @@ std::string CellStyle(const TFont& Font, TColor Background, TAlignment HA, TVAli
     return S;
 }
 
-// At most N characters of S, never half of one.
-std::string HtmlFirstChars(const std::string& S, std::size_t N) {
+// At most N characters of S, never half of one. In Markup an entity or a tag
+// counts as one character and is never cut either.
+std::string HtmlFirstChars(const std::string& S, std::size_t N, bool Markup) {
     std::size_t Pos = 0;
     char32_t Ch;
-    for (std::size_t k = 0; k < N && Pos < S.size(); ++k) Utf8Decode(S, Pos, Ch);
+    for (std::size_t k = 0; k < N && Pos < S.size(); ++k) {
+        const char* End = Markup && S[Pos] == '&' ? ";" : Markup && S[Pos] == '<' ? ">" : nullptr;
+        const std::size_t Close = End ? S.find(End, Pos) : std::string::npos;
+        if (Close != std::string::npos) Pos = Close + 1;
+        else Utf8Decode(S, Pos, Ch);
+    }
     return S.substr(0, Pos);
 }
 
 // A web or mail address becomes a link showing the address without its scheme
 // (or whole with Full). Escaped: the text's markup characters are entities
-// already, so the address goes into the attribute as it stands.
-std::string MakeURLAnchor(const std::string& S, bool Full, bool Escaped) {
+// already, so the address goes into the attribute as it stands. Xml: a line
+// break tag cannot stand in an attribute; the break goes as a reference.
+std::string MakeURLAnchor(const std::string& S, bool Full, bool Escaped, bool Xml) {
     if (S.find("</") != std::string::npos) return S;
     std::size_t At = S.find("mailto:"), Skip = 7;
     if (At == std::string::npos) {
@@ -82,8 +90,35 @@ std::string MakeURLAnchor(const std::string& S, bool Full, bool Escaped) {
         Skip = 3;
         if (At == std::string::npos) return S;
     }
-    const std::string Shown = Full ? S : HtmlFirstChars(S.substr(At + Skip), 255);
-    return "<a href=\"" + (Escaped ? S : FixMarkup(S)) + "\">" + Shown + "</a>";
+    const std::string Shown = Full ? S : HtmlFirstChars(S.substr(At + Skip), 255, Escaped);
+    std::string Href = Escaped ? S : FixMarkup(S);
+    if (Xml) Href = StringReplace(Href, "<br>", "&#13;", true, false);
+    return "<a href=\"" + Href + "\">" + Shown + "</a>";
+}
+
+// The document in CP932 with each character CP932 lacks written as a
+// reference: numeric in the markup, a CSS escape in the style block that
+// stands first (a style element does not read references).
+std::string HtmlToCp932(const std::string& Doc) {
+    if (IsCp932Text(Doc)) return Utf8ToCp932(Doc);
+    const std::size_t StyleEnd = Doc.find("</style>");
+    std::string R;
+    R.reserve(Doc.size() + 64);
+    for (std::size_t Pos = 0; Pos < Doc.size();) {
+        const std::size_t At = Pos;
+        char32_t Ch;
+        // An invalid byte stays for the conversion to name.
+        if (static_cast<unsigned char>(Doc[Pos]) < 0x80 || !Utf8Decode(Doc, Pos, Ch)) {
+            R += Doc[At];
+            Pos = At + 1;
+            continue;
+        }
+        const std::string_view One(Doc.data() + At, Pos - At);
+        if (IsCp932Text(One)) R += One;
+        else if (At < StyleEnd && StyleEnd != std::string::npos) R += "\\" + IntToHex(static_cast<int>(Ch), 1) + " ";
+        else R += "&#" + std::to_string(static_cast<unsigned long>(Ch)) + ";";
+    }
+    return Utf8ToCp932(R);
 }
 
 bool OnlyBlanks(const std::string& S) { return S.find_first_not_of(' ') == std::string::npos; }
@@ -107,6 +142,16 @@ std::string TRezUzevirOraz::BuildHTML(const std::string& Charset) {
             S = StringReplace(S, "&nbsp;", "&#160;", true, false);
         }
         return S;
+    };
+    // Nor can a cell's text be markup there: it is always escaped, and a
+    // character XML cannot carry at all refuses the document.
+    const auto ForXml = [X](const std::string& S, int c, int r) {
+        if (!X) return S;
+        const std::string Unfit = XmlUnfitText(S);
+        if (!Unfit.empty())
+            throw EZozUruvIrado("Cell " + std::to_string(c) + "," + std::to_string(r) + " holds " + Unfit +
+                                ", which XML cannot carry");
+        return FixMarkup(S);
     };
     const std::string NoWrap = X ? " nowrap=\"nowrap\"" : " nowrap";
     const auto WidthAttr = [X](int W) { return X ? QuotedAttr("width", std::to_string(W)) : " width=" + std::to_string(W); };
@@ -170,9 +215,9 @@ std::string TRezUzevirOraz::BuildHTML(const std::string& Charset) {
         for (int c = FirstCol; c < ColCount(); ++c) {
             const int RC = RemapCol(c);
             if (!IsBaseCell(RC, 0)) continue;
-            std::string Text = SaveCell(RC, 0);
+            std::string Text = ForXml(SaveCell(RC, 0), c, 0);
             HTMLLineBreaks(Text);
-            if (FURLShow) Text = MakeURLAnchor(Text, FURLFull, false);
+            if (FURLShow) Text = MakeURLAnchor(Text, FURLFull, X, X);
             if (Text.empty()) Text = Break;
             Line(Doc, CellLine(c, 0, ForDocument(Text), true));
         }
@@ -187,11 +232,11 @@ std::string TRezUzevirOraz::BuildHTML(const std::string& Charset) {
         for (int c = FirstCol; c < ColCount(); ++c) {
             const int RC = RemapCol(c);
             if (!IsBaseCell(RC, r)) continue;
-            std::string Text = SaveCell(RC, r);
-            if (H.ConvertSpecialChars()) Text = FixMarkup(Text);
+            std::string Text = ForXml(SaveCell(RC, r), c, r);
+            if (H.ConvertSpecialChars() && !X) Text = FixMarkup(Text);
             if (H.NonBreakingText()) Text = FixNonBreaking(Text);
             HTMLLineBreaks(Text);
-            if (FURLShow) Text = MakeURLAnchor(Text, FURLFull, H.ConvertSpecialChars());
+            if (FURLShow) Text = MakeURLAnchor(Text, FURLFull, X || H.ConvertSpecialChars(), X);
             if (OnlyBlanks(Text)) Text = Break;
             Line(Doc, CellLine(c, r, ForDocument(Text), false));
         }
@@ -203,7 +248,7 @@ std::string TRezUzevirOraz::BuildHTML(const std::string& Charset) {
     if (X) Line(Doc, "</html>");
     // A style block before the XML declaration would make the XHTML file no
     // XML at all: there it stands first inside the html element.
-    return X ? Prologue + Styles.Block() + Doc : Styles.Block() + Doc;
+    return X ? Prologue + Styles.Block(true) + Doc : Styles.Block(false) + Doc;
 }
 
 void TRezUzevirOraz::OutputToHTML(const std::string& FileName, bool Append) {
@@ -238,7 +283,7 @@ void TRezUzevirOraz::OutputToHTML(const std::string& FileName, bool Append) {
         Bytes += Text;
     } else {
         try {
-            Bytes += Utf8ToCp932(Text);
+            Bytes += HtmlToCp932(Text);
         } catch (const ECodePageError& e) {
             throw ECodePageError(FileName + ": " + e.Message());
         }

@@ -8,13 +8,9 @@
 #include "ComObj.h"
 #include "RezGrid.h"
 #include "SafeSave.h"
+#include "Zezedozo.h"
 
 namespace {
-
-bool IsXmlChar(char32_t C) {
-    return C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) || (C >= 0xE000 && C <= 0xFFFD) ||
-           (C >= 0x10000 && C <= 0x10FFFF);
-}
 
 bool IsNameStart(char32_t C) {
     return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_' || (C >= 0xC0 && C <= 0xD6) ||
@@ -164,15 +160,10 @@ void TRezUzevirOraz::SaveToXML(const std::string& FileName, const std::string& L
             std::string Text = SaveCell(RC, r);
             if (Text.empty() && !WriteEmptyCells) continue;
             if (Text.empty() && FQuoteEmptyCells) Text = "\"\"";
-            for (std::size_t Pos = 0; Pos < Text.size();) {
-                const std::size_t At = Pos;
-                char32_t Ch;
-                const bool Valid = Utf8Decode(Text, Pos, Ch);
-                if (!Valid || !IsXmlChar(Ch))
-                    throw EZozUruvIrado("Cell " + std::to_string(c) + "," + std::to_string(r) + " holds " +
-                                        (Valid ? DescribeChar(Ch) : "invalid UTF-8 at byte " + std::to_string(At)) +
-                                        ", which XML cannot carry");
-            }
+            const std::string Unfit = XmlUnfitText(Text);
+            if (!Unfit.empty())
+                throw EZozUruvIrado("Cell " + std::to_string(c) + "," + std::to_string(r) + " holds " + Unfit +
+                                    ", which XML cannot carry");
             const std::string& Tag = Tags[static_cast<std::size_t>(c - FirstCol)];
             Doc += "<" + Tag + ">" + Escaped(Text) + "</" + Tag + ">\r\n";
         }

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <vector>
 
+#include "CodePage.h"
+
 namespace {
 
 char UpAscii(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
@@ -278,6 +280,18 @@ std::string FixNonBreaking(const std::string& S) {
         else R += C;
     }
     return R;
+}
+
+std::string XmlUnfitText(const std::string& S) {
+    for (std::size_t Pos = 0; Pos < S.size();) {
+        const std::size_t At = Pos;
+        char32_t C;
+        if (!Utf8Decode(S, Pos, C)) return "invalid UTF-8 at byte " + std::to_string(At);
+        const bool Fit = C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) ||
+                         (C >= 0xE000 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0x10FFFF);
+        if (!Fit) return DescribeChar(C);
+    }
+    return std::string();
 }
 
 bool HasHTMLControl(const std::string& S) {

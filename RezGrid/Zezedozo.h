@@ -29,6 +29,10 @@ std::string UnHiLight(const std::string& S, const std::string& Tag);
 std::string FixMarkup(const std::string& S);
 // S with every space written as "&nbsp;".
 std::string FixNonBreaking(const std::string& S);
+// What of S an XML document cannot carry, not even as a character reference:
+// the first such character as DescribeChar names it, or "invalid UTF-8 at
+// byte N"; empty when XML can carry all of S.
+std::string XmlUnfitText(const std::string& S);
 
 // Form controls in a cell are <CONTROL TYPE="..." ID="..." VALUE="..."
 // WIDTH="..." PROP="..." MAXLEN="..."> tags. The routines below find a

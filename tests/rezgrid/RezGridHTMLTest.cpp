@@ -60,6 +60,22 @@ std::string TextOf(const std::string& Td) {
     return Td.substr(Open + 1, Close - Open - 1);
 }
 
+const std::string PeerScript = std::string(WENDOLAX_TEST_DATA) + "/../rezgrid/html_peer.py";
+
+// The td texts of a written file as the peer reads them ("xhtml": as XML).
+std::vector<std::string> ReadBack(const std::string& Mode, const std::string& File) {
+    int Code = 0;
+    std::vector<std::string> Rows = peer::PythonLines(PeerScript, Mode + " " + peer::Quote(File), Code);
+    EXPECT_EQ(Code, 0) << ReadAll(File);
+    return Rows;
+}
+
+bool XmllintAccepts(const std::string& File, std::string& Out) {
+    int Code = 0;
+    Out = peer::Run("xmllint --noout --nonet " + peer::Quote(File), Code);
+    return Code == 0;
+}
+
 }  // namespace
 
 TEST(RezGridHTML, TwoByTwoGivesAHeaderRowOnTheFixedColourAndOneBodyRow) {
@@ -238,8 +254,11 @@ TEST(RezGridHTML, SpecialCharactersAndBlanksOfBodyTextsOnly) {
     Td = Cells(G->SaveToHTMLString());
     EXPECT_EQ(TextOf(Td[0]), "<b>Head</b> & co");
     EXPECT_EQ(TextOf(Td[1]), "a&nbsp;<b>&nbsp;&&nbsp;\"q\"");
+    // XHTML is XML: there no text is markup, header cells included.
     G->HTMLSettings()->SetXHTML(true);
-    EXPECT_EQ(TextOf(Cells(G->SaveToHTMLString())[1]), "a&#160;<b>&#160;&&#160;\"q\"");
+    Td = Cells(G->SaveToHTMLString());
+    EXPECT_EQ(TextOf(Td[0]), "&lt;b&gt;Head&lt;/b&gt; &amp; co");
+    EXPECT_EQ(TextOf(Td[1]), "a&#160;&lt;b&gt;&#160;&amp;&#160;&quot;q&quot;");
 }
 
 TEST(RezGridHTML, WidthsPrefixSuffixTableStyleAndXHTMLFrame) {
@@ -337,15 +356,69 @@ TEST(RezGridHTML, FileFailuresLeaveTheOldFile) {
     } catch (const EZozUruvIrado& e) {
         EXPECT_EQ(e.Message(), "Cannot Create file " + Folderless);
     }
-    // A character CP932 lacks stops the save of plain HTML; UTF-8 XHTML takes it.
+    // Text that is no UTF-8 stops the save of plain HTML; a character XML
+    // cannot carry stops XHTML. Either leaves the old file.
     const std::string Name = Dir.File("t.html");
     WriteAll(Name, "old");
-    G->SetCells(0, 0, "café");
+    G->SetCells(0, 0, "caf\xE9");
     EXPECT_THROW(G->SaveToHTML(Name), ECodePageError);
     EXPECT_EQ(ReadAll(Name), "old");
+    G->SetCells(0, 0, "bell \x07");
+    G->SaveToHTML(Name);
+    EXPECT_NE(ReadAll(Name).find(">bell \x07</td>"), std::string::npos);
+    WriteAll(Name, "old");
     G->HTMLSettings()->SetXHTML(true);
+    try {
+        G->SaveToHTML(Name);
+        ADD_FAILURE() << "wrote a control character into XHTML";
+    } catch (const EZozUruvIrado& e) {
+        EXPECT_EQ(e.Message(), "Cell 0,0 holds U+0007, which XML cannot carry");
+    }
+    EXPECT_EQ(ReadAll(Name), "old");
+    G->SetCells(0, 0, "café");
     G->SaveToHTML(Name);
     EXPECT_NE(ReadAll(Name).find(">café</td>"), std::string::npos);
+}
+
+// CP932 plain HTML writes what it cannot hold as references, in header and
+// body cells, converted or not; a browser reads the table's text back whole.
+TEST(RezGridHTML, PlainHTMLWritesCharactersCP932LacksAsReferences) {
+    peer::TempDir Dir;
+    const std::string Name = Dir.File("t.html");
+    struct Case {
+        const char* Text;
+        const char* Written;   // the cell's text in the file, read as CP932
+    };
+    const Case Cases[] = {
+        {"café", "caf&#233;"},
+        {"波〜線", "波&#12316;線"},        // CP932 would store it as another character
+        {"居間～ ¥", "居間～ &#165;"},
+        {"😀 a&b", "&#128512; a&b"},
+        {"€", "&#8364;"},
+    };
+    for (const bool Convert : {false, true}) {
+        auto G = NewPlainTable(1, 1 + std::size(Cases), 1, 0);
+        G->HTMLSettings()->SetConvertSpecialChars(Convert);
+        for (std::size_t i = 0; i < std::size(Cases); ++i) G->SetCells(0, static_cast<int>(i) + 1, Cases[i].Text);
+        G->SetCells(0, 0, "見出し é");
+        G->SaveToHTML(Name);
+        const std::string Doc = Cp932ToUtf8(ReadAll(Name));
+        EXPECT_NE(Doc.find(">見出し &#233;</td>"), std::string::npos) << Doc;
+        for (const Case& C : Cases) {
+            const std::string Want = Convert ? StringReplace(C.Written, " a&b", " a&amp;b", true, false) : C.Written;
+            EXPECT_NE(Doc.find(">" + Want + "</td>"), std::string::npos) << Convert << " " << C.Text;
+        }
+        std::vector<std::string> Want{"見出し é"};
+        for (const Case& C : Cases) Want.push_back(C.Text);
+        EXPECT_EQ(ReadBack("html", Name), Want) << Convert;
+    }
+    // In the style block a font name takes the CSS form of a reference, whose
+    // own end is the first blank after it.
+    auto G = NewPlainTable(1, 1, 0, 0);
+    G->Font()->SetName("Café Sans");
+    G->SetCells(0, 0, "x");
+    G->SaveToHTML(Name);
+    EXPECT_NE(ReadAll(Name).find("font-family: Caf\\E9  Sans;"), std::string::npos) << ReadAll(Name);
 }
 
 TEST(RezGridHTML, PreviewAsksTheDesktopToOpenTheFile) {
@@ -381,6 +454,70 @@ TEST(RezGridHTML, XmllintAcceptsTheXHTMLFiles) {
     int Code = 0;
     const std::string Out = peer::Run("xmllint --noout --nonet " + peer::Quote(Dir.File("t.xhtml")), Code);
     EXPECT_EQ(Code, 0) << Out << ReadAll(Dir.File("t.xhtml"));
+}
+
+// Whatever the settings, the XHTML file is XML: header cells (never
+// converted) and body cells with ConvertSpecialChars off included.
+TEST(RezGridHTML, XHTMLIsWellFormedWhateverTheSettings) {
+    peer::TempDir Dir;
+    const std::string Name = Dir.File("t.xhtml");
+    const std::vector<std::string> Texts = {
+        "A & B <c> \"d\"", "]]> &amp; &nbsp;", "<b>bold</b> & <br>", "a\r\nb\tc",
+        "http://ex.jp/?a=1&b=<2>", "http://ex.jp/&x\r\nnext", "mailto:a&b@ex.jp", "   ", "",
+        // The shown part of a link ends at 255 characters, inside the "&"s.
+        "http://" + std::string(252, 'x') + std::string(8, '&'),
+    };
+    for (int Bits = 0; Bits < 32; ++Bits) {
+        const bool Convert = Bits & 1, NonBreaking = Bits & 2, URLShow = Bits & 4, URLFull = Bits & 8,
+                   SaveFixed = Bits & 16;
+        SCOPED_TRACE(testing::Message() << "convert " << Convert << " non-breaking " << NonBreaking << " links "
+                                        << URLShow << " full " << URLFull << " fixed cells " << SaveFixed);
+        auto G = NewPlainTable(static_cast<int>(Texts.size()), 3, 1, 1);
+        for (int r = 0; r < 3; ++r)
+            for (std::size_t c = 0; c < Texts.size(); ++c) G->SetCells(static_cast<int>(c), r, Texts[(c + r) % Texts.size()]);
+        G->MergeCells(1, 1, 2, 2);
+        G->Font()->SetName("A&B <Mono>");
+        G->SetSaveFixedCells(SaveFixed);
+        G->SetURLShow(URLShow);
+        G->SetURLFull(URLFull);
+        G->HTMLSettings()->SetXHTML(true);
+        G->HTMLSettings()->SetConvertSpecialChars(Convert);
+        G->HTMLSettings()->SetNonBreakingText(NonBreaking);
+        G->SaveToHTML(Name);
+        std::string Out;
+        EXPECT_TRUE(XmllintAccepts(Name, Out)) << Out << ReadAll(Name);
+    }
+}
+
+// The text a reader of the XHTML file gets is the cell's own: escaped once,
+// with ConvertSpecialChars on or off.
+TEST(RezGridHTML, XHTMLCellsReadBackAsTheirText) {
+    peer::TempDir Dir;
+    const std::string Name = Dir.File("t.xhtml");
+    const std::string Long = std::string(252, 'x') + std::string(8, '&');
+    for (const bool Convert : {false, true}) {
+        auto G = NewPlainTable(3, 3, 1, 0);
+        G->SetCells(0, 0, "A & B <c> \"d\"");
+        G->SetCells(1, 0, "]]>");
+        G->SetCells(2, 0, "見出し\r\n二行");
+        G->SetCells(0, 1, "<b>bold</b> &amp; &nbsp;");
+        G->SetCells(1, 1, "http://ex.jp/?a=1&b=<2>");
+        G->SetCells(2, 1, "http://" + Long);
+        G->SetCells(0, 2, "a\tb");
+        G->SetCells(1, 2, "mailto:a&b@ex.jp");
+        G->SetCells(2, 2, "x < y");
+        G->SetURLShow(true);
+        G->HTMLSettings()->SetXHTML(true);
+        G->HTMLSettings()->SetConvertSpecialChars(Convert);
+        G->SaveToHTML(Name);
+        EXPECT_EQ(ReadBack("xhtml", Name),
+                  (std::vector<std::string>{"A & B <c> \"d\"", "]]>", "見出し\\r\\n二行",
+                                            "<b>bold</b> &amp; &nbsp;",
+                                            "ex.jp/?a=1&b=<2>\thttp://ex.jp/?a=1&b=<2>",
+                                            Long.substr(0, 255) + "\thttp://" + Long,
+                                            "a\\tb", "a&b@ex.jp\tmailto:a&b@ex.jp", "x < y"}))
+            << Convert;
+    }
 }
 
 TEST(RezGridHTML, LibreOfficeReadsTheTableWithItsSpans) {
