@@ -33,9 +33,15 @@ std::vector<TRtfRun> RtfReadRuns(std::string_view Rtf) {
     int Red = 0, Green = 0, Blue = 0;
     std::string Bytes;   // pending code-page bytes
     int PendingSkip = 0;
+    char32_t HighSurrogate = 0;   // the first half of a character beyond 16 bits, awaiting its second
 
     // Text in the current format, joined to the last run when that has it too.
     const auto AddText = [&](std::string Text) {
+        // A first half that no second half followed stands for a lost character, not for nothing.
+        if (HighSurrogate) {
+            Text.insert(0, "\xEF\xBF\xBD");
+            HighSurrogate = 0;
+        }
         const TRtfRun& F = Stack.back().Format;
         if (!Runs.empty() && !Runs.back().LineEnd) {
             const TRtfRun& L = Runs.back();
@@ -67,6 +73,7 @@ std::vector<TRtfRun> RtfReadRuns(std::string_view Rtf) {
     const auto LineEnd = [&] {
         Flush();
         if (Stack.back().Skip || InColorTable) return;
+        if (HighSurrogate) AddText({});
         TRtfRun R = Stack.back().Format;
         R.LineEnd = true;
         Runs.push_back(std::move(R));
@@ -181,11 +188,22 @@ std::vector<TRtfRun> RtfReadRuns(std::string_view Rtf) {
                 else if (Word == "dn") F.Rise = -int(std::clamp(HasParam ? Param : 6L, 0L, 400L));
                 else if (Word == "uc" && HasParam) Stack.back().UnicodeSkip = int(std::clamp(Param, 0L, 8L));
                 else if (Word == "u" && HasParam) {
+                    // Signed 16-bit values; beyond that range as two surrogates.
                     const long U = Param < 0 ? Param + 65536 : Param;
-                    if (!Stack.back().Skip && !InColorTable && U > 0 && U < 0xD800) {
-                        std::string S;
-                        Utf8Append(S, char32_t(U));
-                        AddText(std::move(S));
+                    if (!Stack.back().Skip && !InColorTable && U > 0 && U <= 0x10FFFF) {
+                        if (U >= 0xD800 && U <= 0xDBFF) {
+                            if (HighSurrogate) AddText({});
+                            HighSurrogate = char32_t(U);
+                        } else {
+                            char32_t Ch = char32_t(U);
+                            if (U >= 0xDC00 && U <= 0xDFFF) {
+                                Ch = HighSurrogate ? 0x10000 + ((HighSurrogate - 0xD800) << 10) + (Ch - 0xDC00) : 0xFFFD;
+                                HighSurrogate = 0;
+                            }
+                            std::string S;
+                            Utf8Append(S, Ch);
+                            AddText(std::move(S));
+                        }
                     }
                     PendingSkip = Stack.back().UnicodeSkip;
                 }
@@ -195,6 +213,7 @@ std::vector<TRtfRun> RtfReadRuns(std::string_view Rtf) {
         }
     }
     Flush();
+    if (HighSurrogate) AddText({});
     // The closing paragraph mark is no line of its own.
     while (!Runs.empty() && Runs.back().LineEnd && Runs.back().Text.empty() && Runs.size() > 1 &&
            Runs[Runs.size() - 2].LineEnd)

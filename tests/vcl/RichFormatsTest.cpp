@@ -102,6 +102,51 @@ TEST(RichText, WrittenRunsReadBackTheSame)
     EXPECT_NE(rtf.find("{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"), std::string::npos);
 }
 
+TEST(RichText, CharactersOfEveryRangeReadBack)
+{
+    // Below and above the surrogates, half-width katakana, full-width signs, and beyond 16 bits.
+    const std::vector<std::string> texts = {"換気 ｱｲｳ ！～￥ \xEF\xBF\xBD end", "𠮷野家 😀", "\xEE\x80\x80 private"};
+    for (const std::string& text : texts) {
+        const std::vector<TRtfRun> runs = {Piece(text)};
+        const std::string rtf = RtfWriteRuns(runs, "Tahoma");
+        EXPECT_EQ(Describe(RtfReadRuns(rtf)), Describe(runs)) << rtf;
+    }
+    struct Case {
+        const char* Rtf;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"{\\rtf1\\uc1 \\u-248?}", "\xEF\xBC\x88"},                  // signed 16-bit: U+FF08
+        {"{\\rtf1\\uc1 \\u-10174?\\u-8265?}", "𠮷"},                  // a surrogate pair
+        {"{\\rtf1\\uc1 a\\u-10174?b}", "a\xEF\xBF\xBD" "b"},         // a first half alone
+        {"{\\rtf1\\uc1 a\\u-8265?b}", "a\xEF\xBF\xBD" "b"},          // a second half alone
+        {"{\\rtf1\\uc1 a\\u-10174?}", "a\xEF\xBF\xBD"},              // a first half at the end
+    };
+    for (const Case& c : cases) {
+        const std::vector<TRtfRun> runs = RtfReadRuns(c.Rtf);
+        ASSERT_EQ(runs.size(), 1u) << c.Rtf;
+        EXPECT_EQ(runs[0].Text, c.Text) << c.Rtf;
+    }
+}
+
+TEST(RichEditFormats, WideCharactersSurviveFormatChanges)
+{
+    TRichEdit edit(nullptr);
+    const std::string text = "ｶﾀｶﾅ！～￥𠮷";
+    edit.SetText(text);
+    CHARFORMATA bold;
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    for (int start : {0, 2}) {
+        edit.Perform(EM_SETSEL, start, start + 2);
+        edit.Perform(EM_SETCHARFORMAT, SCF_SELECTION, LPARAM(&bold));
+        EXPECT_EQ(edit.Text(), text);
+    }
+    TRichEdit other(nullptr);
+    Load(other, edit.RichText());
+    EXPECT_EQ(other.Text(), text);
+}
+
 TEST(RichText, AFileWithUnknownControlWordsLoads)
 {
     TRichEdit edit(nullptr);
