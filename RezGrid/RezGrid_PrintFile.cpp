@@ -1,6 +1,8 @@
 // The print settings in one section of an INI file: integers, "Y"/"N" flags,
 // enumerations by ordinal, fonts as name, points, style bits and colour, and
 // the title lines joined by a backslash and "n".
+#include <algorithm>
+
 #include "IniFiles.h"
 #include "RezGrid.h"
 
@@ -40,7 +42,7 @@ void WritePrintFont(TIniFile& Ini, const std::string& Section, const std::string
 void ReadPrintFont(const TIniFile& Ini, const std::string& Section, const std::string& Prefix, TFont& Font) {
     const std::string Name = Ini.ReadString(Section, Prefix + "Name", "Arial");
     if (!Name.empty()) Font.SetName(Name);
-    Font.SetSize(Ini.ReadInteger(Section, Prefix + "Size", 10));
+    Font.SetSize(std::clamp(Ini.ReadInteger(Section, Prefix + "Size", 10), -MaxFontSize, MaxFontSize));
     // A stored style is the font's whole style; without one the style stays.
     std::string Style = Ini.ReadString(Section, Prefix + "Style", "");
     if (Style.size() > 2 && Style[0] == '0' && (Style[1] == 'x' || Style[1] == 'X')) Style.replace(0, 2, 1, '$');

@@ -1,6 +1,7 @@
 // The appearance file: key=value lines of the table's colours, fonts, looks,
 // bands, footers, grouping colours and background, CP932 with CR LF. Loading reads
 // and converts every key before it changes anything.
+#include <climits>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -51,6 +52,7 @@ struct TVisualKey {
     std::function<void(TGrid&, int)> Set;
     std::function<std::string(TGrid&)> GetText;
     std::function<void(TGrid&, const std::string&)> SetText;
+    int Min = INT_MIN, Max = INT_MAX;   // the numbers a file may give a number key
 };
 
 std::string VisualColourText(TColor Value) {
@@ -79,8 +81,10 @@ const std::vector<TVisualKey>& VisualKeys() {
             K.push_back({Key, vkBool, {}, [Get](TGrid& G) { return Get(G) ? 1 : 0; },
                          [Set](TGrid& G, int V) { Set(G, V != 0); }, {}, {}});
         };
-        auto Int = [&](const char* Key, std::function<int(TGrid&)> Get, std::function<void(TGrid&, int)> Set) {
-            K.push_back({Key, vkInt, {}, std::move(Get), std::move(Set), {}, {}});
+        // Sizes and widths in pixels: a larger one is no look but an overflow in the painting.
+        auto Int = [&](const char* Key, std::function<int(TGrid&)> Get, std::function<void(TGrid&, int)> Set,
+                       int Min = -100000, int Max = 100000) {
+            K.push_back({Key, vkInt, {}, std::move(Get), std::move(Set), {}, {}, Min, Max});
         };
         auto Enum = [&](const char* Key, std::vector<std::string> Names, std::function<int(TGrid&)> Get,
                         std::function<void(TGrid&, int)> Set) {
@@ -92,7 +96,7 @@ const std::vector<TVisualKey>& VisualKeys() {
             K.push_back({Prefix + ".Style", vkStyle, {}, [F](TGrid& G) { return static_cast<int>(F(G)->Style().ToBits()); },
                          [F](TGrid& G, int V) { F(G)->SetStyle(TFontStyles::FromBits(static_cast<unsigned>(V))); }, {}, {}});
             K.push_back({Prefix + ".Size", vkInt, {}, [F](TGrid& G) { return F(G)->Size(); },
-                         [F](TGrid& G, int V) { F(G)->SetSize(V); }, {}, {}});
+                         [F](TGrid& G, int V) { F(G)->SetSize(V); }, {}, {}, -MaxFontSize, MaxFontSize});
             K.push_back({Prefix + ".Name", vkText, {}, {}, {}, [F](TGrid& G) { return F(G)->Name(); },
                          [F](TGrid& G, const std::string& V) { F(G)->SetName(V); }});
         };
@@ -124,7 +128,7 @@ const std::vector<TVisualKey>& VisualKeys() {
         Colour("Balloon.TextColor", [](TGrid& G) { return G.Balloon()->TextColor(); },
                [](TGrid& G, int V) { G.Balloon()->SetTextColor(V); });
         Int("Balloon.Transparency", [](TGrid& G) { return int(G.Balloon()->Transparency()); },
-            [](TGrid& G, int V) { G.Balloon()->SetTransparency(static_cast<Byte>(V & 0xFF)); });
+            [](TGrid& G, int V) { G.Balloon()->SetTransparency(static_cast<Byte>(V & 0xFF)); }, INT_MIN, INT_MAX);
         Colour("Bands.PrimaryColor", [](TGrid& G) { return G.Bands()->PrimaryColor(); },
                [](TGrid& G, int V) { G.Bands()->SetPrimaryColor(V); });
         Colour("Bands.SecondaryColor", [](TGrid& G) { return G.Bands()->SecondaryColor(); },
@@ -188,9 +192,10 @@ const std::vector<TVisualKey>& VisualKeys() {
         Colour("GridLineColor", [](TGrid& G) { return G.GridLineColor(); }, [](TGrid& G, int V) { G.SetGridLineColor(V); });
         Colour("GridFixedLineColor", [](TGrid& G) { return G.GridFixedLineColor(); },
                [](TGrid& G, int V) { G.SetGridFixedLineColor(V); });
-        Int("BackGround.Top", [](TGrid& G) { return G.BackGround()->Top(); }, [](TGrid& G, int V) { G.BackGround()->SetTop(V); });
+        Int("BackGround.Top", [](TGrid& G) { return G.BackGround()->Top(); }, [](TGrid& G, int V) { G.BackGround()->SetTop(V); },
+            -1000000, 1000000);
         Int("BackGround.Left", [](TGrid& G) { return G.BackGround()->Left(); },
-            [](TGrid& G, int V) { G.BackGround()->SetLeft(V); });
+            [](TGrid& G, int V) { G.BackGround()->SetLeft(V); }, -1000000, 1000000);
         Enum("BackGround.Display", {"bdTile", "bdFixed", "bdGradientHorz", "bdGradientVert"},
              [](TGrid& G) { return int(G.BackGround()->Display()); },
              [](TGrid& G, int V) { G.BackGround()->SetDisplay(static_cast<TBackGroundDisplay>(V)); });
@@ -246,7 +251,11 @@ TVisualValue ConvertVisual(const TVisualKey& K, const std::string& Value) {
         break;
     }
     case vkBool: V.Number = UpperCase(Value) == "TRUE" ? 1 : 0; break;
-    case vkInt: V.Number = VisualNumber(K, Value); break;
+    case vkInt:
+        V.Number = VisualNumber(K, Value);
+        if (*V.Number < K.Min || *V.Number > K.Max)
+            throw EConvertError(K.Key + ": " + Value + " is outside " + IntToStr(K.Min) + ".." + IntToStr(K.Max));
+        break;
     case vkStyle: {
         int Bits = 0;
         for (int i = 0; i < 4; ++i)

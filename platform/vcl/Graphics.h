@@ -107,6 +107,10 @@ int MulDiv(int Number, int Numerator, int Denominator);
 
 // ---- Fonts, pens, brushes ----------------------------------------------------------
 
+// The largest font size, in points either way, that a file may set: its
+// height in pixels stays an int whatever the resolution.
+constexpr int MaxFontSize = 16384;
+
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = Set<TFontStyle, fsBold, fsStrikeOut>;
 enum TFontPitch { fpDefault, fpVariable, fpFixed };

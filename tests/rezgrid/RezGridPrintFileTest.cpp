@@ -199,6 +199,9 @@ TEST(RezGridPrintFile, SingleLines) {
         {"FontName=", "Font", "IPAGothic/10/2/0"},
         {"FontColor=-2147483640", "Font", "Arial/10/2/-2147483640"},
         {"FontSize=12", "Font", "Arial/12/2/0"},
+        // A size whose height cannot be an int is held at the largest.
+        {"FontSize=-1610612736", "Font", "Arial/-16384/2/0"},
+        {"FontSize=2147483647", "Font", "Arial/16384/2/0"},
     };
     peer::TempDir Dir;
     for (const Case& c : cases) {

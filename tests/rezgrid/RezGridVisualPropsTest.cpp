@@ -248,6 +248,11 @@ TEST(RezGridVisualProps, BadFilesChangeNothing) {
         {"bytes no code page holds", "HintColor=clRed\r\nFont.Name=\x81\x20\r\n" + Good, "line 2"},
         {"a 1 MB line", "Unknown=" + std::string(1 << 20, 'x') + "\r\nGrouping.HeaderLineWidth=\r\n" + Good,
          "Grouping.HeaderLineWidth"},
+        // Sizes no font or box can have: their pixels would not fit an int.
+        {"a font size past the int", "Font.Size=-1610612736\r\n" + Good, "Font.Size: -1610612736 is outside"},
+        {"a huge check box", "ControlLook.CheckSize=2147483647\r\n" + Good, "ControlLook.CheckSize: 2147483647"},
+        {"a line wider than any screen", "Grouping.SummaryLineWidth=-2147483648\r\n" + Good,
+         "Grouping.SummaryLineWidth: -2147483648"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
