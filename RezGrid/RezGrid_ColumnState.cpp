@@ -106,7 +106,7 @@ void TRezUzevirOraz::StringToColumnStates(const std::string& States) {
     // Everything is read and checked before the first change, in the order
     // the parts are applied, so that the first fault found is the one raised.
     const int Count = StrToInt(ColStatePart(States, 0));
-    if (Count > MaxGridCols) throw EInvalidGridOperation("Grid index out of range");
+    if (Count < 0 || Count > MaxGridCols) throw EInvalidGridOperation("Grid index out of range");
     const int Cols = std::max(Count, 1);   // what the column count becomes
 
     const std::string OrderPart = ColStatePart(States, 2);

@@ -194,6 +194,7 @@ TEST(RezGridColumnState, BadLineChangesNothing) {
         {"3#64,80,40#0,1,3#1,1,1", "EInvalidGridOperation"},
         {"3#64,80,40#0,-2,1#1,1,1", "EInvalidGridOperation"},
         {"70000#1#0#1", "EInvalidGridOperation"},
+        {"-2#1#0#1", "EInvalidGridOperation"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
