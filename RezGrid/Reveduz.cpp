@@ -415,17 +415,33 @@ void FixDecimalSeparator(std::string& S)
 
 void MakeFragment(std::string& S)
 {
-    static const char Prologue[] =
+    static const std::string_view Prologue =
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"
         "<html><head><META http-equiv=Content-Type content=\"text/html; charset=utf-8\"></head>"
         "<body><!--StartFragment-->";
-    static const char Epilogue[] = "<!--EndFragment--></body></html>";
-    const long long len = static_cast<long long>(S.size());
+    static const std::string_view Epilogue = "<!--EndFragment--></body></html>";
+    static const std::string_view Names[] = {"StartHTML:", "EndHTML:", "StartFragment:", "EndFragment:"};
+    // Eight digits an offset, more when the block's end needs them: the header's
+    // length depends on the digits and every offset on the header's length.
+    const long long Len = static_cast<long long>(S.size());
+    int Digits = 8;
+    long long Header = 0;
+    for (;; ++Digits) {
+        Header = static_cast<long long>(std::string_view("Version:1.0\r\n").size());
+        for (const std::string_view Name : Names) Header += static_cast<long long>(Name.size()) + Digits + 2;
+        if (std::to_string(Header + static_cast<long long>(Prologue.size() + Epilogue.size()) + Len).size() <=
+            static_cast<std::size_t>(Digits))
+            break;
+    }
+    const long long Fragment = Header + static_cast<long long>(Prologue.size());
+    const long long Offsets[] = {Header, Fragment + Len + static_cast<long long>(Epilogue.size()), Fragment,
+                                 Fragment + Len};
     std::string out = "Version:1.0\r\n";
-    out += Format("%s%.8d", {"StartHTML:", 97}) + "\r\n";
-    out += Format("%s%.8d", {"EndHTML:", len + 269 + 32}) + "\r\n";
-    out += Format("%s%.8d", {"StartFragment:", 269}) + "\r\n";
-    out += Format("%s%.8d", {"EndFragment:", len + 269}) + "\r\n";
+    for (int i = 0; i < 4; ++i) {
+        const std::string Number = std::to_string(Offsets[i]);
+        out.append(Names[i]).append(static_cast<std::size_t>(Digits) - Number.size(), '0').append(Number) += "\r\n";
+    }
+    out.reserve(static_cast<std::size_t>(Offsets[1]));
     out += Prologue;
     out += S;
     out += Epilogue;

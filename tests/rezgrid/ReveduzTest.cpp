@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Classes.h"
+#include "Clipbrd.h"
 #include "Forms.h"
 
 namespace reveduz_test {
@@ -614,6 +615,25 @@ TEST(ReveduzClipboard, MakeFragmentOffsets)
     EXPECT_EQ(s.compare(269, html.size(), html), 0);
     EXPECT_EQ(s.compare(269 + len, 17, "<!--EndFragment--"), 0);
     EXPECT_EQ(static_cast<int>(s.size()), len + 301);
+}
+
+// From a block of 100,000,000 bytes on, an offset takes nine digits, and the
+// header grows with them.
+TEST(ReveduzClipboard, MakeFragmentOffsetsPastEightDigits)
+{
+    for (const std::size_t len : {std::size_t(99999699) - 1, std::size_t(99999699)}) {
+        std::string s(len, 'x');
+        MakeFragment(s);
+        const std::size_t header = len == 99999699 ? 101 : 97;
+        SCOPED_TRACE(len);
+        EXPECT_EQ(s.size(), len + header + 204);
+        EXPECT_EQ(s.compare(header, 9, "<!DOCTYPE"), 0);
+        EXPECT_EQ(s.compare(header + 172 + len, 17, "<!--EndFragment--"), 0);
+        std::string html;
+        ASSERT_TRUE(ClipboardHtml(s, html));
+        EXPECT_EQ(html.size(), len + 204);
+        EXPECT_EQ(html.compare(html.size() - 7, 7, "</html>"), 0);
+    }
 }
 
 TEST(ReveduzPlatform, LayeredWindowsTakeAnOpacityAndHaveNoUpdate)
