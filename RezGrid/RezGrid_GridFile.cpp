@@ -164,8 +164,11 @@ void TRezUzevirOraz::LoadFromFile(const std::string& FileName) {
             const long long NewRows = static_cast<long long>(SavedRows) + OffsetRow;
             if (!Valid || NewCols <= 0 || NewRows <= 0 || NewCols > MaxGridCols || NewRows > MaxGridRows)
                 throw EZozUruvIrado(CorruptFile + FileName);
-            SetColCount(static_cast<int>(NewCols));
-            SetRowCount(static_cast<int>(NewRows));
+            // A file saved without fixed cells and without body rows or columns
+            // gets one of each, or the table would lose its own fixed rows and
+            // columns, and the next save their cells.
+            SetColCount(static_cast<int>(SavedCols == 0 ? NewCols + 1 : NewCols));
+            SetRowCount(static_cast<int>(SavedRows == 0 ? NewRows + 1 : NewRows));
         }
     }
     if (ColCount() <= 0 || RowCount() <= 0) throw EZozUruvIrado(CorruptFile + FileName);

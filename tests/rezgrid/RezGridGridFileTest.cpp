@@ -185,6 +185,32 @@ TEST_F(GridFile, CorruptCountsAreRefusedBeforeAnythingChanges) {
     EXPECT_THROW(F->LoadFromFile(Dir.File("none.txt")), EFOpenError);
 }
 
+// A file of no body rows (all the saved table's rows were fixed) keeps the
+// reader's fixed rows and columns: they and their cells survive the load and the next save.
+TEST_F(GridFile, AFileWithoutBodyRowsKeepsTheFixedRows) {
+    for (const char* Header : {"2,0", "0,1"}) {
+        SCOPED_TRACE(Header);
+        TempFolder::Write(Name, std::string(Header) + "\r\n");
+        auto G = NewPlainTable(3, 3, 1, 1);
+        G->SetSaveFixedCells(false);
+        G->SetCells(1, 0, "head");
+        G->SetCells(0, 1, "side");
+        G->LoadFromFile(Name);
+        EXPECT_EQ(G->FixedRows(), 1);
+        EXPECT_EQ(G->FixedCols(), 1);
+        EXPECT_GE(G->RowCount(), 2);
+        EXPECT_GE(G->ColCount(), 2);
+        EXPECT_EQ(G->Cells(1, 0), "head");
+        EXPECT_EQ(G->Cells(0, 1), "side");
+        G->SetSaveFixedCells(true);
+        G->SaveToFile(Name);
+        auto H = NewPlainTable(1, 1);
+        H->LoadFromFile(Name);
+        EXPECT_EQ(H->Cells(1, 0), "head");
+        EXPECT_EQ(H->Cells(0, 1), "side");
+    }
+}
+
 TEST_F(GridFile, NotificationsAndProgressFromZeroToHundred) {
     TNotedTable G;
     G.SetColCount(2);
