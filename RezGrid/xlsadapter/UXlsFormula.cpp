@@ -153,10 +153,17 @@ void TFormulaRecord::SaveToStream(TStream& Stream, bool ClearCache)
     TRecordOf::SaveToStream(Stream, ClearCache);
     if (FArrayRecord) FArrayRecord->SaveToStream(Stream, ClearCache);
     if (FTableRecord) FTableRecord->SaveToStream(Stream, ClearCache);
-    if (HasTextResult()) {
-        TBaseRecord text(xlr::STRING, StringRecordData());
-        text.SaveToStream(Stream, false);
-    }
+    if (HasTextResult()) WriteStringRecord(&Stream);
+}
+
+Integer TFormulaRecord::WriteStringRecord(TStream* Stream, Integer* Records) const
+{
+    // A long text runs on in CONTINUE records, as a shared string does.
+    TContinuedRecordWriter w(Stream, xlr::STRING);
+    w.PutString(StringRecordData());
+    w.Finish();
+    if (Records) *Records = w.Records();
+    return w.Written();
 }
 
 Integer TFormulaRecord::TotalSize() const
@@ -164,7 +171,7 @@ Integer TFormulaRecord::TotalSize() const
     Integer size = TRecordOf::TotalSize();
     if (FArrayRecord) size += FArrayRecord->TotalSize();
     if (FTableRecord) size += FTableRecord->TotalSize();
-    if (HasTextResult()) size += 4 + static_cast<Integer>(StringRecordData().size());
+    if (HasTextResult()) size += WriteStringRecord(nullptr);
     return size;
 }
 
@@ -173,7 +180,10 @@ Integer TFormulaRecord::TotalSizeNoHeaders() const
     Integer size = TRecordOf::TotalSizeNoHeaders();
     if (FArrayRecord) size += FArrayRecord->TotalSizeNoHeaders();
     if (FTableRecord) size += FTableRecord->TotalSizeNoHeaders();
-    if (HasTextResult()) size += static_cast<Integer>(StringRecordData().size());
+    if (HasTextResult()) {
+        Integer records = 0;
+        size += WriteStringRecord(nullptr, &records) - 4 * records;
+    }
     return size;
 }
 

@@ -69,7 +69,8 @@ public:
     void ArrangeCopyRowsAndCols(Integer RowOffset, Integer ColOffset) override;
 
     // ClearCache clears the cached result first. A text result is followed by
-    // its STRING record so the saved file keeps the text.
+    // its STRING record (and CONTINUE records for a long text) so the saved
+    // file keeps the text.
     void SaveToStream(TStream& Stream, bool ClearCache) override;
     Integer TotalSize() const override;
     Integer TotalSizeNoHeaders() const override;
@@ -80,6 +81,9 @@ private:
                       Integer ColOffset, const TSheetInfo& SheetInfo, bool CheckOnly);
     bool HasTextResult() const;
     std::vector<Byte> StringRecordData() const;
+    // The STRING record and its CONTINUE records; only counted without a
+    // stream. The bytes written, headers included, and the records.
+    Integer WriteStringRecord(TStream* Stream, Integer* Records = nullptr) const;
 
     Variant FFormulaValue;
     std::unique_ptr<TTableRecord> FTableRecord;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr Integer RecordBufferSize = 4 + MaxRecordDataSize;  // header + data
 constexpr Word SSTId = 0x00FC;
 constexpr Word ExtSSTId = 0x00FF;
 
@@ -62,73 +61,6 @@ struct TStringView {
         return CharSize() == 2 ? static_cast<char16_t>(ReadWord(Chars + 2 * i)) : Chars[i];
     }
 };
-
-// Writes records through a fixed buffer, as the SST needs: strings are cut at
-// record boundaries with their own rules.
-class TSSTWriter {
-public:
-    explicit TSSTWriter(TStream* Stream) : FStream(Stream), FRecordStart(Stream ? Stream->Position() : 0)
-    {
-        PutWord(FBuf, SSTId);
-    }
-
-    Integer Room() const { return RecordBufferSize - FPos; }
-    Integer Pos() const { return FPos; }
-    Int64 StreamPos() const { return FRecordStart + FPos; }
-    Integer Written() const { return FWritten; }
-    Byte* At(Integer Pos) { return FBuf + Pos; }
-    void SetPos(Integer Pos) { FPos = Pos; }
-
-    void Put(const Byte* Bytes, Integer Count)
-    {
-        std::memcpy(FBuf + FPos, Bytes, Count);
-        FPos += Count;
-    }
-    void PutByte(Byte B) { FBuf[FPos++] = B; }
-
-    // Ends the current record and starts a CONTINUE record.
-    void CloseRecord()
-    {
-        Flush();
-        PutWord(FBuf, 0x003C);
-        FBuf[4] = 0;
-        FBuf[5] = 0;
-        FPos = 4;
-    }
-
-    void Finish() { Flush(); }
-
-private:
-    void Flush()
-    {
-        PutWord(FBuf + 2, static_cast<Word>(FPos - 4));
-        if (FStream && FStream->Write(FBuf, FPos) != FPos) throw EExcelException(ErrCantWrite);
-        FRecordStart += FPos;
-        FWritten += FPos;
-    }
-
-    TStream* FStream;
-    Int64 FRecordStart;
-    Byte FBuf[RecordBufferSize] = {};
-    Integer FPos = 4;
-    Integer FWritten = 0;
-};
-
-// Copies runs or far-east bytes in pieces that are whole multiples of 4.
-void WriteBlocks(TSSTWriter& W, const Byte* Bytes, Integer Count)
-{
-    while (Count > 0) {
-        Integer piece = std::min(Count, W.Room() / 4 * 4);
-        if (piece == 0) {
-            W.CloseRecord();
-            continue;
-        }
-        W.Put(Bytes, piece);
-        Bytes += piece;
-        Count -= piece;
-        if (Count > 0) W.CloseRecord();
-    }
-}
 
 }  // namespace
 
@@ -351,7 +283,7 @@ Integer TSST::Write(TStream* Stream)
     // Strings added since the last sort go to their place in the table's
     // order; sizing sorts too, so the size always matches what is written.
     if (!FSorted) Sort();
-    TSSTWriter w(Stream);
+    TContinuedRecordWriter w(Stream, SSTId);
     std::uint32_t totalRefs = 0;
     for (size_t i = 0; i < FList.size(); i++) {
         const std::uint32_t refs = Refs(FList[i]);
@@ -364,54 +296,13 @@ Integer TSST::Write(TStream* Stream)
     w.SetPos(12);
 
     for (Integer offset : FList) {
-        const Byte* e = GetEntry(offset);
-        const TStringView v(e + EntryString);
+        // A string's header never splits.
         if (w.Room() < 32) w.CloseRecord();
         if (Stream) {
             PutLong(Entry(offset) + EntryStreamPos, static_cast<std::uint32_t>(w.StreamPos()));
             PutWord(Entry(offset) + EntryRecordPos, static_cast<Word>(w.Pos()));
-            e = GetEntry(offset);
         }
-        const Byte* s = e + EntryString;
-        w.Put(s, 2);
-        Integer optPos = w.Pos();
-        w.PutByte(v.Options);
-        if (v.Options & 8) w.Put(s + 3, 2);
-        if (v.Options & 4) w.Put(s + 3 + ((v.Options & 8) ? 2 : 0), 4);
-
-        Integer done = 0;
-        while (done < v.Count) {
-            const Integer left = v.Count - done;
-            const Integer fit8 = std::min(left, w.Room());
-            const Integer fit16 = std::min(left, w.Room() / 2);
-            Integer k = fit8;
-            if (v.CharSize() == 2)
-                for (Integer i = 0; i < fit8; i++)
-                    if (v.Char(done + i) > 0xFF) {
-                        k = i;
-                        break;
-                    }
-            if (k < fit16) {
-                *w.At(optPos) |= 1;
-                for (Integer i = 0; i < fit16; i++) {
-                    const char16_t c = v.Char(done + i);
-                    w.PutByte(static_cast<Byte>(c));
-                    w.PutByte(static_cast<Byte>(c >> 8));
-                }
-                done += fit16;
-            } else {
-                *w.At(optPos) &= ~1;
-                for (Integer i = 0; i < k; i++) w.PutByte(static_cast<Byte>(v.Char(done + i)));
-                done += k;
-            }
-            if (done < v.Count) {
-                w.CloseRecord();
-                optPos = w.Pos();
-                w.SetPos(optPos + 1);
-            }
-        }
-        WriteBlocks(w, v.Runs, v.RunCount * 4);
-        WriteBlocks(w, v.FarEast, static_cast<Integer>(v.FarEastSize));
+        w.PutString(std::span<const Byte>(GetEntry(offset) + EntryString, EntrySize(offset) - EntryString));
     }
     w.Finish();
     return w.Written();

@@ -1,6 +1,7 @@
 #include "Uxlsstrings.h"
 
 #include <algorithm>
+#include <cstring>
 
 TExcelString::TExcelString(Byte aStrLenLength, const TBaseRecord*& Record, Integer& Pos)
     : FStrLenLength(aStrLenLength)
@@ -136,4 +137,118 @@ Integer TExcelString::Compare(const TExcelString& Other) const
         FShortData.begin(), FShortData.end(), Other.FShortData.begin(), Other.FShortData.end(),
         [](char a, char b) { return static_cast<Byte>(a) <=> static_cast<Byte>(b); });
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+// ---- Records that run on in CONTINUE records ----------------------------------------------
+
+namespace {
+
+void PutRecordWord(Byte* p, Word v)
+{
+    p[0] = static_cast<Byte>(v);
+    p[1] = static_cast<Byte>(v >> 8);
+}
+
+}  // namespace
+
+TContinuedRecordWriter::TContinuedRecordWriter(TStream* Stream, Word FirstId)
+    : FStream(Stream), FRecordStart(Stream ? Stream->Position() : 0)
+{
+    PutRecordWord(FBuf, FirstId);
+}
+
+void TContinuedRecordWriter::Put(const Byte* Bytes, Integer Count)
+{
+    std::memcpy(FBuf + FPos, Bytes, Count);
+    FPos += Count;
+}
+
+void TContinuedRecordWriter::CloseRecord()
+{
+    Flush();
+    PutRecordWord(FBuf, xlr::CONTINUE);
+    FBuf[4] = 0;
+    FBuf[5] = 0;
+    FPos = 4;
+}
+
+void TContinuedRecordWriter::Flush()
+{
+    PutRecordWord(FBuf + 2, static_cast<Word>(FPos - 4));
+    if (FStream && FStream->Write(FBuf, FPos) != FPos) throw EExcelException(ErrCantWrite);
+    FRecordStart += FPos;
+    FWritten += FPos;
+    FRecords++;
+}
+
+void TContinuedRecordWriter::PutBlocks(const Byte* Bytes, Integer Count)
+{
+    while (Count > 0) {
+        const Integer piece = std::min(Count, Room() / 4 * 4);
+        if (piece == 0) {
+            CloseRecord();
+            continue;
+        }
+        Put(Bytes, piece);
+        Bytes += piece;
+        Count -= piece;
+        if (Count > 0) CloseRecord();
+    }
+}
+
+void TContinuedRecordWriter::PutString(std::span<const Byte> String)
+{
+    if (String.size() < 3) ThrowOutsideRecordData();
+    const Integer count = GetWord(String, 0);
+    const Byte options = String[2];
+    const bool wide = options & 1;
+    const Integer runs = (options & 8) ? GetWord(String, 3) : 0;
+    const Integer headerExtra = ((options & 8) ? 2 : 0) + ((options & 4) ? 4 : 0);
+    const Int64 farEast = (options & 4) ? GetLongWord(String, 3 + ((options & 8) ? 2 : 0)) : 0;
+    const Integer first = 3 + headerExtra;
+    const Int64 size = static_cast<Int64>(count) * (wide ? 2 : 1) + runs * 4 + farEast;
+    if (!FitsRecordData(String.size(), first, size)) ThrowOutsideRecordData();
+    const Byte* chars = String.data() + first;
+    auto charAt = [&](Integer i) -> char16_t {
+        return wide ? static_cast<char16_t>(chars[2 * i] | (chars[2 * i + 1] << 8)) : chars[i];
+    };
+
+    Put(String.data(), 2);
+    Integer optPos = FPos;
+    PutByte(options);
+    Put(String.data() + 3, headerExtra);
+    Integer done = 0;
+    while (done < count) {
+        const Integer left = count - done;
+        const Integer fit8 = std::min(left, Room());
+        const Integer fit16 = std::min(left, Room() / 2);
+        Integer k = fit8;
+        if (wide)
+            for (Integer i = 0; i < fit8; i++)
+                if (charAt(done + i) > 0xFF) {
+                    k = i;
+                    break;
+                }
+        if (k < fit16) {
+            FBuf[optPos] |= 1;
+            for (Integer i = 0; i < fit16; i++) {
+                const char16_t c = charAt(done + i);
+                PutByte(static_cast<Byte>(c));
+                PutByte(static_cast<Byte>(c >> 8));
+            }
+            done += fit16;
+        } else {
+            FBuf[optPos] &= ~1;
+            for (Integer i = 0; i < k; i++) PutByte(static_cast<Byte>(charAt(done + i)));
+            done += k;
+        }
+        if (done < count) {
+            CloseRecord();
+            optPos = FPos;
+            FPos++;
+        }
+    }
+    const Byte* tail = chars + count * (wide ? 2 : 1);
+    PutBlocks(tail, runs * 4);
+    PutBlocks(tail + runs * 4, static_cast<Integer>(farEast));
 }

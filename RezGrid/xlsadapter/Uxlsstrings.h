@@ -3,6 +3,7 @@
 // bits each), the rich-text runs and the far-east data.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,4 +49,45 @@ private:
     std::string FShortData;  // one byte per character
     std::vector<Byte> FRuns;  // 4 bytes per run
     std::vector<Byte> FFarEastData;
+};
+
+// Writes a record and the CONTINUE records it runs on into, each of at most
+// MaxRecordDataSize data bytes, through one buffer. Without a stream it only
+// counts the bytes it would write.
+class TContinuedRecordWriter {
+public:
+    TContinuedRecordWriter(TStream* Stream, Word FirstId);
+
+    // Bytes left in the current record, its header counted in Pos.
+    Integer Room() const { return BufferSize - FPos; }
+    Integer Pos() const { return FPos; }
+    Int64 StreamPos() const { return FRecordStart + FPos; }
+    Integer Written() const { return FWritten; }
+    Integer Records() const { return FRecords; }
+    Byte* At(Integer Pos) { return FBuf + Pos; }
+    void SetPos(Integer Pos) { FPos = Pos; }
+
+    void Put(const Byte* Bytes, Integer Count);
+    void PutByte(Byte B) { FBuf[FPos++] = B; }
+    // Ends the current record and starts a CONTINUE record.
+    void CloseRecord();
+    void Finish() { Flush(); }
+
+    // An on-disk string with a 2-byte count, cut between characters where a
+    // record ends: each later part starts with its own option byte, 8-bit when
+    // its characters allow it. Runs and far-east data follow in pieces of
+    // whole multiples of 4 bytes. The header must fit in the current record.
+    void PutString(std::span<const Byte> String);
+
+private:
+    static constexpr Integer BufferSize = 4 + MaxRecordDataSize;
+    void Flush();
+    void PutBlocks(const Byte* Bytes, Integer Count);
+
+    TStream* FStream;
+    Int64 FRecordStart;
+    Byte FBuf[BufferSize] = {};
+    Integer FPos = 4;
+    Integer FWritten = 0;
+    Integer FRecords = 0;
 };

@@ -6,6 +6,7 @@
 #include <bit>
 #include <filesystem>
 
+#include "../support/PeerTools.h"
 #include "FormulaSupport.h"
 #include "UXlsFormula.h"
 #include "UXlsWorkbookGlobals.h"
@@ -161,6 +162,137 @@ TEST(FormulaCell, ArrayAnchorsShowTheirArrayFormula)
     own[12] = 5;
     for (Byte b : Hex("01 00 00 00 00")) own.push_back(b);
     EXPECT_EQ(Raised([&] { cells.GetFormula(0, 0); }), "Error reading formula, Token Id: 0x 1 is not supported");
+}
+
+// Text results longer than one record holds: at the lengths where the text
+// stops fitting, one-byte and wide, and with the wide part before or after
+// the record's end. Each CONTINUE record starts with the option byte of its
+// part.
+struct TLongText {
+    const char* What;
+    std::string Formula;
+    WideString Text;
+    std::vector<Integer> Records;  // data sizes: STRING, then each CONTINUE
+};
+
+std::vector<TLongText> LongTexts()
+{
+    const WideString a(1, u'a'), wa(1, u'あ');
+    auto rep = [](const WideString& S, Integer N) {
+        WideString r;
+        for (Integer i = 0; i < N; i++) r += S;
+        return r;
+    };
+    return {
+        {"one-byte, fills the record", "=REPT(\"a\",8221)", rep(a, 8221), {8224}},
+        {"one-byte, one more", "=REPT(\"a\",8222)", rep(a, 8222), {8224, 2}},
+        {"one-byte, 8300", "=REPT(\"a\",8300)", rep(a, 8300), {8224, 80}},
+        {"one-byte, fills a CONTINUE too", "=REPT(\"a\",16444)", rep(a, 16444), {8224, 8224}},
+        {"one-byte, the longest", "=REPT(\"a\",32767)", rep(a, 32767), {8224, 8224, 8224, 8101}},
+        {"wide, fills the record", "=REPT(\"あ\",4110)", rep(wa, 4110), {8223}},
+        {"wide, one more", "=REPT(\"あ\",4111)", rep(wa, 4111), {8223, 3}},
+        {"wide, 4200", "=REPT(\"あ\",4200)", rep(wa, 4200), {8223, 181}},
+        // The one-byte part goes 8-bit, the wide character on in its own part.
+        {"one-byte then wide", "=REPT(\"a\",8221)&\"あ\"", rep(a, 8221) + wa, {8224, 3}},
+        // The part after the cut holds only one-byte characters: written 8-bit.
+        {"wide then one-byte", "=\"あ\"&REPT(\"a\",8300)", wa + rep(a, 8300), {8223, 1 + 8300 - 4109}},
+    };
+}
+
+TEST(FormulaCell, LongTextResultsRunOnIntoContinueRecords)
+{
+    for (const TLongText& t : LongTexts()) {
+        SCOPED_TRACE(t.What);
+        const std::string text = Utf16ToUtf8(t.Text);
+        TFormulaRecord f(xlr::FORMULA, 0, 0, 15, 22, Variant(text));
+        TMemoryStream s;
+        f.SaveToStream(s, false);
+        ASSERT_EQ(s.Size(), f.TotalSize());
+        Bytes b(static_cast<size_t>(s.Size()));
+        s.SetPosition(0);
+        s.ReadBuffer(b.data(), s.Size());
+
+        // FORMULA, then STRING and its CONTINUE records.
+        size_t pos = 4 + GetWord(b, 2);
+        std::vector<Integer> sizes;
+        Integer dataBytes = 0;
+        while (pos < b.size()) {
+            EXPECT_EQ(GetWord(b, pos), sizes.empty() ? xlr::STRING : xlr::CONTINUE);
+            sizes.push_back(GetWord(b, pos + 2));
+            dataBytes += sizes.back();
+            pos += 4 + sizes.back();
+        }
+        EXPECT_EQ(sizes, t.Records);
+        EXPECT_EQ(f.TotalSizeNoHeaders(), 22 + dataBytes);
+
+        // Read back as the loader reads it.
+        pos = 4 + GetWord(b, 2);
+        auto read = [&](size_t At) { return Bytes(b.begin() + At + 4, b.begin() + At + 4 + GetWord(b, At + 2)); };
+        TStringRecord string(xlr::STRING, read(pos));
+        TBaseRecord* tail = &string;
+        for (pos += 4 + GetWord(b, pos + 2); pos < b.size(); pos += 4 + GetWord(b, pos + 2)) {
+            auto c = std::make_unique<TContinueRecord>(xlr::CONTINUE, read(pos));
+            TBaseRecord* next = c.get();
+            tail->AddContinue(std::move(c));
+            tail = next;
+        }
+        EXPECT_TRUE(string.Value() == t.Text);
+    }
+}
+
+// The same texts computed, saved and opened again by this engine and by xlrd.
+TEST(FormulaCell, LongTextResultsReadBackHereAndInXlrd)
+{
+    peer::TempDir dir;
+    const std::vector<TLongText> texts = LongTexts();
+    TFormulaBook book;
+    for (size_t i = 0; i < texts.size(); i++) book.File->SetCellFormula(static_cast<Integer>(i) + 1, 1, texts[i].Formula);
+    const std::string path = dir.File("long.xls");
+    book.File->Save(true, path, nullptr, nullptr, nullptr);
+
+    TXLSFile again(nullptr);
+    again.Connect();
+    ASSERT_NO_THROW(again.OpenFile(path));
+    for (size_t i = 0; i < texts.size(); i++) {
+        SCOPED_TRACE(texts[i].What);
+        EXPECT_EQ(VarToStr(again.GetCellValue(static_cast<Integer>(i) + 1, 1)), Utf16ToUtf8(texts[i].Text));
+        EXPECT_EQ(again.GetCellFormula(static_cast<Integer>(i) + 1, 1), texts[i].Formula);
+    }
+
+    int code = 0;
+    const std::vector<std::string> lines = peer::PythonLines(
+        std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/formula_peer.py", "xlrd " + peer::Quote(path), code);
+    ASSERT_EQ(code, 0) << (lines.empty() ? "" : lines.back());
+    ASSERT_EQ(lines.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); i++) {
+        SCOPED_TRACE(texts[i].What);
+        EXPECT_EQ(lines[i], std::to_string(i + 1) + "|1|" + Utf16ToUtf8(texts[i].Text));
+    }
+}
+
+// LibreOffice opens the saved book and shows every long text.
+TEST(FormulaLongTextPeer, LibreOfficeShowsLongTextResults)
+{
+    if (!peer::HasLibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    peer::TempDir dir;
+    const std::vector<TLongText> texts = LongTexts();
+    TFormulaBook book;
+    for (size_t i = 0; i < texts.size(); i++) book.File->SetCellFormula(static_cast<Integer>(i) + 1, 1, texts[i].Formula);
+    const std::string path = dir.File("long.xls");
+    book.File->Save(true, path, nullptr, nullptr, nullptr);
+
+    int code = 0;
+    const std::string log = peer::Convert(path, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                                          dir.Path(), code);
+    ASSERT_EQ(code, 0) << log;
+    std::ifstream in(dir.File("long-Sheet1.csv"), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); i++) {
+        SCOPED_TRACE(texts[i].What);
+        EXPECT_TRUE(lines[i] == Utf16ToUtf8(texts[i].Text)) << lines[i].size() << " bytes";
+    }
 }
 
 TEST(ExternSheet, LongListsRunOnIntoContinueRecords)
