@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Dialogs.h"
+#include "Forms.h"
 #include "ShellAPI.h"
 #include "XlsAutomation.h"
 #include "XlsAutomation_Internal.h"
@@ -75,18 +76,29 @@ protected:
         std::shared_ptr<TBook> book = FApp->ActiveBook();
         if (!book) Refuse("There is no workbook to save");
         TSaveDialog dialog(nullptr);
+        dialog.SetTitle("名前を付けて保存");
         dialog.SetFilter("Excel 97-2003 ブック (*.xls)|*.xls");
         dialog.SetDefaultExt("xls");
-        dialog.SetFileName(book->Name);
         dialog.SetOptions(TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofPathMustExist});
-        if (!book->FullName.empty()) dialog.SetInitialDir(std::filesystem::path(book->FullName).parent_path().string());
+        // The documents folder, under the name of the copy shown there: saving
+        // without a change only replaces that copy, never an earlier workbook.
+        if (book->ShownFile.empty()) {
+            dialog.SetInitialDir(XlsAutomationDocumentsFolder());
+            dialog.SetFileName(book->Name);
+        } else {
+            dialog.SetInitialDir(std::filesystem::path(book->ShownFile).parent_path().string());
+            dialog.SetFileName(ExtractFileName(book->ShownFile));
+        }
         if (!dialog.Execute() || dialog.FileName().empty()) return false;
         const std::string chosen = dialog.FileName();
         book->SaveAs(chosen);
         // The desktop program showed the copy made when the window appeared;
         // it now shows the file the user saved, so later edits go there.
-        if (FApp->Visible && !DesktopLauncher().OpenDocument(chosen))
-            Refuse("No program opens \"" + chosen + "\"");
+        // Without a program the user has just chosen where the file lies.
+        if (FApp->Visible && book->FullName != book->ShownFile) {
+            book->ShownFile = book->FullName;
+            DesktopLauncher().OpenDocument(book->FullName);
+        }
         return true;
     }
 
@@ -192,12 +204,21 @@ void TApp::ShowBooks()
 {
     const std::string folder = XlsAutomationDocumentsFolder();
     if (!ForceDirectories(folder)) Refuse("Cannot create the folder \"" + folder + "\"");
+    std::vector<std::string> unshown;
     for (const auto& b : Books) {
         std::string base = ChangeFileExt(b->Name, "");
         if (base.empty()) base = "Book";
         const std::string path = FreshName(folder, base, ".xls");
         b->WriteTo(path);
-        if (!DesktopLauncher().OpenDocument(path)) Refuse("No program opens \"" + path + "\"");
+        b->ShownFile = path;
+        if (!DesktopLauncher().OpenDocument(path)) unshown.push_back(path);
+    }
+    // The workbook is complete on disk; without a program to show it the
+    // file itself is what the user gets.
+    if (!unshown.empty()) {
+        std::string text = "ブックを表示するプログラムが見つかりません。\nブックは次のファイルに保存しました。\n";
+        for (const std::string& path : unshown) text += "\n" + path;
+        Application->MessageBox(text, "確認", MB_OK | MB_ICONINFORMATION);
     }
 }
 

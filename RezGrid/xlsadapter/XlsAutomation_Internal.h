@@ -42,7 +42,8 @@ public:
     void Forget(const TBook* Book);
     void Quit();
     // Saves every open workbook to a new file in the documents folder and
-    // hands it to the desktop launcher.
+    // hands it to the desktop launcher; files no program took are named to
+    // the user in a message.
     void ShowBooks();
 
 protected:
@@ -58,6 +59,9 @@ public:
     std::string FullName;  // empty for a workbook never saved
     std::string Name;
     bool ReadOnly = false;
+    // The copy last written into the documents folder for the desktop; empty
+    // before the workbook was shown.
+    std::string ShownFile;
 
     // The engine file; raises once the workbook is closed or the server quit.
     TXLSFile& File() const;

@@ -7,6 +7,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QUrl>
@@ -332,9 +333,40 @@ void TQtClipboardStore::Set(Word Format, std::vector<Byte> Data)
 
 // ---- Launcher -------------------------------------------------------------------------------------------
 
+namespace {
+
+// The first line xdg-mime prints for Args; empty when it is missing, fails
+// or prints nothing.
+QString XdgMime(const QStringList& Args)
+{
+    QProcess query;
+    query.setProgram("xdg-mime");
+    query.setArguments(Args);
+    query.setStandardInputFile(QProcess::nullDevice());
+    query.setStandardErrorFile(QProcess::nullDevice());
+    query.start();
+    if (!query.waitForFinished(10000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return {};
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+}
+
+}  // namespace
+
 bool TQtLauncher::OpenDocument(const std::string& FileName)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QtText(FileName)));
+    // xdg-open tells of a type without a program only by its exit code, and
+    // only after the program it started has ended (or it falls back on a web
+    // browser): ask first which program the desktop has for the document.
+    const QString file = QFileInfo(QtText(FileName)).absoluteFilePath();
+    const QString type = XdgMime({"query", "filetype", file}).section(';', 0, 0).trimmed();
+    if (type.isEmpty() || XdgMime({"query", "default", type}).isEmpty())
+        return false;
+    return QProcess::startDetached("xdg-open", {file});
 }
 
 bool TQtLauncher::OpenURL(const std::string& URL)

@@ -71,6 +71,8 @@ private:
 QString ClipboardMimeType(Word Format);
 QStringList ClipboardMimeTypes(Word Format);
 
+// Documents go to the program the desktop's MIME settings name for their
+// type (xdg-mime, xdg-open); without one, OpenDocument refuses.
 class TQtLauncher : public TDesktopLauncher {
 public:
     bool OpenDocument(const std::string& FileName) override;

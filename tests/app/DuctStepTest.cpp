@@ -13,6 +13,7 @@
 #include "RezGrid.h"
 #include "SysUtils.h"
 #include "Windows.h"
+#include "XLSAdapter.h"
 #include "ShellAPI.h"
 #include "StdCtrls.h"
 #include "Variants.h"
@@ -405,6 +406,34 @@ for s in b.sheets():
         EXPECT_EQ(code, 0) << log;
         EXPECT_EQ(converted.EntryCount(), 1) << log;
     }
+}
+
+// Without a program for workbooks the calculation sheets are still written
+// whole, and the designer is told where instead of reading a transfer error.
+TEST_F(DuctStep, WithoutAProgramForWorkbooksTheSheetsAreSavedAndNamed)
+{
+    TempFolder docs;
+    SetXlsAutomationDocumentsFolder(docs.Path());
+    TRecordingLauncher launcher;
+    launcher.Succeed = false;
+    TDesktopLauncher* previous = SetDesktopLauncher(&launcher);
+    F.InitDuctStep(true);
+    Specify(1, "5", "3");
+    Tick(1, true);
+    F.Button5Click(nullptr);
+    Variant shownExcel = GetActiveOleObject("Excel.Application");
+    EXPECT_EQ(VarToStr(shownExcel.OlePropertyGet("Visible")), "True");
+    shownExcel.OleProcedure("Quit");
+    SetDesktopLauncher(previous);
+    SetXlsAutomationDocumentsFolder("");
+    ASSERT_EQ(launcher.Opened.size(), 1u);
+    const std::string shown = launcher.Opened[0];
+    EXPECT_EQ(Driver.Boxes.Texts(),
+              std::vector<std::string>{"ブックを表示するプログラムが見つかりません。\nブックは次のファイルに保存しました。\n\n" + shown});
+    TXLSFile check(nullptr);
+    check.Connect();
+    check.OpenFile(shown);
+    EXPECT_EQ(check.SheetCount(), 3);
 }
 
 // The same row as the edits of the test above, typed and chosen in the

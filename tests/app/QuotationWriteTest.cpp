@@ -2,6 +2,7 @@
 // read back, and the failure road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ComCtrls.h"
@@ -220,6 +221,71 @@ TEST_F(QuotationWrite, TheShownWorkbookReadsBackInTheEngineAndInXlrd)
     const std::string out = peer::Python(Folder.File("read.py"), peer::Quote(file), code);
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(out, "E17 排気ファンA\nAL17 16000\nAH20 ￥19,000\nAS10 19000\nM46 10\nM47 20\nM48 0.5\nI56 0\nAW39 wendolax1.30-\nhidden 1\n");
+}
+
+// Without a program for workbooks the written quotation is what the designer
+// gets: a notice names the file, the Save As dialog still follows when the
+// setting asks for it, and each quotation keeps a file of its own.
+TEST_F(QuotationWrite, WithoutAProgramForWorkbooksTheNoticeNamesTheFileAndSaveAsFollows)
+{
+    FillTotals(F.RezUzevirOraz27, {{"E1"}});
+    Launcher.Succeed = false;
+    F.FAutoPrintSaveFlag = true;
+    Dialogs.Script("");  // cancelled
+    F.WriteQuotation();
+    ASSERT_EQ(Launcher.Opened.size(), 1u);
+    const std::string first = Launcher.Opened[0];
+    EXPECT_EQ(first, Folder.File("docs/ウェンドラ見積シート.xls"));
+    ASSERT_EQ(Job.Boxes.Boxes.size(), 1u);
+    const auto& box = Job.Boxes.Boxes[0];
+    EXPECT_EQ(box.Text, "ブックを表示するプログラムが見つかりません。\nブックは次のファイルに保存しました。\n\n" + first);
+    EXPECT_EQ(box.Caption, "確認");
+    EXPECT_EQ(box.Style, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    // The instance is left to the user, not quit as after a failure.
+    EXPECT_EQ(Calls.back(), "get Dialogs");
+    ASSERT_EQ(Dialogs.Requests.size(), 1u);
+    EXPECT_EQ(Dialogs.Requests[0].Kind, fdSave);
+    EXPECT_EQ(Dialogs.Requests[0].InitialDir, Folder.File("docs"));
+    EXPECT_EQ(Dialogs.Requests[0].FileName, "ウェンドラ見積シート.xls");
+    const std::string written = TempFolder::Read(first);
+
+    int code = 0;
+    TempFolder::Write(Folder.File("read.py"),
+                      "import sys, xlrd\n"
+                      "s = xlrd.open_workbook(sys.argv[1]).sheet_by_name('見積シート')\n"
+                      "print(s.cell_value(2, 27), s.cell_value(16, 4))\n");
+    const std::string out = peer::Python(Folder.File("read.py"), peer::Quote(first), code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(out, "山田工務店 排気ファンA\n");
+
+    // The next quotation: a file of its own, saved where the dialog says;
+    // the cancelled one's copy stays as it was.
+    Job.Boxes.Forget();
+    const std::string chosen = Folder.File("docs/山田様邸.xls");
+    Dialogs.Script(chosen);
+    F.WriteQuotation();
+    ASSERT_EQ(Launcher.Opened.size(), 3u);
+    const std::string second = Launcher.Opened[1];
+    EXPECT_EQ(second, Folder.File("docs/ウェンドラ見積シート (2).xls"));
+    EXPECT_EQ(Launcher.Opened[2], chosen);
+    ASSERT_EQ(Job.Boxes.Boxes.size(), 1u);
+    EXPECT_NE(Job.Boxes.Boxes[0].Text.find("\n" + second), std::string::npos) << Job.Boxes.Boxes[0].Text;
+    ASSERT_EQ(Dialogs.Requests.size(), 2u);
+    EXPECT_EQ(Dialogs.Requests[1].FileName, "ウェンドラ見積シート (2).xls");
+    EXPECT_EQ(TempFolder::Read(first), written);
+    EXPECT_EQ(TempFolder::Read(chosen), TempFolder::Read(second));
+    std::vector<std::string> files = Documents();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"ウェンドラ見積シート (2).xls", "ウェンドラ見積シート.xls", "山田様邸.xls"}));
+
+    // Without the setting there is no dialog, only the notice.
+    Job.Boxes.Forget();
+    F.FAutoPrintSaveFlag = false;
+    F.WriteQuotation();
+    EXPECT_EQ(Dialogs.Requests.size(), 2u);
+    ASSERT_EQ(Job.Boxes.Boxes.size(), 1u);
+    EXPECT_NE(Job.Boxes.Boxes[0].Text.find("ウェンドラ見積シート (3).xls"), std::string::npos);
+    EXPECT_EQ(Calls.back(), "put Visible True");
 }
 
 }  // namespace

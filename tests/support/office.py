@@ -34,7 +34,7 @@ import sys
 import threading
 import time
 
-PACKAGES = "libreoffice-calc-nogui and python3-uno"
+PACKAGES = "libreoffice-calc (or libreoffice-calc-nogui) and python3-uno"
 START_TIMEOUT = 120
 # Well inside a test's own time limit, so that a hung office is restarted for
 # the next test instead of failing every test after it.

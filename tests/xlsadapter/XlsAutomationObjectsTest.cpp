@@ -8,6 +8,7 @@
 
 #include "ComObj.h"
 #include "Dialogs.h"
+#include "Forms.h"
 #include "ShellAPI.h"
 #include "XLSAdapter.h"
 #include "XlsAutomation.h"
@@ -256,6 +257,9 @@ TEST_F(XlsServer, VisibleHandsACopyToTheLauncherAndSaveAsDialogSaves)
     EXPECT_TRUE(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean());
     ASSERT_EQ(Dialogs.Requests.size(), 1u);
     EXPECT_EQ(Dialogs.Requests[0].Kind, fdSave);
+    // It starts where the shown copy lies, under the copy's name.
+    EXPECT_EQ(Dialogs.Requests[0].InitialDir, Dir.File("Documents/Wendolax"));
+    EXPECT_EQ(Dialogs.Requests[0].FileName, "Book1 (2).xls");
     EXPECT_TRUE(std::filesystem::exists(chosen));
     // The shown window now holds the saved file.
     ASSERT_EQ(Launcher.Opened.size(), 3u);
@@ -264,6 +268,61 @@ TEST_F(XlsServer, VisibleHandsACopyToTheLauncherAndSaveAsDialogSaves)
     EXPECT_EQ(Launcher.Opened.size(), 3u);
     EXPECT_TRUE(Refused([&] { App.OlePropertyGet("Dialogs", 1).OleFunction("Show"); }));
     EXPECT_EQ(VarToStr(book.OlePropertyGet("Name")), "見積結果.xls");
+}
+
+// No desktop program for workbooks: showing still writes every workbook
+// whole, names the files in one notice instead of failing, and the Save As
+// dialog saves (through a temporary file) or leaves the copy as it is.
+TEST_F(XlsServer, WorkbooksNoProgramShowsAreNamedInANoticeAndCanStillBeSaved)
+{
+    TScriptedMessageBoxes boxes;
+    TMessageBoxService* oldBoxes = SetMessageBoxService(&boxes);
+    Launcher.Succeed = false;
+    Variant first = NewBook();
+    first.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "一");
+    NewBook().OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "二");
+    App.OlePropertySet("Visible", true);
+    SetMessageBoxService(oldBoxes);
+    EXPECT_TRUE(App.OlePropertyGet("Visible").AsBoolean());
+    const std::string one = Dir.File("Documents/Wendolax/Book1.xls"), two = Dir.File("Documents/Wendolax/Book2.xls");
+    EXPECT_EQ(Launcher.Opened, (std::vector<std::string>{one, two}));
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Request.Text,
+              "ブックを表示するプログラムが見つかりません。\nブックは次のファイルに保存しました。\n\n" + one + "\n" + two);
+    EXPECT_EQ(boxes.Shown[0].Request.Caption, "確認");
+    for (const auto& [file, text] : {std::pair{one, "一"}, std::pair{two, "二"}}) {
+        TXLSFile check(nullptr);
+        check.Connect();
+        check.OpenFile(file);
+        EXPECT_EQ(VarToStr(check.GetCellValue(1, 1)), text) << file;
+    }
+
+    // Cancelled: nothing is written, the copy stays as it was.
+    auto read = [](const std::string& F) {
+        std::ifstream in(F, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = read(two);
+    Dialogs.Script("");
+    EXPECT_FALSE(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean());
+    EXPECT_EQ(read(two), before);
+    // Saved over an older file: replaced whole, nothing left beside it, and no
+    // error although no program shows the saved file either.
+    const std::string chosen = Dir.File("Documents/Wendolax/Book1.xls");
+    Dialogs.Script(chosen);
+    EXPECT_TRUE(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean());
+    ASSERT_EQ(Dialogs.Requests.size(), 2u);
+    EXPECT_EQ(Dialogs.Requests[1].FileName, "Book2.xls");
+    {
+        TXLSFile check(nullptr);
+        check.Connect();
+        check.OpenFile(chosen);
+        EXPECT_EQ(VarToStr(check.GetCellValue(1, 1)), "二");
+    }
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir.File("Documents/Wendolax"))) files++;
+    EXPECT_EQ(files, 2);
+    EXPECT_EQ(Launcher.Opened.back(), chosen);
 }
 
 TEST_F(XlsServer, FormulaCellsAreReadThroughTheEvaluatorHook)

@@ -1,0 +1,236 @@
+// The end of a job on a real X server under a window manager: "見積作成"
+// clicked as a person clicks it, with the desktop's own programs for
+// workbooks chosen through a private set of XDG folders. Without a program
+// the designer is told where the quotation was saved and the Save As dialog
+// follows; with one registered, that program is started with the file and
+// nothing else is shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "MainWindowOnScreen.h"
+#include "support/RealInput.h"
+
+namespace quotation_shown_under_xvfb_test {
+
+namespace fs = std::filesystem;
+
+// The variables through which the desktop finds programs for a type.
+const char* const XdgVariables[] = {"XDG_DATA_HOME",       "XDG_CONFIG_HOME",      "XDG_DATA_DIRS",
+                                    "XDG_CONFIG_DIRS",     "XDG_CURRENT_DESKTOP",  "XDG_SESSION_DESKTOP",
+                                    "DESKTOP_SESSION",     "KDE_FULL_SESSION",     "GNOME_DESKTOP_SESSION_ID",
+                                    "BROWSER"};
+// The desktop named by these would answer through its own tools.
+const char* const DesktopVariables[] = {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                                        "KDE_FULL_SESSION",    "GNOME_DESKTOP_SESSION_ID", "BROWSER"};
+
+// What the modal windows said while the quotation ran; each is answered as a
+// person answers it (a box with Enter, the Save As dialog with Escape) and
+// kept as a screen.
+struct TModalLog {
+    std::vector<std::string> Boxes;
+    int Dialogs = 0;
+    std::string DialogFolder, DialogName, DialogTitle;
+};
+
+class QuotationShownUnderXvfb : public main_window_on_screen::TMainWindowOnScreen {
+protected:
+    void SetUp() override
+    {
+        StartQtHost();
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs on an X server (ctest starts it under Xvfb)";
+        const std::string missing = realinput::Missing();
+        ASSERT_TRUE(missing.empty()) << "missing:" << missing;
+        if (!realinput::Have("xdg-mime") || !realinput::Have("xdg-open"))
+            GTEST_FAIL() << "xdg-mime and xdg-open are missing (package xdg-utils)";
+        realinput::Pump() = [] { QApplication::processEvents(); };
+        wm = std::make_unique<realinput::TWindowManager>();
+        ASSERT_TRUE(wm->Ready());
+        PrivateDesktop();
+        TMainWindowOnScreen::SetUp();
+        // The desktop's own message boxes, not the fixture's script.
+        SetMessageBoxService(previousBoxes);
+        SetXlsAutomationDocumentsFolder(dir.File("Documents/Wendolax"));
+        const std::string templates = std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル";
+        fs::copy(templates, dir.File("templates"), fs::copy_options::recursive);
+        f->FPrintFileDirectory = dir.File("templates");
+        At("局所換気部材");
+        f->InitLocalPartsStep(true);
+        main_window_on_screen::Settle();
+    }
+    void TearDown() override
+    {
+        TMainWindowOnScreen::TearDown();
+        SetXlsAutomationDocumentsFolder("");
+        for (const auto& [name, value] : savedEnv) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        wm.reset();
+        realinput::Pump() = nullptr;
+    }
+
+    // XDG folders of the test's own: the MIME database of the system, but no
+    // program for any type until the test registers one.
+    void PrivateDesktop()
+    {
+        for (const char* name : XdgVariables) {
+            const char* v = std::getenv(name);
+            savedEnv[name] = v ? std::optional<std::string>(v) : std::nullopt;
+        }
+        const std::string xdg = dir.File("xdg");
+        for (const char* sub : {"data/applications", "config", "system", "system-config"})
+            fs::create_directories(xdg + "/" + sub);
+        if (fs::exists("/usr/share/mime"))
+            fs::create_directory_symlink("/usr/share/mime", xdg + "/system/mime");
+        setenv("XDG_DATA_HOME", (xdg + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (xdg + "/config").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (xdg + "/system").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (xdg + "/system-config").c_str(), 1);
+        for (const char* name : DesktopVariables)
+            unsetenv(name);
+    }
+
+    // A stand-in for a spreadsheet program: it writes the arguments it was
+    // started with into Record and ends.
+    void RegisterViewer(const std::string& Record)
+    {
+        const std::string script = dir.File("xdg/viewer.sh");
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << peer::Quote(Record + ".part") << "\nmv "
+                              << peer::Quote(Record + ".part") << " " << peer::Quote(Record) << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+        std::ofstream(dir.File("xdg/data/applications/wendolax-standin.desktop"))
+            << "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" << script
+            << " %f\nMimeType=application/vnd.ms-excel;\n";
+        const realinput::TResult r =
+            realinput::Run({"xdg-mime", "default", "wendolax-standin.desktop", "application/vnd.ms-excel"});
+        ASSERT_EQ(r.Code, 0) << r.Output;
+    }
+
+    // Clicks "見積作成" and answers the modal windows that follow until the
+    // main window is the active one again.
+    TModalLog MakeQuotation(const std::string& ShotPrefix)
+    {
+        TModalLog log;
+        bool busy = false;
+        int shots = 0;
+        QTimer watch;
+        watch.setInterval(100);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (busy || !modal || !modal->isVisible() || !modal->isActiveWindow())
+                return;
+            busy = true;
+            realinput::Idle(300);   // drawn and settled before the screen is kept
+            const std::string shot =
+                std::string(WENDOLAX_APP_QT_OUTPUT) + "/" + ShotPrefix + "_" + std::to_string(++shots) + ".png";
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                log.Boxes.push_back(box->text().toStdString());
+                EXPECT_TRUE(realinput::Screenshot(shot)) << shot;
+                realinput::Key("Return");
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                ++log.Dialogs;
+                log.DialogFolder = dialog->directory().absolutePath().toStdString();
+                log.DialogTitle = dialog->windowTitle().toStdString();
+                if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                    log.DialogName = name->text().toStdString();
+                EXPECT_TRUE(realinput::Screenshot(shot)) << shot;
+                realinput::Key("Escape");
+            } else {
+                ADD_FAILURE() << "an unexpected window: " << modal->metaObject()->className();
+                modal->close();
+            }
+            realinput::WaitFor([&] { return QApplication::activeModalWidget() != modal; }, 5000);
+            busy = false;
+        });
+        watch.start();
+        fs::create_directories(WENDOLAX_APP_QT_OUTPUT);
+        QWidget* button = NativeWidgetOf(f->Button17);
+        EXPECT_NE(button, nullptr);
+        if (!button)
+            return log;
+        const QPoint at = button->mapToGlobal(button->rect().center());
+        EXPECT_TRUE(realinput::Click(at.x(), at.y()));
+        // The quotation is written, shown and answered; the window goes back
+        // to the customer step.
+        EXPECT_TRUE(realinput::WaitFor(
+            [&] { return f->PageControl1->ActivePage() == f->TabSheet1 && !QApplication::activeModalWidget(); },
+            40000));
+        realinput::Idle(500);
+        watch.stop();
+        return log;
+    }
+
+    std::vector<std::string> Documents()
+    {
+        std::vector<std::string> out;
+        if (fs::exists(dir.File("Documents/Wendolax")))
+            for (const auto& e : fs::directory_iterator(dir.File("Documents/Wendolax")))
+                out.push_back(e.path().string());
+        return out;
+    }
+
+    std::unique_ptr<realinput::TWindowManager> wm;
+    std::map<std::string, std::optional<std::string>> savedEnv;
+};
+
+TEST_F(QuotationShownUnderXvfb, WithoutAProgramTheNoticeNamesTheSavedFileAndSaveAsFollows)
+{
+    f->FAutoPrintSaveFlag = true;
+    const TModalLog log = MakeQuotation("quotation_no_program");
+    const std::vector<std::string> files = Documents();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string file = files[0];
+    EXPECT_EQ(fs::path(file).filename().string(), "ウェンドラ見積シート.xls");
+    ASSERT_EQ(log.Boxes.size(), 1u);
+    EXPECT_EQ(log.Boxes[0],
+              "ブックを表示するプログラムが見つかりません。\nブックは次のファイルに保存しました。\n\n" + file);
+    // The Save As dialog in Japanese, in the documents folder, with the file's name.
+    EXPECT_EQ(log.Dialogs, 1);
+    EXPECT_EQ(log.DialogFolder, dir.File("Documents/Wendolax"));
+    EXPECT_EQ(log.DialogName, "ウェンドラ見積シート.xls");
+    EXPECT_EQ(log.DialogTitle, "名前を付けて保存");
+    // Cancelled: the saved quotation is all there is, whole.
+    EXPECT_EQ(Documents().size(), 1u);
+    int code = 0;
+    const std::string script = dir.File("read.py");
+    std::ofstream(script) << "import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1])\n"
+                             "print(' '.join(s.name for s in b.sheets()))\n";
+    const std::string out = peer::Python(script, peer::Quote(file), code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("見積シート"), std::string::npos) << out;
+    EXPECT_NE(out.find("機材選定表"), std::string::npos) << out;
+}
+
+TEST_F(QuotationShownUnderXvfb, ARegisteredProgramIsStartedWithTheFileAndNothingIsShown)
+{
+    const std::string record = dir.File("viewer-args.txt");
+    ASSERT_NO_FATAL_FAILURE(RegisterViewer(record));
+    f->FAutoPrintSaveFlag = false;
+    const TModalLog log = MakeQuotation("quotation_viewer");
+    EXPECT_TRUE(realinput::WaitFor([&] { return fs::exists(record); }, 15000)) << "the stand-in was not started";
+    const std::vector<std::string> files = Documents();
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream in(record);
+    std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(args, files[0] + "\n");
+    EXPECT_TRUE(log.Boxes.empty()) << log.Boxes[0];
+    EXPECT_EQ(log.Dialogs, 0);
+}
+
+}  // namespace quotation_shown_under_xvfb_test
