@@ -244,13 +244,27 @@ std::string TrimTrailingBlanks(std::string S)
 // Breaks one paragraph into lines no wider than Limit: after blanks and
 // beside wide (Japanese) characters. A word that alone is too wide is cut
 // when BreakWords (an edit control's wrapping), else it keeps its own line
-// and overflows it. Widths grow with the text, so the longest fitting part
-// is found by doubling and halving rather than by measuring every prefix.
+// and overflows it. Each character is measured once and the sums of their
+// widths say where a line ends; the line itself is then measured, so that
+// the break is where measuring the whole line puts it, and the work stays
+// linear in the text however long it is.
 void WrapParagraph(const TLayout& L, const std::string& P, int Limit, bool BreakWords, std::vector<std::string>& Lines)
 {
     std::vector<size_t> at;  // character boundaries, the end included
-    for (size_t i = 0; i < P.size(); i = Utf8Next(P, i))
+    std::vector<long long> x{0};  // summed character widths before each boundary
+    std::unordered_map<char32_t, int> widths;
+    for (size_t i = 0; i < P.size();) {
         at.push_back(i);
+        const size_t from = i;
+        char32_t c = 0;
+        Utf8Decode(P, i, c);
+        // A tab advances at most one tab stop.
+        auto hit = widths.find(c);
+        if (hit == widths.end())
+            hit = widths.emplace(c, c == '\t' && L.ExpandTabs ? L.TabWidth : L.M.TextWidth(L.Font, P.substr(from, i - from)))
+                      .first;
+        x.push_back(x.back() + hit->second);
+    }
     const size_t n = at.size();
     at.push_back(P.size());
     auto fits = [&](size_t From, size_t To) { return L.Width(P.substr(at[From], at[To] - at[From])) <= Limit; };
@@ -258,21 +272,33 @@ void WrapParagraph(const TLayout& L, const std::string& P, int Limit, bool Break
 
     size_t first = 0;
     while (first < n) {
-        if (fits(first, n)) {
+        // Largest j with characters first..j-1 fitting; one character at least.
+        // The sums find it nearly; the measure of the line settles it.
+        size_t good = static_cast<size_t>(std::upper_bound(x.begin() + first + 1, x.end(), x[first] + Limit) - x.begin()) - 1;
+        good = std::max(good, first + 1);
+        if (good > first + 1 && !fits(first, good)) {
+            size_t lo = first + 1, hi = good;  // lo is taken, hi is too wide
+            while (hi - lo > 1) {
+                const size_t mid = lo + (hi - lo) / 2;
+                (fits(first, mid) ? lo : hi) = mid;
+            }
+            good = lo;
+        } else {
+            size_t step = 1;
+            while (good + step <= n && fits(first, good + step)) {
+                good += step;
+                step *= 2;
+            }
+            for (size_t hi = std::min(n + 1, good + step); hi - good > 1;) {
+                const size_t mid = good + (hi - good) / 2;
+                (fits(first, mid) ? good : hi) = mid;
+            }
+        }
+        if (good >= n && fits(first, n)) {
             Lines.push_back(TrimTrailingBlanks(P.substr(at[first])));
             return;
         }
-        // Largest j with characters first..j-1 fitting; one character at least.
-        size_t good = first + 1, step = 1;
-        while (good + step <= n && fits(first, good + step)) {
-            good += step;
-            step *= 2;
-        }
-        for (size_t hi = std::min(n, good + step); hi - good > 1;) {
-            size_t mid = good + (hi - good) / 2;
-            (fits(first, mid) ? good : hi) = mid;
-        }
-        const size_t j = good;
+        const size_t j = good;  // n only when the last character alone is too wide
         size_t end = j, next = j;
         if (P[at[j]] != ' ') {
             bool found = false;
@@ -422,6 +448,11 @@ int TCanvas::DrawTextEx(const std::string& Text, TRect& Rect, unsigned Format, D
         int ly = y + static_cast<int>(i) * lineH;
         if ((Format & DT_EDITCONTROL) && !(Format & DT_NOCLIP) && i > 0 && ly + lineH > Rect.Bottom)
             break;
+        // Lines clipped away whole are not drawn: a long text paints only what shows.
+        if (!(Format & DT_NOCLIP) && ly >= Rect.Bottom)
+            break;
+        if (!(Format & DT_NOCLIP) && ly + lineH <= Rect.Top)
+            continue;
         const std::string& line = lines[i];
         int w = L.Width(line);
         int x = left;

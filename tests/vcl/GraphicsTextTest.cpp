@@ -3,6 +3,8 @@
 #include "Graphics.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace graphics_text_test {
 
@@ -134,6 +136,82 @@ TRect Ink(const TCanvas& C)
 }
 
 }  // namespace
+
+namespace {
+
+// Widths that are no sum of the characters' widths, as with kerning: "VA"
+// draws 4 pixels narrower than its letters, "WW" 5 pixels wider.
+class TPairMeasurer : public TTextMeasurer {
+public:
+    int TextWidth(const TFont&, const std::string& Text) override
+    {
+        int w = 6 * static_cast<int>(Text.size());
+        for (size_t i = 1; i < Text.size(); ++i) {
+            if (Text[i - 1] == 'V' && Text[i] == 'A')
+                w -= 4;
+            if (Text[i - 1] == 'W' && Text[i] == 'W')
+                w += 5;
+        }
+        return w;
+    }
+    int LineHeight(const TFont&) override { return 10; }
+    int Ascent(const TFont&) override { return 8; }
+};
+
+// Keeps the lines it is asked to draw.
+class TLineCanvas : public TBitmapCanvas {
+public:
+    TLineCanvas() : TBitmapCanvas(10, 10) {}
+    std::vector<std::string> Lines;
+
+protected:
+    void DrawTextLine(int, int, const std::string& Text, const TRect&, unsigned) override { Lines.push_back(Text); }
+};
+
+}  // namespace
+
+// An edit control cuts a long word where the line is full, by the width of
+// the whole line, however the characters' own widths add up.
+TEST(DrawText, LongWordsBreakWhereTheMeasuredLineIsFull)
+{
+    TPairMeasurer measurer;
+    std::string text;
+    std::srand(7);
+    for (int i = 0; i < 20000; ++i)
+        text += "VAWx"[std::rand() % 4];
+    for (const int width : {5, 40, 61, 300}) {
+        TLineCanvas c;
+        c.SetMeasurer(&measurer);
+        TRect r = Rect(0, 0, width, 1000000);
+        c.DrawText(text, r, DT_WORDBREAK | DT_EDITCONTROL | DT_NOCLIP);
+        std::string joined;
+        for (size_t i = 0; i < c.Lines.size(); ++i) {
+            const std::string& line = c.Lines[i];
+            joined += line;
+            ASSERT_FALSE(line.empty());
+            if (line.size() > 1)
+                ASSERT_LE(measurer.TextWidth(*c.Font(), line), width) << i;
+            if (i + 1 < c.Lines.size())
+                ASSERT_GT(measurer.TextWidth(*c.Font(), line + c.Lines[i + 1][0]), width) << i;
+        }
+        EXPECT_EQ(joined, text) << width;
+    }
+}
+
+// Only what shows of a long text is drawn, and the height counts every line.
+TEST(DrawText, AClippedTextDrawsTheLinesThatShow)
+{
+    TPairMeasurer measurer;
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "word ";
+    TLineCanvas c;
+    c.SetMeasurer(&measurer);
+    TRect r = Rect(0, 0, 60, 35);
+    const int height = c.DrawText(text, r, DT_WORDBREAK);
+    EXPECT_EQ(height, 2500 * 10);   // two words a line
+    EXPECT_EQ(c.Lines, (std::vector<std::string>{"word word", "word word", "word word", "word word"}));
+}
 
 TEST(DrawText, RealFontAlignsInPixels)
 {
