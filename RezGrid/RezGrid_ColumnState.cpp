@@ -45,10 +45,13 @@ bool IsColumnPermutation(const std::vector<int>& Entries, int Count) {
 // For each column c in turn, the positions whose entry is c: with this list
 // in place, ResetColumnOrder carries each column to its saved position.
 std::vector<int> InverseColumnOrder(const std::vector<int>& Entries, int Count) {
+    // Entries name distinct columns: one position each at most.
+    std::vector<int> PositionOf(static_cast<std::size_t>(std::max(Count, 0)), -1);
+    for (int j = 0; j < static_cast<int>(Entries.size()); ++j)
+        if (const int c = Entries[static_cast<std::size_t>(j)]; c >= 0 && c < Count) PositionOf[static_cast<std::size_t>(c)] = j;
     std::vector<int> Inverse;
-    for (int c = 0; c < Count; ++c)
-        for (int j = 0; j < static_cast<int>(Entries.size()); ++j)
-            if (Entries[static_cast<std::size_t>(j)] == c) Inverse.push_back(j);
+    for (const int j : PositionOf)
+        if (j >= 0) Inverse.push_back(j);
     return Inverse;
 }
 
@@ -91,9 +94,19 @@ std::string TRezUzevirOraz::ColumnStatesToString() {
         for (int i = 0; i < Total; ++i) S += (i > 0 ? "," : "") + Item(i);
         return S;
     };
-    std::string Order;
-    for (int p = 0; p < FColumnOrder->Count(); ++p) Order += (p > 0 ? "," : "") + IntToStr(FColumnOrder->GetInteger(p));
-    if (FColumnOrder->Count() == 0) Order = List([](int i) { return IntToStr(i); });
+    // A complete arrangement of the columns, which the reader takes back: the
+    // list's entries still naming a column, then the columns it lacks (added
+    // since it was filled, or read as -1) in their own order.
+    std::vector<int> Entries;
+    std::vector<bool> Listed(static_cast<std::size_t>(std::max(Total, 0)), false);
+    for (int p = 0; p < FColumnOrder->Count(); ++p)
+        if (const int V = FColumnOrder->GetInteger(p); V >= 0 && V < Total && !Listed[static_cast<std::size_t>(V)]) {
+            Listed[static_cast<std::size_t>(V)] = true;
+            Entries.push_back(V);
+        }
+    for (int c = 0; c < Total; ++c)
+        if (!Listed[static_cast<std::size_t>(c)]) Entries.push_back(c);
+    const std::string Order = List([&Entries](int i) { return IntToStr(Entries[static_cast<std::size_t>(i)]); });
     return IntToStr(Total) + "#" + List([this](int i) { return IntToStr(ColWidths(i)); }) + "#" + Order + "#" +
            List([this](int i) { return IsHiddenColumn(i) ? std::string("0") : std::string("1"); });
 }
@@ -117,6 +130,12 @@ void TRezUzevirOraz::StringToColumnStates(const std::string& States) {
             if (const int V = StrToInt(Items->Strings(i)); V != -1) Order.push_back(V);
         if (!IsColumnPermutation(Order, Cols))
             throw EInvalidGridOperation(Format("Column order \"%s\" is no arrangement of %d columns", {OrderPart, Cols}));
+        // Columns the line leaves out (its -1 items) follow in their own order,
+        // so that the list kept says what every position shows.
+        std::vector<bool> Listed(static_cast<std::size_t>(Cols), false);
+        for (const int V : Order) Listed[static_cast<std::size_t>(V)] = true;
+        for (int c = 0; c < Cols; ++c)
+            if (!Listed[static_cast<std::size_t>(c)]) Order.push_back(c);
     }
 
     const auto Shown = ColStateItems(ColStatePart(States, 3));

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,42 @@ TEST(RezGridColumnState, LineGivesTheSameLayoutOnAFreshTable) {
     EXPECT_EQ(To->ColumnStatesToString(), Line);
 }
 
+// The order written is always a complete one: after columns were added, or
+// after a line whose order had -1 entries, the line read back gives the same layout.
+TEST(RezGridColumnState, AWrittenLineAlwaysReadsBack) {
+    const auto Grown = [] {
+        auto G = Lettered(3, {64, 80, 40});
+        G->SetColCount(5);
+        return G;
+    };
+    auto Added = Grown();
+    Added->SetColCount(3);
+    Added->MoveColumn(2, 0);
+    Added->SetColCount(5);
+    auto Gapped = Lettered(4, {10, 20, 30, 40});
+    Gapped->StringToColumnStates("4#10,20,30,40#-1,3,-1,0#1,1,1,1");
+    struct Case {
+        const char* Name;
+        TRezUzevirOraz* From;
+        std::function<std::unique_ptr<TRezUzevirOraz>()> Fresh;
+        const char* Order;
+    };
+    const Case cases[] = {
+        {"columns added", Added.get(), Grown, "2,0,1,3,4"},
+        {"-1 entries", Gapped.get(), [] { return Lettered(4); }, "3,0,1,2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string Line = c.From->ColumnStatesToString();
+        EXPECT_NE(Line.find(std::string("#") + c.Order + "#"), std::string::npos) << Line;
+        auto To = c.Fresh();
+        ASSERT_NO_THROW(To->StringToColumnStates(Line)) << Line;
+        EXPECT_EQ(Shown(*To), Shown(*c.From));
+        EXPECT_EQ(Widths(*To), Widths(*c.From));
+        EXPECT_EQ(To->ColumnStatesToString(), Line);
+    }
+}
+
 TEST(RezGridColumnState, PartsOfTheLine) {
     struct Case {
         const char* Line;
@@ -143,8 +180,10 @@ TEST(RezGridColumnState, PartsOfTheLine) {
         {"3#64,80,40#2,0,1#1,1,1", "CAB", "64,80,40", "2,0,1"},
         // Hiding works on the columns as reordered.
         {"3#64,80,40#2,0,1#1,0,1", "CB", "64,80", "2,0,1"},
-        // -1 is no entry; items past the count are not read.
-        {"3#64,80,40#0,-1,1,7#1,1,1", "ABC", "64,80,40", "0,1"},
+        // -1 is no entry, and the columns it leaves out follow in their own
+        // order; items past the count are not read.
+        {"3#64,80,40#0,-1,1,7#1,1,1", "ABC", "64,80,40", "0,1,2"},
+        {"3#64,80,40#-1,2,-1#1,1,1", "CAB", "64,80,40", "2,0,1"},
         // Blanks separate items as commas do; quotes group one.
         {"3#64 \"80\" 40#0 1 2#1 1 1", "ABC", "64,80,40", "0,1,2"},
         // More columns than the table had.
