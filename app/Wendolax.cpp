@@ -19,21 +19,26 @@ const char* const Title = "ウェンドラ簡易設計見積システム";
 
 // For the tests that start the program: every message box is written to the
 // file named by WENDOLAX_TEST_MESSAGE_LOG ("caption<TAB>text" a line) and
-// answered with its default button instead of being shown.
+// answered with its default button instead of being shown; with
+// WENDOLAX_TEST_MESSAGE_SHOW set as well it is shown after it is written,
+// for the tests that answer it as a person does.
 class TLoggedMessageBoxes : public TMessageBoxService {
 public:
     explicit TLoggedMessageBoxes(std::string Path) : FPath(std::move(Path)) {}
+    // The service that shows the boxes after they are written; none: not shown.
+    void ShowThrough(TMessageBoxService* Shown) { FShown = Shown; }
     int Show(const TMessageBoxRequest& Request) override
     {
         if (FILE* f = std::fopen(FPath.c_str(), "a")) {
             std::fprintf(f, "%s\t%s\n", Request.Caption.c_str(), Request.Text.c_str());
             std::fclose(f);
         }
-        return DefaultMessageBoxAnswer(Request.Flags);
+        return FShown ? FShown->Show(Request) : DefaultMessageBoxAnswer(Request.Flags);
     }
 
 private:
     std::string FPath;
+    TMessageBoxService* FShown = nullptr;
 };
 
 } // namespace
@@ -45,7 +50,9 @@ int main(int argc, char** argv)
         StartQtHost(argc, argv);
         if (const char* log = std::getenv("WENDOLAX_TEST_MESSAGE_LOG"); log && *log) {
             logged = std::make_unique<TLoggedMessageBoxes>(log);
-            SetMessageBoxService(logged.get());
+            TMessageBoxService* desktop = SetMessageBoxService(logged.get());
+            if (const char* show = std::getenv("WENDOLAX_TEST_MESSAGE_SHOW"); show && *show)
+                logged->ShowThrough(desktop);
         }
     } catch (...) {
         return -1;

@@ -230,10 +230,39 @@ inline std::string ExactTitle(const std::string& Title)
     return p + "$";
 }
 
+// The visible windows of process Pid whatever their title (dialogs whose
+// title the toolkit gives).
+inline std::vector<TWindow> WindowsOf(pid_t Pid)
+{
+    const TResult r = Run({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(Pid), "--name", ""});
+    std::vector<TWindow> found;
+    std::istringstream in(r.Output);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+            found.push_back(std::stoul(line));
+    return found;
+}
+
+// The window's title.
+inline std::string Title(TWindow W)
+{
+    TResult r = Run({"xdotool", "getwindowname", std::to_string(W)});
+    while (!r.Output.empty() && (r.Output.back() == '\n' || r.Output.back() == '\r')) r.Output.pop_back();
+    return r.Code == 0 ? r.Output : std::string();
+}
+
+// Waits until the program that owns W has handled every event sent to it
+// before (its event loop answers the window manager's ping after them):
+// what the keys and clicks so far set off is done, bar work it posts for
+// later. False when no answer came within TimeoutMs (a hung program).
+// In RealInputSync.cpp: link tests/CMakeLists.txt's library realinput.
+bool Sync(TWindow W, int TimeoutMs = 10000);
+
 // The visible windows titled Title (exactly), of process Pid when it is not 0.
 inline std::vector<TWindow> Windows(const std::string& Title, pid_t Pid = 0)
 {
-    std::vector<std::string> args{"xdotool", "search", "--onlyvisible"};
+    // All conditions, not xdotool's default of any.
+    std::vector<std::string> args{"xdotool", "search", "--all", "--onlyvisible"};
     if (Pid > 0) args.insert(args.end(), {"--pid", std::to_string(Pid)});
     args.insert(args.end(), {"--name", ExactTitle(Title)});
     const TResult r = Run(args);
@@ -342,7 +371,7 @@ inline bool Key(const std::vector<std::string>& Keys)
     args.insert(args.end(), Keys.begin(), Keys.end());
     return Run(args).Code == 0;
 }
-inline bool Key(const std::string& OneKey) { return Key(std::vector<std::string>{OneKey}); }
+inline bool Key(const char* OneKey) { return Key(std::vector<std::string>{OneKey}); }
 
 // Gives every character of Text beyond ASCII (kana, kanji) a key of its own
 // on keycodes the keyboard map leaves free, keeping the keys given before
