@@ -1744,6 +1744,9 @@ public:
     // Column ACol (-1: the last) takes the room the others leave.
     virtual void StretchColumn(int ACol);
     void StretchRightColumn() { StretchColumn(ColCount() - 1); }
+    // The column ColumnSize stretches: the one it names, or the last one for
+    // -1 and for a column the table does not have (any more).
+    int StretchedColumn() const;
     // OnUpdateColumnSize may change a width the mouse or the auto-sizing gave.
     virtual void UpdateColSize(int ACol, int& AWidth);
     virtual void UpdateAutoColSize(int ACol, int& AWidth);

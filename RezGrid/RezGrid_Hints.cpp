@@ -79,7 +79,7 @@ void TRezUzevirOraz::GridResize(TObject* Sender) {
         }
     }
     // Without stretching there is nothing to do, whatever column is named.
-    if (FColumnSize->Stretch()) StretchColumn(FColumnSize->StretchColumn());
+    if (FColumnSize->Stretch()) StretchColumn(StretchedColumn());
 }
 
 // ---- Cell hints ------------------------------------------------------------------------------

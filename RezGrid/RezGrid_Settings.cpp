@@ -127,7 +127,7 @@ void TColumnSize::Assign(TPersistent* Source) {
 
 void TColumnSize::SetStretch(bool Value) {
     FV.Stretch = Value;
-    if (Value && FOwner->Parent()) FOwner->StretchColumn(FV.StretchColumn);
+    if (Value && FOwner->Parent()) FOwner->StretchColumn(FOwner->StretchedColumn());
 }
 
 // ---- TNavigation ------------------------------------------------------------------------------

@@ -41,6 +41,11 @@ void TRezUzevirOraz::StretchColumn(int ACol) {
     if (FFloatingFooter->Visible()) AlignFooterPanel();
 }
 
+int TRezUzevirOraz::StretchedColumn() const {
+    const int Named = FColumnSize->StretchColumn();
+    return Named >= 0 && Named < ColCount() ? Named : ColCount() - 1;
+}
+
 // Docking the panel again puts it back at the bottom edge after the columns changed size.
 void TRezUzevirOraz::AlignFooterPanel() {
     FFooterPanel->SetAlign(alNone);
@@ -55,7 +60,7 @@ void TRezUzevirOraz::SizeChanged(int OldColCount, int OldRowCount) {
         TBaseGrid::SizeChanged(OldColCount, OldRowCount);
         return;
     }
-    if (FColumnSize->Stretch()) StretchColumn(FColumnSize->StretchColumn());
+    if (FColumnSize->Stretch()) StretchColumn(StretchedColumn());
     TBaseGrid::SizeChanged(OldColCount, OldRowCount);
     FlatShowScrollBar(SB_VERT, VisibleRowCount() + FixedRows() < RowCount());
     UpdateVScrollBar();
@@ -74,12 +79,12 @@ void TRezUzevirOraz::WMSize(TMessage& Message) {
     }
     bool Handled = false;
     if (FColumnSize->Stretch() && (FScrollBarAlways == saNone || FScrollBarAlways == saVert)) {
-        const int SC = FColumnSize->StretchColumn() == -1 ? ColCount() - 1 : FColumnSize->StretchColumn();
+        const int SC = StretchedColumn();
         int Others = 0;
         for (int c = 0; c < ColCount(); ++c)
             if (c != SC) Others += ColWidths(c);
         if (Others < Width()) {
-            StretchColumn(FColumnSize->StretchColumn());
+            StretchColumn(SC);
             Handled = true;
         }
         if (ScrollBarsInclude(SB_HORZ) && FScrollBarAlways == saNone) {
@@ -115,9 +120,7 @@ void TRezUzevirOraz::UpdateAutoColSize(int ACol, int& AWidth) {
 }
 
 void TRezUzevirOraz::ColWidthsChanged() {
-    // Only while stretching: a stretch column beyond the columns would make
-    // every width change raise.
-    if (!FStretching && FColumnSize->Stretch()) StretchColumn(FColumnSize->StretchColumn());
+    if (!FStretching && FColumnSize->Stretch()) StretchColumn(StretchedColumn());
     if (ComponentState().Contains(csDesigning) && FScrollHintWindow) FScrollHintWindow->ReleaseHandle();
     TBaseGrid::ColWidthsChanged();
     FColsResized = true;

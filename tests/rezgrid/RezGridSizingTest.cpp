@@ -121,6 +121,37 @@ TEST_F(Sizing, StretchColumnOutOfRangeRaisesEvenWithStretchingOff) {
     EXPECT_EQ(G->ColWidths(1), 33);
 }
 
+// A stretch column the table does not have (named before the columns, or
+// left behind by fewer columns): the last one stretches, and nothing that
+// changes sizes raises.
+TEST_F(Sizing, AStretchColumnPastTheLastStretchesTheLastOne) {
+    Stretched(300);
+    G->ColumnSize()->SetStretch(false);
+    G->ColumnSize()->SetStretchColumn(7);
+    EXPECT_NO_THROW(G->ColumnSize()->SetStretch(true));
+    EXPECT_EQ(G->ColWidths(2), 300 - 128 - 1);
+    struct Step {
+        const char* Name;
+        void (*Change)(TSizedGrid&);
+        int Last, Expected;   // the last column and its width
+    };
+    const Step Steps[] = {
+        {"a resize", [](TSizedGrid& T) { T.SetWidth(400); }, 2, 400 - 128 - 1},
+        {"a width", [](TSizedGrid& T) { T.SetColWidths(1, 100); }, 2, 400 - 164 - 1},
+        {"fewer columns", [](TSizedGrid& T) { T.SetColCount(2); }, 1, 400 - 64 - 1},
+        {"bounds", [](TSizedGrid& T) { T.SetBounds(0, 0, 350, 300); }, 1, 350 - 64 - 1},
+        {"a message", [](TSizedGrid& T) { T.Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(350, 300)); }, 1,
+         350 - 64 - 1},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Name);
+        ASSERT_NO_THROW(S.Change(*G));
+        EXPECT_EQ(G->ColWidths(S.Last), S.Expected);
+    }
+    // Asked for by number, a column past the last is still refused.
+    EXPECT_THROW(G->StretchColumn(7), Exception);
+}
+
 TEST_F(Sizing, NothingStretchesWhileLoading) {
     Stretched(300);
     G->Loading();
