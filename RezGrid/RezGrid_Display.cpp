@@ -50,8 +50,9 @@ void TRezUzevirOraz::SetVisible(bool Value) {
 
 // ---- Repaint requests ----------------------------------------------------------------------
 
-// Under the lock every request would be thrown away: its release repaints
-// the whole table.
+// The requests invalidate under the update lock too: a lock that only
+// counts (StartUpdate) switches no redrawing off, and its holder restores
+// the count without the full repaint of EndUpdate.
 
 namespace {
 
@@ -60,7 +61,7 @@ bool Shown(const TRect& R) { return !IsRectEmpty(R); }
 }  // namespace
 
 void TRezUzevirOraz::RepaintCell(int ACol, int ARow) {
-    if (FUpdateCount > 0 || !HandleAllocated() || ACol < 0 || ARow < 0) return;
+    if (!HandleAllocated() || ACol < 0 || ARow < 0) return;
     TRect R;
     if (IsMergedCell(ACol, ARow)) {
         // A block shows while any part of it is on screen.
@@ -73,7 +74,7 @@ void TRezUzevirOraz::RepaintCell(int ACol, int ARow) {
 }
 
 void TRezUzevirOraz::RepaintRow(int ARow) {
-    if (FUpdateCount > 0 || !HandleAllocated() || ARow < 0) return;
+    if (!HandleAllocated() || ARow < 0) return;
     // Up to the last column that exists: when all columns fit there is no
     // column LeftCol + VisibleColCount.
     const int Last = std::min(ColCount() - 1, LeftCol() + VisibleColCount());
@@ -82,17 +83,21 @@ void TRezUzevirOraz::RepaintRow(int ARow) {
 }
 
 void TRezUzevirOraz::RepaintCol(int ACol) {
-    if (FUpdateCount > 0 || !HandleAllocated() || ACol < 0) return;
+    if (!HandleAllocated() || ACol < 0) return;
     const int Last = std::min(RowCount() - 1, TopRow() + VisibleRowCount());
     const TRect R = BoxRect(ACol, TopRow(), ACol, Last);
     if (Shown(R)) InvalidateRect(R, false);
 }
 
 void TRezUzevirOraz::RepaintRect(const TGridRect& G) {
-    if (G.Left < 0 || G.Top < 0 || G.Right < 0 || G.Bottom < 0 || FUpdateCount > 0 || !HandleAllocated()) return;
+    if (G.Left < 0 || G.Top < 0 || G.Right < 0 || G.Bottom < 0 || !HandleAllocated()) return;
     const bool Both = Shown(TCustomGrid::CellRect(G.Left, G.Top)) && Shown(TCustomGrid::CellRect(G.Right, G.Bottom));
     if (!Both) {
-        Repaint();
+        // A paint now would be skipped under the lock and its region lost.
+        if (FUpdateCount > 0)
+            Invalidate();
+        else
+            Repaint();
         return;
     }
     TRect U;

@@ -62,6 +62,43 @@ TEST_F(QtRezGridWheel, ANotchMovesThreeRowsAndCtrlZooms) {
     EXPECT_EQ(F.Grid->Row(), 8);
 }
 
+// The row indicator and the active row's band follow the current row that
+// a notch moves, in the pixels on the screen.
+TEST_F(QtRezGridWheel, ANotchMovesTheRowIndicatorAndTheActiveRowBand) {
+    TWheelForm F;
+    TBitmap Glyph(10, 10);
+    Glyph.Canvas()->Brush()->SetColor(clFuchsia);
+    Glyph.Canvas()->FillRect(TRect(0, 0, 10, 10));
+    Glyph.Canvas()->Brush()->SetColor(clRed);
+    Glyph.Canvas()->FillRect(TRect(2, 2, 8, 8));
+    F.Grid->SetRowIndicator(&Glyph);
+    F.Grid->SetActiveRowShow(true);
+    F.Grid->SetActiveRowColor(TColor(0x80FF80));
+    ShowActive(F.Form.get());
+    F.Grid->SetFocus();
+    F.Grid->SetRow(5);
+    QWidget* W = ClientOf(F.Grid);
+    QApplication::processEvents();
+    // Red pixels in column 0 of a row, and the colour inside column 3 of it.
+    const auto Look = [&](int ARow) {
+        const QImage Shot = W->grab().toImage();
+        const TRect R = F.Grid->CellRect(0, ARow);
+        int Red = 0;
+        for (int y = R.Top; y < R.Bottom; ++y)
+            for (int x = R.Left; x < R.Right; ++x) Red += FromQRgb(Shot.pixel(x, y)) == clRed;
+        const TRect B = F.Grid->CellRect(3, ARow);
+        return std::make_pair(Red, FromQRgb(Shot.pixel(B.Left + 40, B.Top + 3)));
+    };
+    ASSERT_EQ(Look(5).first, 36);
+    Wheel(W, -120);
+    ASSERT_EQ(F.Grid->Row(), 8);
+    QApplication::processEvents();
+    EXPECT_EQ(Look(5).first, 0) << "the indicator left on the old row";
+    EXPECT_EQ(Look(8).first, 36) << "no indicator on the new row";
+    EXPECT_EQ(Look(5).second, ColorToRGB(F.Grid->Color())) << "the band left on the old row";
+    EXPECT_EQ(Look(8).second, TColor(0x80FF80));
+}
+
 TEST_F(QtRezGridWheel, TheMiddleButtonPansAfterTheMouseUntilAKey) {
     TWheelForm F;
     ShowActive(F.Form.get());

@@ -2,10 +2,6 @@
 // and ended here by its process id): maximised and restored from the title
 // bar and from code, with the bounds the form reports; and Qt's own file
 // dialog in Japanese. Screenshots of each state go to the test's output folder.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -29,43 +25,11 @@
 #include "QtPeer.h"
 #include "QtServices.h"
 #include "StdCtrls.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 namespace window_manager_test {
 
 namespace {
-
-bool Have(const char* Program)
-{
-    return std::system((std::string("command -v ") + Program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A program of the test's own, ended by its process id.
-class TChild {
-public:
-    explicit TChild(std::vector<std::string> Args)
-    {
-        std::vector<char*> argv;
-        for (std::string& a : Args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&FPid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            FPid = -1;
-    }
-    ~TChild()
-    {
-        if (FPid <= 0)
-            return;
-        kill(FPid, SIGTERM);
-        int status = 0;
-        waitpid(FPid, &status, 0);
-    }
-    bool Started() const { return FPid > 0; }
-
-private:
-    pid_t FPid = -1;
-};
 
 // The whole screen as the X server shows it, saved as Name.png in the output folder.
 void Screenshot(const QString& Name)
@@ -108,7 +72,7 @@ class WindowManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!Have("openbox") || !Have("xdotool"))
+        if (!HaveProgram("openbox") || !HaveProgram("xdotool"))
             GTEST_SKIP() << "openbox or xdotool missing";
         FWm = std::make_unique<TChild>(std::vector<std::string>{"openbox", "--sm-disable"});
         ASSERT_TRUE(FWm->Started());
