@@ -1956,6 +1956,8 @@ public:
     TPoint PasteSize(const std::string& Text);
     // Text at a display cell; the number of fields read, written or not.
     int PasteText(int ACol, int ARow, const std::string& Text);
+    // The same; Whole tells whether every field reached its cell.
+    int PasteText(int ACol, int ARow, const std::string& Text, bool& Whole);
     // The clipboard's best format at a display cell; the cells pasted.
     int PasteFunc(int ACol, int ARow);
     virtual void PasteInCell(int ACol, int ARow, const std::string& Value);

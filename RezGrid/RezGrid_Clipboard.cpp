@@ -286,6 +286,12 @@ void TRezUzevirOraz::PasteInCell(int ACol, int ARow, const std::string& Value) {
 }
 
 int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text) {
+    bool Whole;
+    return PasteText(ACol, ARow, Text, Whole);
+}
+
+int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text, bool& Whole) {
+    Whole = false;
     if (ACol < 0 || ARow < 0) return 0;
     if (!Options().Contains(goEditing) && !FNavigation->AllowClipboardAlways() &&
         !FMouseActions->RangeSelectAndEdit())
@@ -325,6 +331,7 @@ int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text) {
 
     const bool Always = FNavigation->AllowClipboardAlways();
     int Count = 0, Right = ACol, Bottom = ARow;
+    bool Missed = false;
     {
         TClipUndoSequence Sequence(ClipUndo(UndoRedo()));
         int Row = ARow;
@@ -336,12 +343,18 @@ int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text) {
                 ++Count;
                 const auto [B, E] = L.Fields[k];
                 if (k + 1 == Fields && B == E) continue;
-                if (Col >= ColCount() || Row >= RowCount()) continue;
+                if (Col >= ColCount() || Row >= RowCount()) {
+                    Missed = true;
+                    continue;
+                }
                 std::string F(T.substr(B, E - B));
                 if (F.find('\n') != std::string::npos) F = ClipUnquote(std::move(F));
                 Right = std::max(Right, Col);
                 Bottom = std::max(Bottom, Row);
-                if (!Always && !IsEditable(RemapCol(Col), Row)) continue;
+                if (!Always && !IsEditable(RemapCol(Col), Row)) {
+                    Missed = true;
+                    continue;
+                }
                 bool Allow = true;
                 if (ClipIsWide(F)) {
                     std::u16string W = DecodeWideStr(F);
@@ -350,7 +363,10 @@ int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text) {
                 } else if (OnClipboardBeforePasteCell) {
                     OnClipboardBeforePasteCell(this, Col, Row, F, Allow);
                 }
-                if (Allow) PasteInCell(Col, Row, F);
+                if (Allow)
+                    PasteInCell(Col, Row, F);
+                else
+                    Missed = true;
             }
             if (MoreAfter(i)) ++Row;
         }
@@ -359,6 +375,7 @@ int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text) {
     TGridRect Pasted{ACol, ARow, Right, Bottom};
     PasteNotify(FClipOrigin, Pasted, FLastClipOperation);
     CellsChanged(TRect(RemapCol(Pasted.Left), Pasted.Top, RemapCol(Pasted.Right), Pasted.Bottom));
+    Whole = !Missed;
     return Count;
 }
 

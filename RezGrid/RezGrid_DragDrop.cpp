@@ -142,13 +142,13 @@ void TGridDropTarget::DragMouseMove(const TPoint& Pt, bool& Allow, TDropFormats 
 
 void TGridDropTarget::DragMouseLeave() { HideArrows(true, true, true); }
 
-void TGridDropTarget::DropText(const TPoint& Pt, const std::string& Text) {
+bool TGridDropTarget::DropText(const TPoint& Pt, const std::string& Text) {
     TRezUzevirOraz* G = FGrid;
     int Col, Row;
     // Nothing lands outside the cells.
     if (!CellAt(Pt, Col, Row)) {
         HideArrows(true, true, false);
-        return;
+        return false;
     }
     const TPoint Size = G->PasteSize(Text);
     const int Columns = Size.X, Lines = Size.Y;
@@ -156,8 +156,11 @@ void TGridDropTarget::DropText(const TPoint& Pt, const std::string& Text) {
     if (RowSelect) Col = G->DragDropSettings()->OleEntireRows() ? 0 : G->FixedCols();
     bool Allow = true;
     if (G->OnOleDrop) G->OnOleDrop(G, Row, Col, Text, Allow);
-    if (!FGrid) return;
+    if (!FGrid) return false;
     TGridRect Sel = G->Selection();
+    // A table that cannot take the text whole (editing off, cells read-only
+    // or outside it, the owner refusing one) has not stored the drop.
+    bool Whole = false;
     if (Allow) {
         TDragDropSettings* DD = G->DragDropSettings();
         if (Row <= G->FOleDragRect.Top && DD->OleRemoveRows()) {
@@ -176,7 +179,7 @@ void TGridDropTarget::DropText(const TPoint& Pt, const std::string& Text) {
             G->InsertRows(Row, Lines + 1);
             if (Top > 0) G->SetTopRow(std::min(Top, std::max(G->FixedRows(), G->RowCount() - 1)));
         }
-        G->PasteText(Col, Row, Text);
+        G->PasteText(Col, Row, Text, Whole);
         Sel.Left = std::max(Col, G->FixedCols());
         Sel.Top = Row;
         Sel.Bottom = Row + std::max(Lines, 0);
@@ -188,11 +191,13 @@ void TGridDropTarget::DropText(const TPoint& Pt, const std::string& Text) {
     HideArrows(true, true, false);
     if (G->FPopupButton) G->FPopupButton->SetVisible(false);
     if (G->OnOleDropped) G->OnOleDropped(G, Sel);
+    return Allow && Whole && FGrid;
 }
 
-void TGridDropTarget::DropInCell(const TPoint& Pt, const std::string& Value, bool URL) {
+bool TGridDropTarget::DropInCell(const TPoint& Pt, const std::string& Value, bool URL) {
     TRezUzevirOraz* G = FGrid;
     int Col, Row;
+    bool Stored = false;
     if (CellAt(Pt, Col, Row)) {
         bool Allow = true;
         if (URL) {
@@ -200,18 +205,23 @@ void TGridDropTarget::DropInCell(const TPoint& Pt, const std::string& Value, boo
         } else if (G->OnOleDrop) {
             G->OnOleDrop(G, Row, Col, Value, Allow);
         }
-        if (Allow && FGrid) G->SetCellEx(Col, Row, Value);
+        if (Allow && FGrid) {
+            G->SetCellEx(Col, Row, Value);
+            Stored = true;
+        }
     }
     HideArrows(true, true, false);
+    return Stored;
 }
 
-void TGridDropTarget::DropRTF(const TPoint& Pt, const std::string& RTF) { DropInCell(Pt, RTF, false); }
+bool TGridDropTarget::DropRTF(const TPoint& Pt, const std::string& RTF) { return DropInCell(Pt, RTF, false); }
 
-void TGridDropTarget::DropURL(const TPoint& Pt, const std::string& URL) { DropInCell(Pt, URL, true); }
+bool TGridDropTarget::DropURL(const TPoint& Pt, const std::string& URL) { return DropInCell(Pt, URL, true); }
 
-void TGridDropTarget::DropFiles(const TPoint& Pt, TStrings* Files) {
+bool TGridDropTarget::DropFiles(const TPoint& Pt, TStrings* Files) {
     TRezUzevirOraz* G = FGrid;
     int Col, Row;
+    bool Stored = false;
     if (CellAt(Pt, Col, Row) && Files && Files->Count() == 1) {
         const std::string Name = Files->Strings(0);
         bool Allow = true;
@@ -220,27 +230,36 @@ void TGridDropTarget::DropFiles(const TPoint& Pt, TStrings* Files) {
             const std::string Upper = UpperCase(Name);
             if (Upper.find(".CSV") != std::string::npos) {
                 if (G->OnOleDrop) G->OnOleDrop(G, -1, -1, Name, Allow);
-                if (Allow && FGrid) G->LoadFromCSV(Name, -1);
+                if (Allow && FGrid) {
+                    G->LoadFromCSV(Name, -1);
+                    Stored = true;
+                }
             }
             if (Upper.find(".XLS") != std::string::npos) {
                 if (G->OnOleDrop && FGrid) G->OnOleDrop(G, -1, -1, Name, Allow);
-                if (Allow && FGrid) G->LoadFromXLS(Name);
+                if (Allow && FGrid) {
+                    G->LoadFromXLS(Name);
+                    Stored = true;
+                }
             }
         }
     }
     HideArrows(true, true, false);
+    return Stored;
 }
 
-void TGridDropTarget::DropCol(const TPoint& Pt, int Col) {
+bool TGridDropTarget::DropCol(const TPoint& Pt, int Col) {
     TRezUzevirOraz* G = FGrid;
     int TargetCol, Row;
     if (!CellAt(Pt, TargetCol, Row)) {
         HideArrows(true, true, true);
-        return;
+        return false;
     }
     HideArrows(false, true, true);
     if (G->FPopupButton) G->FPopupButton->SetVisible(false);
+    // Where the column goes is the owner's to decide: the drop itself is taken.
     if (G->OnOleDropCol) G->OnOleDropCol(G, Row, TargetCol, Col);
+    return FGrid != nullptr;
 }
 
 // ---- Drop source ----------------------------------------------------------------------------

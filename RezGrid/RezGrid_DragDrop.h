@@ -11,11 +11,11 @@ public:
     void Detach() { FGrid = nullptr; }
 
 protected:
-    void DropText(const TPoint& Pt, const std::string& Text) override;
-    void DropCol(const TPoint& Pt, int Col) override;
-    void DropRTF(const TPoint& Pt, const std::string& RTF) override;
-    void DropFiles(const TPoint& Pt, TStrings* Files) override;
-    void DropURL(const TPoint& Pt, const std::string& URL) override;
+    bool DropText(const TPoint& Pt, const std::string& Text) override;
+    bool DropCol(const TPoint& Pt, int Col) override;
+    bool DropRTF(const TPoint& Pt, const std::string& RTF) override;
+    bool DropFiles(const TPoint& Pt, TStrings* Files) override;
+    bool DropURL(const TPoint& Pt, const std::string& URL) override;
     void DragMouseMove(const TPoint& Pt, bool& Allow, TDropFormats Formats) override;
     void DragMouseLeave() override;
 
@@ -23,7 +23,7 @@ private:
     // The cell under a screen point; false outside the cells.
     bool CellAt(const TPoint& Pt, int& ACol, int& ARow) const;
     void HideArrows(bool RowArrow, bool UpperArrow, bool LowerArrow);
-    void DropInCell(const TPoint& Pt, const std::string& Value, bool URL);
+    bool DropInCell(const TPoint& Pt, const std::string& Value, bool URL);
     TRezUzevirOraz* FGrid;
 };
 

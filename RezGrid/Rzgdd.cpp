@@ -240,22 +240,23 @@ HRESULT TRZGDropTarget::Drop(IDataObject* DataObj, DWORD KeyState, POINTL Pt, DW
     }
     const TPoint P(Pt.x, Pt.y);
     TEnumFormats F(DataObj);
+    bool Stored = false;
     if (F.HasCol()) {
-        DropCol(P, F.Col());
+        Stored = DropCol(P, F.Col());
     } else {
         if (F.HasRTF() && RTFAware())
-            DropRTF(P, F.RTF());
+            Stored = DropRTF(P, F.RTF());
         else if (F.HasText())
-            DropText(P, F.Text());
+            Stored = DropText(P, F.Text());
         if (F.HasFile()) {
             TStringList* Files = F.Files();
             F.SomeFiles(Files);
-            DropFiles(P, Files);
+            Stored = DropFiles(P, Files) || Stored;
         }
         if (F.HasURL())
-            DropURL(P, F.Text());
+            Stored = DropURL(P, F.Text()) || Stored;
     }
-    *Effect = DWORD(StandardEffect(KeysToShiftState(int(KeyState)), int(*Effect)));
+    *Effect = Stored ? DWORD(StandardEffect(KeysToShiftState(int(KeyState)), int(*Effect))) : DROPEFFECT_NONE;
     return S_OK;
 }
 

@@ -85,12 +85,14 @@ public:
     TDropFormats FDropFormats;
 
 protected:
-    // Points are screen coordinates.
-    virtual void DropText(const TPoint& Pt, const std::string& Text) { (void)Pt, (void)Text; }
-    virtual void DropCol(const TPoint& Pt, int Col) { (void)Pt, (void)Col; }
-    virtual void DropRTF(const TPoint& Pt, const std::string& RTF) { (void)Pt, (void)RTF; }
-    virtual void DropFiles(const TPoint& Pt, TStrings* Files) { (void)Pt, (void)Files; }
-    virtual void DropURL(const TPoint& Pt, const std::string& URL) { (void)Pt, (void)URL; }
+    // Points are screen coordinates. Each drop answers whether it stored what
+    // it was given: a drop that stored nothing reports no effect, so that the
+    // source of a move never clears what went nowhere.
+    virtual bool DropText(const TPoint& Pt, const std::string& Text) { return (void)Pt, (void)Text, false; }
+    virtual bool DropCol(const TPoint& Pt, int Col) { return (void)Pt, (void)Col, false; }
+    virtual bool DropRTF(const TPoint& Pt, const std::string& RTF) { return (void)Pt, (void)RTF, false; }
+    virtual bool DropFiles(const TPoint& Pt, TStrings* Files) { return (void)Pt, (void)Files, false; }
+    virtual bool DropURL(const TPoint& Pt, const std::string& URL) { return (void)Pt, (void)URL, false; }
     virtual void DragMouseMove(const TPoint& Pt, bool& Allow, TDropFormats Formats)
     {
         (void)Pt, (void)Allow, (void)Formats;

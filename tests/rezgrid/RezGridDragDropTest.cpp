@@ -63,18 +63,34 @@ std::string BlockText(IDataObject* D, CLIPFORMAT F, HRESULT* Result = nullptr) {
 }
 
 // A target that writes down what it is given.
+// A target that writes down what it is given; it stores what Stores names.
 struct TLogTarget : TRZGDropTarget {
     std::string Log;
     bool RefuseMove = false;
-    void DropText(const TPoint&, const std::string& T) override { Log += "text:" + T + ";"; }
-    void DropCol(const TPoint&, int C) override { Log += "col:" + std::to_string(C) + ";"; }
-    void DropRTF(const TPoint&, const std::string& R) override { Log += "rtf:" + R + ";"; }
-    void DropFiles(const TPoint&, TStrings* F) override {
+    std::string Stores = "text col rtf files url";
+    bool Stored(const char* Kind) const { return Stores.find(Kind) != std::string::npos; }
+    bool DropText(const TPoint&, const std::string& T) override {
+        Log += "text:" + T + ";";
+        return Stored("text");
+    }
+    bool DropCol(const TPoint&, int C) override {
+        Log += "col:" + std::to_string(C) + ";";
+        return Stored("col");
+    }
+    bool DropRTF(const TPoint&, const std::string& R) override {
+        Log += "rtf:" + R + ";";
+        return Stored("rtf");
+    }
+    bool DropFiles(const TPoint&, TStrings* F) override {
         Log += "files:";
         for (int i = 0; i < F->Count(); ++i) Log += F->Strings(i) + ",";
         Log += ";";
+        return Stored("files");
     }
-    void DropURL(const TPoint&, const std::string& U) override { Log += "url:" + U + ";"; }
+    bool DropURL(const TPoint&, const std::string& U) override {
+        Log += "url:" + U + ";";
+        return Stored("url");
+    }
     void DragMouseMove(const TPoint&, bool& Allow, TDropFormats) override {
         if (RefuseMove) Allow = false;
     }
@@ -270,6 +286,44 @@ TEST_F(DragDropLayer, DropDeliversByWhatIsOffered) {
     T->DragEnter(O.Held.Get(), 0, {0, 0}, &E);
     T->Drop(O.Held.Get(), 0, {0, 0}, &E);
     EXPECT_EQ(T->Log, "text:t;");
+}
+
+// The effect a drop reports is what the source acts on: a move clears the
+// source, so only a drop that stored the data may report one.
+TEST_F(DragDropLayer, ADropReportsAnEffectOnlyWhenItStoredTheData) {
+    const auto Text = [](TOffer& O) { O.Text("a\tb"); };
+    const auto TextAndURL = [](TOffer& O) { O.Text("http://x/").Add(CF_URL, Bytes("http://x/")); };
+    const auto Files = [](TOffer& O) { O.Add(CF_HDROP, DropFilesBlock({"/a.csv"})); };
+    const auto Column = [](TOffer& O) { O.Text("h").Add(CF_GRIDCOL, Int32(2)); };
+    struct Case {
+        const char* Name;
+        std::string Stores;
+        DWORD Keys;
+        std::function<void(TOffer&)> Fill;
+        DWORD Effect;
+    } Cases[] = {
+        {"text stored", "text", 0, Text, DROPEFFECT_MOVE},
+        {"text stored with Ctrl", "text", MK_CONTROL, Text, DROPEFFECT_COPY},
+        {"text not stored", "", 0, Text, DROPEFFECT_NONE},
+        {"text not stored with Ctrl", "", MK_CONTROL, Text, DROPEFFECT_NONE},
+        {"only the URL of a text stored", "url", 0, TextAndURL, DROPEFFECT_MOVE},
+        {"only the text of a URL stored", "text", 0, TextAndURL, DROPEFFECT_MOVE},
+        {"file not loaded", "text", 0, Files, DROPEFFECT_NONE},
+        {"file loaded", "files", 0, Files, DROPEFFECT_MOVE},
+        {"column not taken, its text stored", "text", 0, Column, DROPEFFECT_NONE},
+    };
+    for (const Case& C : Cases) {
+        TComPtr<TLogTarget> T(new TLogTarget);
+        T->Stores = C.Stores;
+        TOffer O;
+        C.Fill(O);
+        DWORD E = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        T->DragEnter(O.Held.Get(), MK_LBUTTON | C.Keys, {0, 0}, &E);
+        E = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        T->Drop(O.Held.Get(), C.Keys, {0, 0}, &E);
+        EXPECT_EQ(E, C.Effect) << C.Name;
+        EXPECT_NE(T->Log, "") << C.Name;
+    }
 }
 
 TEST_F(DragDropLayer, UnacceptableDataIsRefusedAndNotDelivered) {
@@ -731,6 +785,65 @@ TEST(TableDragDrop, CellsDraggedWithTheMouseMoveToAnotherTable) {
     From.G->Perform(WM_LBUTTONUP, 0, Q);
     EXPECT_EQ(From.G->Cells(2, 2), "kept");
     EXPECT_EQ(Stopped, -1);
+}
+
+// A drop that stores nothing, or not all of the cells, is no move: the
+// source keeps its cells. Within one table whose editing is off the drop
+// writes nothing, so dragging there used to erase the cells.
+TEST(TableDragDrop, TheSourceKeepsItsCellsUnlessTheDropStoredThemAll) {
+    struct Case {
+        const char* Name;
+        bool SameTable;
+        std::function<void(TDropTable&)> Target;
+        int ToCol;
+        std::string Source, Landed;   // "a|b" cells (2,2)|(3,2) of the source, (ToCol,3)|(ToCol+1,3) of the target
+        int Stopped;
+    } Cases[] = {
+        {"within the table, editing off", true, [](TDropTable&) {}, 1, "p|q", "|", DROPEFFECT_NONE},
+        {"within the table, pasting always allowed", true,
+         [](TDropTable& T) { T.G->Navigation()->SetAllowClipboardAlways(true); }, 1, "|", "p|q", DROPEFFECT_MOVE},
+        {"another table, editing on", false, [](TDropTable&) {}, 1, "|", "p|q", DROPEFFECT_MOVE},
+        {"another table, editing off", false, [](TDropTable& T) { T.G->SetOptions(T.G->Options() >> goEditing); }, 1,
+         "p|q", "|", DROPEFFECT_NONE},
+        {"another table, the owner refusing", false,
+         [](TDropTable& T) { T.G->OnOleDrop = [](TObject*, int, int, const std::string&, bool& A) { A = false; }; },
+         1, "p|q", "|", DROPEFFECT_NONE},
+        {"another table, a cell refused", false,
+         [](TDropTable& T) {
+             T.G->OnClipboardBeforePasteCell = [](TObject*, int C, int, std::string&, bool& A) { A = C != 2; };
+         },
+         1, "p|q", "p|", DROPEFFECT_NONE},
+        {"another table, the second cell beyond its last column", false,
+         [](TDropTable& T) { T.G->Navigation()->SetAllowClipboardColGrow(false); }, 4, "p|q", "p|", DROPEFFECT_NONE},
+    };
+    for (const Case& C : Cases) {
+        TDropTable From(5, 5), Other(5, 5);
+        TDropTable& To = C.SameTable ? From : Other;
+        From.G->DragDropSettings()->SetOleDropSource(true);
+        From.G->SetOptions(From.G->Options() >> goEditing);
+        C.Target(To);
+        From.G->SetCells(2, 2, "p");
+        From.G->SetCells(3, 2, "q");
+        From.Form->Show();
+        From.G->SetFocus();
+        TCarryHost Host;
+        Host.To = To.Target();
+        Host.At = To.At(C.ToCol, 3);
+        HostScope Scope(&Host);
+        int Stopped = -1;
+        From.G->OnOleDragStop = [&](TObject*, int E) { Stopped = E; };
+        From.G->SetSelection(TGridRect{2, 2, 3, 2});
+        const TRect R = From.G->CellRect(2, 2);
+        const LPARAM P = MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+        const LPARAM Q = MAKELPARAM((R.Left + R.Right) / 2 + 6, (R.Top + R.Bottom) / 2);
+        From.G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, P);
+        From.G->Perform(WM_MOUSEMOVE, MK_LBUTTON, Q);
+        From.G->Perform(WM_LBUTTONUP, 0, Q);
+        EXPECT_EQ(Stopped, C.Stopped) << C.Name;
+        EXPECT_EQ(From.G->Cells(2, 2) + "|" + From.G->Cells(3, 2), C.Source) << C.Name;
+        const std::string Next = C.ToCol + 1 < To.G->ColCount() ? To.G->Cells(C.ToCol + 1, 3) : "";
+        EXPECT_EQ(To.G->Cells(C.ToCol, 3) + "|" + Next, C.Landed) << C.Name;
+    }
 }
 
 TEST(TableDragDrop, SourceKeepsTheLastCopyOrMove) {
