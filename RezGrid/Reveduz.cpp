@@ -1,5 +1,7 @@
 #include "Reveduz.h"
 
+#include <algorithm>
+
 #include "Classes.h"
 #include "CodePage.h"
 #include "Reveduz_Internal.h"
@@ -337,6 +339,57 @@ void FileToLf(std::string& S, bool Multiline)
         if (p != std::string::npos)
             S.erase(p);
     }
+}
+
+namespace {
+constexpr char FileFormEscape = '\x1B';
+}
+
+std::string CellToFileForm(const std::string& S)
+{
+    std::string Usual = S;
+    if (Usual.find('\r') == std::string::npos && Usual.find('\n') != std::string::npos)
+        std::replace(Usual.begin(), Usual.end(), '\n', '\x08');
+    LfToFile(Usual);
+    std::string Back = Usual;
+    FileToLf(Back, true);
+    if (Back == S && (S.empty() || S[0] != FileFormEscape))
+        return Usual;
+    std::string Out(1, FileFormEscape);
+    for (char C : S) {
+        if (C == FileFormEscape)
+            Out += "\x1B" "e";
+        else if (C == '\r')
+            Out += "\x1B" "r";
+        else if (C == '\n')
+            Out += "\x1B" "n";
+        else
+            Out += C;
+    }
+    return Out;
+}
+
+std::string FileFormToCell(const std::string& S, bool Multiline)
+{
+    std::string Out;
+    if (!S.empty() && S[0] == FileFormEscape) {
+        Out.reserve(S.size());
+        for (std::size_t i = 1; i < S.size(); ++i) {
+            const char Next = i + 1 < S.size() ? S[i + 1] : '\0';
+            if (S[i] == FileFormEscape && (Next == 'e' || Next == 'r' || Next == 'n')) {
+                Out += Next == 'e' ? FileFormEscape : Next == 'r' ? '\r' : '\n';
+                ++i;
+            } else {
+                Out += S[i];
+            }
+        }
+    } else {
+        Out = S;
+        FileToLf(Out, true);
+    }
+    if (!Multiline)
+        Out.erase(std::min(Out.size(), Out.find('\r')));
+    return Out;
 }
 
 void CLFToLF(std::string& S)

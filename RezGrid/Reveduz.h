@@ -86,6 +86,13 @@ void LfToFile(std::string& S);
 // When S holds character 8: 9 -> CR, 8 -> LF. Unless Multiline, only the text
 // before the first CR is kept.
 void FileToLf(std::string& S, bool Multiline);
+// A cell text as one line of the table's text files: the form above (a bare
+// LF marked as character 8 too) whenever it reads back as the same text;
+// otherwise character 27 and the text with 27, CR and LF as 27 'e', 27 'r'
+// and 27 'n', so that tabs, backspaces and lone CRs come back as they were.
+std::string CellToFileForm(const std::string& S);
+// Such a line's text back; unless Multiline, only the text before the first CR.
+std::string FileFormToCell(const std::string& S, bool Multiline);
 // Each backslash-n pair becomes a CR.
 void CLFToLF(std::string& S);
 // Each CR becomes backslash-n; LFs are removed.

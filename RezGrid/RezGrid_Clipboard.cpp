@@ -83,15 +83,17 @@ TClipLines ClipSplit(std::string_view Text) {
 }
 
 // The text a field of several lines stands for. The copy puts such a cell in
-// double quotes with its inner quotes doubled; a field quoted on both ends
-// is read back that way, others as plain fields whose opening quote and a
-// lone closing one go.
+// double quotes with its inner quotes doubled and its CR LFs as LFs; a field
+// quoted on both ends is read back that way, each LF the table's line break
+// again, so that the cell keeps its lines. Other fields are plain, their
+// opening quote and a lone closing one going.
 std::string ClipUnquote(std::string S) {
     if (S.size() >= 2 && S.front() == '"' && S.back() == '"') {
         S = S.substr(1, S.size() - 2);
         std::string Out;
-        Out.reserve(S.size());
+        Out.reserve(S.size() + S.size() / 8);
         for (std::size_t i = 0; i < S.size(); ++i) {
+            if (S[i] == '\n') Out += '\r';
             Out += S[i];
             if (S[i] == '"' && i + 1 < S.size() && S[i + 1] == '"') ++i;
         }

@@ -110,11 +110,7 @@ void TRezUzevirOraz::SaveToFile(const std::string& FileName) {
         for (std::size_t i = 0; i < Cols.size(); ++i) {
             std::string S = SaveCell(Cols[i], r);
             if (S.empty()) continue;
-            // A bare LF is marked too: written as it stands it would split the record.
-            if (S.find('\r') == std::string::npos && S.find('\n') != std::string::npos)
-                std::replace(S.begin(), S.end(), '\n', '\x08');
-            LfToFile(S);
-            Line(IntToStr(FirstCol + static_cast<int>(i)) + "," + IntToStr(r) + "," + S);
+            Line(IntToStr(FirstCol + static_cast<int>(i)) + "," + IntToStr(r) + "," + CellToFileForm(S));
         }
         if (OnFileProgress) {
             const int P = StepPercent(r - FirstRow, SavedRows);
@@ -200,9 +196,7 @@ void TRezUzevirOraz::LoadFromFile(const std::string& FileName) {
         const int Col = Coordinate(TakeField(L));
         const int Row = Coordinate(TakeField(L));
         if (Col >= 0 && Row >= 0 && Col < ColCount() && Row < RowCount()) {
-            std::string Text(L);
-            FileToLf(Text, FMultilinecells);
-            LoadCell(Col, Row, Text);
+            LoadCell(Col, Row, FileFormToCell(std::string(L), FMultilinecells));
         }
         if (OnFileProgress) {
             const int P = StepPercent(Row, RowCount());

@@ -824,11 +824,7 @@ void TRezUzevirOraz::WriteStreamText(TStream* Stream, bool Utf8, const std::stri
         for (int c = GetSaveStartCol(); c <= GetSaveEndCol(); ++c) {
             std::string S = SaveCell(RemapCol(c), r);
             if (S.empty()) continue;
-            // A bare LF is marked as well, so that no break ever reaches the file.
-            if (S.find('\r') == std::string::npos && S.find('\n') != std::string::npos)
-                std::replace(S.begin(), S.end(), '\n', '\x08');
-            LfToFile(S);
-            Line(IntToStr(c - GetSaveStartCol()) + "," + IntToStr(r - GetSaveStartRow()) + "," + S);
+            Line(IntToStr(c - GetSaveStartCol()) + "," + IntToStr(r - GetSaveStartRow()) + "," + CellToFileForm(S));
         }
     }
     ExportNotification(esExportDone, -1);
@@ -879,7 +875,7 @@ void TRezUzevirOraz::ReadStreamText(TStream* Stream, const std::string& Where) {
             CellsLoaded();
             return;
         }
-        FileToLf(S, FMultilinecells);
+        S = FileFormToCell(S, FMultilinecells);
         const int C = Offset(GetSaveStartCol(), StrToInt(Col)), R = Offset(GetSaveStartRow(), StrToInt(Row));
         // A cell beyond the counts line is shown, not parked out of sight.
         if (C >= ColCount() && C < MaxGridCols) SetColCount(C + 1);

@@ -242,6 +242,33 @@ TEST(ReveduzConvert, LineBreakConversions)
     EXPECT_EQ(s, "one");
 }
 
+// Every text of up to four characters drawn from the ones the file form
+// marks or escapes comes back from its line as it was, and the line holds no
+// break; the texts the plain marks carry keep that form.
+TEST(ReveduzConvert, FileFormCarriesEveryTextOnOneLine) {
+    const std::string Alphabet = std::string("a\t\r\n\x08\x1B" "e");
+    std::vector<std::string> Texts{""};
+    for (std::size_t From = 0, Len = 0; Len < 4; ++Len) {
+        const std::size_t To = Texts.size();
+        for (std::size_t i = From; i < To; ++i)
+            for (char C : Alphabet) Texts.push_back(Texts[i] + C);
+        From = To;
+    }
+    for (const std::string& T : Texts) {
+        const std::string F = CellToFileForm(T);
+        ASSERT_EQ(F.find_first_of("\r\n"), std::string::npos) << testing::PrintToString(T);
+        ASSERT_EQ(FileFormToCell(F, true), T) << testing::PrintToString(T);
+        const std::string First = T.substr(0, T.find('\r'));
+        ASSERT_EQ(FileFormToCell(F, false), First) << testing::PrintToString(T);
+    }
+    EXPECT_EQ(CellToFileForm("a\r\nb"), "a\t\x08" "b");
+    EXPECT_EQ(CellToFileForm("a\nb"), "a\x08" "b");
+    EXPECT_EQ(CellToFileForm("a\tb"), "a\tb");
+    EXPECT_EQ(CellToFileForm("a\tb\nc"), "\x1B" "a\tb\x1B" "nc");
+    // An escape not followed by one of its letters is read as itself.
+    EXPECT_EQ(FileFormToCell("\x1B" "x\x1B" "q\x1B", true), "x\x1B" "q\x1B");
+}
+
 TEST(ReveduzConvert, ShiftCase)
 {
     struct Case {

@@ -273,10 +273,11 @@ TEST_F(RezGridClipboard, PastesTextAndCountsEveryField) {
         {"a\tb", 2, {"a|b|", "old||", "||"}},
         {"a\tb\r\nc\td\r\n", 5, {"a|b|", "c|d|", "||"}},
         {"a\nb", 1, {"a\nb||", "old||", "||"}},
-        // Multi-line cells as the copy quotes them, and as older copies did.
-        {"\"x\ny\"\tz", 2, {"x\ny|z|", "old||", "||"}},
-        {"\"a\"\"b\nc\"", 1, {"a\"b\nc||", "old||", "||"}},
-        {"\"a\"b\nc\"", 1, {"a\"b\nc||", "old||", "||"}},
+        // Multi-line cells as the copy quotes them, and as older copies did:
+        // the line feeds of a quoted cell are its line breaks.
+        {"\"x\ny\"\tz", 2, {"x\r\ny|z|", "old||", "||"}},
+        {"\"a\"\"b\nc\"", 1, {"a\"b\r\nc||", "old||", "||"}},
+        {"\"a\"b\nc\"", 1, {"a\"b\r\nc||", "old||", "||"}},
         {"\"a\nb", 1, {"a\nb||", "old||", "||"}},
         {"p\x0Bq\n", 1, {"p\r\nq\n||", "old||", "||"}},
         // An empty middle line empties its cell; text after a NUL is not read.
@@ -292,17 +293,29 @@ TEST_F(RezGridClipboard, PastesTextAndCountsEveryField) {
 }
 
 TEST_F(RezGridClipboard, QuotedMultiLineCellsComeBackAsTheyWere) {
-    auto A = NewEditable(3, 1), B = NewEditable(3, 1);
-    const std::vector<std::string> Cells = {"a\"b\r\nc", "\"\"\r\n\"", "plain \"q\""};
-    for (int c = 0; c < 3; ++c) A->SetCellEx(c, 0, Cells[c]);
-    A->SetSelectionEx({0, 0, 2, 0});
+    // The copy writes a cell's CR LFs as LFs inside quotes; the paste makes
+    // them CR LFs again, so the cell keeps its lines. A cell with a bare LF
+    // is copied unquoted and keeps it.
+    const std::vector<std::string> Cells = {"a\"b\r\nc", "\"\"\r\n\"", "plain \"q\"", "one\r\ntwo\r\nthree",
+                                            "lf\nonly"};
+    const int N = static_cast<int>(Cells.size());
+    auto A = NewEditable(N, 1), B = NewEditable(N, 1);
+    A->SetMultilinecells(true);
+    B->SetMultilinecells(true);
+    for (int c = 0; c < N; ++c) A->SetCellEx(c, 0, Cells[c]);
+    A->SetSelectionEx({0, 0, N - 1, 0});
     A->CopySelectionToClipboard();
     B->SetSelectionEx({0, 0, 0, 0});
     B->PasteSelectionFromClipboard();
-    // The copy drops CRs: each line break comes back as a line feed.
-    EXPECT_EQ(B->GetCellEx(0, 0), "a\"b\nc");
-    EXPECT_EQ(B->GetCellEx(1, 0), "\"\"\n\"");
-    EXPECT_EQ(B->GetCellEx(2, 0), "plain \"q\"");
+    for (int c = 0; c < N; ++c) {
+        EXPECT_EQ(B->GetCellEx(c, 0), Cells[c]) << c;
+        EXPECT_EQ(LinesInText(B->GetCellEx(c, 0), true), LinesInText(Cells[c], true)) << c;
+    }
+    // Within one table too: the cell pasted below its copy is the same.
+    A->SetRowCount(2);
+    A->SetSelectionEx({0, 1, 0, 1});
+    A->PasteSelectionFromClipboard();
+    for (int c = 0; c < N; ++c) EXPECT_EQ(A->GetCellEx(c, 1), Cells[c]) << c;
 }
 
 TEST_F(RezGridClipboard, RowsAndColumnsGrowOnlyWhenAllowed) {

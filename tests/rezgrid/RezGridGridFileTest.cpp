@@ -101,11 +101,20 @@ TEST_F(GridFile, LineBreaksTravelInFileForm) {
     const Case cases[] = {
         {"a\r\nb", true, "0,0,a\t\x08" "b", "a\r\nb"},
         {"a\r\nb", false, "0,0,a\t\x08" "b", "a"},
-        // A tab in a text with a line break comes back as a carriage return.
-        {"x\ty\r\nz", true, "0,0,x\ty\t\x08z", "x\ry\r\nz"},
         // A bare line feed is marked too, so it never splits the record.
         {"lf\nonly", true, "0,0,lf\x08only", "lf\nonly"},
         {"tab\tonly", true, "0,0,tab\tonly", "tab\tonly"},
+        // Texts the marks above would change are escaped whole and come back
+        // as they were: a tab or a backspace beside a line break, a lone CR,
+        // a backspace alone, a text that starts with the escape.
+        {"x\ty\r\nz", true, "0,0,\x1B" "x\ty\x1B" "r\x1B" "nz", "x\ty\r\nz"},
+        {"x\ty\r\nz", false, "0,0,\x1B" "x\ty\x1B" "r\x1B" "nz", "x\ty"},
+        {"a\tb\nc", true, "0,0,\x1B" "a\tb\x1B" "nc", "a\tb\nc"},
+        {"bs\x08\r\n", true, "0,0,\x1B" "bs\x08\x1B" "r\x1B" "n", "bs\x08\r\n"},
+        {"lone\rcr", true, "0,0,\x1B" "lone\x1B" "rcr", "lone\rcr"},
+        {"bs\x08only", true, "0,0,\x1B" "bs\x08only", "bs\x08only"},
+        {"\x1B" "e\x1B", true, "0,0,\x1B\x1B" "ee\x1B" "e", "\x1B" "e\x1B"},
+        {"mid\x1B" "dle", true, "0,0,mid\x1B" "dle", "mid\x1B" "dle"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(k.Text)));

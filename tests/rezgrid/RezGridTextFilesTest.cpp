@@ -721,6 +721,9 @@ TEST_F(TextFiles, StreamTextKeepsLineBreaksInsideCells) {
         {"a\r\nb", true, "0,0,a\x09\x08" "b\r\n", "a\r\nb"},
         {"a\r\nb", false, "0,0,a\x09\x08" "b\r\n", "a"},
         {"lf\nonly", true, "0,0,lf\x08only\r\n", "lf\nonly"},
+        // A tab beside a line break: the text is escaped and comes back whole.
+        {"a\tb\nc", true, "0,0,\x1B" "a\tb\x1B" "nc\r\n", "a\tb\nc"},
+        {"x\ty\r\nz", true, "0,0,\x1B" "x\ty\x1B" "r\x1B" "nz\r\n", "x\ty\r\nz"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Text);
