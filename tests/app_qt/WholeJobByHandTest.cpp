@@ -62,8 +62,8 @@ std::vector<std::string> BoxTexts(const std::string& Log)
 }
 
 // The program copied with its resources and the small house's files into a
-// folder of its own; its user a home of their own, whose desktop "shows" a
-// document by writing its name into a list (the test's viewer).
+// folder of its own; its user a home of their own, whose desktop has a
+// program for workbooks that "shows" one by writing its name into a list.
 struct TInstall {
     TInstall()
     {
@@ -73,10 +73,18 @@ struct TInstall {
         fs::copy(exe.parent_path() / "resources", Program.File("resources"), fs::copy_options::recursive);
         for (const char* d : {"config", "data", "cache", "runtime", "bin"}) fs::create_directories(Home.File(d));
         chmod(Home.File("runtime").c_str(), 0700);
-        std::ofstream viewer(Home.File("bin/xdg-open"));
-        viewer << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " << peer::Quote(Shown()) << "\n";
-        viewer.close();
-        chmod(Home.File("bin/xdg-open").c_str(), 0755);
+        // The desktop's programs for a document: a viewer for workbooks that
+        // notes what it is asked to show.
+        Script("xdg-mime", "case \"$1 $2\" in\n"
+                           "\"query filetype\") echo application/vnd.ms-excel ;;\n"
+                           "\"query default\") echo wendolax-test-viewer.desktop ;;\n"
+                           "*) exit 1 ;;\nesac\n");
+        Script("xdg-open", "printf '%s\\n' \"$1\" >> " + peer::Quote(Shown()) + "\n");
+    }
+    void Script(const std::string& Name, const std::string& Body)
+    {
+        std::ofstream(Home.File("bin/" + Name)) << "#!/bin/sh\n" << Body;
+        chmod(Home.File("bin/" + Name).c_str(), 0755);
     }
     std::vector<std::string> Environment() const
     {
@@ -311,8 +319,9 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
 
     // The desktop showed the copy in the documents folder, then the saved file.
     std::vector<std::string> shown;
-    for (const std::string& url : Lines(ReadAll(install.Shown())))
-        shown.push_back(QUrl(QString::fromStdString(url)).toLocalFile().toStdString());
+    for (const std::string& file : Lines(ReadAll(install.Shown())))
+        shown.push_back(file.rfind("file:", 0) == 0 ? QUrl(QString::fromStdString(file)).toLocalFile().toStdString()
+                                                     : file);
     ASSERT_EQ(shown.size(), 2u) << ReadAll(install.Shown());
     EXPECT_EQ(fs::path(shown[0]).parent_path(), fs::path(install.Home.File("Documents/Wendolax")));
     EXPECT_EQ(shown[1], saved);
