@@ -876,9 +876,11 @@ int TPrintPass::Run()
         int Used = FixedColsWidth;
         LastCol = FirstCol - 1;
         int c = FirstCol;
-        while (Used <= PageWidth - S.RightSize() && c <= R.Right) {
+        // A page that starts its columns at the left margin has that much less room.
+        const int Room = PageWidth - S.RightSize() - (S.Centered() ? 0 : S.LeftSize());
+        while (Used <= Room && c <= R.Right) {
             int Add = IsPrintedCol(c) ? Width(c) + Spacing : 0;
-            if (Used + Add > PageWidth - S.RightSize())
+            if (Used + Add > Room)
                 break;
             Used += Add;
             LastCol = c++;

@@ -5,6 +5,11 @@
 #include <functional>
 #include <tuple>
 #include <memory>
+#include <regex>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 
 #include "Graphics_Qt.h"
 #include "QtPrinter.h"
@@ -687,6 +692,284 @@ TEST_F(QtRezGridPrint, AMergedCellReachingBelowThePageIsCutToOneRow)
     }
     EXPECT_TRUE(plainLine);
     EXPECT_FALSE(cutLine);
+}
+
+// ---- Where a page ends, read from the printed PDF --------------------------------------------
+
+namespace {
+
+constexpr int Dpi = 200;   // the page images; 1 px = 0.36 pt
+constexpr double Tol = 1.5;   // points: pen widths and font boxes
+
+double Pt(double Px) { return Px * 72.0 / Dpi; }
+double UnitsToPt(int Units) { return Units * 72.0 / 254.0; }
+
+struct TWord {
+    std::string Text;
+    double Left, Top, Right, Bottom;   // points from the page's top-left corner
+};
+
+// The words of each page (from index 1) as pdftotext places them.
+std::vector<std::vector<TWord>> Words(const std::string& Pdf)
+{
+    const std::string Html = Tool("pdftotext -bbox " + peer::Quote(Pdf) + " -");
+    const std::regex Word(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<std::vector<TWord>> Out(1);
+    for (auto It = std::sregex_iterator(Html.begin(), Html.end(), Word); It != std::sregex_iterator(); ++It) {
+        const std::smatch& M = *It;
+        if (!M[1].matched)
+            Out.emplace_back();
+        else
+            Out.back().push_back({M[5], std::stod(M[1]), std::stod(M[2]), std::stod(M[3]), std::stod(M[4])});
+    }
+    return Out;
+}
+
+// The cell words "r,c" of a page: row and column of each.
+struct TCellWord {
+    int Row, Col;
+    TWord Box;
+};
+std::vector<TCellWord> CellWords(const std::vector<TWord>& Page)
+{
+    std::vector<TCellWord> Out;
+    const std::regex Cell(R"(^(\d+),(\d+)$)");
+    for (const TWord& W : Page) {
+        std::smatch M;
+        if (std::regex_match(W.Text, M, Cell))
+            Out.push_back({std::stoi(M[1]), std::stoi(M[2]), W});
+    }
+    return Out;
+}
+
+// Border lines of a page image: centres, in points, of the pixel rows (or
+// columns) dark along most of the longest line's length. Two cells' lines
+// side by side (a pen width apart) count as one.
+std::vector<double> Lines(const TGray& G, bool Horizontal)
+{
+    const int N = Horizontal ? G.H : G.W, Along = Horizontal ? G.W : G.H;
+    std::vector<int> Dark(N);
+    for (int i = 0; i < N; ++i)
+        for (int k = 0; k < Along; ++k)
+            Dark[i] += Horizontal ? G.Dark(k, i) : G.Dark(i, k);
+    const int Max = *std::max_element(Dark.begin(), Dark.end());
+    std::vector<std::pair<int, int>> Runs;
+    for (int i = 0; i < N; ++i) {
+        if (Dark[i] < Max * 8 / 10)
+            continue;
+        if (!Runs.empty() && i - Runs.back().second <= 2 * Dpi / 72)
+            Runs.back().second = i + 1;
+        else
+            Runs.emplace_back(i, i + 1);
+    }
+    std::vector<double> Out;
+    for (const auto& [From, To] : Runs)
+        Out.push_back(Pt((From + To) / 2.0));
+    return Out;
+}
+
+// Every page as an image (from index 1).
+std::vector<TGray> PageImages(const std::string& Pdf, int Pages, const std::string& Prefix)
+{
+    Tool("pdftoppm -gray -r " + std::to_string(Dpi) + " " + peer::Quote(Pdf) + " " + peer::Quote(Prefix));
+    std::vector<TGray> Out(1);
+    const int Digits = static_cast<int>(std::to_string(Pages).size());
+    for (int p = 1; p <= Pages; ++p) {
+        std::string Number = std::to_string(p);
+        Number.insert(0, Digits - Number.size(), '0');
+        Out.push_back(ReadPgm(Prefix + "-" + Number + ".pgm"));
+        EXPECT_GT(Out.back().W, 0) << "page " << p;
+    }
+    return Out;
+}
+
+// The printable area of the PDF printer's pages, in points from the top-left
+// corner, as Qt lays out an A4 PDF page.
+QRectF PrintableArea(TPrinter* P)
+{
+    QPrinter Q(QPrinter::HighResolution);
+    Q.setOutputFormat(QPrinter::PdfFormat);
+    Q.setPageSize(QPageSize(QPageSize::A4));
+    const QRect Px = Q.pageLayout().paintRectPixels(Q.resolution());
+    EXPECT_EQ(Px.width(), P->PageWidth());
+    EXPECT_EQ(Px.height(), P->PageHeight());
+    return Q.pageLayout().paintRect(QPageLayout::Point);
+}
+
+}  // namespace
+
+TEST_F(QtRezGridPrint, EveryPageEndsItsRowsAboveTheFooterBandAndIsFull)
+{
+    struct Case {
+        const char* Name;
+        TPrintPosition PageNr, Title;
+        int FooterSize;
+        int TitleLines;
+    };
+    const Case cases[] = {
+        {"page number", ppBottomRight, ppNone, 0, 0},
+        {"page number over a 30 mm footer", ppBottomCenter, ppNone, 300, 0},
+        {"two-line title and page number", ppBottomRight, ppBottomLeft, 100, 2},
+    };
+    const QRectF Area = PrintableArea(Printer());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TRezUzevirOraz* G = Table(3, 160);
+        TPrintSettings* S = G->PrintSettings();
+        S->SetBorders(pbSingle);
+        S->SetPageNr(k.PageNr);
+        S->SetTitle(k.Title);
+        for (int i = 0; i < k.TitleLines; ++i)
+            S->TitleLines()->Add("題" + std::to_string(i + 1));
+        S->SetFooterSize(k.FooterSize);
+        // The footer line and the spacing unit come from the same font.
+        ASSERT_EQ(S->FooterFont()->Size(), S->Font()->Size());
+        ASSERT_EQ(S->FooterFont()->Name(), S->Font()->Name());
+        G->Print();
+        const int Pages = G->PrintPageCount();
+        ASSERT_GE(Pages, 3);
+        ASSERT_EQ(PdfPages(Pdf), Pages);
+
+        const std::vector<TGray> Images = PageImages(Pdf, Pages, Dir.File("rows"));
+        const std::vector<std::vector<TWord>> Text = Words(Pdf);
+        ASSERT_EQ(Text.size(), size_t(Pages + 1));
+        int NextRow = 1;   // row 0 is printed once, on the first page
+        double Pitch = 0;
+        for (int p = 1; p <= Pages; ++p) {
+            SCOPED_TRACE("page " + std::to_string(p));
+            const std::vector<double> Rows = Lines(Images[p], true);
+            ASSERT_GE(Rows.size(), p == 1 ? 3u : 2u);
+            // Every row is one line high: the pitch of the first page holds throughout.
+            if (p == 1)
+                Pitch = Rows[2] - Rows[1];
+            const double Last = Rows.back();
+            // The first row starts at the printable area's top: the area is the one printed on.
+            EXPECT_NEAR(Rows.front(), Area.top(), Tol);
+
+            const std::vector<TWord>& Page = Text[p];
+            const auto Number = std::find_if(Page.begin(), Page.end(), [](const TWord& W) {
+                return std::regex_match(W.Text, std::regex(R"(\d+/\d+)"));
+            });
+            ASSERT_NE(Number, Page.end());
+            EXPECT_EQ(Number->Text, std::to_string(p) + "/" + std::to_string(Pages));
+            const double Line = Number->Bottom - Number->Top, Pad = Line / 8;
+            const double Band = 2 * (Pad + Line) + UnitsToPt(k.FooterSize) + std::max(k.TitleLines - 1, 0) * Line;
+            const double BandTop = Area.bottom() - Band;
+            EXPECT_LE(Number->Bottom, Area.bottom() + Tol);
+            // No row reaches into the footer band, let alone the page number.
+            EXPECT_LE(Last, BandTop + Tol) << "band " << Band << " pt";
+            EXPECT_LT(Last, Number->Top);
+
+            // The rows run on from the page before, and the lowest line closes the last of them.
+            const std::vector<TCellWord> Cells = CellWords(Page);
+            ASSERT_FALSE(Cells.empty());
+            int First = Cells.front().Row, LastRow = First;
+            for (const TCellWord& C : Cells) {
+                First = std::min(First, C.Row);
+                LastRow = std::max(LastRow, C.Row);
+            }
+            EXPECT_EQ(First, NextRow);
+            for (const TCellWord& C : Cells)
+                if (C.Row == LastRow) {
+                    EXPECT_LT(C.Box.Bottom, Last);
+                    EXPECT_GT(C.Box.Top, Last - Pitch - Tol);
+                }
+            NextRow = LastRow + 1;
+            // Full: one more row would have entered the band.
+            if (p < Pages)
+                EXPECT_GT(Last + Pitch, BandTop - Tol) << "band " << Band << " pt";
+        }
+        EXPECT_EQ(NextRow, 160);
+        delete G;
+    }
+}
+
+TEST_F(QtRezGridPrint, EveryStripEndsInsideItsMarginsAndIsFull)
+{
+    struct Case {
+        const char* Name;
+        bool Centered;
+        int LeftSize, RightSize;
+        bool RepeatFixedCol;
+    };
+    const Case cases[] = {
+        {"left-aligned, 30 mm right margin", false, 0, 300, false},
+        {"left-aligned, 25 mm left margin", false, 250, 0, false},
+        {"centred, 30 mm right margin", true, 0, 300, false},
+        {"margins both sides, fixed column repeated", false, 100, 150, true},
+    };
+    const QRectF Area = PrintableArea(Printer());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        const int Cols = 50;
+        TRezUzevirOraz* G = Table(Cols, 4);
+        // Columns of different widths, so that strips end at different places.
+        for (int c = 0; c < Cols; ++c)
+            G->SetCellEx(c, 2, std::string(1 + c * 7 % 11, 'W'));
+        G->SetFixedCols(k.RepeatFixedCol ? 1 : 0);
+        TPrintSettings* S = G->PrintSettings();
+        S->SetBorders(pbSingle);
+        S->SetCentered(k.Centered);
+        S->SetLeftSize(k.LeftSize);
+        S->SetRightSize(k.RightSize);
+        S->SetRepeatFixedCols(k.RepeatFixedCol);
+        G->Print();
+        const int Pages = G->PrintPageCount();
+        ASSERT_GE(Pages, 3);
+        // The width the columns of a strip may take.
+        const double Limit = Area.width() - UnitsToPt(k.RightSize) - (k.Centered ? 0 : UnitsToPt(k.LeftSize));
+
+        // Per page: its vertical lines and the columns its header row names.
+        std::vector<std::vector<double>> Edges(Pages + 1);
+        std::vector<std::vector<int>> Named(Pages + 1);
+        const std::vector<TGray> Images = PageImages(Pdf, Pages, Dir.File("cols"));
+        const std::vector<std::vector<TWord>> Text = Words(Pdf);
+        ASSERT_EQ(Text.size(), size_t(Pages + 1));
+        for (int p = 1; p <= Pages; ++p) {
+            Edges[p] = Lines(Images[p], false);
+            std::vector<TWord> Page = Text[p];
+            std::sort(Page.begin(), Page.end(), [](const TWord& A, const TWord& B) { return A.Left < B.Left; });
+            for (const TWord& W : Page) {
+                std::smatch M;
+                if (std::regex_match(W.Text, M, std::regex("列(\\d+)")))
+                    Named[p].push_back(std::stoi(M[1]));
+                else
+                    EXPECT_EQ(W.Text.find("列"), std::string::npos) << W.Text;
+            }
+        }
+        int NextCol = 0;
+        for (int p = 1; p <= Pages; ++p) {
+            SCOPED_TRACE("page " + std::to_string(p));
+            const std::vector<double>& X = Edges[p];
+            const int Repeated = k.RepeatFixedCol && p > 1 ? 1 : 0;
+            ASSERT_EQ(X.size(), Named[p].size() + 1) << testing::PrintToString(X) << testing::PrintToString(Named[p]);
+            const double Left = X.front(), Right = X.back(), Used = Right - Left;
+            // Inside the printable area and the margins, on every strip.
+            EXPECT_GE(Left, Area.left() - Tol);
+            EXPECT_LE(Right, Area.right() + Tol);
+            EXPECT_LE(Used, Limit + Tol);
+            if (k.Centered)
+                EXPECT_NEAR(Left - Area.left(), Area.right() - Right, Tol);
+            else
+                EXPECT_NEAR(Left, Area.left() + UnitsToPt(k.LeftSize), Tol);
+            // The strip's columns follow on from the strip before.
+            if (Repeated)
+                EXPECT_EQ(Named[p].front(), 0);
+            ASSERT_GT(Named[p].size(), size_t(Repeated));
+            EXPECT_EQ(Named[p][Repeated], NextCol);
+            for (size_t i = Repeated + 1; i < Named[p].size(); ++i)
+                EXPECT_EQ(Named[p][i], Named[p][i - 1] + 1);
+            NextCol = Named[p].back() + 1;
+            // Full: the next strip's first own column would not have fitted.
+            if (p < Pages) {
+                const int NextRepeated = k.RepeatFixedCol ? 1 : 0;
+                const double NextWidth = Edges[p + 1][NextRepeated + 1] - Edges[p + 1][NextRepeated];
+                EXPECT_GT(Used + NextWidth, Limit - Tol);
+            }
+        }
+        EXPECT_EQ(NextCol, Cols);
+        delete G;
+    }
 }
 
 }  // namespace qt_rez_grid_print_test
