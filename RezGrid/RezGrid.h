@@ -2005,6 +2005,9 @@ protected:
     // columns; the store, the order list, the visibility table, hidden rows
     // and the sort follow with the real columns.
     void ColumnMoved(int FromIndex, int ToIndex) override;
+    // ResetColumnOrder in one pass where the moves would make no difference
+    // on the way; false when it must move column by column.
+    bool PermuteToColumnOrder();
     // Heights and the current cell have moved; OnRowMoved fires once, last.
     // A row never moves onto a fixed last-row footer.
     void RowMoved(int FromIndex, int ToIndex) override;

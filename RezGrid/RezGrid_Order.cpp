@@ -151,11 +151,49 @@ void TRezUzevirOraz::MoveRow(int FromIndex, int ToIndex) {
     CellControlsUpdate();
 }
 
+// With the list a whole arrangement of the columns, the moves that reset it
+// end with the column at position j at position list[j]: that is done in one
+// pass, when nothing else hears of each move (no owner event, no hidden
+// columns or rows whose tables follow each move).
+bool TRezUzevirOraz::PermuteToColumnOrder() {
+    const int N = ColCount();
+    if (FColumnOrder->Count() != N || OnColumnMoved || FNumHidden != 0 || FHiddenRowList->Count() != 0) return false;
+    std::vector<int> Dest = OrderList(*FColumnOrder);
+    std::vector<bool> Seen(static_cast<std::size_t>(N), false);
+    bool Moves = false;
+    for (int j = 0; j < N; ++j) {
+        const int D = Dest[static_cast<std::size_t>(j)];
+        if (D < 0 || D >= N || Seen[static_cast<std::size_t>(D)]) return false;
+        Seen[static_cast<std::size_t>(D)] = true;
+        Moves = Moves || D != j;
+    }
+    if (!Moves) return true;
+    const auto Follow = [&Dest, N](int C) { return C >= 0 && C < N ? Dest[static_cast<std::size_t>(C)] : C; };
+    PermuteColumnLayout(Dest);
+    FStore.PermuteCols(Dest);
+    SetColumnOrder();
+    for (int i = 0; i < FCellControls->Count(); ++i) {
+        int& X = FCellControls->GetControl(i)->X;
+        X = Follow(X);
+    }
+    if (FEnhRowColMove) FColRowMoved = true;
+    if (FSortSettings->Column() >= 0) FSortSettings->SetColumn(Follow(FSortSettings->Column()));
+    if (FSortSettings->IndexShow())
+        for (int i = 0; i < FSortIndexes->Count(); ++i)
+            FSortIndexes->SetSortColumns(i, Follow(FSortIndexes->GetSortColumns(i)));
+    if (FFloatingFooter->Visible()) FFooterPanel->Invalidate();
+    CellControlsUpdate();
+    InvalidateGrid();
+    ColWidthsChanged();
+    return true;
+}
+
 void TRezUzevirOraz::ResetColumnOrder() {
     if (FColumnOrder->Count() == 0) {
         SetColumnOrder();
         return;
     }
+    if (PermuteToColumnOrder()) return;
     // A damaged list (duplicate entries) can keep "moving" a column onto an
     // equal one forever: a pass that leaves the list as it was ends the
     // reset, and the number of passes is bounded besides.

@@ -15,24 +15,24 @@ namespace {
 
 constexpr int StateCols = 500;
 
-std::unique_ptr<TRezUzevirOraz> StateTable(int FilledRows) {
+std::unique_ptr<TRezUzevirOraz> StateTable(int FilledRows, int Cols = StateCols) {
     auto G = std::make_unique<TRezUzevirOraz>(nullptr);
-    G->SetColCount(StateCols);
+    G->SetColCount(Cols);
     G->SetRowCount(std::max(FilledRows, 5));
     for (int r = 0; r < FilledRows; ++r)
-        for (int c = 0; c < StateCols; ++c) G->SetGridCell(c, r, std::to_string(c));
+        for (int c = 0; c < G->ColCount(); ++c) G->SetGridCell(c, r, std::to_string(c));
     return G;
 }
 
-std::string StateLine(bool Reordered) {
+std::string StateLine(bool Reordered, int Cols = StateCols) {
     std::string Widths, Order, Shown;
-    for (int i = 0; i < StateCols; ++i) {
+    for (int i = 0; i < Cols; ++i) {
         const std::string Sep = i ? "," : "";
         Widths += Sep + std::to_string(20 + i % 50);
-        Order += Sep + std::to_string(Reordered ? StateCols - 1 - i : i);
+        Order += Sep + std::to_string(Reordered ? Cols - 1 - i : i);
         Shown += Sep + (Reordered && i % 3 == 0 ? "0" : "1");
     }
-    return std::to_string(StateCols) + "#" + Widths + "#" + Order + "#" + Shown;
+    return std::to_string(Cols) + "#" + Widths + "#" + Order + "#" + Shown;
 }
 
 void BM_StringToColumnStates(benchmark::State& State) {
@@ -59,5 +59,22 @@ void BM_ColumnStatesToString(benchmark::State& State) {
     for (auto _ : State) benchmark::DoNotOptimize(G->ColumnStatesToString());
 }
 BENCHMARK(BM_ColumnStatesToString)->Unit(benchmark::kMillisecond);
+
+// The widest tables: every column reordered (reversed), 5 empty rows.
+void BM_WideColumnStates(benchmark::State& State) {
+    const int Cols = static_cast<int>(State.range(0));
+    const std::string Line = StateLine(true, Cols);
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto G = StateTable(0, Cols);
+        State.ResumeTiming();
+        G->StringToColumnStates(Line);
+        benchmark::DoNotOptimize(G->ColumnStatesToString());
+        State.PauseTiming();
+        G.reset();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WideColumnStates)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

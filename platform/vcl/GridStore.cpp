@@ -385,6 +385,23 @@ void TGridCellStore::MoveCol(int FromIndex, int ToIndex)
                     [&](TCell* cells) { MoveCells(cells, FromIndex, ToIndex); });
 }
 
+void TGridCellStore::PermuteCols(const std::vector<int>& Dest)
+{
+    // Only the columns from the first that moves take part.
+    int First = 0;
+    while (First < int(Dest.size()) && Dest[std::size_t(First)] == First)
+        ++First;
+    if (First == int(Dest.size()))
+        return;
+    CheckCell(int(Dest.size()) - 1, 0);
+    std::vector<TCell> Moved(Dest.size() - std::size_t(First));
+    ForRowsReaching(First, int(Dest.size()), [&](TCell* cells) {
+        for (std::size_t j = std::size_t(First); j < Dest.size(); ++j)
+            Moved[std::size_t(Dest[j] - First)] = std::move(cells[j]);
+        std::move(Moved.begin(), Moved.end(), cells + First);
+    });
+}
+
 void TGridCellStore::SwapRows(int A, int B)
 {
     CheckCell(0, A);
@@ -444,6 +461,16 @@ void TGridAxis::MoveSize(int FromIndex, int ToIndex)
     if (FromIndex < 0 || ToIndex < 0 || FromIndex >= Count() || ToIndex >= Count())
         throw EInvalidGridOperation("Grid index out of range");
     MoveElement(FSizes, FromIndex, ToIndex);
+}
+
+void TGridAxis::PermuteSizes(const std::vector<int>& Dest)
+{
+    if (int(Dest.size()) != Count())
+        throw EInvalidGridOperation("Grid index out of range");
+    std::vector<int> Sizes(FSizes.size());
+    for (std::size_t j = 0; j < Dest.size(); ++j)
+        Sizes[std::size_t(Dest[j])] = FSizes[j];
+    FSizes.swap(Sizes);
 }
 
 int TGridAxis::FixedBoundary() const

@@ -41,6 +41,8 @@ public:
     // Moves row From to position To; the rows between shift by one.
     void MoveRow(int FromIndex, int ToIndex);
     void MoveCol(int FromIndex, int ToIndex);
+    // The cells of column j go to column Dest[j] (Dest: a permutation of 0..n-1), in one pass.
+    void PermuteCols(const std::vector<int>& Dest);
     void SwapRows(int A, int B);
     void SwapCols(int A, int B);
     void Clear();
@@ -169,6 +171,8 @@ public:
     int Size(int Index) const;            // the default for an index outside 0..Count-1
     void SetSize(int Index, int Value);
     void MoveSize(int FromIndex, int ToIndex);
+    // Size j goes to index Dest[j] (Dest: a permutation of 0..Count()-1).
+    void PermuteSizes(const std::vector<int>& Dest);
 
     // Pixels taken by the fixed cells and their lines.
     int FixedBoundary() const;

@@ -207,6 +207,10 @@ protected:
     // follows), then ColumnMoved / RowMoved, which move the content.
     void MoveColumn(int FromIndex, int ToIndex);
     void MoveRow(int FromIndex, int ToIndex);
+    // Column j goes to Dest[j] (a permutation of the columns) with its size
+    // and tab stop, and the current cell follows, as moves would leave them;
+    // the content, ColumnMoved and the repaint are the caller's.
+    void PermuteColumnLayout(const std::vector<int>& Dest);
     // Moves the row (column) to the end and drops the last one.
     void DeleteRow(int ARow);
     void DeleteColumn(int ACol);

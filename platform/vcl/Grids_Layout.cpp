@@ -691,6 +691,18 @@ void TCustomGrid::MoveColumn(int FromIndex, int ToIndex)
     ColWidthsChanged();
 }
 
+void TCustomGrid::PermuteColumnLayout(const std::vector<int>& Dest)
+{
+    FHorz.PermuteSizes(Dest);
+    std::vector<bool> Stops(FTabStops.size());
+    for (std::size_t j = 0; j < Dest.size() && j < FTabStops.size(); ++j)
+        Stops[std::size_t(Dest[j])] = FTabStops[j];
+    FTabStops.swap(Stops);
+    for (int* Pos : {&FCurrent.X, &FAnchor.X, &FInplaceCol})
+        if (*Pos >= 0 && *Pos < int(Dest.size()))
+            *Pos = Dest[std::size_t(*Pos)];
+}
+
 void TCustomGrid::MoveRow(int FromIndex, int ToIndex)
 {
     if (FromIndex < 0 || ToIndex < 0 || FromIndex >= RowCount() || ToIndex >= RowCount())

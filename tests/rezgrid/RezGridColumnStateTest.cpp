@@ -3,10 +3,12 @@
 // lines that must leave the layout alone, and files other programs write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,51 @@ TEST(RezGridColumnState, AWrittenLineAlwaysReadsBack) {
         EXPECT_EQ(Widths(*To), Widths(*c.From));
         EXPECT_EQ(To->ColumnStatesToString(), Line);
     }
+}
+
+// A line's order is applied in one pass unless an owner hears of each move;
+// both ways leave cells, widths, tab stops, the current cell and the sort
+// column where the moves put them.
+TEST(RezGridColumnState, OnePassGivesWhatTheMovesGive) {
+    constexpr int Cols = 40;
+    std::vector<int> Order(Cols);
+    for (int i = 0; i < Cols; ++i) Order[i] = i;
+    std::mt19937 Rng(11);
+    std::shuffle(Order.begin(), Order.end(), Rng);
+    std::string Line = std::to_string(Cols) + "#";
+    for (int i = 0; i < Cols; ++i) Line += (i ? "," : "") + std::to_string(10 + i);
+    Line += "#";
+    for (int i = 0; i < Cols; ++i) Line += (i ? "," : "") + std::to_string(Order[i]);
+    Line += "#";
+    for (int i = 0; i < Cols; ++i) Line += i ? ",1" : "1";
+
+    const auto Table = [](bool Heard, int& Moves) {
+        auto G = NewPlainTable(Cols, 4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < Cols; ++c)
+                if ((r + c) % 3) G->SetCells(c, r, std::to_string(c) + "/" + std::to_string(r));
+        for (int c = 0; c < Cols; ++c) G->SetTabStops(c, c % 4 != 1);
+        G->SetCol(7);
+        G->SortSettings()->SetColumn(9);
+        if (Heard) G->OnColumnMoved = [&Moves](TObject*, int, int) { ++Moves; };
+        return G;
+    };
+    int Moves = 0, Unheard = 0;
+    auto ByMoves = Table(true, Moves);
+    auto OnePass = Table(false, Unheard);
+    ByMoves->StringToColumnStates(Line);
+    OnePass->StringToColumnStates(Line);
+    EXPECT_GT(Moves, 0);
+    for (int c = 0; c < Cols; ++c) {
+        SCOPED_TRACE(c);
+        for (int r = 0; r < 4; ++r) ASSERT_EQ(OnePass->Cells(c, r), ByMoves->Cells(c, r));
+        EXPECT_EQ(OnePass->ColWidths(c), ByMoves->ColWidths(c));
+        EXPECT_EQ(OnePass->TabStops(c), ByMoves->TabStops(c));
+    }
+    EXPECT_EQ(OnePass->Col(), ByMoves->Col());
+    EXPECT_EQ(OnePass->SortSettings()->Column(), ByMoves->SortSettings()->Column());
+    EXPECT_EQ(OrderList(*OnePass), OrderList(*ByMoves));
+    EXPECT_EQ(OnePass->ColumnStatesToString(), Line);
 }
 
 TEST(RezGridColumnState, PartsOfTheLine) {
