@@ -137,11 +137,12 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
         C->SetEnabled(true);
         C->SetDroppedDown(false);
         C->SetStyle(List ? csDropDownList : csDropDown);
-        if (C->Items() != FComboItems.get() && FComboItems->Count() > 0) C->Items()->Assign(FComboItems.get());
+        // The owner's list as it is now: an empty one too, never the last cell's items.
+        if (C->Items() != FComboItems.get()) C->Items()->Assign(FComboItems.get());
         C->SetFirstChosen(false);
         if (List) {
             int Index = C->Items()->IndexOf(GetCellEx(RC, ARow));
-            if (Index == -1) {
+            if (Index == -1 && C->Items()->Count() > 0) {
                 if (FComboSelection == -1) {
                     Index = 0;
                     C->SetFirstChosen(true);

@@ -351,6 +351,41 @@ TEST_F(Combo, EmptyListTakesEveryInputQuietly) {
     }
 }
 
+// A cell whose owner gives no items after a cell that had some: the list is
+// empty, and leaving the cell (closing, Down then Enter, Enter) writes nothing
+// of the other cell's items into it.
+TEST_F(Combo, AnEmptiedListOffersAndStoresNothingOfThePreviousCell) {
+    struct Case {
+        TEditorType Kind;
+        std::vector<Word> Keys;
+    };
+    const Case cases[] = {
+        {edComboList, {VK_RETURN}},
+        {edComboList, {VK_DOWN, VK_RETURN}},
+        {edComboEdit, {VK_RETURN}},
+        {edComboEdit, {VK_DOWN}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.Kind)) + " keys " + std::to_string(c.Keys.size()));
+        Kind = c.Kind;
+        Items = {"alpha", "beta", "gamma"};
+        G->SetCells(2, 2, "");
+        G->SetCells(2, 3, "");
+        Open(2, 2);
+        ASSERT_EQ(Box()->Items()->Count(), 3);
+        Key(Box(), VK_ESCAPE);
+        Items.clear();
+        Open(2, 3);
+        EXPECT_EQ(Box()->Items()->Count(), 0);
+        EXPECT_EQ(Box()->ItemIndex(), -1);
+        for (Word K : c.Keys) Key(Box(), K);
+        Flush();
+        EXPECT_EQ(G->Cells(2, 3), "");
+        EXPECT_EQ(G->Cells(2, 2), "");
+        if (Box()->Visible()) Key(Box(), VK_ESCAPE);
+    }
+}
+
 TEST_F(Combo, TextOutsideTheListChoosesTheFirstItemOnce) {
     G->SetCells(2, 2, "not an item");
     G->FocusCell(2, 2);

@@ -340,8 +340,14 @@ inline bool Activate(TWindow W)
 // ---- Pointer and keys ------------------------------------------------------
 
 // The pointer moved to X, Y of the screen (waiting until it is there).
+// xdotool's --sync waits for a motion that never comes when the pointer
+// already stands there (some 16 s), so it is asked first.
 inline bool MoveTo(int X, int Y)
 {
+    const TResult at = Run({"xdotool", "getmouselocation", "--shell"});
+    if (at.Code == 0 && at.Output.find("X=" + std::to_string(X) + "\n") != std::string::npos &&
+        at.Output.find("Y=" + std::to_string(Y) + "\n") != std::string::npos)
+        return true;
     return Run({"xdotool", "mousemove", "--sync", std::to_string(X), std::to_string(Y)}).Code == 0;
 }
 
