@@ -13,7 +13,7 @@
 #include "QtPeer.h"
 #include "RezGrid.h"
 #include "XvfbShots.h"
-#include "support/ChildProcess.h"
+#include "support/RealInput.h"
 
 namespace wheel_under_xvfb_test {
 
@@ -40,8 +40,10 @@ QImage ScreenShot() {
 }  // namespace
 
 TEST(WheelUnderXvfb, ANotchMovesTheRowIndicatorAndTheActiveRowBand) {
-    if (!HaveProgram("openbox") || !HaveProgram("xdotool")) GTEST_SKIP() << "openbox or xdotool missing";
-    TChild Wm({"openbox", "--sm-disable"});
+    if (!realinput::Have("openbox") || !realinput::Have("xdotool")) GTEST_SKIP() << "openbox or xdotool missing";
+    // Started as the form is shown, as the window-manager test does: it takes
+    // the form over while the test waits for it.
+    realinput::TChild Wm({"openbox", "--sm-disable"});
     ASSERT_TRUE(Wm.Started());
     TTableForm T = NewTableForm();
     TRezUzevirOraz* G = T.Grid;
@@ -56,27 +58,34 @@ TEST(WheelUnderXvfb, ANotchMovesTheRowIndicatorAndTheActiveRowBand) {
     G->SetRowIndicator(&Glyph);
     G->SetActiveRowShow(true);
     G->SetActiveRowColor(Band);
-    QWidget* Window = nullptr;
-    ASSERT_NO_FATAL_FAILURE(ShowActive(T.Form.get(), Window));
+    // As ShowActive, with room for a busy machine.
+    T.Form->Show();
+    QWidget* Window = WindowWidgetOf(T.Form.get());
+    ASSERT_NE(Window, nullptr);
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window, 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window, 30000));
+    realinput::Pump() = [] { QApplication::processEvents(); };
     G->SetFocus();
     G->SetRow(2);
-    QTest::qWait(200);
-    ASSERT_EQ(RowLook(ScreenShot(), G, 2).first, 36);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowLook(ScreenShot(), G, 2).first == 36; }, 20000));
 
     // The pointer over the table's cells, one notch down and one up.
     const TRect Cell = G->CellRect(2, 4);
     const QPoint At = ClientWidgetOf(G)->mapToGlobal(QPoint(Cell.Left + 20, Cell.Top + 5));
-    const std::string Move = "xdotool mousemove " + std::to_string(At.x()) + " " + std::to_string(At.y());
-    ASSERT_EQ(std::system(Move.c_str()), 0);
     struct Notch {
         int Button, From, To;
     };
     for (const Notch& N : {Notch{5, 2, 5}, Notch{4, 5, 2}}) {
         SCOPED_TRACE(N.Button);
-        ASSERT_EQ(std::system(("xdotool click " + std::to_string(N.Button)).c_str()), 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return G->Row() == N.To; }, 5000)) << G->Row();
-        QTest::qWait(200);
-        const QImage Shot = ScreenShot();
+        ASSERT_TRUE(realinput::Click(At.x(), At.y(), N.Button));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return G->Row() == N.To; }, 20000)) << G->Row();
+        // The screen once it shows the new row (or after a while, when it never does).
+        QImage Shot;
+        QTest::qWaitFor([&] {
+            Shot = ScreenShot();
+            return RowLook(Shot, G, N.To).first == 36 && RowLook(Shot, G, N.From).first == 0;
+        }, 10000);
         EXPECT_FALSE(SavedShot(Shot, N.Button == 5 ? "wheel_down.png" : "wheel_up.png").isEmpty());
         const auto Old = RowLook(Shot, G, N.From), New = RowLook(Shot, G, N.To);
         EXPECT_EQ(Old.first, 0) << "the indicator left on the old row";
@@ -84,6 +93,7 @@ TEST(WheelUnderXvfb, ANotchMovesTheRowIndicatorAndTheActiveRowBand) {
         EXPECT_EQ(Old.second, ColorToRGB(G->Color())) << "the band left on the old row";
         EXPECT_EQ(New.second, Band);
     }
+    realinput::Pump() = nullptr;
 }
 
 }  // namespace wheel_under_xvfb_test

@@ -25,7 +25,7 @@
 #include "QtPeer.h"
 #include "QtServices.h"
 #include "StdCtrls.h"
-#include "support/ChildProcess.h"
+#include "support/RealInput.h"
 
 namespace window_manager_test {
 
@@ -72,9 +72,9 @@ class WindowManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HaveProgram("openbox") || !HaveProgram("xdotool"))
+        if (!realinput::Have("openbox") || !realinput::Have("xdotool"))
             GTEST_SKIP() << "openbox or xdotool missing";
-        FWm = std::make_unique<TChild>(std::vector<std::string>{"openbox", "--sm-disable"});
+        FWm = std::make_unique<realinput::TChild>(std::vector<std::string>{"openbox", "--sm-disable"});
         ASSERT_TRUE(FWm->Started());
     }
     void TearDown() override
@@ -82,7 +82,7 @@ protected:
         FWm.reset();
         QApplication::processEvents();
     }
-    std::unique_ptr<TChild> FWm;
+    std::unique_ptr<realinput::TChild> FWm;
 };
 
 TEST_F(WindowManager, MaximiseAndRestoreFollowTheWindowAndGiveBackTheNormalBounds)
