@@ -23,6 +23,7 @@ TFormulaRecord::TFormulaRecord(Word aId, TRecordData aData) : TRecordOf(aId, std
         FFormulaValue = Variant(std::bit_cast<double>(bits));
     }
     SetWord(Data, 14, GetWord(Data, 14) | 0x0002);
+    FResultAsRead = true;
 }
 
 TFormulaRecord::TFormulaRecord(Word aId, Word Row, Word Col, Word XF, Word DataSize, const Variant& Value)
@@ -37,8 +38,16 @@ Variant TFormulaRecord::GetValue() const
     return FFormulaValue;
 }
 
+void TFormulaRecord::TakeStringRecord(const std::string& Text)
+{
+    const bool asRead = FResultAsRead;
+    SetFormulaValue(Variant(Text));
+    FResultAsRead = asRead;
+}
+
 void TFormulaRecord::SetFormulaValue(const Variant& Value)
 {
+    FResultAsRead = false;
     auto typed = [&](Byte Type, Byte Code) {
         Data[6] = Type;
         Data[8] = Code;
@@ -118,6 +127,7 @@ void TFormulaRecord::ClearResult()
     SetWord(Data, 12, 0xFFFF);
     SetLongWord(Data, 16, 0);
     FFormulaValue = Variant();
+    FResultAsRead = false;
 }
 
 bool TFormulaRecord::AttachFollowing(std::unique_ptr<TBaseRecord>& Record)

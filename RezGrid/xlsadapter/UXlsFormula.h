@@ -45,8 +45,12 @@ public:
     // codes; text typed, its STRING record written on save; "" as empty text;
     // empty or null as zero bytes. Other kinds store nothing.
     void SetFormulaValue(const Variant& Value);
+    // The text of the STRING record that followed the formula in the file.
+    void TakeStringRecord(const std::string& Text);
     // The typed error result with code 0; the value becomes empty.
     void ClearResult();
+    // The result is the one the file held: nothing set or cleared it since.
+    bool ResultAsRead() const { return FResultAsRead; }
 
     // The token bytes (cce of them from offset 22) and the extra data after
     // them; empty when the record is too short to hold what it counts.
@@ -86,6 +90,7 @@ private:
     Integer WriteStringRecord(TStream* Stream, Integer* Records = nullptr) const;
 
     Variant FFormulaValue;
+    bool FResultAsRead = false;
     std::unique_ptr<TTableRecord> FTableRecord;
     std::unique_ptr<TArrayRecord> FArrayRecord;
 };

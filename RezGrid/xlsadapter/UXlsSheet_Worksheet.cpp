@@ -274,7 +274,7 @@ void TWorkSheet::Place(std::unique_ptr<TBaseRecord> R, TSST* SST, TBaseRecordLis
     if (IsFormulaCompanion(id)) {
         if (!FLastFormula) throw EExcelException(ErrExcelInvalid);
         if (auto* text = dynamic_cast<TStringRecord*>(R.get()))
-            return FLastFormula->SetFormulaValue(Variant(Utf16ToUtf8(text->Value())));
+            return FLastFormula->TakeStringRecord(Utf16ToUtf8(text->Value()));
         if (auto array = TakeAs<TArrayRecord>(R)) return FLastFormula->SetArrayRecord(std::move(array));
         if (auto table = TakeAs<TTableRecord>(R)) return FLastFormula->SetTableRecord(std::move(table));
         // Shared formulas are kept until the cells are expanded from them.

@@ -140,12 +140,16 @@ TWorkSheet* TXLSFile::ActiveWorkSheet() const
 void TXLSFile::Connect()
 {
     FEvaluator.reset();
+    ClearChangedSinceRead();
     FWorkbook = std::make_unique<TWorkbook>();
 }
 
 xlseval::TEvaluator& TXLSFile::Evaluator()
 {
-    if (!FEvaluator) FEvaluator = std::make_unique<xlseval::TEvaluator>(Book(), true);
+    if (!FEvaluator) {
+        FEvaluator = std::make_unique<xlseval::TEvaluator>(Book(), true);
+        FEvaluator->ChangedSinceRead = [this](const xlseval::TArea& A) { return ChangedSinceRead(A); };
+    }
     return *FEvaluator;
 }
 
@@ -153,19 +157,72 @@ void TXLSFile::CellChanged(Integer Row, Integer Col)
 {
     FInvalidateFormulas = true;
     MarkSheetChanged();
+    NoteChangedSinceRead(Row, Col);
     if (FEvaluator) FEvaluator->CellChanged(FActiveSheet - 1, Row, Col);
 }
 
-void TXLSFile::CellsMoved()
+void TXLSFile::CellsMoved(bool Everywhere)
 {
     FInvalidateFormulas = true;
     MarkSheetChanged();
+    if (Everywhere) FEverythingChanged = true;
+    else if (FActiveSheet >= 1 && FActiveSheet <= Book().Sheets().Count())
+        FChangedSinceRead[Book().Sheets().Items(FActiveSheet - 1)].All = true;
     if (FEvaluator) FEvaluator->Reset();
+}
+
+void TXLSFile::NoteChangedSinceRead(Integer Row, Integer Col)
+{
+    if (FEverythingChanged || FActiveSheet < 1 || FActiveSheet > Book().Sheets().Count()) return;
+    if (Col < 0 || Col > 255 || Row < 0) return;
+    const TSheet* sheet = Book().Sheets().Items(FActiveSheet - 1);
+    // Cells are set one after another on one sheet: its entry is looked up once per run.
+    if (sheet != FLastChangedSheet || !FLastChanged) {
+        FLastChanged = &FChangedSinceRead[sheet];
+        FLastChangedSheet = sheet;
+    }
+    TChangedCells& cells = *FLastChanged;
+    if (cells.All) return;
+    if (cells.Rows.empty()) {
+        cells.Rows.resize(256);
+        cells.Sorted.assign(256, true);
+    }
+    std::vector<Integer>& rows = cells.Rows[Col];
+    if (!rows.empty() && rows.back() == Row) return;
+    if (!rows.empty() && rows.back() > Row) cells.Sorted[Col] = false;
+    rows.push_back(Row);
+}
+
+bool TXLSFile::ChangedSinceRead(const xlseval::TArea& A) const
+{
+    if (FEverythingChanged) return true;
+    if (FChangedSinceRead.empty()) return false;
+    for (Integer s = A.Sheet1; s <= A.Sheet2; s++) {
+        if (s < 0 || s >= Book().Sheets().Count()) continue;
+        const auto it = FChangedSinceRead.find(Book().Sheets().Items(s));
+        if (it == FChangedSinceRead.end()) continue;
+        const TChangedCells& cells = it->second;
+        if (cells.All) return true;
+        if (cells.Rows.empty()) continue;
+        for (Integer c = std::max<Integer>(A.Col1, 0); c <= std::min<Integer>(A.Col2, 255); c++) {
+            std::vector<Integer>& rows = cells.Rows[c];
+            if (rows.empty()) continue;
+            if (!cells.Sorted[c]) {
+                std::sort(rows.begin(), rows.end());
+                rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+                cells.Sorted[c] = true;
+            }
+            const auto r = std::lower_bound(rows.begin(), rows.end(), A.Row1);
+            if (r != rows.end() && *r <= A.Row2) return true;
+        }
+    }
+    return false;
 }
 
 void TXLSFile::Disconnect()
 {
     FEvaluator.reset();
+    ClearChangedSinceRead();
     FWorkbook.reset();
 }
 
@@ -237,6 +294,7 @@ void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
     if (FActiveSheet > book.Sheets().Count()) FActiveSheet = 1;
     FInvalidateFormulas = false;
     ClearChangedSheets();
+    ClearChangedSinceRead();
     FEvaluator.reset();
 }
 
@@ -398,7 +456,7 @@ void TXLSFile::ClearSheet()
 void TXLSFile::InsertAndCopySheets(Integer CopyFrom, Integer InsertBefore, Integer SheetCount)
 {
     Book().InsertSheets(CopyFrom - 1, InsertBefore - 1, SheetCount);
-    CellsMoved();
+    CellsMoved(true);
 }
 
 void TXLSFile::DeleteSheet(Integer Count)
@@ -406,7 +464,7 @@ void TXLSFile::DeleteSheet(Integer Count)
     if (Count >= SheetCount()) throw EExcelException(ErrNoSheetVisible);
     Book().DeleteSheets(FActiveSheet - 1, Count);
     if (FActiveSheet > SheetCount()) FActiveSheet = SheetCount();
-    CellsMoved();
+    CellsMoved(true);
 }
 
 // ---- rows, columns and marks --------------------------------------------------------------

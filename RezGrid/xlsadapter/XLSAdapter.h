@@ -3,6 +3,7 @@
 // component that hands such files out.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@ class TXLSFile;
 class THLinkRecord;
 namespace xlseval {
 class TEvaluator;
+struct TArea;
 }
 
 class TXLSAdapter : public TExcelAdapter {
@@ -333,7 +335,11 @@ private:
     // A cell of the active sheet changed (from 0), or cells moved: formulas
     // need computing again, as far as the change reaches.
     void CellChanged(Integer Row, Integer Col);
-    void CellsMoved();
+    // Everywhere: names or sheets changed, not only the active sheet's cells.
+    void CellsMoved(bool Everywhere = false);
+    // What changed since the file was read, for the results the file held.
+    void NoteChangedSinceRead(Integer Row, Integer Col);
+    bool ChangedSinceRead(const xlseval::TArea& A) const;
     // The pictures of the active sheet by row, rebuilt whenever stale.
     const TRowComments& RowPictures() const;
     // The drawing number of the Index-th picture of a row (from 1); with a
@@ -360,6 +366,24 @@ private:
     {
         FChangedSheets.clear();
         FLastMarked = nullptr;
+    }
+    // Cells changed since the file was read: rows by column, unsorted, of
+    // each sheet; a sheet whose cells moved changed everywhere.
+    struct TChangedCells {
+        bool All = false;
+        mutable std::vector<std::vector<Integer>> Rows;
+        mutable std::vector<bool> Sorted;
+    };
+    std::map<const TSheet*, TChangedCells> FChangedSinceRead;
+    TChangedCells* FLastChanged = nullptr;  // that of the sheet changed last
+    const TSheet* FLastChangedSheet = nullptr;
+    bool FEverythingChanged = false;
+    void ClearChangedSinceRead()
+    {
+        FChangedSinceRead.clear();
+        FLastChanged = nullptr;
+        FLastChangedSheet = nullptr;
+        FEverythingChanged = false;
     }
     std::unique_ptr<xlseval::TEvaluator> FEvaluator;  // made when first asked for
     mutable std::unique_ptr<TRowComments> FRowPictures;

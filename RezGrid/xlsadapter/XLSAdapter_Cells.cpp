@@ -112,6 +112,7 @@ void TXLSFile::SetCellFormulaX(Integer Row, Integer Col, const std::string& Form
     if (!sheet) return;
     sheet->Cells().CellList().AssignFormulaX(Row - 1, Col - 1, Formula, Value);
     // The value given is the stored result until the formulas are computed again.
+    NoteChangedSinceRead(Row - 1, Col - 1);
     if (FEvaluator) FEvaluator->CellChanged(FActiveSheet - 1, Row - 1, Col - 1);
 }
 

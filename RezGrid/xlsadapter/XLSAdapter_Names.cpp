@@ -44,28 +44,28 @@ void TXLSFile::SetRangeR1(Integer Index, Integer Value)
 {
     CheckRow(Value);
     NameAt(Index).SetR1(Value - 1);
-    CellsMoved();
+    CellsMoved(true);
 }
 
 void TXLSFile::SetRangeR2(Integer Index, Integer Value)
 {
     CheckRow(Value);
     NameAt(Index).SetR2(Value - 1);
-    CellsMoved();
+    CellsMoved(true);
 }
 
 void TXLSFile::SetRangeC1(Integer Index, Integer Value)
 {
     CheckCol(Value);
     NameAt(Index).SetC1(Value - 1);
-    CellsMoved();
+    CellsMoved(true);
 }
 
 void TXLSFile::SetRangeC2(Integer Index, Integer Value)
 {
     CheckCol(Value);
     NameAt(Index).SetC2(Value - 1);
-    CellsMoved();
+    CellsMoved(true);
 }
 
 Integer TXLSFile::GetRangeSheet(Integer Index) const
@@ -82,7 +82,7 @@ void TXLSFile::AddRange(TXlsNamedRange& NamedRange)
     TXlsNamedRange range = NamedRange;
     range.NameSheet = NamedRange.NameSheet > 0 ? NamedRange.NameSheet - 1 : -1;
     Book().Globals().AddName(range, &sheet->Cells().CellList());
-    CellsMoved();
+    CellsMoved(true);
 }
 
 void TXLSFile::SetBounds(Integer RangePos)

@@ -482,14 +482,18 @@ TValue TEvaluator::EvalFormulaCell(Integer Sheet, Integer Row, Integer Col, cons
     TState& state = FStates[Key(Sheet, Row, Col)];
     if (state.Done) {
         if (state.Uncomputable) FUncomputable = true;
+        if (state.Stale) FStale = true;
         return state.Value;
     }
     // A formula that needs its own value: a cycle.
     if (state.Busy || FDepth >= MaxDepth) return TValue::OfError(errValue);
     state.Busy = true;
-    const bool outerUncomputable = FUncomputable, outerVolatile = FVolatileHit;
+    const bool outerUncomputable = FUncomputable, outerVolatile = FVolatileHit, outerStale = FStale;
     FUncomputable = false;
     FVolatileHit = false;
+    // Once every result was stored, a formula is computed again only because
+    // something it reads changed.
+    FStale = FAllStored;
     std::vector<TArea> reads;
     struct TReading {
         std::vector<std::vector<TArea>*>& Stack;
@@ -511,21 +515,46 @@ TValue TEvaluator::EvalFormulaCell(Integer Sheet, Integer Row, Integer Col, cons
     } catch (const Exception&) {
         v = TValue::OfError(errValue);
         FUncomputable = true;
+        FStale = true;
     }
     FDepth--;
+    // What cannot be computed here keeps the file's result while nothing it
+    // reads has changed since: it stands for the formula's value.
+    const bool kept = FUncomputable && !FStale && !FVolatileHit && F.ResultAsRead();
+    if (kept) {
+        v = StoredResult(F);
+        FUncomputable = false;
+    }
     // The map may have grown meanwhile: find the entry again.
     TState& done = FStates[Key(Sheet, Row, Col)];
     done.Busy = false;
     done.Done = true;
     done.Value = v;
     done.Uncomputable = FUncomputable;
+    done.Stale = FStale;
+    done.Kept = kept;
     done.Stored = false;
     FUncomputable = outerUncomputable || FUncomputable;
+    FStale = outerStale || FStale;
     const std::uint64_t key = Key(Sheet, Row, Col);
     if (FVolatileHit) FVolatile.insert(key);
     FVolatileHit = outerVolatile;
     if (FKeepTrack) Register(key, reads);
     return v;
+}
+
+TValue TEvaluator::StoredResult(const TFormulaRecord& F)
+{
+    const TRecordData& d = F.Data;
+    if (d.size() < 14) return TValue::OfError(errValue);
+    if (d[12] != 0xFF || d[13] != 0xFF) return FromVariant(F.GetValue());
+    switch (d[6]) {
+    case 0: return TValue::OfText(VarToStr(F.GetValue()));
+    case 1: return TValue::OfBool(d[8] != 0);
+    case 2: return TValue::OfError(d[8]);
+    case 3: return TValue::OfText("");
+    default: return TValue::OfError(errValue);
+    }
 }
 
 TValue TEvaluator::Deref(const TValue& V, const TContext& C)
@@ -619,6 +648,7 @@ TValue TEvaluator::EvalShared(const TFormulaRecord& F, Integer AnchorRow, Intege
     }
     (void)F;
     FUncomputable = true;
+    FStale = true;
     return TValue::OfError(errValue);
 }
 
@@ -763,7 +793,9 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             break;
         }
         case ptg::Tbl:
+            // A data table's cells are not followed: its results may be out of date.
             FUncomputable = true;
+            FStale = true;
             st.push_back(TValue::OfError(errRef));
             break;
         case ptg::Add: case ptg::Sub: case ptg::Mul: case ptg::Div: case ptg::Power:
@@ -888,7 +920,11 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
                 v.Str = Utf16ToUtf8(refs.GetName(static_cast<Integer>(ixti), index - 1, FBook.Globals()));
             } catch (const Exception&) {
             }
-            FUncomputable = true;
+            // An add-in function's name: the call that follows says whether it is known.
+            bool addIn = false;
+            if (ixti < refs.ExternRefCount())
+                if (const TSupBookRecord* book = refs.SupBook(refs.ExternRef(ixti).SupBookRecord)) addIn = book->IsAddIn();
+            if (!addIn || v.Str.empty()) FUncomputable = true;
             st.push_back(v);
             break;
         }
@@ -1104,7 +1140,7 @@ Integer TEvaluator::Recalc()
     auto store = [&](Integer Sheet, Integer Row, TFormulaRecord& F) {
         CellValue(Sheet, Row, F.GetColumn());
         TState& state = FStates[Key(Sheet, Row, F.GetColumn())];
-        if (full && KeepStoredResult && KeepStoredResult(Sheet, F)) {
+        if ((full && KeepStoredResult && KeepStoredResult(Sheet, F)) || state.Kept) {
             state.Stored = true;
             return;
         }
@@ -1157,6 +1193,7 @@ Integer TEvaluator::Recalc()
 void TEvaluator::Record(const TArea& A)
 {
     if (FKeepTrack && !FReading.empty() && FReading.back()) FReading.back()->push_back(A);
+    if (!FStale && ChangedSinceRead && ChangedSinceRead(A)) FStale = true;
 }
 
 namespace {

@@ -103,8 +103,10 @@ public:
     // As a Variant: numbers, text, Booleans, errors (code 2000 + error code).
     Variant CellVariant(Integer Sheet, Integer Row, Integer Col);
     // Computes every formula of every worksheet and stores the results with
-    // them; a formula that met a missing function or an outside workbook
-    // keeps a cleared result. Gives the number of formulas computed.
+    // them. A formula that cannot be computed here (a missing function, an
+    // outside workbook) keeps the result the file held while nothing it reads
+    // changed since (ChangedSinceRead), and counts as that value; otherwise
+    // its result is cleared. Gives the number of formulas computed.
     Integer RecalcAll();
     // Forget every computed value (after rows, columns or sheets moved).
     void Reset();
@@ -119,13 +121,19 @@ public:
     // Asked in a full computation (the first, or after Reset): true keeps the
     // formula's stored result; it is still computed, so later changes find it.
     std::function<bool(Integer Sheet, const TFormulaRecord& F)> KeepStoredResult;
+    // Whether a cell of the area changed since the file was read; unset: none did.
+    std::function<bool(const TArea& A)> ChangedSinceRead;
     // Formulas computed so far (what changes cost, for tests and figures).
     Integer ComputedCount() const { return FComputed; }
     // Called by NOW and TODAY: the formula is computed again after any change.
     void NoteVolatile() { FVolatileHit = true; }
     // The formula asks what only the file's reader knows (its path): its
-    // result is cleared, as for a missing function, without naming one.
-    void NoteUncomputable() { FUncomputable = true; }
+    // result is cleared, without naming a function, whatever the file held.
+    void NoteUncomputable()
+    {
+        FUncomputable = true;
+        FStale = true;
+    }
 
     // Shared by the formulas that read the same large range until a cell of it
     // changes: the numbers of the range (for SUM and its kin) and, for a
@@ -172,6 +180,7 @@ private:
     TValue Elementwise(const TValue& A, const TValue& B, const std::function<TValue(const TValue&, const TValue&)>& Op);
     bool Lift(const TContext& C, Integer FuncId, std::vector<TValue>& Args, TValue& Out);
     TValue EvalFormulaCell(Integer Sheet, Integer Row, Integer Col, const TFormulaRecord& F);
+    static TValue StoredResult(const TFormulaRecord& F);
     TValue EvalName(Integer NameIndex, const TContext& C, Integer Depth);
     TValue EvalShared(const TFormulaRecord& F, Integer AnchorRow, Integer AnchorCol, const TContext& C);
     bool SheetRange(Integer Ixti, Integer& First, Integer& Last);
@@ -185,6 +194,8 @@ private:
         bool Done = false;
         bool Uncomputable = false;
         bool Stored = false;  // the value is the formula record's result
+        bool Stale = false;   // what it read may differ from when the file was read
+        bool Kept = false;    // the value is the result the file held
         TValue Value;
     };
     // What formulas read, by the cells and areas read (KeepTrack only).
@@ -217,6 +228,7 @@ private:
     std::unordered_map<std::uint64_t, TState> FStates;
     std::set<std::string> FMissing;
     bool FUncomputable = false;  // set while computing a formula that cannot be computed here
+    bool FStale = false;         // set while computing one whose file result may be out of date
     Integer FDepth = 0;
     bool FKeepTrack = false;
     bool FArrayFormula = false;  // computing an array formula's own tokens

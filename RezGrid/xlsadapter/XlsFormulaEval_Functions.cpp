@@ -671,6 +671,18 @@ TValue Format(TCall& K, Integer Id)
 {
     TValue out;
     double x = 0;
+    TColor color{};
+    if (const TValue v = K.Value(0); Id == 48 && v.Kind == TValue::Text && !TextNumber(v.Str, x)) {
+        // Text that is no number goes through the format's text section, or stays as it is.
+        bool ok = true;
+        const std::string format = K.Text(1, out, ok);
+        if (!ok) return out;
+        try {
+            return TValue::OfText(XlsFormatValue(Variant(v.Str), format, color));
+        } catch (const Exception&) {
+            return Err(errValue);
+        }
+    }
     if (!K.Num(0, x, out)) return out;
     std::string format;
     if (Id == 48) {
@@ -688,12 +700,157 @@ TValue Format(TCall& K, Integer Id)
         format = noCommas ? "0" : "#,##0";
         if (digits > 0) format += "." + std::string(static_cast<size_t>(digits), '0');
     }
-    TColor color{};
     try {
         return TValue::OfText(XlsFormatValue(Variant(x), format, color));
     } catch (const Exception&) {
         return Err(errValue);
     }
+}
+
+
+// SUMIFS, COUNTIFS and AVERAGEIFS: the cells where every criteria range meets
+// its criterion; every range has the shape of the first one.
+TValue MultiIf(TCall& K, bool Count, bool Average)
+{
+    TValue out;
+    const Integer first = Count ? 0 : 1;
+    if (K.Count() < first + 2 || (K.Count() - first) % 2 != 0) return Err(errValue);
+    TGrid values;
+    if (!Count && !GridOf(K.E, K.C, K.A[0], values, out)) return out;
+    std::vector<TGrid> ranges;
+    std::vector<TCriterion> criteria;
+    for (Integer i = first; i < K.Count(); i += 2) {
+        TGrid g;
+        if (!GridOf(K.E, K.C, K.A[i], g, out)) return out;
+        const TValue crit = K.Value(i + 1);
+        if (crit.IsError()) return crit;
+        ranges.push_back(g);
+        criteria.emplace_back(crit);
+    }
+    const TGrid& shape = Count ? ranges[0] : values;
+    Integer used = Count ? 0 : values.UsedRows(K.E);
+    for (const TGrid& g : ranges) {
+        if (g.Rows != shape.Rows || g.Cols != shape.Cols) return Err(errValue);
+        used = std::max(used, g.UsedRows(K.E));
+    }
+    auto meets = [&](Integer R, Integer C) {
+        for (size_t i = 0; i < ranges.size(); i++)
+            if (!criteria[i].Matches(ranges[i].At(K.E, R, C))) return false;
+        return true;
+    };
+    double total = 0, n = 0;
+    for (Integer r = 0; r < used; r++)
+        for (Integer c = 0; c < shape.Cols; c++) {
+            if (!meets(r, c)) continue;
+            if (Count) {
+                n++;
+                continue;
+            }
+            const TValue v = values.At(K.E, r, c);
+            if (v.IsError()) return v;
+            if (v.Kind != TValue::Number) continue;
+            total += v.Num;
+            n++;
+        }
+    // Rows below the sheet's last one are empty cells.
+    if (Count && used < shape.Rows &&
+        std::all_of(criteria.begin(), criteria.end(), [](const TCriterion& T) { return T.Matches(TValue()); }))
+        n += static_cast<double>(shape.Rows - used) * shape.Cols;
+    if (Average) return n == 0 ? Err(errDiv0) : TValue::Of(total / n);
+    return TValue::Of(Count ? n : total);
+}
+
+// AVERAGEIF: as SUMIF, the numbers averaged.
+TValue AverageIf(TCall& K)
+{
+    TValue out;
+    TGrid range, values;
+    if (K.Count() < 2 || K.Count() > 3) return Err(errValue);
+    if (!GridOf(K.E, K.C, K.A[0], range, out)) return out;
+    if (K.Given(2)) {
+        if (!GridOf(K.E, K.C, K.A[2], values, out)) return out;
+        // The average range takes the criteria range's shape from its first cell.
+        if (values.IsRef) {
+            values.Area.Row2 = values.Area.Row1 + range.Rows - 1;
+            values.Area.Col2 = values.Area.Col1 + range.Cols - 1;
+            values.Rows = range.Rows;
+            values.Cols = range.Cols;
+        } else if (values.Rows != range.Rows || values.Cols != range.Cols) {
+            return Err(errValue);
+        }
+    } else {
+        values = range;
+    }
+    const TValue crit = K.Value(1);
+    if (crit.IsError()) return crit;
+    const TCriterion criterion(crit);
+    const Integer used = range.UsedRows(K.E);
+    double total = 0, n = 0;
+    for (Integer r = 0; r < used; r++)
+        for (Integer c = 0; c < range.Cols; c++) {
+            if (!criterion.Matches(range.At(K.E, r, c))) continue;
+            const TValue v = values.At(K.E, r, c);
+            if (v.IsError()) return v;
+            if (v.Kind != TValue::Number) continue;
+            total += v.Num;
+            n++;
+        }
+    return n == 0 ? Err(errDiv0) : TValue::Of(total / n);
+}
+
+// GCD and LCM of whole non-negative numbers, from values and ranges alike.
+TValue GcdOrLcm(TCall& K, bool Lcm)
+{
+    std::uint64_t result = Lcm ? 1 : 0;
+    TValue out;
+    bool failed = false;
+    auto gcd = [](std::uint64_t A, std::uint64_t B) {
+        while (B) {
+            const std::uint64_t t = A % B;
+            A = B;
+            B = t;
+        }
+        return A;
+    };
+    for (Integer i = 0; i < K.Count() && !failed; i++) {
+        if (K.A[i].Kind == TValue::Missing) continue;
+        ForEachValue(K.E, K.A[i], [&](const TValue& V, bool Direct) {
+            double x = 0;
+            if (V.IsError()) out = V;
+            else if (V.Kind == TValue::Number) x = V.Num;
+            else if (!(Direct && V.Kind == TValue::Text && TextNumber(V.Str, x))) out = Err(errValue);
+            if (out.Kind == TValue::Empty && (x < 0 || x >= 9007199254740992.0)) out = Err(errNum);
+            if (out.Kind != TValue::Empty) {
+                failed = true;
+                return false;
+            }
+            const auto v = static_cast<std::uint64_t>(std::trunc(x));
+            if (!Lcm) result = gcd(result, v);
+            else if (v == 0 || result == 0) result = 0;
+            else result = result / gcd(result, v) * v;
+            return true;
+        });
+    }
+    if (failed) return out;
+    return Finite(static_cast<double>(result));
+}
+
+// EDATE (the same day Months later, or the month's last) and EOMONTH (the
+// last day of the month Months later).
+TValue MonthsLater(TCall& K, bool EndOfMonth)
+{
+    double start = 0, months = 0;
+    TValue out;
+    if (!K.Num(0, start, out) || !K.Num(1, months, out)) return out;
+    long y = 0, m = 0, d = 0;
+    if (!SerialDate(std::trunc(start), y, m, d)) return Err(errNum);
+    months = std::trunc(months);
+    if (std::abs(months) > 120000) return Err(errNum);
+    const long to = m + static_cast<long>(months);
+    const double last = DateSerial(y, to + 1, 0);
+    const double r = EndOfMonth ? last : std::min(DateSerial(y, to, d), last);
+    if (r < 0 || r > 2958465) return Err(errNum);
+    return TValue::Of(r);
 }
 
 }  // namespace fn
@@ -942,11 +1099,35 @@ TValue CallAddIn(TEvaluator& E, const TContext& C, const std::string& Name, std:
     std::string n = WideUpperCase98(Name);
     if (n.rfind("_XLFN.", 0) == 0) n = n.substr(6);
     Known = true;
-    if (n == "IFERROR" && Args.size() == 2) {
+    if ((n == "IFERROR" || n == "IFNA") && Args.size() == 2) {
         const TValue v = E.Deref(Args[0], C);
-        if (v.IsError()) return Args[1].Kind == TValue::Missing ? TValue::Of(0) : Args[1];
+        if (v.IsError() && (n == "IFERROR" || v.Err == errNA))
+            return Args[1].Kind == TValue::Missing ? TValue::Of(0) : Args[1];
         return Args[0];
     }
+    TCall k{E, C, Args};
+    const Integer argc = static_cast<Integer>(Args.size());
+    if ((n == "ISEVEN" || n == "ISODD") && argc == 1) {
+        double x = 0;
+        TValue out;
+        if (!k.Num(0, x, out)) return out;
+        const bool even = std::fmod(std::trunc(x), 2.0) == 0;
+        return TValue::OfBool(even == (n == "ISEVEN"));
+    }
+    if (n == "SUMIFS") return MultiIf(k, false, false);
+    if (n == "COUNTIFS") return MultiIf(k, true, false);
+    if (n == "AVERAGEIFS") return MultiIf(k, false, true);
+    if (n == "AVERAGEIF") return AverageIf(k);
+    if ((n == "EDATE" || n == "EOMONTH") && argc == 2) return MonthsLater(k, n == "EOMONTH");
+    if (n == "MROUND" && argc == 2)
+        return k.Binary([](double X, double M) {
+            if (M == 0) return TValue::Of(0);
+            if ((X > 0 && M < 0) || (X < 0 && M > 0)) return Err(errNum);
+            return Finite(Round15(std::round(Round15(X / M)) * M));
+        });
+    if (n == "QUOTIENT" && argc == 2)
+        return k.Binary([](double X, double D) { return D == 0 ? Err(errDiv0) : Finite(std::trunc(X / D)); });
+    if ((n == "GCD" || n == "LCM") && argc >= 1) return GcdOrLcm(k, n == "LCM");
     // Functions of the table written as add-ins by newer programs (ERROR.TYPE).
     if (const Integer id = FindFunction(Utf8ToUtf16(n)); id >= 0) return CallFunction(E, C, id, Args, Known);
     Known = false;

@@ -303,6 +303,14 @@ TEST(FormulaEval, ValuesThePeersGive)
         {"=INDEX((A1:A3,C1:D3),2,1)", "2"},
         {"=INDEX((A1:A3,C1:D3),1,1,3)", "#REF!"},
         {"=SUM(INDEX((A1:A3,C1:C3),0,1,2))", "6"},
+        // Text that is no number goes through the format's text section, if any.
+        {"=TEXT(\"abc\",\"0\")", "\"abc\""},
+        {"=TEXT(\"abc\",\"0.0;-0.0;0\")", "\"abc\""},
+        {"=TEXT(\"abc\",\"0;0;0;\"\"<\"\"@\")", "\"<abc\""},
+        {"=TEXT(\"abc\",\"\"\"x\"\"@\"\"y\"\"\")", "\"xabcy\""},
+        {"=TEXT(\"\",\"0\")", "\"\""},
+        {"=TEXT(\"12\",\"0.0\")", "\"12.0\""},
+        {"=TEXT(A6,\"0.0\")", "\"0.0\""},
     });
 }
 

@@ -1,6 +1,8 @@
 """Peer views of workbooks for the formula tests, read with /usr/bin/python3.
 
-  xlrd FILE      each cell of the first sheet's column A: row|ctype|value
+  xlrd FILE [COL]
+                 each cell of the first sheet's column COL (0-based, default
+                 0, A): row|ctype|value
   fods FILE      each formula of the first sheet of a flat ODF file: row|formula
   fodsall FILE   each formula of every sheet, in the engine's syntax without
                  quotes around sheet names: sheet|row|col|formula (1-based)
@@ -10,12 +12,12 @@ import sys
 import xml.etree.ElementTree as ET
 
 
-def xlrd_cells(path):
+def xlrd_cells(path, col=0):
     import xlrd
     book = xlrd.open_workbook(path)
     sheet = book.sheet_by_index(0)
     for r in range(sheet.nrows):
-        cell = sheet.cell(r, 0)
+        cell = sheet.cell(r, col)
         value = cell.value
         if cell.ctype == xlrd.XL_CELL_ERROR:
             value = xlrd.error_text_from_code.get(value, value)
@@ -99,4 +101,7 @@ def fods_all(path):
 
 
 if __name__ == "__main__":
-    {"xlrd": xlrd_cells, "fods": fods_formulas, "fodsall": fods_all}[sys.argv[1]](sys.argv[2])
+    if sys.argv[1] == "xlrd" and len(sys.argv) > 3:
+        xlrd_cells(sys.argv[2], int(sys.argv[3]))
+    else:
+        {"xlrd": xlrd_cells, "fods": fods_formulas, "fodsall": fods_all}[sys.argv[1]](sys.argv[2])

@@ -1,0 +1,262 @@
+// Functions the older file format numbers nowhere, as LibreOffice and gnumeric
+// write them (analysis add-ins such as ISEVEN, newer functions such as
+// SUMIFS): computed after the cells they read changed, as both peers compute
+// them; and the results the file holds for functions this engine lacks,
+// kept while nothing they read changed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../support/PeerTools.h"
+#include "FormulaSupport.h"
+#include "XlsFormulaEval.h"
+
+namespace formula_addins_test {
+
+using namespace formula_test;
+
+namespace {
+
+std::string Fixture(const std::string& Name)
+{
+    return std::string(WENDOLAX_TEST_DATA) + "/workbook/" + Name;
+}
+
+// The sheet Calc of lo_addins.xls (lo_addins.py): A1:C6 = 1..6, x y x y x z,
+// 10..60, formulas in D1:D39. A4:C6 and B1, B2, B4, C1:C3 change here; A1:A3
+// stay (D37 reads A2 and A3).
+void ChangeData(TXLSFile& F)
+{
+    F.SetActiveSheet(1);
+    const double a[] = {5, 6, 7};
+    const char* b[] = {"y", "x", "x", "z", "x", "x"};
+    for (Integer r = 4; r <= 6; r++) F.SetCellValue(r, 1, Variant(a[r - 4]));
+    for (Integer r = 1; r <= 6; r++) {
+        F.SetCellValue(r, 2, Variant(std::string(b[r - 1])));
+        F.SetCellValue(r, 3, Variant(5.0 + 10 * (r - 1)));
+    }
+}
+
+// Column D after ChangeData. Where the peers differ, Follows names the one
+// whose value is given (the other's is in the comment).
+struct TExpected {
+    const char* Formula;
+    const char* Value;
+    const char* Follows = nullptr;
+};
+const TExpected Expected[] = {
+    {"ISEVEN(A4)", "FALSE"},
+    {"ISODD(A5)", "FALSE"},
+    {"ISEVEN(-3.5)", "FALSE"},
+    {"ISODD(2.9)", "FALSE"},
+    {"ISEVEN(C1)", "FALSE"},
+    {"SUMIFS(C1:C6,B1:B6,\"x\",A1:A6,\">2\")", "125"},
+    {"COUNTIFS(B1:B6,\"x\",A1:A6,\">=2\")", "4"},
+    {"AVERAGEIFS(C1:C6,B1:B6,\"y\")", "5"},
+    {"AVERAGEIFS(C1:C6,B1:B6,\"none\")", "#DIV/0!"},
+    {"AVERAGEIF(A1:A6,\">3\")", "6"},
+    {"AVERAGEIF(B1:B6,\"x\",C1:C6)", "35"},
+    {"IFERROR(1/0,\"none\")", "none"},
+    {"IFERROR(A6*2,0)", "14"},
+    {"IFNA(NA(),\"na\")", "na"},
+    {"EDATE(DATE(2024,1,31),1)", "45351"},
+    {"EOMONTH(DATE(2024,1,15),1)", "45351"},
+    {"MROUND(17,5)", "15"},
+    {"QUOTIENT(17,5)", "3"},
+    {"GCD(12,18)", "6"},
+    {"LCM(4,6)", "12"},
+    {"TEXT(\"abc\",\"0\")", "abc"},
+    {"SUMIFS(C1:C6,B1:B5,\"x\")", "#VALUE!"},  // LibreOffice: Err:502
+    {"COUNTIFS(E1:E100,\"\")", "100"},
+    {"COUNTIFS(B1:B6,\"<>x\",C1:C6,\"<50\")", "2"},
+    {"IFNA(1/0,\"x\")", "#DIV/0!"},
+    {"MROUND(-17,5)", "#NUM!", "gnumeric"},  // LibreOffice: -15
+    {"MROUND(-17,-5)", "-15"},
+    {"QUOTIENT(-7,2)", "-3"},
+    {"QUOTIENT(1,0)", "#DIV/0!", "gnumeric"},  // LibreOffice: Err:502
+    {"GCD(-1,2)", "#NUM!", "gnumeric"},        // LibreOffice: Err:502
+    {"GCD(A1:A6,C6)", "1"},
+    {"LCM(A1:A6)", "210"},
+    {"EDATE(DATE(2024,3,31),-1)", "45351"},
+    {"EOMONTH(DATE(2024,3,15),-13)", "44985"},
+    {"EDATE(-1,1)", "#NUM!", "gnumeric"},  // LibreOffice: 30
+    // The average range takes the criteria range's shape from its first cell.
+    {"AVERAGEIF(B1:B6,\"x\",C1)", "35", "LibreOffice"},  // gnumeric: #VALUE!
+    // Not computed here: the file's results stand, the cells they read unchanged.
+    {"MULTINOMIAL(A2,A3)", "10"},
+    {"FACTDOUBLE(5)", "15"},
+    {"D37+1", "11"},
+};
+
+// Rows of Expected whose formulas gnumeric's own save keeps readable (it
+// writes SUMIFS, COUNTIFS, AVERAGEIFS and AVERAGEIF so that it cannot read
+// them back itself).
+bool GnumericKeeps(size_t Row)
+{
+    const std::string f = Expected[Row].Formula;
+    return f.find("IFS(") == std::string::npos && f.find("AVERAGEIF(") == std::string::npos;
+}
+
+std::string Shown(const Variant& V)
+{
+    switch (VarType(V) & varTypeMask) {
+    case varBoolean: return V.AsBoolean() ? "TRUE" : "FALSE";
+    case varEmpty: return "";
+    case varOleStr:
+    case varString: return V.AsString();
+    default: {
+        const double d = V.AsDouble();
+        std::ostringstream s;
+        if (d == std::trunc(d)) s << static_cast<long long>(d);
+        else s << d;
+        return s.str();
+    }
+    }
+}
+
+// Column D as this engine reads it back from the saved book, rows from 1.
+std::vector<std::string> SavedColumnD(TXLSFile& F, const std::string& Path)
+{
+    F.Save(true, Path, nullptr, nullptr, nullptr);
+    TXLSFile again(nullptr);
+    again.Connect();
+    again.OpenFile(Path);
+    again.SetActiveSheet(1);
+    std::vector<std::string> out;
+    for (Integer r = 1; r <= again.MaxRow(); r++) out.push_back(Shown(again.GetCellValue(r, 4)));
+    return out;
+}
+
+// A CSV field of column D as the peers write it; LibreOffice's comparisons
+// show as 1 and 0 in a General cell, its invalid-argument error (saved as
+// #VALUE!) as Err:502.
+std::string ColumnD(const std::string& Line, bool Boolean)
+{
+    // No value here holds a comma.
+    size_t at = 0;
+    for (int i = 0; i < 3 && at != std::string::npos; i++) at = Line.find(',', i == 0 ? 0 : at + 1);
+    std::string v = at == std::string::npos ? "" : Line.substr(at + 1, Line.find(',', at + 1) - at - 1);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (Boolean && (v == "1" || v == "0")) v = v == "1" ? "TRUE" : "FALSE";
+    return v == "Err:502" ? "#VALUE!" : v;
+}
+
+std::vector<std::string> Lines(const std::string& Text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(Text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+}  // namespace
+
+// After the data changed, every function is computed again, from the book
+// LibreOffice wrote and from gnumeric's save of it.
+TEST(FormulaAddIns, TheFunctionsPeersWriteAreComputedAfterTheirCellsChange)
+{
+    peer::TempDir dir;
+    for (const char* name : {"lo_addins.xls", "gnm_addins.xls"}) {
+        SCOPED_TRACE(name);
+        const bool gnumeric = name[0] == 'g';
+        TXLSFile file(nullptr);
+        file.Connect();
+        file.OpenFile(Fixture(name));
+        ChangeData(file);
+        const std::vector<std::string> d = SavedColumnD(file, dir.File(name));
+        ASSERT_EQ(d.size(), std::size(Expected));
+        for (size_t i = 0; i < d.size(); i++)
+            if (!gnumeric || GnumericKeeps(i)) EXPECT_EQ(d[i], Expected[i].Value) << "D" << i + 1 << " " << Expected[i].Formula;
+        if (!gnumeric)
+            EXPECT_EQ(file.Evaluator().MissingFunctions(), (std::set<std::string>{"MULTINOMIAL", "FACTDOUBLE"}));
+    }
+}
+
+// A function this engine lacks keeps the result the file holds, and other
+// formulas compute from it, until a cell it reads changes; then the result is
+// cleared, for it and for what reads it.
+TEST(FormulaAddIns, ResultsOfMissingFunctionsStandWhileTheirCellsStay)
+{
+    peer::TempDir dir;
+    Integer saves = 0;
+    auto last3 = [&](TXLSFile& F) {
+        const std::vector<std::string> d = SavedColumnD(F, dir.File("book" + std::to_string(++saves) + ".xls"));
+        return d.size() < 39 ? std::string("short") : d[36] + "," + d[37] + "," + d[38];
+    };
+    {
+        TXLSFile file(nullptr);
+        file.Connect();
+        file.OpenFile(Fixture("lo_addins.xls"));
+        file.SetActiveSheet(1);
+        file.SetCellValue(1, 6, Variant(std::string("note")));  // F1: nothing reads it
+        EXPECT_EQ(last3(file), "10,15,11");
+        // Everything was computed at that save; a change of A2 reaches D37 and D39 only.
+        file.SetCellValue(2, 1, Variant(4.0));
+        EXPECT_EQ(last3(file), "#NULL!,15,#NULL!");
+        // Once cleared, a result stays cleared: setting A2 back does not bring it back.
+        file.SetCellValue(2, 1, Variant(2.0));
+        EXPECT_EQ(last3(file), "#NULL!,15,#NULL!");
+    }
+    {
+        // The same before anything was computed: A3 changed, then the save.
+        TXLSFile file(nullptr);
+        file.Connect();
+        file.OpenFile(Fixture("lo_addins.xls"));
+        file.SetActiveSheet(1);
+        file.SetCellValue(3, 1, Variant(4.0));
+        EXPECT_EQ(last3(file), "#NULL!,15,#NULL!");
+    }
+    {
+        // Rows inserted above: the sheet's cells moved, what the formulas read
+        // counts as changed.
+        TXLSFile file(nullptr);
+        file.Connect();
+        file.OpenFile(Fixture("lo_addins.xls"));
+        file.SetActiveSheet(1);
+        file.InsertAndCopyRows(1, 1, 1, 1, false);
+        const std::vector<std::string> d = SavedColumnD(file, dir.File("moved.xls"));
+        ASSERT_EQ(d.size(), 40u);
+        EXPECT_EQ(d[37] + "," + d[38] + "," + d[39], "#NULL!,15,#NULL!");
+    }
+}
+
+// The results of our save, as xlrd reads them, are the values LibreOffice and
+// gnumeric compute from the same book.
+TEST(FormulaAddInsPeer, OurResultsAreWhatThePeersCompute)
+{
+    if (!peer::HasLibreOffice() || !peer::HasGnumeric()) GTEST_SKIP() << "gnumeric or LibreOffice is not installed";
+    peer::TempDir dir;
+    const std::string saved = dir.File("changed.xls");
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(Fixture("lo_addins.xls"));
+    ChangeData(file);
+    file.Save(true, saved, nullptr, nullptr, nullptr);
+
+    int code = 0;
+    const std::vector<std::string> ours = peer::PythonLines(
+        std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/formula_peer.py", "xlrd " + peer::Quote(saved) + " 3", code);
+    ASSERT_EQ(code, 0) << (ours.empty() ? "" : ours.back());
+    ASSERT_EQ(ours.size(), std::size(Expected));
+    peer::TComputed computed = peer::Computed(saved);
+    const std::vector<std::string> office = Lines(computed.Office["Calc"]), gnumeric = Lines(computed.Gnumeric["Calc"]);
+    ASSERT_EQ(office.size(), std::size(Expected));
+    ASSERT_EQ(gnumeric.size(), std::size(Expected));
+    for (size_t i = 0; i < std::size(Expected); i++) {
+        const TExpected& e = Expected[i];
+        SCOPED_TRACE("D" + std::to_string(i + 1) + " " + e.Formula);
+        const bool boolean = std::string(e.Value) == "TRUE" || std::string(e.Value) == "FALSE";
+        // xlrd: row|type|value, Booleans as 1 and 0.
+        std::string v = ours[i].substr(ours[i].find('|', ours[i].find('|') + 1) + 1);
+        if (boolean) v = v == "1" ? "TRUE" : v == "0" ? "FALSE" : v;
+        EXPECT_EQ(v, e.Value);
+        const std::string lo = ColumnD(office[i], boolean), gn = ColumnD(gnumeric[i], boolean);
+        if (!e.Follows || std::string(e.Follows) == "LibreOffice") EXPECT_EQ(lo, e.Value) << "LibreOffice";
+        if (!e.Follows || std::string(e.Follows) == "gnumeric") EXPECT_EQ(gn, e.Value) << "gnumeric";
+    }
+}
+
+}  // namespace formula_addins_test
