@@ -799,14 +799,15 @@ TValue AverageIf(TCall& K)
 }
 
 // GCD and LCM of whole non-negative numbers, from values and ranges alike.
+// In doubles, as the peers compute them: an LCM past 2^53 is rounded, not refused.
 TValue GcdOrLcm(TCall& K, bool Lcm)
 {
-    std::uint64_t result = Lcm ? 1 : 0;
+    double result = Lcm ? 1 : 0;
     TValue out;
     bool failed = false;
-    auto gcd = [](std::uint64_t A, std::uint64_t B) {
-        while (B) {
-            const std::uint64_t t = A % B;
+    auto gcd = [](double A, double B) {
+        while (B != 0) {
+            const double t = std::fmod(A, B);
             A = B;
             B = t;
         }
@@ -824,7 +825,7 @@ TValue GcdOrLcm(TCall& K, bool Lcm)
                 failed = true;
                 return false;
             }
-            const auto v = static_cast<std::uint64_t>(std::trunc(x));
+            const double v = std::trunc(x);
             if (!Lcm) result = gcd(result, v);
             else if (v == 0 || result == 0) result = 0;
             else result = result / gcd(result, v) * v;
@@ -832,7 +833,7 @@ TValue GcdOrLcm(TCall& K, bool Lcm)
         });
     }
     if (failed) return out;
-    return Finite(static_cast<double>(result));
+    return Finite(result);
 }
 
 // EDATE (the same day Months later, or the month's last) and EOMONTH (the

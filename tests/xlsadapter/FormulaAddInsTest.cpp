@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ std::string Fixture(const std::string& Name)
 }
 
 // The sheet Calc of lo_addins.xls (lo_addins.py): A1:C6 = 1..6, x y x y x z,
-// 10..60, formulas in D1:D39. A4:C6 and B1, B2, B4, C1:C3 change here; A1:A3
+// 10..60, formulas in D1:D40. A4:C6 and B1, B2, B4, C1:C3 change here; A1:A3
 // stay (D37 reads A2 and A3).
 void ChangeData(TXLSFile& F)
 {
@@ -89,6 +91,7 @@ const TExpected Expected[] = {
     {"MULTINOMIAL(A2,A3)", "10"},
     {"FACTDOUBLE(5)", "15"},
     {"D37+1", "11"},
+    {"LCM(4294967296,4294967297)", "1.8446744078004519e+19"},
 };
 
 // Rows of Expected whose formulas gnumeric's own save keeps readable (it
@@ -110,8 +113,8 @@ std::string Shown(const Variant& V)
     default: {
         const double d = V.AsDouble();
         std::ostringstream s;
-        if (d == std::trunc(d)) s << static_cast<long long>(d);
-        else s << d;
+        if (d == std::trunc(d) && std::abs(d) < 1e15) s << static_cast<long long>(d);
+        else s << std::setprecision(17) << d;
         return s.str();
     }
     }
@@ -142,6 +145,17 @@ std::string ColumnD(const std::string& Line, bool Boolean)
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     if (Boolean && (v == "1" || v == "0")) v = v == "1" ? "TRUE" : "FALSE";
     return v == "Err:502" ? "#VALUE!" : v;
+}
+
+// The same value: the same text, or numbers within rounding of each other
+// (the peers write large numbers in forms of their own).
+bool Same(const std::string& A, const std::string& B)
+{
+    if (A == B) return true;
+    char* endA = nullptr;
+    char* endB = nullptr;
+    const double a = std::strtod(A.c_str(), &endA), b = std::strtod(B.c_str(), &endB);
+    return !A.empty() && !B.empty() && *endA == 0 && *endB == 0 && std::abs(a - b) <= 1e-12 * std::abs(b);
 }
 
 std::vector<std::string> Lines(const std::string& Text)
@@ -218,7 +232,7 @@ TEST(FormulaAddIns, ResultsOfMissingFunctionsStandWhileTheirCellsStay)
         file.SetActiveSheet(1);
         file.InsertAndCopyRows(1, 1, 1, 1, false);
         const std::vector<std::string> d = SavedColumnD(file, dir.File("moved.xls"));
-        ASSERT_EQ(d.size(), 40u);
+        ASSERT_EQ(d.size(), std::size(Expected) + 1);
         EXPECT_EQ(d[37] + "," + d[38] + "," + d[39], "#NULL!,15,#NULL!");
     }
 }
@@ -252,10 +266,10 @@ TEST(FormulaAddInsPeer, OurResultsAreWhatThePeersCompute)
         // xlrd: row|type|value, Booleans as 1 and 0.
         std::string v = ours[i].substr(ours[i].find('|', ours[i].find('|') + 1) + 1);
         if (boolean) v = v == "1" ? "TRUE" : v == "0" ? "FALSE" : v;
-        EXPECT_EQ(v, e.Value);
+        EXPECT_TRUE(Same(v, e.Value)) << v;
         const std::string lo = ColumnD(office[i], boolean), gn = ColumnD(gnumeric[i], boolean);
-        if (!e.Follows || std::string(e.Follows) == "LibreOffice") EXPECT_EQ(lo, e.Value) << "LibreOffice";
-        if (!e.Follows || std::string(e.Follows) == "gnumeric") EXPECT_EQ(gn, e.Value) << "gnumeric";
+        if (!e.Follows || std::string(e.Follows) == "LibreOffice") EXPECT_TRUE(Same(lo, e.Value)) << "LibreOffice: " << lo;
+        if (!e.Follows || std::string(e.Follows) == "gnumeric") EXPECT_TRUE(Same(gn, e.Value)) << "gnumeric: " << gn;
     }
 }
 

@@ -29,6 +29,8 @@ formulas = [
     'AVERAGEIF([.B1:.B6];"x";[.C1])',
     # Functions the engine does not compute: the file's results stand.
     'MULTINOMIAL([.A2];[.A3])', 'FACTDOUBLE(5)', '[.D37]+1',
+    # Past 2^53: rounded, not refused.
+    'LCM(4294967296;4294967297)',
 ]
 rows = []
 for i, (n, t, v) in enumerate(data):
