@@ -84,7 +84,8 @@ void THTMLPicture::LoadFromStream(TStream* Stream) {
 }
 
 void THTMLPicture::LoadFromFile(const std::string& FileName) {
-    const std::string Data = ReadFileBytes(FileName);
+    // A cell's picture is read again for every paint: one of this size already takes seconds.
+    const std::string Data = ReadFileBytes(FileName, 256 << 20);
     Store(reinterpret_cast<const std::uint8_t*>(Data.data()), Data.size());
     LoadPicture();
     Changed();

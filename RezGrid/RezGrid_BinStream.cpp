@@ -47,6 +47,7 @@
 #include "GridStore.h"
 #include "RezGrid.h"
 #include "SafeSave.h"
+#include "TextFiles.h"
 
 namespace {
 
@@ -853,6 +854,7 @@ void TRezUzevirOraz::LoadFromBinStream(TStream* Stream) {
 
 void TRezUzevirOraz::LoadFromBinFile(const std::string& FileName) {
     CheckNoFileLoad("load a file");
+    CheckFileToRead(FileName);
     TMemoryStream Bytes;
     Bytes.LoadFromFile(FileName);
     Bytes.SetPosition(0);

@@ -79,6 +79,7 @@ struct TCSVLines {
 
 // The whole file, as ReadFileBytes reads it.
 TLargeBuffer ReadWholeFile(const std::string& FileName, std::size_t& Size) {
+    CheckFileToRead(FileName);
     TFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
     const Int64 FileSize = File.Size();
     TLargeBuffer Bytes;

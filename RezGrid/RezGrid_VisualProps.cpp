@@ -307,7 +307,8 @@ void TRezUzevirOraz::SaveVisualProps(const std::string& FileName) {
 void TRezUzevirOraz::LoadVisualProps(const std::string& FileName) {
     std::string Bytes;
     try {
-        Bytes = ReadFileBytes(FileName);
+        // A few hundred lines of settings: anything near this is no such file.
+        Bytes = ReadFileBytes(FileName, 16 << 20);
     } catch (const EFOpenError&) {
         std::throw_with_nested(Exception("Cannot open file " + FileName));
     }

@@ -10,6 +10,7 @@
 #include <climits>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OleAuto.h"
@@ -162,6 +163,54 @@ private:
     int FCode, FLine;
 };
 
+// The parser checks each attribute of an element against the others before
+// it: an element with many thousands would keep it busy for minutes. Line
+// (from 1) of the first start tag with more than Max attributes, or 0; one
+// pass over the bytes, skipping comments, CDATA, declarations and quoted values.
+int LineOfCrowdedElement(std::string_view Bytes, int Max) {
+    int Line = 1;
+    const auto Skip = [&](std::size_t& i, std::string_view End) {
+        const std::size_t At = Bytes.find(End, i);
+        const std::size_t Stop = At == std::string_view::npos ? Bytes.size() : At + End.size();
+        Line += static_cast<int>(std::count(Bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                                            Bytes.begin() + static_cast<std::ptrdiff_t>(Stop), '\n'));
+        i = Stop;
+    };
+    for (std::size_t i = 0; i < Bytes.size();) {
+        const char C = Bytes[i];
+        if (C == '\n') ++Line;
+        if (C != '<') {
+            ++i;
+            continue;
+        }
+        const std::string_view Rest = Bytes.substr(i);
+        if (Rest.starts_with("<!--")) Skip(i, "-->");
+        else if (Rest.starts_with("<![CDATA[")) Skip(i, "]]>");
+        else if (Rest.starts_with("<?")) Skip(i, "?>");
+        else if (Rest.starts_with("<!")) Skip(i, ">");
+        else {
+            const int TagLine = Line;
+            int Attributes = 0;
+            char Quote = 0;
+            for (++i; i < Bytes.size(); ++i) {
+                const char D = Bytes[i];
+                if (D == '\n') ++Line;
+                if (Quote) {
+                    if (D == Quote) Quote = 0;
+                } else if (D == '"' || D == '\'') {
+                    Quote = D;
+                } else if (D == '=') {
+                    if (++Attributes > Max) return TagLine;
+                } else if (D == '>') {
+                    ++i;
+                    break;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
 // The first entity reference left in the tree: an entity the document
 // declares itself, which is never expanded.
 const xmlNode* FirstEntityReference(const xmlNode* Root) {
@@ -208,6 +257,11 @@ private:
             Bytes = ReadFileBytes(FileName);
         } catch (const Exception&) {
             FCode = XML_IO_LOAD_ERROR;
+            return false;
+        }
+        if (const int Line = LineOfCrowdedElement(Bytes, 10000)) {
+            FCode = XML_ERR_NO_MEMORY;   // what the parser says when an element exhausts it
+            FLine = Line;
             return false;
         }
         xmlParserCtxtPtr Ctxt = xmlNewParserCtxt();

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "Graphics_Qt.h"
+#include "TextFiles.h"
 
 void CheckGraphicSize(std::int64_t Width, std::int64_t Height, const char* What)
 {
@@ -433,6 +435,8 @@ std::string& ResourceDir()
 
 std::vector<std::uint8_t> ReadPictureBytes(const std::string& FileName)
 {
+    // A pipe or device is refused unopened; the size is checked below.
+    CheckFileToRead(FileName, std::numeric_limits<long long>::max());
     std::ifstream f(FileName, std::ios::binary);
     if (!f)
         throw EFOpenError(Format("Cannot open file \"%s\". %s", {FileName, std::strerror(errno)}));

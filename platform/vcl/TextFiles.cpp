@@ -1,5 +1,7 @@
 #include "TextFiles.h"
 
+#include <sys/stat.h>
+
 #include "Classes.h"
 #include "CodePage.h"
 #include "SafeSave.h"
@@ -67,9 +69,29 @@ std::string EncodeTextLines(const std::vector<std::string>& Lines, const std::st
     return out;
 }
 
-std::string ReadFileBytes(const std::string& FileName) {
+namespace {
+
+void CheckSize(const std::string& FileName, long long Size, long long Limit) {
+    if (Size > Limit)
+        throw EReadError("File \"" + FileName + "\" is too large: " + std::to_string(Size) + " bytes, at most " +
+                         std::to_string(Limit));
+}
+
+}  // namespace
+
+void CheckFileToRead(const std::string& FileName, long long Limit) {
+    struct stat st;
+    if (::stat(FileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+    // Opening a pipe would wait for a writer, and a device may never end.
+    if (!S_ISREG(st.st_mode)) throw EFOpenError("Cannot open file \"" + FileName + "\". Not a regular file");
+    CheckSize(FileName, st.st_size, Limit);
+}
+
+std::string ReadFileBytes(const std::string& FileName, long long Limit) {
+    CheckFileToRead(FileName, Limit);
     TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
     const Int64 size = file.Size();
+    CheckSize(FileName, size, Limit);   // it may have grown since it was looked at
     std::string bytes;
     try {
         bytes.resize(static_cast<std::size_t>(size));

@@ -18,9 +18,18 @@ std::vector<std::string> DecodeTextLines(std::string_view Bytes, const std::stri
 // CP932 bytes of Lines, each followed by CR LF; ECodePageError names the line.
 std::string EncodeTextLines(const std::vector<std::string>& Lines, const std::string& Where);
 
-// Reads a whole file's bytes; EFOpenError 'Cannot open file "%s". %s' or
-// EReadError when it cannot.
-std::string ReadFileBytes(const std::string& FileName);
+// The most a file read whole may hold unless its reader says otherwise.
+constexpr long long MaxReadFileBytes = 1LL << 30;
+
+// Before a file is read whole: EFOpenError 'Cannot open file "%s". Not a
+// regular file' for a pipe or device (never opened, so never waited on), and
+// EReadError 'File "%s" is too large: N bytes, at most Limit'. A file that
+// does not exist is left to the open that follows.
+void CheckFileToRead(const std::string& FileName, long long Limit = MaxReadFileBytes);
+
+// Reads a whole file's bytes after CheckFileToRead; EFOpenError
+// 'Cannot open file "%s". %s' or EReadError when it cannot.
+std::string ReadFileBytes(const std::string& FileName, long long Limit = MaxReadFileBytes);
 
 class TTextFileReader {
 public:

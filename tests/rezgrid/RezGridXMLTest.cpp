@@ -191,6 +191,17 @@ TEST(RezGridXML, ReaderMessagesAndCellsLoaded) {
     EXPECT_EQ(MessageOf(Dir.File("good.xml")), "XMLDOM server component not found");
     SetOleServersAbsent(false);
     EXPECT_EQ(CellsOf(*G), (TRows{{"keep"}})) << "untouched by a failed load";
+    // An element of 150,000 attributes is refused before the parser spends minutes on it;
+    // one of 10,000, past a comment and a value holding "=" and ">", still loads.
+    const auto Crowded = [](int Count) {
+        std::string Xml = "<?xml version=\"1.0\"?>\n<!-- a=1 > b=2 -->\n<l><r v=\"x=1>\"";
+        for (int i = 1; i < Count; ++i) Xml += " a" + std::to_string(i) + "='1'";
+        return Xml + "><a>1</a></r></l>\n";
+    };
+    WriteAll(Dir.File("crowded.xml"), Crowded(150000));
+    EXPECT_EQ(MessageOf(Dir.File("crowded.xml")), "XMLDOM Parsing error 2 on line 3");
+    WriteAll(Dir.File("busy.xml"), Crowded(10000));
+    EXPECT_EQ(MessageOf(Dir.File("busy.xml")), "no error");
 
     // A failure inside the walk keeps what was read and still ends with CellsLoaded.
     struct TTable : TRezUzevirOraz {
