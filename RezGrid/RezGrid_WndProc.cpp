@@ -409,9 +409,10 @@ void TRezUzevirOraz::KeyUp(Word& Key, TShiftState Shift) {
     const TGridRect S = Selection();
     if (S.Left == S.Right && S.Top == S.Bottom) {
         RepaintCell(Col(), Row());
-    } else {
-        for (int c = S.Left; c <= S.Right; ++c)
-            for (int r = S.Top; r <= S.Bottom; ++r) RepaintCell(c, r);
+    } else if (FUpdateCount == 0) {
+        // One request for the part of the selection on screen, however many
+        // cells it holds.
+        TCustomGrid::InvalidateGridRect(S);
     }
 }
 

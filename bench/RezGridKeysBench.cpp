@@ -2,7 +2,9 @@
 // host: each key goes in as Qt's key press and release on the table's
 // window, through the table's key map, and the view is painted and shown.
 // One key at a time (keys per second, target 60) and the whole walk from the
-// first row to the last.
+// first row to the last. And a key's release after Ctrl+A has selected every
+// cell of a table of 10 columns (target: 16 ms per release with the view
+// painted, at 1,000,000 rows).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -86,7 +88,41 @@ void BM_PageDownTopToBottom(benchmark::State& State) {
     State.counters["keys_per_s"] = Seconds > 0 ? double(Keys) / Seconds : 0;
 }
 
+// The release of a key (Shift) while all of a table of State.range(0) rows x
+// 10 columns is selected, then the view painted and shown.
+void BM_KeyReleaseAfterSelectAll(benchmark::State& State) {
+    const int rows = int(State.range(0));
+    TShownTable table(10, 1, [rows](TRezUzevirOraz* Grid) {
+        FillNumberedRooms(Grid, rows, 1, 2);
+        Grid->SetFixedCols(1);
+        Grid->SetFixedRows(1);
+        Grid->SetOptions(Grid->Options() << goRangeSelect);
+    });
+    WindowWidgetOf(table.Form.get())->activateWindow();
+    table.Grid->SetFocus();
+    QWidget* client = ClientWidgetOf(table.Grid);
+    for (int i = 0; i < 200 && QApplication::focusWidget() != client; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::sendEvent(client, &press);
+    QKeyEvent releaseA(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::sendEvent(client, &releaseA);
+    const TGridRect all = table.Grid->Selection();
+    if (all.Bottom != rows - 1 || all.Right != 9 || all.Top != 1) {
+        State.SkipWithError("Ctrl+A did not select every cell");
+        return;
+    }
+    for (auto _ : State) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &release);
+        table.Grid->Update();
+        client->repaint();
+    }
+    State.counters["selected_cells"] = double(all.Right - all.Left + 1) * double(all.Bottom - all.Top + 1);
+}
+
 BENCHMARK(BM_PageDownKeyWithRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyReleaseAfterSelectAll)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageDownTopToBottom)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // End, the clipboard keys, row insert and delete, select-all and bad key codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -369,6 +370,53 @@ TEST_F(KeyMap, CtrlASelectsEveryNormalCell) {
     Key('A', {true});
     EXPECT_EQ(G->Selection(), (TGridRect{1, 1, 4, 7}));
     EXPECT_EQ(Cell(), std::make_pair(4, 7));
+}
+
+// A window that keeps the repaint requests it gets.
+class TRequestsPeer : public TNullWindowPeer {
+public:
+    using TNullWindowPeer::TNullWindowPeer;
+    void InvalidateRect(const TRect& R, bool) override { Requests.push_back(R); }
+    std::vector<TRect> Requests;
+};
+
+class KeyRelease : public TShownTable<TRezUzevirOraz, TRequestsPeer> {};
+
+// After select-all a key's release repaints the selection on screen with one
+// request, however many rows are selected, and leaves no selected cell out.
+TEST_F(KeyRelease, AfterSelectAllOneRequestCoversTheSelectionOnScreen) {
+    for (int rows : {8, 200000}) {
+        SCOPED_TRACE(rows);
+        G->SetColCount(10);
+        G->SetRowCount(rows);
+        G->SetFixedCols(1);
+        G->SetFixedRows(1);
+        G->SetOptions(G->Options() << goRangeSelect);
+        Form->Show();
+        G->SetFocus();
+        TMessage Down{WM_KEYDOWN, 'A', 0, 0};
+        SetKeyPressed(VK_CONTROL, true);
+        G->WindowProc(Down);
+        SetKeyPressed(VK_CONTROL, false);
+        ASSERT_EQ(G->Selection(), (TGridRect{1, 1, 9, rows - 1}));
+        Window()->Requests.clear();
+        TMessage Up{WM_KEYUP, VK_SHIFT, LPARAM(0xC0000001), 0};
+        G->WindowProc(Up);
+        ASSERT_EQ(Window()->Requests.size(), 1u);
+        // Every selected cell on screen (the view where the selection's end left it) lies inside.
+        const TRect asked = Window()->Requests[0];
+        int onScreen = 0;
+        for (int r = G->TopRow(); r <= std::min(rows - 1, G->TopRow() + G->VisibleRowCount()); ++r)
+            for (int c = 1; c <= 9; ++c) {
+                const TRect cell = G->TCustomGrid::CellRect(c, r);
+                if (IsRectEmpty(cell)) continue;
+                ++onScreen;
+                TRect both;
+                UnionRect(both, asked, cell);
+                EXPECT_EQ(both, asked) << "cell " << c << "," << r;
+            }
+        EXPECT_GT(onScreen, 20);
+    }
 }
 
 // Select-all clicks its last cell; whatever that cell holds must not act.
