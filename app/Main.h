@@ -518,6 +518,12 @@ public:
     static bool CellWordWrap(int Table, int Row, int Col);
     // Puts the rules behind the visible tables' alignment, colour and wrap events.
     void BindDisplayRules();
+    // Widens the step tables' columns (and the tables, as far as their page
+    // gives room) for the longest text their headers and the masters can
+    // put there.
+    void FitStepColumns();
+    // The look, stretching and large-text hints of the step tables.
+    void SetTableLooks();
 
     // ---- Customer step ----
     void BuildCustomerPage();

@@ -134,6 +134,9 @@ void TForm1::BuildExhaustFanPage()
     Button7->OnClick = Guarded(&TForm1::Button7Click);
 
     TabSheet6->OnShow = Guarded(&TForm1::TabSheet6Show);
+    // The headers from the start, so that the columns are sized for them
+    // before the page first shows.
+    TabSheet6Show(TabSheet6);
 }
 
 void TForm1::InitExhaustFanStep(bool fresh)

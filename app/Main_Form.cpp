@@ -282,6 +282,7 @@ void TForm1::BuildPages()
     // The step bar under the pages, and the tables' display rules.
     BuildStepBar();
     BindDisplayRules();
+    SetTableLooks();
 }
 
 TNotifyEvent TForm1::Guarded(void (TForm1::*Handler)(TObject*))
@@ -336,6 +337,9 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     RadioButton1->SetChecked(true);
     RadioButton3->SetChecked(true);
     LoadMasterWorkbook();
+    // Measured once the masters are in (text measuring needs the window
+    // system, which a form made before it must not start).
+    FitStepColumns();
 }
 
 void TForm1::FormActivate(TObject* /*Sender*/)

@@ -119,6 +119,8 @@ void TForm1::ShowStepPage(TTabSheet* Page)
     Page->SetTabVisible(true);
     if (TPageControl* pages = Page->PageControl())
         pages->SetActivePage(Page);
+    // After the page's own show, which may write headers.
+    FitStepColumns();
 }
 
 void TForm1::InitCustomerStep(bool)

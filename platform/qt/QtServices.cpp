@@ -366,7 +366,8 @@ bool TQtLauncher::OpenDocument(const std::string& FileName)
     const QString type = XdgMime({"query", "filetype", file}).section(';', 0, 0).trimmed();
     if (type.isEmpty() || XdgMime({"query", "default", type}).isEmpty())
         return false;
-    return QProcess::startDetached("xdg-open", {file});
+    // As a file address, the way the desktop's own file managers hand it over.
+    return QProcess::startDetached("xdg-open", {QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded())});
 }
 
 bool TQtLauncher::OpenURL(const std::string& URL)

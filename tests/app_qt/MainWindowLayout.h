@@ -20,6 +20,8 @@
 #include "QtHost.h"
 #include "QtPeer.h"
 #include "RezGrid.h"
+#include "ComObj.h"
+#include "XlsAutomation.h"
 
 namespace main_window_layout {
 
@@ -28,6 +30,10 @@ public:
     explicit TMainWindowLayout(const std::string& ProgramFolder)
     {
         StartQtHost();
+        // The masters read as the program reads them: the step tables' column
+        // widths follow their longest names.
+        RegisterXlsAutomationServer();
+        SetOleServersAbsent(false);
         FPreviousBoxes = SetMessageBoxService(&FBoxes);
         TForm1::SetProgramFolder(ProgramFolder);
         FForm.reset(NewForm<TForm1>(nullptr));
