@@ -2455,6 +2455,9 @@ private:
     void SortMain(bool Indexed);
     void SortGroupInt(bool Indexed);
     void InsertEmptyRows(const std::vector<int>& Positions);
+    // Removes the given display rows (ascending) as RemoveRows (or, with
+    // Child, RemoveChildRow) would one by one, moving every other row once.
+    void RemoveRowsAt(const std::vector<int>& Rows, bool Child);
 
     int FNodeCount = 0;
     std::unique_ptr<TIntList> FUnSortXRef = std::make_unique<TIntList>(0, 0);

@@ -67,6 +67,73 @@ void TRezUzevirOraz::InsertEmptyRows(const std::vector<int>& Positions) {
     CellsChanged(Rect(0, Positions[0], ColCount() - 1, RowCount() - 1));
 }
 
+// Removes the given display rows (ascending) as removing them one by one
+// would, moving every other row once.
+void TRezUzevirOraz::RemoveRowsAt(const std::vector<int>& Rows, bool Child) {
+    if (Rows.empty()) return;
+    if (NumHiddenRows() > 0) {
+        // Hidden rows keep their places between the rows around them.
+        for (auto It = Rows.rbegin(); It != Rows.rend(); ++It) {
+            if (!Child) {
+                RemoveRows(*It, 1);
+                continue;
+            }
+            RemoveRowsInternal(*It, 1);
+            --FMaxRowCount;
+        }
+        return;
+    }
+    const int N = int(Rows.size()), Count = RowCount();
+    for (int R : Rows) SplitBlocksCutByRows(R, R, true);
+    // With no hidden row the display rows are the real ones.
+    if (FCellControls->Count() > 0) CellControlRowsRemoved(Rows);
+    const int AllCols = GetAllColCount();
+    for (int R : Rows) ClearPropRect(0, R, AllCols - 1, R);
+    const int LastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
+    BeginUpdate();
+    const int SavedTop = TopRow(), SavedRow = Row();
+    if (!Child && FShowModified->Enabled()) {
+        const int M = FModifiedRows->Count();
+        int K = 0, Dst = 0;
+        for (int i = 0; i < M; ++i) {
+            if (K < N && Rows[K] == i) {
+                ++K;
+                continue;
+            }
+            FModifiedRows->SetInteger(Dst++, FModifiedRows->GetInteger(i));
+        }
+        while (FModifiedRows->Count() > Dst) FModifiedRows->Delete(FModifiedRows->Count() - 1);
+    }
+    // Rows to go gather past the kept ones, as one row's removal parks it.
+    int K = 0, Dst = Rows[0];
+    for (int Src = Rows[0]; Src < Count; ++Src) {
+        if (K < N && Rows[K] == Src) {
+            ++K;
+            continue;
+        }
+        FStore.SwapRows(Dst, Src);
+        SetRowHeights(Dst, RowHeights(Src));
+        ++Dst;
+    }
+    for (int r = Dst; r < Count; ++r) EmptyRow(r);
+    SetStoreRowCount(Count - N);
+    FMaxRowCount -= N;
+    KeepCurrentRow(SavedRow, SavedTop);
+    if (ColCount() > 0) SetColWidths(ColCount() - 1, LastWidth);
+    EndUpdate();
+    CellsChanged(Rect(0, Rows[0], ColCount() - 1, Count - 1));
+    if (Child) {
+        if (RowCount() > 0 && RowCount() - 1 <= TopRow()) SetTopRow(std::max(FixedRows(), RowCount() - 1));
+        CellControlsUpdate();
+        return;
+    }
+    const int V = VisibleRowCount();
+    if (TopRow() >= RowCount() - V + FixedRows() - 2 && RowCount() - V - 1 > 0)
+        SetTopRow(std::max(FixedRows(), RowCount() - V + FixedRows() - 2));
+    CellControlsUpdate();
+    if (SearchFooterVisible()) AlignSearchPanel();
+}
+
 // ---- Grouping --------------------------------------------------------------------------------------
 
 void TRezUzevirOraz::SetGroupColumn(int Value) {
@@ -163,33 +230,70 @@ void TRezUzevirOraz::UnGroup() {
     if (FixedRows() > 0) SetGridCell(FGroupColumn, 0, FGroupColHeader);
     if (FixedFooters() > 0) SetGridCell(FGroupColumn, RowCount() - 1, FGroupColFooter);
     BeginUpdate();
-    std::string Value;
-    int R = FixedRows();
-    while (R <= RowCount() - 1 - FixedFooters()) {
-        if (!IsNode(R)) {
-            SetGridCell(FGroupColumn, R, Value);
+    // The walk runs over the rows as they stand; node and summary rows all
+    // go together at the end. Meanwhile a place is counted as if the rows
+    // to go above it were gone: Passed of them above the walk, and summary
+    // rows marked below it (Pending, ascending, a few at a time).
+    const bool Summary = FGrouping->Summary();
+    const int Count = RowCount(), Footers = FixedFooters();
+    std::vector<int> Gone, Pending;
+    int Passed = 0;
+    const auto Orig = [&](int Place) {
+        int R = Place + Passed;
+        for (int P : Pending) {
+            if (P > R) break;
             ++R;
+        }
+        return R;
+    };
+    std::string Value;
+    for (int R = FixedRows(); R < Count; ++R) {
+        if (!Pending.empty() && Pending.front() == R) {
+            Gone.push_back(R);
+            Pending.erase(Pending.begin());
+            ++Passed;
             continue;
         }
-        if (FGrouping->Summary()) {
-            const int S = R + GetNodeSpan(R);
+        const int Place = R - Passed;
+        int Rows = Count - Passed - int(Pending.size());
+        if (Place > Rows - 1 - Footers) break;
+        TCellGraphic* G = NodeGraphic(R);
+        if (!G) {
+            SetGridCell(FGroupColumn, R, Value);
+            continue;
+        }
+        if (Summary && Place + G->NodeSpan < Rows) {
+            const int S = Orig(Place + G->NodeSpan);
             if (IsSummary(S)) {
                 if (FGrouping->MergeSummary()) SplitCells(1, S);
                 else
                     ResetRowColors(*this, S, FGrouping->SummaryColor(), FGrouping->SummaryColorTo(),
                                    FGrouping->SummaryTextColor());
                 ClearPropCell(0, S);
-                RemoveRows(S, 1);
+                Pending.insert(std::upper_bound(Pending.begin(), Pending.end(), S), S);
+                --Rows;
             }
         }
         Value = GetGridCell(HeaderCol, R);
-        RemoveNode(RemapRowInv(R));
+        // The node goes: its rows' levels down by one.
+        int Span = G->NodeSpan;
+        if (Span <= 0) {
+            Span = 1;
+            while (Place + Span < Rows && !NodeGraphic(Orig(Place + Span))) ++Span;
+        }
+        for (int k = 0; k < Span && Place + k < Rows; ++k)
+            if (TCellProperties* P = Props(0, Orig(Place + k))) P->SetNodeLevel(std::max(P->NodeLevel() - 1, 0));
+        Props(0, R)->SetGraphicObject(nullptr);
+        delete G;
+        FNodeCount = std::max(FNodeCount - 1, 0);
         ClearPropCell(0, R);
         if (FGrouping->MergeHeader()) SplitCells(1, R);
         else ResetRowColors(*this, R, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(), FGrouping->HeaderTextColor());
-        ClearRows(R, 1);
-        RemoveRows(R, 1);
+        Gone.push_back(R);
+        ++Passed;
     }
+    Gone.insert(Gone.end(), Pending.begin(), Pending.end());
+    RemoveRowsAt(Gone, false);
     FGroupColumn = -1;
     EndUpdate();
     Invalidate();
@@ -281,23 +385,73 @@ void TRezUzevirOraz::SubGroup(int ACol) {
 
 void TRezUzevirOraz::SubUnGroup(int ACol) {
     ExpandAll();
+    // The tagged node rows all go together at the end; Passed of them lie
+    // above the walk. Open holds the node rows above the walk that stay,
+    // nearest last, to find the parents whose spans lose a row.
+    struct TOpen {
+        int Place;
+        TCellProperties* P;
+        TCellGraphic* G;
+    };
+    std::vector<TOpen> Open;
+    std::vector<int> Gone;
+    int Passed = 0;
+    const int Count = RowCount(), Last = Count - 1 - FixedFooters();
     std::string Value;
-    int R = FixedRows();
-    while (R <= RowCount() - 1 - FixedFooters()) {
-        const TCellGraphic* G = NodeGraphic(R);
-        if (G && G->NodeTag == ACol) {
-            Value = GetGridCell(ACol + 1, R);
-            RemoveNode(RemapRowInv(R));
-            if (FGrouping->MergeHeader()) SplitCells(ACol + 1, R);
-            else ResetRowColors(*this, R, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(), FGrouping->HeaderTextColor());
-            RemoveChildRow(RemapRowInv(R));
-        } else if (G) {
-            ++R;
-        } else {
+    for (int R = FixedRows(); R <= Last; ++R) {
+        const int Place = R - Passed;
+        TCellGraphic* G = NodeGraphic(R);
+        if (!G) {
             SetGridCell(ACol, R, Value);
-            ++R;
+            continue;
         }
+        if (G->NodeTag != ACol) {
+            Open.push_back({Place, Props(0, R), G});
+            continue;
+        }
+        Value = GetGridCell(ACol + 1, R);
+        int Span = G->NodeSpan;
+        if (Span <= 0) {
+            Span = 1;
+            while (R + Span < Count && !NodeGraphic(R + Span)) ++Span;
+        }
+        for (int r = R; r < R + Span && r < Count; ++r)
+            if (TCellProperties* P = Props(0, r)) P->SetNodeLevel(std::max(P->NodeLevel() - 1, 0));
+        Props(0, R)->SetGraphicObject(nullptr);
+        delete G;
+        FNodeCount = std::max(FNodeCount - 1, 0);
+        if (FGrouping->MergeHeader()) SplitCells(ACol + 1, R);
+        else ResetRowColors(*this, R, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(), FGrouping->HeaderTextColor());
+        // The parent is the nearest node above that reaches this row (or
+        // runs to the next node); its own parents above it lose the row too.
+        int Up = -1;
+        if (FNodeCount > 0)
+            while (!Open.empty()) {
+                const TOpen& E = Open.back();
+                if (E.G->NodeSpan <= 0 || E.Place + E.G->NodeSpan > Place) {
+                    Up = int(Open.size()) - 1;
+                    break;
+                }
+                Open.pop_back();
+            }
+        while (Up >= 0) {
+            TOpen& E = Open[size_t(Up)];
+            if (E.G->NodeSpan > 1) {
+                --E.G->NodeSpan;
+                --E.G->NodeSubCount;
+            }
+            const int Level = E.P->NodeLevel();
+            if (Level < 2) break;
+            int Next = Up - 1;
+            while (Next >= 0 && (Open[size_t(Next)].P->NodeLevel() >= Level || Open[size_t(Next)].G->NodeSpan <= 0 ||
+                                 Open[size_t(Next)].Place + Open[size_t(Next)].G->NodeSpan <= E.Place))
+                --Next;
+            Up = Next;
+        }
+        Gone.push_back(R);
+        ++Passed;
     }
+    RemoveRowsAt(Gone, true);
 }
 
 // ---- Group calculations -----------------------------------------------------------------------------

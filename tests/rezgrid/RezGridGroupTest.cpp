@@ -196,4 +196,225 @@ TEST(RezGridGroup, GroupingAHundredThousandRowsIsLinear) {
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count(), 30.0);
 }
 
+
+// ---- Ungrouping in one pass against the row-by-row removal ---------------------------------
+
+namespace {
+
+// The whole table as text, one line per row: cells of every column, the
+// records' colours, merges, node levels and node or summary marks, heights,
+// modified marks; then counts, sizes and the current place.
+std::vector<std::string> State(TRezUzevirOraz& G) {
+    std::vector<std::string> L;
+    for (int r = 0; r < G.RowCount(); ++r) {
+        std::string S = std::to_string(G.RowHeights(r)) + (G.GetRowModified(r) ? "*" : "") + "|";
+        for (int c = 0; c < G.GetAllColCount(); ++c) {
+            S += G.GetGridCell(c, r);
+            if (G.HasCellProperties(c, r)) {
+                const TCellProperties* P = G.GetCellProperties(c, r);
+                const TPoint Span = G.CellSpan(c, r);
+                S += "{" + std::to_string(int(P->BrushColor())) + "," + std::to_string(int(P->BrushColorTo())) + "," +
+                     std::to_string(int(P->FontColor())) + ",L" + std::to_string(P->NodeLevel()) + ",M" +
+                     std::to_string(Span.X) + "/" + std::to_string(Span.Y);
+                if (auto* Gr = dynamic_cast<TCellGraphic*>(P->GraphicObject()))
+                    S += ",T" + std::to_string(int(Gr->CellType)) + "/" + std::to_string(Gr->NodeSpan) + "/" +
+                         std::to_string(Gr->NodeSubCount) + "/" + std::to_string(Gr->NodeTag);
+                S += "}";
+            }
+            S += "|";
+        }
+        L.push_back(S);
+    }
+    std::string W;
+    for (int c = 0; c < G.ColCount(); ++c) W += std::to_string(G.ColWidths(c)) + ",";
+    L.push_back("rows " + std::to_string(G.RowCount()) + " max " + std::to_string(G.MaxRowCount()) + " cols " +
+                std::to_string(G.ColCount()) + " widths " + W + " nodes " + std::to_string(G.NodeCount()) + " at " +
+                std::to_string(G.Col()) + "," + std::to_string(G.Row()) + " top " + std::to_string(G.TopRow()));
+    return L;
+}
+
+// The first line where two states differ, or "" when they are the same.
+std::string FirstDifference(const std::vector<std::string>& A, const std::vector<std::string>& B) {
+    for (size_t i = 0; i < std::max(A.size(), B.size()); ++i) {
+        const std::string a = i < A.size() ? A[i] : "(none)", b = i < B.size() ? B[i] : "(none)";
+        if (a != b) return "line " + std::to_string(i) + ":\n  " + a + "\n  " + b;
+    }
+    return "";
+}
+
+// What grouping keeps of the column it takes out, read before it does.
+struct TSaved {
+    int Width;
+    std::string Header, Footer;
+};
+TSaved Saved(TRezUzevirOraz& G, int ACol) {
+    return {G.GetAllColWidths(ACol), G.GetGridCell(ACol, 0), G.GetGridCell(ACol, G.RowCount() - 1)};
+}
+
+TCellGraphic* NodeOf(TRezUzevirOraz& G, int R) {
+    if (!G.HasCellProperties(0, R)) return nullptr;
+    auto* Gr = dynamic_cast<TCellGraphic*>(G.GetCellProperties(0, R)->GraphicObject());
+    return Gr && Gr->CellType == ctNode ? Gr : nullptr;
+}
+
+void ResetColours(TRezUzevirOraz& G, int R, TColor C, TColor To, TColor Text) {
+    if (C != clNone) G.SetRowColor(R, clNone);
+    if (To != clNone) G.SetRowColorTo(R, clNone);
+    if (Text != clNone) G.SetRowFontColor(R, clNone);
+}
+
+// Ungrouping as it was done row by row, removing each node and summary row
+// where the walk meets it. The grouped column's width, header and footer
+// are given as they were before grouping.
+void UnGroupRowByRow(TRezUzevirOraz& G, int GroupCol, const TSaved& Kept) {
+    TGrouping& Gr = *G.Grouping();
+    G.ExpandAll();
+    const int HeaderCol = GroupCol == 1 ? 2 : 1;
+    G.InsertCols(GroupCol, 1);
+    G.SetAllColWidths(GroupCol, Kept.Width);
+    if (G.FixedRows() > 0) G.SetGridCell(GroupCol, 0, Kept.Header);
+    if (G.FixedFooters() > 0) G.SetGridCell(GroupCol, G.RowCount() - 1, Kept.Footer);
+    std::string Value;
+    int R = G.FixedRows();
+    while (R <= G.RowCount() - 1 - G.FixedFooters()) {
+        if (!G.IsNode(R)) {
+            G.SetGridCell(GroupCol, R, Value);
+            ++R;
+            continue;
+        }
+        if (Gr.Summary()) {
+            const int S = R + G.GetNodeSpan(R);
+            if (G.IsSummary(S)) {
+                if (Gr.MergeSummary()) G.SplitCells(1, S);
+                else ResetColours(G, S, Gr.SummaryColor(), Gr.SummaryColorTo(), Gr.SummaryTextColor());
+                G.ClearPropCell(0, S);
+                G.RemoveRows(S, 1);
+            }
+        }
+        Value = G.GetGridCell(HeaderCol, R);
+        G.RemoveNode(G.RemapRowInv(R));
+        G.ClearPropCell(0, R);
+        if (Gr.MergeHeader()) G.SplitCells(1, R);
+        else ResetColours(G, R, Gr.HeaderColor(), Gr.HeaderColorTo(), Gr.HeaderTextColor());
+        G.ClearRows(R, 1);
+        G.RemoveRows(R, 1);
+    }
+}
+
+void SubUnGroupRowByRow(TRezUzevirOraz& G, int ACol) {
+    TGrouping& Gr = *G.Grouping();
+    G.ExpandAll();
+    std::string Value;
+    int R = G.FixedRows();
+    while (R <= G.RowCount() - 1 - G.FixedFooters()) {
+        const TCellGraphic* N = NodeOf(G, R);
+        if (N && N->NodeTag == ACol) {
+            Value = G.GetGridCell(ACol + 1, R);
+            G.RemoveNode(G.RemapRowInv(R));
+            if (Gr.MergeHeader()) G.SplitCells(ACol + 1, R);
+            else ResetColours(G, R, Gr.HeaderColor(), Gr.HeaderColorTo(), Gr.HeaderTextColor());
+            G.RemoveChildRow(G.RemapRowInv(R));
+        } else if (N) {
+            ++R;
+        } else {
+            G.SetGridCell(ACol, R, Value);
+            ++R;
+        }
+    }
+}
+
+// 30 rows under a fixed row, a footer row, five columns and a hidden one;
+// group values in column 1 (empty at the top), sub-group values in column
+// 2, rows of their own heights and modified marks, the current row low down.
+std::unique_ptr<TRezUzevirOraz> Mixed() {
+    auto G = NewTable(6, 32);
+    G->SetHeight(200);
+    const Texts Groups = {"", "", "c", "a", "b", "a", "c", "c", "a", "d"};
+    for (int r = 1; r <= 30; ++r) {
+        G->SetCellEx(1, r, Groups[size_t(r % 10)]);
+        G->SetCellEx(2, r, r % 7 < 3 ? "x" : (r % 7 < 5 ? "y" : ""));
+        G->SetCellEx(3, r, "n" + std::to_string(r));
+        G->SetCellEx(4, r, std::to_string(r * 37 % 11));
+        G->SetCellEx(5, r, "h" + std::to_string(r));
+        if (r % 4 == 0) G->SetRowHeights(r, 20 + r);
+    }
+    G->SetCellEx(1, 0, "Group");
+    G->SetCellEx(1, 31, "sum");
+    G->SetFixedFooters(1);
+    G->SetColWidths(1, 91);
+    G->HideColumn(5);
+    G->ShowModified()->SetEnabled(true);
+    for (int r : {3, 8, 17}) G->SetRowModified(r, true);
+    G->SetRow(25);
+    return G;
+}
+
+void Style(TRezUzevirOraz& G, int Kind) {
+    TGrouping& Gr = *G.Grouping();
+    Gr.SetSummary(Kind & 1);
+    Gr.SetMergeHeader(Kind & 2);
+    Gr.SetMergeSummary(Kind & 4);
+    if (Kind & 8) {
+        Gr.SetHeaderColor(clYellow);
+        Gr.SetHeaderTextColor(clRed);
+        Gr.SetSummaryColor(clAqua);
+        Gr.SetSummaryColorTo(clBlue);
+    }
+    G.SortSettings()->SetAutoSortForGrouping(!(Kind & 16));
+}
+
+}  // namespace
+
+TEST(RezGridGroup, UnGroupLeavesWhatRowByRowRemovalLeft) {
+    // Every mix of summary rows, merged headers, merged summaries, colours
+    // and the sort for grouping, grouping on column 1 and on column 3;
+    // with sub-groups inside too, which UnGroup takes out with the groups
+    // (the sub-grouped column being the one it puts back then).
+    for (int Kind = 0; Kind < 32; ++Kind)
+        for (int GroupCol : {1, 3})
+            for (bool Sub : {false, true}) {
+                SCOPED_TRACE("kind " + std::to_string(Kind) + " column " + std::to_string(GroupCol) +
+                             (Sub ? " with sub-groups" : ""));
+                auto A = Mixed(), B = Mixed();
+                const int SubCol = GroupCol == 1 ? 1 : 2;
+                TSaved Kept = Saved(*B, GroupCol);
+                for (auto* G : {A.get(), B.get()}) {
+                    Style(*G, Kind);
+                    G->Group(GroupCol);
+                }
+                if (Sub) {
+                    Kept = Saved(*B, SubCol);
+                    A->SubGroup(SubCol);
+                    B->SubGroup(SubCol);
+                }
+                ASSERT_EQ(FirstDifference(State(*A), State(*B)), "");
+                A->UnGroup();
+                UnGroupRowByRow(*B, Sub ? SubCol : GroupCol, Kept);
+                EXPECT_EQ(A->GroupColumn(), -1);
+                EXPECT_EQ(FirstDifference(State(*A), State(*B)), "");
+            }
+}
+
+TEST(RezGridGroup, SubUnGroupLeavesWhatRowByRowRemovalLeft) {
+    for (int Kind = 0; Kind < 32; ++Kind) {
+        SCOPED_TRACE("kind " + std::to_string(Kind));
+        auto A = Mixed(), B = Mixed();
+        for (auto* G : {A.get(), B.get()}) {
+            Style(*G, Kind);
+            G->Group(1);   // columns now: 1 sub-group value, 2 name
+        }
+        const TSaved Kept = Saved(*B, 1);
+        A->SubGroup(1);
+        B->SubGroup(1);
+        ASSERT_EQ(FirstDifference(State(*A), State(*B)), "");
+        A->SubUnGroup(1);
+        SubUnGroupRowByRow(*B, 1);
+        EXPECT_EQ(FirstDifference(State(*A), State(*B)), "");
+        // The groups come off as well afterwards.
+        A->UnGroup();
+        UnGroupRowByRow(*B, 1, Kept);
+        EXPECT_EQ(FirstDifference(State(*A), State(*B)), "");
+    }
+}
+
 }  // namespace rez_grid_group_test
