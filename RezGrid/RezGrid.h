@@ -2194,6 +2194,7 @@ protected:
     bool FControlEditing = false;
     unsigned char FEditStartChar = 0;
     TEditorType FEditorType = edNormal;
+    TPoint FEditorTypeCell{-1, -1};   // the cell whose owner gave FEditorType
     std::vector<unsigned char> FRowSelect, FColSelect;
     bool FExcelStyleDecimalSeparator = false;
     int FMaxRowCount = 0;

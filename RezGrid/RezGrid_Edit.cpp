@@ -64,10 +64,15 @@ bool TRezUzevirOraz::CanEditShow() {
     if (FValidating) return false;
     if (!TBaseGrid::CanEditShow() || ComponentState().Contains(csDesigning)) return false;
     const TPoint B = BaseCell(RemapCol(Col()), Row());
+    // A text editor that Enter kept up does not lend its kind to the cell
+    // the editor moves on to: that cell's owner is asked again.
+    if (FEditControlShown && IsTextKind(FEditorType) && (B.X != FEditorTypeCell.X || B.Y != FEditorTypeCell.Y))
+        FEditControlShown = false;
     if (!FEditControlShown && HasStaticEdit(B.X, B.Y)) return false;
     if (!FEditControlShown) {
         FRestoreText = GetCurrentCell();
         FEditorType = FDefaultEditor;
+        FEditorTypeCell = B;
         GetCellEditor(B.X, B.Y, FEditorType);
         if (FEditorType == edNone) return false;
         FEditControlShown = true;

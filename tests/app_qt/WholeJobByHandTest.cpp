@@ -162,13 +162,13 @@ public:
         Keys({"Return"});
     }
 
-    // A table's text cell: a click on it, the text typed; the next click
-    // (on another cell or a button) ends the edit.
+    // A table's text cell: a click on it, the text typed, Return.
     void Enter(TRezUzevirOraz* Table, int Col, int Row, const std::string& Text)
     {
         SCOPED_TRACE(Text);
         Click(L.Cell(Table, Col, Row));
         Type(Text);
+        Keys({"Return"});
     }
 
     // A table's combo cell: a click on it selects it, F2 opens its editor
