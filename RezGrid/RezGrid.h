@@ -2620,6 +2620,8 @@ protected:
     bool EditCommand(TMessage& Message);
     void EditDoneMessage(TMessage& Message);
     void CreateEditControls();
+    // The in-place editors draw their buttons themed exactly when the table does.
+    void ThemeEditors();
     // Escape restores the cell, Enter advances, typing looks a row up
     // (AutoGotoWhenSorted); then the class library's handling.
     void KeyPress(wchar_t& Key) override;

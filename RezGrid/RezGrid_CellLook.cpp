@@ -81,7 +81,9 @@ void TRezUzevirOraz::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
             const int k = (ARow - FixedRows()) % BandLength;
             ABrush->SetColor(k < FBands->PrimaryLength() ? FBands->PrimaryColor() : FBands->SecondaryColor());
         }
-        const bool InRightCols = FFixedRightCols > 0 && ACol >= ColCount() - FFixedRightCols;
+        // The fixed right columns are displayed ones: a real column is mapped.
+        const int DC = Remap ? ACol : DisplColIndex(ACol);
+        const bool InRightCols = FFixedRightCols > 0 && DC >= ColCount() - FFixedRightCols;
         if (!Normal || InRightCols || InFooter) ABrush->SetColor(FixedColor());
     }
 

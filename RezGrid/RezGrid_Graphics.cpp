@@ -625,5 +625,22 @@ void TRezUzevirOraz::DrawCellNode(TCanvas* C, const TRect& Cell, const TCellPain
         C->Brush()->SetColor(Info.NormalBrush);
         break;
     }
+    case cn3D: {
+        // A grey frame round a raised (expanded) or sunken face in the node colour.
+        C->Brush()->SetColor(N.Color());
+        C->Pen()->SetColor(TColor(0x808080));
+        C->Rectangle(BX, BY, BX + 9, BY + 9);
+        TRect Face(BX + 1, BY + 1, BX + 8, BY + 8);
+        DrawEdge(C, Face, Contracted ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+        C->Pen()->SetColor(N.NodeColor());
+        C->MoveTo(BX + 2, BY + 4);
+        C->LineTo(BX + 7, BY + 4);
+        if (Contracted) {
+            C->MoveTo(BX + 4, BY + 2);
+            C->LineTo(BX + 4, BY + 7);
+        }
+        C->Brush()->SetColor(Info.NormalBrush);
+        break;
+    }
     }
 }

@@ -67,6 +67,7 @@ TRezUzevirOraz::TRezUzevirOraz(TComponent* AOwner) : TBaseGrid(AOwner) {
     // Themes need XP (5.1) or later and a theme library with what the table calls.
     FIsThemed = IsWinXP() && ThemeLibraryLoaded();
     FIsVista = IsVista();
+    ThemeEditors();
     FBands = std::make_unique<TBands>(this);
     FSizeWhileTyping = std::make_unique<TSizeWhileTyping>();
     FMouseActions = std::make_unique<TMouseActions>(this);
@@ -296,6 +297,17 @@ void TRezUzevirOraz::CreateWnd() {
     if (FColumnSize->Save()) LoadColSizes();
     FTimerID = ::SetTimer(WindowHandle(), 111, 500);
     if (FIsThemed) FIsThemed = ThemeFunctions().IsThemeActive && ThemeFunctions().IsThemeActive();
+    ThemeEditors();
+}
+
+void TRezUzevirOraz::ThemeEditors() {
+    FGridCombo->SetIsWinXP(FIsThemed);
+    FGridUniCombo->SetIsWinXP(FIsThemed);
+    FGridSpin->SetIsWinXP(FIsThemed);
+    FGridEditBtn->SetIsWinXP(FIsThemed);
+    FGridUnitEditBtn->SetIsWinXP(FIsThemed);
+    FGridUniEditBtn->SetIsWinXP(FIsThemed);
+    FControlCombo->SetIsWinXP(FIsThemed);
 }
 
 void TRezUzevirOraz::DestroyWnd() {

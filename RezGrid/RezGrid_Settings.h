@@ -25,7 +25,8 @@ class TIntList;
 
 // ---- Enumerations of the settings ------------------------------------------------
 
-enum TNodeType { cnFlat, cnGlyph, cnXP, cnLeaf };
+// New kinds go at the end: settings keep a kind as its number.
+enum TNodeType { cnFlat, cnGlyph, cnXP, cnLeaf, cn3D };
 enum TGridFixedCellEdit { fceNone, fceDblClick, fceLeftClick, fceRightClick };
 enum TWheelAction { waMoveSelection, waScroll };
 enum TColumnSizeLocation { clRegistry, clIniFile };

@@ -157,6 +157,7 @@ public:
     void SetSpinFlat(bool Value);
     bool SpinTransparent() const { return FSpinTransparent; }
     void SetSpinTransparent(bool Value);
+    bool IsWinXP() const { return FIsWinXP; }
     void SetIsWinXP(bool Value);
     // The text area, client coordinates.
     TRect EditRect() const { return FormattingRect(); }

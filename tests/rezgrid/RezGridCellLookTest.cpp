@@ -14,6 +14,7 @@ namespace {
 struct TLook {
     TGridDrawState State;
     TColor Brush = clNone, ColorTo = clNone, Mirror = clNone, MirrorTo = clNone, FontColor = clNone;
+    TFontStyles FontStyle;
     TCellGradientDirection Dir = GradientVertical;
     TAlignment HA = taLeftJustify;
     TVAlignment VA = vtaTop;
@@ -21,15 +22,16 @@ struct TLook {
 };
 
 TLook LookOf(TRezUzevirOraz& G, int ACol, int ARow, TGridDrawState State = {}, bool Print = false,
-             bool Select = true) {
+             bool Select = true, bool Remap = true) {
     TLook L;
     L.State = State;
     TBrush B;
     TFont F;
-    G.GetVisualProperties(ACol, ARow, L.State, Print, Select, true, &B, L.ColorTo, L.Mirror, L.MirrorTo, &F, L.HA,
+    G.GetVisualProperties(ACol, ARow, L.State, Print, Select, Remap, &B, L.ColorTo, L.Mirror, L.MirrorTo, &F, L.HA,
                           L.VA, L.Wrap, L.Dir);
     L.Brush = B.Color();
     L.FontColor = F.Color();
+    L.FontStyle = F.Style();
     return L;
 }
 
@@ -56,6 +58,25 @@ TEST(CellLook, FixedCellsTakeTheFixedColourUnlessTheirRecordGivesOne) {
     EXPECT_FALSE(LookOf(*G, 3, 0, {}, true).State.Contains(gdFixed));
 }
 
+// A body cell the owner makes fixed is drawn as a header: the fixed colour
+// and the fixed font; in print the print fonts stay.
+TEST(CellLook, ABodyCellMadeFixedTakesTheFixedFont) {
+    auto G = Table();
+    G->OnIsFixedCell = [](TObject*, int ARow, int ACol, bool& Fixed) { Fixed = ACol == 2 && ARow == 3; };
+    G->FixedFont()->SetColor(clMaroon);
+    G->FixedFont()->SetStyle(TFontStyles{fsBold});
+    G->Font()->SetColor(clNavy);
+    const TLook Made = LookOf(*G, 2, 3);
+    EXPECT_TRUE(Made.State.Contains(gdFixed));
+    EXPECT_EQ(Made.Brush, G->FixedColor());
+    EXPECT_EQ(Made.FontColor, clMaroon);
+    EXPECT_TRUE(Made.FontStyle.Contains(fsBold));
+    const TLook Beside = LookOf(*G, 1, 3);
+    EXPECT_EQ(Beside.FontColor, clNavy);
+    EXPECT_FALSE(Beside.FontStyle.Contains(fsBold));
+    EXPECT_EQ(LookOf(*G, 2, 3, {}, true).FontColor, G->PrintSettings()->Font()->Color());
+}
+
 TEST(CellLook, BandsAlternateBelowTheFixedRowsAndSkipFootersAndOwnColours) {
     auto G = Table(4, 9);
     G->Bands()->SetActive(true);
@@ -74,6 +95,29 @@ TEST(CellLook, BandsAlternateBelowTheFixedRowsAndSkipFootersAndOwnColours) {
     EXPECT_EQ(LookOf(*G, 1, 3, {}, true).Brush, clWindow);
     G->Bands()->SetPrint(true);
     EXPECT_EQ(LookOf(*G, 1, 3, {}, true).Brush, clLime);
+}
+
+// The fixed right columns count displayed columns; the print and export
+// paths ask with real columns (no remapping), which are mapped first.
+TEST(CellLook, FixedRightColumnsAreFoundByTheirDisplayedIndex) {
+    auto G = Table(6, 4);
+    G->SetFixedRightCols(1);
+    G->HideColumn(1);   // real columns 4 and 5 show as 3 and 4
+    ASSERT_EQ(G->ColCount(), 5);
+    struct Case {
+        const char* Name;
+        int Col;
+        bool Print, Remap;
+        TColor Brush;
+    };
+    const Case Cases[] = {
+        {"print, real 4 (shown 3)", 4, true, false, clWindow},
+        {"print, real 5 (shown 4)", 5, true, false, G->FixedColor()},
+        {"screen, shown 3", 3, false, true, clWindow},
+        {"screen, shown 4", 4, false, true, G->FixedColor()},
+    };
+    for (const Case& K : Cases)
+        EXPECT_EQ(LookOf(*G, K.Col, 2, {}, K.Print, false, K.Remap).Brush, K.Brush) << K.Name;
 }
 
 TEST(CellLook, SelectionColoursWinOnScreenAndTheOwnersColourInPrint) {

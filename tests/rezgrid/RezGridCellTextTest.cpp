@@ -145,6 +145,14 @@ TEST_F(CellText, HeaderRoomForTheSortIndicatorAndTheFilterGlyph) {
     I.HAlign = taRightJustify;
     Draw(1, 0, I);
     EXPECT_TRUE(Starts(TextLine(), Call("Head", TRect(12 + 14, 22, 108, 40), 0x862))) << TextLine() << " want " << Call("Head", TRect(12 + 14, 22, 108, 40), 0x862);
+    // Centred text moves 10 pixels right for the indicator, and takes the room on the left too.
+    I.HAlign = taCenter;
+    Draw(1, 0, I);
+    EXPECT_TRUE(Starts(TextLine(), Call("Head", TRect(12 + 10 + 14, 22, 108, 40), 0x861))) << TextLine();
+    // Centred in a column that is not sorted: neither.
+    G->SetCellEx(2, 0, "Head");
+    Draw(2, 0, I);
+    EXPECT_TRUE(Starts(TextLine(), Call("Head", TRect(12, 22, 108, 40), 0x861))) << TextLine();
 
     G->SortSettings()->SetShow(false);
     G->Filter = true;

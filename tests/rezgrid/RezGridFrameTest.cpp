@@ -115,6 +115,27 @@ TEST_F(Frame, GradientBackgroundPaintsOnlyTheStripsBesideTheCells) {
     EXPECT_GT(GetRValue(Below), GetBValue(Below));
 }
 
+// The search bar takes the bottom 32 pixels: the gradient ends above it and
+// leaves them alone.
+TEST_F(Frame, TheBackgroundLeavesRoomForTheSearchBar) {
+    G->BackGround()->SetColor(clRed);
+    G->BackGround()->SetColorTo(clBlue);
+    G->BackGround()->SetDisplay(bdGradientVert);
+    const int W = Surface->Size().cx, H = Surface->Size().cy;
+    const int X = W - 3;   // right of the last column
+    ASSERT_GT(X, G->CellRect(4, 0).Right + 1);
+    Paint();
+    EXPECT_GT(GetBValue(Surface->Pixels(X, H - 1)), 240) << "without the bar the gradient runs to the bottom";
+    G->SearchFooter()->SetVisible(true);
+    Paint();
+    const TColor End = Surface->Pixels(X, H - 33);
+    EXPECT_GT(GetBValue(End), 240) << "the gradient ends above the bar";
+    EXPECT_LT(GetRValue(End), 15);
+    // Below it the table's own colour; the gradient's last band reaches one
+    // pixel past its rectangle.
+    for (int y = H - 31; y < H; ++y) ASSERT_EQ(ColorToRGB(Surface->Pixels(X, y)), ColorToRGB(G->Color())) << y;
+}
+
 TEST_F(Frame, TiledWallpaperStartsAtTheFirstNormalCellPlusTheTextOffset) {
     TBitmap Tile(7, 7);
     Tile.Canvas()->Brush()->SetColor(clGreen);
@@ -332,6 +353,22 @@ TEST_F(Frame, ThemeChangeAdaptsOnlyWhenAsked) {
     G->SetAutoThemeAdapt(false);
     G->Perform(WM_THEMECHANGED);
     EXPECT_EQ(G->ThemeAdapts, AtSetting + 1);
+}
+
+// The in-place editors draw their buttons themed exactly when the table
+// does: the flag the window settles is handed to each of them.
+TEST_F(Frame, TheEditorsTakeTheTablesThemeFlag) {
+    ASSERT_TRUE(G->FIsThemed) << "a themed desktop";
+    const std::pair<const char*, bool> Editors[] = {
+        {"combo", G->GridCombo()->IsWinXP()},
+        {"wide combo", G->GridUniCombo()->IsWinXP()},
+        {"spin", G->GridSpin()->IsWinXP()},
+        {"edit button", G->GridEditBtn()->IsWinXP()},
+        {"unit edit button", G->GridUnitEditBtn()->IsWinXP()},
+        {"wide edit button", G->GridUniEditBtn()->IsWinXP()},
+        {"markup combo", G->ControlCombo()->IsWinXP()},
+    };
+    for (const auto& [Name, Themed] : Editors) EXPECT_TRUE(Themed) << Name;
 }
 
 TEST_F(Frame, RemovedImageListIsForgotten) {

@@ -245,6 +245,55 @@ TEST(NodeLines, ChildRowsDrawTheirVerticalStrokeByTheirPlaceInTheSpan) {
     EXPECT_EQ(std::count(Last.begin(), Last.end(), H + 4), 0) << testing::PrintToString(Last);
 }
 
+// The 3-D node button: a grey frame round a face in CellNode.Color, raised
+// while the node is expanded and sunken while it is contracted, with the
+// minus sign, and the plus's stroke when contracted.
+TEST(NodeLines, ThreeDNodeButtonsAreRaisedWhenExpandedAndSunkenWhenContracted) {
+    TRezUzevirOraz G(nullptr);
+    G.SetColCount(3);
+    G.SetRowCount(8);
+    G.AddNode(1, 4);
+    auto C = std::make_unique<TBitmapCanvas>(300, 200);
+    TBitmapCanvas* Canvas = C.get();
+    G.SetCanvas(std::move(C));
+    G.CellNode()->SetShowTree(false);
+    G.CellNode()->SetNodeType(cn3D);
+    G.CellNode()->SetColor(0xC0FFC0);
+    G.CellNode()->SetNodeColor(0x0000A0);
+    const TColor Face = 0xC0FFC0, Sign = 0x0000A0;
+    const auto Rgb = [&](int X, int Y) { return ColorToRGB(Canvas->Pixels(X, Y)); };
+    for (bool Contracted : {false, true}) {
+        SCOPED_TRACE(Contracted ? "contracted" : "expanded");
+        if (Contracted) G.ContractNode(1);
+        G.Perform(WM_PAINT);
+        // The frame: the grey pixels inside the cell, clear of its edges.
+        const TRect R = G.CellRect(0, 1);
+        TRect Box(R.Right, R.Bottom, R.Left, R.Top);
+        for (int y = R.Top + 3; y < R.Bottom - 3; ++y)
+            for (int x = R.Left + 3; x < R.Right - 3; ++x)
+                if (Rgb(x, y) == 0x808080u) {
+                    Box.Left = std::min(Box.Left, x);
+                    Box.Top = std::min(Box.Top, y);
+                    Box.Right = std::max(Box.Right, x + 1);
+                    Box.Bottom = std::max(Box.Bottom, y + 1);
+                }
+        ASSERT_EQ(Box.Width(), 9);
+        ASSERT_EQ(Box.Height(), 9);
+        const int X = Box.Left, Y = Box.Top;
+        EXPECT_EQ(Rgb(X + 8, Y + 8), 0x808080u);
+        EXPECT_EQ(Rgb(X + 2, Y + 2), ColorToRGB(Face));
+        EXPECT_EQ(Rgb(X + 6, Y + 6), ColorToRGB(Face));
+        const TColor Light = ColorToRGB(clBtnHighlight), Dark = ColorToRGB(clBtnShadow);
+        EXPECT_EQ(Rgb(X + 1, Y + 3), Contracted ? Dark : Light) << "left side of the face";
+        EXPECT_EQ(Rgb(X + 3, Y + 1), Contracted ? Dark : Light) << "top side of the face";
+        EXPECT_EQ(Rgb(X + 7, Y + 3), Contracted ? Light : Dark) << "right side of the face";
+        EXPECT_EQ(Rgb(X + 3, Y + 7), Contracted ? Light : Dark) << "bottom side of the face";
+        for (int x = X + 2; x <= X + 6; ++x) EXPECT_EQ(Rgb(x, Y + 4), ColorToRGB(Sign)) << "the minus at " << x;
+        EXPECT_EQ(Rgb(X + 4, Y + 2), ColorToRGB(Contracted ? Sign : Face)) << "the plus's stroke";
+        EXPECT_EQ(Rgb(X + 4, Y + 6), ColorToRGB(Contracted ? Sign : Face)) << "the plus's stroke";
+    }
+}
+
 }  // namespace
 
 namespace {
