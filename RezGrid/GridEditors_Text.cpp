@@ -525,7 +525,15 @@ void TVirIvidaziDuzi::KeyPress(wchar_t& Key) {
         SetText(G->GetCurrentCell());
         Key = 0;
     } else {
+        const bool Enter = Key == 13 && !Nav->LineFeedOnEnter();
+        const int Col = G->Col(), Row = G->Row();
         TInplaceEdit::KeyPress(Key);
+        if (Enter && Visible() && G->EditorMode() && G->Col() == Col && G->Row() == Row) {
+            // The editor stays on the stored value: a new edit of the cell
+            // begins, validated when it ends, and Esc goes back to that value.
+            G->FRestoreText = G->GetCurrentCell();
+            G->FEditCached = true;
+        }
     }
     if (Nav->AdvanceAuto() && !EditMask().empty() && Text().find(' ') == std::string::npos &&
         SelStart() >= TextEditChars(EditText())) {

@@ -668,9 +668,14 @@ void TInplaceEdit::KeyPress(wchar_t& Key)
             Key = 0;
     }
     switch (Key) {
+    case 13:
+        // Enter that the grid left to the editor: the text is the cell's now,
+        // selected whole so that what is typed next replaces it.
+        SelectAll();
+        Key = 0;
+        break;
     case 9:
     case 27:
-    case 13:
         Key = 0;
         break;
     default:

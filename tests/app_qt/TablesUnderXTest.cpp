@@ -133,4 +133,70 @@ TEST_F(TablesUnderX, AHoodCellWithoutASeriesOffersAndStoresNothing) {
     EXPECT_FALSE(f->Button3->Enabled());
 }
 
+// A room's floor area typed and stored with Enter: the editor stays on the
+// cell with its whole text selected, so the next typing replaces the value;
+// Esc after a stored value puts back that value, and the volume stays its
+// product with the height.
+TEST_F(TablesUnderX, EnterStoresTheAreaAndEscKeepsWhatEnterStored) {
+    At("住宅情報");
+    f->InitHouseStep(true);
+    Pump(200);
+    TRezUzevirOraz* rooms = f->RezUzevirOraz3;
+    rooms->SetCellEx(0, 1, "1階");
+    rooms->SetCellEx(1, 1, "洋室1");
+    rooms->SetCellEx(2, 1, "2.5");
+    ClickCell(rooms, 3, 1);
+    ASSERT_TRUE(WaitFor([&] { return rooms->Col() == 3 && rooms->Row() == 1; }, 3000));
+
+    Type("12");
+    Keys({"Return"});
+    EXPECT_EQ(rooms->GetCellEx(3, 1), "12");
+    EXPECT_EQ(rooms->GetCellEx(4, 1), TForm1::RoomVolumeText("2.5", "12"));
+    EXPECT_EQ(rooms->Row(), 1);
+    EXPECT_TRUE(boxes.Shown.empty());
+
+    // The next typing replaces the stored value and Enter stores it.
+    Type("13");
+    Keys({"Return"});
+    EXPECT_EQ(rooms->GetCellEx(3, 1), "13");
+    EXPECT_EQ(rooms->GetCellEx(4, 1), TForm1::RoomVolumeText("2.5", "13"));
+
+    // Esc after the stored value: that value, never the empty cell of before.
+    Keys({"ctrl+a"});
+    Type("99");
+    SaveScreen("house_area_before_escape.png");
+    Keys({"Escape"});
+    EXPECT_EQ(rooms->GetCellEx(3, 1), "13");
+    EXPECT_EQ(rooms->GetCellEx(4, 1), TForm1::RoomVolumeText("2.5", "13"));
+    EXPECT_TRUE(boxes.Shown.empty());
+}
+
+// The ceiling-height table: Enter stores the height and selects it, so the
+// next height typed replaces it; Tab leaves the table (it takes no Tab) with
+// the typed height stored.
+TEST_F(TablesUnderX, CeilingHeightsTakeEnterAndTabAsTheTableSays) {
+    At("住宅情報");
+    f->InitHouseStep(true);
+    Pump(200);
+    TRezUzevirOraz* heights = f->RezUzevirOraz2;
+    ClickCell(heights, 1, 1);
+    ASSERT_TRUE(WaitFor([&] { return heights->Col() == 1 && heights->Row() == 1; }, 3000));
+
+    Type("2.5");
+    Keys({"Return"});
+    EXPECT_EQ(heights->GetCellEx(1, 1), "2.5");
+    Type("2.6");
+    Keys({"Return"});
+    EXPECT_EQ(heights->GetCellEx(1, 1), "2.6");
+
+    Keys({"ctrl+a"});
+    Type("2.7");
+    Keys({"Tab"});
+    EXPECT_EQ(heights->GetCellEx(1, 1), "2.7");
+    EXPECT_FALSE(heights->Focused());
+    EXPECT_FALSE(heights->EditorMode());
+    SaveScreen("house_heights_after_tab.png");
+    EXPECT_TRUE(boxes.Shown.empty());
+}
+
 }  // namespace tables_under_x_test
