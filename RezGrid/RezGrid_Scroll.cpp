@@ -32,8 +32,11 @@ struct TAxisExtent {
 
 // Thumb of an axis that does not fit in Extent pixels: range, page and
 // position on the 0-127 scale. False when everything fits (or nothing
-// scrolls), which leaves the bar as the class library set it.
-bool ProportionalThumb(const TAxisExtent& A, int Extent, SCROLLINFO& Info, bool KeepPos) {
+// scrolls), which leaves the bar as the class library set it. The sums
+// count a grid line per row and the control's whole extent, the layout
+// neither: with the last row (column) shown the thumb is put at the end,
+// which the sums may fall a step short of.
+bool ProportionalThumb(const TAxisExtent& A, int Extent, SCROLLINFO& Info, bool KeepPos, bool LastShown) {
     // Without rows (or columns) and lines there is nothing to size.
     if (A.Total <= 0) return false;
     const float Ratio = std::max(0.0f, float(Extent - A.Fixed) / float(A.Total));
@@ -41,7 +44,7 @@ bool ProportionalThumb(const TAxisExtent& A, int Extent, SCROLLINFO& Info, bool 
     Info.nMax = int((127 + Ratio) / (1 - Ratio));
     Info.nPage = UINT(Info.nMax - 126);
     if (A.Total > Extent)
-        Info.nPos = std::clamp(int(float(A.Above) / float(A.Total - Extent) * 128), 0, 127);
+        Info.nPos = LastShown ? 127 : std::clamp(int(float(A.Above) / float(A.Total - Extent) * 128), 0, 127);
     else if (!KeepPos)
         Info.nPos = 127;
     return true;
@@ -183,7 +186,8 @@ void TRezUzevirOraz::UpdateVScroller() {
         A.Total += H;
         if (r < Top) A.Above += H;
     }
-    if (!ProportionalThumb(A, Height(), Info, false)) return;
+    const bool LastShown = Top > Fixed && Top + VisibleRowCount() >= RowCount();
+    if (!ProportionalThumb(A, Height(), Info, false, LastShown)) return;
     Info.fMask = SIF_ALL;
     SetScrollInfo(SB_VERT, Info, true);
     UpdateVScrollBar();
@@ -209,7 +213,8 @@ void TRezUzevirOraz::UpdateHScroller() {
         A.Total += ColWidths(c) + LW;
         if (c < Left) A.Above += ColWidths(c) + LW;
     }
-    if (ProportionalThumb(A, Width(), Info, true)) {
+    const bool LastShown = Left > Fixed && Left + VisibleColCount() >= ColCount();
+    if (ProportionalThumb(A, Width(), Info, true, LastShown)) {
         Info.fMask = SIF_ALL;
         SetScrollInfo(SB_HORZ, Info, true);
         UpdateHScrollBar();

@@ -67,12 +67,18 @@ TEST_F(Scroll, VerticalThumbFollowsTheVisibleShareOfTheRows) {
         {"hidden rows count nowhere", 101, 0, 50, 1, 212, 86, 0},
         {"lines of 2", 101, 2, 0, 1, 155, 29, 0},
         {"lines of 2, row 41", 101, 2, 0, 41, 155, 29, 63},
+        // The sums count lines the layout does not: the thumb is put at the
+        // end once the last row is shown, and not a row before.
+        {"lines of 2, last top row", 101, 2, 0, 81, 155, 29, 127},
+        {"lines of 2, a row before it", 101, 2, 0, 80, 155, 29, 124},
+        {"lines of 2, 57 rows, last top row", 57, 2, 0, 37, 187, 61, 127},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         TallTable(C.Rows, C.LineWidth);
         if (C.Hidden > 0) G->HideRows(1, C.Hidden);
         G->SetTopRow(C.Top);
+        ASSERT_EQ(G->TopRow(), C.Top);
         G->UpdateVScroller();
         const SCROLLINFO I = Bar(SB_VERT);
         EXPECT_EQ(I.nMin, 0);
