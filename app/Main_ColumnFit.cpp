@@ -51,6 +51,16 @@ int DataTextWidth(TRezUzevirOraz* T, const std::string& Text)
     return widest + 3 * T->XYOffset().X + 2 * (T->GridLineWidth() + 1);
 }
 
+// The height a header's lines take: one line as the table measures it,
+// and a line's height more for every line break.
+int HeaderHeight(TRezUzevirOraz* T, int Col, int Row)
+{
+    const std::string text = T->GetCellEx(Col, Row);
+    const int breaks = int(std::count(text.begin(), text.end(), '\n'));
+    const int one = T->GetCellTextSize(Col, Row, false).cy;
+    return one + breaks * (one - 2 * T->XYOffset().Y);
+}
+
 bool IsFixed(TRezUzevirOraz* T, int DisplayCol, int Row)
 {
     return Row < T->FixedRows() || DisplayCol < T->FixedCols();
@@ -98,6 +108,18 @@ void Fit(TRezUzevirOraz* T, const std::map<int, TTexts>& Candidates)
             if (text > width)
                 T->SetColWidths(last, T->ColWidths(last) + text - width);
         }
+    // A header of several lines: its row as high as its lines.
+    for (int r = 0; r < T->FixedRows(); ++r) {
+        int tallest = 0;
+        for (int d = 0; d < T->ColCount(); ++d) {
+            const std::string text = T->GetCellEx(T->RealColIndex(d), r);
+            if (T->IsMergedNonBaseCell(d, r) || T->CellSpan(d, r).Y > 0 || text.empty())
+                continue;
+            tallest = std::max(tallest, HeaderHeight(T, T->RealColIndex(d), r) + lines);
+        }
+        if (tallest > T->RowHeights(r))
+            T->SetRowHeights(r, tallest);
+    }
     T->Canvas()->SetFont(&kept);
 }
 

@@ -1,13 +1,14 @@
 // Every step's page of the main window on the sample master, with each text
 // the master can put into a product, room or summary cell entered in turn:
-// no cell or header text is wider than its cell, as the table itself
-// measures it, except in the tables whose widths are given, which then show
+// no cell or header text is wider than its cell (and no header's lines
+// taller), as the table itself measures it, except in the tables whose widths are given, which then show
 // the whole text in the cell's hint. A screen of each page is kept.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -58,10 +59,21 @@ protected:
                 const int real = T->RealColIndex(d);
                 if (T->IsMergedNonBaseCell(d, r) || T->GetCellEx(real, r).empty())
                     continue;
-                const int need = T->GetCellTextSize(real, r, false).cx, width = CellWidth(T, d, r);
-                if (need > width)
+                const TSize need = T->GetCellTextSize(real, r, false);
+                const int width = CellWidth(T, d, r);
+                if (need.cx > width)
                     out.push_back("(" + std::to_string(real) + "," + std::to_string(r) + ") " + T->GetCellEx(real, r) +
-                                  " " + std::to_string(need) + ">" + std::to_string(width));
+                                  " " + std::to_string(need.cx) + ">" + std::to_string(width));
+                // A header's lines all show (a block of rows has the heights of its rows).
+                const std::string text = T->GetCellEx(real, r);
+                const int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
+                const int tall = lines * need.cy - (lines - 1) * 2 * T->XYOffset().Y;
+                int height = 0;
+                for (int b = r; b <= std::min(T->RowCount() - 1, r + std::max(0, T->CellSpan(d, r).Y)); ++b)
+                    height += T->RowHeights(b);
+                if (r < T->FixedRows() && tall > height)
+                    out.push_back("(" + std::to_string(real) + "," + std::to_string(r) + ") " + T->GetCellEx(real, r) +
+                                  " " + std::to_string(tall) + " high>" + std::to_string(height));
             }
         return out;
     }
