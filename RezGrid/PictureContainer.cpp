@@ -216,8 +216,10 @@ void THTMLPicture::Draw(TCanvas* ACanvas, const TRect& Rect) const {
         ACanvas->StretchDraw(Rect, FPicture->Graphic());
         return;
     }
-    const int W = MulDiv(FHiMetricWidth, ScreenLogPixels, HiMetricPerInch);
-    const int H = MulDiv(FHiMetricHeight, ScreenLogPixels, HiMetricPerInch);
+    // Its natural size on the canvas's own device (a printer's is finer than the screen's).
+    const int Dpi = ACanvas->Font()->PixelsPerInch() > 0 ? ACanvas->Font()->PixelsPerInch() : ScreenLogPixels;
+    const int W = MulDiv(FHiMetricWidth, Dpi, HiMetricPerInch);
+    const int H = MulDiv(FHiMetricHeight, Dpi, HiMetricPerInch);
     ACanvas->StretchDraw(TRect(Rect.Left, Rect.Top, Rect.Left + W, Rect.Top + H), FPicture->Graphic());
 }
 

@@ -70,6 +70,13 @@ public:
     int FontHeight = 35;
 
     bool Drawing() const { return Method == prPrint || Method == prPreview; }
+    // Dots per inch of the grid's own (screen) canvas: its pixels are what
+    // the columns, pictures and markup images measure.
+    double ScreenDpi() const
+    {
+        const int Dpi = G.Canvas() ? G.Canvas()->Font()->PixelsPerInch() : 0;
+        return Dpi > 0 ? Dpi : 96.0;
+    }
     // Device x of a line whose ink ends at the page's right edge.
     int EdgeLine() const { return DevicePageRight - std::max(1, C->Pen()->Width()) / 2 - 1; }
     bool PageInRange() const { return Page + 1 >= G.FPrintPageFrom && Page + 1 <= G.FPrintPageTo; }
@@ -138,7 +145,7 @@ TPoint TPrintPass::MeasureHTML(const std::string& T, int Box)
     A.PictureContainer = G.PictureContainer();
     A.MeasureOnly = true;
     A.Printing = true;
-    A.PrintScale = G.FPrintDpi / 96.0;
+    A.PrintScale = G.FPrintDpi / ScreenDpi();
     HTMLDrawEx(A);
     return TPoint(LW(A.TextWidth), LW(A.TextHeight));
 }
@@ -154,7 +161,7 @@ void TPrintPass::DrawHTML(const std::string& T, const TRect& Box)
     A.Images = G.GridImages();
     A.PictureContainer = G.PictureContainer();
     A.Printing = true;
-    A.PrintScale = G.FPrintDpi / 96.0;
+    A.PrintScale = G.FPrintDpi / ScreenDpi();
     HTMLDrawEx(A);
 }
 
@@ -234,7 +241,7 @@ void TPrintPass::PrintGraphic(int RC, int Row, const TRect& Cell, const TRect& W
 {
     TCellGraphic* Gr = G.GetCellGraphic(RC, Row);
     TRect D = DR(Where);
-    double DeviceScale = G.FPrintDpi / 96.0;
+    double DeviceScale = G.FPrintDpi / ScreenDpi();
     auto* Images = dynamic_cast<TImageList*>(G.GridImages());
     // Images are drawn at screen size on the cell's colour, then stretched.
     auto Stretched = [&](const std::vector<int>& Indexes, bool Across) {
@@ -808,7 +815,7 @@ int TPrintPass::Run()
     TextHeight = Measure(S.Font());
     Pad = TextHeight / 8;
     Spacing = S.UseFixedWidth() ? 0 : S.ColumnSpacing() + 20;
-    PixelToPrint = 254.0 / 96;
+    PixelToPrint = 254.0 / ScreenDpi();
 
     switch (Method) {
     case prPrint: {

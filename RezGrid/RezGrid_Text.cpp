@@ -430,8 +430,12 @@ void TRezUzevirOraz::RTFPaint(int ACol, int ARow, TCanvas* Canvas, const TRect& 
     } else if (FMouseActions->DisjunctColSelect()) {
         Selected = GetColSelect(DC);
     }
-    const TColor Force = Selected && !FSelectionRTFKeep ? SelectionTextColor() : clNone;
-    const TPoint Off = XYOffset();
+    // The selection's text colour is the screen's: a page printed keeps the text's own colours.
+    const bool Printing = FPrintMapMode == MM_LOMETRIC;
+    const TColor Force = Selected && !FSelectionRTFKeep && !Printing ? SelectionTextColor() : clNone;
+    // The margins in the device's pixels.
+    const int Dpi = Printing ? FPrintDpi : Canvas->Font()->PixelsPerInch() > 0 ? Canvas->Font()->PixelsPerInch() : 96;
+    const TPoint Off(MulDiv(XYOffset().X, Dpi, 96), MulDiv(XYOffset().Y, Dpi, 96));
     const TRect Page(R.Left + Off.X, R.Top + Off.Y, R.Right - Off.X, R.Bottom - Off.Y);
     const TRect Clip = Canvas->ClipRect();
     Canvas->IntersectClipRect(R);

@@ -16,6 +16,8 @@
 #include "QtTestUtil.h"
 #include "RezGrid.h"
 #include "RezGrid_Settings.h"
+#include "RichRuns.h"
+#include "RichText.h"
 #include "support/PeerTools.h"
 
 namespace qt_rez_grid_print_test {
@@ -267,6 +269,35 @@ TEST_F(QtRezGridPrint, FixedWidthAndScreenWidths)
     PreviewCount(G);
     EXPECT_EQ(G->GetPrintColWidth(1), 0);
     EXPECT_EQ(G->GetPrintColWidth(0), static_cast<int>(std::nearbyint((G->ColWidths(0) - 4) * 254.0 / 96)));
+    // Screen pixels are of the table's own canvas: smaller ones at 120 dpi.
+    G->Canvas()->Font()->SetPixelsPerInch(120);
+    PreviewCount(G);
+    EXPECT_EQ(G->GetPrintColWidth(0), static_cast<int>(std::nearbyint((G->ColWidths(0) - 4) * 254.0 / 120)));
+    G->Canvas()->Font()->SetPixelsPerInch(96);
+}
+
+// A selected rich-text cell shows the selection's text colour on the screen;
+// on paper it keeps its own.
+TEST_F(QtRezGridPrint, SelectedRichTextPrintsInItsOwnColours)
+{
+    TRezUzevirOraz* G = Table(3, 3);
+    TRtfRun Run;
+    Run.Text = "赤い文字";
+    Run.Color = clRed;
+    Run.HalfPoints = 40;
+    G->SetCellEx(2, 2, RtfWriteRuns({Run}, "IPAGothic"));
+    G->SetSelectionTextColor(clLime);
+    G->SetSelection(TGridRect{1, 1, 2, 2});
+    TBitmapCanvas canvas(794, 1123);
+    G->PrintPreview(&canvas, TRect(0, 0, 794, 1123));
+    int red = 0, lime = 0;
+    for (int y = 0; y < 1123; ++y)
+        for (int x = 0; x < 794; ++x) {
+            red += canvas.Pixels(x, y) == clRed;
+            lime += canvas.Pixels(x, y) == clLime;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(lime, 0);
 }
 
 TEST_F(QtRezGridPrint, SixHundredColumnsHaveWidthsAndOffsets)

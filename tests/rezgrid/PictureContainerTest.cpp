@@ -427,6 +427,15 @@ TEST(PictureContainer, DrawsNaturalSizeOrStretched) {
             EXPECT_EQ(Canvas.Pixels(p.X, p.Y), p.Want) << p.X << "," << p.Y;
     }
     {
+        // The natural size is the canvas device's: twice the pixels on a canvas of 192 dpi.
+        TBitmapCanvas Canvas(100, 60, clWhite);
+        Canvas.Font()->SetPixelsPerInch(192);
+        P->Draw(&Canvas, TRect(10, 5, 90, 55));
+        for (const Probe& p : {Probe{10, 5, clRed}, Probe{39, 44, clRed}, Probe{40, 5, clBlue}, Probe{69, 44, clBlue},
+                               Probe{70, 5, clWhite}, Probe{10, 45, clWhite}})
+            EXPECT_EQ(Canvas.Pixels(p.X, p.Y), p.Want) << "192 dpi " << p.X << "," << p.Y;
+    }
+    {
         P->SetStretch(true);
         TBitmapCanvas Canvas(100, 60, clWhite);
         P->Draw(&Canvas, TRect(10, 5, 70, 45));
