@@ -5,7 +5,8 @@
 // (ours as the benchmark's time, the peer's as "peer_s"), "peer_per_ours"
 // (above 1 means we are faster) and the peak resident memory of each process.
 //
-//   open + read every cell value   vs python3-xlrd open_workbook + row_values
+//   open + read every cell value   vs python3-xlrd open_workbook + row_values, and
+//                                     (CPU time, peak) FreeXL's C reader where installed
 //   open + save unchanged          vs LibreOffice headless xls -> xls (through the
 //                                     tests' office: its start-up and the conversion,
 //                                     as the one soffice run they used to be)
@@ -24,6 +25,10 @@
 #include <string>
 #include <vector>
 
+#ifdef WENDOLAX_HAVE_FREEXL
+#include <freexl.h>
+#endif
+
 #include "OfficePeer.h"
 #include "XLSAdapter.h"
 
@@ -33,6 +38,7 @@ namespace {
 
 struct TRun {
     double Seconds = 0;
+    double CpuSeconds = 0;   // user and system time of the process
     double PeakMB = 0;
     bool Ok = false;
 };
@@ -64,6 +70,8 @@ TRun InChild(const std::function<void()>& Child)
     TRun run;
     run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.PeakMB = usage.ru_maxrss / 1024.0;
+    run.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
@@ -100,6 +108,33 @@ void Report(benchmark::State& State, const TRun& Ours, const TRun& Peer)
     State.counters["peer_per_ours"] = Peer.Ok ? Peer.Seconds / Ours.Seconds : 0;
 }
 
+#ifdef WENDOLAX_HAVE_FREEXL
+// FreeXL opening the file and reading every cell's value, as we do.
+TRun FreeXLReadsEveryCell(const std::string& File)
+{
+    return InChild([&] {
+        const void* handle = nullptr;
+        if (freexl_open(File.c_str(), &handle) != FREEXL_OK) throw std::runtime_error("freexl_open");
+        unsigned sheets = 0, rows = 0;
+        unsigned short cols = 0;
+        long cells = 0;
+        freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+        for (unsigned s = 0; s < sheets; s++) {
+            freexl_select_active_worksheet(handle, static_cast<unsigned short>(s));
+            freexl_worksheet_dimensions(handle, &rows, &cols);
+            for (unsigned r = 0; r < rows; r++)
+                for (unsigned short c = 0; c < cols; c++) {
+                    FreeXL_CellValue value;
+                    if (freexl_get_cell_value(handle, r, c, &value) == FREEXL_OK && value.type != FREEXL_CELL_NULL)
+                        cells++;
+                }
+        }
+        freexl_close(handle);
+        if (cells != 4 * 60000 * 10) throw std::runtime_error("cells missing");
+    });
+}
+#endif
+
 void BM_OpenAndReadEveryCell(benchmark::State& State)
 {
     const std::string file = BigFile();
@@ -120,6 +155,14 @@ void BM_OpenAndReadEveryCell(benchmark::State& State)
             if (cells != 4 * 60000 * 10) throw std::runtime_error("cells missing");
         });
         Report(State, ours, Spawn({"/usr/bin/python3", Peers(), "read", file}));
+        State.counters["cpu_s"] = ours.CpuSeconds;
+#ifdef WENDOLAX_HAVE_FREEXL
+        // CPU time of the C reader and ours, the same file, one after the other.
+        const TRun freexl = FreeXLReadsEveryCell(file);
+        State.counters["freexl_cpu_s"] = freexl.Ok ? freexl.CpuSeconds : 0;
+        State.counters["freexl_peak_MB"] = freexl.Ok ? freexl.PeakMB : 0;
+        State.counters["freexl_cpu_per_ours"] = freexl.Ok ? freexl.CpuSeconds / ours.CpuSeconds : 0;
+#endif
     }
 }
 BENCHMARK(BM_OpenAndReadEveryCell)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
