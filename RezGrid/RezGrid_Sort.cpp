@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <optional>
@@ -162,7 +163,19 @@ private:
     // Prefix and suffix out, thousands separators out for financial texts,
     // the locale's decimal separator as '.'; a text that does not convert
     // as a whole ("12abc") counts as 0.
-    double Number(std::string S, bool Financial) const {
+    double Number(const std::string& Text, bool Financial) const {
+        // A plain integer of up to 15 digits converts exactly as it stands.
+        if (FPrefix.empty() && FSuffix.empty()) {
+            const size_t From = !Text.empty() && Text[0] == '-' ? 1 : 0;
+            const size_t N = Text.size() - From;
+            if (N > 0 && N <= 15) {
+                int64_t V = 0;
+                size_t i = From;
+                for (; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; ++i) V = V * 10 + (Text[i] - '0');
+                if (i == Text.size()) return From ? -double(V) : double(V);
+            }
+        }
+        std::string S = Text;
         RemoveFirst(S, FPrefix);
         RemoveFirst(S, FSuffix);
         const TFormatSettings& F = FormatSettings();
@@ -179,16 +192,19 @@ private:
     std::string FPrefix, FSuffix;
 };
 
-// Keys of rows Low..High for each column, taken when a comparison first
-// reaches the column. Numbers and dates without blank rules are compared as
-// plain values, plain texts as plain strings.
+// Keys of rows Low..High for each column. The first column's keys are all
+// taken at once (Plain); a further column's only for the rows whose
+// comparison reaches it, each once. Numbers and dates without blank rules
+// are compared as plain values, plain texts as plain strings.
 class TSortKeyCache {
 public:
     TSortKeyCache(TRezUzevirOraz& G, int Low, int High) : FGrid(G), FLow(Low), FHigh(High) {}
 
     int Compare(int Col, int Row1, int Row2, TSortDirection Dir) {
-        const Entry& E = Column(Col);
+        Entry& E = Column(Col);
         const int i = Row1 - FLow, j = Row2 - FLow;
+        Make(E, i);
+        Make(E, j);
         switch (E.Kind) {
             case Entry::Value: return Sign(E.Values[i], E.Values[j]);
             case Entry::Text: return Ordinal(E.Texts[i], E.Texts[j]);
@@ -199,7 +215,8 @@ public:
     // The column's plain values or texts by row - Low, when it is compared
     // as such (they stay in place while other columns are added).
     void Plain(int Col, const double*& Values, const std::string*& Texts) {
-        const Entry& E = Column(Col);
+        Entry& E = Column(Col);
+        for (int i = 0; i <= FHigh - FLow; ++i) Make(E, i);
         Values = E.Kind == Entry::Value ? E.Values.data() : nullptr;
         Texts = E.Kind == Entry::Text ? E.Texts.data() : nullptr;
     }
@@ -208,38 +225,44 @@ private:
     struct Entry {
         std::optional<TColumnCompare> Cmp;
         enum { General, Value, Text } Kind = General;
+        TSortStyle Style = ssAlphabetic;
+        std::vector<char> Made;
         std::vector<TCellKey> Keys;
         std::vector<double> Values;
         std::vector<std::string> Texts;
     };
+    void Make(Entry& E, int i) {
+        if (E.Made[size_t(i)]) return;
+        const int r = FLow + i;
+        switch (E.Kind) {
+            case Entry::Value: {
+                const TCellKey K = E.Cmp->MakeKey(r);
+                E.Values[size_t(i)] = E.Style == ssNumeric || E.Style == ssFinancial ? K.Num : K.Date;
+                break;
+            }
+            case Entry::Text: E.Texts[size_t(i)] = std::move(E.Cmp->MakeKey(r).Text); break;
+            default: E.Keys[size_t(i)] = E.Cmp->MakeKey(r);
+        }
+        E.Made[size_t(i)] = 1;
+    }
     Entry& Column(int Col) {
         if (Col >= int(FColumns.size())) FColumns.resize(Col + 1);
         Entry& E = FColumns[Col];
         if (E.Cmp) return E;
         E.Cmp.emplace(FGrid, Col);
-        const int N = FHigh - FLow + 1;
-        const TSortStyle S = E.Cmp->Style();
+        const size_t N = size_t(FHigh - FLow + 1);
+        const TSortStyle S = E.Style = E.Cmp->Style();
         if (!FGrid.SortSettings()->IgnoreBlanks()) {
             if (S == ssNumeric || S == ssFinancial || S == ssDate || S == ssShortDateEU || S == ssShortDateUS)
                 E.Kind = Entry::Value;
             else if (S == ssAlphabetic || S == ssAlphaCase)
                 E.Kind = Entry::Text;
         }
+        E.Made.assign(N, 0);
         switch (E.Kind) {
-            case Entry::Value:
-                E.Values.reserve(N);
-                for (int r = FLow; r <= FHigh; ++r) {
-                    const TCellKey K = E.Cmp->MakeKey(r);
-                    E.Values.push_back(S == ssNumeric || S == ssFinancial ? K.Num : K.Date);
-                }
-                break;
-            case Entry::Text:
-                E.Texts.reserve(N);
-                for (int r = FLow; r <= FHigh; ++r) E.Texts.push_back(std::move(E.Cmp->MakeKey(r).Text));
-                break;
-            default:
-                E.Keys.reserve(N);
-                for (int r = FLow; r <= FHigh; ++r) E.Keys.push_back(E.Cmp->MakeKey(r));
+            case Entry::Value: E.Values.resize(N); break;
+            case Entry::Text: E.Texts.resize(N); break;
+            default: E.Keys.resize(N);
         }
         return E;
     }
@@ -248,6 +271,50 @@ private:
     int FLow, FHigh;
     std::vector<Entry> FColumns;
 };
+
+// A 64-bit key whose unsigned order is the order of the values.
+uint64_t ValueKey(double V) {
+    if (V == 0) V = 0;   // -0 sorts with 0
+    uint64_t B = 0;
+    std::memcpy(&B, &V, sizeof B);
+    return B >> 63 ? ~B : B | (uint64_t(1) << 63);
+}
+
+// The first eight bytes of a text, big-endian; the order of two texts
+// follows whenever these differ.
+uint64_t TextKey(const std::string& T) {
+    uint64_t K = 0;
+    const size_t N = std::min<size_t>(T.size(), 8);
+    for (size_t i = 0; i < 8; ++i) K = K << 8 | (i < N ? static_cast<unsigned char>(T[i]) : 0u);
+    return K;
+}
+
+struct TKeyedRow {
+    uint64_t Key;
+    int Row;
+};
+
+// Stable order by Key, eleven bits a pass from the lowest; a pass whose
+// digit is the same for every item is skipped.
+void RadixOrder(std::vector<TKeyedRow>& Items) {
+    constexpr int Bits = 11;
+    constexpr uint64_t Mask = (1u << Bits) - 1;
+    std::vector<TKeyedRow> Tmp(Items.size());
+    std::vector<size_t> Count(size_t(1) << Bits);
+    for (int Shift = 0; Shift < 64; Shift += Bits) {
+        std::fill(Count.begin(), Count.end(), 0);
+        for (const TKeyedRow& I : Items) ++Count[(I.Key >> Shift) & Mask];
+        if (Count[(Items[0].Key >> Shift) & Mask] == Items.size()) continue;
+        size_t Sum = 0;
+        for (size_t& C : Count) {
+            const size_t Here = C;
+            C = Sum;
+            Sum += Here;
+        }
+        for (const TKeyedRow& I : Items) Tmp[Count[(I.Key >> Shift) & Mask]++] = I;
+        Items.swap(Tmp);
+    }
+}
 
 }  // namespace
 
@@ -291,20 +358,62 @@ bool TRezUzevirOraz::SortLine(int ACol, int ARow1, int ARow2) {
 
 void TRezUzevirOraz::ApplyRowOrder(int Low, const std::vector<int>& Order) {
     const int N = int(Order.size());
-    std::vector<int> Pos(N), At(N);   // where each old row is now, which old row sits at each place
-    std::iota(Pos.begin(), Pos.end(), 0);
-    std::iota(At.begin(), At.end(), 0);
-    for (int i = 0; i < N; ++i) {
-        const int Want = Order[i] - Low;
-        const int P = Pos[Want];
-        if (P == i) continue;
-        SortSwapRows(Low + i, Low + P);
-        const int Moved = At[i];
-        At[i] = Want;
-        At[P] = Moved;
-        Pos[Want] = i;
-        Pos[Moved] = P;
+    // A list that holds some of the rows but not all would take part in
+    // some swaps only: then the rows go one swap at a time.
+    const auto Partly = [&](const TIntList& L) { return L.Count() > Low && L.Count() < Low + N; };
+    const bool Selects = FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort();
+    const bool Modified = FShowModified->Enabled();
+    if (FSortSettings->SingleColumn() || Selects || Partly(*FSortXRef) || (Modified && Partly(*FModifiedRows))) {
+        std::vector<int> Pos(N), At(N);   // where each old row is now, which old row sits at each place
+        std::iota(Pos.begin(), Pos.end(), 0);
+        std::iota(At.begin(), At.end(), 0);
+        for (int i = 0; i < N; ++i) {
+            const int Want = Order[i] - Low;
+            const int P = Pos[Want];
+            if (P == i) continue;
+            SortSwapRows(Low + i, Low + P);
+            const int Moved = At[i];
+            At[i] = Want;
+            At[P] = Moved;
+            Pos[Want] = i;
+            Pos[Moved] = P;
+        }
+        return;
     }
+    // Every row moves once to its place; the swap count grows by the swaps
+    // that exchanging rows would have taken (the rows less the cycles).
+    std::vector<char> Seen(N, 0);
+    int Swaps = 0;
+    for (int i = 0; i < N; ++i) {
+        if (Seen[i]) continue;
+        for (int k = i; !Seen[k]; k = Order[k] - Low) {
+            Seen[k] = 1;
+            ++Swaps;
+        }
+        --Swaps;
+    }
+    if (Swaps == 0) return;
+    FSortSwapCount += Swaps;
+    FStore.PermuteRows(Low, Order);
+    const auto Permute = [&](auto Get, auto Set) {
+        std::vector<int> V(N);
+        for (int i = 0; i < N; ++i) V[i] = Get(Order[i]);
+        for (int i = 0; i < N; ++i)
+            if (Get(Low + i) != V[i]) Set(Low + i, V[i]);
+    };
+    Permute([this](int r) { return RowHeights(r); }, [this](int r, int H) { SetRowHeights(r, H); });
+    if (FSortXRef->Count() >= Low + N)
+        Permute([this](int r) { return FSortXRef->GetInteger(r); }, [this](int r, int V) { FSortXRef->SetInteger(r, V); });
+    if (Modified && FModifiedRows->Count() >= Low + N)
+        Permute([this](int r) { return FModifiedRows->GetInteger(r); },
+                [this](int r, int V) { FModifiedRows->SetInteger(r, V); });
+    if (FSortRow >= Low && FSortRow < Low + N)
+        for (int i = 0; i < N; ++i)
+            if (Order[i] == FSortRow) {
+                FSortRow = Low + i;
+                break;
+            }
+    InvalidateGrid();
 }
 
 void TRezUzevirOraz::SortRange(int ACol, int Index, int Low, int High) {
@@ -334,7 +443,7 @@ void TRezUzevirOraz::SortRange(int ACol, int Index, int Low, int High) {
     if (!Cols.empty()) Keys.Plain(Cols[0].first, Values, Texts);
     const size_t Start = Values || Texts ? 1 : 0;
     const bool FirstDown = !Cols.empty() && Cols[0].second == sdDescending;
-    std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
+    const auto Less = [&](int A, int B) {
         if (Start) {
             const int R = Values ? Sign(Values[A - Low], Values[B - Low]) : Texts[A - Low].compare(Texts[B - Low]);
             if (R != 0) return FirstDown ? R > 0 : R < 0;
@@ -344,7 +453,29 @@ void TRezUzevirOraz::SortRange(int ACol, int Index, int Low, int High) {
             if (R != 0) return Cols[k].second == sdDescending ? R > 0 : R < 0;
         }
         return false;
-    });
+    };
+    if (!Start) {
+        std::stable_sort(Order.begin(), Order.end(), Less);
+        ApplyRowOrder(Low, Order);
+        return;
+    }
+    // The first column's values or texts become keys compared as plain
+    // integers; only rows whose keys tie are compared further, among
+    // themselves. Either way the order is that of a stable sort by Less.
+    std::vector<TKeyedRow> Items(Order.size());
+    for (size_t i = 0; i < Items.size(); ++i) {
+        const uint64_t K = Values ? ValueKey(Values[i]) : TextKey(Texts[i]);
+        Items[i] = {FirstDown ? ~K : K, Low + int(i)};
+    }
+    RadixOrder(Items);
+    for (size_t i = 0; i < Items.size(); ++i) Order[i] = Items[i].Row;
+    if (Texts || Cols.size() > 1)
+        for (size_t i = 0; i < Items.size();) {
+            size_t j = i + 1;
+            while (j < Items.size() && Items[j].Key == Items[i].Key) ++j;
+            if (j - i > 1) std::stable_sort(Order.begin() + long(i), Order.begin() + long(j), Less);
+            i = j;
+        }
     ApplyRowOrder(Low, Order);
 }
 

@@ -412,6 +412,23 @@ void TGridCellStore::SwapRows(int A, int B)
     std::swap(FRows[A], FRows[B]);
 }
 
+void TGridCellStore::PermuteRows(int First, const std::vector<int>& From)
+{
+    if (From.empty())
+        return;
+    const int Last = First + int(From.size()) - 1;
+    CheckCell(0, First);
+    CheckCell(0, Last);
+    if (First >= int(FRows.size()))
+        return;   // nothing written there: every row is empty
+    EnsureRows(Last + 1);
+    std::vector<decltype(FRows)::value_type> Moved;
+    Moved.reserve(From.size());
+    for (int R : From)
+        Moved.push_back(std::move(FRows[std::size_t(R)]));
+    std::move(Moved.begin(), Moved.end(), FRows.begin() + First);
+}
+
 void TGridCellStore::SwapCols(int A, int B)
 {
     CheckCell(A, 0);

@@ -44,6 +44,9 @@ public:
     // The cells of column j go to column Dest[j] (Dest: a permutation of 0..n-1), in one pass.
     void PermuteCols(const std::vector<int>& Dest);
     void SwapRows(int A, int B);
+    // Row First + i takes the row that stood at From[i] (the rows First ..
+    // First + size - 1 in another order), in one pass.
+    void PermuteRows(int First, const std::vector<int>& From);
     void SwapCols(int A, int B);
     void Clear();
     // Room for Count more cells in every written row holding a cell at or

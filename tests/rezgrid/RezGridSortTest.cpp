@@ -3,6 +3,7 @@
 // sorts, a failing owner event, and large tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -282,6 +283,67 @@ TEST(RezGridSort, AMillionRowsOfEqualAndAdversarialKeys) {
     EXPECT_EQ(G->GetCellEx(1, 1), std::to_string(N / 2));
     const double Secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
     EXPECT_LT(Secs, 60.0);
+}
+
+// The sort against a plain stable sort by CompareLine on the same table:
+// texts alike in their first eight bytes or differing only past them or in
+// a zero byte, numbers with ties, -0 and signs, dates, in both directions,
+// with and without the tie-break over the next columns and with blank
+// rules (which take the general comparison); heights, the cross reference
+// and the followed row move with the rows.
+TEST(RezGridSort, SortOrderIsThatOfAStableSortByCompareLine) {
+    const std::vector<std::string> Words = {"abcdefgh", "abcdefghi", "abcdefgh", "", "abcdefg", "b",
+                                            std::string("ab\0c", 4), "ab", "abcdefgha", "Zebra", "zebra", "b"};
+    const std::vector<std::string> Nums = {"10", "-3", "0", "-0", "10", "", "2.5", "1e3", "-3", "7", "007", "x"};
+    const std::vector<std::string> Dates = {"2020/01/02", "1999/12/31", "", "2020/01/02", "2001/05/06", "bad",
+                                            "1999/12/31", "2030/01/01", "2020/01/01", "1990/01/01", "", "2001/05/06"};
+    const struct {
+        int Col;
+        TSortStyle Style;
+    } Cols[] = {{1, ssAlphabetic}, {2, ssNumeric}, {3, ssDate}, {1, ssAutomatic}, {2, ssFinancial}};
+    for (const auto& C : Cols)
+        for (TSortDirection Dir : {sdAscending, sdDescending})
+            for (int Mode = 0; Mode < 3; ++Mode) {   // 0 tie-break, 1 none, 2 blanks last
+                SCOPED_TRACE("column " + std::to_string(C.Col) + " style " + std::to_string(int(C.Style)) +
+                             (Dir == sdDescending ? " down" : " up") + " mode " + std::to_string(Mode));
+                auto G = NewTable(5, 1 + 3 * int(Words.size()));
+                for (int r = 1; r < G->RowCount(); ++r) {
+                    const size_t i = size_t(r - 1) % Words.size(), k = size_t(r - 1) / Words.size();
+                    G->SetCellEx(1, r, Words[(i * 5 + k) % Words.size()]);
+                    G->SetCellEx(2, r, Nums[(i + k) % Nums.size()]);
+                    G->SetCellEx(3, r, Dates[(i * 7 + k) % Dates.size()]);
+                    G->SetCellEx(4, r, std::to_string(r % 3));
+                    G->SetRowHeights(r, 20 + r);
+                }
+                const TSortStyle Style = C.Style;
+                const int SortCol = C.Col;
+                G->OnGetFormat = [Style, SortCol](TObject*, int Col, TSortStyle& S, std::string&, std::string&) {
+                    if (Col == SortCol) S = Style;
+                };
+                G->SortSettings()->SetFull(Mode != 1);
+                G->SortSettings()->SetIgnoreBlanks(Mode == 2);
+                G->SortSettings()->SetBlankPos(blLast);
+                G->SortSettings()->SetDirection(Dir);
+                std::vector<int> Want(size_t(G->RowCount() - 1));
+                for (size_t i = 0; i < Want.size(); ++i) Want[i] = int(i) + 1;
+                std::stable_sort(Want.begin(), Want.end(), [&](int A, int B) {
+                    const int R = G->CompareLine(SortCol, A, B);
+                    return Dir == sdDescending ? R > 0 : R < 0;
+                });
+                std::vector<std::string> WantRows;
+                for (int r : Want)
+                    WantRows.push_back(G->GetCellEx(1, r) + "|" + G->GetCellEx(2, r) + "|" + G->GetCellEx(3, r) + "|" +
+                                       G->GetCellEx(4, r) + "|" + std::to_string(G->RowHeights(r)));
+                G->SetRow(5);
+                G->Sort(SortCol, Dir);
+                std::vector<std::string> Got;
+                for (int r = 1; r < G->RowCount(); ++r)
+                    Got.push_back(G->GetCellEx(1, r) + "|" + G->GetCellEx(2, r) + "|" + G->GetCellEx(3, r) + "|" +
+                                  G->GetCellEx(4, r) + "|" + std::to_string(G->RowHeights(r)));
+                EXPECT_EQ(Got, WantRows);
+                G->QUnSort();
+                for (int r = 1; r < G->RowCount(); ++r) EXPECT_EQ(G->RowHeights(r), 20 + r) << r;
+            }
 }
 
 }  // namespace rez_grid_sort_test
