@@ -1540,6 +1540,25 @@ bool TWinControl::Focused() const
     return FHandle && System().Focus == FHandle;
 }
 
+namespace {
+
+TWinControl* TopLevelOf(TWinControl* Control)
+{
+    TWinControl* top = Control;
+    while (top->Parent() && !top->IsTopLevelWindow())
+        top = top->Parent();
+    return top;
+}
+
+// The control each top-level window's focus was last on, by window handle.
+std::unordered_map<HWND, HWND>& LastFocusOfWindow()
+{
+    static std::unordered_map<HWND, HWND> last;
+    return last;
+}
+
+}  // namespace
+
 void TWinControl::SetFocus()
 {
     if (!CanFocus())
@@ -1550,12 +1569,25 @@ void TWinControl::SetFocus()
     if (old == mine)
         return;
     TWinControl* previous = FindControl(old);
+    // A control whose window lost the focus to another one (a dialog, another
+    // program) is still the window's: it is left when the focus comes back
+    // to another control of that window.
+    TWinControl* leftBehind = nullptr;
+    TWinControl* top = TopLevelOf(this);
+    HWND& last = LastFocusOfWindow()[top->Handle()];
+    TWinControl* lastControl = FindControl(last);
+    if (lastControl && lastControl != this && lastControl != previous &&
+        (!previous || TopLevelOf(previous) != top) && TopLevelOf(lastControl) == top)
+        leftBehind = lastControl;
+    last = mine;
     sys.Focus = mine;
     if (previous)
         previous->Perform(WM_KILLFOCUS, WPARAM(mine));
     Perform(WM_SETFOCUS, WPARAM(old));
     if (previous)
         previous->Perform(CM_EXIT);
+    else if (leftBehind)
+        leftBehind->Perform(CM_EXIT);
     Perform(CM_ENTER);
     if (FPeer)
         FPeer->SetFocus();

@@ -3,8 +3,14 @@
 // cells read back afterwards and the screen saved.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -53,11 +59,13 @@ protected:
         wm = std::make_unique<realinput::TWindowManager>();
         ASSERT_TRUE(wm->Ready());
         TMainWindowOnScreen::SetUp();
+        Form1 = f;   // as the program names its main window, for the dialogs
         // Framed by the window manager and settled where it was put.
         ASSERT_TRUE(WaitFor([&] { return window->geometry().top() > window->frameGeometry().top(); }, 10000));
         Pump(300);
     }
     void TearDown() override {
+        Form1 = nullptr;
         TMainWindowOnScreen::TearDown();
         wm.reset();
         realinput::Pump() = nullptr;
@@ -102,6 +110,13 @@ protected:
         f->UpdateStepButtons();
         f->InitSupplyFanStep(true);
         Pump(300);
+    }
+
+    // A click at Local of Widget, where the pointer really is on the screen.
+    static void ClickAt(QWidget* Widget, QPoint Local) {
+        const QPoint g = Widget->mapToGlobal(Local);
+        ASSERT_TRUE(realinput::Click(g.x(), g.y()));
+        Pump(150);
     }
 
     std::unique_ptr<realinput::TWindowManager> wm;
@@ -197,6 +212,73 @@ TEST_F(TablesUnderX, CeilingHeightsTakeEnterAndTabAsTheTableSays) {
     EXPECT_FALSE(heights->EditorMode());
     SaveScreen("house_heights_after_tab.png");
     EXPECT_TRUE(boxes.Shown.empty());
+}
+
+// A hood series picked with the mouse, then a dialog opened from the menu and
+// cancelled: the series is applied all the same, and a click on a hood cell
+// finds the rows' hoods filled (the sample settings fill them).
+TEST_F(TablesUnderX, AHoodSeriesPickedBeforeADialogIsApplied) {
+    AtSupplyFans();
+    ASSERT_TRUE(f->FAutoInputFlag);
+    TRezUzevirOraz* fans = f->RezUzevirOraz5;
+    QComboBox* series = qobject_cast<QComboBox*>(WindowWidgetOf(f->ComboBox4));
+    if (!series) series = WindowWidgetOf(f->ComboBox4)->findChild<QComboBox*>();
+    ASSERT_NE(series, nullptr);
+
+    // The list dropped by a click, 標準フードシリーズ clicked in it.
+    ClickAt(series, series->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return series->view()->isVisible(); }, 3000));
+    const int index = series->findText("標準フードシリーズ");
+    ASSERT_GE(index, 0);
+    QAbstractItemView* list = series->view();
+    ClickAt(list->viewport(), list->visualRect(series->model()->index(index, 0)).center());
+    ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }, 3000));
+    ASSERT_EQ(f->ComboBox4->Text(), "標準フードシリーズ");
+
+    // 設定 → 一般設定, and the dialog's Cancel clicked once it shows.
+    QMenuBar* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAction* settings = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text().contains("設定")) settings = a;
+    ASSERT_NE(settings, nullptr);
+    ClickAt(bar, bar->actionGeometry(settings).center());
+    ASSERT_TRUE(WaitFor([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* general = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().contains("一般設定")) general = a;
+    ASSERT_NE(general, nullptr);
+    bool cancelled = false;
+    QTimer closer;
+    closer.setInterval(100);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || cancelled || !dialog->isVisible()) return;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == "Cancel" && b->isVisible()) {
+                cancelled = true;
+                SaveScreen("supply_series_settings_dialog.png");
+                const QPoint g = b->mapToGlobal(b->rect().center());
+                realinput::Click(g.x(), g.y());
+                return;
+            }
+    });
+    closer.start();
+    ClickAt(menu, menu->actionGeometry(general).center());
+    ASSERT_TRUE(WaitFor([&] { return cancelled && !QApplication::activeModalWidget(); }, 10000));
+    closer.stop();
+    Pump(300);
+
+    // A hood cell clicked: the series is the one picked, every row has its hood.
+    const int hood = fans->DisplColIndex(4);
+    ClickCell(fans, hood, 2);
+    Pump(300);
+    EXPECT_FALSE(f->FHoodSeriesCode.empty());
+    const std::vector<std::string> hoods = f->SupplyHoodNames();
+    ASSERT_FALSE(hoods.empty());
+    for (int r = 2; r < fans->RowCount(); ++r) EXPECT_EQ(fans->GetCellEx(4, r), hoods.front()) << "row " << r;
+    SaveScreen("supply_series_after_dialog.png");
 }
 
 }  // namespace tables_under_x_test
