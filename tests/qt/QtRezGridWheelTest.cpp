@@ -116,9 +116,15 @@ TEST_F(QtRezGridWheel, TheMiddleButtonPansAfterTheMouseUntilAKey) {
     // At rest inside the dead zone: the marker stays where the press was.
     QTest::qWait(40);
     EXPECT_EQ(F.Grid->Row(), 55);
-    const QImage Shot = WindowWidgetOf(F.Form.get())->grab().toImage();
-    ASSERT_TRUE(Shot.save(QtOutputDir() + "/rezgrid_pan_marker.png"));
+    // The marker's window paints when the event loop gets to it: on a busy machine later.
     const QPoint InShot = W->mapTo(WindowWidgetOf(F.Form.get()), Origin);
+    QImage Shot;
+    WaitFor([&] {
+        Shot = WindowWidgetOf(F.Form.get())->grab().toImage();
+        return QColor(Shot.pixel(InShot + QPoint(12, 12))) == QColor(Qt::black);
+    });
+    ASSERT_TRUE(Shot.save(QtOutputDir() + "/rezgrid_pan_marker.png"));
+    EXPECT_EQ(F.Grid->Row(), 55);
     EXPECT_EQ(QColor(Shot.pixel(InShot + QPoint(12, 12))), QColor(Qt::black));   // the centre dot
     EXPECT_EQ(QColor(Shot.pixel(InShot + QPoint(0, 0))), QColor(Qt::white));     // the key colour's place
 
