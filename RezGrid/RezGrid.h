@@ -2030,6 +2030,7 @@ protected:
     std::unique_ptr<THintWindow> FScrollHintWindow;
     bool FScrollHintShown = false;
     bool FInZoom = false;   // set while zooming
+    bool FScrollersPending = false;   // thumbs asked for inside an update bracket
     TScrollStyle FScrollBars = ssBoth;
     bool FStretching = false;
     // Column widths changed; the mouse release reads and clears it.

@@ -22,6 +22,11 @@ void TRezUzevirOraz::EndUpdate() {
     const bool Released = FUpdateCount > 0;
     if (Released) --FUpdateCount;
     if (FUpdateCount != 0) return;
+    if (FScrollersPending) {
+        FScrollersPending = false;
+        UpdateVScroller();
+        UpdateHScroller();
+    }
     if (!Visible()) {
         if (Released) FRedrawPending = true;
         return;

@@ -171,6 +171,12 @@ void TRezUzevirOraz::SetScrollProportional(bool Value) {
 void TRezUzevirOraz::UpdateVScroller() {
     const TComponentState S = ComponentState();
     if (S.Contains(csLoading) || S.Contains(csDesigning) || !FScrollProportional || FInZoom) return;
+    // Nothing is drawn inside an update bracket: the thumbs are worked out
+    // once, when it closes, from the rows as they are then.
+    if (FUpdateCount > 0) {
+        FScrollersPending = true;
+        return;
+    }
     SCROLLINFO Info;
     Info.fMask = SIF_ALL;
     GetScrollInfo(SB_VERT, Info);
@@ -196,6 +202,10 @@ void TRezUzevirOraz::UpdateVScroller() {
 void TRezUzevirOraz::UpdateHScroller() {
     const TComponentState S = ComponentState();
     if (S.Contains(csLoading) || S.Contains(csDesigning) || !FScrollProportional || FInZoom) return;
+    if (FUpdateCount > 0) {
+        FScrollersPending = true;
+        return;
+    }
     SCROLLINFO Info;
     Info.fMask = SIF_ALL;
     GetScrollInfo(SB_HORZ, Info);

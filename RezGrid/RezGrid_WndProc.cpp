@@ -225,10 +225,8 @@ void TRezUzevirOraz::Zoom(int Step) {
             const int W = ColWidths(c);
             if (W > 0 && W + Step > 0) SetColWidths(c, W + Step);
         }
-        for (int r = 0; r < RowCount(); ++r) {
-            const int H = RowHeights(r);
-            if (H > 0 && H + Step > 0) SetRowHeights(r, H + Step);
-        }
+        // Each row's height changes; the table hears of it once.
+        StepRowHeights(Step);
     }
     if (FScrollProportional) {
         UpdateVScroller();

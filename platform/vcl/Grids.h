@@ -114,6 +114,9 @@ public:
     void SetColWidths(int Index, int Value);
     int RowHeights(int Index) const { return FVert.Size(Index); }
     void SetRowHeights(int Index, int Value);
+    // Adds Step to every row height that is above 0 and stays above 0,
+    // telling of the change once.
+    void StepRowHeights(int Step);
     bool TabStops(int Index) const;
     void SetTabStops(int Index, bool Value);
     int GridLineWidth() const { return FGridLineWidth; }

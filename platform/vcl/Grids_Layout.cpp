@@ -184,6 +184,22 @@ void TCustomGrid::SetColWidths(int Index, int Value)
     ColWidthsChanged();
 }
 
+void TCustomGrid::StepRowHeights(int Step)
+{
+    bool Changed = false;
+    for (int r = 0; r < RowCount(); ++r) {
+        const int H = FVert.Size(r);
+        if (H > 0 && H + Step > 0 && Step != 0) {
+            FVert.SetSize(r, H + Step);
+            Changed = true;
+        }
+    }
+    if (!Changed)
+        return;
+    InvalidateGrid();
+    RowHeightsChanged();
+}
+
 void TCustomGrid::SetRowHeights(int Index, int Value)
 {
     if (Index < 0 || Index >= RowCount())
