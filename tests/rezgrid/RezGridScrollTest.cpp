@@ -47,6 +47,26 @@ protected:
 
 // ---- Proportional thumbs ---------------------------------------------------------------------
 
+// Rows added one at a time inside an update bracket: the thumb is worked
+// out when the bracket closes, from the rows and heights as they are then,
+// and is the one a fresh computation gives.
+TEST_F(Scroll, ThumbAfterAnUpdateBracketFollowsTheFinalRows) {
+    TallTable(21, 1);
+    G->BeginUpdate();
+    for (int r = 21; r < 101; ++r) {
+        G->SetRowCount(r + 1);
+        G->SetRowHeights(r, 40);
+    }
+    G->EndUpdate();
+    const SCROLLINFO After = Bar(SB_VERT);
+    G->UpdateVScroller();
+    const SCROLLINFO Fresh = Bar(SB_VERT);
+    EXPECT_EQ(After.nMax, Fresh.nMax);
+    EXPECT_EQ(After.nPage, Fresh.nPage);
+    EXPECT_EQ(After.nPos, Fresh.nPos);
+    EXPECT_GT(Fresh.nMax, 127);   // the rows do not fit: a proportional thumb
+}
+
 TEST_F(Scroll, VerticalThumbFollowsTheVisibleShareOfTheRows) {
     // Expected values from ratio = (Height - fixed) / total in single
     // precision: nMax = (127 + ratio) / (1 - ratio), page nMax - 126,
