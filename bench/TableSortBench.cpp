@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,7 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int Rows = 1000000;
+// TABLE_SORT_ROWS gives another size, to see the time follow the rows.
+const int Rows = std::getenv("TABLE_SORT_ROWS") ? std::atoi(std::getenv("TABLE_SORT_ROWS")) : 1000000;
 
 double Since(std::chrono::steady_clock::time_point T0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
@@ -146,7 +148,7 @@ void BM_SortColumn(benchmark::State& State) {
     const double CoreS = Timed("LC_ALL=C sort --parallel=1 -s" + Key + " " + (Dir / "keys.tsv").string() + " > " +
                                (Dir / "sorted.tsv").string());
     const auto Core = ReadLines(Dir / "sorted.tsv");
-    const std::string Py = std::string("python3 ") + WENDOLAX_BENCH_DIR + "/table_sort_peer.py " +
+    const std::string Py = std::string("/usr/bin/python3 ") + WENDOLAX_BENCH_DIR + "/table_sort_peer.py " +
                            (Col == 1 ? "int " : "str ") + (Dir / "keys.tsv").string() + " " +
                            (Dir / "py.tsv").string() + " > " + (Dir / "py_s.txt").string();
     double PyS = -1;
