@@ -15,3 +15,6 @@ endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# The X connection: a drag into another program learns from the X server
+# what that program did with the data.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)

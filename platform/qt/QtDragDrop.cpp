@@ -1,12 +1,18 @@
 #include "QtDragDrop.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QPointer>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QUrl>
+#include <QtGui/qtgui-config.h>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 #include "Clipbrd.h"
 #include "Controls.h"
@@ -91,6 +97,98 @@ DWORD KeyStateOf(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Mods)
     return K;
 }
 
+// Drops on our own windows, counted: such a drop's effect is known when the
+// drag returns.
+int QtLocalDrops = 0;
+
+// How long a program that took a drop may take to say what it did with it.
+constexpr int QtDropFinishMs = 10000;
+
+// On X another program fetches the dropped data after the drag has returned,
+// and only its XdndFinished message says whether it took the data and
+// whether it moved it. Watches for that message while it lives.
+class TXdndFinishedWatch : public QAbstractNativeEventFilter {
+public:
+    TXdndFinishedWatch()
+    {
+#if QT_CONFIG(xcb)
+        if (auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>())
+            FConnection = X->connection();
+#endif
+        if (!FConnection)
+            return;
+        FFinished = Atom("XdndFinished");
+        FMove = Atom("XdndActionMove");
+        FLink = Atom("XdndActionLink");
+        if (FFinished)
+            qApp->installNativeEventFilter(this);
+    }
+    ~TXdndFinishedWatch() override
+    {
+        if (Active())
+            qApp->removeNativeEventFilter(this);
+    }
+    TXdndFinishedWatch(const TXdndFinishedWatch&) = delete;
+    TXdndFinishedWatch& operator=(const TXdndFinishedWatch&) = delete;
+
+    bool Active() const { return FConnection && FFinished; }
+    bool Seen() const { return FSeen; }
+    // What the target did: no action when it did not take the drop.
+    Qt::DropAction Action() const { return FAction; }
+
+    // Runs the message loop (the target fetches the data meanwhile) until the
+    // message comes or Ms have passed; false when it did not come.
+    bool Wait(int Ms)
+    {
+        QElapsedTimer Clock;
+        Clock.start();
+        QEventLoop Loop;
+        QTimer Poll;
+        QObject::connect(&Poll, &QTimer::timeout, [&] {
+            if (FSeen || Clock.elapsed() >= Ms)
+                Loop.quit();
+        });
+        Poll.start(10);
+        if (!FSeen)
+            Loop.exec();
+        return FSeen;
+    }
+
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
+    {
+        if (Type != "xcb_generic_event_t")
+            return false;
+        const auto* E = static_cast<const xcb_generic_event_t*>(Message);
+        if ((E->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* C = reinterpret_cast<const xcb_client_message_event_t*>(E);
+        if (C->type != FFinished || C->format != 32)
+            return false;
+        const bool Accepted = C->data.data32[1] & 1;
+        const xcb_atom_t A = C->data.data32[2];
+        FAction = !Accepted ? Qt::IgnoreAction : A == FMove ? Qt::MoveAction : A == FLink ? Qt::LinkAction
+                                                                                      : Qt::CopyAction;
+        FSeen = true;
+        // Qt lets go of the drag's data on it as well.
+        return false;
+    }
+
+private:
+    xcb_atom_t Atom(const char* Name) const
+    {
+        xcb_intern_atom_reply_t* R = xcb_intern_atom_reply(
+            FConnection, xcb_intern_atom(FConnection, 0, uint16_t(std::strlen(Name)), Name), nullptr);
+        const xcb_atom_t A = R ? R->atom : XCB_NONE;
+        std::free(R);
+        return A;
+    }
+
+    xcb_connection_t* FConnection = nullptr;
+    xcb_atom_t FFinished = XCB_NONE, FMove = XCB_NONE, FLink = XCB_NONE;
+    bool FSeen = false;
+    Qt::DropAction FAction = Qt::IgnoreAction;
+};
+
 // Turns the drag events of one registered window's client widget into calls
 // of its drop target.
 class TDropEventFilter : public QObject {
@@ -133,6 +231,7 @@ protected:
                 } else {
                     TComPtr<IDataObject> Data = DataObjectOfMime(E->mimeData());
                     FData = TComPtr<IDataObject>();
+                    ++QtLocalDrops;
                     Target->Drop(Data.Get(), Keys, Pt, &Effect);
                 }
             });
@@ -176,7 +275,9 @@ public:
             Owner = QApplication::activeWindow();
         if (!Owner)
             Owner = qApp;
-        QPointer<QDrag> Drag = new QDrag(Owner);
+        // Qt's drag manager owns the drag once it runs: on X its data must
+        // outlive exec, for the program that took the drop fetches it later.
+        auto* Drag = new QDrag(Owner);
         Drag->setMimeData(MimeOfDataObject(DataObj));
         QObject::connect(Drag, &QDrag::actionChanged,
                          [Source](Qt::DropAction A) { Source->GiveFeedback(EffectOf(A)); });
@@ -198,10 +299,19 @@ public:
         });
         Ticker.start();
         const Qt::DropAction Default = (OkEffects & DROPEFFECT_MOVE) ? Qt::MoveAction : Qt::CopyAction;
-        const Qt::DropAction A = Drag->exec(ActionsOf(OkEffects), Default);
+        TXdndFinishedWatch Finished;
+        const int LocalDrops = QtLocalDrops;
+        Qt::DropAction A = Drag->exec(ActionsOf(OkEffects), Default);
         Ticker.stop();
-        if (Drag)
-            Drag->deleteLater();
+        // A drop on another program: exec gives what that program offered
+        // while the pointer was over it; what it did comes after. A move is
+        // taken only when it says it moved the data.
+        if (!Cancelled && A != Qt::IgnoreAction && QtLocalDrops == LocalDrops && Finished.Active()) {
+            if (Finished.Wait(QtDropFinishMs))
+                A = Finished.Action();
+            else if (A == Qt::MoveAction)
+                A = Qt::CopyAction;
+        }
         *Effect = EffectOf(A);
         if (Cancelled || A == Qt::IgnoreAction) {
             Source->GiveFeedback(DROPEFFECT_NONE);

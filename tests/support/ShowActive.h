@@ -12,12 +12,20 @@
 // Shows Form and waits until its window is exposed and active; Window is its
 // window. Active, as the window manager makes the window a person clicks
 // into; without one, activation is asynchronous and a late activation would
-// take the keyboard back from an editor opened after this.
+// take the keyboard back from an editor opened after this. A window manager
+// that has just started sometimes never maps the first window it is asked
+// to: a window still not there after a while is shown again.
 inline void ShowActive(TForm* Form, QWidget*& Window) {
     Form->Show();
     Window = WindowWidgetOf(Form);
     ASSERT_NE(Window, nullptr);
     Window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+    for (int Again = 0; Again < 2 && !QTest::qWaitForWindowExposed(Window, 5000); ++Again) {
+        Form->Hide();
+        QTest::qWait(100);
+        Form->Show();
+        Window->activateWindow();
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window, 10000));
 }
