@@ -446,6 +446,15 @@ void TCustomForm::SelectNext(TWinControl* CurControl, bool GoForward)
     const int n = int(list.size());
     if (n == 0)
         return;
+    // A control inside one that takes the focus in turn (a table's cell
+    // editor) moves on from that one.
+    for (TWinControl* c = CurControl; c && !c->TabStop() && c->Parent() && c->Parent() != this;) {
+        c = c->Parent();
+        if (c->TabStop()) {
+            CurControl = c;
+            break;
+        }
+    }
     int start = int(std::find(list.begin(), list.end(), CurControl) - list.begin());
     if (start == n)
         start = GoForward ? n - 1 : 0;

@@ -187,8 +187,8 @@ TEST_F(TablesUnderX, EnterStoresTheAreaAndEscKeepsWhatEnterStored) {
 }
 
 // The ceiling-height table: Enter stores the height and selects it, so the
-// next height typed replaces it; Tab leaves the table (it takes no Tab) with
-// the typed height stored.
+// next height typed replaces it; Tab and Shift+Tab leave the table (it takes
+// no Tab) with the typed height stored.
 TEST_F(TablesUnderX, CeilingHeightsTakeEnterAndTabAsTheTableSays) {
     At("住宅情報");
     f->InitHouseStep(true);
@@ -211,6 +211,16 @@ TEST_F(TablesUnderX, CeilingHeightsTakeEnterAndTabAsTheTableSays) {
     EXPECT_FALSE(heights->Focused());
     EXPECT_FALSE(heights->EditorMode());
     SaveScreen("house_heights_after_tab.png");
+
+    // Shift+Tab the same way back: the second floor's height typed is stored.
+    ClickCell(heights, 2, 1);
+    ASSERT_TRUE(WaitFor([&] { return heights->Focused() && heights->Col() == 2; }, 3000));
+    Type("2.8");
+    Keys({"shift+Tab"});
+    EXPECT_EQ(heights->GetCellEx(2, 1), "2.8");
+    EXPECT_EQ(heights->GetCellEx(1, 1), "2.7");
+    EXPECT_FALSE(heights->Focused());
+    EXPECT_FALSE(heights->EditorMode());
     EXPECT_TRUE(boxes.Shown.empty());
 }
 
