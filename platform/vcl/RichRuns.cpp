@@ -68,7 +68,8 @@ std::vector<TRtfRun> RtfReadRuns(std::string_view Rtf) {
     };
     const auto AddByte = [&](char C) {
         if (PendingSkip > 0) --PendingSkip;
-        else if (!Stack.back().Skip && !InColorTable) Bytes += C;
+        // No NUL in a run, as \u0 gives none: the text would end there for many readers.
+        else if (C != '\0' && !Stack.back().Skip && !InColorTable) Bytes += C;
     };
     const auto LineEnd = [&] {
         Flush();

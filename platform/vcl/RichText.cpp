@@ -35,7 +35,8 @@ void AppendEscaped(std::string& Out, const std::string& Text)
             if (ch >= 0x10000) {
                 unicode(0xD800 + ((ch - 0x10000) >> 10));
                 unicode(0xDC00 + ((ch - 0x10000) & 0x3FF));
-            } else if (ch >= 0x20) {
+            } else {
+                // Control characters too: the reader keeps them.
                 unicode(ch);
             }
         }

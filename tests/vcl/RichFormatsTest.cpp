@@ -105,7 +105,9 @@ TEST(RichText, WrittenRunsReadBackTheSame)
 TEST(RichText, CharactersOfEveryRangeReadBack)
 {
     // Below and above the surrogates, half-width katakana, full-width signs, and beyond 16 bits.
-    const std::vector<std::string> texts = {"換気 ｱｲｳ ！～￥ \xEF\xBF\xBD end", "𠮷野家 😀", "\xEE\x80\x80 private"};
+    // Control characters other than tab and line breaks are kept by the reader as well.
+    const std::vector<std::string> texts = {"換気 ｱｲｳ ！～￥ \xEF\xBF\xBD end", "𠮷野家 😀", "\xEE\x80\x80 private",
+                                            "bell\x07 esc\x1B \x01start"};
     for (const std::string& text : texts) {
         const std::vector<TRtfRun> runs = {Piece(text)};
         const std::string rtf = RtfWriteRuns(runs, "Tahoma");
@@ -121,7 +123,11 @@ TEST(RichText, CharactersOfEveryRangeReadBack)
         {"{\\rtf1\\uc1 a\\u-10174?b}", "a\xEF\xBF\xBD" "b"},         // a first half alone
         {"{\\rtf1\\uc1 a\\u-8265?b}", "a\xEF\xBF\xBD" "b"},          // a second half alone
         {"{\\rtf1\\uc1 a\\u-10174?}", "a\xEF\xBF\xBD"},              // a first half at the end
+        {"{\\rtf1\\uc1 a\\'00b\\u0?c}", "abc"},                    // no NUL, however written
     };
+    const std::vector<TRtfRun> withNul = RtfReadRuns(std::string("{\\rtf1 a\0b}", 11));
+    ASSERT_EQ(withNul.size(), 1u);
+    EXPECT_EQ(withNul[0].Text, "ab");
     for (const Case& c : cases) {
         const std::vector<TRtfRun> runs = RtfReadRuns(c.Rtf);
         ASSERT_EQ(runs.size(), 1u) << c.Rtf;
