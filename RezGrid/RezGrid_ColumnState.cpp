@@ -25,6 +25,9 @@ std::string ColStatePart(const std::string& States, int Index) {
     return States.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
 }
 
+// As the cell stream takes them.
+constexpr int MaxColumnStateWidth = 1 << 20;
+
 std::unique_ptr<TStringList> ColStateItems(const std::string& Part) {
     auto Items = std::make_unique<TStringList>();
     Items->SetCommaText(Part);
@@ -147,7 +150,13 @@ void TRezUzevirOraz::StringToColumnStates(const std::string& States) {
 
     const auto WidthItems = ColStateItems(ColStatePart(States, 1));
     std::vector<int> Widths;
-    for (int i = 0; i < Displayed; ++i) Widths.push_back(StrToInt(WidthItems->Strings(i)));
+    for (int i = 0; i < Displayed; ++i) {
+        const int W = StrToInt(WidthItems->Strings(i));
+        // The grid adds widths up in int: a width past any screen would overflow its sums.
+        if (W < 0 || W > MaxColumnStateWidth)
+            throw EInvalidGridOperation(Format("Column width %d out of range", {W}));
+        Widths.push_back(W);
+    }
 
     FColumnOrder->Clear();
     UnHideColumnsAll();

@@ -281,6 +281,10 @@ TEST(RezGridColumnState, BadLineChangesNothing) {
         {"3#64,80,40#0,-2,1#1,1,1", "EInvalidGridOperation"},
         {"70000#1#0#1", "EInvalidGridOperation"},
         {"-2#1#0#1", "EInvalidGridOperation"},
+        // Widths the grid's sums cannot take.
+        {"3#64,-1,40#0,1,2#1,1,1", "EInvalidGridOperation"},
+        {"2#2147483647,-2147483648#0,1#1,1", "EInvalidGridOperation"},
+        {"3#64,80,1048577#0,1,2#1,1,1", "EInvalidGridOperation"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
