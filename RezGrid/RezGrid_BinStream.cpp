@@ -215,6 +215,12 @@ public:
         if (!IsValidUtf8(F->Data)) Fail("property " + std::string(Name) + " is not UTF-8 text");
         return F->Data;
     }
+    // A cell's text as stored: rich text pasted from another program may hold
+    // its code page's bytes, and the cell keeps them as given.
+    std::string_view CellText(std::string_view Name) const {
+        const TField* F = Find(Name, 'S');
+        return F ? F->Data : std::string_view();
+    }
     std::vector<std::uint8_t> Bytes(std::string_view Name) const {
         const TField* F = Find(Name, 'X');
         if (!F) return {};
@@ -526,7 +532,7 @@ std::vector<TCellIn> ParseCells(TRecordReader& Reader, TRecordIn& R, const THead
         TCellIn Cell;
         Cell.Col = R.Required("Col", 0, IntMax);
         Cell.Row = R.Required("Row", 0, IntMax);
-        Cell.Text = R.Text("Cell");
+        Cell.Text = R.CellText("Cell");
         if (R.Bool("HasProp", false)) {
             if (!Reader.More()) Reader.Fail("the stream ends before a cell record", Reader.Position());
             Reader.Next(R);

@@ -152,6 +152,21 @@ TEST(BinStream, EveryKindOfCellContentComesBack) {
     EXPECT_THROW(K->LoadFromBinFile(Dir.File("none.bin")), EFOpenError);
 }
 
+// Rich text pasted from another program keeps its code page's bytes; its cell
+// travels like any other.
+TEST(BinStream, CellTextsThatAreNoUtf8ComeBack) {
+    auto G = NewPlainTable(2, 1);
+    G->SetCells(0, 0, "{\\rtf1\\ansicpg932 \x82\xa0\x8a\xb7}");
+    G->SetCells(1, 0, "\xff\xfe x");
+    TMemoryStream S;
+    G->SaveToBinStream(&S);
+    auto H = NewPlainTable(1, 1);
+    S.SetPosition(0);
+    H->LoadFromBinStream(&S);
+    EXPECT_EQ(Snapshot(*H), Snapshot(*G));
+    EXPECT_EQ(H->Cells(0, 0), G->Cells(0, 0));
+}
+
 // The smallest streams, byte for byte: one empty cell is a header record and
 // a cell record without its text; a check box writes its graphic and nothing
 // after it; a bitmap the table did not create does not travel.
