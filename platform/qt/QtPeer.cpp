@@ -30,8 +30,11 @@ QRect ToQRect(const TRect& R)
 TPoint ClientOffsetOf(const TWinControl* Control)
 {
     const TPoint origin = Control->ClientOrigin();
-    const TPoint outer = Control->Parent() ? Control->Parent()->ClientToScreen(Point(Control->Left(), Control->Top()))
-                                           : Point(Control->Left(), Control->Top());
+    TPoint outer = Point(Control->Left(), Control->Top());
+    if (Control->Parent())
+        outer = Control->Parent()->ClientToScreen(outer);
+    else if (Control->Peer())
+        Control->Peer()->ScreenPosition(outer);
     return Point(std::max(origin.X - outer.X, 0), std::max(origin.Y - outer.Y, 0));
 }
 
@@ -358,6 +361,15 @@ void TQtWindowPeer::PaintFrame()
     FFramePainting = true;
     SendGuarded(FHandle, WM_NCPAINT);
     FFramePainting = false;
+}
+
+bool TQtWindowPeer::ScreenPosition(TPoint& Point) const
+{
+    if (!FTopLevel || !FWindow)
+        return false;
+    const QPoint p = FWindow->mapToGlobal(QPoint(0, 0));
+    Point = TPoint(p.x(), p.y());
+    return true;
 }
 
 bool TQtWindowPeer::ClientSize(TSize&) const

@@ -88,6 +88,7 @@ public:
     void SetFocus() override;
     void SetCursor(TCursor Cursor) override;
     bool ClientSize(TSize& Size) const override;
+    bool ScreenPosition(TPoint& Point) const override;
     void SetTimer(std::uintptr_t IDEvent, unsigned Elapse) override;
     void KillTimer(std::uintptr_t IDEvent) override;
     TCanvas* Canvas() override;

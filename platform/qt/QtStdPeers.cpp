@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,13 +193,12 @@ public:
     explicit TMemoPeer(TCustomEdit* Control) : TNativePeer(Control, new QPlainTextEdit)
     {
         FWidget->setFrameShape(Control->BorderStyle() != bsNone ? QFrame::StyledPanel : QFrame::NoFrame);
-        // A memo without word wrap scrolls sideways, and shows the bars its style asks for.
+        // A memo without word wrap scrolls sideways. Memo or word-wrapping
+        // edit, it shows the bars its style asks for and no others.
         const DWORD style = Control->WindowStyle();
         FWidget->setLineWrapMode(style & ES_AUTOHSCROLL ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-        if (Control->IsMemo()) {
-            FWidget->setHorizontalScrollBarPolicy(style & WS_HSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-            FWidget->setVerticalScrollBarPolicy(style & WS_VSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        }
+        FWidget->setHorizontalScrollBarPolicy(style & WS_HSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        FWidget->setVerticalScrollBarPolicy(style & WS_VSCROLL ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         FWidget->setTabChangesFocus(true);
         InstallMessageBridge(FWidget->viewport(), Handle(), true);
         QObject::connect(FWidget, &QPlainTextEdit::textChanged, FWidget, [this] {
@@ -205,14 +208,18 @@ public:
             crlf.replace("\n", "\r\n");
             User([this, crlf, caret] { FCtl->UserEdited(crlf.toStdString(), caret); });
         });
-        QObject::connect(FWidget, &QPlainTextEdit::cursorPositionChanged, FWidget, [this] {
+        // Select-all leaves the caret where it is when it is at the end
+        // already: only the selection says so.
+        auto selection = [this] {
             const QTextCursor c = FWidget->textCursor();
             const QString text = FWidget->toPlainText();
             const int start = Ours(text, c.selectionStart());
             const int end = Ours(text, c.selectionEnd());
             const bool atStart = c.hasSelection() && c.position() == c.selectionStart();
             User([this, start, end, atStart] { FCtl->UserSelected(start, end - start, atStart); });
-        });
+        };
+        QObject::connect(FWidget, &QPlainTextEdit::cursorPositionChanged, FWidget, selection);
+        QObject::connect(FWidget, &QPlainTextEdit::selectionChanged, FWidget, selection);
         PropertiesChanged();
     }
 
@@ -297,16 +304,73 @@ protected:
     }
 };
 
+// Keeps from a list the release of the press that dropped it (a table's
+// editor opened by a click): the window system's list drops on the press and
+// stays open after the click, where Qt's would close on that release, or take
+// the item under it. A press dragged onto an item and released later still
+// picks it.
+class TDropReleaseKeeper : public QObject {
+public:
+    explicit TDropReleaseKeeper(QComboBox* Combo) : QObject(Combo), FCombo(Combo) {}
+    void Arm()
+    {
+        Disarm();
+        if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+            return;
+        FPress = QCursor::pos();
+        FClock.start();
+        qApp->installEventFilter(this);
+        FArmed = true;
+    }
+    ~TDropReleaseKeeper() override { Disarm(); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        const QEvent::Type type = Event->type();
+        if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress &&
+            type != QEvent::MouseButtonDblClick)
+            return false;
+        // Qt hands it to the window pressed first, which passes it on to the list.
+        if (!Watched->isWidgetType() && !Watched->isWindowType())
+            return false;
+        Disarm();
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (type != QEvent::MouseButtonRelease || mouse->button() != Qt::LeftButton)
+            return false;
+        QWidget* list = FCombo->view() ? FCombo->view()->window() : nullptr;
+        const bool open = list && list->isVisible();
+        const bool click = (mouse->globalPosition().toPoint() - FPress).manhattanLength() <=
+                               QApplication::startDragDistance() ||
+                           FClock.elapsed() < QApplication::doubleClickInterval();
+        return open && click;
+    }
+
+private:
+    void Disarm()
+    {
+        if (FArmed)
+            qApp->removeEventFilter(this);
+        FArmed = false;
+    }
+    QComboBox* FCombo;
+    QPoint FPress;
+    QElapsedTimer FClock;
+    bool FArmed = false;
+};
+
 // Tells the control when its list drops down and closes up.
 class TQtCombo : public QComboBox {
 public:
     std::function<void()> DroppingDown;
     std::function<void()> ClosingUp;
+    TQtCombo() : FKeeper(new TDropReleaseKeeper(this)) { view()->installEventFilter(this); }
     void showPopup() override
     {
         if (DroppingDown)
             DroppingDown();
         QComboBox::showPopup();
+        FKeeper->Arm();
     }
     void hidePopup() override
     {
@@ -314,6 +378,33 @@ public:
             ClosingUp();
         QComboBox::hidePopup();
     }
+
+protected:
+    // While the list of a drop-down is open, typing and the caret keys go
+    // on to its edit, as the window system's combo keeps the keyboard there;
+    // the list keeps Up, Down, Page Up and Down, Enter and Esc.
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == view() && isEditable() && lineEdit() &&
+            (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease)) {
+            const auto* key = static_cast<QKeyEvent*>(Event);
+            const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            const bool text = !key->text().isEmpty() && key->text().at(0).isPrint();
+            const bool caret = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                               key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                               key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
+            if (plain && (text || caret)) {
+                QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                               ushort(key->count()));
+                QApplication::sendEvent(lineEdit(), &copy);
+                return true;
+            }
+        }
+        return QComboBox::eventFilter(Watched, Event);
+    }
+
+private:
+    TDropReleaseKeeper* FKeeper;   // owned as a child
 };
 
 class TComboPeer : public TNativePeer<TComboBox, TQtCombo> {
@@ -362,6 +453,7 @@ protected:
                 InstallMessageBridge(line, Handle(), true);
                 QObject::connect(line, &QLineEdit::textEdited, FWidget, [this](const QString& Text) {
                     User([this, Text] { FCtl->UserEdited(Text.toStdString()); });
+                    ShowTypedInList();
                 });
                 auto selection = [this, line] {
                     const QString text = line->text();
@@ -412,9 +504,23 @@ protected:
             else
                 FWidget->hidePopup();
         }
+        ShowTypedInList();
     }
 
 private:
+    // The open list of a drop-down shows the first item that starts with
+    // the edit's text, as the user types it.
+    void ShowTypedInList()
+    {
+        if (!FWidget->isEditable() || !FWidget->view()->isVisible())
+            return;
+        const QString text = FWidget->lineEdit()->text();
+        for (int i = 0; !text.isEmpty() && i < FWidget->count(); ++i)
+            if (FWidget->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+                FWidget->view()->setCurrentIndex(FWidget->model()->index(i, 0));
+                return;
+            }
+    }
     void CloseUp()
     {
         if (!FClosing)

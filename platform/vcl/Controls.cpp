@@ -748,8 +748,13 @@ void TControl::SetClientHeight(int Value)
 
 TPoint TControl::ClientOrigin() const
 {
-    if (!FParent)
+    if (!FParent) {
+        // A window manager puts its frame between the bounds and the window.
+        TPoint p;
+        if (auto* w = dynamic_cast<const TWinControl*>(this); w && w->Peer() && w->Peer()->ScreenPosition(p))
+            return p;
         return Point(FLeft, FTop);
+    }
     const TPoint p = FParent->ClientOrigin();
     return Point(p.X + FLeft, p.Y + FTop);
 }

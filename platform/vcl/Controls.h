@@ -149,6 +149,9 @@ public:
     // Client size the window reports; false lets the control work it out
     // from its bounds, border and scroll bars.
     virtual bool ClientSize(TSize& Size) const = 0;
+    // Where a top-level window's top-left corner is on the screen, inside
+    // any frame the window manager gave it; false: where its bounds say.
+    virtual bool ScreenPosition(TPoint& Point) const { (void)Point; return false; }
     // Timer IDEvent: WM_TIMER every Elapse ms until KillTimer.
     virtual void SetTimer(std::uintptr_t IDEvent, unsigned Elapse) = 0;
     virtual void KillTimer(std::uintptr_t IDEvent) = 0;

@@ -554,9 +554,62 @@ void TComboBox::ComboMessage(TMessage& Message)
     }
 }
 
+// A character typed in the window: into the edit part at its selection, or
+// in a drop-down list the next item that starts with it.
+void TComboBox::TypeChar(wchar_t Key)
+{
+    if (FStyle == csDropDownList) {
+        const std::string typed = AnsiUpperCase(Utf32ToUtf8(std::u32string(1, char32_t(Key))));
+        const int count = FItems->Count();
+        for (int k = 1; k <= count; ++k) {
+            const int i = (std::max(FItemIndex, -1) + k + count) % count;
+            if (AnsiUpperCase(FItems->Strings(i)).rfind(typed, 0) == 0) {
+                UserSelect(i);
+                return;
+            }
+        }
+        return;
+    }
+    std::u32string text = Utf8ToUtf32(Text());
+    int start = std::min<int>(FSelStart, int(text.size()));
+    int length = std::min<int>(FSelLength, int(text.size()) - start);
+    if (Key == 8) {
+        if (length == 0 && start == 0)
+            return;
+        if (length == 0) {
+            --start;
+            length = 1;
+        }
+        text.erase(std::size_t(start), std::size_t(length));
+    } else if (Key >= 32) {
+        if (FMaxLength > 0 && int(text.size()) - length >= FMaxLength)
+            return;
+        text.replace(std::size_t(start), std::size_t(length), 1, char32_t(Key));
+        ++start;
+    } else {
+        return;
+    }
+    UserEdited(Utf32ToUtf8(text));
+    FSelStart = start;
+    ViewChanged();
+}
+
 void TComboBox::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
+    case WM_CHAR: {
+        const wchar_t typed = wchar_t(Message.WParam & 0xFFFF);
+        TWinControl::Dispatch(Message);
+        const wchar_t key = wchar_t(Message.WParam & 0xFFFF);
+        // A native widget types the unchanged key of its own key event
+        // itself; a character posted without a key behind it (no key data),
+        // or a key replaced for a native widget, is typed here.
+        if (key != 0 && (Message.LParam == 0 || (NativeView() && key != typed))) {
+            TypeChar(key);
+            Message.Result = 1;
+        }
+        return;
+    }
     case CB_GETCOUNT: case CB_GETCURSEL: case CB_SETCURSEL: case CB_GETLBTEXTLEN: case CB_GETLBTEXT:
     case CB_FINDSTRINGEXACT: case CB_SETITEMHEIGHT: case CB_GETITEMHEIGHT: case CB_SETEDITSEL:
     case CB_GETEDITSEL: case CB_SHOWDROPDOWN: case CB_GETDROPPEDSTATE: case CB_LIMITTEXT:

@@ -333,6 +333,7 @@ private:
     void ItemsChanged();
     void SetTextQuietly(const std::string& Value);
     void ComboMessage(TMessage& Message);
+    void TypeChar(wchar_t Key);
     std::unique_ptr<TStringList> FItems;
     TComboBoxStyle FStyle = csDropDown;
     int FItemIndex = -1;

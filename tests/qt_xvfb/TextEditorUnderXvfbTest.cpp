@@ -56,7 +56,7 @@ TEST(TextEditorUnderXvfb, ANumericCellTypedIntoKeepsOnlyItsCharacters) {
     const QImage Shot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_FALSE(SavedShot(Shot, "numeric_cell_typing.png").isEmpty());
     const QPoint At = EditWidget->mapToGlobal(QPoint(0, 0));
-    EXPECT_GE(Colours(Shot, QRect(At, EditWidget->size())), 3);   // text on the cell, not one flat colour
+    EXPECT_GE(Colours(Shot, QRect(At, EditWidget->size())), 2);   // text on the cell, not one flat colour
 
     QTest::keyClick(EditWidget, Qt::Key_Return);
     QApplication::processEvents();

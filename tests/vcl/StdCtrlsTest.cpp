@@ -240,6 +240,57 @@ TEST(StdCtrls, ComboFiresOnClickOnlyOnAUsersChoice)
     EXPECT_EQ(combo.ItemIndex(), -1);
 }
 
+// A character posted to a combo (a table's editor gets the key that opened
+// it so) is typed at the edit's selection, or in a drop-down list chooses
+// the next item that starts with it.
+TEST(StdCtrls, ACharacterPostedToAComboIsTypedOrChoosesAnItem)
+{
+    TComboBox combo(nullptr);
+    for (const char* s : {"1階", "2階", "xy-150", "2階半"})
+        combo.Items()->Add(s);
+    std::vector<std::string> log;
+    combo.OnChange = [&](TObject*) { log.push_back(combo.Text()); };
+    combo.OnKeyPress = [](TObject*, wchar_t& Key) {
+        if (Key == L'Y')
+            Key = L'y';
+    };
+    auto post = [&](wchar_t Key) { combo.Perform(WM_CHAR, WPARAM(Key), 0); };
+
+    post(L'x');
+    post(L'Y');   // replaced by the handler: the replacement is typed
+    EXPECT_EQ(combo.Text(), "xy");
+    EXPECT_EQ(combo.SelStart(), 2);
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    combo.SetSelStart(0);
+    combo.SetSelLength(1);
+    post(L'2');   // over the selection
+    EXPECT_EQ(combo.Text(), "2y");
+    EXPECT_EQ(combo.SelStart(), 1);
+    post(L'\b');
+    post(L'\b');  // nothing left of the caret
+    EXPECT_EQ(combo.Text(), "y");
+    combo.SetMaxLength(2);
+    combo.SetSelStart(1);
+    post(L'a');
+    post(L'b');
+    EXPECT_EQ(combo.Text(), "ya");
+    EXPECT_EQ(log, (std::vector<std::string>{"x", "xy", "2y", "y", "ya"}));
+
+    combo.SetStyle(csDropDownList);
+    combo.SetItemIndex(-1);
+    log.clear();
+    struct TCase {
+        wchar_t Key;
+        int Index;   // chosen after it
+    };
+    for (const TCase& c : {TCase{L'2', 1}, TCase{L'2', 3}, TCase{L'2', 1}, TCase{L'q', 1}, TCase{L'X', 2}}) {
+        post(c.Key);
+        EXPECT_EQ(combo.ItemIndex(), c.Index) << char(c.Key);
+    }
+    EXPECT_EQ(combo.Text(), "xy-150");
+    EXPECT_EQ(log, (std::vector<std::string>{"2階", "2階半", "2階", "xy-150"}));
+}
+
 TEST(StdCtrls, OnCloseQueryCanRefuseAModalEndAndAClose)
 {
     TForm form(nullptr);

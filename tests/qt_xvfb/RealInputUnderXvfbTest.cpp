@@ -1,0 +1,294 @@
+// A table form worked by a person's real mouse and keys: xdotool's clicks and
+// keys through the X server, under a window manager (openbox) that frames
+// the window. The combo cell's list stays open after one click and takes the
+// key that opened it, Ctrl+A in a cell editor selects for the clipboard keys,
+// a one-line editor shows no scroll bar and the middle-button pan holds still
+// near its origin. Screens go to the test output folder.
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+#include "GridEditors.h"
+#include "QtPeer.h"
+#include "QtStdPeers.h"
+#include "RezGrid.h"
+#include "XvfbShots.h"
+#include "Windows.h"
+#include "support/RealInput.h"
+
+namespace real_input_under_xvfb_test {
+
+namespace ri = realinput;
+
+namespace {
+
+// Qt's events and the posted messages they lead to.
+void PumpOnce() {
+    QApplication::processEvents();
+    while (DeliverPostedMessage()) {
+    }
+}
+
+// One openbox for the test program: a second one started later would find
+// the first one's marks on the root window and seem ready at once.
+bool WindowManagerReady() {
+    static ri::TWindowManager Wm;
+    return Wm.Ready();
+}
+
+class RealInputUnderXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "runs on an X server (ctest starts Xvfb)";
+        if (!ri::Have("openbox") || !ri::Have("xdotool")) GTEST_SKIP() << "openbox or xdotool missing";
+        ri::Pump() = PumpOnce;
+        ASSERT_TRUE(WindowManagerReady());
+    }
+    void TearDown() override {
+        Form.reset();
+        ri::Pump() = nullptr;
+    }
+    // A new table form, 200 rows, not shown yet.
+    void Make() {
+        Form.reset();
+        TTableForm T = NewTableForm();
+        Form = std::move(T.Form);
+        Grid = T.Grid;
+        Grid->SetRowCount(200);
+    }
+    // Shown, active and framed by the window manager.
+    void Show() {
+        ASSERT_NO_FATAL_FAILURE(ShowActive(Form.get(), Window));
+        ASSERT_TRUE(ri::WaitFor([&] { return Window->geometry().top() > Window->frameGeometry().top(); }, 5000))
+            << "no window manager frame";
+        ri::Idle(100);
+    }
+    // A point of a cell on the screen: X pixels from its left, the middle by default.
+    QPoint At(int Col, int Row, int X = -1) const {
+        const TRect R = Grid->CellRect(Col, Row);
+        return ClientWidgetOf(Grid)->mapToGlobal(
+            QPoint(X < 0 ? (R.Left + R.Right) / 2 : R.Left + X, (R.Top + R.Bottom) / 2));
+    }
+    // A person's click; clicks come far enough apart not to make a double-click.
+    bool Click(const QPoint& P, int Button = 1) {
+        const int Apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+        if (LastClick.isValid() && LastClick.elapsed() < Apart) ri::Idle(int(Apart - LastClick.elapsed()));
+        const bool Ok = ri::Click(P.x(), P.y(), Button);
+        LastClick.start();
+        ri::Idle(250);
+        return Ok;
+    }
+    bool MoveTo(const QPoint& P) {
+        const bool Ok = ri::MoveTo(P.x(), P.y());
+        ri::Idle(60);
+        return Ok;
+    }
+    bool Keys(const std::vector<std::string>& Names) {
+        const bool Ok = ri::Key(Names);
+        ri::Idle(200);
+        return Ok;
+    }
+    bool Type(const std::string& Text) {
+        const bool Ok = ri::Type(Text);
+        ri::Idle(200);
+        return Ok;
+    }
+    bool WaitFor(const std::function<bool()>& Done, int Ms = 3000) { return ri::WaitFor(Done, Ms); }
+    void Pump(int Ms) { ri::Idle(Ms); }
+    QComboBox* Native() const { return qobject_cast<QComboBox*>(NativeWidgetOf(Grid->GridCombo())); }
+    bool ListOpen() const { return Native() && Native()->view()->isVisible(); }
+    void Shot(const char* Name) {
+        Pump(100);
+        const QImage Screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        EXPECT_FALSE(SavedShot(Screen, Name).isEmpty());
+    }
+
+    std::unique_ptr<TForm> Form;
+    TRezUzevirOraz* Grid = nullptr;
+    QWidget* Window = nullptr;
+    QElapsedTimer LastClick;
+};
+
+// Column 2 holds combo cells of Kind with Items, opened with their list dropped.
+void ComboColumn(TRezUzevirOraz* Grid, TEditorType Kind, std::vector<std::string> Items) {
+    Grid->MouseActions()->SetDirectComboDrop(true);
+    Grid->Navigation()->SetAdvanceOnEnter(true);
+    Grid->SetColWidths(2, 140);
+    Grid->OnGetEditorType = [Grid, Kind, Items](TObject*, int ACol, int, TEditorType& E) {
+        if (ACol != 2) return;
+        E = Kind;
+        Grid->ClearComboString();
+        for (const std::string& S : Items) Grid->AddComboString(S);
+    };
+}
+
+}  // namespace
+
+// One click (press and release through the X server) on the current combo
+// cell leaves its list open; a click on an item then picks it, and Enter
+// stores it.
+TEST_F(RealInputUnderXvfb, OneClickOnAComboCellLeavesItsListOpen) {
+    for (TEditorType Kind : {edComboEdit, edComboList}) {
+        SCOPED_TRACE(Kind == edComboEdit ? "combo edit" : "combo list");
+        Make();
+        ComboColumn(Grid, Kind, {"1階", "2階", "3階", "ロフト"});
+        ASSERT_NO_FATAL_FAILURE(Show());
+
+        // The first click makes the cell current, the second opens its editor.
+        ASSERT_TRUE(Click(At(2, 3)));
+        ASSERT_EQ(Grid->Col(), 2);
+        ASSERT_FALSE(Grid->GridCombo()->Visible());
+        ASSERT_TRUE(Click(At(2, 3)));
+        ASSERT_TRUE(WaitFor([&] { return Grid->GridCombo()->Visible(); }));
+        Pump(400);
+        EXPECT_TRUE(ListOpen());
+        EXPECT_TRUE(Grid->GridCombo()->DroppedDown());
+        Shot(Kind == edComboEdit ? "real_click_combo_edit_list.png" : "real_click_combo_list_list.png");
+        if (!ListOpen()) continue;
+
+        QAbstractItemView* List = Native()->view();
+        const QRect Item = List->visualRect(Native()->model()->index(2, 0));
+        ASSERT_TRUE(Click(List->viewport()->mapToGlobal(Item.center())));
+        ASSERT_TRUE(WaitFor([&] { return !ListOpen(); }));
+        EXPECT_EQ(Grid->GridCombo()->Text(), "3階");
+        ASSERT_TRUE(Keys({"Return"}));
+        EXPECT_FALSE(Grid->GridCombo()->Visible());
+        EXPECT_EQ(Grid->Cells(2, 3), "3階");
+        EXPECT_EQ(Grid->Col(), 3);
+        EXPECT_EQ(Grid->Row(), 3);
+        // The press that dropped the list left the table no drag to follow.
+        ASSERT_TRUE(MoveTo(At(1, 6)));
+        EXPECT_EQ(Grid->Col(), 3);
+        EXPECT_EQ(Grid->Row(), 3);
+        Form.reset();
+    }
+}
+
+// The key that opens a combo cell's editor is its first character, and the
+// dropped list moves to the first item that starts with what was typed.
+TEST_F(RealInputUnderXvfb, TheKeysThatOpenAComboCellReachItsEditAndTheList) {
+    struct TCase {
+        const char* Typed;
+        const char* Item;   // the list's item after the typing
+    };
+    const std::vector<std::string> Items{"1階", "2階", "xa-100", "xy-150", "xy-200"};
+    for (const TCase& C : {TCase{"2", "2階"}, TCase{"xy", "xy-150"}}) {
+        SCOPED_TRACE(C.Typed);
+        Make();
+        ComboColumn(Grid, edComboEdit, Items);
+        ASSERT_NO_FATAL_FAILURE(Show());
+        // The cell left of it made current with a click, then the arrow key.
+        ASSERT_TRUE(Click(At(1, 3)));
+        ASSERT_TRUE(Keys({"Right"}));
+        ASSERT_EQ(Grid->Col(), 2);
+        ASSERT_FALSE(Grid->GridCombo()->Visible());
+
+        ASSERT_TRUE(Type(C.Typed));
+        ASSERT_TRUE(WaitFor([&] { return Grid->GridCombo()->Visible(); }));
+        Pump(200);
+        const std::string Text = Grid->GridCombo()->Text();
+        EXPECT_EQ(Text.substr(0, std::string(C.Typed).size()), C.Typed) << Text;
+        ASSERT_NE(Native(), nullptr);
+        EXPECT_EQ(Native()->lineEdit()->text().toStdString().substr(0, std::string(C.Typed).size()), C.Typed);
+        EXPECT_TRUE(ListOpen());
+        const int Current = Native()->view()->currentIndex().row();
+        EXPECT_EQ(Current, Native()->findText(QString::fromStdString(C.Item)));
+        Shot(std::string(C.Typed) == "2" ? "real_typed_combo_2.png" : "real_typed_combo_xy.png");
+
+        // Enter takes the item the list shows, the next Enter stores it.
+        ASSERT_TRUE(Keys({"Return"}));
+        EXPECT_FALSE(ListOpen());
+        EXPECT_EQ(Grid->GridCombo()->Text(), C.Item);
+        ASSERT_TRUE(Keys({"Return"}));
+        EXPECT_FALSE(Grid->GridCombo()->Visible());
+        EXPECT_EQ(Grid->Cells(2, 3), C.Item);
+        Form.reset();
+    }
+}
+
+// Ctrl+A in a cell's text editor selects its text for Ctrl+C, Ctrl+V and
+// typing, with and without word wrap (the two native edits behind it); a
+// one-line editor shows no scroll bar.
+TEST_F(RealInputUnderXvfb, CtrlASelectsInACellEditorThatShowsNoScrollBar) {
+    for (bool Wrap : {true, false}) {
+        SCOPED_TRACE(Wrap ? "word wrap" : "no word wrap");
+        Make();
+        Grid->SetWordWrap(Wrap);
+        Grid->SetCells(2, 3, "9.9");
+        ASSERT_NO_FATAL_FAILURE(Show());
+        ASSERT_TRUE(Click(At(2, 3)));
+        ASSERT_TRUE(Keys({"F2"}));
+        TInplaceEdit* Editor = Grid->InplaceEditor();
+        ASSERT_NE(Editor, nullptr);
+        QWidget* Edit = NativeWidgetOf(Editor);
+        ASSERT_NE(Edit, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return Edit->isVisible() && Edit->hasFocus(); }));
+
+        if (auto* Area = qobject_cast<QAbstractScrollArea*>(Edit)) {
+            EXPECT_FALSE(Area->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(Area->horizontalScrollBar()->isVisible());
+        }
+        Shot(Wrap ? "real_cell_editor_wrapping.png" : "real_cell_editor_one_line.png");
+
+        QGuiApplication::clipboard()->setText("other");
+        ASSERT_TRUE(Keys({"ctrl+a", "ctrl+c"}));
+        ASSERT_TRUE(WaitFor([] { return QGuiApplication::clipboard()->text() == "9.9"; }, 1000))
+            << QGuiApplication::clipboard()->text().toStdString();
+        QGuiApplication::clipboard()->setText("7.5");
+        ASSERT_TRUE(Keys({"End", "ctrl+a", "ctrl+v"}));
+        EXPECT_EQ(Editor->Text(), "7.5");
+        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(Type("12"));
+        EXPECT_EQ(Editor->Text(), "12");
+        ASSERT_TRUE(Keys({"Return"}));
+        EXPECT_EQ(Grid->Cells(2, 3), "12");
+        Form.reset();
+    }
+}
+
+// A middle click starts the pan: the pointer where it was clicked moves
+// nothing, wherever the window manager put the window; below it the
+// current row follows down.
+TEST_F(RealInputUnderXvfb, TheMiddleButtonPanHoldsStillAtItsOrigin) {
+    Make();
+    ASSERT_NO_FATAL_FAILURE(Show());
+    ASSERT_TRUE(Click(At(2, 5)));
+    ASSERT_EQ(Grid->Row(), 5);
+
+    // The control's own mapping of the pointer agrees with the window system's.
+    const QPoint Pointer = QCursor::pos();
+    const QPoint Local = ClientWidgetOf(Grid)->mapFromGlobal(Pointer);
+    TPoint Mine;
+    GetCursorPos(Mine);
+    Mine = Grid->ScreenToClient(Mine);
+    EXPECT_EQ(Mine.X, Local.x());
+    EXPECT_EQ(Mine.Y, Local.y());
+
+    ASSERT_TRUE(Click(At(2, 5), 2));
+    Pump(400);
+    EXPECT_EQ(Grid->Row(), 5);
+    EXPECT_EQ(Grid->Col(), 2);
+    Shot("real_middle_button_pan_origin.png");
+
+    ASSERT_TRUE(MoveTo(At(2, 5) + QPoint(0, 40)));
+    EXPECT_TRUE(WaitFor([&] { return Grid->Row() > 8; }, 3000)) << Grid->Row();
+    ASSERT_TRUE(Click(At(2, 5) + QPoint(0, 40), 2));   // ends the pan
+    const int Stopped = Grid->Row();
+    Pump(300);
+    EXPECT_EQ(Grid->Row(), Stopped);
+}
+
+}  // namespace real_input_under_xvfb_test
