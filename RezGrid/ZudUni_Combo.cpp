@@ -178,7 +178,8 @@ void TCustomUNIComboBox::EditChar(TMessage& Message)
         Message.WParam = (Message.WParam & ~WPARAM(0xFFFF)) | WPARAM(k);
         return;
     }
-    TComboBox::Dispatch(Message);
+    // Past the narrow combo's typing: the wide text is the edit's own.
+    TWinControl::Dispatch(Message);
 }
 
 void TCustomUNIComboBox::PartMessage(TMessage& Message)
