@@ -24,11 +24,14 @@ namespace house_rooms_under_xvfb_test {
 namespace ri = realinput;
 using main_window_on_screen::Settle;
 
-// One openbox for the test program: a second one started later would find
-// the first one's marks on the root window and seem ready at once.
+// One openbox for the test program, managing windows once it keeps a
+// desktop: a second one started later would find the first one's marks on
+// the root window and seem ready at once.
 bool WindowManagerReady() {
     static ri::TWindowManager wm;
-    return wm.Ready();
+    static const bool ready =
+        wm.Ready() && ri::WaitFor([] { return ri::Run({"xdotool", "get_desktop"}).Code == 0; }, 10000);
+    return ready;
 }
 
 class HouseRoomsUnderXvfb : public main_window_on_screen::TMainWindowOnScreen {
@@ -64,7 +67,9 @@ protected:
     bool Click(const QPoint& P) {
         const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
         if (lastClick.isValid() && lastClick.elapsed() < apart) ri::Idle(int(apart - lastClick.elapsed()));
-        const bool ok = ri::Click(P.x(), P.y());
+        // One xdotool call: its --sync wait for the pointer can take seconds.
+        const bool ok =
+            ri::Run({"xdotool", "mousemove", std::to_string(P.x()), std::to_string(P.y()), "click", "1"}).Code == 0;
         lastClick.start();
         ri::Idle(300);
         return ok;

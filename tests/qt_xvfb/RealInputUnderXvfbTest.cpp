@@ -42,11 +42,14 @@ void PumpOnce() {
     }
 }
 
-// One openbox for the test program: a second one started later would find
-// the first one's marks on the root window and seem ready at once.
+// One openbox for the test program, managing windows once it keeps a
+// desktop: a second one started later would find the first one's marks on
+// the root window and seem ready at once.
 bool WindowManagerReady() {
     static ri::TWindowManager Wm;
-    return Wm.Ready();
+    static const bool Ready =
+        Wm.Ready() && ri::WaitFor([] { return ri::Run({"xdotool", "get_desktop"}).Code == 0; }, 10000);
+    return Ready;
 }
 
 class RealInputUnderXvfb : public ::testing::Test {
@@ -86,13 +89,15 @@ protected:
     bool Click(const QPoint& P, int Button = 1) {
         const int Apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
         if (LastClick.isValid() && LastClick.elapsed() < Apart) ri::Idle(int(Apart - LastClick.elapsed()));
-        const bool Ok = ri::Click(P.x(), P.y(), Button);
+        // One xdotool call: its --sync wait for the pointer can take seconds.
+        const bool Ok = ri::Run({"xdotool", "mousemove", std::to_string(P.x()), std::to_string(P.y()), "click",
+                                 std::to_string(Button)}).Code == 0;
         LastClick.start();
         ri::Idle(250);
         return Ok;
     }
     bool MoveTo(const QPoint& P) {
-        const bool Ok = ri::MoveTo(P.x(), P.y());
+        const bool Ok = ri::Run({"xdotool", "mousemove", std::to_string(P.x()), std::to_string(P.y())}).Code == 0;
         ri::Idle(60);
         return Ok;
     }
