@@ -371,6 +371,10 @@ public:
             DroppingDown();
         QComboBox::showPopup();
         FKeeper->Arm();
+        // The edit's text is selected while its list is open, as the window
+        // system's combo selects it: typing replaces it.
+        if (isEditable() && lineEdit())
+            lineEdit()->selectAll();
     }
     void hidePopup() override
     {
