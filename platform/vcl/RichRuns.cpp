@@ -68,8 +68,9 @@ std::vector<TRtfRun> RtfReadRuns(std::string_view Rtf) {
     };
     const auto AddByte = [&](char C) {
         if (PendingSkip > 0) --PendingSkip;
-        // No NUL in a run, as \u0 gives none: the text would end there for many readers.
-        else if (C != '\0' && !Stack.back().Skip && !InColorTable) Bytes += C;
+        // No NUL in a run, as \u0 gives none: the text would end there for many
+        // readers. Lines end by \par and \line alone, as a CR or LF in the source does nothing.
+        else if (C != '\0' && C != '\r' && C != '\n' && !Stack.back().Skip && !InColorTable) Bytes += C;
     };
     const auto LineEnd = [&] {
         Flush();
@@ -191,7 +192,7 @@ std::vector<TRtfRun> RtfReadRuns(std::string_view Rtf) {
                 else if (Word == "u" && HasParam) {
                     // Signed 16-bit values; beyond that range as two surrogates.
                     const long U = Param < 0 ? Param + 65536 : Param;
-                    if (!Stack.back().Skip && !InColorTable && U > 0 && U <= 0x10FFFF) {
+                    if (!Stack.back().Skip && !InColorTable && U > 0 && U <= 0x10FFFF && U != '\r' && U != '\n') {
                         if (U >= 0xD800 && U <= 0xDBFF) {
                             if (HighSurrogate) AddText({});
                             HighSurrogate = char32_t(U);

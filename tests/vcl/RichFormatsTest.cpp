@@ -124,6 +124,7 @@ TEST(RichText, CharactersOfEveryRangeReadBack)
         {"{\\rtf1\\uc1 a\\u-8265?b}", "a\xEF\xBF\xBD" "b"},          // a second half alone
         {"{\\rtf1\\uc1 a\\u-10174?}", "a\xEF\xBF\xBD"},              // a first half at the end
         {"{\\rtf1\\uc1 a\\'00b\\u0?c}", "abc"},                    // no NUL, however written
+        {"{\\rtf1\\uc1 a\\u13?b\\'0ac\\u10?d}", "abcd"},          // lines end by \par and \line alone
     };
     const std::vector<TRtfRun> withNul = RtfReadRuns(std::string("{\\rtf1 a\0b}", 11));
     ASSERT_EQ(withNul.size(), 1u);
