@@ -610,28 +610,21 @@ void TRezUzevirOraz::DrawCellNode(TCanvas* C, const TRect& Cell, const TCellPain
             DrawTransparentAt(C, BX, Cell.Top + Half(Cell.Height() - B->Height()), B);
         }
         break;
-    case cnFlat: {
-        const TColor Sign = N.NodeColor();
-        C->Brush()->SetColor(Info.NormalBrush);
-        C->Pen()->SetColor(N.NodeColor());
-        C->Rectangle(BX, BY, BX + 9, BY + 9);
-        C->Pen()->SetColor(Sign);
-        C->MoveTo(BX + 2, BY + 4);
-        C->LineTo(BX + 7, BY + 4);
-        if (Contracted) {
-            C->MoveTo(BX + 4, BY + 2);
-            C->LineTo(BX + 4, BY + 7);
-        }
-        C->Brush()->SetColor(Info.NormalBrush);
-        break;
-    }
+    case cnFlat:
     case cn3D: {
-        // A grey frame round a raised (expanded) or sunken face in the node colour.
-        C->Brush()->SetColor(N.Color());
-        C->Pen()->SetColor(TColor(0x808080));
-        C->Rectangle(BX, BY, BX + 9, BY + 9);
-        TRect Face(BX + 1, BY + 1, BX + 8, BY + 8);
-        DrawEdge(C, Face, Contracted ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+        if (N.NodeType() == cnFlat) {
+            C->Brush()->SetColor(Info.NormalBrush);
+            C->Pen()->SetColor(N.NodeColor());
+            C->Rectangle(BX, BY, BX + 9, BY + 9);
+        } else {
+            // A grey frame round a raised (expanded) or sunken face in the node colour.
+            C->Brush()->SetColor(N.Color());
+            C->Pen()->SetColor(TColor(0x808080));
+            C->Rectangle(BX, BY, BX + 9, BY + 9);
+            TRect Face(BX + 1, BY + 1, BX + 8, BY + 8);
+            DrawEdge(C, Face, Contracted ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+        }
+        // Minus, and plus while contracted.
         C->Pen()->SetColor(N.NodeColor());
         C->MoveTo(BX + 2, BY + 4);
         C->LineTo(BX + 7, BY + 4);
