@@ -88,3 +88,15 @@ inline void WriteScratch(const std::string& FileName, const std::string& Bytes)
     if (!Bytes.empty() && std::fwrite(Bytes.data(), 1, Bytes.size(), f) != Bytes.size()) Finding("short write");
     std::fclose(f);
 }
+
+// What a save wrote; empty when there is no such file.
+inline std::string ReadScratch(const std::string& FileName)
+{
+    std::string S;
+    if (FILE* f = std::fopen(FileName.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) S.append(buffer, n);
+        std::fclose(f);
+    }
+    return S;
+}

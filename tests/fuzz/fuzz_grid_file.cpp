@@ -23,17 +23,6 @@ std::string Texts(TRezUzevirOraz& T)
     return S;
 }
 
-std::string ReadBack(const std::string& FileName)
-{
-    std::string S;
-    if (FILE* f = std::fopen(FileName.c_str(), "rb")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) S.append(buffer, n);
-        std::fclose(f);
-    }
-    return S;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -61,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                // A text the file's code page lacks is refused by the save.
                !Refused([&] { loaded->SaveToFile(first); })) {
         // Saving walks every cell: a huge table a few bytes asked for is only loaded.
-        const std::string written = ReadBack(first);
+        const std::string written = ReadScratch(first);
         std::string again;
         try {
             auto fresh = table();
             fresh->LoadFromFile(first);
             fresh->SaveToFile(second);
-            again = ReadBack(second);
+            again = ReadScratch(second);
         } catch (const Exception& E) {
             Finding(std::string("a saved grid file does not load and save again: ") + E.what());
         }

@@ -11,21 +11,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-namespace {
-
-std::string ReadBack(const std::string& FileName)
-{
-    std::string S;
-    if (FILE* f = std::fopen(FileName.c_str(), "rb")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) S.append(buffer, n);
-        std::fclose(f);
-    }
-    return S;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     const std::string file = ScratchFile(".prn"), first = ScratchFile("-1.prn"), second = ScratchFile("-2.prn");
@@ -35,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         std::string written, again;
         try {
             grid->SavePrintSettings(first, "Print");
-            written = ReadBack(first);
+            written = ReadScratch(first);
             auto fresh = std::make_unique<TRezUzevirOraz>(nullptr);
             fresh->LoadPrintSettings(first, "Print");
             fresh->SavePrintSettings(second, "Print");
-            again = ReadBack(second);
+            again = ReadScratch(second);
         } catch (const Exception& E) {
             Finding(std::string("saved print settings do not load and save again: ") + E.what());
         }

@@ -13,21 +13,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-namespace {
-
-std::string ReadBack(const std::string& FileName)
-{
-    std::string S;
-    if (FILE* f = std::fopen(FileName.c_str(), "rb")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) S.append(buffer, n);
-        std::fclose(f);
-    }
-    return S;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     const std::string file = ScratchFile(".vis"), first = ScratchFile("-1.vis"), second = ScratchFile("-2.vis");
@@ -49,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }();
     static std::string defaults = [&] {
         grid->SaveVisualProps(first);
-        return ReadBack(first);
+        return ReadScratch(first);
     }();
     // Every input starts from the same look.
     WriteScratch(second, defaults);
@@ -57,17 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     if (Refused([&] { grid->LoadVisualProps(file); })) {
         grid->SaveVisualProps(first);
-        if (ReadBack(first) != defaults) Finding("a refused visual-properties file changed the table");
+        if (ReadScratch(first) != defaults) Finding("a refused visual-properties file changed the table");
     } else {
         grid->Perform(WM_PAINT);
         static_cast<TRecordingCanvas*>(grid->Canvas())->ClearLog();
         std::string written, again;
         try {
             grid->SaveVisualProps(first);
-            written = ReadBack(first);
+            written = ReadScratch(first);
             grid->LoadVisualProps(first);
             grid->SaveVisualProps(second);
-            again = ReadBack(second);
+            again = ReadScratch(second);
         } catch (const Exception& E) {
             Finding(std::string("a saved visual-properties file does not load and save again: ") + E.what());
         }
