@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "FuzzTable.h"
 #include "RezGrid.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -17,13 +18,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 namespace {
 
-std::string Texts(TRezUzevirOraz& T)
-{
-    std::string S = std::to_string(T.ColCount()) + "x" + std::to_string(T.RowCount());
-    for (int r = 0; r < T.RowCount(); ++r)
-        for (int c = 0; c < T.ColCount(); ++c) S += "|" + T.GetGridCell(c, r);
-    return S;
-}
 
 std::string Saved(TRezUzevirOraz& T)
 {
@@ -40,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     table->SetColCount(3);
     table->SetRowCount(3);
     table->SetCells(1, 1, "before");
-    const std::string before = Texts(*table);
+    const std::string before = TableTexts(*table);
     TMemoryStream in;
     FillStream(in, Data, Size);
     if (Refused([&] { table->LoadFromBinStream(&in); })) {
-        if (Texts(*table) != before) Finding("a refused cell stream changed the table");
+        if (TableTexts(*table) != before) Finding("a refused cell stream changed the table");
         return 0;
     }
     // Saving walks every cell: a few bytes cannot make a huge table, as every

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "FuzzTable.h"
 #include "RezGrid.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -12,18 +13,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     return 0;
 }
-
-namespace {
-
-std::string Texts(TRezUzevirOraz& T)
-{
-    std::string S = std::to_string(T.ColCount()) + "x" + std::to_string(T.RowCount());
-    for (int r = 0; r < T.RowCount(); ++r)
-        for (int c = 0; c < T.ColCount(); ++c) S += "|" + T.GetGridCell(c, r);
-    return S;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
@@ -43,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     };
     auto loaded = table();
     loaded->SetCells(1, 1, "before");
-    const std::string before = Texts(*loaded);
+    const std::string before = TableTexts(*loaded);
     if (Refused([&] { loaded->LoadFromFile(file); })) {
-        if (Texts(*loaded) != before) Finding("a refused grid file changed the table");
+        if (TableTexts(*loaded) != before) Finding("a refused grid file changed the table");
     } else if (static_cast<long long>(loaded->RowCount()) * loaded->ColCount() <= (1 << 16) &&
                // A text the file's code page lacks is refused by the save.
                !Refused([&] { loaded->SaveToFile(first); })) {
