@@ -2457,6 +2457,12 @@ private:
     void SortMain(bool Indexed);
     void SortGroupInt(bool Indexed);
     void InsertEmptyRows(const std::vector<int>& Positions);
+    // SubGroup's walk: R where it ended, Header the last header, node or
+    // summary row it met (-1: none).
+    bool SubGroupInOnePass(int ACol, int& R, int& Header);
+    void SubGroupRowByRow(int ACol, int& R, int& Header);
+    void SubGroupNode(int Head, int Span, int ACol);
+    void SubGroupColour(int Head, int HeaderCol);
     // Removes the given display rows (ascending) as RemoveRows (or, with
     // Child, RemoveChildRow) would one by one, moving every other row once.
     void RemoveRowsAt(const std::vector<int>& Rows, bool Child);

@@ -301,32 +301,114 @@ void TRezUzevirOraz::UnGroup() {
 
 // ---- Sub-groups ------------------------------------------------------------------------------------
 
-void TRezUzevirOraz::SubGroup(int ACol) {
-    if (ACol < FixedCols() || ACol + 1 >= GetAllColCount()) return;
-    BeginUpdate();
-    FGroupColumn = ACol;
-    FGroupColWidth = GetAllColWidths(ACol);
-    FGroupColHeader = FixedRows() > 0 ? GetGridCell(ACol, 0) : std::string();
-    FGroupColFooter = FixedFooters() > 0 ? GetGridCell(ACol, RowCount() - 1) : std::string();
-    const int HeaderCol = ACol + 1;
-    const auto Marked = [this](int R) { return IsNode(R) || IsSummary(R); };
-    const auto MakeNode = [&](int Head, int Span) {
-        AddNode(RemapRowInv(Head), Span);
-        if (TCellGraphic* G = NodeGraphic(Head)) G->NodeTag = ACol;
+void TRezUzevirOraz::SubGroupNode(int Head, int Span, int ACol) {
+    AddNode(RemapRowInv(Head), Span);
+    if (TCellGraphic* G = NodeGraphic(Head)) G->NodeTag = ACol;
+}
+
+void TRezUzevirOraz::SubGroupColour(int Head, int HeaderCol) {
+    if (FGrouping->MergeHeader()) {
+        MergeCells(HeaderCol, Head, ColCount() - HeaderCol, 1);
+        ApplyCellColors(*this, HeaderCol, Head, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(),
+                        FGrouping->HeaderTextColor());
+    } else {
+        ApplyRowColors(*this, Head, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(), FGrouping->HeaderTextColor());
+    }
+}
+
+// A header row opens before each row whose value differs from the row
+// above and before the first row under a node or summary row; the other
+// rows' values go. The headers all go in at once, and each node around
+// them grows by the headers inside it. Where one inserted row does more
+// than that (hidden rows, contracted nodes, spans up to the next node,
+// nodes not nested as their levels say, ExpandOne), the answer is false
+// and nothing has changed.
+bool TRezUzevirOraz::SubGroupInOnePass(int ACol, int& R, int& Header) {
+    if (NumHiddenRows() > 0 || FCellNode->ExpandOne()) return false;
+    const int First = FixedRows(), End = RowCount() - FixedFooters();
+    struct TOpenNode {
+        int End, Level, Added;
+        TCellGraphic* G;
     };
-    const auto Colour = [&](int Head) {
-        if (FGrouping->MergeHeader()) {
-            MergeCells(HeaderCol, Head, ColCount() - HeaderCol, 1);
-            ApplyCellColors(*this, HeaderCol, Head, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(),
-                            FGrouping->HeaderTextColor());
-        } else {
-            ApplyRowColors(*this, Head, FGrouping->HeaderColor(), FGrouping->HeaderColorTo(),
-                           FGrouping->HeaderTextColor());
+    struct THead {
+        int Before;   // the row it goes in above, as the rows stand now
+        int Level;    // the enclosing node's level, -1 for none
+        int Rows;     // rows of its group
+        std::string Value;
+    };
+    std::vector<TOpenNode> Open, Passed;
+    std::vector<THead> Heads;
+    std::vector<int> Cleared;
+    // Open holds the nodes around row o, innermost last.
+    const auto Reach = [&](int o) {
+        while (!Open.empty() && Open.back().End <= o) {
+            Passed.push_back(Open.back());
+            Open.pop_back();
         }
+        TCellGraphic* G = NodeGraphic(o);
+        if (!G) return true;
+        const int Level = Props(0, o)->NodeLevel(), NodeEnd = o + G->NodeSpan;
+        if (G->NodeSpan <= 0 || G->NodeContracted || Level != int(Open.size()) + 1 ||
+            (!Open.empty() && NodeEnd > Open.back().End))
+            return false;
+        Open.push_back({NodeEnd, Level, 0, G});
+        return true;
     };
+    if (First < End && !Reach(First)) return false;
+    int MarkedHead = -1;   // a node or summary row below the last header
+    bool Opening = First < RowCount() && (IsNode(First) || IsSummary(First));
     std::string Prev;
-    int Header = -1;
-    int R = FixedRows() + 1;
+    for (int o = First + 1; o < End; ++o) {
+        if (!Reach(o)) return false;
+        if (IsNode(o) || IsSummary(o)) {
+            MarkedHead = o;
+            Opening = true;
+            Prev.clear();
+            continue;
+        }
+        std::string V = GetGridCell(ACol, o);
+        if (V != Prev || Opening) {
+            Heads.push_back({o, Open.empty() ? -1 : Open.back().Level, 0, V});
+            for (TOpenNode& N : Open) ++N.Added;
+            MarkedHead = -1;
+        }
+        Opening = false;
+        if (MarkedHead < 0 && !Heads.empty()) ++Heads.back().Rows;
+        Cleared.push_back(o);
+        Prev = std::move(V);
+    }
+    // Nothing has changed before here.
+    for (int o : Cleared) SetGridCell(ACol, o, "");
+    std::vector<int> Places;
+    for (size_t k = 0; k < Heads.size(); ++k) Places.push_back(Heads[k].Before + int(k));
+    InsertEmptyRows(Places);
+    Passed.insert(Passed.end(), Open.begin(), Open.end());
+    for (const TOpenNode& N : Passed) {
+        N.G->NodeSpan += N.Added;
+        N.G->NodeSubCount += N.Added;
+    }
+    const int HeaderCol = ACol + 1;
+    for (size_t k = 0; k < Heads.size(); ++k) {
+        const int H = Places[k];
+        if (Heads[k].Level >= 0) GetCellProperties(0, H)->SetNodeLevel(Heads[k].Level);
+        SetGridCell(HeaderCol, H, Heads[k].Value);
+        SubGroupColour(H, HeaderCol);
+        // The last header's group is closed by SubGroup, unless a node or summary row closed it.
+        if (k + 1 < Heads.size() || MarkedHead >= 0) SubGroupNode(H, Heads[k].Rows + 1, ACol);
+    }
+    R = std::max(End, First + 1) + int(Heads.size());
+    if (MarkedHead >= 0) Header = MarkedHead + int(Heads.size());
+    else Header = Heads.empty() ? -1 : Places.back();
+    return true;
+}
+
+// The same walk a row at a time, for the tables SubGroupInOnePass leaves.
+void TRezUzevirOraz::SubGroupRowByRow(int ACol, int& R, int& Header) {
+    const int HeaderCol = ACol + 1;
+    const auto Marked = [this](int Row) { return IsNode(Row) || IsSummary(Row); };
+    std::string Prev;
+    R = FixedRows() + 1;
+    Header = -1;
     // Set when the row comes right below a node or summary row: it opens a
     // sub-group even with an empty value, so the walk always moves on.
     bool Open = false;
@@ -335,11 +417,11 @@ void TRezUzevirOraz::SubGroup(int ACol) {
         const bool Skip = V == Prev && !Marked(R) && !Open;
         Open = false;
         if (!Skip) {
-            if (Header >= 0 && !Marked(Header)) MakeNode(Header, R - Header);
+            if (Header >= 0 && !Marked(Header)) SubGroupNode(Header, R - Header, ACol);
             if (!Marked(R)) {
                 InsertChildRow(RemapRowInv(R), 0);
                 SetGridCell(HeaderCol, R, V);
-                Colour(R);
+                SubGroupColour(R, HeaderCol);
             }
             Header = R;
             ++R;
@@ -353,17 +435,31 @@ void TRezUzevirOraz::SubGroup(int ACol) {
             Open = true;
         }
     }
+}
+
+void TRezUzevirOraz::SubGroup(int ACol) {
+    if (ACol < FixedCols() || ACol + 1 >= GetAllColCount()) return;
+    BeginUpdate();
+    FGroupColumn = ACol;
+    FGroupColWidth = GetAllColWidths(ACol);
+    FGroupColHeader = FixedRows() > 0 ? GetGridCell(ACol, 0) : std::string();
+    FGroupColFooter = FixedFooters() > 0 ? GetGridCell(ACol, RowCount() - 1) : std::string();
+    const int HeaderCol = ACol + 1;
+    const auto Marked = [this](int Row) { return IsNode(Row) || IsSummary(Row); };
+    // Where the walk ended, and the last header or node or summary row it met.
+    int R = 0, Header = -1;
+    if (!SubGroupInOnePass(ACol, R, Header)) SubGroupRowByRow(ACol, R, Header);
     if (Header < 0 || !IsSummary(Header)) {
         if (Header < 0) {
             InsertChildRow(RemapRowInv(R), 0);
-            MakeNode(R, 2);
+            SubGroupNode(R, 2, ACol);
             if (R + 1 < RowCount()) {
                 SetGridCell(HeaderCol, R, GetGridCell(ACol, R + 1));
                 SetGridCell(ACol, R + 1, "");
             }
         } else if (!IsNode(Header)) {
-            MakeNode(Header, R - Header);
-            Colour(Header);
+            SubGroupNode(Header, R - Header, ACol);
+            SubGroupColour(Header, HeaderCol);
         }
         if (R - 1 >= 0 && R - 1 < RowCount() && !Marked(R - 1)) SetGridCell(ACol, R - 1, "");
     }

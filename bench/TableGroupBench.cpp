@@ -1,8 +1,8 @@
 // Grouping a table and taking the grouping off again: UnGroup beside Group
 // of the same table in the same run ("group_s", "ungroup_s"), for 1,000,
 // 10,000 and 50,000 groups, with and without summary rows, at two table
-// sizes, so that the time can be seen to follow the rows. SubUnGroup is
-// timed beside SubGroup on a grouped table in the same way.
+// sizes, so that the time can be seen to follow the rows. SubGroup is
+// timed beside the Group of the same rows, and SubUnGroup beside SubGroup.
 // "restored" is 1 when the ungrouped table holds its rows as the sort for
 // grouping left them.
 #include <benchmark/benchmark.h>
@@ -68,17 +68,20 @@ BENCHMARK(BM_GroupThenUnGroup)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-// Sub-groups of SubRun rows inside 1,000 groups: SubGroup, then SubUnGroup.
+// Sub-groups of SubRun rows inside 1,000 groups: SubGroup beside the Group
+// of the same rows before it ("subgroup_per_group"), then SubUnGroup.
 void BM_SubGroupThenSubUnGroup(benchmark::State& State) {
     const int Rows = int(State.range(0)), SubRun = int(State.range(1));
-    double Sub = 0, SubUn = 0;
+    double Group = 0, Sub = 0, SubUn = 0;
     bool Restored = true;
     for (auto _ : State) {
         auto G = Table(Rows, 1000, false, SubRun);
         G->SortSettings()->SetAutoSortForGrouping(false);
-        G->Group(1);   // columns now: 1 sub-group value, 2 number
-        const int Grouped = G->RowCount();
         auto T0 = std::chrono::steady_clock::now();
+        G->Group(1);   // columns now: 1 sub-group value, 2 number
+        Group = Since(T0);
+        const int Grouped = G->RowCount();
+        T0 = std::chrono::steady_clock::now();
         G->SubGroup(1);
         Sub = Since(T0);
         T0 = std::chrono::steady_clock::now();
@@ -87,13 +90,15 @@ void BM_SubGroupThenSubUnGroup(benchmark::State& State) {
         State.SetIterationTime(SubUn);
         Restored = G->RowCount() == Grouped && G->NodeCount() == 1000;
     }
+    State.counters["group_s"] = Group;
     State.counters["subgroup_s"] = Sub;
+    State.counters["subgroup_per_group"] = Group > 0 ? Sub / Group : 0;
     State.counters["subungroup_s"] = SubUn;
     State.counters["restored"] = Restored;
 }
 BENCHMARK(BM_SubGroupThenSubUnGroup)
     ->ArgNames({"rows", "subrun"})
-    ->ArgsProduct({{20000, 40000}, {5}})
+    ->ArgsProduct({{20000, 40000, 80000}, {5}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

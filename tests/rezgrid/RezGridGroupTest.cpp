@@ -418,3 +418,234 @@ TEST(RezGridGroup, SubUnGroupLeavesWhatRowByRowRemovalLeft) {
 }
 
 }  // namespace rez_grid_group_test
+
+// ---- Sub-grouping in one pass against the row-by-row walk ------------------------------------
+
+namespace rez_grid_group_test {
+
+namespace {
+
+void SubColour(TRezUzevirOraz& G, int Head, int HeaderCol) {
+    TGrouping& Gr = *G.Grouping();
+    if (Gr.MergeHeader()) {
+        G.MergeCells(HeaderCol, Head, G.ColCount() - HeaderCol, 1);
+        if (Gr.HeaderColor() != clNone) G.SetColors(HeaderCol, Head, Gr.HeaderColor());
+        if (Gr.HeaderColorTo() != clNone) G.SetColorsTo(HeaderCol, Head, Gr.HeaderColorTo());
+        if (Gr.HeaderTextColor() != clNone) G.SetFontColors(HeaderCol, Head, Gr.HeaderTextColor());
+    } else {
+        if (Gr.HeaderColor() != clNone) G.SetRowColor(Head, Gr.HeaderColor());
+        if (Gr.HeaderColorTo() != clNone) G.SetRowColorTo(Head, Gr.HeaderColorTo());
+        if (Gr.HeaderTextColor() != clNone) G.SetRowFontColor(Head, Gr.HeaderTextColor());
+    }
+}
+
+void SubNode(TRezUzevirOraz& G, int Head, int Span, int ACol) {
+    G.AddNode(G.RemapRowInv(Head), Span);
+    if (TCellGraphic* N = NodeOf(G, Head)) N->NodeTag = ACol;
+}
+
+// Sub-grouping as it was done: a walk down the rows that puts each header
+// row in with InsertChildRow where it meets a new value.
+void SubGroupRowByRow(TRezUzevirOraz& G, int ACol) {
+    if (ACol < G.FixedCols() || ACol + 1 >= G.GetAllColCount()) return;
+    TGrouping& Gr = *G.Grouping();
+    G.BeginUpdate();
+    const int HeaderCol = ACol + 1;
+    const auto Marked = [&](int R) { return G.IsNode(R) || G.IsSummary(R); };
+    std::string Prev;
+    int Header = -1;
+    int R = G.FixedRows() + 1;
+    bool Open = false;
+    while (R < G.RowCount() - G.FixedFooters()) {
+        const std::string V = G.GetGridCell(ACol, R);
+        const bool Skip = V == Prev && !Marked(R) && !Open;
+        Open = false;
+        if (!Skip) {
+            if (Header >= 0 && !Marked(Header)) SubNode(G, Header, R - Header, ACol);
+            if (!Marked(R)) {
+                G.InsertChildRow(G.RemapRowInv(R), 0);
+                G.SetGridCell(HeaderCol, R, V);
+                SubColour(G, R, HeaderCol);
+            }
+            Header = R;
+            ++R;
+        }
+        if (R < G.RowCount() && !Marked(R - 1)) {
+            Prev = G.GetGridCell(ACol, R);
+            G.SetGridCell(ACol, R, "");
+            ++R;
+        } else {
+            Prev.clear();
+            Open = true;
+        }
+    }
+    if (Header < 0 || !G.IsSummary(Header)) {
+        if (Header < 0) {
+            G.InsertChildRow(G.RemapRowInv(R), 0);
+            SubNode(G, R, 2, ACol);
+            if (R + 1 < G.RowCount()) {
+                G.SetGridCell(HeaderCol, R, G.GetGridCell(ACol, R + 1));
+                G.SetGridCell(ACol, R + 1, "");
+            }
+        } else if (!G.IsNode(Header)) {
+            SubNode(G, Header, R - Header, ACol);
+            SubColour(G, Header, HeaderCol);
+        }
+        if (R - 1 >= 0 && R - 1 < G.RowCount() && !Marked(R - 1)) G.SetGridCell(ACol, R - 1, "");
+    }
+    if (Gr.Summary()) {
+        G.InsertRows(R, 1, true);
+        G.AddSummary(G.RemapRowInv(R));
+        if (Gr.MergeSummary()) {
+            G.MergeCells(HeaderCol, R, G.ColCount() - HeaderCol, 1);
+            if (Gr.SummaryColor() != clNone) G.SetColors(HeaderCol, R, Gr.SummaryColor());
+            if (Gr.SummaryColorTo() != clNone) G.SetColorsTo(HeaderCol, R, Gr.SummaryColorTo());
+            if (Gr.SummaryTextColor() != clNone) G.SetFontColors(HeaderCol, R, Gr.SummaryTextColor());
+        } else {
+            if (Gr.SummaryColor() != clNone) G.SetRowColor(R, Gr.SummaryColor());
+            if (Gr.SummaryColorTo() != clNone) G.SetRowColorTo(R, Gr.SummaryColorTo());
+            if (Gr.SummaryTextColor() != clNone) G.SetRowFontColor(R, Gr.SummaryTextColor());
+        }
+    }
+    if (G.FixedRows() < G.RowCount()) G.SetRow(G.FixedRows());
+    G.EndUpdate();
+}
+
+// What State leaves out and a node walk can change: contracted nodes and hidden rows.
+std::string Folding(TRezUzevirOraz& G) {
+    std::string S = "hidden " + std::to_string(G.NumHiddenRows()) + ":";
+    for (int r = 0; r < G.RowCount(); ++r)
+        if (TCellGraphic* N = NodeOf(G, r)) S += N->NodeContracted ? "C" : "o";
+    return S;
+}
+
+// Columns 1-3 values (given per row as "group/sub/subsub", "-" for empty),
+// column 4 the row's number; a fixed header row.
+std::unique_ptr<TRezUzevirOraz> Rows(const std::vector<std::string>& Values) {
+    auto G = NewTable(5, int(Values.size()) + 1);
+    G->SortSettings()->SetAutoSortForGrouping(false);
+    for (int r = 1; r <= int(Values.size()); ++r) {
+        std::string V = Values[size_t(r - 1)];
+        for (int c = 1; c <= 3; ++c) {
+            const size_t Cut = V.find('/');
+            const std::string Part = V.substr(0, Cut);
+            G->SetCellEx(c, r, Part == "-" ? "" : Part);
+            V = Cut == std::string::npos ? "" : V.substr(Cut + 1);
+        }
+        G->SetCellEx(4, r, std::to_string(r));
+    }
+    return G;
+}
+
+std::vector<std::string> Random(unsigned Seed, int N) {
+    std::vector<std::string> V;
+    unsigned X = Seed;
+    const auto Next = [&](unsigned M) {
+        X = X * 1103515245u + 12345u;
+        return (X >> 16) % M;
+    };
+    const char* Subs[] = {"-", "a", "b", "c"};
+    int Group = 0;
+    for (int r = 0; r < N; ++r) {
+        if (Next(6) == 0) ++Group;
+        V.push_back("g" + std::to_string(Group) + "/" + Subs[Next(4)] + "/" + Subs[Next(3)]);
+    }
+    return V;
+}
+
+}  // namespace
+
+TEST(RezGridGroup, SubGroupLeavesWhatTheRowByRowWalkLeft) {
+    // How the table stands before SubGroup(1): what has been grouped and
+    // how rows are folded, including the tables the one pass hands to the walk.
+    enum TPrep { Plain, Grouped, Nested, Hidden, Contracted, SpanToNext, ExpandOne, LoneNode };
+    const struct {
+        const char* Name;
+        std::vector<std::string> Values;
+        TPrep Prep;
+    } Shapes[] = {
+        {"empty", {}, Plain},
+        {"one row", {"g/x/p"}, Plain},
+        {"one row grouped", {"g/x/p"}, Grouped},
+        {"two rows", {"g/x/p", "g/y/p"}, Plain},
+        {"no changes", {"g/x/p", "g/x/p", "g/x/p", "g/x/p"}, Plain},
+        {"no changes grouped", {"g/x/p", "g/x/p", "g/x/p", "h/x/p", "h/x/p"}, Grouped},
+        {"every row changing", {"g/a/p", "g/b/p", "g/c/p", "g/d/p", "g/e/p"}, Plain},
+        {"every row changing grouped", {"g/a/p", "g/b/p", "h/c/p", "h/d/p", "i/e/p"}, Grouped},
+        {"empty values", {"g/-/p", "g/-/p", "g/x/p", "g/-/p", "h/-/p", "h/-/p"}, Plain},
+        {"empty values grouped", {"-/-/p", "-/x/p", "g/-/p", "g/-/p", "g/x/p", "h/-/p"}, Grouped},
+        {"every group one row", {"a/x/p", "b/x/p", "c/y/p", "d/y/p"}, Grouped},
+        {"nested levels", {"g/a/p", "g/a/q", "g/a/q", "g/b/q", "h/b/q", "h/b/r", "h/c/r"}, Nested},
+        {"hidden row", {"g/a/p", "g/a/q", "g/b/q", "h/b/q", "h/c/r"}, Hidden},
+        {"contracted group", {"g/a/p", "g/a/q", "g/b/q", "h/b/q", "h/c/r"}, Contracted},
+        {"span to the next node", {"g/a/p", "g/a/q", "g/b/q", "h/b/q", "h/c/r"}, SpanToNext},
+        {"expand one", {"g/a/p", "g/a/q", "g/b/q", "h/b/q", "h/c/r"}, ExpandOne},
+        {"a node with no rows last", {"g/a/p", "g/a/q", "g/b/q", "h/b/q"}, LoneNode},
+        {"random", Random(7, 60), Grouped},
+        {"random nested", Random(11, 80), Nested},
+        {"random plain", Random(13, 40), Plain},
+    };
+    for (const auto& S : Shapes)
+        for (int Kind : {0, 1, 3, 7, 8, 15}) {
+            SCOPED_TRACE(std::string(S.Name) + ", kind " + std::to_string(Kind));
+            auto A = Rows(S.Values), B = Rows(S.Values);
+            for (auto* G : {A.get(), B.get()}) {
+                Style(*G, Kind | 16);
+                if (S.Prep != Plain) G->Group(1);   // columns now: 1 sub, 2 subsub, 3 number
+                if (S.Prep == Nested) G->SubGroup(2);
+                if (S.Prep == Hidden && G->RowCount() > 3) G->HideRow(3);
+                if (S.Prep == Contracted) G->ContractNode(1);
+                if (S.Prep == SpanToNext) G->SetNodeSpan(1, 0);
+                if (S.Prep == ExpandOne) G->CellNode()->SetExpandOne(true);
+                if (S.Prep == LoneNode) G->AddNode(G->RowCount() - 1, 1);
+            }
+            ASSERT_EQ(FirstDifference(State(*A), State(*B)), "");
+            A->SubGroup(1);
+            SubGroupRowByRow(*B, 1);
+            EXPECT_EQ(A->GroupColumn(), 1);
+            EXPECT_EQ(FirstDifference(State(*A), State(*B)), "");
+            EXPECT_EQ(Folding(*A), Folding(*B));
+        }
+}
+
+// Sub-groups changing every five rows inside 1,000 groups: the walk that
+// put each header in on its own took about a minute here.
+TEST(RezGridGroup, SubGroupingTwoHundredThousandRowsIsLinear) {
+    const int N = 200000;
+    auto G = NewTable(4, N + 1);
+    G->SortSettings()->SetAutoSortForGrouping(false);
+    for (int r = 1; r <= N; ++r) {
+        G->SetCellEx(1, r, "g" + std::to_string(100000 + (r - 1) / 200));
+        G->SetCellEx(2, r, "s" + std::to_string((r - 1) / 5));
+        G->SetCellEx(3, r, std::to_string(r));
+    }
+    G->Group(1);
+    const auto T0 = std::chrono::steady_clock::now();
+    G->SubGroup(1);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count(), 30.0);
+    EXPECT_EQ(G->NodeCount(), 1000 + N / 5);
+    EXPECT_EQ(G->RowCount(), 1 + 1000 + N / 5 + N);
+    EXPECT_EQ(G->GetNodeSpan(1), 1 + 200 + 40);
+    EXPECT_EQ(G->GetCellEx(2, 2), "s0");
+    EXPECT_EQ(G->GetNodeSpan(2), 6);
+}
+
+TEST(RezGridGroup, SubGroupOnTheMixedTableLeavesWhatTheWalkLeft) {
+    // Footer, a hidden column, modified marks, own row heights, rows outside
+    // every group; every style of groups, grouped on column 1 and column 3.
+    for (int Kind = 0; Kind < 32; ++Kind)
+        for (int GroupCol : {1, 3}) {
+            SCOPED_TRACE("kind " + std::to_string(Kind) + " column " + std::to_string(GroupCol));
+            auto A = Mixed(), B = Mixed();
+            for (auto* G : {A.get(), B.get()}) {
+                Style(*G, Kind);
+                G->Group(GroupCol);
+            }
+            const int SubCol = GroupCol == 1 ? 1 : 2;
+            A->SubGroup(SubCol);
+            SubGroupRowByRow(*B, SubCol);
+            EXPECT_EQ(FirstDifference(State(*A), State(*B)), "");
+        }
+}
+
+}  // namespace rez_grid_group_test
