@@ -271,6 +271,57 @@ TEST(ExhaustFanStep, EditableCellsAndALargeUnitTakenBack)
     EXPECT_FALSE(CanEdit(d.fans, 3, 5));
 }
 
+// With no fan of the up type the person's choice (no medium fan here), a
+// model picked in the large or small box places nothing by itself; its
+// units go in by hand, "○" in the box's select column and a room beside
+// it, until the design is in the band and "次へ" leads on.
+TEST(ExhaustFanStep, WithoutAnUpFanUnitsOfTheOtherBoxesAreAddedByHand)
+{
+    const struct {
+        double S;
+        TComboBox* TForm1::*Box;
+        std::string Model;
+        int Select;
+        int Units;   // by hand, each of the model's airflow
+        double E;
+    } cases[] = {
+        {60, &TForm1::ComboBox9, "大風量ファンL1", 3, 1, 50},   // band 90 .. 30
+        {100, &TForm1::ComboBox9, "大風量ファンL1", 3, 2, 100}, // band 130 .. 70
+        {60, &TForm1::ComboBox14, "小風量ファンS1", 9, 3, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Model + " for S " + std::to_string(c.S));
+        TMasterFixture masters = ExhaustHouseMasters();
+        std::erase_if(masters.Fans.Rows, [](const TRow& row) { return row[0].second == "M1"; });
+        TJobDriver job(masters);
+        TForm1& f = job.Form();
+        EnterExhaustFanStep(f, 0, c.S);
+        ChooseExhaustFans(f, "該当なし");
+        EXPECT_EQ(ComboItems(f.ComboBox10), (std::vector<std::string>{"該当なし"}));
+        TRezUzevirOraz* fans = f.RezUzevirOraz10;
+        ASSERT_TRUE(ChooseInCombo(f.*c.Box, c.Model));
+        EXPECT_TRUE(Units(fans, c.Select).empty()) << "the up type is medium: nothing placed";
+        EXPECT_FALSE(f.Button7->Enabled());
+        const char* rooms[] = {"1階トイレ", "1階浴室", "1階トイレ"};
+        for (int n = 0; n < c.Units; ++n) {
+            const int row = 3 + n;
+            ASSERT_TRUE(CanEdit(fans, c.Select, row));
+            EXPECT_EQ(OpenEditor(fans, c.Select, row).Items, (std::vector<std::string>{Circle, ""}));
+            ASSERT_TRUE(EditCell(fans, c.Select, row, Circle).Valid);
+            EXPECT_EQ(fans->GetCellEx(c.Select + 1, row), c.Model);
+            ASSERT_TRUE(CanEdit(fans, c.Select - 1, row));
+            EditCell(fans, c.Select - 1, row, rooms[n]);
+        }
+        EXPECT_EQ(Units(fans, 6), std::vector<int>{}) << "no medium unit";
+        EXPECT_DOUBLE_EQ(f.FDesignExhaustVolume, c.E);
+        ASSERT_TRUE(f.Button7->Enabled());
+        job.Boxes.Answer(RoomQuestion, IDYES);
+        job.Boxes.Answer(RemovalQuestion, IDNO);
+        f.Button7->OnClick(f.Button7);
+        EXPECT_EQ(f.FCurrentStep, 7) << ::testing::PrintToString(job.Boxes.Texts());
+    }
+}
+
 TEST(ExhaustFanStep, RoomCheckQuestions)
 {
     for (int answer : {IDYES, IDNO}) {

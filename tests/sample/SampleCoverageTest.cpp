@@ -87,6 +87,35 @@ TEST(SampleCoverage, FanMasterHasEveryCategoryAndBothSidesOfEveryFlag)
     EXPECT_NE(Row(kind, 1, "排気ファン"), nullptr);
 }
 
+// The exhaust step lists the up fans of one airflow type that fit the body
+// switch chosen on the customer page: every choice finds a fan of every
+// type, and each such fan has an airflow with every exhaust hood offered.
+TEST(SampleCoverage, EverySwitchChoiceOffersAnUpFanOfEveryTypeWithEveryExhaustHood)
+{
+    const TRows fan = ReadSource("ファンマスタ.tsv"), hood = ReadSource("フードマスタ.tsv"),
+                series = ReadSource("フードシリーズマスタ.tsv"), air = ReadSource("風量マスタ.tsv");
+    std::vector<std::string> exhaustHoods;
+    for (std::size_t h = 1; h < hood.size(); h++) {
+        const auto* s = Row(series, 0, hood[h][1]);
+        if (s && (*s)[7] == Flag && (hood[h][4] == "2" || hood[h][4] == "3")) exhaustHoods.push_back(hood[h][0]);
+    }
+    ASSERT_GT(exhaustHoods.size(), 1u);
+    for (bool withSwitch : {false, true})
+        for (int col : {21, 22, 23}) {
+            SCOPED_TRACE(std::string(withSwitch ? "switch" : "no switch") + ", column " + std::to_string(col));
+            int listed = 0;
+            for (std::size_t f = 1; f < fan.size(); f++) {
+                const auto& r = fan[f];
+                const bool fits = withSwitch ? (r[13] == "1" || r[13] == "2") : (r[13] == "0" || r[13] == "2");
+                if (r[9] != Flag || r[11] != Flag || r[col] != Flag || !fits) continue;
+                listed++;
+                for (const std::string& h : exhaustHoods)
+                    EXPECT_GT(Count(air, [&](auto& a) { return a[0] == r[0] && a[3] == h; }), 0) << r[0] << " " << h;
+            }
+            EXPECT_GT(listed, 0);
+        }
+}
+
 TEST(SampleCoverage, HoodsColoursRoomsAndDuctsCoverTheirCases)
 {
     const TRows hood = ReadSource("フードマスタ.tsv"), series = ReadSource("フードシリーズマスタ.tsv");
