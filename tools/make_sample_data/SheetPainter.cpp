@@ -1,6 +1,8 @@
 #include "SheetPainter.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "SampleData.h"
 
@@ -90,13 +92,70 @@ void TSheetPainter::Frame(const std::string& First, const std::string& Last, TWb
 void TSheetPainter::ColumnWidths(int First, int Last, int Width256)
 {
     FBook.SetActiveSheet(FSheet);
-    for (int c = First; c <= Last; c++) FBook.SetColumnWidth(c, Width256);
+    for (int c = First; c <= Last; c++) {
+        FBook.SetColumnWidth(c, Width256);
+        FWidths[c] = Width256;
+    }
 }
 
 void TSheetPainter::RowHeights(int First, int Last, int Twips)
 {
     FBook.SetActiveSheet(FSheet);
     for (int r = First; r <= Last; r++) FBook.SetRowHeight(r, Twips);
+}
+
+namespace {
+
+// Lines a text takes: its own line breaks and, when it wraps, as many more
+// as its width needs at Width pt (full-width characters one size wide, the
+// others 0.6 of it; over rather than under).
+int Lines(const std::string& Text, double SizePt, bool Wrap, double Width)
+{
+    int lines = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = Text.find('\n', start);
+        const std::string line = Text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        double w = 0;
+        for (std::size_t i = 0; i < line.size(); i++) {
+            const unsigned char ch = static_cast<unsigned char>(line[i]);
+            if (ch < 0x80) w += 0.6 * SizePt;
+            else if (ch >= 0xC0) w += SizePt;  // a UTF-8 lead byte: one character
+        }
+        lines += Wrap && Width > 0 ? std::max(1, static_cast<int>(std::ceil(w / Width))) : 1;
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+void TSheetPainter::FitRowsToTexts(int BaseSize20)
+{
+    // The sheet's default width counts digits, a given one 1/256 of a digit:
+    // 5.6 pt of the sheets' 10 pt font.
+    const int defaultWidth = FBook.GetDefaultColWidth() * 256;
+    auto width = [&](int c) {
+        const auto it = FWidths.find(c);
+        return (it == FWidths.end() ? defaultWidth : it->second) / 256.0 * 5.6;
+    };
+    std::map<std::pair<int, int>, std::pair<int, int>> merged;  // first cell -> last
+    for (const auto& [a, b] : FMerges) merged[a] = b;
+    // One-row cells first: a text over several rows then takes what they left.
+    for (bool tall : {false, true})
+        for (const auto& [at, cell] : FCells) {
+            if (!cell.HasValue) continue;
+            const auto m = merged.find(at);
+            const auto last = m == merged.end() ? at : m->second;
+            if ((last.first > at.first) != tall) continue;
+            const int size20 = cell.Style.Size20 ? cell.Style.Size20 : BaseSize20;
+            double w = -2;  // the cell's margins
+            for (int c = at.second; c <= last.second; c++) w += width(c);
+            const int need = Lines(VarToStr(cell.Value), size20 / 20.0, cell.Style.Wrap, w) * LineTwips(size20);
+            int have = 0;
+            for (int r = at.first; r <= last.first; r++) have += FBook.GetRowHeight(r);
+            if (have < need) FBook.SetRowHeight(last.first, FBook.GetRowHeight(last.first) + need - have);
+        }
 }
 
 void TSheetPainter::Write()
@@ -126,4 +185,5 @@ void TSheetPainter::Write()
         else FBook.SetCellFormat(at.first, at.second, xf);
     }
     for (const auto& [a, b] : FMerges) FBook.MergeCells(a.first, a.second, b.first, b.second);
+    FitRowsToTexts(base.Font.Size20);
 }

@@ -58,7 +58,14 @@ public:
     void Style(const std::string& First, const std::string& Last, const TCellStyle& Style);
     void ColumnWidths(int First, int Last, int Width256);
     void RowHeights(int First, int Last, int Twips);
+    // Writes the cells and merges, and makes every row tall enough for the
+    // lines of its texts (LineTwips each).
     void Write();
+
+    // The height of one line of text of this size (1/20 pt), with the
+    // Japanese fonts the spreadsheet programs draw: 1.35 times the size,
+    // 13.5 pt for the sheets' 10 pt.
+    static int LineTwips(int Size20) { return (Size20 * 27 + 19) / 20; }
 
 private:
     struct TCell {
@@ -70,9 +77,11 @@ private:
     };
     static std::pair<int, int> At(const std::string& Cell);  // (row, col), 1-based
     TCell& Cell(int Row, int Col) { return FCells[{Row, Col}]; }
+    void FitRowsToTexts(int BaseSize20);
 
     TExcelFile& FBook;
     int FSheet;
     std::map<std::pair<int, int>, TCell> FCells;
     std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> FMerges;
+    std::map<int, int> FWidths;  // as given, by column
 };
