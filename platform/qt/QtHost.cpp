@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QTranslator>
+#include <atomic>
 #include <cstdlib>
 
 #include "Classes.h"
@@ -19,6 +20,7 @@
 #include "QtPeer.h"
 #include "QtDragDrop.h"
 #include "QtMenus.h"
+#include "QtPing.h"
 #include "QtStdPeers.h"
 #include "QtServices.h"
 #include "SingleInstance.h"
@@ -84,7 +86,11 @@ class TQtMessageLoop : public QObject, public TMessageLoopHost {
 public:
     TQtMessageLoop() { FClock.start(); }
 
-    void MessagePosted() override { QCoreApplication::postEvent(this, new QEvent(PostedMessageEvent)); }
+    // Both from any thread.
+    void MessagePosted() override { Post(PostedMessageEvent); }
+    void WakeForSynchronize() { Post(SynchronizeEvent); }
+    // Posted messages or queued calls whose Qt events are still to come.
+    bool Busy() const { return FUndelivered > 0; }
 
     void ProcessMessages() override
     {
@@ -150,6 +156,8 @@ public:
 protected:
     bool event(QEvent* Event) override
     {
+        if (Event->type() == SynchronizeEvent || Event->type() == PostedMessageEvent)
+            --FUndelivered;
         if (Event->type() == SynchronizeEvent) {
             CheckSynchronize();   // a call's exception goes back to its worker
             return true;
@@ -165,7 +173,14 @@ protected:
     }
 
 private:
+    void Post(QEvent::Type Type)
+    {
+        ++FUndelivered;
+        QCoreApplication::postEvent(this, new QEvent(Type));
+    }
+
     QElapsedTimer FClock;
+    std::atomic<int> FUndelivered{0};
 };
 
 struct THostState {
@@ -250,7 +265,8 @@ void StartQtHost(int& Argc, char** Argv)
     }
     host.Loop = std::make_unique<TQtMessageLoop>();
     SetMessageLoopHost(host.Loop.get());
-    WakeMainThread = [loop = host.Loop.get()] { QCoreApplication::postEvent(loop, new QEvent(SynchronizeEvent)); };
+    WakeMainThread = [loop = host.Loop.get()] { loop->WakeForSynchronize(); };
+    InstallQtPingAnswer([loop = host.Loop.get()] { return loop->Busy(); });
     SetWindowPeerFactory([](TWinControl* Control) -> std::unique_ptr<TWindowPeer> {
         if (auto peer = MakeStdControlPeer(Control))
             return peer;
@@ -288,6 +304,7 @@ void StopQtHost()
     if (MessageLoopHost() == host.Loop.get())
         SetMessageLoopHost(nullptr);
     WakeMainThread = nullptr;
+    InstallQtPingAnswer(nullptr);
     SetWindowPeerFactory(nullptr);
     InstallQtPopupMenus(false);
     InstallQtDragDrop(false);

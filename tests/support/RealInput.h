@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,6 +51,10 @@ inline void Idle(int Ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(Pump() ? 5 : std::min(Ms, 20)));
     } while (TClock::now() < end);
 }
+
+// The one deadline of a test's wait for what it checks: long enough for a
+// heavily loaded machine, reached only when the awaited thing never comes.
+inline constexpr int LongWait = 20000;
 
 // Polls Done every 20 ms (pumping) until it holds or TimeoutMs passed.
 inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs)
@@ -119,8 +124,10 @@ inline bool Have(const char* Program)
     return Run({"sh", "-c", std::string("command -v ") + Program}).Code == 0;
 }
 
-// What the real-input tests lack on this machine, empty when nothing: an X
-// server (DISPLAY), xdotool, openbox, ImageMagick's import.
+// What the real-input tests lack on this machine, as the message a test
+// fails with ("missing: xdotool openbox"); empty when nothing: an X server
+// (DISPLAY), xdotool, openbox, ImageMagick's import. A test fails on it
+// rather than skipping: a missing tool is the machine's fault to mend.
 inline std::string Missing()
 {
     std::string missing;
@@ -128,7 +135,7 @@ inline std::string Missing()
     if (!display || !*display) missing += " DISPLAY (run under xvfb-run -a)";
     for (const char* p : {"xdotool", "openbox", "import"})
         if (!Have(p)) missing += std::string(" ") + p;
-    return missing;
+    return missing.empty() ? missing : "missing:" + missing;
 }
 
 // A program of the test's own, ended by its process id (TERM, then KILL
@@ -197,16 +204,23 @@ private:
     int FStatus = 0;
 };
 
-// openbox on the test's display, running once it has announced itself on
-// the root window; ended with the object.
+// Maps a window of its own and waits until a window manager has framed it
+// (reparented it into a frame), then destroys it; false when none did
+// within TimeoutMs. In RealInputSync.cpp.
+bool WindowManagerFrames(int TimeoutMs = 20000);
+
+// openbox on the test's display, ready once it has announced itself on the
+// root window and frames the windows mapped from now on (one mapped in its
+// first moments is never shown); ended with the object.
 class TWindowManager {
 public:
     TWindowManager() : FWm({"openbox", "--sm-disable"})
     {
-        FReady = FWm.Started() && WaitFor([] {
+        FReady = FWm.Started() && WaitFor([this] {
+            if (!FWm.Running()) return false;
             const TResult r = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
             return r.Code == 0 && r.Output.find("window id") != std::string::npos;
-        }, 10000);
+        }, 20000) && WindowManagerFrames();
     }
     bool Ready() const { return FReady; }
 
@@ -214,6 +228,28 @@ private:
     TChild FWm;
     bool FReady = false;
 };
+
+// Waits until Value() is Wanted and has stayed the same over StableMs of
+// polls: a window manager's frame that reached its place and stopped moving.
+template <class FValue, class FWanted>
+bool WaitUntilSteady(FValue Value, FWanted Wanted, int TimeoutMs, int StableMs = 300)
+{
+    using TValue = decltype(Value());
+    std::optional<TValue> last;
+    TClock::time_point since{};
+    return WaitFor([&] {
+        const TValue now = Value();
+        if (!Wanted(now)) {
+            last.reset();
+            return false;
+        }
+        if (!last || !(*last == now)) {
+            last = now;
+            since = TClock::now();
+        }
+        return TClock::now() - since >= std::chrono::milliseconds(StableMs);
+    }, TimeoutMs);
+}
 
 // ---- Windows ---------------------------------------------------------------
 
@@ -252,11 +288,13 @@ inline std::string Title(TWindow W)
 }
 
 // Waits until the program that owns W has handled every event sent to it
-// before (its event loop answers the window manager's ping after them):
-// what the keys and clicks so far set off is done, bar work it posts for
-// later. False when no answer came within TimeoutMs (a hung program).
+// before and the work that set off: our own programs answer the window
+// manager's ping from their message loop only once the input before it and
+// the posted messages (with those they posted) are handled. Another
+// program (a plain Qt one) may answer as soon as it read the ping. False
+// when no answer came within TimeoutMs (a hung program).
 // In RealInputSync.cpp: link tests/CMakeLists.txt's library realinput.
-bool Sync(TWindow W, int TimeoutMs = 10000);
+bool Sync(TWindow W, int TimeoutMs = LongWait);
 
 // The visible windows titled Title (exactly), of process Pid when it is not 0.
 inline std::vector<TWindow> Windows(const std::string& Title, pid_t Pid = 0)
@@ -477,9 +515,10 @@ inline bool MapCharacters(const std::string& Text)
         if (ok) owned = next;
     }
     std::remove(file.c_str());
-    // The program reads the new map before the keys that follow it.
-    Idle(200);
-    return ok;
+    // The program with the keyboard has read the new map before the keys
+    // that follow it.
+    const TWindow active = ActiveWindow();
+    return ok && (active == 0 || Sync(active));
 }
 
 // Text typed character by character into the window that has the keyboard,

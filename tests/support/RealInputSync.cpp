@@ -1,6 +1,8 @@
-// The round trip of RealInput.h's Sync: the window manager's ping, which a
-// program answers from its event loop once the events before it are handled.
-// Xlib stays in this file: its macros would clash with the tests' own names.
+// RealInput.h's talks with the X server itself: Sync's round trip (the
+// window manager's ping, which our programs answer from their message loop
+// once the events before it and the work they posted are handled) and the
+// window manager's first frame. Xlib stays in this file: its macros would
+// clash with the tests' own names.
 #include "support/RealInput.h"
 
 #include <X11/Xlib.h>
@@ -56,6 +58,43 @@ bool Sync(TWindow W, int TimeoutMs)
     }
     XCloseDisplay(display);
     return answered;
+}
+
+bool WindowManagerFrames(int TimeoutMs)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XSetErrorHandler(IgnoreError);
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 40, 30, 0, 0, 0);
+    XStoreName(display, probe, "realinput-probe");
+    XSelectInput(display, probe, StructureNotifyMask);
+    XMapWindow(display, probe);
+    XFlush(display);
+    bool framed = false;
+    const auto end = TClock::now() + std::chrono::milliseconds(TimeoutMs);
+    auto again = TClock::now() + std::chrono::milliseconds(500);
+    while (!framed && TClock::now() < end) {
+        // openbox drops the map requests of its first moments unanswered,
+        // although it has announced itself: asked again until it frames it.
+        if (TClock::now() >= again) {
+            XMapWindow(display, probe);
+            XFlush(display);
+            again = TClock::now() + std::chrono::milliseconds(500);
+        }
+        while (!framed && XPending(display)) {
+            XEvent in;
+            XNextEvent(display, &in);
+            framed = in.type == ReparentNotify && in.xreparent.window == probe && in.xreparent.parent != root;
+        }
+        if (framed) break;
+        pollfd p{ConnectionNumber(display), POLLIN, 0};
+        poll(&p, 1, Pump() ? 5 : 20);
+        if (Pump()) Pump()();
+    }
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return framed;
 }
 
 }  // namespace realinput
