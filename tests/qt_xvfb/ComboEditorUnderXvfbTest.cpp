@@ -23,15 +23,6 @@ namespace combo_editor_under_xvfb_test {
 
 namespace {
 
-void Settle() {
-    for (int i = 0; i < 4; ++i) {
-        QApplication::processEvents();
-        while (DeliverPostedMessage()) {
-        }
-        QTest::qWait(15);
-    }
-}
-
 // A table whose column 2 holds combo cells of kind Kind; the editing events
 // go to Log.
 struct TComboTable {
@@ -54,17 +45,16 @@ struct TComboTable {
             Log.push_back("EditCellDone " + std::to_string(C) + "," + std::to_string(R));
         };
     }
-    void Show() {
-        QWidget* Window = nullptr;
-        ShowActive(Form.get(), Window);
-    }
+    void Show() { ASSERT_NO_FATAL_FAILURE(ShowActive(Form.get(), Window)); }
+    // What the input set off, posted work included, is done.
+    void Settle() { ASSERT_TRUE(Synced(Window)); }
     void Click(int Col, int Row, int X = -1) {
         const TRect R = Grid->CellRect(Col, Row);
         const QPoint At(X < 0 ? (R.Left + R.Right) / 2 : R.Left + X, (R.Top + R.Bottom) / 2);
         // The pointer too: the editor asks where it is when it takes the focus.
         QCursor::setPos(ClientWidgetOf(Grid)->mapToGlobal(At));
         QTest::mouseClick(ClientWidgetOf(Grid), Qt::LeftButton, Qt::NoModifier, At);
-        Settle();
+        ASSERT_NO_FATAL_FAILURE(Settle());
     }
     QComboBox* Native() const { return qobject_cast<QComboBox*>(NativeWidgetOf(Grid->GridCombo())); }
     // A key as the person gives it: to whichever widget has Qt's focus.
@@ -72,11 +62,12 @@ struct TComboTable {
         QWidget* To = QApplication::focusWidget();
         ASSERT_NE(To, nullptr);
         QTest::keyClick(To, Key);
-        Settle();
+        ASSERT_NO_FATAL_FAILURE(Settle());
     }
 
     std::unique_ptr<TForm> Form;
     TRezUzevirOraz* Grid = nullptr;
+    QWidget* Window = nullptr;
     TEditorType Kind = edComboList;
     std::vector<std::string> Items{"洋室1", "洋室2", "和室"};
     std::vector<std::string> Log;
@@ -92,18 +83,18 @@ TEST(ComboEditorUnderXvfb, EnterAfterAPickFromTheDroppedListEndsTheEdit) {
         T.Grid->MouseActions()->SetDirectComboDrop(true);
         T.Grid->Navigation()->SetAdvanceOnEnter(true);
         ASSERT_NO_FATAL_FAILURE(T.Show());
-        T.Click(2, 3);
-        if (!T.Grid->GridCombo()->Visible()) T.Click(2, 3);
+        ASSERT_NO_FATAL_FAILURE(T.Click(2, 3));
+        if (!T.Grid->GridCombo()->Visible()) ASSERT_NO_FATAL_FAILURE(T.Click(2, 3));
         TGridCombo* Combo = T.Grid->GridCombo();
         ASSERT_TRUE(Combo->Visible());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return T.Native() && T.Native()->view()->isVisible(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return T.Native() && T.Native()->view()->isVisible(); }, realinput::LongWait));
         T.Log.clear();
 
         // Down to the second item in the open list, chosen with Enter.
         QAbstractItemView* List = T.Native()->view();
         List->setCurrentIndex(T.Native()->model()->index(1, 0));
         QTest::keyClick(List, Qt::Key_Return);
-        Settle();
+        ASSERT_NO_FATAL_FAILURE(T.Settle());
 
         ASSERT_FALSE(List->isVisible());
         EXPECT_EQ(Combo->Text(), "洋室2");
@@ -114,7 +105,7 @@ TEST(ComboEditorUnderXvfb, EnterAfterAPickFromTheDroppedListEndsTheEdit) {
             << (Focus ? Focus->metaObject()->className() : "none");
 
         // The person's Enter ends the edit through validation and moves on.
-        T.Press(Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(T.Press(Qt::Key_Return));
         EXPECT_FALSE(Combo->Visible());
         EXPECT_EQ(T.Grid->Cells(2, 3), "洋室2");
         EXPECT_EQ(T.Grid->Col(), 3);
@@ -134,8 +125,8 @@ TEST(ComboEditorUnderXvfb, TheCaretGoesToTheClickAndTypingCompletesInTheEdit) {
     ASSERT_NO_FATAL_FAILURE(T.Show());
     // Over the fourth letter: the caret lands inside the word, not at an end.
     const int X = ComboEditTextLeft + FontTextMeasurer().TextWidth(*T.Grid->GridCombo()->Font(), "ban") + 1;
-    T.Click(2, 3, X);
-    if (!T.Grid->GridCombo()->Visible()) T.Click(2, 3, X);
+    ASSERT_NO_FATAL_FAILURE(T.Click(2, 3, X));
+    if (!T.Grid->GridCombo()->Visible()) ASSERT_NO_FATAL_FAILURE(T.Click(2, 3, X));
     TGridCombo* Combo = T.Grid->GridCombo();
     ASSERT_TRUE(Combo->Visible());
     ASSERT_NE(T.Native(), nullptr);
@@ -147,18 +138,16 @@ TEST(ComboEditorUnderXvfb, TheCaretGoesToTheClickAndTypingCompletesInTheEdit) {
     EXPECT_FALSE(Line->hasSelectedText());
 
     // Emptied with Backspace (which never completes), then typed ahead.
-    T.Press(Qt::Key_End);
-    for (int i = 0; i < 6; ++i) T.Press(Qt::Key_Backspace);
+    ASSERT_NO_FATAL_FAILURE(T.Press(Qt::Key_End));
+    for (int i = 0; i < 6; ++i) ASSERT_NO_FATAL_FAILURE(T.Press(Qt::Key_Backspace));
     EXPECT_EQ(Combo->Text(), "");
-    T.Press(Qt::Key_A);
-    T.Press(Qt::Key_P);
-    T.Press(Qt::Key_R);
+    for (Qt::Key K : {Qt::Key_A, Qt::Key_P, Qt::Key_R}) ASSERT_NO_FATAL_FAILURE(T.Press(K));
     EXPECT_EQ(Combo->Text(), "apricot");
     EXPECT_EQ(Line->text(), "apricot");
     EXPECT_EQ(Line->selectedText(), "icot");
     EXPECT_EQ(Combo->ItemIndex(), 1);
     T.Log.clear();
-    T.Press(Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(T.Press(Qt::Key_Return));
     EXPECT_FALSE(Combo->Visible());
     EXPECT_EQ(T.Grid->Cells(2, 3), "apricot");
     EXPECT_EQ(T.Log, (std::vector<std::string>{"CellValidate 2,3 apricot", "EditCellDone 2,3"}));

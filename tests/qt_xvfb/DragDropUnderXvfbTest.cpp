@@ -81,8 +81,7 @@ std::string DragFromPeer(const QStringList& PeerArgs, const QPoint& To, const st
 }  // namespace
 
 TEST(DragDropUnderXvfb, TextAndTableFilesDraggedFromAnotherProgramLandInTheTable) {
-    if (QProcess::execute("/bin/sh", {"-c", "command -v xdotool >/dev/null"}) != 0)
-        GTEST_SKIP() << "xdotool missing";
+    ASSERT_TRUE(realinput::Have("xdotool")) << "missing: xdotool";
     RegisterXlsAutomationServer();
     TDropWindow W;
 
@@ -122,7 +121,7 @@ namespace {
 class DragOutUnderXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string Missing = realinput::Missing(); !Missing.empty()) GTEST_SKIP() << Missing;
+        ASSERT_EQ(realinput::Missing(), "");
         Wm = std::make_unique<realinput::TWindowManager>();
         ASSERT_TRUE(Wm->Ready());
         Form->SetBounds(40, 60, 520, 320);

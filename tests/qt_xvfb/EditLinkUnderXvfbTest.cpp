@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QHelpEvent>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -72,7 +71,7 @@ TEST(EditLinkUnderXvfb, APopupLinkEditorAndAnHTMLCellHintShowOverTheTable) {
     ASSERT_NE(Popup, nullptr);
     QWidget* PopupWindow = WindowWidgetOf(Popup);
     ASSERT_NE(PopupWindow, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(PopupWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(PopupWindow, realinput::LongWait));
     EXPECT_TRUE(PopupWindow->isWindow());
     EXPECT_TRUE(PopupWindow->windowFlags() & Qt::WindowStaysOnTopHint);
     const TRect Cell = Grid->CellRect(2, 3);
@@ -85,25 +84,24 @@ TEST(EditLinkUnderXvfb, APopupLinkEditorAndAnHTMLCellHintShowOverTheTable) {
     // The pop-up takes the keyboard as the user's window would.
     PopupWindow->activateWindow();
     EditWidget->setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(PopupWindow));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return EditWidget->hasFocus(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(PopupWindow, realinput::LongWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EditWidget->hasFocus(); }, realinput::LongWait));
     QTest::keyClicks(EditWidget, "123");
-    QTest::qWait(200);
+    ASSERT_TRUE(Synced(Window));
 
-    QScreen* Screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(Screen, nullptr);
-    const QImage Shot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_FALSE(SavedShot(Shot, "edit_link_popup.png").isEmpty());
     // The edit shows over the cell: text and frame, not one flat colour.
-    EXPECT_GE(Colours(Shot, QRect(At.X, At.Y, 160, 28)), 3);
+    QImage Shot;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Colours(Shot = ScreenNow(), QRect(At.X, At.Y, 160, 28)) >= 3; },
+                                realinput::LongWait));
+    EXPECT_FALSE(SavedShot(Shot, "edit_link_popup.png").isEmpty());
 
     const std::string Typed = Link->Edit->Text();
     EXPECT_NE(Typed.find("123"), std::string::npos);
     QTest::keyClick(EditWidget, Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_TRUE(Synced(Window));
     EXPECT_EQ(Grid->Cells(2, 3), Typed);
     EXPECT_EQ(Grid->Col(), 3);   // Enter moved on
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Link->Edit == nullptr; }, 3000));   // freed after its key
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Link->Edit == nullptr; }, realinput::LongWait));   // freed after its key
     EXPECT_FALSE(PopupWindow->isVisible());
 
     Grid->HideInplaceEdit();
@@ -114,7 +112,7 @@ TEST(EditLinkUnderXvfb, APopupLinkEditorAndAnHTMLCellHintShowOverTheTable) {
     Grid->SetShowHint(true);
     Grid->SetCells(3, 4, "<B>保存</B>する値");
     Window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Window));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Window, realinput::LongWait));
     QWidget* Client = ClientWidgetOf(Grid);
     const TRect HintCell = Grid->CellRect(3, 4);
     const QPoint Mouse(HintCell.Left + 10, HintCell.Top + 6);
@@ -122,20 +120,28 @@ TEST(EditLinkUnderXvfb, APopupLinkEditorAndAnHTMLCellHintShowOverTheTable) {
     QApplication::sendEvent(Client, &Help);
     auto* H = dynamic_cast<THTMLHintWindow*>(Application->HintWindow());
     ASSERT_NE(H, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowWidgetOf(H) && WindowWidgetOf(H)->isVisible(); }, 3000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowWidgetOf(H) && WindowWidgetOf(H)->isVisible(); },
+                                realinput::LongWait));
+    ASSERT_TRUE(Synced(Window));
     const TPoint HintAt = Grid->ClientToScreen(TPoint{HintCell.Left, HintCell.Top});
     EXPECT_EQ(H->Left(), HintAt.X);
     EXPECT_EQ(H->Top(), HintAt.Y);
-    const QImage HintShot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_FALSE(SavedShot(HintShot, "cell_html_hint.png").isEmpty());
-    // The hint's own background over the white cells, and its text.
+    // The hint's own background over the white cells, and its text, once the screen shows them.
     const QRect HintArea(H->Left(), H->Top(), H->Width(), H->Height());
-    int Back = 0;
-    for (int y = HintArea.top(); y <= HintArea.bottom(); ++y)
-        for (int x = HintArea.left(); x <= HintArea.right(); ++x)
-            Back += FromQRgb(HintShot.pixel(x, y)) == ColorToRGB(clInfoBk);
-    EXPECT_GT(Back, HintArea.width() * HintArea.height() / 2);
+    const auto Back = [&](const QImage& Shot) {
+        int N = 0;
+        for (int y = HintArea.top(); y <= HintArea.bottom(); ++y)
+            for (int x = HintArea.left(); x <= HintArea.right(); ++x)
+                N += FromQRgb(Shot.pixel(x, y)) == ColorToRGB(clInfoBk);
+        return N;
+    };
+    QImage HintShot;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        HintShot = ScreenNow();
+        return Back(HintShot) > HintArea.width() * HintArea.height() / 2 && Colours(HintShot, HintArea) >= 3;
+    }, realinput::LongWait));
+    EXPECT_FALSE(SavedShot(HintShot, "cell_html_hint.png").isEmpty());
+    EXPECT_GT(Back(HintShot), HintArea.width() * HintArea.height() / 2);
     EXPECT_GE(Colours(HintShot, HintArea), 3);
     Application->CancelHint();
     HintWindowClass = SavedClass;

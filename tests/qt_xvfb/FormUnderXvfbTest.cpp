@@ -12,7 +12,7 @@
 #include "Grids.h"
 #include "QtHost.h"
 #include "QtPeer.h"
-#include "support/ShowActive.h"
+#include "XvfbShots.h"
 
 namespace form_under_xvfb_test {
 
@@ -103,9 +103,9 @@ TEST(QtHostUnderXvfb, FormTypedClickedAndSaved)
     // The first key opens the editor, which has the focus for the next.
     for (char ch : std::string("24")) {
         QTest::keyClick(QApplication::focusWidget(), ch);
-        QApplication::processEvents();
+        ASSERT_TRUE(Synced(window));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QString::fromStdString(grid->Cells(1, 2)) == QString("24"); })) << grid->Cells(1, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Cells(1, 2) == "24"; }, realinput::LongWait)) << grid->Cells(1, 2);
 
     QTest::mouseClick(ClientWidgetOf(box), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     ASSERT_TRUE(box->Focused());
@@ -114,21 +114,24 @@ TEST(QtHostUnderXvfb, FormTypedClickedAndSaved)
 
     QTest::mouseClick(ClientWidgetOf(button), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
     EXPECT_EQ(button->Clicks, 1);
-    QTest::qWait(100);
+    ASSERT_TRUE(Synced(window));
 
-    // The real screen, as the X server shows it.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    const QImage shot = screen->grabWindow(window->winId()).toImage();
+    // The real screen, as the X server shows it: the typed box white, the
+    // form's face grey.
+    const QPoint inBox = ClientWidgetOf(box)->mapTo(window, QPoint(200, 20));
+    const QPoint onFace = QPoint(600, 380);
+    QImage shot;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+        return !shot.isNull() && (shot.pixel(inBox) & 0xFFFFFF) == 0xFFFFFFu &&
+               (shot.pixel(onFace) & 0xFFFFFF) != 0xFFFFFFu;
+    }, realinput::LongWait));
     ASSERT_FALSE(shot.isNull());
     QDir().mkpath(WENDOLAX_TEST_OUTPUT);
     const QString file = QString(WENDOLAX_TEST_OUTPUT) + "/form.png";
     QFile::remove(file);
     ASSERT_TRUE(shot.save(file, "PNG"));
     EXPECT_TRUE(QFile::exists(file));
-    // The typed box is white, the form's face grey, and the button shows.
-    const QPoint inBox = ClientWidgetOf(box)->mapTo(window, QPoint(200, 20));
-    const QPoint onFace = QPoint(600, 380);
     EXPECT_EQ(shot.pixel(inBox) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_NE(shot.pixel(onFace) & 0xFFFFFF, 0xFFFFFFu);
 }

@@ -2,7 +2,6 @@
 // table where the mouse rests, and read back from the screen.
 #include <QApplication>
 #include <QHelpEvent>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -61,17 +60,20 @@ TEST(QtHintsUnderXvfb, ABalloonAndAnHTMLHintOverATableShowOnTheScreen) {
     const QPoint At(Cell.Left + 20, Cell.Top + 8);
     QTest::mouseMove(Client, At);
     QTest::mouseMove(Client, At + QPoint(1, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return T->TipShown() && WindowWidgetOf(T)->isVisible(); }, 5000));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return T->TipShown() && WindowWidgetOf(T)->isVisible(); }, realinput::LongWait));
+    ASSERT_TRUE(Synced(Window));
 
-    QScreen* Screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(Screen, nullptr);
-    const QImage Shot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_FALSE(SavedShot(Shot, "balloon.png").isEmpty());
     // Stem 12 and padding 8 above the title row, the text below it.
     const QRect Balloon(T->Left(), T->Top(), T->Width(), T->Height());
     const QRect Title(Balloon.left(), Balloon.top() + 20, Balloon.width(), 16);
     const QRect Body(Balloon.left(), Balloon.top() + 38, Balloon.width(), Balloon.height() - 40);
+    QImage Shot;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        Shot = ScreenNow();
+        return CountColour(Shot, Balloon, Back) > Balloon.width() * Balloon.height() / 3 &&
+               CountColour(Shot, Title, Text) > 10 && CountColour(Shot, Body, Text) > 10;
+    }, realinput::LongWait));
+    EXPECT_FALSE(SavedShot(Shot, "balloon.png").isEmpty());
     EXPECT_GT(CountColour(Shot, Balloon, Back), Balloon.width() * Balloon.height() / 3);
     EXPECT_GT(CountColour(Shot, Title, Text), 10) << "the title";
     EXPECT_GT(CountColour(Shot, Body, Text), 10) << "the body";
@@ -96,13 +98,22 @@ TEST(QtHintsUnderXvfb, ABalloonAndAnHTMLHintOverATableShowOnTheScreen) {
                    ? W
                    : nullptr;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownHint() != nullptr; }, 5000));
-    QTest::qWait(200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownHint() != nullptr; }, 5000));
-    THTMLHintWindow* H = ShownHint();
-    const QImage HintShot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    // The screen showing the hint that is shown now.
+    THTMLHintWindow* H = nullptr;
+    QRect HintArea;
+    QImage HintShot;
+    const auto Drawn = [&] {
+        return CountColour(HintShot, HintArea, ColorToRGB(clInfoBk)) > HintArea.width() * HintArea.height() / 2 &&
+               CountColour(HintShot, HintArea, ColorToRGB(clInfoText)) > 10;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (!(H = ShownHint())) return false;
+        HintArea = QRect(H->Left(), H->Top(), H->Width(), H->Height());
+        HintShot = ScreenNow();
+        return Drawn();
+    }, realinput::LongWait));
+    ASSERT_NE(H, nullptr) << "no hint shown";
     EXPECT_FALSE(SavedShot(HintShot, "html_hint.png").isEmpty());
-    const QRect HintArea(H->Left(), H->Top(), H->Width(), H->Height());
     EXPECT_GT(CountColour(HintShot, HintArea, ColorToRGB(clInfoBk)), HintArea.width() * HintArea.height() / 2);
     EXPECT_GT(CountColour(HintShot, HintArea, ColorToRGB(clInfoText)), 10);
     Application->CancelHint();

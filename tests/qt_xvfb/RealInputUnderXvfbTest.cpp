@@ -42,21 +42,17 @@ void PumpOnce() {
     }
 }
 
-// One openbox for the test program, managing windows once it keeps a
-// desktop: a second one started later would find the first one's marks on
-// the root window and seem ready at once.
+// One openbox for the test program.
 bool WindowManagerReady() {
     static ri::TWindowManager Wm;
-    static const bool Ready =
-        Wm.Ready() && ri::WaitFor([] { return ri::Run({"xdotool", "get_desktop"}).Code == 0; }, 10000);
-    return Ready;
+    return Wm.Ready();
 }
 
 class RealInputUnderXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "runs on an X server (ctest starts Xvfb)";
-        if (!ri::Have("openbox") || !ri::Have("xdotool")) GTEST_SKIP() << "openbox or xdotool missing";
+        ASSERT_EQ(ri::Missing(), "");
         ri::Pump() = PumpOnce;
         ASSERT_TRUE(WindowManagerReady());
     }
@@ -72,13 +68,17 @@ protected:
         Grid = T.Grid;
         Grid->SetRowCount(200);
     }
-    // Shown, active and framed by the window manager.
+    // Shown, active, framed by the window manager and standing still where
+    // it put it (the points to click are taken from there).
     void Show() {
         ASSERT_NO_FATAL_FAILURE(ShowActive(Form.get(), Window));
-        ASSERT_TRUE(ri::WaitFor([&] { return Window->geometry().top() > Window->frameGeometry().top(); }, 5000))
+        ASSERT_TRUE(ri::WaitUntilSteady([&] { return std::make_pair(Window->geometry(), Window->frameGeometry()); },
+                                        [](const auto& G) { return G.first.top() > G.second.top(); }, ri::LongWait))
             << "no window manager frame";
-        ri::Idle(100);
+        ASSERT_TRUE(Sync());
     }
+    // What the input so far set off, posted work included, is done.
+    bool Sync() const { return ri::Sync(Window->winId()); }
     // A point of a cell on the screen: X pixels from its left, the middle by default.
     QPoint At(int Col, int Row, int X = -1) const {
         const TRect R = Grid->CellRect(Col, Row);
@@ -93,38 +93,27 @@ protected:
         const bool Ok = ri::Run({"xdotool", "mousemove", std::to_string(P.x()), std::to_string(P.y()), "click",
                                  std::to_string(Button)}).Code == 0;
         LastClick.start();
-        ri::Idle(250);
-        return Ok;
+        return Ok && Sync();
     }
     bool MoveTo(const QPoint& P) {
-        const bool Ok = ri::Run({"xdotool", "mousemove", std::to_string(P.x()), std::to_string(P.y())}).Code == 0;
-        ri::Idle(60);
-        return Ok;
+        return ri::Run({"xdotool", "mousemove", std::to_string(P.x()), std::to_string(P.y())}).Code == 0 && Sync();
     }
-    bool Keys(const std::vector<std::string>& Names) {
-        const bool Ok = ri::Key(Names);
-        ri::Idle(200);
-        return Ok;
-    }
-    bool Type(const std::string& Text) {
-        const bool Ok = ri::Type(Text);
-        ri::Idle(200);
-        return Ok;
-    }
-    bool WaitFor(const std::function<bool()>& Done, int Ms = 3000) { return ri::WaitFor(Done, Ms); }
-    void Pump(int Ms) { ri::Idle(Ms); }
+    bool Keys(const std::vector<std::string>& Names) { return ri::Key(Names) && Sync(); }
+    bool Type(const std::string& Text) { return ri::Type(Text) && Sync(); }
+    bool WaitFor(const std::function<bool()>& Done) { return ri::WaitFor(Done, ri::LongWait); }
     QComboBox* Native() const { return qobject_cast<QComboBox*>(NativeWidgetOf(Grid->GridCombo())); }
     bool ListOpen() const { return Native() && Native()->view()->isVisible(); }
+    // The screen as it shows what was handled so far.
     void Shot(const char* Name) {
-        Pump(100);
-        const QImage Screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        EXPECT_FALSE(SavedShot(Screen, Name).isEmpty());
+        EXPECT_TRUE(Sync());
+        EXPECT_FALSE(SavedShot(ScreenNow(), Name).isEmpty());
     }
 
     std::unique_ptr<TForm> Form;
     TRezUzevirOraz* Grid = nullptr;
     QWidget* Window = nullptr;
     QElapsedTimer LastClick;
+    int PanTicks = 0;   // the pan's timer messages
 };
 
 // Column 2 holds combo cells of Kind with Items, opened with their list dropped.
@@ -158,7 +147,6 @@ TEST_F(RealInputUnderXvfb, OneClickOnAComboCellLeavesItsListOpen) {
         ASSERT_FALSE(Grid->GridCombo()->Visible());
         ASSERT_TRUE(Click(At(2, 3)));
         ASSERT_TRUE(WaitFor([&] { return Grid->GridCombo()->Visible(); }));
-        Pump(400);
         EXPECT_TRUE(ListOpen());
         EXPECT_TRUE(Grid->GridCombo()->DroppedDown());
         Shot(Kind == edComboEdit ? "real_click_combo_edit_list.png" : "real_click_combo_list_list.png");
@@ -203,7 +191,6 @@ TEST_F(RealInputUnderXvfb, TheKeysThatOpenAComboCellReachItsEditAndTheList) {
 
         ASSERT_TRUE(Type(C.Typed));
         ASSERT_TRUE(WaitFor([&] { return Grid->GridCombo()->Visible(); }));
-        Pump(200);
         const std::string Text = Grid->GridCombo()->Text();
         EXPECT_EQ(Text.substr(0, std::string(C.Typed).size()), C.Typed) << Text;
         ASSERT_NE(Native(), nullptr);
@@ -250,7 +237,7 @@ TEST_F(RealInputUnderXvfb, CtrlASelectsInACellEditorThatShowsNoScrollBar) {
 
         QGuiApplication::clipboard()->setText("other");
         ASSERT_TRUE(Keys({"ctrl+a", "ctrl+c"}));
-        ASSERT_TRUE(WaitFor([] { return QGuiApplication::clipboard()->text() == "9.9"; }, 1000))
+        ASSERT_TRUE(WaitFor([] { return QGuiApplication::clipboard()->text() == "9.9"; }))
             << QGuiApplication::clipboard()->text().toStdString();
         QGuiApplication::clipboard()->setText("7.5");
         ASSERT_TRUE(Keys({"End", "ctrl+a", "ctrl+v"}));
@@ -282,17 +269,24 @@ TEST_F(RealInputUnderXvfb, TheMiddleButtonPanHoldsStillAtItsOrigin) {
     EXPECT_EQ(Mine.X, Local.x());
     EXPECT_EQ(Mine.Y, Local.y());
 
+    // The pan's timer ticks with the pointer at the origin: nothing moves.
+    Grid->WindowProc = [this, GridProc = Grid->WindowProc](TMessage& M) {
+        PanTicks += M.Msg == WM_TIMER && Grid->Panning();
+        GridProc(M);
+    };
     ASSERT_TRUE(Click(At(2, 5), 2));
-    Pump(400);
+    ASSERT_TRUE(Grid->Panning());
+    ASSERT_TRUE(WaitFor([&] { return PanTicks >= 5; })) << PanTicks;
     EXPECT_EQ(Grid->Row(), 5);
     EXPECT_EQ(Grid->Col(), 2);
     Shot("real_middle_button_pan_origin.png");
 
     ASSERT_TRUE(MoveTo(At(2, 5) + QPoint(0, 40)));
-    EXPECT_TRUE(WaitFor([&] { return Grid->Row() > 8; }, 3000)) << Grid->Row();
+    EXPECT_TRUE(WaitFor([&] { return Grid->Row() > 8; })) << Grid->Row();
     ASSERT_TRUE(Click(At(2, 5) + QPoint(0, 40), 2));   // ends the pan
+    ASSERT_FALSE(Grid->Panning());
     const int Stopped = Grid->Row();
-    Pump(300);
+    ASSERT_TRUE(MoveTo(At(2, 5) + QPoint(0, 80)));
     EXPECT_EQ(Grid->Row(), Stopped);
 }
 

@@ -3,7 +3,6 @@
 // moves on; saved as a screenshot while the editor is open.
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,30 +35,29 @@ TEST(TextEditorUnderXvfb, ANumericCellTypedIntoKeepsOnlyItsCharacters) {
     QWidget* Client = ClientWidgetOf(Grid);
     const TRect Cell = Grid->CellRect(2, 3);
     QTest::mouseClick(Client, Qt::LeftButton, Qt::NoModifier, QPoint(Cell.Left + 20, Cell.Top + 8));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Grid->Col() == 2 && Grid->Row() == 3; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Grid->Col() == 2 && Grid->Row() == 3; }, realinput::LongWait));
     Grid->ShowInplaceEdit();
     auto* E = dynamic_cast<TVirIvidaziDuzi*>(Grid->InplaceEditor());
     ASSERT_NE(E, nullptr);
     QWidget* EditWidget = NativeWidgetOf(E);
     ASSERT_NE(EditWidget, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return EditWidget->isVisible() && EditWidget->hasFocus(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EditWidget->isVisible() && EditWidget->hasFocus(); }, realinput::LongWait));
     QTest::keyClick(EditWidget, Qt::Key_End);
     const unsigned Beeps = MessageBeepCount();
     QTest::keyClicks(EditWidget, "12a-3");
-    QTest::qWait(200);
+    ASSERT_TRUE(Synced(Window));
     EXPECT_EQ(E->Text(), "7123");
     EXPECT_EQ(Grid->Cells(2, 3), "7123");
     EXPECT_EQ(MessageBeepCount() - Beeps, 2u);   // the letter and the minus after digits
 
-    QScreen* Screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(Screen, nullptr);
-    const QImage Shot = Screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    // Text on the cell, not one flat colour, once the screen shows it.
+    const QRect OnScreen(EditWidget->mapToGlobal(QPoint(0, 0)), EditWidget->size());
+    QImage Shot;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Colours(Shot = ScreenNow(), OnScreen) >= 2; }, realinput::LongWait));
     EXPECT_FALSE(SavedShot(Shot, "numeric_cell_typing.png").isEmpty());
-    const QPoint At = EditWidget->mapToGlobal(QPoint(0, 0));
-    EXPECT_GE(Colours(Shot, QRect(At, EditWidget->size())), 2);   // text on the cell, not one flat colour
 
     QTest::keyClick(EditWidget, Qt::Key_Return);
-    QApplication::processEvents();
+    ASSERT_TRUE(Synced(Window));
     EXPECT_EQ(Validated, (std::vector<std::string>{"7123"}));
     EXPECT_EQ(Grid->Cells(2, 3), "7123");
     EXPECT_EQ(Grid->Col(), 3);

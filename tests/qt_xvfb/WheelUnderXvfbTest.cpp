@@ -40,11 +40,9 @@ QImage ScreenShot() {
 }  // namespace
 
 TEST(WheelUnderXvfb, ANotchMovesTheRowIndicatorAndTheActiveRowBand) {
-    if (!realinput::Have("openbox") || !realinput::Have("xdotool")) GTEST_SKIP() << "openbox or xdotool missing";
-    // Started as the form is shown, as the window-manager test does: it takes
-    // the form over while the test waits for it.
-    realinput::TChild Wm({"openbox", "--sm-disable"});
-    ASSERT_TRUE(Wm.Started());
+    ASSERT_EQ(realinput::Missing(), "");
+    realinput::TWindowManager Wm;
+    ASSERT_TRUE(Wm.Ready());
     TTableForm T = NewTableForm();
     TRezUzevirOraz* G = T.Grid;
     G->SetOptions(G->Options() >> goEditing);
@@ -58,17 +56,16 @@ TEST(WheelUnderXvfb, ANotchMovesTheRowIndicatorAndTheActiveRowBand) {
     G->SetRowIndicator(&Glyph);
     G->SetActiveRowShow(true);
     G->SetActiveRowColor(Band);
-    // As ShowActive, with room for a busy machine.
-    T.Form->Show();
-    QWidget* Window = WindowWidgetOf(T.Form.get());
-    ASSERT_NE(Window, nullptr);
-    Window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window, 30000));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window, 30000));
+    QWidget* Window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowActive(T.Form.get(), Window));
     realinput::Pump() = [] { QApplication::processEvents(); };
+    // Framed and standing still: the pointer's place is taken from there.
+    ASSERT_TRUE(realinput::WaitUntilSteady(
+        [&] { return std::make_pair(Window->geometry(), Window->frameGeometry()); },
+        [](const auto& G) { return G.first.top() > G.second.top(); }, realinput::LongWait));
     G->SetFocus();
     G->SetRow(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RowLook(ScreenShot(), G, 2).first == 36; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowLook(ScreenShot(), G, 2).first == 36; }, realinput::LongWait));
 
     // The pointer over the table's cells, one notch down and one up.
     const TRect Cell = G->CellRect(2, 4);
@@ -79,13 +76,15 @@ TEST(WheelUnderXvfb, ANotchMovesTheRowIndicatorAndTheActiveRowBand) {
     for (const Notch& N : {Notch{5, 2, 5}, Notch{4, 5, 2}}) {
         SCOPED_TRACE(N.Button);
         ASSERT_TRUE(realinput::Click(At.x(), At.y(), N.Button));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return G->Row() == N.To; }, 20000)) << G->Row();
-        // The screen once it shows the new row (or after a while, when it never does).
+        ASSERT_TRUE(realinput::Sync(Window->winId()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return G->Row() == N.To; }, realinput::LongWait)) << G->Row();
+        // The screen once it shows the new row.
         QImage Shot;
-        QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             Shot = ScreenShot();
-            return RowLook(Shot, G, N.To).first == 36 && RowLook(Shot, G, N.From).first == 0;
-        }, 10000);
+            const auto Old = RowLook(Shot, G, N.From), New = RowLook(Shot, G, N.To);
+            return Old.first == 0 && New.first == 36 && Old.second == ColorToRGB(G->Color()) && New.second == Band;
+        }, realinput::LongWait));
         EXPECT_FALSE(SavedShot(Shot, N.Button == 5 ? "wheel_down.png" : "wheel_up.png").isEmpty());
         const auto Old = RowLook(Shot, G, N.From), New = RowLook(Shot, G, N.To);
         EXPECT_EQ(Old.first, 0) << "the indicator left on the old row";

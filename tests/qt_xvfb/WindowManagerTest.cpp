@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <functional>
 #include <memory>
+#include <tuple>
 
 #include "Dialogs.h"
 #include "Forms.h"
@@ -25,6 +27,7 @@
 #include "QtPeer.h"
 #include "QtServices.h"
 #include "StdCtrls.h"
+#include "XvfbShots.h"
 #include "support/RealInput.h"
 
 namespace window_manager_test {
@@ -72,17 +75,18 @@ class WindowManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!realinput::Have("openbox") || !realinput::Have("xdotool"))
-            GTEST_SKIP() << "openbox or xdotool missing";
-        FWm = std::make_unique<realinput::TChild>(std::vector<std::string>{"openbox", "--sm-disable"});
-        ASSERT_TRUE(FWm->Started());
+        ASSERT_EQ(realinput::Missing(), "");
+        realinput::Pump() = [] { QApplication::processEvents(); };
+        FWm = std::make_unique<realinput::TWindowManager>();
+        ASSERT_TRUE(FWm->Ready());
     }
     void TearDown() override
     {
         FWm.reset();
         QApplication::processEvents();
+        realinput::Pump() = nullptr;
     }
-    std::unique_ptr<realinput::TChild> FWm;
+    std::unique_ptr<realinput::TWindowManager> FWm;
 };
 
 TEST_F(WindowManager, MaximiseAndRestoreFollowTheWindowAndGiveBackTheNormalBounds)
@@ -98,10 +102,21 @@ TEST_F(WindowManager, MaximiseAndRestoreFollowTheWindowAndGiveBackTheNormalBound
     form->Show();
     QWidget* window = WindowWidgetOf(form.get());
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, realinput::LongWait));
+    // Where the window manager has it and what the form says, as one value:
+    // a frame is settled when it meets the test's wish and stops changing.
+    const auto now = [&] {
+        return std::make_tuple(window->geometry(), window->frameGeometry(), Text(form->BoundsRect()),
+                               int(form->WindowState()), window->isMaximized());
+    };
+    const auto settled = [&](const std::function<bool()>& Wanted) {
+        return realinput::WaitUntilSteady(now, [&](const auto&) { return Wanted(); }, realinput::LongWait);
+    };
     // Framed by the window manager, and settled where it was asked to be.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry().top() > window->frameGeometry().top(); }, 10000));
-    QTest::qWait(300);
+    ASSERT_TRUE(settled([&] {
+        return window->geometry().top() > window->frameGeometry().top() && form->Width() == 1024 &&
+               form->Height() == 768 && Text(form->BoundsRect()) == Text(QRect(window->pos(), window->size()));
+    })) << Text(form->BoundsRect()) << " window " << Text(QRect(window->pos(), window->size()));
     const TRect normal = form->BoundsRect();
     EXPECT_EQ(normal.Width(), 1024);
     EXPECT_EQ(normal.Height(), 768);
@@ -115,6 +130,13 @@ TEST_F(WindowManager, MaximiseAndRestoreFollowTheWindowAndGiveBackTheNormalBound
                form->Width() > normal.Width() && form->Height() > normal.Height();
     };
     auto restored = [&] { return form->WindowState() == wsNormal && form->BoundsRect() == normal; };
+    // The maximised frame covers the screen's width once the window
+    // manager has taken its borders off.
+    auto maximisedFrame = [&] {
+        return maximised() && screen.contains(window->frameGeometry()) &&
+               window->frameGeometry().width() == screen.width();
+    };
+    auto restoredWindow = [&] { return restored() && Text(QRect(window->pos(), window->size())) == Text(normal); };
     auto checkMaximised = [&](const char* How) {
         SCOPED_TRACE(How);
         // The form's bounds are the window's, and all of the window is on the screen.
@@ -126,28 +148,25 @@ TEST_F(WindowManager, MaximiseAndRestoreFollowTheWindowAndGiveBackTheNormalBound
 
     // From the title bar, as the user does it.
     DoubleClickTitle(window);
-    ASSERT_TRUE(QTest::qWaitFor(maximised, 10000)) << Text(form->BoundsRect());
-    QTest::qWait(300);
+    ASSERT_TRUE(settled(maximisedFrame)) << Text(form->BoundsRect()) << " frame " << Text(window->frameGeometry());
     checkMaximised("title bar");
     EXPECT_FALSE(resized.empty());
     Screenshot("wm_maximised");
     DoubleClickTitle(window);
-    ASSERT_TRUE(QTest::qWaitFor(restored, 10000)) << Text(form->BoundsRect()) << " wanted " << Text(normal);
-    QTest::qWait(300);
+    ASSERT_TRUE(settled(restoredWindow)) << Text(form->BoundsRect()) << " wanted " << Text(normal);
     EXPECT_TRUE(restored()) << Text(form->BoundsRect());
     EXPECT_EQ(Text(QRect(window->pos(), window->size())), Text(normal));
     Screenshot("wm_restored");
 
     // From code: the window manager does it, the form follows.
     form->SetWindowState(wsMaximized);
-    ASSERT_TRUE(QTest::qWaitFor(maximised, 10000)) << Text(form->BoundsRect());
-    QTest::qWait(300);
+    ASSERT_TRUE(settled(maximisedFrame)) << Text(form->BoundsRect()) << " frame " << Text(window->frameGeometry());
     checkMaximised("code");
     form->SetWindowState(wsMinimized);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, realinput::LongWait));
     EXPECT_EQ(form->WindowState(), wsMinimized);
     form->SetWindowState(wsNormal);
-    ASSERT_TRUE(QTest::qWaitFor(restored, 10000))
+    ASSERT_TRUE(QTest::qWaitFor(restored, realinput::LongWait))
         << Text(form->BoundsRect()) << " state " << form->WindowState() << " window " << int(window->windowState());
     EXPECT_FALSE(window->isMinimized());
     Screenshot("wm_restored_by_code");
@@ -160,9 +179,10 @@ TEST(QtDialogsUnderXvfb, TheFileDialogSpeaksJapaneseAndShowsTheFilterOnce)
     QStringList buttons, filters;
     QString lookIn;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+                                    realinput::LongWait));
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, realinput::LongWait));
         for (QPushButton* b : dialog->findChild<QDialogButtonBox*>("buttonBox")->findChildren<QPushButton*>())
             buttons << b->text();
         auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
@@ -170,7 +190,7 @@ TEST(QtDialogsUnderXvfb, TheFileDialogSpeaksJapaneseAndShowsTheFilterOnce)
             filters << types->itemText(i);
         if (auto* label = dialog->findChild<QLabel*>("lookInLabel"))
             lookIn = label->text();
-        QTest::qWait(200);
+        EXPECT_TRUE(Synced(dialog));
         Screenshot("file_dialog");
         dialog->reject();
     });
@@ -206,10 +226,10 @@ TEST(QtDialogsUnderXvfb, TheFolderBrowserOpensAtTheFolderItIsGiven)
     std::string selected;
     bool inSight = false;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, realinput::LongWait));
         auto* d = dynamic_cast<TQtFolderBrowseDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d, realinput::LongWait));
         QTreeView* tree = d->Tree();
         // Every branch down to the folder open, and the folder in sight once the tree is read.
         auto shown = [&] {
@@ -222,8 +242,9 @@ TEST(QtDialogsUnderXvfb, TheFolderBrowserOpensAtTheFolderItIsGiven)
             const QRect r = tree->visualRect(current);
             return r.isValid() && tree->viewport()->rect().contains(r.center());
         };
-        QTest::qWait(1500);
-        inSight = QTest::qWaitFor(shown, 3000);
+        // The folder selected and in sight once the tree is read.
+        inSight = QTest::qWaitFor([&] { return d->SelectedPath() == target.toStdString() && shown(); },
+                                  realinput::LongWait);
         selected = d->SelectedPath();
         Screenshot("folder_browser");
         d->reject();

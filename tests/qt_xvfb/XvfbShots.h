@@ -1,16 +1,20 @@
-// Shared by the table tests on a real X server: a form holding a table (shown
-// with ShowActive), screenshots saved into the tests' output folder, and the
-// colours of a part of one.
+// Shared by the tests of our own windows on a real X server: a form holding
+// a table (shown with ShowActive), the sync after input, the screen, saved
+// into the tests' output folder, and the colours of a part of one.
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QString>
+#include <QWidget>
 #include <memory>
 #include <set>
 
 #include "Forms.h"
 #include "RezGrid.h"
+#include "support/RealInput.h"
 #include "support/ShowActive.h"
 
 // A form with an editable table of 5 x 10 cells filling it, not shown yet.
@@ -49,4 +53,21 @@ inline int Colours(const QImage& Image, const QRect& Area) {
         for (int x = Area.left(); x <= Area.right(); ++x)
             if (Image.rect().contains(x, y)) Seen.insert(Image.pixel(x, y));
     return int(Seen.size());
+}
+
+// Waits until this program has handled the input sent so far and the work
+// it posted: our message loop answers the ping to Window only then. The
+// loop turns meanwhile as the program's own does.
+inline bool Synced(QWidget* Window) {
+    std::function<void()>& Pump = realinput::Pump();
+    const std::function<void()> Before = Pump;
+    if (!Pump) Pump = [] { QApplication::processEvents(); };
+    const bool Answered = realinput::Sync(Window->window()->winId());
+    Pump = Before;
+    return Answered;
+}
+
+// The whole screen as the X server shows it now.
+inline QImage ScreenNow() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
 }

@@ -13,19 +13,15 @@
 // window. Active, as the window manager makes the window a person clicks
 // into; without one, activation is asynchronous and a late activation would
 // take the keyboard back from an editor opened after this. A window manager
-// that has just started sometimes never maps the first window it is asked
-// to: a window still not there after a while is shown again.
+// must be ready first (realinput::TWindowManager): one that has just
+// started drops the first windows it is asked to map.
 inline void ShowActive(TForm* Form, QWidget*& Window) {
+    // Long enough for a loaded machine; reached only when it never comes.
+    constexpr int Deadline = 20000;
     Form->Show();
     Window = WindowWidgetOf(Form);
     ASSERT_NE(Window, nullptr);
     Window->activateWindow();
-    for (int Again = 0; Again < 2 && !QTest::qWaitForWindowExposed(Window, 5000); ++Again) {
-        Form->Hide();
-        QTest::qWait(100);
-        Form->Show();
-        Window->activateWindow();
-    }
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window, 5000));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window, Deadline));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window, Deadline));
 }
