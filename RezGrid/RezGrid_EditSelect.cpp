@@ -154,8 +154,9 @@ bool TRezUzevirOraz::SelectCell(int ACol, int ARow) {
         RepaintCell(0, ARow);
     }
     if (FActiveCellShow) {
-        RepaintCell(OldCol, OldRow);
-        if (OldSel.Left != OldCol && OldSel.Top != OldRow) RepaintCell(OldSel.Left, OldSel.Top);
+        // The active look is on the fixed cells of the current row and column.
+        UpdateActiveCells(OldCol, OldRow, ACol, ARow);
+        if (OldSel.Left != OldCol && OldSel.Top != OldRow) UpdateActiveCells(OldSel.Left, OldSel.Top, ACol, ARow);
     }
     if (ActiveRowShow()) {
         RepaintRow(ARow);
