@@ -12,6 +12,7 @@
 #include "Forms.h"
 #include "GridEditors.h"
 #include "QtPeer.h"
+#include "QtStdPeers.h"
 #include "RezGrid.h"
 #include "XvfbShots.h"
 #include "Windows.h"
