@@ -31,6 +31,35 @@ constexpr Integer MaxCol = 255;
 
 std::string UpperText(const std::string& S) { return WideUpperCase98(S); }
 
+// An area as a key of its own: the bytes of its six bounds.
+std::string AreaName(const TArea& A)
+{
+    const Integer fields[] = {A.Sheet1, A.Sheet2, A.Row1, A.Row2, A.Col1, A.Col2};
+    return std::string(reinterpret_cast<const char*>(fields), sizeof fields);
+}
+
+// Visit(sheet, row, column) for each formula cell of the area, rows within
+// the sheets' used bounds; packed rows hold none.
+template <class TVisit>
+void EachFormulaCell(const TEvaluator& E, const TArea& A, TVisit&& Visit)
+{
+    for (Integer s = A.Sheet1; s <= A.Sheet2; s++) {
+        TCellList* list = E.Cells(s);
+        if (!list) continue;
+        const Integer last = std::min<Integer>(A.Row2, list->Count() - 1);
+        for (Integer r = std::max<Integer>(A.Row1, 0); r <= last; r++) {
+            if (list->Packed().IsPacked(r)) continue;
+            TCellRecordList* row = list->Items(r);
+            if (!row) continue;
+            for (Integer i = 0; i < row->Count(); i++) {
+                const TCellRecord* cell = row->Items(i);
+                const Integer col = cell->GetColumn();
+                if (col >= A.Col1 && col <= A.Col2 && cell->Id == xlr::FORMULA) Visit(s, r, col);
+            }
+        }
+    }
+}
+
 std::string ReadChars(std::span<const Byte> Data, Integer Pos, Integer Count, bool Wide)
 {
     std::u16string s;
@@ -391,6 +420,7 @@ void TEvaluator::Reset()
     FReads.clear();
     FAllStored = false;
     FUnstored.clear();
+    ForgetUpstream();
 }
 
 void TEvaluator::NoteMissing(const std::string& Name)
@@ -519,8 +549,14 @@ TValue TEvaluator::EvalFormulaCell(Integer Sheet, Integer Row, Integer Col, cons
     }
     FDepth--;
     // What cannot be computed here keeps the file's result while nothing it
-    // reads has changed since: it stands for the formula's value.
-    const bool kept = FUncomputable && !FStale && !FVolatileHit && F.ResultAsRead();
+    // depends on has changed since: it stands for the formula's value. The
+    // cells it reads may be the same while a formula among them, or one
+    // further up, was reached by a change: the whole way up is looked at.
+    bool kept = FUncomputable && !FStale && !FVolatileHit && F.ResultAsRead();
+    if (kept && UpstreamChanged(Sheet, Row, Col)) {
+        kept = false;
+        FStale = true;
+    }
     if (kept) {
         v = StoredResult(F);
         FUncomputable = false;
@@ -601,55 +637,74 @@ TValue TEvaluator::EvalName(Integer NameIndex, const TContext& C, Integer Depth)
     return Evaluate(std::span<const Byte>(d), start, cce, C, Depth + 1);
 }
 
-TValue TEvaluator::EvalShared(const TFormulaRecord& F, Integer AnchorRow, Integer AnchorCol, const TContext& C)
+bool TEvaluator::SharedTokens(Integer AnchorRow, Integer AnchorCol, const TContext& C, TSharedTokens& Out)
 {
+    Out = TSharedTokens{};
+    Out.At = C;
     // An array formula: the ARRAY record that came with the anchor.
     if (TCellList* cells = Cells(C.Sheet)) {
         if (AnchorRow < cells->Count())
             if (const auto* anchor = dynamic_cast<const TFormulaRecord*>(cells->FindCell(AnchorRow, AnchorCol)))
                 if (const TArrayRecord* array = anchor->ArrayRecord()) {
                     const std::span<const Byte> d(array->Data);
-                    if (d.size() < 14) return TValue::OfError(errValue);
-                    const Integer cce = GetWord(d, 12);
-                    if (static_cast<size_t>(14 + cce) > d.size()) return TValue::OfError(errValue);
-                    const TContext at{C.Sheet, GetWord(d, 0), d[4]};
-                    FArrayFormula = true;
-                    TValue v = Evaluate(d, 14, cce, at, 0);
-                    if (v.Kind == TValue::Ref && v.Areas.size() == 1) {
-                        const TArea& a = v.Areas[0];
-                        const Integer r = a.Row1 + C.Row - at.Row, c = a.Col1 + C.Col - at.Col;
-                        if (a.Row1 == a.Row2 && a.Col1 == a.Col2) return CellValue(a.Sheet1, a.Row1, a.Col1);
-                        if (r > a.Row2 || c > a.Col2) return TValue::OfError(errNA);
-                        return CellValue(a.Sheet1, r, c);
-                    }
-                    if (v.Kind == TValue::Matrix) {
-                        Integer r = C.Row - at.Row, c = C.Col - at.Col;
-                        if (v.Rows == 1) r = 0;
-                        if (v.Cols == 1) c = 0;
-                        if (r >= v.Rows || c >= v.Cols) return TValue::OfError(errNA);
-                        return (*v.Items)[r * v.Cols + c];
-                    }
-                    return v;
+                    Out.Array = true;
+                    Out.Short = d.size() < 14 || static_cast<size_t>(14 + GetWord(d, 12)) > d.size();
+                    if (Out.Short) return true;
+                    Out.Data = d;
+                    Out.Start = 14;
+                    Out.Cce = GetWord(d, 12);
+                    Out.At = TContext{C.Sheet, GetWord(d, 0), d[4]};
+                    return true;
                 }
     }
     // A shared formula: the SHRFMLA record whose range holds the cell.
     auto* ws = dynamic_cast<TWorkSheet*>(FBook.Sheets().Items(C.Sheet));
-    if (ws) {
-        const TBaseRecordList& shared = ws->SharedFormulas();
-        for (Integer i = 0; i < shared.Count(); i++) {
-            const std::span<const Byte> d(shared.Items(i)->Data);
-            if (shared.Items(i)->Id != 0x04BC || d.size() < 10) continue;
-            if (C.Row < GetWord(d, 0) || C.Row > GetWord(d, 2) || C.Col < d[4] || C.Col > d[5]) continue;
-            if (GetWord(d, 0) != AnchorRow || d[4] != AnchorCol) continue;
-            const Integer cce = GetWord(d, 8);
-            if (static_cast<size_t>(10 + cce) > d.size()) return TValue::OfError(errValue);
-            return Evaluate(d, 10, cce, C, 0);
-        }
+    if (!ws) return false;
+    const TBaseRecordList& shared = ws->SharedFormulas();
+    for (Integer i = 0; i < shared.Count(); i++) {
+        const std::span<const Byte> d(shared.Items(i)->Data);
+        if (shared.Items(i)->Id != 0x04BC || d.size() < 10) continue;
+        if (C.Row < GetWord(d, 0) || C.Row > GetWord(d, 2) || C.Col < d[4] || C.Col > d[5]) continue;
+        if (GetWord(d, 0) != AnchorRow || d[4] != AnchorCol) continue;
+        Out.Short = static_cast<size_t>(10 + GetWord(d, 8)) > d.size();
+        if (Out.Short) return true;
+        Out.Data = d;
+        Out.Start = 10;
+        Out.Cce = GetWord(d, 8);
+        return true;
     }
+    return false;
+}
+
+TValue TEvaluator::EvalShared(const TFormulaRecord& F, Integer AnchorRow, Integer AnchorCol, const TContext& C)
+{
     (void)F;
-    FUncomputable = true;
-    FStale = true;
-    return TValue::OfError(errValue);
+    TSharedTokens t;
+    if (!SharedTokens(AnchorRow, AnchorCol, C, t)) {
+        FUncomputable = true;
+        FStale = true;
+        return TValue::OfError(errValue);
+    }
+    if (t.Short) return TValue::OfError(errValue);
+    if (!t.Array) return Evaluate(t.Data, t.Start, t.Cce, C, 0);
+    const TContext& at = t.At;
+    FArrayFormula = true;
+    TValue v = Evaluate(t.Data, t.Start, t.Cce, at, 0);
+    if (v.Kind == TValue::Ref && v.Areas.size() == 1) {
+        const TArea& a = v.Areas[0];
+        const Integer r = a.Row1 + C.Row - at.Row, c = a.Col1 + C.Col - at.Col;
+        if (a.Row1 == a.Row2 && a.Col1 == a.Col2) return CellValue(a.Sheet1, a.Row1, a.Col1);
+        if (r > a.Row2 || c > a.Col2) return TValue::OfError(errNA);
+        return CellValue(a.Sheet1, r, c);
+    }
+    if (v.Kind == TValue::Matrix) {
+        Integer r = C.Row - at.Row, c = C.Col - at.Col;
+        if (v.Rows == 1) r = 0;
+        if (v.Cols == 1) c = 0;
+        if (r >= v.Rows || c >= v.Cols) return TValue::OfError(errNA);
+        return (*v.Items)[r * v.Cols + c];
+    }
+    return v;
 }
 
 std::string TEvaluator::AddInNameAt(std::span<const Byte> Data, Integer Pos)
@@ -855,7 +910,11 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
                 st.push_back(CallFunction(*this, C, 4, args, known));
             }
             break;
-        case ptg::Err: st.push_back(TValue::OfError(Data[p + 1])); break;
+        case ptg::Err:
+            // A #REF! stands where a cell was deleted: what the file computed is gone.
+            if (Data[p + 1] == errRef) FStale = true;
+            st.push_back(TValue::OfError(Data[p + 1]));
+            break;
         case ptg::Bool: st.push_back(TValue::OfBool(Data[p + 1] != 0)); break;
         case ptg::Int: st.push_back(TValue::Of(GetWord(Data, p + 1))); break;
         case ptg::Num: st.push_back(TValue::Of(ReadDouble(Data, p + 1))); break;
@@ -973,6 +1032,7 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             break;
         }
         case ptg::RefErr: case ptg::AreaErr: case ptg::RefErr3d: case ptg::AreaErr3d:
+            FStale = true;
             st.push_back(TValue::OfError(errRef));
             break;
         case ptg::MemArea: case ptg::MemAreaN:
@@ -987,9 +1047,20 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
 }
 
 void TEvaluator::Precedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
-                            std::vector<TArea>& Out, Integer Depth)
+                            std::vector<TArea>& Out, Integer Depth, bool* Unsure)
 {
     const Integer end = Start + Cce;
+    const auto unsure = [Unsure]() {
+        if (Unsure) *Unsure = true;
+    };
+    const auto name = [&](Integer Index) {
+        const TBaseRecordList& names = FBook.Globals().Names();
+        if (Depth >= MaxNameDepth || Index < 1 || Index > names.Count()) return;
+        const std::span<const Byte> d(names.Items(Index - 1)->Data);
+        if (d.size() < 15) return;
+        const Integer start = 15 + d[3] * ((d[14] & 1) ? 2 : 1), cce = GetWord(d, 4);
+        if (static_cast<size_t>(start + cce) <= d.size()) Precedents(d, start, cce, C, Out, Depth + 1, Unsure);
+    };
     for (Integer p = Start; p < end;) {
         const Integer size = FormulaTokenSize(Data, p, end);
         const Byte base = BaseTokenId(Data[p]);
@@ -1028,16 +1099,34 @@ void TEvaluator::Precedents(std::span<const Byte> Data, Integer Start, Integer C
             FUncomputable = keep;
             break;
         }
-        case ptg::Name: {
-            const TBaseRecordList& names = FBook.Globals().Names();
-            const Integer index = GetWord(Data, p + 1);
-            if (Depth < MaxNameDepth && index >= 1 && index <= names.Count()) {
-                const std::span<const Byte> d(names.Items(index - 1)->Data);
-                if (d.size() >= 15) {
-                    const Integer start = 15 + d[3] * ((d[14] & 1) ? 2 : 1), cce = GetWord(d, 4);
-                    if (static_cast<size_t>(start + cce) <= d.size()) Precedents(d, start, cce, C, Out, Depth + 1);
-                }
-            }
+        case ptg::Name: name(GetWord(Data, p + 1)); break;
+        case ptg::NameX: {
+            // A name of this workbook, as the computation reads it.
+            const Integer ixti = GetWord(Data, p + 1);
+            const TReferences& refs = FBook.Globals().References();
+            if (ixti >= refs.ExternRefCount()) break;
+            const TSupBookRecord* book = refs.SupBook(refs.ExternRef(ixti).SupBookRecord);
+            if (book && book->IsLocal()) name(GetWord(Data, p + 3));
+            break;
+        }
+        case ptg::Exp: {
+            TSharedTokens t;
+            if (Depth >= MaxNameDepth || !SharedTokens(GetWord(Data, p + 1), GetWord(Data, p + 3), C, t) || t.Short)
+                unsure();
+            else
+                Precedents(t.Data, t.Start, t.Cce, t.At, Out, Depth + 1, Unsure);
+            break;
+        }
+        case ptg::RefErr: case ptg::AreaErr: case ptg::RefErr3d: case ptg::AreaErr3d:
+        case ptg::Tbl:
+            unsure();
+            break;
+        case ptg::Err:
+            if (Data[p + 1] == errRef) unsure();
+            break;
+        case ptg::Func: case ptg::FuncVar: {
+            const Integer fid = base == ptg::Func ? GetWord(Data, p + 1) : GetWord(Data, p + 2) & 0x7FFF;
+            if (fid < FuncNameCount && FuncNameArray()[fid].Volatile) unsure();
             break;
         }
         default: break;
@@ -1083,28 +1172,15 @@ void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
                 const bool keyed = Shareable(a, areaKey);
                 if (keyed && FAreasDone.count(areaKey)) continue;
                 bool pending = false;
-                for (Integer s = a.Sheet1; s <= a.Sheet2; s++) {
-                    TCellList* list = Cells(s);
-                    if (!list) continue;
-                    const Integer last = std::min<Integer>(a.Row2, list->Count() - 1);
-                    for (Integer r = a.Row1; r <= last; r++) {
-                        if (list->Packed().IsPacked(r)) continue;  // no formulas there
-                        TCellRecordList* row = list->Items(r);
-                        if (!row) continue;
-                        for (Integer i = 0; i < row->Count(); i++) {
-                            const TCellRecord* cell = row->Items(i);
-                            const Integer col = cell->GetColumn();
-                            if (col < a.Col1 || col > a.Col2 || cell->Id != xlr::FORMULA) continue;
-                            const std::uint64_t k = Key(s, r, col);
-                            auto st = FStates.find(k);
-                            if (st != FStates.end() && st->second.Done) continue;
-                            pending = true;
-                            if (seen.count(k)) continue;
-                            seen[k] = true;
-                            f.Deps.push_back(k);
-                        }
-                    }
-                }
+                EachFormulaCell(*this, a, [&](Integer s, Integer r, Integer col) {
+                    const std::uint64_t k = Key(s, r, col);
+                    auto st = FStates.find(k);
+                    if (st != FStates.end() && st->second.Done) return;
+                    pending = true;
+                    if (seen.count(k)) return;
+                    seen[k] = true;
+                    f.Deps.push_back(k);
+                });
                 if (keyed && !pending) FAreasDone.insert(areaKey);
             }
         }
@@ -1125,6 +1201,72 @@ void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
             FDepth--;
         }
     }
+}
+
+bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
+{
+    const std::uint64_t top = Key(Sheet, Row, Col);
+    if (const auto it = FUpstream.find(top); it != FUpstream.end()) return it->second != TUpstream::Unchanged;
+    struct TFrame {
+        std::uint64_t Key;
+        std::vector<TArea> Areas;          // read, none of them changed itself
+        std::vector<std::uint64_t> Reads;  // the formula cells in them
+        size_t Next = 0;
+        bool Changed = false;
+    };
+    std::vector<TFrame> stack;
+    // Looks at a formula's own tokens; the formulas it reads come after.
+    const auto open = [&](std::uint64_t K) {
+        FUpstream[K] = TUpstream::Looking;
+        TFrame f{K, {}, {}, 0, false};
+        const Integer s = static_cast<Integer>(K >> 32), r = static_cast<Integer>((K >> 16) & 0xFFFF),
+                      c = static_cast<Integer>(K & 0xFFFF);
+        TCellList* cells = Cells(s);
+        const TFormulaRecord* formula = nullptr;
+        if (cells && r < cells->Count() && !cells->Packed().IsPacked(r))
+            formula = dynamic_cast<const TFormulaRecord*>(cells->FindCell(r, c));
+        std::vector<TArea> areas;
+        if (formula) {
+            const std::span<const Byte> d(formula->Data);
+            const bool uncomputable = FUncomputable;
+            try {
+                if (d.size() < 22 || 22u + GetWord(d, 20) > d.size()) throw EExcelException(ErrExcelInvalid);
+                Precedents(d, 22, GetWord(d, 20), TContext{s, r, c}, areas, 0, &f.Changed);
+            } catch (const Exception&) {
+                f.Changed = true;
+            }
+            FUncomputable = uncomputable;
+        }
+        for (const TArea& a : areas) {
+            if (f.Changed) break;
+            if (ChangedSinceRead && ChangedSinceRead(a)) {
+                f.Changed = true;
+                break;
+            }
+            if (FUnchangedAreas.count(AreaName(a))) continue;
+            EachFormulaCell(*this, a, [&](Integer Sh, Integer R, Integer C) { f.Reads.push_back(Key(Sh, R, C)); });
+            f.Areas.push_back(a);
+        }
+        stack.push_back(std::move(f));
+    };
+    open(top);
+    while (!stack.empty()) {
+        TFrame& f = stack.back();
+        if (!f.Changed && f.Next < f.Reads.size()) {
+            const std::uint64_t k = f.Reads[f.Next++];
+            const auto it = FUpstream.find(k);
+            if (it == FUpstream.end()) open(k);  // f is not used after this
+            else if (it->second != TUpstream::Unchanged) f.Changed = true;  // changed, or a cycle back
+            continue;
+        }
+        const bool changed = f.Changed;
+        FUpstream[f.Key] = changed ? TUpstream::Changed : TUpstream::Unchanged;
+        if (!changed)
+            for (const TArea& a : f.Areas) FUnchangedAreas.insert(AreaName(a));
+        stack.pop_back();
+        if (changed && !stack.empty()) stack.back().Changed = true;
+    }
+    return FUpstream[top] == TUpstream::Changed;
 }
 
 Integer TEvaluator::RecalcAll()
@@ -1228,11 +1370,7 @@ void TEvaluator::Register(std::uint64_t Formula, const std::vector<TArea>& Read)
             for (Integer s = a.Sheet1; s <= a.Sheet2; s++) FCellReaders[Key(s, a.Row1, a.Col1)].push_back(Formula);
             continue;
         }
-        char raw[sizeof(Integer) * 6];
-        const Integer fields[] = {a.Sheet1, a.Sheet2, a.Row1, a.Row2, a.Col1, a.Col2};
-        std::memcpy(raw, fields, sizeof raw);
-        const std::string name(raw, sizeof raw);
-        auto [it, added] = FWatchedIndex.try_emplace(name, static_cast<Integer>(FWatched.size()));
+        auto [it, added] = FWatchedIndex.try_emplace(AreaName(a), static_cast<Integer>(FWatched.size()));
         if (added) {
             FWatched.push_back({a, {}});
             const Integer blocks = (a.Sheet2 - a.Sheet1 + 1) * (a.Col2 - a.Col1 + 1) * ((a.Row2 >> 6) - (a.Row1 >> 6) + 1);
@@ -1262,6 +1400,7 @@ void TEvaluator::Forget(std::uint64_t K, std::vector<std::uint64_t>& Work)
 void TEvaluator::CellChanged(Integer Sheet, Integer Row, Integer Col)
 {
     FAreasDone.clear();  // the cell may be a new formula
+    ForgetUpstream();
     if (!FKeepTrack) {
         FRangeNumbers.clear();
         FLookups.clear();

@@ -104,9 +104,12 @@ public:
     Variant CellVariant(Integer Sheet, Integer Row, Integer Col);
     // Computes every formula of every worksheet and stores the results with
     // them. A formula that cannot be computed here (a missing function, an
-    // outside workbook) keeps the result the file held while nothing it reads
-    // changed since (ChangedSinceRead), and counts as that value; otherwise
-    // its result is cleared. Gives the number of formulas computed.
+    // outside workbook) keeps the result the file held while nothing it
+    // depends on changed since the file was read, and counts as that value;
+    // otherwise its result is cleared. It depends on the cells it reads
+    // (ChangedSinceRead) and on everything the formulas among them depend
+    // on, through other sheets and names; a #REF!, a data table or a volatile
+    // function on the way counts as a change. Gives the number of formulas computed.
     Integer RecalcAll();
     // Forget every computed value (after rows, columns or sheets moved).
     void Reset();
@@ -184,9 +187,27 @@ private:
     TValue EvalName(Integer NameIndex, const TContext& C, Integer Depth);
     TValue EvalShared(const TFormulaRecord& F, Integer AnchorRow, Integer AnchorCol, const TContext& C);
     bool SheetRange(Integer Ixti, Integer& First, Integer& Last);
-    // Formula cells referred to by a formula, for ordering.
+    // The tokens of the shared or array formula an Exp token of the cell C
+    // names by its anchor: Data from Start, Cce long, computed at At (the
+    // array's anchor, or C). False when the file holds none; Short when the
+    // record holding them is cut short.
+    struct TSharedTokens {
+        std::span<const Byte> Data;
+        Integer Start = 0, Cce = 0;
+        TContext At;
+        bool Array = false, Short = false;
+    };
+    bool SharedTokens(Integer AnchorRow, Integer AnchorCol, const TContext& C, TSharedTokens& Out);
+    // The areas a formula's tokens read, through names and shared formulas,
+    // for ordering. Unsure, when given, is set by what leaves a result read
+    // from the file unsure whatever the cells hold: a #REF!, a data table, a
+    // volatile function.
     void Precedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
-                    std::vector<TArea>& Out, Integer Depth);
+                    std::vector<TArea>& Out, Integer Depth, bool* Unsure = nullptr);
+    // Whether anything the formula cell depends on changed since the file was
+    // read (see RecalcAll). A cycle counts as a change. Found without
+    // recursion, each formula cell looked at once until the next change.
+    bool UpstreamChanged(Integer Sheet, Integer Row, Integer Col);
     void Order(Integer Sheet, Integer Row, Integer Col);
 
     struct TState {
@@ -242,6 +263,17 @@ private:
     std::vector<Integer> FBigAreas;                                    // too large for blocks
     std::set<std::uint64_t> FVolatile;
     std::unordered_map<std::uint64_t, std::vector<TArea>> FReads;  // formula -> areas registered for it
+    // What UpstreamChanged found, by formula cell, and the areas (by
+    // AreaName) with nothing changed in or above them; dropped by any change.
+    enum class TUpstream : char { Looking, Unchanged, Changed };
+    std::unordered_map<std::uint64_t, TUpstream> FUpstream;
+    std::unordered_set<std::string> FUnchangedAreas;
+    void ForgetUpstream()
+    {
+        if (FUpstream.empty()) return;
+        FUpstream.clear();
+        FUnchangedAreas.clear();
+    }
     bool FAllStored = false;                    // every formula's result stored since the last reset
     std::unordered_set<std::uint64_t> FUnstored;  // then: cells whose stored result may be stale
 };

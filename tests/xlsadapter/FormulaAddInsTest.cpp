@@ -2,11 +2,12 @@
 // write them (analysis add-ins such as ISEVEN, newer functions such as
 // SUMIFS): computed after the cells they read changed, as both peers compute
 // them; and the results the file holds for functions this engine lacks,
-// kept while nothing they read changed.
+// kept while nothing they depend on changed.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -235,6 +236,72 @@ TEST(FormulaAddIns, ResultsOfMissingFunctionsStandWhileTheirCellsStay)
         ASSERT_EQ(d.size(), std::size(Expected) + 1);
         EXPECT_EQ(d[37] + "," + d[38] + "," + d[39], "#NULL!,15,#NULL!");
     }
+}
+
+// A kept result goes when anything it depends on changed since the file was
+// read: a cell reached through other formulas, another sheet, a name or a
+// filled-down chain, or a cell deleted under it (#REF!). lo_kept.xls
+// (lo_kept.py): column D of Calc, MULTINOMIAL of such cells.
+TEST(FormulaAddIns, AKeptResultGoesWhenAnythingItDependsOnChanged)
+{
+    // D1:D8 as LibreOffice wrote them; a cleared result reads as #NULL!.
+    const std::vector<std::string> asRead = {"4", "5", "7", "6", "8", "5", "21", "11"};
+    struct TCase {
+        const char* What;
+        std::function<void(TXLSFile&)> Change;
+        const char* Cleared;  // rows of D, from 1
+    };
+    const auto set = [](Integer Sheet, Integer Row, Integer Col, double V) {
+        return [=](TXLSFile& F) {
+            F.SetActiveSheet(Sheet);
+            F.SetCellValue(Row, Col, Variant(V));
+        };
+    };
+    const TCase cases[] = {
+        {"A10, which nothing reads", set(1, 10, 1, 9), ""},
+        {"A1: D1 reads it through B1 and C1, D6 through D1", set(1, 1, 1, 3), "16"},
+        {"A2: D2 reads it through Other!A1 and B2", set(1, 2, 1, 5), "2"},
+        {"A3: D3 reads it through B3, the name Twice", set(1, 3, 1, 4), "3"},
+        {"A7: D7 reads it through the filled-down G1:G20", set(1, 7, 1, 2), "7"},
+        {"Other!A2: D8 reads it through B8", set(2, 2, 1, 3), "8"},
+        // Other's cells moved: what reads them (D2, D5, D8) counts as changed as well.
+        {"row 5 of Other deleted: D4 reads #REF!",
+         [](TXLSFile& F) {
+             F.SetActiveSheet(2);
+             F.DeleteRows(5, 1);
+         },
+         "2458"},
+        {"column C of Other deleted: D5 reads #REF!",
+         [](TXLSFile& F) {
+             F.SetActiveSheet(2);
+             F.DeleteCols(3, 1);
+         },
+         "2458"},
+    };
+    peer::TempDir dir;
+    Integer saves = 0;
+    for (const TCase& c : cases)
+        for (const bool savedBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.What) + (savedBefore ? ", after a save that computed everything" : ""));
+            TXLSFile file(nullptr);
+            file.Connect();
+            file.OpenFile(Fixture("lo_kept.xls"));
+            if (savedBefore) {
+                // H1, which nothing reads: the save computes every formula.
+                file.SetActiveSheet(1);
+                file.SetCellValue(1, 8, Variant(std::string("note")));
+                file.Save(true, dir.File("before" + std::to_string(saves) + ".xls"), nullptr, nullptr, nullptr);
+                file.SetActiveSheet(1);
+                EXPECT_EQ(Shown(file.GetCellValue(1, 4)), "4");
+            }
+            c.Change(file);
+            file.SetActiveSheet(1);
+            std::vector<std::string> d = SavedColumnD(file, dir.File("kept" + std::to_string(saves++) + ".xls"));
+            d.resize(asRead.size());
+            std::vector<std::string> want = asRead;
+            for (const char* r = c.Cleared; *r; r++) want[*r - '1'] = "#NULL!";
+            EXPECT_EQ(d, want);
+        }
 }
 
 // The results of our save, as xlrd reads them, are the values LibreOffice and
