@@ -143,15 +143,31 @@ std::string TRezUzevirOraz::BuildHTML(const std::string& Charset) {
         }
         return S;
     };
-    // Nor can a cell's text be markup there: it is always escaped, and a
-    // character XML cannot carry at all refuses the document.
-    const auto ForXml = [X](const std::string& S, int c, int r) {
-        if (!X) return S;
-        const std::string Unfit = XmlUnfitText(S);
+    // A cell's text as the document holds it: blanks made non-breaking (body
+    // cells only), line breaks, the link rule, the mark of an empty cell.
+    const auto Finish = [&](std::string Text, bool Header, bool Escaped) {
+        if (!Header && H.NonBreakingText()) Text = FixNonBreaking(Text);
+        HTMLLineBreaks(Text);
+        if (FURLShow) Text = MakeURLAnchor(Text, FURLFull, Escaped, X);
+        if (Header ? Text.empty() : OnlyBlanks(Text)) Text = Break;
+        return ForDocument(Text);
+    };
+    // In XHTML a text stays markup only where it is well-formed as written;
+    // any other is escaped, so the file stays XML. A character XML cannot
+    // carry at all refuses the document.
+    const auto CellText = [&](int c, int r, bool Header) {
+        const std::string Saved = SaveCell(RemapCol(c), r);
+        const bool Convert = !Header && H.ConvertSpecialChars();
+        if (!X) return Finish(Convert ? FixMarkup(Saved) : Saved, Header, Convert);
+        const std::string Unfit = XmlUnfitText(Saved);
         if (!Unfit.empty())
             throw EZozUruvIrado("Cell " + std::to_string(c) + "," + std::to_string(r) + " holds " + Unfit +
                                 ", which XML cannot carry");
-        return FixMarkup(S);
+        if (!Convert) {
+            std::string Markup = Finish(Saved, Header, false);
+            if (IsXmlFragment(Markup)) return Markup;
+        }
+        return Finish(FixMarkup(Saved), Header, true);
     };
     const std::string NoWrap = X ? " nowrap=\"nowrap\"" : " nowrap";
     const auto WidthAttr = [X](int W) { return X ? QuotedAttr("width", std::to_string(W)) : " width=" + std::to_string(W); };
@@ -213,13 +229,8 @@ std::string TRezUzevirOraz::BuildHTML(const std::string& Charset) {
     if (HeaderRow) {
         Line(Doc, "<tr>");
         for (int c = FirstCol; c < ColCount(); ++c) {
-            const int RC = RemapCol(c);
-            if (!IsBaseCell(RC, 0)) continue;
-            std::string Text = ForXml(SaveCell(RC, 0), c, 0);
-            HTMLLineBreaks(Text);
-            if (FURLShow) Text = MakeURLAnchor(Text, FURLFull, X, X);
-            if (Text.empty()) Text = Break;
-            Line(Doc, CellLine(c, 0, ForDocument(Text), true));
+            if (!IsBaseCell(RemapCol(c), 0)) continue;
+            Line(Doc, CellLine(c, 0, CellText(c, 0, true), true));
         }
         Line(Doc, "</tr>");
         BodyRow = 1;
@@ -230,15 +241,8 @@ std::string TRezUzevirOraz::BuildHTML(const std::string& Charset) {
         ExportNotification(esExportNewRow, r);
         Line(Doc, "<tr>");
         for (int c = FirstCol; c < ColCount(); ++c) {
-            const int RC = RemapCol(c);
-            if (!IsBaseCell(RC, r)) continue;
-            std::string Text = ForXml(SaveCell(RC, r), c, r);
-            if (H.ConvertSpecialChars() && !X) Text = FixMarkup(Text);
-            if (H.NonBreakingText()) Text = FixNonBreaking(Text);
-            HTMLLineBreaks(Text);
-            if (FURLShow) Text = MakeURLAnchor(Text, FURLFull, X || H.ConvertSpecialChars(), X);
-            if (OnlyBlanks(Text)) Text = Break;
-            Line(Doc, CellLine(c, r, ForDocument(Text), false));
+            if (!IsBaseCell(RemapCol(c), r)) continue;
+            Line(Doc, CellLine(c, r, CellText(c, r, false), false));
         }
         Line(Doc, "</tr>");
     }

@@ -1,5 +1,6 @@
 #include "Zezedozo.h"
 
+#include <algorithm>
 #include <climits>
 #include <iterator>
 #include <vector>
@@ -282,16 +283,125 @@ std::string FixNonBreaking(const std::string& S) {
     return R;
 }
 
+namespace {
+
+bool XmlCarries(char32_t C) {
+    return C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) || (C >= 0xE000 && C <= 0xFFFD) ||
+           (C >= 0x10000 && C <= 0x10FFFF);
+}
+
+bool IsXmlBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
+
+// A name at Pos, moved past it: ASCII only and no colon, so no prefix can
+// name a namespace the document does not declare.
+bool ReadXmlName(const std::string& S, std::size_t& Pos, std::string& Name) {
+    const std::size_t From = Pos;
+    const auto Letter = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
+    if (Pos >= S.size() || !Letter(S[Pos])) return false;
+    while (Pos < S.size() && (Letter(S[Pos]) || (S[Pos] >= '0' && S[Pos] <= '9') || S[Pos] == '-' || S[Pos] == '.'))
+        ++Pos;
+    Name = S.substr(From, Pos - From);
+    return true;
+}
+
+// A reference at Pos (its "&"), moved past its ";": one of the five entities
+// every XML reader knows, or a character XML carries. Others need a DTD
+// that readers do not load.
+bool ReadXmlReference(const std::string& S, std::size_t& Pos) {
+    const std::size_t End = S.find(';', Pos);
+    if (End == std::string::npos) return false;
+    const std::string Body = S.substr(Pos + 1, End - Pos - 1);
+    Pos = End + 1;
+    if (Body == "amp" || Body == "lt" || Body == "gt" || Body == "quot" || Body == "apos") return true;
+    if (Body.size() < 2 || Body[0] != '#') return false;
+    const bool Hex = Body[1] == 'x';
+    const std::size_t First = Hex ? 2 : 1;
+    if (First >= Body.size() || Body.size() - First > 8) return false;
+    char32_t C = 0;
+    for (std::size_t i = First; i < Body.size(); ++i) {
+        const char D = Body[i];
+        int V;
+        if (D >= '0' && D <= '9') V = D - '0';
+        else if (Hex && D >= 'a' && D <= 'f') V = D - 'a' + 10;
+        else if (Hex && D >= 'A' && D <= 'F') V = D - 'A' + 10;
+        else return false;
+        C = C * (Hex ? 16 : 10) + static_cast<char32_t>(V);
+    }
+    return XmlCarries(C);
+}
+
+}  // namespace
+
 std::string XmlUnfitText(const std::string& S) {
     for (std::size_t Pos = 0; Pos < S.size();) {
         const std::size_t At = Pos;
         char32_t C;
         if (!Utf8Decode(S, Pos, C)) return "invalid UTF-8 at byte " + std::to_string(At);
-        const bool Fit = C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) ||
-                         (C >= 0xE000 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0x10FFFF);
-        if (!Fit) return DescribeChar(C);
+        if (!XmlCarries(C)) return DescribeChar(C);
     }
     return std::string();
+}
+
+bool IsXmlFragment(const std::string& S) {
+    if (!XmlUnfitText(S).empty()) return false;
+    std::vector<std::string> Open;
+    std::string Name;
+    const auto SkipBlanks = [&S](std::size_t& Pos) {
+        const std::size_t From = Pos;
+        while (Pos < S.size() && IsXmlBlank(S[Pos])) ++Pos;
+        return Pos > From;
+    };
+    for (std::size_t Pos = 0; Pos < S.size();) {
+        if (S[Pos] == '&') {
+            if (!ReadXmlReference(S, Pos)) return false;
+            continue;
+        }
+        if (S.compare(Pos, 3, "]]>") == 0) return false;
+        if (S[Pos++] != '<') continue;
+        if (Pos < S.size() && S[Pos] == '/') {
+            ++Pos;
+            if (!ReadXmlName(S, Pos, Name) || Open.empty() || Open.back() != Name) return false;
+            SkipBlanks(Pos);
+            if (Pos >= S.size() || S[Pos++] != '>') return false;
+            Open.pop_back();
+            continue;
+        }
+        // Comments, CDATA sections and processing instructions fail here: no name.
+        if (!ReadXmlName(S, Pos, Name)) return false;
+        std::vector<std::string> Attributes;
+        for (;;) {
+            const bool Blank = SkipBlanks(Pos);
+            if (Pos >= S.size()) return false;
+            if (S[Pos] == '>') {
+                Open.push_back(Name);
+                ++Pos;
+                break;
+            }
+            if (S.compare(Pos, 2, "/>") == 0) {
+                Pos += 2;
+                break;
+            }
+            std::string Attribute;
+            if (!Blank || !ReadXmlName(S, Pos, Attribute) || Attribute == "xmlns") return false;
+            if (std::find(Attributes.begin(), Attributes.end(), Attribute) != Attributes.end()) return false;
+            Attributes.push_back(Attribute);
+            SkipBlanks(Pos);
+            if (Pos >= S.size() || S[Pos++] != '=') return false;
+            SkipBlanks(Pos);
+            if (Pos >= S.size() || (S[Pos] != '"' && S[Pos] != '\'')) return false;
+            const char Quote = S[Pos++];
+            while (Pos < S.size() && S[Pos] != Quote) {
+                if (S[Pos] == '<') return false;
+                if (S[Pos] == '&') {
+                    if (!ReadXmlReference(S, Pos)) return false;
+                } else {
+                    ++Pos;
+                }
+            }
+            if (Pos++ >= S.size()) return false;
+        }
+    }
+    return Open.empty();
 }
 
 bool HasHTMLControl(const std::string& S) {

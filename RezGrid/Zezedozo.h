@@ -33,6 +33,13 @@ std::string FixNonBreaking(const std::string& S);
 // the first such character as DescribeChar names it, or "invalid UTF-8 at
 // byte N"; empty when XML can carry all of S.
 std::string XmlUnfitText(const std::string& S);
+// Whether S as it stands is well-formed XML content whose elements stay in
+// the document's namespace: elements closed in order, names of ASCII letters,
+// digits, "_", "-" and "." without a prefix, attribute values quoted and each
+// attribute named once (no xmlns), references only to amp, lt, gt, quot, apos
+// or to characters XML carries; no comment, CDATA section, processing
+// instruction or "]]>"; every character one XML carries.
+bool IsXmlFragment(const std::string& S);
 
 // Form controls in a cell are <CONTROL TYPE="..." ID="..." VALUE="..."
 // WIDTH="..." PROP="..." MAXLEN="..."> tags. The routines below find a

@@ -1,8 +1,8 @@
 // Mini-HTML cell text: the markup utilities with their promises (stripping
 // never grows a text, a highlight strips to the same text and comes off
-// again, an escaped text decodes back, a control's value reads back as it
-// was written), then the layout measured, drawn and hit-tested on a
-// recording canvas.
+// again, an escaped text decodes back and is an XML fragment, a control's
+// value reads back as it was written), then the layout measured, drawn and
+// hit-tested on a recording canvas.
 #include <memory>
 
 #include "FuzzSupport.h"
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (!HoldsTag(S, "hi") && UnHiLight(lit, "hi") != S) Finding("a highlight does not come off again");
     if (DecodeRunEntities(ReplaceEntities(FixMarkup(S))) != S) Finding("an escaped text decodes to another text");
     (void)FixNonBreaking(S);
-    (void)XmlUnfitText(S);
+    if (XmlUnfitText(S).empty() && !IsXmlFragment(FixMarkup(S))) Finding("an escaped text is no XML fragment");
+    (void)IsXmlFragment(S);
     (void)HTMLColorValue(H);
     (void)NameToColor(H);
     TColor body;

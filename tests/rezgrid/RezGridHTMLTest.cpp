@@ -16,6 +16,7 @@
 #include "RezGrid.h"
 #include "ShellAPI.h"
 #include "TableTestUtil.h"
+#include "Zezedozo.h"
 #include "support/PeerTools.h"
 
 namespace rez_grid_html_test {
@@ -254,7 +255,8 @@ TEST(RezGridHTML, SpecialCharactersAndBlanksOfBodyTextsOnly) {
     Td = Cells(G->SaveToHTMLString());
     EXPECT_EQ(TextOf(Td[0]), "<b>Head</b> & co");
     EXPECT_EQ(TextOf(Td[1]), "a&nbsp;<b>&nbsp;&&nbsp;\"q\"");
-    // XHTML is XML: there no text is markup, header cells included.
+    // XHTML is XML: a text that is no well-formed markup is escaped, header
+    // cells included.
     G->HTMLSettings()->SetXHTML(true);
     Td = Cells(G->SaveToHTMLString());
     EXPECT_EQ(TextOf(Td[0]), "&lt;b&gt;Head&lt;/b&gt; &amp; co");
@@ -490,7 +492,8 @@ TEST(RezGridHTML, XHTMLIsWellFormedWhateverTheSettings) {
 }
 
 // The text a reader of the XHTML file gets is the cell's own: escaped once,
-// with ConvertSpecialChars on or off.
+// with ConvertSpecialChars on or off; well-formed markup, unconverted, is read
+// as markup.
 TEST(RezGridHTML, XHTMLCellsReadBackAsTheirText) {
     peer::TempDir Dir;
     const std::string Name = Dir.File("t.xhtml");
@@ -512,11 +515,87 @@ TEST(RezGridHTML, XHTMLCellsReadBackAsTheirText) {
         G->SaveToHTML(Name);
         EXPECT_EQ(ReadBack("xhtml", Name),
                   (std::vector<std::string>{"A & B <c> \"d\"", "]]>", "見出し\\r\\n二行",
-                                            "<b>bold</b> &amp; &nbsp;",
+                                            Convert ? "<b>bold</b> &amp; &nbsp;" : "bold & \u00A0",
                                             "ex.jp/?a=1&b=<2>\thttp://ex.jp/?a=1&b=<2>",
                                             Long.substr(0, 255) + "\thttp://" + Long,
                                             "a\\tb", "a&b@ex.jp\tmailto:a&b@ex.jp", "x < y"}))
             << Convert;
+    }
+}
+
+// A text that is well-formed XML as written goes into XHTML as markup, as
+// plain HTML writes it; any other is escaped. Either way the file is XML to
+// xmllint and to Python's parser, which reads each cell back: a header cell
+// (never converted) and a body cell, converted or not.
+TEST(RezGridHTML, XHTMLKeepsWellFormedMarkupAndEscapesTheRest) {
+    struct Case {
+        const char* Text;
+        const char* Written;  // the td's text as markup; null: escaped
+        const char* Read;     // as the reader gets it; null: Text itself
+    };
+    const Case Cases[] = {
+        {"<b>bold</b>", "<b>bold</b>", "bold"},
+        {"<font color=\"#FF0000\">red</font> <i>it</i>", "<font color=\"#FF0000\">red</font> <i>it</i>", "red it"},
+        {"a<br/>b", "a<br/>b", "a\\rb"},
+        // The table's own line break, closed as XML wants it.
+        {"a<br>b", "a<br/>b", "a\\rb"},
+        {"<b><i>x</i> &amp; y</b>", "<b><i>x</i> &amp; y</b>", "x & y"},
+        {"x &lt; y &#x263A; &#9786; &#160;", "x &lt; y &#x263A; &#9786; &#160;", "x < y ☺ ☺ \u00A0"},
+        {"<span title='a &quot;b&quot;' class = \"k\" >t</span >",
+         "<span title='a &quot;b&quot;' class = \"k\" >t</span >", "t"},
+        {"1 > 0", "1 > 0", "1 > 0"},
+        {"<b>open", nullptr, nullptr},
+        {"<b>x</i>", nullptr, nullptr},
+        {"</b>x", nullptr, nullptr},
+        {"<B>x</b>", nullptr, nullptr},
+        {"<font color=red>x</font>", nullptr, nullptr},
+        {"<b a=\"1\" a=\"2\">x</b>", nullptr, nullptr},
+        {"<b a=\"1\"c=\"2\">x</b>", nullptr, nullptr},
+        {"<b a=\"<\">x</b>", nullptr, nullptr},
+        {"<b a=\"1>x</b>", nullptr, nullptr},
+        {"<1>x</1>", nullptr, nullptr},
+        {"a & b", nullptr, nullptr},
+        {"&copy; 2024", nullptr, nullptr},  // other named entities need a DTD
+        {"&#0;", nullptr, nullptr},
+        {"&#xD800;", nullptr, nullptr},
+        {"&#x110000;", nullptr, nullptr},
+        {"&amp", nullptr, nullptr},
+        {"<x:b>x</x:b>", nullptr, nullptr},
+        {"<b xmlns=\"urn:x\">x</b>", nullptr, nullptr},
+        {"<b xml:lang=\"en\">x</b>", nullptr, nullptr},
+        {"<!-- note -->x", nullptr, nullptr},
+        {"<![CDATA[x]]>", nullptr, nullptr},
+        {"<?pi x?>", nullptr, nullptr},
+        {"<b>]]></b>", nullptr, nullptr},
+        {"<", nullptr, nullptr},
+    };
+    const int N = static_cast<int>(std::size(Cases));
+    peer::TempDir Dir;
+    const std::string Name = Dir.File("t.xhtml");
+    for (const bool Convert : {false, true}) {
+        SCOPED_TRACE(Convert ? "converted" : "not converted");
+        auto G = NewPlainTable(N, 2, 1, 0);
+        for (int c = 0; c < N; ++c) {
+            G->SetCells(c, 0, Cases[c].Text);
+            G->SetCells(c, 1, Cases[c].Text);
+        }
+        G->HTMLSettings()->SetXHTML(true);
+        G->HTMLSettings()->SetConvertSpecialChars(Convert);
+        G->SaveToHTML(Name);
+        const std::vector<std::string> Td = Cells(ReadAll(Name));
+        ASSERT_EQ(Td.size(), 2u * N);
+        std::vector<std::string> Want;
+        for (const bool Body : {false, true})
+            for (int c = 0; c < N; ++c) {
+                const Case& K = Cases[c];
+                const bool Markup = K.Written && !(Body && Convert);
+                EXPECT_EQ(TextOf(Td[Body * N + c]), Markup ? K.Written : FixMarkup(K.Text))
+                    << (Body ? "body " : "header ") << K.Text;
+                Want.push_back(Markup && K.Read ? K.Read : K.Text);
+            }
+        std::string Out;
+        EXPECT_TRUE(XmllintAccepts(Name, Out)) << Out << ReadAll(Name);
+        EXPECT_EQ(ReadBack("xhtml", Name), Want);
     }
 }
 
