@@ -1,6 +1,7 @@
 // Which editor a cell gets, and showing it over the cell.
 #include <cmath>
 
+#include "CodePage.h"
 #include "Reveduz.h"
 #include "RezGrid.h"
 #include "SysUtils.h"
@@ -156,6 +157,9 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
                 }
             }
             C->SetItemIndex(Index);
+            // No item to show: the editor keeps the cell's text, which only a
+            // pick replaces (as Esc puts it back).
+            if (C->ItemIndex() == -1) C->TControl::SetText(GetCellEx(RC, ARow));
         } else {
             C->Perform(CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(H - 6));
         }
@@ -401,6 +405,7 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
             int Index = C->Items()->IndexOf(Wide);
             if (Index == -1) Index = FComboSelection == -1 ? 0 : FComboSelection;
             C->SetItemIndex(Index);
+            if (C->ItemIndex() == -1) C->TControl::SetText(Utf16ToUtf8(Wide));
         }
         C->SetColor(CellColor);
         C->SetFont(Font());

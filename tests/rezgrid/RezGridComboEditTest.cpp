@@ -386,6 +386,60 @@ TEST_F(Combo, AnEmptiedListOffersAndStoresNothingOfThePreviousCell) {
     }
 }
 
+// A list-only cell whose owner gives no items, opened with its list dropped:
+// however the editor closes without a pick, the cell keeps its text.
+TEST_F(Combo, AListWithNoItemsClosedWithoutAPickKeepsTheCell) {
+    struct Case {
+        const char* Name;
+        bool DirectClose;
+        std::vector<Word> Keys;   // none: the list closed by the mouse
+        bool ClickAway;           // then another cell clicked
+    };
+    const Case Cases[] = {
+        {"Enter", false, {VK_RETURN, VK_RETURN}, false},
+        {"Tab", false, {VK_TAB}, false},
+        {"Down then Enter", false, {VK_DOWN, VK_RETURN, VK_RETURN}, false},
+        {"list closed, another cell", false, {}, true},
+        {"list closed ends the edit", true, {}, false},
+    };
+    Items.clear();
+    G->GridUniCombo()->Items()->Clear();
+    G->MouseActions()->SetDirectComboDrop(true);
+    for (TEditorType E : {edComboList, edUniComboList}) {
+        Kind = E;
+        TComboBox* C = E == edComboList ? static_cast<TComboBox*>(Box()) : G->GridUniCombo();
+        for (const Case& c : Cases) {
+            // Only the 8-bit combo's close-up ends the edit.
+            if (c.DirectClose && E != edComboList) continue;
+            SCOPED_TRACE(std::string(E == edComboList ? "list " : "wide list ") + c.Name);
+            G->MouseActions()->SetDirectComboClose(c.DirectClose);
+            G->SetCells(2, 2, "keep");
+            Open();
+            ASSERT_TRUE(C->DroppedDown());
+            if (c.Keys.empty()) {
+                C->UserCloseUp();
+                Flush();
+            }
+            for (Word K : c.Keys)
+                if (C->Visible()) Key(C, K);
+            if (c.ClickAway) {
+                const TRect R = G->CellRect(1, 3);
+                G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(R.Left + 2, R.Top + 2));
+                G->Perform(WM_LBUTTONUP, 0, MAKELPARAM(R.Left + 2, R.Top + 2));
+                Flush();
+            }
+            EXPECT_FALSE(C->Visible());
+            // The wide editor stores the cell as wide text.
+            EXPECT_EQ(E == edComboList ? G->Cells(2, 2) : Utf16ToUtf8(G->GetWideCells(2, 2)), "keep");
+            // Validation, where the edit ends through it, sees the kept text.
+            for (const std::string& L : Log)
+                if (L.rfind("CellValidate", 0) == 0) EXPECT_EQ(L, "CellValidate 2,2 keep");
+            if (C->Visible()) Key(C, VK_ESCAPE);
+            G->FocusCell(1, 1);
+        }
+    }
+}
+
 TEST_F(Combo, TextOutsideTheListChoosesTheFirstItemOnce) {
     G->SetCells(2, 2, "not an item");
     G->FocusCell(2, 2);
