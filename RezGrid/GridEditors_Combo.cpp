@@ -98,6 +98,7 @@ template <class TComboBase>
 TGridComboEditor<TComboBase>::TGridComboEditor(TComponent* AOwner, TRezUzevirOraz* AGrid)
     : TGridEditorControl<TComboBase>(AOwner, AGrid) {
     this->SetButtonWidth(16);
+    this->SetHoldsDropRelease(true);
 }
 
 template <class TComboBase>

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDateTimeEdit>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QStyle>
@@ -304,21 +303,23 @@ protected:
     }
 };
 
-// Keeps from a list the release of the press that dropped it (a table's
-// editor opened by a click): the window system's list drops on the press and
-// stays open after the click, where Qt's would close on that release, or take
-// the item under it. A press dragged onto an item and released later still
-// picks it.
+// The release of the press that dropped a list. Near the press, a table's
+// editor (opened by a click in the cell) keeps it from the list: the window
+// system's list drops on the press and stays open after the click, where
+// Qt's would close on that release or take the item under it. Away from the
+// press (a press dragged onto an item) it takes the item under it, however
+// quick: Qt lets a release that soon after the list opened go by.
 class TDropReleaseKeeper : public QObject {
 public:
     explicit TDropReleaseKeeper(QComboBox* Combo) : QObject(Combo), FCombo(Combo) {}
-    void Arm()
+    void Arm(bool HoldNear)
     {
         Disarm();
         if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
             return;
         FPress = QCursor::pos();
-        FClock.start();
+        FHoldNear = HoldNear;
+        FDragged = false;
         qApp->installEventFilter(this);
         FArmed = true;
     }
@@ -328,6 +329,11 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
         const QEvent::Type type = Event->type();
+        if (type == QEvent::MouseMove) {
+            const QPoint at = static_cast<QMouseEvent*>(Event)->globalPosition().toPoint();
+            FDragged = FDragged || (at - FPress).manhattanLength() > QApplication::startDragDistance();
+            return false;
+        }
         if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress &&
             type != QEvent::MouseButtonDblClick)
             return false;
@@ -338,12 +344,23 @@ protected:
         const auto* mouse = static_cast<QMouseEvent*>(Event);
         if (type != QEvent::MouseButtonRelease || mouse->button() != Qt::LeftButton)
             return false;
-        QWidget* list = FCombo->view() ? FCombo->view()->window() : nullptr;
-        const bool open = list && list->isVisible();
-        const bool click = (mouse->globalPosition().toPoint() - FPress).manhattanLength() <=
-                               QApplication::startDragDistance() ||
-                           FClock.elapsed() < QApplication::doubleClickInterval();
-        return open && click;
+        QAbstractItemView* view = FCombo->view();
+        if (!view || !view->window()->isVisible())
+            return false;
+        // Only a pointer that moved away is a drag (a click made in code moves none).
+        const QPoint at = mouse->globalPosition().toPoint();
+        if (!FDragged || (at - FPress).manhattanLength() <= QApplication::startDragDistance())
+            return FHoldNear;
+        const QModelIndex item = view->indexAt(view->viewport()->mapFromGlobal(at));
+        if (!item.isValid() || !(item.flags() & Qt::ItemIsEnabled) || !(item.flags() & Qt::ItemIsSelectable))
+            return false;
+        // As the list takes a click on an item: closed first, then the choice.
+        const int row = item.row();
+        FCombo->hidePopup();
+        FCombo->setCurrentIndex(row);
+        emit FCombo->activated(row);
+        emit FCombo->textActivated(FCombo->itemText(row));
+        return true;
     }
 
 private:
@@ -355,7 +372,8 @@ private:
     }
     QComboBox* FCombo;
     QPoint FPress;
-    QElapsedTimer FClock;
+    bool FHoldNear = false;
+    bool FDragged = false;
     bool FArmed = false;
 };
 
@@ -364,13 +382,14 @@ class TQtCombo : public QComboBox {
 public:
     std::function<void()> DroppingDown;
     std::function<void()> ClosingUp;
+    bool HoldDropRelease = false;   // a table's editor
     TQtCombo() : FKeeper(new TDropReleaseKeeper(this)) { view()->installEventFilter(this); }
     void showPopup() override
     {
         if (DroppingDown)
             DroppingDown();
         QComboBox::showPopup();
-        FKeeper->Arm();
+        FKeeper->Arm(HoldDropRelease);
         // The edit's text is selected while its list is open, as the window
         // system's combo selects it: typing replaces it.
         if (isEditable() && lineEdit())
@@ -449,6 +468,7 @@ public:
 protected:
     void Sync() override
     {
+        FWidget->HoldDropRelease = FCtl->HoldsDropRelease();
         const bool editable = FCtl->Style() != csDropDownList;
         if (FWidget->isEditable() != editable) {
             FWidget->setEditable(editable);

@@ -305,6 +305,10 @@ public:
     std::string SelText() const;
     // Counts the changes of Items, so that a view copies them only when changed.
     unsigned ItemsVersion() const { return FItemsVersion; }
+    // A table's editor, whose list drops on the press in a cell: the release
+    // of that press where it was pressed leaves the list open.
+    bool HoldsDropRelease() const { return FHoldsDropRelease; }
+    void SetHoldsDropRelease(bool Value) { FHoldsDropRelease = Value; }
 
     // What the user did in the native widget.
     void UserDropDown();
@@ -346,6 +350,7 @@ private:
     int FSelStart = 0;
     int FSelLength = 0;
     unsigned FItemsVersion = 0;
+    bool FHoldsDropRelease = false;
 };
 
 // Item Index of the combo of window Combo, read as a caller of the window
