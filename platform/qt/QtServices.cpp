@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QBuffer>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 
 #include <utility>
@@ -335,8 +338,9 @@ void TQtClipboardStore::Set(Word Format, std::vector<Byte> Data)
 
 namespace {
 
-// The first line xdg-mime prints for Args; empty when it is missing, fails
-// or prints nothing.
+// The first line xdg-mime prints for Args; empty when it fails, prints
+// nothing or takes longer than 10 s. The event loop turns meanwhile (the
+// windows paint and answer the window manager); input waits for the answer.
 QString XdgMime(const QStringList& Args)
 {
     QProcess query;
@@ -344,8 +348,18 @@ QString XdgMime(const QStringList& Args)
     query.setArguments(Args);
     query.setStandardInputFile(QProcess::nullDevice());
     query.setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&query, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     query.start();
-    if (!query.waitForFinished(10000)) {
+    if (!query.waitForStarted(10000))
+        return {};
+    limit.start(10000);
+    if (query.state() == QProcess::Running)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (query.state() != QProcess::NotRunning) {
         query.kill();
         query.waitForFinished(1000);
         return {};
@@ -359,15 +373,19 @@ QString XdgMime(const QStringList& Args)
 
 bool TQtLauncher::OpenDocument(const std::string& FileName)
 {
+    const QString file = QFileInfo(QtText(FileName)).absoluteFilePath();
+    // As a file address, the way the desktop's own file managers hand it over.
+    const QUrl url = QUrl::fromLocalFile(file);
+    // Without xdg-utils Qt's desktop service knows what else the desktop has.
+    if (QStandardPaths::findExecutable("xdg-mime").isEmpty())
+        return QDesktopServices::openUrl(url);
     // xdg-open tells of a type without a program only by its exit code, and
     // only after the program it started has ended (or it falls back on a web
     // browser): ask first which program the desktop has for the document.
-    const QString file = QFileInfo(QtText(FileName)).absoluteFilePath();
     const QString type = XdgMime({"query", "filetype", file}).section(';', 0, 0).trimmed();
     if (type.isEmpty() || XdgMime({"query", "default", type}).isEmpty())
         return false;
-    // As a file address, the way the desktop's own file managers hand it over.
-    return QProcess::startDetached("xdg-open", {QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded())});
+    return QProcess::startDetached("xdg-open", {QString::fromLatin1(url.toEncoded())});
 }
 
 bool TQtLauncher::OpenURL(const std::string& URL)

@@ -72,7 +72,9 @@ QString ClipboardMimeType(Word Format);
 QStringList ClipboardMimeTypes(Word Format);
 
 // Documents go to the program the desktop's MIME settings name for their
-// type (xdg-mime, xdg-open); without one, OpenDocument refuses.
+// type (xdg-mime, xdg-open); without one, OpenDocument refuses. Where
+// xdg-mime is missing, Qt's desktop service opens the document. The window
+// keeps painting while the desktop is asked.
 class TQtLauncher : public TDesktopLauncher {
 public:
     bool OpenDocument(const std::string& FileName) override;
