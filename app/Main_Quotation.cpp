@@ -103,9 +103,11 @@ void TForm1::WriteQuotation()
                       QuoteClock ? QuoteClock() : Now());
         Replay(plan, sheet);
 
-        excel.OlePropertySet("Visible", true);
+        // Save As is asked before the desktop program's window could cover
+        // it; that program then shows the one file the user ends with.
         if (FAutoPrintSaveFlag)
             excel.OlePropertyGet("Dialogs", 5).OleProcedure("Show");
+        excel.OlePropertySet("Visible", true);
     } catch (...) {
         Application->MessageBox("Excel転送エラー", "確認", MB_OK | MB_ICONSTOP);
         excel.OlePropertySet("DisplayAlerts", false);

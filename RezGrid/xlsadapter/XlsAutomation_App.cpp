@@ -62,6 +62,22 @@ private:
     std::shared_ptr<TApp> FApp;
 };
 
+// The first name of Base + " (n)" + Ext that no file in Folder has yet.
+std::string FreshName(const std::string& Folder, const std::string& Base, const std::string& Ext)
+{
+    namespace fs = std::filesystem;
+    fs::path path = fs::path(Folder) / (Base + Ext);
+    for (int n = 2; fs::exists(path); n++) path = fs::path(Folder) / (Base + " (" + std::to_string(n) + ")" + Ext);
+    return path.string();
+}
+
+// The workbook's name without its extension, "Book" for none.
+std::string BaseName(const TBook& Book)
+{
+    const std::string base = ChangeFileExt(Book.Name, "");
+    return base.empty() ? "Book" : base;
+}
+
 // One built-in dialog; only the Save As dialog (5) is there.
 class TDialog : public TObject {
 public:
@@ -80,11 +96,14 @@ protected:
         dialog.SetFilter("Excel 97-2003 ブック (*.xls)|*.xls");
         dialog.SetDefaultExt("xls");
         dialog.SetOptions(TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofPathMustExist});
-        // The documents folder, under the name of the copy shown there: saving
-        // without a change only replaces that copy, never an earlier workbook.
+        // The documents folder, under the name of the copy shown there (or
+        // to be shown): saving without a change only replaces that copy,
+        // never an earlier workbook.
         if (book->ShownFile.empty()) {
-            dialog.SetInitialDir(XlsAutomationDocumentsFolder());
-            dialog.SetFileName(book->Name);
+            const std::string folder = XlsAutomationDocumentsFolder();
+            if (!ForceDirectories(folder)) Refuse("Cannot create the folder \"" + folder + "\"");
+            dialog.SetInitialDir(folder);
+            dialog.SetFileName(ExtractFileName(FreshName(folder, BaseName(*book), ".xls")));
         } else {
             dialog.SetInitialDir(std::filesystem::path(book->ShownFile).parent_path().string());
             dialog.SetFileName(ExtractFileName(book->ShownFile));
@@ -92,6 +111,8 @@ protected:
         if (!dialog.Execute() || dialog.FileName().empty()) return false;
         const std::string chosen = dialog.FileName();
         book->SaveAs(chosen);
+        // Not shown yet: the desktop program will show this very file.
+        if (!FApp->Visible) book->ChosenFile = book->FullName;
         // The desktop program showed the copy made when the window appeared;
         // it now shows the file the user saved, so later edits go there.
         // Without a program the user has just chosen where the file lies.
@@ -106,15 +127,6 @@ private:
     std::shared_ptr<TApp> FApp;
     int FNumber;
 };
-
-// The first name of Base + " (n)" + Ext that no file in Folder has yet.
-std::string FreshName(const std::string& Folder, const std::string& Base, const std::string& Ext)
-{
-    namespace fs = std::filesystem;
-    fs::path path = fs::path(Folder) / (Base + Ext);
-    for (int n = 2; fs::exists(path); n++) path = fs::path(Folder) / (Base + " (" + std::to_string(n) + ")" + Ext);
-    return path.string();
-}
 
 }  // namespace
 
@@ -206,10 +218,11 @@ void TApp::ShowBooks()
     if (!ForceDirectories(folder)) Refuse("Cannot create the folder \"" + folder + "\"");
     std::vector<std::string> unshown;
     for (const auto& b : Books) {
-        std::string base = ChangeFileExt(b->Name, "");
-        if (base.empty()) base = "Book";
-        const std::string path = FreshName(folder, base, ".xls");
-        b->WriteTo(path);
+        std::string path = b->ChosenFile;
+        if (path.empty() || path != b->FullName) {
+            path = FreshName(folder, BaseName(*b), ".xls");
+            b->WriteTo(path);
+        }
         b->ShownFile = path;
         if (!DesktopLauncher().OpenDocument(path)) unshown.push_back(path);
     }

@@ -41,9 +41,10 @@ public:
     std::shared_ptr<TBook> AddBook(const std::string& Template);
     void Forget(const TBook* Book);
     void Quit();
-    // Saves every open workbook to a new file in the documents folder and
-    // hands it to the desktop launcher; files no program took are named to
-    // the user in a message.
+    // Saves every open workbook to a new file in the documents folder (a
+    // workbook saved through the Save As dialog just before keeps its file)
+    // and hands it to the desktop launcher; files no program took are named
+    // to the user in a message.
     void ShowBooks();
 
 protected:
@@ -59,9 +60,12 @@ public:
     std::string FullName;  // empty for a workbook never saved
     std::string Name;
     bool ReadOnly = false;
-    // The copy last written into the documents folder for the desktop; empty
-    // before the workbook was shown.
+    // The copy last written into the documents folder for the desktop (or
+    // the chosen file below); empty before the workbook was shown.
     std::string ShownFile;
+    // Saved through the Save As dialog before it was shown: showing hands
+    // the desktop that file as saved, no copy.
+    std::string ChosenFile;
 
     // The engine file; raises once the workbook is closed or the server quit.
     TXLSFile& File() const;

@@ -178,7 +178,10 @@ TEST_F(QuotationWrite, TheShownWorkbookReadsBackInTheEngineAndInXlrd)
     F.WriteQuotation();
     ASSERT_TRUE(Job.Boxes.Boxes.empty()) << Job.Boxes.Boxes[0].Text;
     ASSERT_EQ(Launcher.Opened.size(), 1u);
-    EXPECT_EQ(Calls.back(), "get Dialogs");
+    // Asked before the workbook went to the desktop program.
+    ASSERT_GE(Calls.size(), 2u);
+    EXPECT_EQ(Calls[Calls.size() - 2], "get Dialogs");
+    EXPECT_EQ(Calls.back(), "put Visible True");
     const std::string file = Launcher.Opened[0];
 
     RegisterXlsAutomationServer();
@@ -224,9 +227,10 @@ TEST_F(QuotationWrite, TheShownWorkbookReadsBackInTheEngineAndInXlrd)
 }
 
 // Without a program for workbooks the written quotation is what the designer
-// gets: a notice names the file, the Save As dialog still follows when the
-// setting asks for it, and each quotation keeps a file of its own.
-TEST_F(QuotationWrite, WithoutAProgramForWorkbooksTheNoticeNamesTheFileAndSaveAsFollows)
+// gets: the Save As dialog, when the setting asks for it, comes first, then a
+// notice names the file the designer ends with, and each quotation keeps a
+// file of its own.
+TEST_F(QuotationWrite, WithoutAProgramForWorkbooksSaveAsComesFirstAndTheNoticeNamesTheFile)
 {
     FillTotals(F.RezUzevirOraz27, {{"E1"}});
     Launcher.Succeed = false;
@@ -242,7 +246,8 @@ TEST_F(QuotationWrite, WithoutAProgramForWorkbooksTheNoticeNamesTheFileAndSaveAs
     EXPECT_EQ(box.Caption, "確認");
     EXPECT_EQ(box.Style, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     // The instance is left to the user, not quit as after a failure.
-    EXPECT_EQ(Calls.back(), "get Dialogs");
+    EXPECT_EQ(Calls.back(), "put Visible True");
+    // The dialog offered the name the documents copy then took.
     ASSERT_EQ(Dialogs.Requests.size(), 1u);
     EXPECT_EQ(Dialogs.Requests[0].Kind, fdSave);
     EXPECT_EQ(Dialogs.Requests[0].InitialDir, Folder.File("docs"));
@@ -258,25 +263,22 @@ TEST_F(QuotationWrite, WithoutAProgramForWorkbooksTheNoticeNamesTheFileAndSaveAs
     ASSERT_EQ(code, 0) << out;
     EXPECT_EQ(out, "山田工務店 排気ファンA\n");
 
-    // The next quotation: a file of its own, saved where the dialog says;
-    // the cancelled one's copy stays as it was.
+    // The next quotation: saved where the dialog says, and that file is the
+    // one handed over and named, no copy beside it; the cancelled one's copy
+    // stays as it was.
     Job.Boxes.Forget();
     const std::string chosen = Folder.File("docs/山田様邸.xls");
     Dialogs.Script(chosen);
     F.WriteQuotation();
-    ASSERT_EQ(Launcher.Opened.size(), 3u);
-    const std::string second = Launcher.Opened[1];
-    EXPECT_EQ(second, Folder.File("docs/ウェンドラ見積シート (2).xls"));
-    EXPECT_EQ(Launcher.Opened[2], chosen);
+    EXPECT_EQ(Launcher.Opened, (std::vector<std::string>{first, chosen}));
     ASSERT_EQ(Job.Boxes.Boxes.size(), 1u);
-    EXPECT_NE(Job.Boxes.Boxes[0].Text.find("\n" + second), std::string::npos) << Job.Boxes.Boxes[0].Text;
+    EXPECT_NE(Job.Boxes.Boxes[0].Text.find("\n" + chosen), std::string::npos) << Job.Boxes.Boxes[0].Text;
     ASSERT_EQ(Dialogs.Requests.size(), 2u);
     EXPECT_EQ(Dialogs.Requests[1].FileName, "ウェンドラ見積シート (2).xls");
     EXPECT_EQ(TempFolder::Read(first), written);
-    EXPECT_EQ(TempFolder::Read(chosen), TempFolder::Read(second));
     std::vector<std::string> files = Documents();
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"ウェンドラ見積シート (2).xls", "ウェンドラ見積シート.xls", "山田様邸.xls"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"ウェンドラ見積シート.xls", "山田様邸.xls"}));
 
     // Without the setting there is no dialog, only the notice.
     Job.Boxes.Forget();
@@ -284,7 +286,7 @@ TEST_F(QuotationWrite, WithoutAProgramForWorkbooksTheNoticeNamesTheFileAndSaveAs
     F.WriteQuotation();
     EXPECT_EQ(Dialogs.Requests.size(), 2u);
     ASSERT_EQ(Job.Boxes.Boxes.size(), 1u);
-    EXPECT_NE(Job.Boxes.Boxes[0].Text.find("ウェンドラ見積シート (3).xls"), std::string::npos);
+    EXPECT_NE(Job.Boxes.Boxes[0].Text.find("ウェンドラ見積シート (2).xls"), std::string::npos);
     EXPECT_EQ(Calls.back(), "put Visible True");
 }
 

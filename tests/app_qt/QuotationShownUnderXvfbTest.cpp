@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "MainWindowOnScreen.h"
+#include "QtStdPeers.h"
 #include "support/RealInput.h"
 
 namespace quotation_shown_under_xvfb_test {

@@ -270,6 +270,41 @@ TEST_F(XlsServer, VisibleHandsACopyToTheLauncherAndSaveAsDialogSaves)
     EXPECT_EQ(VarToStr(book.OlePropertyGet("Name")), "見積結果.xls");
 }
 
+// Save As asked before the workbook is shown: the dialog offers the name
+// the documents copy would take; showing then hands the desktop the file
+// saved and nothing else, or, cancelled, the documents copy.
+TEST_F(XlsServer, SaveAsBeforeShowingHandsOverOnlyTheFileTheUserEndsWith)
+{
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "cancelled");
+        App.OleProcedure("Quit");
+        App = CreateOleObject("Excel.Application");
+        Launcher.Opened.clear();
+        Variant book = NewBook();
+        book.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "見積");
+        const std::string chosen = Dir.File("見積結果.xls");
+        Dialogs.Script(save ? chosen : "");
+        EXPECT_EQ(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean(), save);
+        ASSERT_FALSE(Dialogs.Requests.empty());
+        EXPECT_EQ(Dialogs.Requests.back().InitialDir, Dir.File("Documents/Wendolax"));
+        EXPECT_EQ(Dialogs.Requests.back().FileName, "Book1.xls");
+        EXPECT_TRUE(Launcher.Opened.empty()) << "nothing shown before the answer";
+        App.OlePropertySet("Visible", true);
+        ASSERT_EQ(Launcher.Opened.size(), 1u);
+        const std::string shown = Launcher.Opened[0];
+        EXPECT_EQ(shown, save ? chosen : Dir.File("Documents/Wendolax/Book1.xls"));
+        TXLSFile check(nullptr);
+        check.Connect();
+        check.OpenFile(shown);
+        EXPECT_EQ(VarToStr(check.GetCellValue(1, 1)), "見積");
+    }
+    // The saved workbook left no copy in the documents folder: only the cancelled one's.
+    int copies = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir.File("Documents/Wendolax")))
+        copies++;
+    EXPECT_EQ(copies, 1);
+}
+
 // No desktop program for workbooks: showing still writes every workbook
 // whole, names the files in one notice instead of failing, and the Save As
 // dialog saves (through a temporary file) or leaves the copy as it is.

@@ -1,0 +1,250 @@
+// The end of a job with the Save As setting ticked, on a real X server under
+// openbox, "見積作成" clicked as a person clicks it, and a stand-in for the
+// spreadsheet program that opens a window of its own (xmessage), registered
+// for workbooks through a private set of XDG folders. The Save As dialog is
+// the active window until it is answered and no program has the workbook
+// meanwhile; afterwards one window shows the one file the person ends with:
+// the file saved, or the documents copy when they cancelled.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "MainWindowOnScreen.h"
+#include "QtStdPeers.h"
+#include "support/RealInput.h"
+
+namespace quotation_save_as_under_xvfb_test {
+
+namespace fs = std::filesystem;
+
+// The variables through which the desktop finds programs for a type.
+const char* const XdgVariables[] = {"XDG_DATA_HOME",       "XDG_CONFIG_HOME",      "XDG_DATA_DIRS",
+                                    "XDG_CONFIG_DIRS",     "XDG_CURRENT_DESKTOP",  "XDG_SESSION_DESKTOP",
+                                    "DESKTOP_SESSION",     "KDE_FULL_SESSION",     "GNOME_DESKTOP_SESSION_ID",
+                                    "BROWSER"};
+// The desktop named by these would answer through its own tools.
+const char* const DesktopVariables[] = {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                                        "KDE_FULL_SESSION",    "GNOME_DESKTOP_SESSION_ID", "BROWSER"};
+
+// What the Save As dialog found when it came up.
+struct TAtTheDialog {
+    int Dialogs = 0;
+    bool Active = false;           // the dialog was the window manager's active window
+    std::string Handed;            // what the stand-in had been given by then
+    std::string Other;             // a modal window other than the dialog
+};
+
+class QuotationSaveAsUnderXvfb : public main_window_on_screen::TMainWindowOnScreen {
+protected:
+    void SetUp() override
+    {
+        StartQtHost();
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs on an X server (ctest starts it under Xvfb)";
+        std::string missing = realinput::Missing();
+        for (const char* p : {"xdg-mime", "xdg-open", "xmessage"})
+            if (!realinput::Have(p)) missing += std::string(" ") + p;
+        ASSERT_TRUE(missing.empty()) << "missing:" << missing;
+        realinput::Pump() = [] { QApplication::processEvents(); };
+        wm = std::make_unique<realinput::TWindowManager>();
+        ASSERT_TRUE(wm->Ready());
+        PrivateDesktop();
+        TMainWindowOnScreen::SetUp();
+        SetMessageBoxService(previousBoxes);
+        SetXlsAutomationDocumentsFolder(dir.File("Documents/Wendolax"));
+        fs::copy(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル", dir.File("templates"),
+                 fs::copy_options::recursive);
+        f->FPrintFileDirectory = dir.File("templates");
+        f->FAutoPrintSaveFlag = true;
+        At("局所換気部材");
+        f->InitLocalPartsStep(true);
+        main_window_on_screen::Settle();
+        ASSERT_NO_FATAL_FAILURE(RegisterViewer());
+    }
+    void TearDown() override
+    {
+        for (pid_t pid : Viewers()) kill(pid, SIGTERM);
+        TMainWindowOnScreen::TearDown();
+        SetXlsAutomationDocumentsFolder("");
+        for (const auto& [name, value] : savedEnv) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        wm.reset();
+        realinput::Pump() = nullptr;
+    }
+
+    // XDG folders of the test's own: the system's MIME database and the
+    // stand-in as the only program for workbooks.
+    void PrivateDesktop()
+    {
+        for (const char* name : XdgVariables) {
+            const char* v = std::getenv(name);
+            savedEnv[name] = v ? std::optional<std::string>(v) : std::nullopt;
+        }
+        const std::string xdg = dir.File("xdg");
+        for (const char* sub : {"data/applications", "config", "system", "system-config"})
+            fs::create_directories(xdg + "/" + sub);
+        if (fs::exists("/usr/share/mime"))
+            fs::create_directory_symlink("/usr/share/mime", xdg + "/system/mime");
+        setenv("XDG_DATA_HOME", (xdg + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (xdg + "/config").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (xdg + "/system").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (xdg + "/system-config").c_str(), 1);
+        for (const char* name : DesktopVariables)
+            unsetenv(name);
+    }
+
+    // The stand-in: adds "<its pid> <file>" to the log and opens a window
+    // titled "viewer <pid>" until it is ended.
+    void RegisterViewer()
+    {
+        const std::string script = dir.File("xdg/viewer.sh");
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s %s\\n' \"$$\" \"$1\" >> " << peer::Quote(Log())
+                              << "\nexec xmessage -title \"viewer $$\" \"$1\"\n";
+        fs::permissions(script, fs::perms::owner_all);
+        std::ofstream(dir.File("xdg/data/applications/wendolax-viewer.desktop"))
+            << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" << script
+            << " %f\nMimeType=application/vnd.ms-excel;\n";
+        const realinput::TResult r =
+            realinput::Run({"xdg-mime", "default", "wendolax-viewer.desktop", "application/vnd.ms-excel"});
+        ASSERT_EQ(r.Code, 0) << r.Output;
+    }
+    std::string Log() const { return dir.File("viewer.log"); }
+    // The files handed to the stand-in, in order, and its processes.
+    std::vector<std::string> Handed() const { return Column(1); }
+    std::vector<pid_t> Viewers() const
+    {
+        std::vector<pid_t> out;
+        for (const std::string& p : Column(0)) out.push_back(pid_t(std::atoi(p.c_str())));
+        return out;
+    }
+    std::vector<std::string> Column(int Which) const
+    {
+        std::vector<std::string> out;
+        std::ifstream in(Log());
+        for (std::string line; std::getline(in, line);) {
+            const auto space = line.find(' ');
+            if (space != std::string::npos) out.push_back(Which == 0 ? line.substr(0, space) : line.substr(space + 1));
+        }
+        return out;
+    }
+    std::vector<std::string> Documents() const
+    {
+        std::vector<std::string> out;
+        if (fs::exists(dir.File("Documents/Wendolax")))
+            for (const auto& e : fs::directory_iterator(dir.File("Documents/Wendolax")))
+                out.push_back(e.path().filename().string());
+        return out;
+    }
+
+    // Clicks "見積作成"; the Save As dialog, once it is up, is looked at and
+    // answered with Keys (typed into its name field first when Name is
+    // given); waits until the main window is back at the customer step.
+    TAtTheDialog MakeQuotation(const std::string& Name, const std::vector<std::string>& Keys)
+    {
+        TAtTheDialog seen;
+        bool busy = false;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (busy || !modal || !modal->isVisible())
+                return;
+            busy = true;
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) {
+                seen.Other = modal->metaObject()->className();
+                modal->close();
+            } else {
+                ++seen.Dialogs;
+                // In front and the only window of the job until it is answered.
+                seen.Active = realinput::WaitFor(
+                    [&] { return realinput::ActiveWindow() == realinput::TWindow(dialog->window()->winId()); },
+                    10000);
+                seen.Handed = fs::exists(Log()) ? "handed over: " + Handed().front() : "";
+                if (!Name.empty()) {
+                    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                    if (edit && realinput::WaitFor([&] { return edit->hasFocus(); }, 10000)) {
+                        realinput::Key("ctrl+a");
+                        realinput::Type(Name);
+                        realinput::WaitFor([&] { return edit->text().toStdString() == Name; }, 10000);
+                    }
+                }
+                realinput::Key(Keys);
+            }
+            realinput::WaitFor([&] { return QApplication::activeModalWidget() != modal; }, 10000);
+            busy = false;
+        });
+        watch.start();
+        QWidget* button = NativeWidgetOf(f->Button17);
+        EXPECT_NE(button, nullptr);
+        if (!button)
+            return seen;
+        const QPoint at = button->mapToGlobal(button->rect().center());
+        EXPECT_TRUE(realinput::Click(at.x(), at.y()));
+        EXPECT_TRUE(realinput::WaitFor(
+            [&] { return f->PageControl1->ActivePage() == f->TabSheet1 && !QApplication::activeModalWidget(); },
+            60000));
+        watch.stop();
+        return seen;
+    }
+
+    // The stand-in's window for the file handed over: shown, and the only one.
+    void ExpectOneViewerWindowFor(const std::string& File)
+    {
+        ASSERT_TRUE(realinput::WaitFor([&] { return !Viewers().empty(); }, 30000)) << "nothing handed over";
+        const std::string title = "viewer " + std::to_string(Viewers().front());
+        EXPECT_NE(realinput::WaitForWindow(title, 30000), 0u) << "no window titled " << title;
+        EXPECT_EQ(Handed(), std::vector<std::string>{File});
+    }
+
+    std::unique_ptr<realinput::TWindowManager> wm;
+    std::map<std::string, std::optional<std::string>> savedEnv;
+};
+
+// Saved under a name of the person's own: the dialog stays in front, and
+// then the stand-in shows that file alone; the documents folder holds only it.
+TEST_F(QuotationSaveAsUnderXvfb, SavedTheChosenFileIsTheOneWindowShown)
+{
+    const TAtTheDialog seen = MakeQuotation("yamada-quotation.xls", {"Return"});
+    EXPECT_EQ(seen.Other, "");
+    EXPECT_EQ(seen.Dialogs, 1);
+    EXPECT_TRUE(seen.Active) << "the Save As dialog was not the active window";
+    EXPECT_EQ(seen.Handed, "") << "while the dialog was open";
+    const std::string chosen = dir.File("Documents/Wendolax/yamada-quotation.xls");
+    ASSERT_TRUE(realinput::WaitFor([&] { return fs::exists(chosen); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(ExpectOneViewerWindowFor(chosen));
+    EXPECT_EQ(Documents(), std::vector<std::string>{"yamada-quotation.xls"});
+}
+
+// Cancelled: the stand-in shows the documents copy, under the name the
+// dialog offered, and nothing else.
+TEST_F(QuotationSaveAsUnderXvfb, CancelledTheDocumentsCopyIsTheOneWindowShown)
+{
+    const TAtTheDialog seen = MakeQuotation("", {"Escape"});
+    EXPECT_EQ(seen.Other, "");
+    EXPECT_EQ(seen.Dialogs, 1);
+    EXPECT_TRUE(seen.Active) << "the Save As dialog was not the active window";
+    EXPECT_EQ(seen.Handed, "") << "while the dialog was open";
+    ASSERT_NO_FATAL_FAILURE(ExpectOneViewerWindowFor(dir.File("Documents/Wendolax/ウェンドラ見積シート.xls")));
+    EXPECT_EQ(Documents(), std::vector<std::string>{"ウェンドラ見積シート.xls"});
+}
+
+}  // namespace quotation_save_as_under_xvfb_test
