@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -101,48 +102,120 @@ struct TInstall {
     peer::TempDir Program, Home;
 };
 
-// The person at the running program: clicks and keys into its window,
-// each followed by the program catching up, and a screenshot per step.
+// How long a wait may last on a loaded machine; every wait ends as soon as
+// what it waits for is there.
+constexpr int Deadline = 30000;
+
+// The person at the running program: clicks and keys into its window, each
+// followed by the program catching up, waits for what the program shows
+// (its dropped lists, its pages) before going on, and a screenshot per step.
 class TPerson {
 public:
     TPerson(const main_window_layout::TMainWindowLayout& Layout, realinput::TChild& Program)
         : L(Layout), FProgram(Program)
     {
-        Window = realinput::WaitForWindow(MainTitle, 30000, Program.Pid());
+        Window = realinput::WaitForWindow(MainTitle, Deadline, Program.Pid());
         FShots = std::string(WENDOLAX_APP_QT_OUTPUT) + "/whole_job";
         fs::remove_all(FShots);
         fs::create_directories(FShots);
     }
 
-    bool Ready() { return Window != 0 && realinput::Activate(Window) && Sync(); }
-    bool Sync() { return realinput::Sync(Window, 20000); }
+    // The main window active and where the window manager put it: the same
+    // place on either side of a round trip to the program.
+    bool Ready()
+    {
+        if (Window == 0 || !realinput::Activate(Window)) return false;
+        return realinput::WaitFor([&] {
+            const realinput::TArea before = realinput::Geometry(Window);
+            if (!Sync()) return false;
+            FOrigin = realinput::Geometry(Window);
+            return FOrigin.Width > 0 && FOrigin.X == before.X && FOrigin.Y == before.Y;
+        }, Deadline);
+    }
+    bool Sync() { return realinput::Sync(Window, Deadline); }
 
+    // A point of the main window, a control's area and a cell's, on the screen.
+    TPoint OnScreen(const TPoint& P) const { return Point(FOrigin.X + P.X, FOrigin.Y + P.Y); }
+    realinput::TArea Area(const TControl* Control) const
+    {
+        const TPoint at = OnScreen(L.At(Control, 0, 0));
+        return {at.X, at.Y, Control->ClientWidth(), Control->ClientHeight()};
+    }
+    realinput::TArea CellArea(TRezUzevirOraz* Table, int Col, int Row) const
+    {
+        const TRect r = Table->CellRect(Col, Row);
+        const TPoint at = OnScreen(L.At(Table, r.Left, r.Top));
+        return {at.X, at.Y, r.Width(), r.Height()};
+    }
+
+    // A click where a person points: the pointer moved there and the button
+    // pressed in one call of xdotool (X takes them in that order).
+    void Click(const realinput::TArea& A)
+    {
+        const int x = A.X + A.Width / 2, y = A.Y + A.Height / 2;
+        EXPECT_EQ(realinput::Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}).Code, 0)
+            << x << "," << y;
+        EXPECT_TRUE(Sync());
+    }
+    void Click(const TControl* Control) { Click(Area(Control)); }
+    // A point of the main window.
     void Click(const TPoint& P)
     {
-        EXPECT_TRUE(realinput::ClickIn(Window, P.X, P.Y)) << P.X << "," << P.Y;
-        Sync();
+        const TPoint at = OnScreen(P);
+        Click(realinput::TArea{at.X, at.Y, 1, 1});
     }
-    void Click(const TControl* Control) { Click(L.Centre(Control)); }
     void Keys(const std::vector<std::string>& Keys)
     {
-        EXPECT_TRUE(realinput::Key(Keys));
-        Sync();
+        std::vector<std::string> args{"xdotool", "key"};
+        args.insert(args.end(), Keys.begin(), Keys.end());
+        EXPECT_EQ(realinput::Run(args).Code, 0);
+        EXPECT_TRUE(Sync());
     }
     void Type(const std::string& Text)
     {
         EXPECT_TRUE(realinput::Type(Text)) << Text;
-        Sync();
+        EXPECT_TRUE(Sync());
+    }
+    // The characters a step types get their keys at once: the keyboard has
+    // too few spare keys for the whole job's, and every change of the map
+    // is read again by the program.
+    void WillType(const std::vector<std::string>& Texts)
+    {
+        std::string all;
+        for (const std::string& t : Texts) all += t;
+        EXPECT_TRUE(realinput::MapCharacters(all));
     }
 
-    // Windows of the program beside the main window: a dropped list, a box, a dialog.
-    std::vector<realinput::TWindow> Others()
+    // The list a combo of the program dropped from Under: a window of the
+    // program's own that X places itself (a popup, no window manager's) and
+    // no hint, across the middle of Under, its left edge at Under's (where
+    // the program put the column) and over, below or above it. 0 when there
+    // is none.
+    realinput::TWindow DroppedList(const realinput::TArea& Under)
     {
-        std::vector<realinput::TWindow> others;
-        for (realinput::TWindow w : realinput::WindowsOf(FProgram.Pid()))
-            if (w != Window) others.push_back(w);
-        return others;
+        const int middle = Under.X + Under.Width / 2;
+        for (realinput::TWindow w : realinput::WindowsOf(FProgram.Pid())) {
+            if (w == Window) continue;
+            const realinput::TArea a = realinput::Geometry(w);
+            const bool across = a.X <= middle && a.X + a.Width > middle && a.X >= Under.X - Under.Width / 2;
+            const bool beside = a.Y <= Under.Y + Under.Height + 4 && a.Y + a.Height >= Under.Y - 4;
+            if (!across || !beside) continue;
+            const std::string id = std::to_string(w);
+            if (realinput::Run({"xwininfo", "-id", id}).Output.find("Override Redirect State: yes") ==
+                    std::string::npos ||
+                realinput::Run({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}).Output.find("TOOLTIP") !=
+                    std::string::npos)
+                continue;
+            return w;
+        }
+        return 0;
     }
-    bool ListDropped() { return !Others().empty(); }
+    realinput::TWindow WaitForList(const realinput::TArea& Under)
+    {
+        realinput::TWindow list = 0;
+        realinput::WaitFor([&] { return (list = DroppedList(Under)) != 0; }, Deadline);
+        return list;
+    }
 
     // A text field: a click into it, the text typed.
     void Fill(const TControl* Edit, const std::string& Text)
@@ -152,37 +225,76 @@ public:
     }
 
     // A drop-down list: a click drops it, the item typed (the list's search
-    // goes to it), Return takes it.
+    // goes to it), Return takes it and closes the list.
     void Choose(const TControl* Combo, const std::string& Item)
     {
         SCOPED_TRACE(Item);
         Click(Combo);
-        EXPECT_TRUE(realinput::WaitFor([&] { return ListDropped(); }, 5000)) << "the click drops the list";
+        const realinput::TWindow list = WaitForList(Area(Combo));
+        ASSERT_NE(list, 0u) << "the click drops the list";
         Type(Item);
         Keys({"Return"});
+        ASSERT_TRUE(realinput::WaitUntilGone(list, Deadline)) << "Return closes the list";
     }
 
     // A table's text cell: a click on it, the text typed, Return.
     void Enter(TRezUzevirOraz* Table, int Col, int Row, const std::string& Text)
     {
         SCOPED_TRACE(Text);
-        Click(L.Cell(Table, Col, Row));
+        Click(CellArea(Table, Col, Row));
         Type(Text);
         Keys({"Return"});
     }
 
-    // A table's combo cell: a click on it selects it, F2 opens its editor
-    // with the list dropped; the item typed into the list, Return takes it
-    // and Return ends the edit.
+    // A table's combo cell: a click on it selects it (a click on the cell
+    // that is current already opens its editor with the list dropped), F2
+    // opens its editor with the list dropped; the item typed into the list,
+    // Return takes it and closes the list, and Return ends the edit.
     void Pick(TRezUzevirOraz* Table, int Col, int Row, const std::string& Item)
     {
         SCOPED_TRACE(Item);
-        Click(L.Cell(Table, Col, Row));
-        if (!ListDropped()) Keys({"F2"});
-        EXPECT_TRUE(realinput::WaitFor([&] { return ListDropped(); }, 5000)) << "the list drops";
+        const realinput::TArea cell = CellArea(Table, Col, Row);
+        Click(cell);
+        realinput::TWindow list = DroppedList(cell);
+        if (!list) {
+            Keys({"F2"});
+            list = WaitForList(cell);
+        }
+        ASSERT_NE(list, 0u) << "the list drops";
         Type(Item);
         Keys({"Return"});
+        ASSERT_TRUE(realinput::WaitUntilGone(list, Deadline)) << "Return closes the list";
+        EXPECT_TRUE(Sync());
         Keys({"Return"});
+    }
+
+    // The pages' tab row on the screen: only the shown page has its tab, so
+    // the row changes exactly when another page shows.
+    realinput::TArea TabRow() const
+    {
+        const TPageControl* pages = L.Form().PageControl1;
+        realinput::TArea row = Area(pages);
+        row.Height = pages->DisplayRect().Top;
+        return row;
+    }
+    // Waits until another page shows than the one on Screen (a step's shot).
+    void PageAfter(const QImage& Screen, const char* Page)
+    {
+        SCOPED_TRACE(Page);
+        const realinput::TArea row = TabRow();
+        const QImage before = Screen.copy(row.X, row.Y, row.Width, row.Height).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(before.isNull()) << "no screenshot before the page";
+        const std::string file = FShots + "/tab_row.png";
+        const std::string crop = std::to_string(row.Width) + "x" + std::to_string(row.Height) + "+" +
+                                 std::to_string(row.X) + "+" + std::to_string(row.Y);
+        ASSERT_TRUE(realinput::WaitFor([&] {
+            fs::remove(file);
+            realinput::Run({"import", "-window", "root", "-crop", crop, file});
+            const QImage now(QString::fromStdString(file));
+            return !now.isNull() && now.convertToFormat(QImage::Format_RGB32) != before;
+        }, Deadline)) << "the page did not change";
+        fs::remove(file);
+        ASSERT_TRUE(Sync());
     }
 
     // The question box in front answered No (the second button).
@@ -192,22 +304,27 @@ public:
         ASSERT_TRUE(realinput::WaitFor([&] {
             const auto texts = BoxTexts(Log);
             return !texts.empty() && texts.back() == Question;
-        }, 20000));
-        const realinput::TWindow box = realinput::WaitForWindow(BoxCaption, 10000, FProgram.Pid());
+        }, Deadline));
+        const realinput::TWindow box = realinput::WaitForWindow(BoxCaption, Deadline, FProgram.Pid());
         ASSERT_NE(box, 0u);
-        realinput::Sync(box);
+        ASSERT_TRUE(realinput::Sync(box, Deadline));
         Shot(Question == DuctQuestion ? "duct_question" : "local_parts_question");
-        EXPECT_TRUE(realinput::Key({"Tab", "space"}));
-        EXPECT_TRUE(realinput::WaitUntilGone(box));
-        Sync();
+        // Space presses the button that has the focus once Tab moved it there.
+        EXPECT_EQ(realinput::Run({"xdotool", "key", "Tab"}).Code, 0);
+        ASSERT_TRUE(realinput::Sync(box, Deadline));
+        EXPECT_EQ(realinput::Run({"xdotool", "key", "space"}).Code, 0);
+        EXPECT_TRUE(realinput::WaitUntilGone(box, Deadline));
+        EXPECT_TRUE(Sync());
     }
 
-    void Shot(const std::string& Name)
+    // The screen kept as the step's shot.
+    QImage Shot(const std::string& Name)
     {
         char number[8];
         std::snprintf(number, sizeof number, "%02d_", ++FShot);
         const std::string file = FShots + "/" + number + Name + ".png";
         EXPECT_TRUE(realinput::Screenshot(file)) << file;
+        return QImage(QString::fromStdString(file));
     }
 
     const main_window_layout::TMainWindowLayout& L;
@@ -215,6 +332,7 @@ public:
 
 private:
     realinput::TChild& FProgram;
+    realinput::TArea FOrigin;
     std::string FShots;
     int FShot = 0;
 };
@@ -222,8 +340,6 @@ private:
 TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKeys)
 {
     if (std::getenv("WENDOLAX_NO_PEERS")) GTEST_SKIP() << "runs on Xvfb with openbox (ctest's WholeJobByHand.OnX)";
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "needs an X server: run under xvfb-run -a";
     const std::string missing = realinput::Missing();
     ASSERT_TRUE(missing.empty()) << "missing:" << missing << " (tools/test-packages.txt)";
     const auto started = std::chrono::steady_clock::now();
@@ -240,21 +356,21 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
     ASSERT_TRUE(p.Ready()) << "no window titled " << MainTitle << ": " << ReadAll(install.Home.File("program.log"));
 
     // The customer.
-    p.Fill(f.Edit1, "山田様邸");
-    p.Fill(f.Edit2, "東京都千代田区");
-    p.Fill(f.Edit3, "山田工務店");
-    p.Choose(f.ComboBox1, "50Hz");
-    p.Choose(f.ComboBox2, "0.5");
-    p.Choose(f.ComboBox3, "第1種(圧力設定なし)");
+    p.WillType({"山田様邸", "東京都千代田区", "山田工務店"});
+    ASSERT_NO_FATAL_FAILURE(p.Fill(f.Edit1, "山田様邸"));
+    ASSERT_NO_FATAL_FAILURE(p.Fill(f.Edit2, "東京都千代田区"));
+    ASSERT_NO_FATAL_FAILURE(p.Fill(f.Edit3, "山田工務店"));
+    ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox1, "50Hz"));
+    ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox2, "0.5"));
+    ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox3, "第1種(圧力設定なし)"));
     p.Click(layout.At(f.RadioButton1, 8, f.RadioButton1->Height() / 2));
     p.Click(layout.At(f.RadioButton3, 8, f.RadioButton3->Height() / 2));
-    p.Shot("customer");
+    QImage screen = p.Shot("customer");
     p.Click(f.Button1);
+    ASSERT_NO_FATAL_FAILURE(p.PageAfter(screen, "house"));
 
     // The house: the ceiling heights, then the rooms by name from the room
     // list, floor where it is not the one above, area, the DK mark.
-    for (int floor = 1; floor <= 3; ++floor) p.Enter(f.RezUzevirOraz2, floor, 1, "2.5");
-    TRezUzevirOraz* rooms = f.RezUzevirOraz3;
     const struct {
         const char* Floor;   // when it differs from the row above
         const char* Name;
@@ -264,36 +380,47 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
         {"", "リビング", "20", false}, {"", "キッチン", "8", true}, {"", "トイレ", "2", false},
         {"", "浴室", "4", false},     {"2階", "寝室", "16", false}, {"", "納戸", "4", false},
     };
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.insert(names.end(), {e.Floor, e.Name, "○"});
+    p.WillType(names);
+    for (int floor = 1; floor <= 3; ++floor) ASSERT_NO_FATAL_FAILURE(p.Enter(f.RezUzevirOraz2, floor, 1, "2.5"));
+    TRezUzevirOraz* rooms = f.RezUzevirOraz3;
     int row = 1;
     for (const auto& e : entries) {
-        p.Pick(rooms, 1, row, e.Name);
-        if (*e.Floor) p.Pick(rooms, 0, row, e.Floor);
-        p.Enter(rooms, 3, row, e.Area);
-        if (e.Dk) p.Pick(rooms, 7, row, "○");
+        ASSERT_NO_FATAL_FAILURE(p.Pick(rooms, 1, row, e.Name));
+        if (*e.Floor) ASSERT_NO_FATAL_FAILURE(p.Pick(rooms, 0, row, e.Floor));
+        ASSERT_NO_FATAL_FAILURE(p.Enter(rooms, 3, row, e.Area));
+        if (e.Dk) ASSERT_NO_FATAL_FAILURE(p.Pick(rooms, 7, row, "○"));
         ++row;
     }
-    p.Shot("house");
+    screen = p.Shot("house");
     p.Click(f.Button2);
+    ASSERT_NO_FATAL_FAILURE(p.PageAfter(screen, "supply fans"));
 
     // Supply fans: the hood series, one more unit in the living room, and No to the ducts.
-    p.Choose(f.ComboBox4, "標準シリーズ");
-    p.Pick(f.RezUzevirOraz5, 5, 2, "1");
-    p.Shot("supply_fans");
+    p.WillType({"標準シリーズ"});
+    ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox4, "標準シリーズ"));
+    ASSERT_NO_FATAL_FAILURE(p.Pick(f.RezUzevirOraz5, 5, 2, "1"));
+    screen = p.Shot("supply_fans");
     p.Click(f.Button3);
     ASSERT_NO_FATAL_FAILURE(p.AnswerNo(install.Boxes(), DuctQuestion));
+    ASSERT_NO_FATAL_FAILURE(p.PageAfter(screen, "exhaust fans"));
 
     // Exhaust fans: hood, colour, fan; the two units' rooms.
-    p.Choose(f.ComboBox7, "排気フードE");
-    p.Choose(f.ComboBox8, "-");
-    p.Choose(f.ComboBox10, "中風量ファンM1");
-    p.Pick(f.RezUzevirOraz10, 5, 3, "1階トイレ");
-    p.Pick(f.RezUzevirOraz10, 5, 4, "1階浴室");
-    p.Shot("exhaust_fans");
+    p.WillType({"排気フードE", "中風量ファンM1", "1階トイレ", "1階浴室"});
+    ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox7, "排気フードE"));
+    ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox8, "-"));
+    ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox10, "中風量ファンM1"));
+    ASSERT_NO_FATAL_FAILURE(p.Pick(f.RezUzevirOraz10, 5, 3, "1階トイレ"));
+    ASSERT_NO_FATAL_FAILURE(p.Pick(f.RezUzevirOraz10, 5, 4, "1階浴室"));
+    screen = p.Shot("exhaust_fans");
     p.Click(f.Button7);
+    ASSERT_NO_FATAL_FAILURE(p.PageAfter(screen, "DK fans"));
 
     // The kitchen's DK fan and hood, then No to the local parts: the quotation.
-    p.Pick(f.RezUzevirOraz12, 2, 1, "DKファン");
-    p.Pick(f.RezUzevirOraz12, 3, 1, "DKフード");
+    p.WillType({"DKファン", "DKフード"});
+    ASSERT_NO_FATAL_FAILURE(p.Pick(f.RezUzevirOraz12, 2, 1, "DKファン"));
+    ASSERT_NO_FATAL_FAILURE(p.Pick(f.RezUzevirOraz12, 3, 1, "DKフード"));
     p.Shot("dk_fans");
     auto* next = dynamic_cast<TButton*>(f.FindComponent("Button9"));
     ASSERT_NE(next, nullptr);
@@ -302,16 +429,20 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
 
     // The desktop is asked to show the quotation; the settings ask for it to
     // be saved as well: its name typed into the save dialog.
-    ASSERT_TRUE(realinput::WaitFor([&] { return fs::exists(install.Shown()); }, 20000))
+    ASSERT_TRUE(realinput::WaitFor([&] { return Lines(ReadAll(install.Shown())).size() == 1; }, Deadline))
         << "the desktop was not asked to show the quotation; boxes: " << ReadAll(install.Boxes());
-    const realinput::TWindow saveAs = realinput::WaitForWindow("名前を付けて保存", 20000, program.Pid());
+    const realinput::TWindow saveAs = realinput::WaitForWindow("名前を付けて保存", Deadline, program.Pid());
     ASSERT_NE(saveAs, 0u) << "no save dialog";
-    realinput::Sync(saveAs);
+    ASSERT_TRUE(realinput::Sync(saveAs, Deadline));
     p.Shot("save_as");
     const std::string saved = install.Home.File("Documents/山田様邸見積.xls");
     EXPECT_TRUE(realinput::Type(saved));
+    ASSERT_TRUE(realinput::Sync(saveAs, Deadline));
     EXPECT_TRUE(realinput::Key("Return"));
-    EXPECT_TRUE(realinput::WaitUntilGone(saveAs));
+    EXPECT_TRUE(realinput::WaitUntilGone(saveAs, Deadline));
+    // The saved file shown as well.
+    ASSERT_TRUE(realinput::WaitFor([&] { return Lines(ReadAll(install.Shown())).size() >= 2; }, Deadline))
+        << ReadAll(install.Shown());
     p.Sync();
     p.Shot("saved");
     EXPECT_EQ(BoxTexts(install.Boxes()), (std::vector<std::string>{DuctQuestion, LocalQuestion}))
