@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -35,17 +36,27 @@ namespace combo_editors_shot_test {
 
 namespace fs = std::filesystem;
 
-using main_window_on_screen::Settle;
+using main_window_on_screen::Drain;
 
 namespace {
 
-// A click in the middle of a cell of the table, as the user gives it.
+// Waits for Condition, which the test then checks.
+bool Until(const std::function<bool()>& Condition) {
+    return QTest::qWaitFor([&] {
+        Drain();
+        return Condition();
+    }, main_window_on_screen::Deadline);
+}
+
+// A click in the middle of a cell of the table, as the user gives it: the
+// cell is current afterwards.
 void ClickCell(TRezUzevirOraz* Table, int Col, int Row) {
     QWidget* W = ClientWidgetOf(Table);
     ASSERT_NE(W, nullptr);
     const TRect R = Table->CellRect(Col, Row);
     QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
-    Settle();
+    ASSERT_TRUE(Until([&] { return Table->Col() == Col && Table->Row() == Row; }))
+        << Table->Col() << "," << Table->Row();
 }
 
 int Colours(const QImage& Image) {
@@ -63,6 +74,15 @@ QComboBox* NativeCombo(TGridCombo* Combo) {
     return native ? native : WindowWidgetOf(Combo)->findChild<QComboBox*>();
 }
 
+// The combo's editor over the cell with its list dropped and drawn.
+void ListOpen(TGridCombo* Combo) {
+    ASSERT_TRUE(Until([&] { return Combo->Visible(); })) << "no editor";
+    QComboBox* native = NativeCombo(Combo);
+    ASSERT_NE(native, nullptr);
+    ASSERT_TRUE(Until([&] { return Combo->DroppedDown() && native->view()->isVisible(); })) << "no list";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(native->view()->window(), main_window_on_screen::Deadline));
+}
+
 // Item Index picked in the open list with the keyboard, as the user does;
 // the combo keeps Qt's keyboard focus after the list closes.
 void PickInOpenList(TGridCombo* Combo, int Index) {
@@ -71,18 +91,18 @@ void PickInOpenList(TGridCombo* Combo, int Index) {
     ASSERT_TRUE(native->view()->isVisible());
     native->view()->setCurrentIndex(native->model()->index(Index, 0));
     QTest::keyClick(native->view(), Qt::Key_Return);
-    Settle();
-    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_TRUE(Until([&] { return !Combo->DroppedDown() && !native->view()->isVisible(); })) << "the list stays";
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(focus == native || (focus && focus->parentWidget() == native));
 }
 
-// Enter as the user presses it: to the widget with Qt's keyboard focus.
-void PressEnter() {
+// Enter as the user presses it: to the widget with Qt's keyboard focus; it
+// ends the edit.
+void PressEnter(TGridCombo* Combo) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key_Return);
-    Settle();
+    EXPECT_TRUE(Until([&] { return !Combo->Visible(); })) << "the editor stays";
 }
 
 }  // namespace
@@ -90,7 +110,7 @@ void PressEnter() {
 TEST_F(ComboEditorsShot, ARoomNameIsChosenFromTheDroppedList) {
     At("住宅情報");
     f->InitHouseStep(true);
-    Settle();
+    Drain();
     ASSERT_GE(f->FRoomNameList.IndexOf("洋室1"), 0);
 
     TRezUzevirOraz* rooms = f->RezUzevirOraz3;
@@ -102,12 +122,12 @@ TEST_F(ComboEditorsShot, ARoomNameIsChosenFromTheDroppedList) {
         pageValidate(S, C, R, V, Ok);
     };
 
-    ClickCell(rooms, 1, 1);
-    if (!rooms->GridCombo()->Visible()) ClickCell(rooms, 1, 1);   // the first click made it current
+    ASSERT_NO_FATAL_FAILURE(ClickCell(rooms, 1, 1));
+    if (!rooms->GridCombo()->Visible())   // the first click made it current
+        ASSERT_NO_FATAL_FAILURE(ClickCell(rooms, 1, 1));
     TGridCombo* combo = rooms->GridCombo();
-    ASSERT_TRUE(combo->Visible()) << rooms->Col() << "," << rooms->Row() << " shown " << rooms->EditControlShown()
-                                  << " focus " << rooms->Focused() << " vis " << rooms->Visible();
-    EXPECT_TRUE(combo->DroppedDown());
+    ASSERT_NO_FATAL_FAILURE(ListOpen(combo)) << rooms->Col() << "," << rooms->Row() << " shown "
+                                             << rooms->EditControlShown() << " focus " << rooms->Focused();
     EXPECT_EQ(combo->Width(), rooms->CellRect(1, 1).Width() - rooms->GridLineWidth());
     const int index = combo->Items()->IndexOf("洋室1");
     ASSERT_GE(index, 0);
@@ -116,12 +136,11 @@ TEST_F(ComboEditorsShot, ARoomNameIsChosenFromTheDroppedList) {
     const QImage screen = SaveScreen("house_room_list_open.png");
     if (QGuiApplication::platformName() == "xcb") EXPECT_GE(Colours(screen), 8);
 
-    PickInOpenList(combo, index);
+    ASSERT_NO_FATAL_FAILURE(PickInOpenList(combo, index));
     EXPECT_EQ(combo->Text(), "洋室1");
     EXPECT_TRUE(combo->Visible());
-    PressEnter();
+    ASSERT_NO_FATAL_FAILURE(PressEnter(combo));
 
-    EXPECT_FALSE(combo->Visible());
     EXPECT_EQ(rooms->GetCellEx(1, 1), "洋室1");
     EXPECT_EQ(validated, (std::vector<std::string>{"1,1 洋室1"}));
     // The page's Enter moves down the column.
@@ -144,17 +163,17 @@ TEST_F(ComboEditorsShot, ADuctCellOpensTheComboAsWideAsItsColumn) {
     for (const char* step : {"顧客情報", "住宅情報", "ダクト設計"}) f->FStepHistory.Add(step);
     f->UpdateStepButtons();
     f->InitDuctStep(true);
-    Settle();
+    Drain();
     TRezUzevirOraz* duct = f->RezUzevirOraz8;
     ASSERT_GE(duct->RowCount(), 2);
     const int col = duct->DisplColIndex(5);   // the fan
 
-    ClickCell(duct, col, 1);
-    if (!duct->GridCombo()->Visible()) ClickCell(duct, col, 1);   // the first click made it current
+    ASSERT_NO_FATAL_FAILURE(ClickCell(duct, col, 1));
+    if (!duct->GridCombo()->Visible())   // the first click made it current
+        ASSERT_NO_FATAL_FAILURE(ClickCell(duct, col, 1));
     TGridCombo* combo = duct->GridCombo();
-    ASSERT_TRUE(combo->Visible());
+    ASSERT_NO_FATAL_FAILURE(ListOpen(combo));
     ASSERT_GT(combo->Items()->Count(), 0);
-    EXPECT_TRUE(combo->DroppedDown());
     EXPECT_EQ(f->FDuctComboWidth, duct->GetAllColWidths(5));
     EXPECT_EQ(combo->Width(), duct->CellRect(col, 1).Width() - duct->GridLineWidth());
     EXPECT_EQ(combo->Perform(CB_GETDROPPEDWIDTH), std::max(f->FDuctComboDroppedWidth, combo->Width()));
@@ -168,11 +187,10 @@ TEST_F(ComboEditorsShot, ADuctCellOpensTheComboAsWideAsItsColumn) {
 
     // Escape closes the list, then the editor, leaving the cell as it was.
     QTest::keyClick(native->view(), Qt::Key_Escape);
-    Settle();
+    ASSERT_TRUE(Until([&] { return !combo->DroppedDown() && !native->view()->isVisible(); })) << "the list stays";
     combo->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
     combo->Perform(WM_KEYUP, VK_ESCAPE, 0);
-    Settle();
-    EXPECT_FALSE(combo->Visible());
+    EXPECT_TRUE(Until([&] { return !combo->Visible(); })) << "the editor stays";
     EXPECT_EQ(duct->GetCellEx(5, 1), "");
     EXPECT_TRUE(boxes.Shown.empty());
 }
@@ -182,7 +200,7 @@ TEST_F(ComboEditorsShot, ADuctCellOpensTheComboAsWideAsItsColumn) {
 TEST_F(ComboEditorsShot, ALocalPartsRowTakesAHoodAndItsColourFromTheLists) {
     At("局所換気部材");
     f->InitLocalPartsStep(true);
-    Settle();
+    Drain();
     f->ComboBox11->OnDropDown(f->ComboBox11);
     ASSERT_GT(f->ComboBox11->Items()->Count(), 0);
     f->ComboBox11->SetItemIndex(0);
@@ -190,35 +208,31 @@ TEST_F(ComboEditorsShot, ALocalPartsRowTakesAHoodAndItsColourFromTheLists) {
     ASSERT_FALSE(f->FHoodSeries150Code.empty());
 
     TRezUzevirOraz* parts = f->RezUzevirOraz13;
-    ClickCell(parts, 3, 1);
-    if (!parts->GridCombo()->Visible()) ClickCell(parts, 3, 1);
+    ASSERT_NO_FATAL_FAILURE(ClickCell(parts, 3, 1));
+    if (!parts->GridCombo()->Visible()) ASSERT_NO_FATAL_FAILURE(ClickCell(parts, 3, 1));
     TGridCombo* combo = parts->GridCombo();
-    ASSERT_TRUE(combo->Visible());
-    EXPECT_TRUE(combo->DroppedDown());
+    ASSERT_NO_FATAL_FAILURE(ListOpen(combo));
     ASSERT_GT(combo->Items()->Count(), 0);
     const std::string hood = combo->Items()->Strings(combo->Items()->Count() - 1);
     SaveScreen("local_parts_hood_list_open.png");
 
-    PickInOpenList(combo, combo->Items()->Count() - 1);
+    ASSERT_NO_FATAL_FAILURE(PickInOpenList(combo, combo->Items()->Count() - 1));
     EXPECT_EQ(combo->Text(), hood);
-    PressEnter();
-    EXPECT_FALSE(combo->Visible());
+    ASSERT_NO_FATAL_FAILURE(PressEnter(combo));
     EXPECT_EQ(parts->GetCellEx(3, 1), hood);
 
     // The colour cell: a list of the colours the hood comes in.
-    ClickCell(parts, 4, 1);
-    if (!combo->Visible()) ClickCell(parts, 4, 1);
-    ASSERT_TRUE(combo->Visible());
+    ASSERT_NO_FATAL_FAILURE(ClickCell(parts, 4, 1));
+    if (!combo->Visible()) ASSERT_NO_FATAL_FAILURE(ClickCell(parts, 4, 1));
+    ASSERT_NO_FATAL_FAILURE(ListOpen(combo));
     EXPECT_EQ(combo->Style(), csDropDownList);
-    EXPECT_TRUE(combo->DroppedDown());
     ASSERT_GT(combo->Items()->Count(), 0);
     const int last = combo->Items()->Count() - 1;
     const std::string colour = combo->Items()->Strings(last);
     const QImage screen = SaveScreen("local_parts_colour_list_open.png");
     if (QGuiApplication::platformName() == "xcb") EXPECT_GE(Colours(screen), 8);
-    PickInOpenList(combo, last);
-    PressEnter();
-    EXPECT_FALSE(combo->Visible());
+    ASSERT_NO_FATAL_FAILURE(PickInOpenList(combo, last));
+    ASSERT_NO_FATAL_FAILURE(PressEnter(combo));
     EXPECT_EQ(parts->GetCellEx(4, 1), colour);
     // The hood with its colour has its code and price.
     EXPECT_FALSE(parts->GetCellEx(5, 1).empty());

@@ -16,6 +16,8 @@
 
 namespace house_edit_under_xvfb_test {
 
+using main_window_on_screen::Deadline;
+
 class HouseEditUnderXvfb : public main_window_on_screen::TMainWindowOnScreen {
 protected:
     void SetUp() override {
@@ -32,26 +34,26 @@ TEST_F(HouseEditUnderXvfb, TheCeilingHeightRefusesLettersThroughTheEditor)
     f->InitHouseStep(true);
     TRezUzevirOraz* heights = f->RezUzevirOraz2;
     heights->SetCellEx(1, 1, "2.4");
-    QApplication::processEvents();
+    main_window_on_screen::Drain();
 
     // A click on the first floor's height, then the letters and Enter.
     QWidget* client = ClientWidgetOf(heights);
     ASSERT_NE(client, nullptr);
     const TRect cell = heights->CellRect(1, 1);
     QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, QPoint(cell.Left + 10, cell.Top + 6));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heights->Col() == 1 && heights->Row() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heights->Col() == 1 && heights->Row() == 1; }, Deadline));
     heights->ShowInplaceEdit();
     auto* editor = dynamic_cast<TVirIvidaziDuzi*>(heights->InplaceEditor());
     ASSERT_NE(editor, nullptr);
     QWidget* edit = NativeWidgetOf(editor);
     ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible() && edit->hasFocus(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible() && edit->hasFocus(); }, Deadline));
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, "abc");
-    QTest::qWait(100);
-    EXPECT_EQ(editor->Text(), "abc");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Text() == "abc"; }, Deadline)) << editor->Text();
     QTest::keyClick(edit, Qt::Key_Return);
-    QApplication::processEvents();
+    // The page's check answers with its message.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Shown.empty(); }, Deadline)) << "no message";
 
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_NE(boxes.Shown[0].Request.Text.find("0より大きい数値"), std::string::npos);

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
 
 #include "MainWindowOnScreen.h"
@@ -46,22 +45,15 @@ struct TModalLog {
     std::string DialogFolder, DialogName, DialogTitle;
 };
 
-class QuotationShownUnderXvfb : public main_window_on_screen::TMainWindowOnScreen {
+class QuotationShownUnderXvfb : public main_window_on_screen::TMainWindowUnderWm {
 protected:
     void SetUp() override
     {
-        StartQtHost();
-        if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "runs on an X server (ctest starts it under Xvfb)";
-        const std::string missing = realinput::Missing();
-        ASSERT_TRUE(missing.empty()) << "missing:" << missing;
-        if (!realinput::Have("xdg-mime") || !realinput::Have("xdg-open"))
-            GTEST_FAIL() << "xdg-mime and xdg-open are missing (package xdg-utils)";
-        realinput::Pump() = [] { QApplication::processEvents(); };
-        wm = std::make_unique<realinput::TWindowManager>();
-        ASSERT_TRUE(wm->Ready());
-        PrivateDesktop();
-        TMainWindowOnScreen::SetUp();
+        TMainWindowUnderWm::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(realinput::Have("xdg-mime") && realinput::Have("xdg-open"))
+            << "xdg-mime and xdg-open are missing (package xdg-utils)";
         // The desktop's own message boxes, not the fixture's script.
         SetMessageBoxService(previousBoxes);
         SetXlsAutomationDocumentsFolder(dir.File("Documents/Wendolax"));
@@ -70,11 +62,11 @@ protected:
         f->FPrintFileDirectory = dir.File("templates");
         At("局所換気部材");
         f->InitLocalPartsStep(true);
-        main_window_on_screen::Settle();
+        main_window_on_screen::Drain();
     }
     void TearDown() override
     {
-        TMainWindowOnScreen::TearDown();
+        TMainWindowUnderWm::TearDown();
         SetXlsAutomationDocumentsFolder("");
         for (const auto& [name, value] : savedEnv) {
             if (value)
@@ -82,13 +74,12 @@ protected:
             else
                 unsetenv(name.c_str());
         }
-        wm.reset();
-        realinput::Pump() = nullptr;
     }
 
     // XDG folders of the test's own: the MIME database of the system, but no
-    // program for any type until the test registers one.
-    void PrivateDesktop()
+    // program for any type until the test registers one. (Set once openbox
+    // runs: it finds its own settings through the same variables.)
+    void BeforeShow() override
     {
         for (const char* name : XdgVariables) {
             const char* v = std::getenv(name);
@@ -131,13 +122,20 @@ protected:
         bool busy = false;
         int shots = 0;
         QTimer watch;
-        watch.setInterval(100);
+        watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (busy || !modal || !modal->isVisible() || !modal->isActiveWindow())
                 return;
             busy = true;
-            realinput::Idle(300);   // drawn and settled before the screen is kept
+            // Kept and answered once it shows where the window manager put
+            // it and what it drew is on the screen.
+            const realinput::TArea placed = realinput::Geometry(modal->winId());
+            if (placed.X != modal->geometry().x() || placed.Y != modal->geometry().y() ||
+                !realinput::Sync(modal->winId(), main_window_on_screen::Deadline)) {
+                busy = false;
+                return;
+            }
             const std::string shot =
                 std::string(WENDOLAX_APP_QT_OUTPUT) + "/" + ShotPrefix + "_" + std::to_string(++shots) + ".png";
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -156,7 +154,8 @@ protected:
                 ADD_FAILURE() << "an unexpected window: " << modal->metaObject()->className();
                 modal->close();
             }
-            realinput::WaitFor([&] { return QApplication::activeModalWidget() != modal; }, 5000);
+            realinput::WaitFor([&] { return QApplication::activeModalWidget() != modal; },
+                               main_window_on_screen::Deadline);
             busy = false;
         });
         watch.start();
@@ -165,14 +164,12 @@ protected:
         EXPECT_NE(button, nullptr);
         if (!button)
             return log;
-        const QPoint at = button->mapToGlobal(button->rect().center());
-        EXPECT_TRUE(realinput::Click(at.x(), at.y()));
+        SendClick(button->mapToGlobal(button->rect().center()));
         // The quotation is written, shown and answered; the window goes back
         // to the customer step.
         EXPECT_TRUE(realinput::WaitFor(
             [&] { return f->PageControl1->ActivePage() == f->TabSheet1 && !QApplication::activeModalWidget(); },
             40000));
-        realinput::Idle(500);
         watch.stop();
         return log;
     }
@@ -186,7 +183,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<realinput::TWindowManager> wm;
     std::map<std::string, std::optional<std::string>> savedEnv;
 };
 
@@ -224,7 +220,7 @@ TEST_F(QuotationShownUnderXvfb, ARegisteredProgramIsStartedWithTheFileAndNothing
     ASSERT_NO_FATAL_FAILURE(RegisterViewer(record));
     f->FAutoPrintSaveFlag = false;
     const TModalLog log = MakeQuotation("quotation_viewer");
-    EXPECT_TRUE(realinput::WaitFor([&] { return fs::exists(record); }, 15000)) << "the stand-in was not started";
+    EXPECT_TRUE(realinput::WaitFor([&] { return fs::exists(record); }, main_window_on_screen::Deadline)) << "the stand-in was not started";
     const std::vector<std::string> files = Documents();
     ASSERT_EQ(files.size(), 1u);
     std::ifstream in(record);
