@@ -45,7 +45,7 @@ bool Until(const std::function<bool()>& Condition) {
     return QTest::qWaitFor([&] {
         Drain();
         return Condition();
-    }, main_window_on_screen::Deadline);
+    }, realinput::LongWait);
 }
 
 // A click in the middle of a cell of the table, as the user gives it: the
@@ -80,7 +80,7 @@ void ListOpen(TGridCombo* Combo) {
     QComboBox* native = NativeCombo(Combo);
     ASSERT_NE(native, nullptr);
     ASSERT_TRUE(Until([&] { return Combo->DroppedDown() && native->view()->isVisible(); })) << "no list";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(native->view()->window(), main_window_on_screen::Deadline));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(native->view()->window(), realinput::LongWait));
 }
 
 // Item Index picked in the open list with the keyboard, as the user does;

@@ -16,7 +16,7 @@
 
 namespace house_edit_under_xvfb_test {
 
-using main_window_on_screen::Deadline;
+using realinput::LongWait;
 
 class HouseEditUnderXvfb : public main_window_on_screen::TMainWindowOnScreen {
 protected:
@@ -41,19 +41,19 @@ TEST_F(HouseEditUnderXvfb, TheCeilingHeightRefusesLettersThroughTheEditor)
     ASSERT_NE(client, nullptr);
     const TRect cell = heights->CellRect(1, 1);
     QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, QPoint(cell.Left + 10, cell.Top + 6));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heights->Col() == 1 && heights->Row() == 1; }, Deadline));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heights->Col() == 1 && heights->Row() == 1; }, LongWait));
     heights->ShowInplaceEdit();
     auto* editor = dynamic_cast<TVirIvidaziDuzi*>(heights->InplaceEditor());
     ASSERT_NE(editor, nullptr);
     QWidget* edit = NativeWidgetOf(editor);
     ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible() && edit->hasFocus(); }, Deadline));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible() && edit->hasFocus(); }, LongWait));
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, "abc");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Text() == "abc"; }, Deadline)) << editor->Text();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Text() == "abc"; }, LongWait)) << editor->Text();
     QTest::keyClick(edit, Qt::Key_Return);
     // The page's check answers with its message.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Shown.empty(); }, Deadline)) << "no message";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.Shown.empty(); }, LongWait)) << "no message";
 
     ASSERT_EQ(boxes.Shown.size(), 1u);
     EXPECT_NE(boxes.Shown[0].Request.Text.find("0より大きい数値"), std::string::npos);

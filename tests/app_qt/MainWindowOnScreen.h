@@ -34,10 +34,6 @@
 
 namespace main_window_on_screen {
 
-// How long a test waits for what it checks on a loaded machine; every wait
-// ends as soon as what it waits for holds.
-constexpr int Deadline = 20000;
-
 // Qt's events and the posted messages they lead to, handled until none is left.
 inline void Drain() {
     do QApplication::processEvents();
@@ -93,7 +89,7 @@ protected:
     QImage SaveScreen(const std::string& Name) {
         Drain();
         if (QGuiApplication::platformName() == "xcb") {
-            EXPECT_TRUE(realinput::Sync(window->winId(), Deadline));
+            EXPECT_TRUE(realinput::Sync(window->winId(), realinput::LongWait));
             Drain();
         }
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -120,15 +116,11 @@ protected:
     QWidget* window = nullptr;
 };
 
-// One openbox for the test program, managing windows once it keeps a
-// desktop: a second one started later on the same server would find the
-// first one's marks on the root window and seem ready at once.
+// One openbox for the test program, started with its first test and
+// ended with the program.
 inline bool WindowManagerReady() {
     static realinput::TWindowManager wm;
-    static const bool ready =
-        wm.Ready() && realinput::WaitFor([] { return realinput::Run({"xdotool", "get_desktop"}).Code == 0; },
-                                         Deadline);
-    return ready;
+    return wm.Ready();
 }
 
 // The main window on the X server under openbox, where the window manager
@@ -141,7 +133,7 @@ protected:
         if (QGuiApplication::platformName() != "xcb")
             GTEST_SKIP() << "runs on an X server (ctest starts it under Xvfb)";
         const std::string missing = realinput::Missing();
-        ASSERT_TRUE(missing.empty()) << "missing:" << missing << " (tools/test-packages.txt)";
+        ASSERT_TRUE(missing.empty()) << missing << " (tools/test-packages.txt)";
         ASSERT_TRUE(WindowManagerReady()) << "openbox does not manage the screen";
         BeforeShow();
         TMainWindowOnScreen::SetUp();
@@ -152,18 +144,18 @@ protected:
             if (window->geometry().top() <= window->frameGeometry().top()) return false;
             const realinput::TArea x = realinput::Geometry(window->winId());
             return x.X == window->geometry().x() && x.Y == window->geometry().y();
-        }, Deadline)) << "the window manager did not place the window";
+        }, realinput::LongWait)) << "the window manager did not place the window";
     }
     // What a test sets up before the window is made, with openbox running.
     virtual void BeforeShow() {}
 
     // The input sent so far handled by the program, and what it posted.
     void Handled() {
-        ASSERT_TRUE(realinput::Sync(window->winId(), Deadline)) << "the program does not answer";
+        ASSERT_TRUE(realinput::Sync(window->winId(), realinput::LongWait)) << "the program does not answer";
         Drain();
     }
     // Waits for Condition, which the test then checks.
-    static bool Until(const std::function<bool()>& Condition) { return realinput::WaitFor(Condition, Deadline); }
+    static bool Until(const std::function<bool()>& Condition) { return realinput::WaitFor(Condition, realinput::LongWait); }
 
     // A click at Global on the screen: the pointer moved there and the
     // button pressed in one call of xdotool. A click on the spot of the one

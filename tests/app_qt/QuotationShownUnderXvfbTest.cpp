@@ -132,15 +132,14 @@ protected:
             // it and what it drew is on the screen.
             const realinput::TArea placed = realinput::Geometry(modal->winId());
             if (placed.X != modal->geometry().x() || placed.Y != modal->geometry().y() ||
-                !realinput::Sync(modal->winId(), main_window_on_screen::Deadline)) {
+                !realinput::Sync(modal->winId(), realinput::LongWait)) {
                 busy = false;
                 return;
             }
-            const std::string shot =
-                std::string(WENDOLAX_APP_QT_OUTPUT) + "/" + ShotPrefix + "_" + std::to_string(++shots) + ".png";
+            const std::string shot = ShotPrefix + "_" + std::to_string(++shots) + ".png";
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 log.Boxes.push_back(box->text().toStdString());
-                EXPECT_TRUE(realinput::Screenshot(shot)) << shot;
+                SaveScreen(shot);
                 realinput::Key("Return");
             } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
                 ++log.Dialogs;
@@ -148,18 +147,17 @@ protected:
                 log.DialogTitle = dialog->windowTitle().toStdString();
                 if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
                     log.DialogName = name->text().toStdString();
-                EXPECT_TRUE(realinput::Screenshot(shot)) << shot;
+                SaveScreen(shot);
                 realinput::Key("Escape");
             } else {
                 ADD_FAILURE() << "an unexpected window: " << modal->metaObject()->className();
                 modal->close();
             }
             realinput::WaitFor([&] { return QApplication::activeModalWidget() != modal; },
-                               main_window_on_screen::Deadline);
+                               realinput::LongWait);
             busy = false;
         });
         watch.start();
-        fs::create_directories(WENDOLAX_APP_QT_OUTPUT);
         QWidget* button = NativeWidgetOf(f->Button17);
         EXPECT_NE(button, nullptr);
         if (!button)
@@ -220,7 +218,7 @@ TEST_F(QuotationShownUnderXvfb, ARegisteredProgramIsStartedWithTheFileAndNothing
     ASSERT_NO_FATAL_FAILURE(RegisterViewer(record));
     f->FAutoPrintSaveFlag = false;
     const TModalLog log = MakeQuotation("quotation_viewer");
-    EXPECT_TRUE(realinput::WaitFor([&] { return fs::exists(record); }, main_window_on_screen::Deadline)) << "the stand-in was not started";
+    EXPECT_TRUE(realinput::WaitFor([&] { return fs::exists(record); }, realinput::LongWait)) << "the stand-in was not started";
     const std::vector<std::string> files = Documents();
     ASSERT_EQ(files.size(), 1u);
     std::ifstream in(record);

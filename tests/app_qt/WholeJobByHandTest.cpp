@@ -33,6 +33,7 @@ namespace whole_job_by_hand_test {
 
 namespace fs = std::filesystem;
 using namespace small_house_quotation;
+using realinput::LongWait;
 
 namespace {
 
@@ -102,19 +103,16 @@ struct TInstall {
     peer::TempDir Program, Home;
 };
 
-// How long a wait may last on a loaded machine; every wait ends as soon as
-// what it waits for is there.
-constexpr int Deadline = 30000;
-
 // The person at the running program: clicks and keys into its window, each
 // followed by the program catching up, waits for what the program shows
 // (its dropped lists, its pages) before going on, and a screenshot per step.
 class TPerson {
 public:
-    TPerson(const main_window_layout::TMainWindowLayout& Layout, realinput::TChild& Program)
-        : L(Layout), FProgram(Program)
+    // Boxes: the log of the boxes the program shows.
+    TPerson(const main_window_layout::TMainWindowLayout& Layout, realinput::TChild& Program, std::string Boxes)
+        : L(Layout), FProgram(Program), FBoxes(std::move(Boxes))
     {
-        Window = realinput::WaitForWindow(MainTitle, Deadline, Program.Pid());
+        Window = realinput::WaitForWindow(MainTitle, LongWait, Program.Pid());
         FShots = std::string(WENDOLAX_APP_QT_OUTPUT) + "/whole_job";
         fs::remove_all(FShots);
         fs::create_directories(FShots);
@@ -130,9 +128,9 @@ public:
             if (!Sync()) return false;
             FOrigin = realinput::Geometry(Window);
             return FOrigin.Width > 0 && FOrigin.X == before.X && FOrigin.Y == before.Y;
-        }, Deadline);
+        }, LongWait);
     }
-    bool Sync() { return realinput::Sync(Window, Deadline); }
+    bool Sync() { return realinput::Sync(Window, LongWait); }
 
     // A point of the main window, a control's area and a cell's, on the screen.
     TPoint OnScreen(const TPoint& P) const { return Point(FOrigin.X + P.X, FOrigin.Y + P.Y); }
@@ -213,14 +211,24 @@ public:
     realinput::TWindow WaitForList(const realinput::TArea& Under)
     {
         realinput::TWindow list = 0;
-        realinput::WaitFor([&] { return (list = DroppedList(Under)) != 0; }, Deadline);
+        realinput::WaitFor([&] { return (list = DroppedList(Under)) != 0; }, LongWait);
         return list;
+    }
+
+    // A click on A whose effect shows in A (a caret, a cell selected): the
+    // keys that follow go where the click put the focus.
+    void ClickAndSee(const realinput::TArea& A)
+    {
+        const realinput::TPixels before = realinput::ScreenPixels(A);
+        Click(A);
+        ASSERT_TRUE(realinput::WaitFor([&] { return !(realinput::ScreenPixels(A) == before); }, LongWait))
+            << "the click at " << A.X << "," << A.Y << " shows nothing there";
     }
 
     // A text field: a click into it, the text typed.
     void Fill(const TControl* Edit, const std::string& Text)
     {
-        Click(Edit);
+        ASSERT_NO_FATAL_FAILURE(ClickAndSee(Area(Edit)));
         Type(Text);
     }
 
@@ -234,14 +242,14 @@ public:
         ASSERT_NE(list, 0u) << "the click drops the list";
         Type(Item);
         Keys({"Return"});
-        ASSERT_TRUE(realinput::WaitUntilGone(list, Deadline)) << "Return closes the list";
+        ASSERT_TRUE(realinput::WaitUntilGone(list, LongWait)) << "Return closes the list";
     }
 
-    // A table's text cell: a click on it, the text typed, Return.
+    // A table's text cell: a click on it selects it, the text typed, Return.
     void Enter(TRezUzevirOraz* Table, int Col, int Row, const std::string& Text)
     {
         SCOPED_TRACE(Text);
-        Click(CellArea(Table, Col, Row));
+        ASSERT_NO_FATAL_FAILURE(ClickAndSee(CellArea(Table, Col, Row)));
         Type(Text);
         Keys({"Return"});
     }
@@ -263,37 +271,29 @@ public:
         ASSERT_NE(list, 0u) << "the list drops";
         Type(Item);
         Keys({"Return"});
-        ASSERT_TRUE(realinput::WaitUntilGone(list, Deadline)) << "Return closes the list";
+        ASSERT_TRUE(realinput::WaitUntilGone(list, LongWait)) << "Return closes the list";
         EXPECT_TRUE(Sync());
         Keys({"Return"});
     }
 
-    // The pages' tab row on the screen: only the shown page has its tab, so
-    // the row changes exactly when another page shows.
-    realinput::TArea TabRow() const
+    // The pages' tab row as the screen shows it: only the shown page has
+    // its tab, so the row changes exactly when another page shows.
+    realinput::TPixels TabRow() const
     {
         const TPageControl* pages = L.Form().PageControl1;
         realinput::TArea row = Area(pages);
         row.Height = pages->DisplayRect().Top;
-        return row;
+        return realinput::ScreenPixels(row);
     }
-    // Waits until another page shows than the one on Screen (a step's shot).
-    void PageAfter(const QImage& Screen, const char* Page)
+    // Waits until another page shows than the one whose tab row was Before.
+    void PageAfter(const realinput::TPixels& Before, const char* Page)
     {
         SCOPED_TRACE(Page);
-        const realinput::TArea row = TabRow();
-        const QImage before = Screen.copy(row.X, row.Y, row.Width, row.Height).convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(before.isNull()) << "no screenshot before the page";
-        const std::string file = FShots + "/tab_row.png";
-        const std::string crop = std::to_string(row.Width) + "x" + std::to_string(row.Height) + "+" +
-                                 std::to_string(row.X) + "+" + std::to_string(row.Y);
+        ASSERT_FALSE(Before.Rgb.empty()) << "no pixels of the tab row";
         ASSERT_TRUE(realinput::WaitFor([&] {
-            fs::remove(file);
-            realinput::Run({"import", "-window", "root", "-crop", crop, file});
-            const QImage now(QString::fromStdString(file));
-            return !now.isNull() && now.convertToFormat(QImage::Format_RGB32) != before;
-        }, Deadline)) << "the page did not change";
-        fs::remove(file);
+            const realinput::TPixels now = TabRow();
+            return !now.Rgb.empty() && !(now == Before);
+        }, LongWait)) << "the page did not change; boxes: " << ReadAll(FBoxes);
         ASSERT_TRUE(Sync());
     }
 
@@ -304,27 +304,31 @@ public:
         ASSERT_TRUE(realinput::WaitFor([&] {
             const auto texts = BoxTexts(Log);
             return !texts.empty() && texts.back() == Question;
-        }, Deadline));
-        const realinput::TWindow box = realinput::WaitForWindow(BoxCaption, Deadline, FProgram.Pid());
+        }, LongWait));
+        const realinput::TWindow box = realinput::WaitForWindow(BoxCaption, LongWait, FProgram.Pid());
         ASSERT_NE(box, 0u);
-        ASSERT_TRUE(realinput::Sync(box, Deadline));
+        ASSERT_TRUE(realinput::Sync(box, LongWait));
         Shot(Question == DuctQuestion ? "duct_question" : "local_parts_question");
         // Space presses the button that has the focus once Tab moved it there.
         EXPECT_EQ(realinput::Run({"xdotool", "key", "Tab"}).Code, 0);
-        ASSERT_TRUE(realinput::Sync(box, Deadline));
+        ASSERT_TRUE(realinput::Sync(box, LongWait));
         EXPECT_EQ(realinput::Run({"xdotool", "key", "space"}).Code, 0);
-        EXPECT_TRUE(realinput::WaitUntilGone(box, Deadline));
+        EXPECT_TRUE(realinput::WaitUntilGone(box, LongWait));
         EXPECT_TRUE(Sync());
     }
 
     // The screen kept as the step's shot.
-    QImage Shot(const std::string& Name)
+    void Shot(const std::string& Name)
     {
         char number[8];
         std::snprintf(number, sizeof number, "%02d_", ++FShot);
         const std::string file = FShots + "/" + number + Name + ".png";
-        EXPECT_TRUE(realinput::Screenshot(file)) << file;
-        return QImage(QString::fromStdString(file));
+        const realinput::TPixels screen = realinput::ScreenPixels();
+        QImage shot(screen.Width, screen.Height, QImage::Format_RGB32);
+        for (int y = 0; y < screen.Height; ++y)
+            for (int x = 0; x < screen.Width; ++x)
+                shot.setPixel(x, y, 0xFF000000u | screen.Rgb[size_t(y) * size_t(screen.Width) + size_t(x)]);
+        EXPECT_TRUE(!shot.isNull() && shot.save(QString::fromStdString(file))) << file;
     }
 
     const main_window_layout::TMainWindowLayout& L;
@@ -332,6 +336,7 @@ public:
 
 private:
     realinput::TChild& FProgram;
+    const std::string FBoxes;
     realinput::TArea FOrigin;
     std::string FShots;
     int FShot = 0;
@@ -341,7 +346,7 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
 {
     if (std::getenv("WENDOLAX_NO_PEERS")) GTEST_SKIP() << "runs on Xvfb with openbox (ctest's WholeJobByHand.OnX)";
     const std::string missing = realinput::Missing();
-    ASSERT_TRUE(missing.empty()) << "missing:" << missing << " (tools/test-packages.txt)";
+    ASSERT_TRUE(missing.empty()) << missing << " (tools/test-packages.txt)";
     const auto started = std::chrono::steady_clock::now();
 
     TInstall install;
@@ -352,7 +357,7 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
     realinput::TChild program({install.Program.File("Wendolax")}, install.Environment(),
                               install.Home.File("program.log"));
     ASSERT_TRUE(program.Started());
-    TPerson p(layout, program);
+    TPerson p(layout, program, install.Boxes());
     ASSERT_TRUE(p.Ready()) << "no window titled " << MainTitle << ": " << ReadAll(install.Home.File("program.log"));
 
     // The customer.
@@ -365,9 +370,10 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
     ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox3, "第1種(圧力設定なし)"));
     p.Click(layout.At(f.RadioButton1, 8, f.RadioButton1->Height() / 2));
     p.Click(layout.At(f.RadioButton3, 8, f.RadioButton3->Height() / 2));
-    QImage screen = p.Shot("customer");
+    p.Shot("customer");
+    realinput::TPixels tabs = p.TabRow();
     p.Click(f.Button1);
-    ASSERT_NO_FATAL_FAILURE(p.PageAfter(screen, "house"));
+    ASSERT_NO_FATAL_FAILURE(p.PageAfter(tabs, "house"));
 
     // The house: the ceiling heights, then the rooms by name from the room
     // list, floor where it is not the one above, area, the DK mark.
@@ -393,18 +399,20 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
         if (e.Dk) ASSERT_NO_FATAL_FAILURE(p.Pick(rooms, 7, row, "○"));
         ++row;
     }
-    screen = p.Shot("house");
+    p.Shot("house");
+    tabs = p.TabRow();
     p.Click(f.Button2);
-    ASSERT_NO_FATAL_FAILURE(p.PageAfter(screen, "supply fans"));
+    ASSERT_NO_FATAL_FAILURE(p.PageAfter(tabs, "supply fans"));
 
     // Supply fans: the hood series, one more unit in the living room, and No to the ducts.
     p.WillType({"標準シリーズ"});
     ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox4, "標準シリーズ"));
     ASSERT_NO_FATAL_FAILURE(p.Pick(f.RezUzevirOraz5, 5, 2, "1"));
-    screen = p.Shot("supply_fans");
+    p.Shot("supply_fans");
+    tabs = p.TabRow();
     p.Click(f.Button3);
     ASSERT_NO_FATAL_FAILURE(p.AnswerNo(install.Boxes(), DuctQuestion));
-    ASSERT_NO_FATAL_FAILURE(p.PageAfter(screen, "exhaust fans"));
+    ASSERT_NO_FATAL_FAILURE(p.PageAfter(tabs, "exhaust fans"));
 
     // Exhaust fans: hood, colour, fan; the two units' rooms.
     p.WillType({"排気フードE", "中風量ファンM1", "1階トイレ", "1階浴室"});
@@ -413,9 +421,10 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
     ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox10, "中風量ファンM1"));
     ASSERT_NO_FATAL_FAILURE(p.Pick(f.RezUzevirOraz10, 5, 3, "1階トイレ"));
     ASSERT_NO_FATAL_FAILURE(p.Pick(f.RezUzevirOraz10, 5, 4, "1階浴室"));
-    screen = p.Shot("exhaust_fans");
+    p.Shot("exhaust_fans");
+    tabs = p.TabRow();
     p.Click(f.Button7);
-    ASSERT_NO_FATAL_FAILURE(p.PageAfter(screen, "DK fans"));
+    ASSERT_NO_FATAL_FAILURE(p.PageAfter(tabs, "DK fans"));
 
     // The kitchen's DK fan and hood, then No to the local parts: the quotation.
     p.WillType({"DKファン", "DKフード"});
@@ -429,19 +438,19 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
 
     // The desktop is asked to show the quotation; the settings ask for it to
     // be saved as well: its name typed into the save dialog.
-    ASSERT_TRUE(realinput::WaitFor([&] { return Lines(ReadAll(install.Shown())).size() == 1; }, Deadline))
+    ASSERT_TRUE(realinput::WaitFor([&] { return Lines(ReadAll(install.Shown())).size() == 1; }, LongWait))
         << "the desktop was not asked to show the quotation; boxes: " << ReadAll(install.Boxes());
-    const realinput::TWindow saveAs = realinput::WaitForWindow("名前を付けて保存", Deadline, program.Pid());
+    const realinput::TWindow saveAs = realinput::WaitForWindow("名前を付けて保存", LongWait, program.Pid());
     ASSERT_NE(saveAs, 0u) << "no save dialog";
-    ASSERT_TRUE(realinput::Sync(saveAs, Deadline));
+    ASSERT_TRUE(realinput::Sync(saveAs, LongWait));
     p.Shot("save_as");
     const std::string saved = install.Home.File("Documents/山田様邸見積.xls");
     EXPECT_TRUE(realinput::Type(saved));
-    ASSERT_TRUE(realinput::Sync(saveAs, Deadline));
+    ASSERT_TRUE(realinput::Sync(saveAs, LongWait));
     EXPECT_TRUE(realinput::Key("Return"));
-    EXPECT_TRUE(realinput::WaitUntilGone(saveAs, Deadline));
+    EXPECT_TRUE(realinput::WaitUntilGone(saveAs, LongWait));
     // The saved file shown as well.
-    ASSERT_TRUE(realinput::WaitFor([&] { return Lines(ReadAll(install.Shown())).size() >= 2; }, Deadline))
+    ASSERT_TRUE(realinput::WaitFor([&] { return Lines(ReadAll(install.Shown())).size() >= 2; }, LongWait))
         << ReadAll(install.Shown());
     p.Sync();
     p.Shot("saved");

@@ -536,4 +536,16 @@ inline bool Screenshot(const std::string& File)
     return Run({"import", "-window", "root", File}).Code == 0;
 }
 
+// What the screen shows in an area now, read from the X server at once
+// (import takes a second to start on a loaded machine): its pixels row by
+// row as 0xRRGGBB.
+struct TPixels {
+    int Width = 0, Height = 0;
+    std::vector<unsigned> Rgb;
+    bool operator==(const TPixels&) const = default;
+};
+// Area, or the whole screen when Area is empty; no pixels when it lies off
+// the screen. In RealInputSync.cpp.
+TPixels ScreenPixels(const TArea& Area = {});
+
 }  // namespace realinput

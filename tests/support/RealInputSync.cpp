@@ -1,11 +1,12 @@
 // RealInput.h's talks with the X server itself: Sync's round trip (the
 // window manager's ping, which our programs answer from their message loop
-// once the events before it and the work they posted are handled) and the
-// window manager's first frame. Xlib stays in this file: its macros would
-// clash with the tests' own names.
+// once the events before it and the work they posted are handled), the
+// window manager's first frame and the screen's pixels. Xlib stays in this
+// file: its macros would clash with the tests' own names.
 #include "support/RealInput.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 namespace realinput {
@@ -95,6 +96,44 @@ bool WindowManagerFrames(int TimeoutMs)
     XDestroyWindow(display, probe);
     XCloseDisplay(display);
     return framed;
+}
+
+TPixels ScreenPixels(const TArea& Area)
+{
+    TPixels pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return pixels;
+    XSetErrorHandler(IgnoreError);
+    const int screen = DefaultScreen(display);
+    const TArea a = Area.Width > 0 && Area.Height > 0
+                        ? Area
+                        : TArea{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    Visual* visual = DefaultVisual(display, screen);
+    // The share of each primary in a pixel, as the visual lays it out.
+    const auto primary = [](unsigned long Pixel, unsigned long Mask) {
+        int shift = 0;
+        while (Mask && !(Mask & 1)) {
+            Mask >>= 1;
+            ++shift;
+        }
+        const unsigned long v = (Pixel >> shift) & Mask;
+        return Mask ? unsigned(v * 255 / Mask) : 0u;
+    };
+    if (XImage* image = XGetImage(display, DefaultRootWindow(display), a.X, a.Y, unsigned(a.Width),
+                                  unsigned(a.Height), AllPlanes, ZPixmap)) {
+        pixels.Width = a.Width;
+        pixels.Height = a.Height;
+        pixels.Rgb.reserve(size_t(a.Width) * size_t(a.Height));
+        for (int y = 0; y < a.Height; ++y)
+            for (int x = 0; x < a.Width; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                pixels.Rgb.push_back(primary(p, visual->red_mask) << 16 | primary(p, visual->green_mask) << 8 |
+                                     primary(p, visual->blue_mask));
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
 }
 
 }  // namespace realinput
