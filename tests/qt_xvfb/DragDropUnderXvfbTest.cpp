@@ -4,16 +4,20 @@
 // and our table's cells dragged, under a window manager, into a plain Qt
 // text edit and into a table of another process.
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DragDrop.h"
@@ -23,6 +27,7 @@
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
 #include "support/RealInput.h"
+#include "XvfbShots.h"
 #include "support/ShowActive.h"
 
 namespace drag_drop_under_xvfb_test {
@@ -44,39 +49,83 @@ struct TDropWindow {
         QWidget* W = nullptr;
         ShowActive(Form.get(), W);
     }
-    // The cell's centre on the X screen.
-    QPoint CellOnScreen(int Col, int Row) const {
-        const TRect R = G->CellRect(Col, Row);
-        return ClientWidgetOf(G)->mapToGlobal(QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
-    }
 };
 
-// Starts the other program's window at (700, 100), drags from it to To with
-// xdotool while this process keeps handling its events; the peer's output.
-std::string DragFromPeer(const QStringList& PeerArgs, const QPoint& To, const std::function<bool()>& Done) {
+namespace ri = realinput;
+
+// The drags that reach a widget: where the last one is over it, none once
+// it left or dropped.
+class TDragWatch : public QObject {
+public:
+    explicit TDragWatch(QWidget* Widget) : FWidget(Widget) { Widget->installEventFilter(this); }
+    ~TDragWatch() override {
+        if (FWidget) FWidget->removeEventFilter(this);
+    }
+    std::optional<QPoint> Over;
+
+protected:
+    bool eventFilter(QObject*, QEvent* E) override {
+        if (E->type() == QEvent::DragEnter || E->type() == QEvent::DragMove)
+            Over = static_cast<QDropEvent*>(E)->position().toPoint();
+        else if (E->type() == QEvent::DragLeave || E->type() == QEvent::Drop)
+            Over.reset();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> FWidget;
+};
+
+// Starts the other program's window at (700, 100) and drags from it onto
+// the cell Cell of G with xdotool, as a person does: pressed in that window
+// and moved out of it onto the cell until the table shows the drag over the
+// cell, let go once the other program has read that the table takes it;
+// then waits until Done. The peer's output.
+std::string DragFromPeer(TRezUzevirOraz* G, const QStringList& PeerArgs, const TRect& Cell,
+                         const std::function<bool()>& Done) {
     QProcess Peer;
     Peer.start(WENDOLAX_DRAG_PEER, QStringList{"700", "100"} + PeerArgs);
-    if (!Peer.waitForStarted(5000)) return "peer did not start";
-    QElapsedTimer Clock;
-    Clock.start();
-    while (!Peer.readAllStandardOutput().contains("ready") && Clock.elapsed() < 10000)
-        QTest::qWait(50);
-    const QString Script = QString(
-                               "xdotool mousemove 760 160 sleep 0.3 mousedown 1 sleep 0.2 "
-                               "mousemove 770 170 sleep 0.2 mousemove 780 180 sleep 0.2 "
-                               "mousemove %1 %2 sleep 0.3 mousemove %3 %4 sleep 0.5 mouseup 1")
-                               .arg(To.x() + 6)
-                               .arg(To.y() + 3)
-                               .arg(To.x())
-                               .arg(To.y());
-    QProcess X;
-    X.start("/bin/sh", {"-c", Script});
-    while (X.state() != QProcess::NotRunning && Clock.elapsed() < 30000) QTest::qWait(20);
-    while (!Done() && Clock.elapsed() < 30000) QTest::qWait(50);
-    Peer.waitForFinished(3000);
-    if (Peer.state() != QProcess::NotRunning) Peer.kill(), Peer.waitForFinished(1000);
-    return (X.readAllStandardError() + Peer.readAll()).toStdString();
+    if (!Peer.waitForStarted(ri::LongWait)) return "peer did not start";
+    QByteArray Out;
+    if (!QTest::qWaitFor([&] { return (Out += Peer.readAllStandardOutput()).contains("ready"); }, ri::LongWait))
+        return "peer not ready: " + Out.toStdString();
+    const ri::TWindow Source = ri::WaitForWindow("drag source", ri::LongWait, pid_t(Peer.processId()));
+    if (!Source) return "no window of the peer";
+    QWidget* Target = ClientWidgetOf(G);
+    TDragWatch Watch(Target);
+    const QPoint Centre((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2);
+    const QPoint To = Target->mapToGlobal(Centre);
+    const auto OverCell = [&] {
+        return Watch.Over && Watch.Over->x() >= Cell.Left && Watch.Over->x() < Cell.Right &&
+               Watch.Over->y() >= Cell.Top && Watch.Over->y() < Cell.Bottom;
+    };
+    std::string Failed;
+    if (!ri::MoveTo(760, 160) || !ri::Press() || !ri::MoveTo(770, 170) || !ri::MoveTo(780, 180))
+        Failed = "xdotool failed";
+    // A drag that started after the pointer came gets its first position
+    // with the next move: the pointer keeps moving inside the cell.
+    bool Aside = false;
+    if (Failed.empty() && !ri::WaitFor([&] {
+            if (OverCell()) return true;
+            Aside = !Aside;
+            ri::MoveTo(To.x() + (Aside ? 3 : 0), To.y() + (Aside ? 2 : 0));
+            return OverCell();
+        }, ri::LongWait))
+        Failed = "the drag never came over the cell";
+    // Our answer to that position on its way, then read by the other program.
+    QApplication::processEvents();
+    if (Failed.empty() && !ri::Sync(Source)) Failed = "the peer does not answer";
+    if (!ri::Release()) Failed += " xdotool failed";
+    if (Failed.empty() && !QTest::qWaitFor(Done, ri::LongWait)) Failed = "nothing landed";
+    if (!Peer.waitForFinished(ri::LongWait)) Peer.kill(), Peer.waitForFinished(ri::LongWait);
+    return Failed + "\n" + (Out + Peer.readAll()).toStdString();
 }
+
+// The test's event loop turns while xdotool runs: our window answers the drag.
+struct TPumping {
+    TPumping() { ri::Pump() = [] { QApplication::processEvents(); }; }
+    ~TPumping() { ri::Pump() = nullptr; }
+};
 
 }  // namespace
 
@@ -84,18 +133,19 @@ TEST(DragDropUnderXvfb, TextAndTableFilesDraggedFromAnotherProgramLandInTheTable
     ASSERT_TRUE(realinput::Have("xdotool")) << "missing: xdotool";
     RegisterXlsAutomationServer();
     TDropWindow W;
+    const TPumping Pumping;
 
-    const QPoint Cell = W.CellOnScreen(2, 3);
-    const std::string Out = DragFromPeer({"text", "ドラッグ\t2"}, Cell, [&] { return W.G->Cells(2, 3) != ""; });
+    const std::string Out =
+        DragFromPeer(W.G, {"text", "ドラッグ\t2"}, W.G->CellRect(2, 3), [&] { return W.G->Cells(2, 3) != ""; });
     EXPECT_EQ(W.G->Cells(2, 3), "ドラッグ") << Out;
     EXPECT_EQ(W.G->Cells(3, 3), "2");
 
     peer::TempDir Dir;
     const std::string Csv = Dir.File("rooms.csv");
     std::ofstream(Csv) << "Room,Flow\nA-101,120\nB-202,85\n";
-    DragFromPeer({"files", QString::fromStdString(Csv)}, W.CellOnScreen(1, 1),
-                 [&] { return W.G->Cells(0, 0) == "Room"; });
-    EXPECT_EQ(W.G->Cells(0, 0), "Room");
+    const std::string CsvOut = DragFromPeer(W.G, {"files", QString::fromStdString(Csv)}, W.G->CellRect(1, 1),
+                                            [&] { return W.G->Cells(0, 0) == "Room"; });
+    EXPECT_EQ(W.G->Cells(0, 0), "Room") << CsvOut;
     EXPECT_EQ(W.G->Cells(1, 1), "120");
     EXPECT_EQ(W.G->Cells(0, 2), "B-202");
 
@@ -108,9 +158,9 @@ TEST(DragDropUnderXvfb, TextAndTableFilesDraggedFromAnotherProgramLandInTheTable
     for (int r = 0; r < W.G->RowCount(); ++r)
         for (int c = 0; c < W.G->ColCount(); ++c) W.G->SetCells(c, r, "");
     // The workbook's cells start after the fixed row and column.
-    DragFromPeer({"files", QString::fromStdString(XlsDir + "/rooms.xls")}, W.CellOnScreen(2, 2),
-                 [&] { return W.G->Cells(1, 1) == "Room"; });
-    EXPECT_EQ(W.G->Cells(1, 1), "Room");
+    const std::string XlsOut = DragFromPeer(W.G, {"files", QString::fromStdString(XlsDir + "/rooms.xls")},
+                                            W.G->CellRect(2, 2), [&] { return W.G->Cells(1, 1) == "Room"; });
+    EXPECT_EQ(W.G->Cells(1, 1), "Room") << XlsOut;
     EXPECT_EQ(W.G->Cells(1, 2), "A-101");
     EXPECT_EQ(W.G->Cells(2, 3), "85");
 }
@@ -132,9 +182,12 @@ protected:
         G->SetDefaultColWidth(90);
         G->DragDropSettings()->SetOleDropSource(true);
         G->OnOleDragStop = [this](TObject*, int E) { Stopped = E; };
-        QWidget* W = nullptr;
-        ShowActive(Form.get(), W);
-        QTest::qWait(300);
+        ASSERT_NO_FATAL_FAILURE(ShowActive(Form.get(), Window));
+        // Standing still where the window manager put it: the hand starts there.
+        const TPumping Pumping;
+        ASSERT_TRUE(ri::WaitUntilSteady([&] { return std::make_pair(Window->geometry(), Window->frameGeometry()); },
+                                        [](const auto& G) { return G.first.top() > G.second.top(); }, ri::LongWait));
+        ASSERT_TRUE(Synced(Window));
     }
     void TearDown() override {
         Form.reset();
@@ -163,45 +216,56 @@ protected:
         Stopped = -1;
         QProcess Peer;
         Peer.start(WENDOLAX_DROP_PEER, {"700", "120", Mode});
-        if (!Peer.waitForStarted(5000)) return Saw.Log = "peer did not start", Saw;
-        QElapsedTimer Clock;
-        Clock.start();
+        if (!Peer.waitForStarted(ri::LongWait)) return Saw.Log = "peer did not start", Saw;
         QByteArray Out;
-        while (!Out.contains("ready") && Clock.elapsed() < 20000) {
-            QTest::qWait(50);
-            Out += Peer.readAllStandardOutput();
-        }
+        if (!QTest::qWaitFor([&] { return (Out += Peer.readAllStandardOutput()).contains("ready"); }, ri::LongWait))
+            return Saw.Log = "peer not ready: " + Out.toStdString(), Saw;
         const QList<QByteArray> Ready = Out.mid(Out.indexOf("ready")).split('\n').first().split(' ');
         if (Ready.size() != 3) return Saw.Log = "peer not ready: " + Out.toStdString(), Saw;
         const QPoint To(Ready[1].toInt(), Ready[2].toInt());
+        const ri::TWindow Target = ri::WaitForWindow("drop target", ri::LongWait, pid_t(Peer.processId()));
+        if (!Target) return Saw.Log = "no window of the peer", Saw;
         const TRect R = G->CellRect(1, 2);
         const QPoint From = ClientWidgetOf(G)->mapToGlobal(QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
-        const QString Script =
-            QString("xdotool mousemove %1 %2 sleep 0.3 mousedown 1 sleep 0.2 mousemove %3 %4 sleep 0.2 "
-                    "mousemove %5 %6 sleep 0.3 %7 mousemove %8 %9 sleep 0.3 mousemove %10 %11 sleep 0.5 "
-                    "mouseup 1 sleep 0.3 %12")
-                .arg(From.x()).arg(From.y()).arg(From.x() + 8).arg(From.y() + 2).arg(From.x() + 16).arg(From.y() + 4)
-                .arg(Copy ? "keydown ctrl sleep 0.2" : "")
-                .arg(To.x() - 6).arg(To.y() - 3).arg(To.x()).arg(To.y())
-                .arg(Copy ? "keyup ctrl" : "");
-        QProcess X;
-        X.start("/bin/sh", {"-c", Script});
+        const ri::TWindow Ours = Window->winId();
+        // The drag runs in this thread's event loop: the hand moves from
+        // another one, each step once the step before has taken effect.
+        std::atomic<bool> Started = false, HandDone = false;
+        std::string Failed;
+        G->OnOleDragStart = [&](TObject*, int, int) { Started = true; };
+        std::thread Hand([&] {
+            const auto Step = [&](bool Ok, const char* What) {
+                if (!Ok && Failed.empty()) Failed = What;
+                return Ok;
+            };
+            // Pressed on the cells and moved: our drag runs once its loop turns.
+            Step(ri::MoveTo(From.x(), From.y()) && ri::Press() && ri::MoveTo(From.x() + 8, From.y() + 2) &&
+                     ri::MoveTo(From.x() + 16, From.y() + 4),
+                 "xdotool failed") &&
+                Step(ri::WaitFor([&] { return Started.load(); }, ri::LongWait), "no drag started") &&
+                Step(ri::Sync(Ours), "we do not answer") &&
+                Step(!Copy || (ri::Run({"xdotool", "keydown", "ctrl"}).Code == 0 && ri::Sync(Ours)), "no Ctrl") &&
+                // Over the other program: our position read there, its answer read here.
+                Step(ri::MoveTo(To.x() - 6, To.y() - 3) && ri::MoveTo(To.x(), To.y()), "xdotool failed") &&
+                Step(ri::Sync(Ours) && ri::Sync(Target) && ri::Sync(Ours), "no answer over the peer");
+            Step(ri::Release(), "xdotool failed");
+            if (Copy) Step(ri::Run({"xdotool", "keyup", "ctrl"}).Code == 0, "no Ctrl");
+            HandDone = true;
+        });
         const bool Table = Mode.startsWith("table");
         const auto PeerDone = [&] { return Table ? Out.contains("done") : Out.contains("got "); };
-        qint64 DoneAt = -1;
-        // Our side ends when the drag reports its effect or, for a drop that
-        // took nothing, a while after the other program is done.
-        while (Clock.elapsed() < 35000) {
-            QTest::qWait(50);
+        // This code runs again only once our drag has returned.
+        const bool Ended = QTest::qWaitFor([&] {
             Out += Peer.readAllStandardOutput();
-            if (X.state() != QProcess::NotRunning) continue;
-            if (DoneAt < 0 && PeerDone()) DoneAt = Clock.elapsed();
-            if (DoneAt >= 0 && (Stopped >= 0 || Clock.elapsed() - DoneAt > 1500)) break;
-        }
+            return HandDone && (PeerDone() || !Failed.empty());
+        }, ri::LongWait);
+        Hand.join();
+        if (!Ended && Failed.empty()) Failed = "the other program never said what it got";
+        G->OnOleDragStart = nullptr;
         Peer.closeWriteChannel();
-        if (!Peer.waitForFinished(3000)) Peer.kill(), Peer.waitForFinished(1000);
+        if (!Peer.waitForFinished(ri::LongWait)) Peer.kill(), Peer.waitForFinished(ri::LongWait);
         Out += Peer.readAllStandardOutput();
-        Saw.Log = (X.readAllStandardError() + Out).toStdString();
+        Saw.Log = Failed + "\n" + Out.toStdString();
         for (const QByteArray& Line : Out.split('\n')) {
             const QList<QByteArray> F = Line.split(' ');
             if (F.size() == 2 && F[0] == "got") Saw.Got = QByteArray::fromHex(F[1]).toStdString();
@@ -213,6 +277,7 @@ protected:
 
     std::unique_ptr<realinput::TWindowManager> Wm;
     std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+    QWidget* Window = nullptr;
     TRezUzevirOraz* G = new TRezUzevirOraz(Form.get());
     int Stopped = -1;
     const std::vector<std::pair<std::pair<int, int>, std::string>> Cells = {
