@@ -19,6 +19,7 @@
 #include "CommCtrl.h"
 #include "QtPeer.h"
 #include "QtDragDrop.h"
+#include "QtFrameExtents.h"
 #include "QtMenus.h"
 #include "QtPing.h"
 #include "QtStdPeers.h"
@@ -267,6 +268,7 @@ void StartQtHost(int& Argc, char** Argv)
     SetMessageLoopHost(host.Loop.get());
     WakeMainThread = [loop = host.Loop.get()] { loop->WakeForSynchronize(); };
     InstallQtPingAnswer([loop = host.Loop.get()] { return loop->Busy(); });
+    InstallQtFrameExtentsWatch(true);
     SetWindowPeerFactory([](TWinControl* Control) -> std::unique_ptr<TWindowPeer> {
         if (auto peer = MakeStdControlPeer(Control))
             return peer;
@@ -305,6 +307,7 @@ void StopQtHost()
         SetMessageLoopHost(nullptr);
     WakeMainThread = nullptr;
     InstallQtPingAnswer(nullptr);
+    InstallQtFrameExtentsWatch(false);
     SetWindowPeerFactory(nullptr);
     InstallQtPopupMenus(false);
     InstallQtDragDrop(false);

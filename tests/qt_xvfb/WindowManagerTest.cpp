@@ -172,6 +172,35 @@ TEST_F(WindowManager, MaximiseAndRestoreFollowTheWindowAndGiveBackTheNormalBound
     Screenshot("wm_restored_by_code");
 }
 
+// The window manager may change a frame after it placed the window (a
+// maximised window loses its borders): the form's bounds, which count the
+// frame, follow although the window did not move.
+TEST_F(WindowManager, AFrameThatChangesWithoutAMoveMovesTheFormsBounds)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetCaption("ウェンドラ");
+    form->SetBounds(60, 50, 400, 300);
+    form->Show();
+    QWidget* window = WindowWidgetOf(form.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, realinput::LongWait));
+    ASSERT_TRUE(realinput::WaitUntilSteady([&] { return std::make_pair(window->geometry(), Text(form->BoundsRect())); },
+                                           [&](const auto&) { return window->geometry().top() > form->Top(); },
+                                           realinput::LongWait));
+    const QRect inside = window->geometry();
+
+    // Left, right, top and bottom, as the window manager gives them.
+    ASSERT_EQ(realinput::Run({"xprop", "-id", std::to_string(window->winId()), "-f", "_NET_FRAME_EXTENTS", "32c",
+                              "-set", "_NET_FRAME_EXTENTS", "7,3,31,2"}).Code, 0);
+    const TRect wanted(inside.left() - 7, inside.top() - 31, inside.left() - 7 + inside.width(),
+                       inside.top() - 31 + inside.height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->BoundsRect() == wanted; }, realinput::LongWait))
+        << Text(form->BoundsRect()) << " wanted " << Text(wanted);
+    EXPECT_EQ(Text(window->geometry()), Text(inside));
+    EXPECT_EQ(Text(window->frameGeometry()),
+              Text(QRect(inside.left() - 7, inside.top() - 31, inside.width() + 10, inside.height() + 33)));
+}
+
 TEST(QtDialogsUnderXvfb, TheFileDialogSpeaksJapaneseAndShowsTheFilterOnce)
 {
     TQtFileDialogs dialogs;

@@ -207,7 +207,7 @@ private:
 // Maps a window of its own and waits until a window manager has framed it
 // (reparented it into a frame), then destroys it; false when none did
 // within TimeoutMs. In RealInputSync.cpp.
-bool WindowManagerFrames(int TimeoutMs = 20000);
+bool WindowManagerFrames(int TimeoutMs = LongWait);
 
 // openbox on the test's display, ready once it has announced itself on the
 // root window and frames the windows mapped from now on (one mapped in its
@@ -220,7 +220,7 @@ public:
             if (!FWm.Running()) return false;
             const TResult r = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
             return r.Code == 0 && r.Output.find("window id") != std::string::npos;
-        }, 20000) && WindowManagerFrames();
+        }, LongWait) && WindowManagerFrames();
     }
     bool Ready() const { return FReady; }
 
