@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -149,16 +148,11 @@ TEST(DragDropUnderXvfb, TextAndTableFilesDraggedFromAnotherProgramLandInTheTable
     EXPECT_EQ(W.G->Cells(1, 1), "120");
     EXPECT_EQ(W.G->Cells(0, 2), "B-202");
 
-    if (!peer::HasLibreOffice()) return;
-    const std::string XlsDir = Dir.File("xls");
-    std::filesystem::create_directories(XlsDir);
-    int Code = 0;
-    const std::string Why = peer::Convert(Csv, "xls", XlsDir, Code);
-    ASSERT_EQ(Code, 0) << Why;
     for (int r = 0; r < W.G->RowCount(); ++r)
         for (int c = 0; c < W.G->ColCount(); ++c) W.G->SetCells(c, r, "");
-    // The workbook's cells start after the fixed row and column.
-    const std::string XlsOut = DragFromPeer(W.G, {"files", QString::fromStdString(XlsDir + "/rooms.xls")},
+    // LibreOffice's .xls of the same rows, converted from that .csv once: the
+    // workbook's cells start after the fixed row and column.
+    const std::string XlsOut = DragFromPeer(W.G, {"files", WENDOLAX_TEST_DATA "/gridimport/rooms.xls"},
                                             W.G->CellRect(2, 2), [&] { return W.G->Cells(1, 1) == "Room"; });
     EXPECT_EQ(W.G->Cells(1, 1), "Room") << XlsOut;
     EXPECT_EQ(W.G->Cells(1, 2), "A-101");
