@@ -76,7 +76,8 @@ void InstallQtFrameExtentsWatch(bool Install)
     if (!Install)
         return;
 #if QT_CONFIG(xcb)
-    if (auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>())
+    auto* X = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (X && X->connection())
         Installed() = std::make_unique<TFrameExtentsWatch>(X->connection());
 #endif
 }
