@@ -3,6 +3,8 @@
 // own so that its start-up can be timed apart from the conversion.
 #pragma once
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +24,9 @@ inline std::string Quote(const std::string& S)
 
 inline std::string Office(const std::filesystem::path& Dir, const std::string& Args)
 {
-    return "WENDOLAX_OFFICE_DIR=" + Quote(Dir.string()) + " /usr/bin/python3 " +
+    // The office ends with this program (its watchdog), not with the shell that started it.
+    return "WENDOLAX_OFFICE_DIR=" + Quote(Dir.string()) + " WENDOLAX_OFFICE_OWNER=" + std::to_string(getpid()) +
+           " /usr/bin/python3 " +
            Quote(std::string(WENDOLAX_BENCH_DIR) + "/../tests/support/office.py") + " " + Args;
 }
 

@@ -52,7 +52,7 @@ inline std::string Quote(const std::string& S)
 // The LibreOffice the tests share (tests/support/office.py). Under ctest the
 // office fixture starts it in the build folder and WENDOLAX_OFFICE_DIR names
 // it; a test program run by hand gets one of its own, started on first use
-// and ended when the program ends.
+// and ended when the program ends, also when it is killed.
 class TOffice {
 public:
     static TOffice& Get()
@@ -76,11 +76,14 @@ public:
 private:
     TOffice()
     {
+        // An office this program starts ends with it, however it ends (office.py's watchdog).
+        setenv("WENDOLAX_OFFICE_OWNER", std::to_string(getpid()).c_str(), 0);
         if (const char* dir = std::getenv("WENDOLAX_OFFICE_DIR"); dir && *dir) return;
         char pattern[] = "/tmp/wendolax-office-XXXXXX";
         if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
         FDir = pattern;
         FOwner = getpid();
+        std::ofstream(FDir + "/temporary");  // the watchdog removes the folder with the office
         setenv("WENDOLAX_OFFICE_DIR", pattern, 1);  // for the peer scripts too
     }
     std::string FDir;

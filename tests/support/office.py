@@ -6,9 +6,17 @@ so the tests and benchmarks share one listener instead of starting it per
 conversion. Its folder (WENDOLAX_OFFICE_DIR, else /tmp/wendolax-office-<uid>)
 holds the private profile, the process-group id and LibreOffice's own log.
 
+The office lives in a session of its own, beyond the short-lived commands that
+start it, so a watchdog ends it when its owner ends, however that ends (a test
+killed at its time limit): the process named by WENDOLAX_OFFICE_OWNER (a test
+program), else the one that ran "start" (ctest, for its fixture). A folder
+holding a file "temporary" goes with it.
+
   office.py check                  say what is missing, if anything (exit 1)
   office.py start                  start the listener unless one answers; wait until it does
   office.py stop                   end it
+  office.py watch PGID PID START   the watchdog: ends the office's group once process
+                                   PID (started at START) is gone
   office.py convert FILTER OUTDIR FILE...
                                    like soffice --convert-to FILTER --outdir OUTDIR FILE...
   office.py convert-each FILTER FILE OUTDIR [FILE OUTDIR]...
@@ -130,6 +138,50 @@ def alive(pgid):
         return True
 
 
+def started(pid):
+    """When process pid started (clock ticks since boot), or None when it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return int(f.read().rsplit(")", 1)[1].split()[19])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def owner(starting=False):
+    """(pid, start) of the process whose end ends the office. A restart keeps
+    the owner of the office it replaces while that owner lives."""
+    if not starting:
+        try:
+            with open(os.path.join(folder(), "owner")) as f:
+                pid, start = (int(v) for v in f.read().split())
+            if started(pid) == start:
+                return pid, start
+        except (OSError, ValueError):
+            pass
+    pid = int(os.environ.get("WENDOLAX_OFFICE_OWNER") or os.getppid())
+    return pid, started(pid)
+
+
+def watch(pgid, pid, start):
+    while alive(pgid):
+        if started(pid) != start:
+            with contextlib.suppress(ProcessLookupError):
+                os.killpg(pgid, signal.SIGKILL)
+            # A folder made for this one owner's office goes with it, once
+            # a job the owner left running has given up.
+            if os.path.exists(os.path.join(folder(), "temporary")):
+                with open(os.path.join(folder(), "office.lock"), "w") as f:
+                    deadline = time.time() + 30
+                    while time.time() < deadline:
+                        with contextlib.suppress(BlockingIOError):
+                            fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                            break
+                        time.sleep(0.2)
+                    shutil.rmtree(folder(), ignore_errors=True)
+            return
+        time.sleep(0.5)
+
+
 def kill():
     pgid = group()
     if pgid is not None and alive(pgid):
@@ -137,17 +189,23 @@ def kill():
             os.killpg(pgid, signal.SIGKILL)
         deadline = time.time() + 10
         while alive(pgid) and time.time() < deadline:
+            # Our own child (a start that failed) stays a zombie until reaped.
+            with contextlib.suppress(ChildProcessError):
+                os.waitpid(pgid, os.WNOHANG)
             time.sleep(0.05)
     with contextlib.suppress(OSError):
         os.remove(os.path.join(folder(), "pgid"))
 
 
-def launch():
+def launch(starting=False):
     """Starts the office in a session of its own, so that it outlives this
-    process and can be ended as a group; waits until it answers."""
+    process and can be ended as a group, with its watchdog; waits until it answers."""
     why = missing()
     if why:
         raise OfficeError(why)
+    pid, start = owner(starting)
+    if start is None:
+        raise OfficeError("the program that asked for LibreOffice (pid %d) has ended" % pid)
     d = folder()
     os.makedirs(os.path.join(d, "home"), exist_ok=True)
     log = open(os.path.join(d, "soffice.log"), "ab")
@@ -162,27 +220,33 @@ def launch():
     log.close()
     with open(os.path.join(d, "pgid"), "w") as f:
         f.write(str(proc.pid))
+    with open(os.path.join(d, "owner"), "w") as f:
+        f.write("%d %d" % (pid, start))
+    subprocess.Popen([sys.executable, os.path.abspath(__file__), "watch", str(proc.pid), str(pid), str(start)],
+                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                     env=dict(os.environ, WENDOLAX_OFFICE_DIR=d), start_new_session=True)
     deadline = time.time() + START_TIMEOUT
     while time.time() < deadline:
         desktop = connect()
         if desktop is not None:
             return desktop
-        # oosplash restarts soffice.bin once after making the profile: the group lives on.
-        if not alive(proc.pid):
+        # oosplash restarts soffice.bin once after making the profile: the group
+        # lives on (proc reaped first, or its zombie would keep it).
+        proc.poll()
+        if not alive(proc.pid) or started(pid) != start:
             break
         time.sleep(0.2)
     kill()
     raise OfficeError("LibreOffice did not start listening within %d s\n%s" % (START_TIMEOUT, log_tail()))
 
 
-def desktop():
-    d = connect()
-    return d if d is not None else launch()
-
-
 def start():
+    why = missing()
+    if why:
+        raise OfficeError(why)
     with locked("office.lock"):
-        desktop()
+        if connect() is None:
+            launch(starting=True)
 
 
 def stop():
@@ -204,6 +268,9 @@ def run(job, timeout=JOB_TIMEOUT):
     why = missing()
     if why:
         raise OfficeError(why)
+    pid, start = owner()
+    if start is None:
+        raise OfficeError("the program that asked for LibreOffice (pid %d) has ended" % pid)
     with locked("office.lock"):
         for attempt in (1, 2):
             result, error, ready, starting = {}, [], threading.Event(), threading.Event()
@@ -348,6 +415,8 @@ def main(argv):
             start()
         elif argv[1] == "stop":
             stop()
+        elif argv[1] == "watch" and len(argv) == 5:
+            watch(int(argv[2]), int(argv[3]), int(argv[4]))
         elif argv[1] == "convert" and len(argv) >= 5:
             convert([(p, argv[3]) for p in argv[4:]], argv[2])
         elif argv[1] == "timed" and len(argv) >= 5:

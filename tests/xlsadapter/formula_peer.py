@@ -37,12 +37,11 @@ def fods_formulas(path):
     for tr in table.iter("{%s}table-row" % ns["table"]):
         repeat = int(tr.get("{%s}number-rows-repeated" % ns["table"], "1"))
         cells = tr.findall("table:table-cell", ns)
-        for _ in range(repeat):
-            row += 1
-            if cells:
-                f = cells[0].get("{%s}formula" % ns["table"])
-                if f:
-                    print("%d|%s" % (row, f))
+        f = cells[0].get("{%s}formula" % ns["table"]) if cells else None
+        # The last row comes repeated to the sheet's end, empty: counted, not walked.
+        for r in range(row + 1, row + repeat + 1) if f else ():
+            print("%d|%s" % (r, f))
+        row += repeat
 
 
 _SHEET = r"(\$?'(?:[^']|'')*'|\$?[^.\[\]:']*)"
@@ -86,18 +85,20 @@ def fods_all(path):
         row = 0
         for tr in table.iter(t + "table-row"):
             rows = int(tr.get(t + "number-rows-repeated", "1"))
-            for _ in range(rows):
-                row += 1
-                col = 0
-                for cell in tr:
-                    if cell.tag not in (t + "table-cell", t + "covered-table-cell"):
-                        continue
-                    cols = int(cell.get(t + "number-columns-repeated", "1"))
-                    f = cell.get(t + "formula")
-                    if f:
-                        for k in range(cols):
-                            print("%s|%d|%d|%s" % (table.get(t + "name"), row, col + k + 1, normalised(f)))
-                    col += cols
+            formulas, col = [], 0
+            for cell in tr:
+                if cell.tag not in (t + "table-cell", t + "covered-table-cell"):
+                    continue
+                cols = int(cell.get(t + "number-columns-repeated", "1"))
+                f = cell.get(t + "formula")
+                if f:
+                    formulas += [(col + k + 1, normalised(f)) for k in range(cols)]
+                col += cols
+            # The last row comes repeated to the sheet's end, empty: counted, not walked.
+            for r in range(row + 1, row + rows + 1) if formulas else ():
+                for c, f in formulas:
+                    print("%s|%d|%d|%s" % (table.get(t + "name"), r, c, f))
+            row += rows
 
 
 if __name__ == "__main__":

@@ -100,18 +100,19 @@ def dump(path):
         row = 0
         for tr in table.iter(T + "table-row"):
             rows = int(tr.get(T + "number-rows-repeated", "1"))
-            for _ in range(rows):
-                row += 1
-                col = 0
-                for cell in tr:
-                    if cell.tag not in (T + "table-cell", T + "covered-table-cell"):
-                        continue
-                    cols = int(cell.get(T + "number-columns-repeated", "1"))
-                    f = cell.get(T + "formula")
-                    if f:
-                        for k in range(cols):
-                            out.append("cell %d,%d|%s" % (row, col + k + 1, f))
-                    col += cols
+            formulas, col = [], 0
+            for cell in tr:
+                if cell.tag not in (T + "table-cell", T + "covered-table-cell"):
+                    continue
+                cols = int(cell.get(T + "number-columns-repeated", "1"))
+                f = cell.get(T + "formula")
+                if f:
+                    formulas += [(col + k + 1, f) for k in range(cols)]
+                col += cols
+            # The last row comes repeated to the sheet's end, empty: counted, not walked.
+            for r in range(row + 1, row + rows + 1) if formulas else ():
+                out += ["cell %d,%d|%s" % (r, c, f) for c, f in formulas]
+            row += rows
     # Conditional formats: LibreOffice writes them as calcext elements, and as style maps.
     for cf in root.iter(CALCEXT + "conditional-format"):
         target = cf.get(CALCEXT + "target-range-address")
