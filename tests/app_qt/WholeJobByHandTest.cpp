@@ -436,12 +436,11 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
     p.Click(next);
     ASSERT_NO_FATAL_FAILURE(p.AnswerNo(install.Boxes(), LocalQuestion));
 
-    // The desktop is asked to show the quotation; the settings ask for it to
-    // be saved as well: its name typed into the save dialog.
-    ASSERT_TRUE(realinput::WaitFor([&] { return Lines(ReadAll(install.Shown())).size() == 1; }, LongWait))
-        << "the desktop was not asked to show the quotation; boxes: " << ReadAll(install.Boxes());
+    // The settings ask for the quotation to be saved: the save dialog comes
+    // first, its name typed into it; then the desktop is asked to show the
+    // saved file, and that file alone.
     const realinput::TWindow saveAs = realinput::WaitForWindow("名前を付けて保存", LongWait, program.Pid());
-    ASSERT_NE(saveAs, 0u) << "no save dialog";
+    ASSERT_NE(saveAs, 0u) << "no save dialog; boxes: " << ReadAll(install.Boxes());
     ASSERT_TRUE(realinput::Sync(saveAs, LongWait));
     p.Shot("save_as");
     const std::string saved = install.Home.File("Documents/山田様邸見積.xls");
@@ -449,30 +448,23 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
     ASSERT_TRUE(realinput::Sync(saveAs, LongWait));
     EXPECT_TRUE(realinput::Key("Return"));
     EXPECT_TRUE(realinput::WaitUntilGone(saveAs, LongWait));
-    // The saved file shown as well.
-    ASSERT_TRUE(realinput::WaitFor([&] { return Lines(ReadAll(install.Shown())).size() >= 2; }, LongWait))
-        << ReadAll(install.Shown());
+    ASSERT_TRUE(realinput::WaitFor([&] { return !Lines(ReadAll(install.Shown())).empty(); }, LongWait))
+        << "the desktop was not asked to show the quotation";
     p.Sync();
     p.Shot("saved");
     EXPECT_EQ(BoxTexts(install.Boxes()), (std::vector<std::string>{DuctQuestion, LocalQuestion}))
         << "no box after the questions";
 
-    // The desktop showed the copy in the documents folder, then the saved file.
     std::vector<std::string> shown;
     for (const std::string& file : Lines(ReadAll(install.Shown())))
         shown.push_back(file.rfind("file:", 0) == 0 ? QUrl(QString::fromStdString(file)).toLocalFile().toStdString()
                                                      : file);
-    ASSERT_EQ(shown.size(), 2u) << ReadAll(install.Shown());
-    EXPECT_EQ(fs::path(shown[0]).parent_path(), fs::path(install.Home.File("Documents/Wendolax")));
-    EXPECT_EQ(shown[1], saved);
-    for (const std::string& book : shown) {
-        SCOPED_TRACE(book);
-        const TBookView xlrd = ReadWithXlrd(book);
-        EXPECT_EQ(xlrd.Visibility, (std::map<std::string, int>{{Quote, 0}, {Selection, 0}, {Local, 1}}))
-            << "no local parts quoted";
-        const std::string differences = Differences("xlrd", xlrd, HandComputation());
-        EXPECT_TRUE(differences.empty()) << differences;
-    }
+    EXPECT_EQ(shown, std::vector<std::string>{saved});
+    const TBookView xlrd = ReadWithXlrd(saved);
+    EXPECT_EQ(xlrd.Visibility, (std::map<std::string, int>{{Quote, 0}, {Selection, 0}, {Local, 1}}))
+        << "no local parts quoted";
+    const std::string differences = Differences("xlrd", xlrd, HandComputation());
+    EXPECT_TRUE(differences.empty()) << differences;
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
