@@ -1054,6 +1054,9 @@ public:
     // Cells of the selection: TAB between cells, CR LF between rows; a cell
     // of several lines is quoted when QuoteMultiLineCells is set.
     std::string SelectedText();
+    // The same cells as a clipboard copy writes them: a cell of several lines
+    // quoted, so that a paste or a drop reads back the same block.
+    std::string SelectedClipText();
     bool QuoteMultiLineCells() const { return FQuoteMultiLineCells; }
     void SetQuoteMultiLineCells(bool Value) { FQuoteMultiLineCells = Value; }
     bool IsSelected(int ACol, int ARow);
@@ -1597,7 +1600,10 @@ private:
     void MouseMoveFeedback(int ACol, int ARow, int X, int Y);
     void MouseMoveAnchor(int ACol, int ARow, int X, int Y);
     void MouseSizingHint(int X, int Y);
-    void MouseOleDrag(int ACol, int ARow, int X, int Y);
+    // False when the table was freed while the drag ran.
+    bool MouseOleDrag(int ACol, int ARow, int X, int Y);
+    // What a move out of the table clears, as it stands now.
+    std::string OleDragState();
     TRect ResizerRect();
     void ShowDragWindow(const std::string& Caption, int W, int H);
     void HideMoveFeedback();
@@ -1704,6 +1710,10 @@ public:
     bool FOleDropTargetActive = false;
     // The cells being dragged out of this table.
     TGridRect FOleDragRect{-1, -1, -1, -1};
+    // While they are dragged out: OleDragState when the drag began (or when
+    // a drop on this table itself moved them on).
+    bool FOleDragging = false;
+    std::string FOleDragState;
     // The drop target's accept flags from DragDropSettings.
     void CopyOleAcceptSettings();
 
@@ -1986,6 +1996,7 @@ protected:
     // columns of the disjunct selection), the rich text of one cell, the
     // rectangle in the cell stream.
     void CopyFunc(const TGridRect& Rect, bool SelectedOnly);
+    std::string ClipCellText(int RealCol, int ARow);
     void CopyRTFFunc(int ACol, int ARow);
     void CopyBinFunc(const TGridRect& Rect);
     // A paste of cells: the stream checked whole, then Sized(columns, rows,
@@ -2394,6 +2405,7 @@ private:
     double ColumnStat(int ACol, int FromRow, int ToRow, TStatKind Kind);
     double RowStat(int ARow, int FromCol, int ToCol, TStatKind Kind);
     std::string SelectedCellText(int ACol, int ARow);
+    std::string SelectionText(const std::function<std::string(int, int)>& CellText);
 
     std::unique_ptr<TStringList> FComboItems = std::make_unique<TStringList>();
     int FComboSelection = -1;

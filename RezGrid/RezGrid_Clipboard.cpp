@@ -128,6 +128,20 @@ void TRezUzevirOraz::CopySelectionToClipboard() {
     FLastClipOperation = coCopy;
 }
 
+std::string TRezUzevirOraz::ClipCellText(int RealCol, int ARow) {
+    std::string S = SaveCell(RealCol, ARow);
+    if (S.find('\r') != std::string::npos) {
+        CRToLF(S);
+        // Inner quotes doubled, so that the paste finds where the cell ends.
+        S = '"' + CSVQuotes(S) + '"';
+    }
+    if (!FNavigation->CopyHTMLTagsToClipboard() && S.find("</") != std::string::npos)
+        S = GetStrippedCell(RealCol, ARow);
+    if (S.find("{\\") != std::string::npos) S = RtfToPlainText(GetCellEx(RealCol, ARow));
+    if (LinesInText(S, FMultilinecells) > 1 && FQuoteMultiLineCells) LineFeedsToCSV(S);
+    return S;
+}
+
 void TRezUzevirOraz::CopyFunc(const TGridRect& Rect, bool SelectedOnly) {
     FClipOrigin = TPoint(Rect.Left, Rect.Top);
     ExportNotification(esExportStart, -1);
@@ -144,18 +158,7 @@ void TRezUzevirOraz::CopyFunc(const TGridRect& Rect, bool SelectedOnly) {
         bool Produced = false;
         for (int c = Rect.Left; c <= Rect.Right; ++c) {
             if (OnlyCols && !GetColSelect(c)) continue;
-            const int RC = RemapCol(c);
-            std::string S = SaveCell(RC, r);
-            if (S.find('\r') != std::string::npos) {
-                CRToLF(S);
-                // Inner quotes doubled, so that the paste finds where the cell ends.
-                S = '"' + CSVQuotes(S) + '"';
-            }
-            if (!FNavigation->CopyHTMLTagsToClipboard() && S.find("</") != std::string::npos)
-                S = GetStrippedCell(RC, r);
-            if (S.find("{\\") != std::string::npos) S = RtfToPlainText(GetCellEx(RC, r));
-            if (LinesInText(S, FMultilinecells) > 1 && FQuoteMultiLineCells) LineFeedsToCSV(S);
-            Text += S;
+            Text += ClipCellText(RemapCol(c), r);
             Text += '\t';
             Produced = true;
         }

@@ -187,6 +187,8 @@ bool TGridDropTarget::DropText(const TPoint& Pt, const std::string& Text) {
         Sel.Right = std::clamp(Sel.Right, Sel.Left, std::max(Sel.Left, G->ColCount() - 1));
         Sel.Bottom = std::clamp(Sel.Bottom, Sel.Top, std::max(Sel.Top, G->RowCount() - 1));
         if (Sel.Left < G->ColCount() && Sel.Top < G->RowCount()) G->SetSelection(Sel);
+        // Dropped on the table the cells come from: the move goes on from here.
+        if (G->FOleDragging) G->FOleDragState = G->OleDragState();
     }
     HideArrows(true, true, false);
     if (G->FPopupButton) G->FPopupButton->SetVisible(false);

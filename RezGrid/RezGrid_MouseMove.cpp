@@ -134,8 +134,9 @@ void TRezUzevirOraz::MouseMove(TShiftState Shift, int X, int Y) {
 
     if (FDragPending && ACol >= 0 && ARow >= 0 &&
         (std::abs(X - FMouseDownPos.X) > 3 || std::abs(Y - FMouseDownPos.Y) > 3) &&
-        FDragDropSettings->OleDropSource() && FGridState != gsColSizing && !OverResizer)
-        MouseOleDrag(ACol, ARow, X, Y);
+        FDragDropSettings->OleDropSource() && FGridState != gsColSizing && !OverResizer &&
+        !MouseOleDrag(ACol, ARow, X, Y))
+        return;
 
     if (!Designing) {
         if (FGridState == gsColSizing) FColSized = true;
@@ -228,7 +229,25 @@ void TRezUzevirOraz::MouseMove(TShiftState Shift, int X, int Y) {
     if (!(S == EntrySel)) SelectionChanged(S.Left, S.Top, S.Right, S.Bottom);
 }
 
-void TRezUzevirOraz::MouseOleDrag(int ACol, int ARow, int X, int Y) {
+std::string TRezUzevirOraz::OleDragState() {
+    std::string S = IntToStr(ColCount()) + ' ' + IntToStr(RowCount()) + '\n';
+    auto AddCells = [&](int Row, int From, int To) {
+        S += IntToStr(Row) + ':';
+        for (int c = From; c <= To; ++c) S += GetCellEx(RemapCol(c), Row) + '\t';
+        S += '\n';
+    };
+    if (FMouseActions->DisjunctRowSelect()) {
+        for (int r = FixedRows(); r < RowCount(); ++r)
+            if (GetRowSelect(r)) AddCells(r, 0, ColCount() - 1);
+    } else {
+        const TGridRect& R = FOleDragRect;
+        for (int r = std::max(R.Top, 0); r <= R.Bottom && r < RowCount(); ++r)
+            AddCells(r, std::max(R.Left, 0), std::min(R.Right, ColCount() - 1));
+    }
+    return S;
+}
+
+bool TRezUzevirOraz::MouseOleDrag(int ACol, int ARow, int X, int Y) {
     FDragPending = false;
     bool Allow = true;
     const int RealCol = RemapCol(ACol);
@@ -236,9 +255,11 @@ void TRezUzevirOraz::MouseOleDrag(int ACol, int ARow, int X, int Y) {
     if (OnOleDrag) OnOleDrag(this, ARow, RealCol, Data, Allow);
     if (!Allow) {
         if (FGridState == gsNormal) FGridState = gsSelecting;
-        return;
+        return true;
     }
     if (OnOleDragStart) OnOleDragStart(this, ARow, ACol);
+    // The drag waits for the other program's answer: the table may be freed meanwhile.
+    const HWND Wnd = Handle();
     int Effect = 0;
     if (ARow < FixedRows() && FDragDropSettings->OleColumnDragDrop()) {
         ShowDragWindow(GetCellEx(RealCol, ARow), ColWidths(ACol), RowHeights(0));
@@ -253,15 +274,23 @@ void TRezUzevirOraz::MouseOleDrag(int ACol, int ARow, int X, int Y) {
         FPopupButton->SetGradMirrorTo(C[3]);
         FPopupButton->SetVisible(true);
         const int Res = StartColDoDragDrop(ACol, 3, Effect);
+        if (FindControl(Wnd) != this) return false;
         if (Res != DragCancelled && OnOleDragStop) OnOleDragStop(this, Effect);
         FPopupButton->SetVisible(false);
         FMoveArrows[0]->SetVisible(false);
         FMoveArrows[1]->SetVisible(false);
-        return;
+        return true;
     }
     FOleDragRect = Selection();
-    const int Res = StartTextDoDragDrop(SelectedText(), Data, 3, Effect);
-    if (Res == DragCancelled) return;
+    FOleDragState = OleDragState();
+    FOleDragging = true;
+    const int Res = StartTextDoDragDrop(SelectedClipText(), Data, 3, Effect);
+    if (FindControl(Wnd) != this) return false;
+    FOleDragging = false;
+    if (Res == DragCancelled) return true;
+    // Cells changed while the drop was answered (rows inserted, cells edited,
+    // another selection) are not what left: they stay, and the drop was a copy.
+    if (Effect == 2 && OleDragState() != FOleDragState) Effect = 1;
     if (Effect == 2) {
         if (FDragDropSettings->OleRemoveRows() && Options().Contains(goRowSelect)) {
             if (FMouseActions->DisjunctRowSelect())
@@ -277,6 +306,7 @@ void TRezUzevirOraz::MouseOleDrag(int ACol, int ARow, int X, int Y) {
         }
     }
     if (OnOleDragStop) OnOleDragStop(this, Effect);
+    return true;
 }
 
 void TRezUzevirOraz::MouseMoveFeedback(int ACol, int ARow, int X, int Y) {

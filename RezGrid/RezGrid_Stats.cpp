@@ -121,6 +121,14 @@ std::string TRezUzevirOraz::SelectedCellText(int ACol, int ARow) {
 }
 
 std::string TRezUzevirOraz::SelectedText() {
+    return SelectionText([this](int c, int r) { return SelectedCellText(c, r); });
+}
+
+std::string TRezUzevirOraz::SelectedClipText() {
+    return SelectionText([this](int c, int r) { return ClipCellText(RemapCol(c), r); });
+}
+
+std::string TRezUzevirOraz::SelectionText(const std::function<std::string(int, int)>& CellText) {
     TGridRect Sel = GetSelectionEx();
     if (Options().Contains(goRowSelect) && FDragDropSettings->OleEntireRows()) {
         Sel.Left = 0;
@@ -129,7 +137,7 @@ std::string TRezUzevirOraz::SelectedText() {
     std::string Result;
     auto AddRow = [&](int r) {
         for (int c = Sel.Left; c <= Sel.Right; ++c) {
-            Result += SelectedCellText(c, r);
+            Result += CellText(c, r);
             if (c < Sel.Right) Result += '\t';
         }
     };

@@ -83,6 +83,17 @@ int StandardEffect(TShiftState Shift, int Allowed)
     return (Allowed & DROPEFFECT_MOVE) ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
 }
 
+namespace {
+// A drag that carries files is only read: a move would let a file manager
+// delete the files the table has loaded.
+DWORD DropEffectOf(bool Files, DWORD KeyState, DWORD Allowed)
+{
+    if (Files)
+        return (Allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return DWORD(StandardEffect(KeysToShiftState(int(KeyState)), int(Allowed)));
+}
+}  // namespace
+
 // ---- TEnumFormats -----------------------------------------------------------------------------
 
 TEnumFormats::TEnumFormats(IDataObject* DataObject) : FFiles(std::make_unique<TStringList>())
@@ -211,14 +222,14 @@ HRESULT TRZGDropTarget::DragEnter(IDataObject* DataObj, DWORD KeyState, POINTL P
     if (RTF) FDropFormats << dfRTF;
     if (Col) FDropFormats << dfCol;
     if (URL) FDropFormats << dfURL;
-    *Effect = FAcceptable ? DWORD(StandardEffect(KeysToShiftState(int(KeyState)), int(*Effect))) : DROPEFFECT_NONE;
+    *Effect = FAcceptable ? DropEffectOf(Files, KeyState, *Effect) : DROPEFFECT_NONE;
     DragMouseEnter();
     return S_OK;
 }
 
 HRESULT TRZGDropTarget::DragOver(DWORD KeyState, POINTL Pt, DWORD* Effect)
 {
-    *Effect = FAcceptable ? DWORD(StandardEffect(KeysToShiftState(int(KeyState)), int(*Effect))) : DROPEFFECT_NONE;
+    *Effect = FAcceptable ? DropEffectOf(FDropFormats.Contains(dfFile), KeyState, *Effect) : DROPEFFECT_NONE;
     bool Allow = *Effect != DROPEFFECT_NONE;
     DragMouseMove(TPoint(Pt.x, Pt.y), Allow, FDropFormats);
     if (!Allow)
@@ -256,7 +267,7 @@ HRESULT TRZGDropTarget::Drop(IDataObject* DataObj, DWORD KeyState, POINTL Pt, DW
         if (F.HasURL())
             Stored = DropURL(P, F.Text()) || Stored;
     }
-    *Effect = Stored ? DWORD(StandardEffect(KeysToShiftState(int(KeyState)), int(*Effect))) : DROPEFFECT_NONE;
+    *Effect = Stored ? DropEffectOf(F.HasFile(), KeyState, *Effect) : DROPEFFECT_NONE;
     return S_OK;
 }
 

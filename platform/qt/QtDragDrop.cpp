@@ -12,6 +12,8 @@
 #include <QtGui/qtgui-config.h>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <xcb/xcb.h>
 
 #include "Clipbrd.h"
@@ -106,7 +108,8 @@ constexpr int QtDropFinishMs = 10000;
 
 // On X another program fetches the dropped data after the drag has returned,
 // and only its XdndFinished message says whether it took the data and
-// whether it moved it. Watches for that message while it lives.
+// whether it moved it. Watches for that message while it lives; the window
+// dropped on is the one whose XdndStatus came last, and only its finish counts.
 class TXdndFinishedWatch : public QAbstractNativeEventFilter {
 public:
     TXdndFinishedWatch()
@@ -118,9 +121,10 @@ public:
         if (!FConnection)
             return;
         FFinished = Atom("XdndFinished");
+        FStatus = Atom("XdndStatus");
         FMove = Atom("XdndActionMove");
         FLink = Atom("XdndActionLink");
-        if (FFinished)
+        if (FFinished && FStatus)
             qApp->installNativeEventFilter(this);
     }
     ~TXdndFinishedWatch() override
@@ -131,13 +135,17 @@ public:
     TXdndFinishedWatch(const TXdndFinishedWatch&) = delete;
     TXdndFinishedWatch& operator=(const TXdndFinishedWatch&) = delete;
 
-    bool Active() const { return FConnection && FFinished; }
-    bool Seen() const { return FSeen; }
+    bool Active() const { return FConnection && FFinished && FStatus; }
+    // The drop went to the window that answered last; called when the drag returns.
+    void Dropped() { FTarget = FLastStatus; }
+    bool Seen() const { return Finish() != nullptr; }
     // What the target did: no action when it did not take the drop.
-    Qt::DropAction Action() const { return FAction; }
+    Qt::DropAction Action() const { return Seen() ? Finish()->second : Qt::IgnoreAction; }
 
     // Runs the message loop (the target fetches the data meanwhile) until the
-    // message comes or Ms have passed; false when it did not come.
+    // message comes or Ms have passed; false when it did not come. The
+    // person's input waits meanwhile: the drag's source still holds the
+    // cells it may clear.
     bool Wait(int Ms)
     {
         QElapsedTimer Clock;
@@ -145,13 +153,13 @@ public:
         QEventLoop Loop;
         QTimer Poll;
         QObject::connect(&Poll, &QTimer::timeout, [&] {
-            if (FSeen || Clock.elapsed() >= Ms)
+            if (Seen() || Clock.elapsed() >= Ms)
                 Loop.quit();
         });
         Poll.start(10);
-        if (!FSeen)
-            Loop.exec();
-        return FSeen;
+        if (!Seen())
+            Loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return Seen();
     }
 
     bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
@@ -162,13 +170,18 @@ public:
         if ((E->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
             return false;
         const auto* C = reinterpret_cast<const xcb_client_message_event_t*>(E);
-        if (C->type != FFinished || C->format != 32)
+        if (C->format != 32)
+            return false;
+        if (C->type == FStatus)
+            FLastStatus = C->data.data32[0];
+        if (C->type != FFinished)
             return false;
         const bool Accepted = C->data.data32[1] & 1;
         const xcb_atom_t A = C->data.data32[2];
-        FAction = !Accepted ? Qt::IgnoreAction : A == FMove ? Qt::MoveAction : A == FLink ? Qt::LinkAction
-                                                                                      : Qt::CopyAction;
-        FSeen = true;
+        FFinishes.emplace_back(C->data.data32[0], !Accepted      ? Qt::IgnoreAction
+                                                  : A == FMove   ? Qt::MoveAction
+                                                  : A == FLink   ? Qt::LinkAction
+                                                                 : Qt::CopyAction);
         // Qt lets go of the drag's data on it as well.
         return false;
     }
@@ -183,10 +196,20 @@ private:
         return A;
     }
 
+    const std::pair<xcb_window_t, Qt::DropAction>* Finish() const
+    {
+        if (FTarget == XCB_NONE)
+            return nullptr;
+        for (const auto& F : FFinishes)
+            if (F.first == FTarget)
+                return &F;
+        return nullptr;
+    }
+
     xcb_connection_t* FConnection = nullptr;
-    xcb_atom_t FFinished = XCB_NONE, FMove = XCB_NONE, FLink = XCB_NONE;
-    bool FSeen = false;
-    Qt::DropAction FAction = Qt::IgnoreAction;
+    xcb_atom_t FFinished = XCB_NONE, FStatus = XCB_NONE, FMove = XCB_NONE, FLink = XCB_NONE;
+    xcb_window_t FLastStatus = XCB_NONE, FTarget = XCB_NONE;
+    std::vector<std::pair<xcb_window_t, Qt::DropAction>> FFinishes;
 };
 
 // Turns the drag events of one registered window's client widget into calls
@@ -301,8 +324,12 @@ public:
         const Qt::DropAction Default = (OkEffects & DROPEFFECT_MOVE) ? Qt::MoveAction : Qt::CopyAction;
         TXdndFinishedWatch Finished;
         const int LocalDrops = QtLocalDrops;
+        // The source's handler runs on after the drag: nothing posted (a
+        // form's release) may free it meanwhile.
+        TPostedMessagesHold Hold;
         Qt::DropAction A = Drag->exec(ActionsOf(OkEffects), Default);
         Ticker.stop();
+        Finished.Dropped();
         // A drop on another program: exec gives what that program offered
         // while the pointer was over it; what it did comes after. A move is
         // taken only when it says it moved the data.

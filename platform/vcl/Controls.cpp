@@ -38,6 +38,7 @@ struct TWindowSystem {
     TControl* Capture = nullptr;
     std::array<bool, 256> KeysDown{};
     std::deque<TPosted> Posted;
+    int PostedHolds = 0;   // main thread only
     std::vector<TWndTimer> Timers;
     std::uint64_t TimerOrder = 0;
     DWORD Clock = 0;
@@ -452,7 +453,7 @@ bool TakePosted(TPosted& Message)
 {
     auto& sys = System();
     std::lock_guard lock(sys.PostLock);
-    if (sys.Posted.empty())
+    if (sys.Posted.empty() || sys.PostedHolds > 0)
         return false;
     Message = sys.Posted.front();
     sys.Posted.pop_front();
@@ -499,6 +500,26 @@ unsigned MouseCursorChanges()
 void SetFocusWindow(HWND Wnd)
 {
     System().Focus = FindControl(Wnd) ? Wnd : nullptr;
+}
+
+TPostedMessagesHold::TPostedMessagesHold()
+{
+    ++System().PostedHolds;
+}
+
+TPostedMessagesHold::~TPostedMessagesHold()
+{
+    auto& sys = System();
+    if (--sys.PostedHolds > 0 || !sys.LoopHost)
+        return;
+    std::size_t waiting = 0;
+    {
+        std::lock_guard lock(sys.PostLock);
+        waiting = sys.Posted.size();
+    }
+    // The host took its wake-ups while the messages were held.
+    for (std::size_t i = 0; i < waiting; ++i)
+        sys.LoopHost->MessagePosted();
 }
 
 void DeliverPostedMessages()

@@ -257,6 +257,17 @@ public:
 // Delivers the posted messages, and those posted meanwhile, until none is
 // left; first runs the calls worker threads queued with TThread::Synchronize.
 void DeliverPostedMessages();
+// While one lives, posted messages wait in the queue: a nested loop in the
+// middle of a control's handler (a drag waiting for the other program's
+// answer) must not run one that frees the control, such as a form's
+// release. They are delivered once the last hold ends.
+class TPostedMessagesHold {
+public:
+    TPostedMessagesHold();
+    ~TPostedMessagesHold();
+    TPostedMessagesHold(const TPostedMessagesHold&) = delete;
+    TPostedMessagesHold& operator=(const TPostedMessagesHold&) = delete;
+};
 // Takes an exception that escapes a handler of a message the loop delivered
 // (posted or timer); the application installs its HandleException. Without
 // one the exception propagates. Returns the handler it replaces.

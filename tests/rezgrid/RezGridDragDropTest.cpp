@@ -259,13 +259,15 @@ TEST_F(DragDropLayer, DropDeliversByWhatIsOffered) {
         const char* Name;
         std::function<void(TOffer&)> Fill;
         std::string Log;
+        DWORD Effect = DROPEFFECT_MOVE;   // offered while over the table
     } Cases[] = {
         {"text", [](TOffer& O) { O.Text("a\tb"); }, "text:a\tb;"},
         {"text and URL", [](TOffer& O) { O.Text("http://x/").Add(CF_URL, Bytes("http://x/")); },
          "text:http://x/;url:http://x/;"},
         {"column wins", [](TOffer& O) { O.Text("t").Add(CF_GRIDCOL, Int32(4)).Add(CF_RTF, Bytes("r")); }, "col:4;"},
         {"rich text before text", [](TOffer& O) { O.Text("t").Add(CF_RTF, Bytes("{r}")); }, "rtf:{r};"},
-        {"files", [](TOffer& O) { O.Add(CF_HDROP, DropFilesBlock({"/a.csv", "/b.xls"})); }, "files:/a.csv,/b.xls,;"},
+        {"files", [](TOffer& O) { O.Add(CF_HDROP, DropFilesBlock({"/a.csv", "/b.xls"})); }, "files:/a.csv,/b.xls,;",
+         DROPEFFECT_COPY},
     };
     for (const Case& C : Cases) {
         TComPtr<TLogTarget> T(new TLogTarget);
@@ -273,7 +275,7 @@ TEST_F(DragDropLayer, DropDeliversByWhatIsOffered) {
         C.Fill(O);
         DWORD E = DROPEFFECT_COPY | DROPEFFECT_MOVE;
         T->DragEnter(O.Held.Get(), MK_LBUTTON, {0, 0}, &E);
-        EXPECT_EQ(E, DROPEFFECT_MOVE) << C.Name;
+        EXPECT_EQ(E, C.Effect) << C.Name;
         T->Drop(O.Held.Get(), 0, {0, 0}, &E);
         EXPECT_EQ(T->Log, C.Log) << C.Name;
     }
@@ -309,7 +311,8 @@ TEST_F(DragDropLayer, ADropReportsAnEffectOnlyWhenItStoredTheData) {
         {"only the URL of a text stored", "url", 0, TextAndURL, DROPEFFECT_MOVE},
         {"only the text of a URL stored", "text", 0, TextAndURL, DROPEFFECT_MOVE},
         {"file not loaded", "text", 0, Files, DROPEFFECT_NONE},
-        {"file loaded", "files", 0, Files, DROPEFFECT_MOVE},
+        // A loaded file is only read: a move would have its program delete it.
+        {"file loaded", "files", 0, Files, DROPEFFECT_COPY},
         {"column not taken, its text stored", "text", 0, Column, DROPEFFECT_NONE},
     };
     for (const Case& C : Cases) {
@@ -843,6 +846,68 @@ TEST(TableDragDrop, TheSourceKeepsItsCellsUnlessTheDropStoredThemAll) {
         EXPECT_EQ(From.G->Cells(2, 2) + "|" + From.G->Cells(3, 2), C.Source) << C.Name;
         const std::string Next = C.ToCol + 1 < To.G->ColCount() ? To.G->Cells(C.ToCol + 1, 3) : "";
         EXPECT_EQ(To.G->Cells(C.ToCol, 3) + "|" + Next, C.Landed) << C.Name;
+    }
+}
+
+// Carries the drag like TCarryHost, then runs Meanwhile as the program
+// would while it waits for another program's answer.
+struct TSlowAnswerHost : TCarryHost {
+    std::function<void()> Meanwhile;
+    HRESULT RunDrag(IDataObject* Data, IDropSource* Source, DWORD Ok, DWORD* Effect) override {
+        const HRESULT R = TCarryHost::RunDrag(Data, Source, Ok, Effect);
+        if (Meanwhile) Meanwhile();
+        return R;
+    }
+};
+
+// A move clears only the cells that left: a source changed meanwhile keeps
+// them all and the drop counts as a copy. A multi-line cell arrives whole.
+TEST(TableDragDrop, AMoveClearsTheSourceOnlyWhenItStillHoldsWhatLeft) {
+    struct Case {
+        const char* Name;
+        std::function<void(TRezUzevirOraz*)> Meanwhile;
+        std::string Source;   // column 2, rows 1 to 5
+        int Stopped;
+    } Cases[] = {
+        {"nothing changed", [](TRezUzevirOraz*) {}, "n||||", DROPEFFECT_MOVE},
+        {"rows inserted at the top", [](TRezUzevirOraz* G) { G->InsertRows(1, 2); }, "||n|a\"b\r\nc|y",
+         DROPEFFECT_COPY},
+        {"a dragged cell edited", [](TRezUzevirOraz* G) { G->SetCells(2, 3, "new"); }, "n|a\"b\r\nc|new||",
+         DROPEFFECT_COPY},
+        {"another cell edited", [](TRezUzevirOraz* G) { G->SetCells(2, 1, "m"); }, "m||||", DROPEFFECT_MOVE},
+    };
+    for (const Case& C : Cases) {
+        TDropTable From(5, 6), To(5, 6);
+        From.G->DragDropSettings()->SetOleDropSource(true);
+        From.G->SetOptions(From.G->Options() >> goEditing);
+        From.G->SetCells(2, 1, "n");
+        From.G->SetCells(2, 2, "a\"b\r\nc");
+        From.G->SetCells(3, 2, "x");
+        From.G->SetCells(2, 3, "y");
+        From.G->SetCells(3, 3, "z");
+        From.Form->Show();
+        From.G->SetFocus();
+        TSlowAnswerHost Host;
+        Host.To = To.Target();
+        Host.At = To.At(1, 1);
+        Host.Meanwhile = [&] { C.Meanwhile(From.G.get()); };
+        HostScope Scope(&Host);
+        int Stopped = -1;
+        From.G->OnOleDragStop = [&](TObject*, int E) { Stopped = E; };
+        From.G->SetSelection(TGridRect{2, 2, 3, 3});
+        const TRect R = From.G->CellRect(2, 2);
+        const LPARAM P = MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+        const LPARAM Q = MAKELPARAM((R.Left + R.Right) / 2 + 6, (R.Top + R.Bottom) / 2);
+        From.G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, P);
+        From.G->Perform(WM_MOUSEMOVE, MK_LBUTTON, Q);
+        From.G->Perform(WM_LBUTTONUP, 0, Q);
+        EXPECT_EQ(Stopped, C.Stopped) << C.Name;
+        std::string Source;
+        for (int r = 1; r <= 5; ++r) Source += From.G->Cells(2, r) + (r < 5 ? "|" : "");
+        EXPECT_EQ(Source, C.Source) << C.Name;
+        const std::string Landed = To.G->Cells(1, 1) + "|" + To.G->Cells(2, 1) + "|" + To.G->Cells(1, 2) + "|" +
+                                   To.G->Cells(2, 2) + "|" + To.G->Cells(1, 3);
+        EXPECT_EQ(Landed, "a\"b\r\nc|x|y|z|") << C.Name;
     }
 }
 

@@ -1,10 +1,12 @@
 // Another program to drop on, at the given place: a plain Qt text edit, or a
 // table of our own taking drops (editable, or with editing off).
-//   DropTargetPeer X Y text | table | table-noedit
+//   DropTargetPeer X Y text | table | table-noedit [hold]
 // Prints "ready X Y" (the screen point to drop on) once shown. On a drop it
 // prints "got <hex>" (the dropped text's UTF-8 bytes as the program received
 // them); the table then prints each non-empty cell as "cell C R <hex>" and
-// "done". Ends when its input closes.
+// "done". With hold the table answers the drop (XdndFinished) only once a
+// line comes on its input after "done", as a program busy with the drop
+// would. Ends when its input closes.
 #include <poll.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -32,6 +35,23 @@ void Say(const std::string& Line)
 
 std::string Hex(const std::string& S) { return QByteArray::fromStdString(S).toHex().toStdString(); }
 
+// Blocks until a line (or the end) comes on the input, at most 60 s.
+void WaitForLine()
+{
+    std::string Line;
+    for (int Waited = 0; Waited < 60000 && Line.find('\n') == std::string::npos;) {
+        pollfd In{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&In, 1, 100) <= 0) {
+            Waited += 100;
+            continue;
+        }
+        char C;
+        if (::read(STDIN_FILENO, &C, 1) <= 0)
+            return;
+        Line += C;
+    }
+}
+
 class TTextEdit : public QPlainTextEdit {
 protected:
     void insertFromMimeData(const QMimeData* Source) override
@@ -45,8 +65,9 @@ protected:
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "hold") == 0))
         return 2;
+    const bool Hold = argc == 5;
     StartQtHost(argc, argv);
     const int X = std::atoi(argv[1]), Y = std::atoi(argv[2]);
     const std::string Mode = argv[3];
@@ -76,12 +97,14 @@ int main(int argc, char** argv)
             G->SetOptions(G->Options() << goEditing);
         G->DragDropSettings()->SetOleDropTarget(true);
         G->OnOleDrop = [](TObject*, int, int, const std::string& Data, bool&) { Say("got " + Hex(Data)); };
-        G->OnOleDropped = [G](TObject*, const TGridRect&) {
+        G->OnOleDropped = [G, Hold](TObject*, const TGridRect&) {
             for (int r = 0; r < G->RowCount(); ++r)
                 for (int c = 0; c < G->ColCount(); ++c)
                     if (const std::string T = G->Cells(c, r); !T.empty())
                         Say("cell " + std::to_string(c) + " " + std::to_string(r) + " " + Hex(T));
             Say("done");
+            if (Hold)
+                WaitForLine();
         };
         Form->Show();
         Shown = ClientWidgetOf(G);
