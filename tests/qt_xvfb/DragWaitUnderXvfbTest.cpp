@@ -273,9 +273,9 @@ TEST_F(DragWaitUnderXvfb, AMultiLineCellArrivesInAnotherTableAsTheSameBlock) {
 namespace {
 
 // Another program's window at (700, 100) that drags Args' data (text or
-// files) onto our table's cell; its output, with "dropped <Qt action>" once
-// its drag returned.
-std::string DragFromPeer(const QStringList& Args, const QPoint& To) {
+// files) onto our table's cell until Landed holds; its output, with
+// "dropped <Qt action>" once its drag returned.
+std::string DragFromPeer(const QStringList& Args, const QPoint& To, const std::function<bool()>& Landed) {
     QProcess Peer;
     QByteArray Out;
     Peer.start(WENDOLAX_DRAG_PEER, QStringList{"700", "100"} + Args);
@@ -287,7 +287,8 @@ std::string DragFromPeer(const QStringList& Args, const QPoint& To) {
     if (!realinput::WaitFor([&] { return Read().contains("ready"); }, 20000)) return "peer not ready";
     QProcess X;
     X.start("/bin/sh", {"-c", DragScript(QPoint(760, 160), To)});
-    realinput::WaitFor([&] { return Read().contains("dropped") && X.state() == QProcess::NotRunning; }, 60000);
+    realinput::WaitFor(
+        [&] { return Read().contains("dropped") && X.state() == QProcess::NotRunning && Landed(); }, 60000);
     if (!Peer.waitForFinished(5000)) Peer.kill(), Peer.waitForFinished(1000);
     return (Read() + X.readAllStandardError()).toStdString();
 }
@@ -300,14 +301,15 @@ std::string DragFromPeer(const QStringList& Args, const QPoint& To) {
 TEST_F(DragWaitUnderXvfb, AFileDroppedAndLoadedIsACopyForItsSource) {
     G->DragDropSettings()->SetOleDropTarget(true);
     G->SetOptions(G->Options() << goEditing);
-    std::string Out = DragFromPeer({"text", "moved"}, OnScreen(3, 3));
+    std::string Out = DragFromPeer({"text", "moved"}, OnScreen(3, 3), [&] { return G->Cells(3, 3) != ""; });
     EXPECT_EQ(G->Cells(3, 3), "moved") << Out;
     EXPECT_NE(Out.find("dropped " + std::to_string(int(Qt::MoveAction))), std::string::npos) << Out;
 
     peer::TempDir Dir;
     const std::string Csv = Dir.File("rooms.csv");
     std::ofstream(Csv) << "Room,Flow\nA-101,120\n";
-    Out = DragFromPeer({"files", QString::fromStdString(Csv)}, OnScreen(2, 2));
+    Out = DragFromPeer({"files", QString::fromStdString(Csv)}, OnScreen(2, 2),
+                       [&] { return G->Cells(0, 1) != ""; });
     EXPECT_EQ(G->Cells(0, 1) + "|" + G->Cells(1, 1), "A-101|120") << Out;
     EXPECT_NE(Out.find("dropped " + std::to_string(int(Qt::CopyAction))), std::string::npos) << Out;
     EXPECT_TRUE(std::filesystem::exists(Csv));
