@@ -14,9 +14,13 @@
 
 namespace quoteprint {
 
+// poppler's tools are there; when not, the test fails naming the package.
 inline bool HasPdfTools()
 {
-    return std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") == 0;
+    const bool there =
+        std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") == 0;
+    if (!there) ADD_FAILURE() << "pdftotext or pdftoppm is missing: install poppler-utils (tools/test-packages.txt)";
+    return there;
 }
 
 struct TPrinted {

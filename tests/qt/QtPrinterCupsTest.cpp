@@ -40,10 +40,12 @@ public:
         for (const char* need : {Cupsd, PdfBackend, PdfPpd})
             if (!fs::exists(need)) {
                 FWhy = std::string(need) + " is missing (packages cups-daemon, printer-driver-cups-pdf)";
+                FMissing = true;
                 return;
             }
         if (std::system("command -v lp >/dev/null 2>&1") != 0) {
             FWhy = "lp is missing (package cups-client)";
+            FMissing = true;
             return;
         }
         if (access(PdfBackendConfDir, W_OK) != 0) {
@@ -118,6 +120,7 @@ public:
     TPrivateSpooler& operator=(const TPrivateSpooler&) = delete;
 
     const std::string& Why() const { return FWhy; }
+    bool Missing() const { return FMissing; }
     const std::string& Queue() const { return FQueue; }
     std::string Socket() const { return FDir.File("cups.sock"); }
     std::string Out() const { return FDir.File("out"); }
@@ -147,6 +150,7 @@ private:
     }
     peer::TempDir FDir;
     std::string FWhy, FQueue, FBackendConf, FOldServer;
+    bool FMissing = false;  // a program or package, not the system's setup
     pid_t FPid = 0;
 };
 
@@ -168,6 +172,9 @@ TEST_F(CupsPrint, ATablePrintedOnAQueueComesOutAsItsPdf)
     if (peer::PeersRefused("cupsd"))
         return;
     TPrivateSpooler spooler;
+    // A missing program fails the test; a system that keeps its settings folder closed skips it.
+    if (spooler.Missing())
+        FAIL() << spooler.Why();
     if (!spooler.Why().empty())
         GTEST_SKIP() << "no private print spooler: " << spooler.Why();
 
