@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "Clipbrd.h"
 #include "QtDragDrop.h"
 #include "QtTestUtil.h"
 #include "RezGrid.h"
