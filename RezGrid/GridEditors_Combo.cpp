@@ -123,6 +123,7 @@ void TGridComboEditor<TComboBase>::KeyDown(Word& Key, TShiftState Shift) {
     const bool ListMode = this->Style() == csDropDownList || this->DroppedDown();
     const bool ToGrid = ComboKeyToGrid(Key, Shift, ListMode);
     FTypingForward = Key != VK_BACK && Key != VK_DELETE;
+    FEnterRefused = false;
     if (!ToGrid) {
         TComboBase::KeyDown(Key, Shift);
         return;
@@ -153,6 +154,7 @@ void TGridComboEditor<TComboBase>::KeyDown(Word& Key, TShiftState Shift) {
             const std::string Value = this->Text();
             G->SetCurrentCell(Value);
             if (!G->ValidateCell(Value)) {
+                FEnterRefused = Key == VK_RETURN;
                 this->SetText(G->GetCurrentCell());
                 this->SetSelStart(static_cast<int>(Utf8Length(this->Text())));
                 this->Invalidate();
@@ -201,6 +203,13 @@ template <class TComboBase>
 void TGridComboEditor<TComboBase>::KeyPress(wchar_t& Key) {
     TRezUzevirOraz* G = this->Grid();
     const int Before = this->ItemIndex();
+    // The Enter of a refused value ends with its key-down: the owner's Enter
+    // handling would move on from the cell the refusal keeps.
+    if (Key == 13 && FEnterRefused) {
+        FEnterRefused = false;
+        Key = 0;
+        return;
+    }
     if constexpr (!Wide) {
         if (G->OnKeyPress) G->OnKeyPress(this, Key);
     }

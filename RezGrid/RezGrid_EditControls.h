@@ -77,6 +77,8 @@ private:
     // The caret under the mouse when a click opened the editor.
     void CaretToClick();
     bool FTypingForward = true;
+    // The last Enter's value was refused: its character is not for the table.
+    bool FEnterRefused = false;
 };
 
 // The editor of combo cells: validates before it lets the cell go.

@@ -157,12 +157,19 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
         return;
     }
     const bool FixedArea = ARow < FixedRows() || ACol < FixedCols();
+    const TPoint Pressed{ACol, ARow};
     {
         const TPoint B = BaseCell(RemapCol(ACol), ARow);
         ACol = RemapColInv(B.X);
         ARow = B.Y;
     }
     const TRect R = TBaseGrid::CellRect(ACol, ARow);
+    // A press anywhere on a merged block is a press on its base cell: the
+    // class library hears it there, so a second press on the current block
+    // opens its editor wherever it lands.
+    TMessage BasePress = Message;
+    if (Pressed != TPoint{ACol, ARow})
+        BasePress.LParam = MAKELPARAM(std::uint16_t(X), std::uint16_t(R.Top + 1));
     if (FMouseActions->CaretPositioning()) FCaretPositioningClick = true;
 
     if (FColSizeZone) {
@@ -431,7 +438,8 @@ void TRezUzevirOraz::WMLButtonDown(TMessage& Message) {
             const bool DropEditing = FSelectOnlyPress && Options().Contains(goEditing);
             if (DropEditing) SetOptions(Options() >> goEditing);
             try {
-                TBaseGrid::Dispatch(Message);
+                TBaseGrid::Dispatch(BasePress);
+                Message.Result = BasePress.Result;
             } catch (...) {
                 FNavigation->SetAlwaysEdit(AlwaysEdit);
                 if (DropEditing) SetOptions(Options() << goEditing);
