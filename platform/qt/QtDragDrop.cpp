@@ -1,6 +1,5 @@
 #include "QtDragDrop.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -10,15 +9,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtGui/qtgui-config.h>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
-#include <xcb/xcb.h>
 
 #include "Clipbrd.h"
 #include "Controls.h"
 #include "QtPeer.h"
+#include "QtXcb.h"
 
 namespace {
 
@@ -110,7 +107,7 @@ constexpr int QtDropFinishMs = 10000;
 // and only its XdndFinished message says whether it took the data and
 // whether it moved it. Watches for that message while it lives; the window
 // dropped on is the one whose XdndStatus came last, and only its finish counts.
-class TXdndFinishedWatch : public QAbstractNativeEventFilter {
+class TXdndFinishedWatch : public TXcbEventFilter {
 public:
     TXdndFinishedWatch()
     {
@@ -120,20 +117,13 @@ public:
 #endif
         if (!FConnection)
             return;
-        FFinished = Atom("XdndFinished");
-        FStatus = Atom("XdndStatus");
-        FMove = Atom("XdndActionMove");
-        FLink = Atom("XdndActionLink");
-        if (FFinished && FStatus)
-            qApp->installNativeEventFilter(this);
-    }
-    ~TXdndFinishedWatch() override
-    {
+        FFinished = XcbAtom(FConnection, "XdndFinished");
+        FStatus = XcbAtom(FConnection, "XdndStatus");
+        FMove = XcbAtom(FConnection, "XdndActionMove");
+        FLink = XcbAtom(FConnection, "XdndActionLink");
         if (Active())
-            qApp->removeNativeEventFilter(this);
+            Install();
     }
-    TXdndFinishedWatch(const TXdndFinishedWatch&) = delete;
-    TXdndFinishedWatch& operator=(const TXdndFinishedWatch&) = delete;
 
     bool Active() const { return FConnection && FFinished && FStatus; }
     // The drop went to the window that answered last; called when the drag returns.
@@ -164,13 +154,8 @@ public:
 
     bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
     {
-        if (Type != "xcb_generic_event_t")
-            return false;
-        const auto* E = static_cast<const xcb_generic_event_t*>(Message);
-        if ((E->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto* C = reinterpret_cast<const xcb_client_message_event_t*>(E);
-        if (C->format != 32)
+        const auto* C = XcbEventOf<xcb_client_message_event_t>(Type, Message, XCB_CLIENT_MESSAGE);
+        if (!C || C->format != 32)
             return false;
         if (C->type == FStatus)
             FLastStatus = C->data.data32[0];
@@ -187,15 +172,6 @@ public:
     }
 
 private:
-    xcb_atom_t Atom(const char* Name) const
-    {
-        xcb_intern_atom_reply_t* R = xcb_intern_atom_reply(
-            FConnection, xcb_intern_atom(FConnection, 0, uint16_t(std::strlen(Name)), Name), nullptr);
-        const xcb_atom_t A = R ? R->atom : XCB_NONE;
-        std::free(R);
-        return A;
-    }
-
     const std::pair<xcb_window_t, Qt::DropAction>* Finish() const
     {
         if (FTarget == XCB_NONE)

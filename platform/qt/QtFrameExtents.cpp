@@ -1,45 +1,30 @@
 #include "QtFrameExtents.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QMoveEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <QtGui/qtgui-config.h>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <xcb/xcb.h>
 
 #include "QtPeer.h"
+#include "QtXcb.h"
 
 namespace {
 
-class TFrameExtentsWatch : public QAbstractNativeEventFilter {
+class TFrameExtentsWatch : public TXcbEventFilter {
 public:
     explicit TFrameExtentsWatch(xcb_connection_t* Connection)
+        : FExtents(XcbAtom(Connection, "_NET_FRAME_EXTENTS"))
     {
-        const char Name[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* R =
-            xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, uint16_t(std::strlen(Name)), Name), nullptr);
-        FExtents = R ? R->atom : XCB_NONE;
-        std::free(R);
-        qApp->installNativeEventFilter(this);
+        Install();
     }
-    ~TFrameExtentsWatch() override { qApp->removeNativeEventFilter(this); }
-    TFrameExtentsWatch(const TFrameExtentsWatch&) = delete;
-    TFrameExtentsWatch& operator=(const TFrameExtentsWatch&) = delete;
 
     bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
     {
-        if (Type != "xcb_generic_event_t")
-            return false;
-        const auto* E = static_cast<const xcb_generic_event_t*>(Message);
-        if ((E->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* P = reinterpret_cast<const xcb_property_notify_event_t*>(E);
-        if (P->atom != FExtents || FExtents == XCB_NONE)
+        const auto* P = XcbEventOf<xcb_property_notify_event_t>(Type, Message, XCB_PROPERTY_NOTIFY);
+        if (!P || P->atom != FExtents || FExtents == XCB_NONE)
             return false;
         auto* Window = dynamic_cast<TWindowWidget*>(QWidget::find(P->window));
         if (!Window || !Window->isWindow())

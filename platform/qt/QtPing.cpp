@@ -1,45 +1,35 @@
 #include "QtPing.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtGui/qtgui-config.h>
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
-#include <xcb/xcb.h>
+
+#include "QtXcb.h"
 
 namespace {
 
 const QEvent::Type PingTurnEvent = QEvent::Type(QEvent::registerEventType());
 
-class TPingAnswer : public QObject, public QAbstractNativeEventFilter {
+class TPingAnswer : public QObject, public TXcbEventFilter {
 public:
     TPingAnswer(xcb_connection_t* Connection, std::function<bool()> Busy)
         : FConnection(Connection), FBusy(std::move(Busy))
     {
-        FProtocols = Atom("WM_PROTOCOLS");
-        FPing = Atom("_NET_WM_PING");
+        FProtocols = XcbAtom(FConnection, "WM_PROTOCOLS");
+        FPing = XcbAtom(FConnection, "_NET_WM_PING");
         FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
-        qApp->installNativeEventFilter(this);
+        Install();
     }
-    ~TPingAnswer() override { qApp->removeNativeEventFilter(this); }
-    TPingAnswer(const TPingAnswer&) = delete;
-    TPingAnswer& operator=(const TPingAnswer&) = delete;
 
     bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
     {
-        if (Type != "xcb_generic_event_t")
-            return false;
-        const auto* E = static_cast<const xcb_generic_event_t*>(Message);
-        if ((E->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto* C = reinterpret_cast<const xcb_client_message_event_t*>(E);
-        if (C->type != FProtocols || C->format != 32 || C->data.data32[0] != FPing || !Ours(C->window))
+        const auto* C = XcbEventOf<xcb_client_message_event_t>(Type, Message, XCB_CLIENT_MESSAGE);
+        if (!C || C->type != FProtocols || C->format != 32 || C->data.data32[0] != FPing || !Ours(C->window))
             return false;
         TPing P{*C, 0};
         P.Reply.response_type = XCB_CLIENT_MESSAGE;
@@ -94,15 +84,6 @@ private:
         const auto Windows = QGuiApplication::allWindows();
         return std::any_of(Windows.begin(), Windows.end(),
                            [Window](const QWindow* W) { return W->handle() && W->winId() == Window; });
-    }
-
-    xcb_atom_t Atom(const char* Name) const
-    {
-        xcb_intern_atom_reply_t* R = xcb_intern_atom_reply(
-            FConnection, xcb_intern_atom(FConnection, 0, uint16_t(std::strlen(Name)), Name), nullptr);
-        const xcb_atom_t A = R ? R->atom : XCB_NONE;
-        std::free(R);
-        return A;
     }
 
     xcb_connection_t* FConnection;

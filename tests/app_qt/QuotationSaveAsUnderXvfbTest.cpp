@@ -18,27 +18,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <optional>
 #include <sstream>
 
 #include "MainWindowOnScreen.h"
+#include "PrivateDesktop.h"
 #include "QtStdPeers.h"
 #include "support/RealInput.h"
 
 namespace quotation_save_as_under_xvfb_test {
 
 namespace fs = std::filesystem;
-
-// The variables through which the desktop finds programs for a type.
-const char* const XdgVariables[] = {"XDG_DATA_HOME",       "XDG_CONFIG_HOME",      "XDG_DATA_DIRS",
-                                    "XDG_CONFIG_DIRS",     "XDG_CURRENT_DESKTOP",  "XDG_SESSION_DESKTOP",
-                                    "DESKTOP_SESSION",     "KDE_FULL_SESSION",     "GNOME_DESKTOP_SESSION_ID",
-                                    "BROWSER"};
-// The desktop named by these would answer through its own tools.
-const char* const DesktopVariables[] = {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
-                                        "KDE_FULL_SESSION",    "GNOME_DESKTOP_SESSION_ID", "BROWSER"};
 
 // What the Save As dialog found when it came up.
 struct TAtTheDialog {
@@ -62,7 +52,7 @@ protected:
         realinput::Pump() = [] { QApplication::processEvents(); };
         wm = std::make_unique<realinput::TWindowManager>();
         ASSERT_TRUE(wm->Ready());
-        PrivateDesktop();
+        desktop = std::make_unique<private_desktop::TPrivateDesktop>(dir.File("xdg"));
         TMainWindowOnScreen::SetUp();
         SetMessageBoxService(previousBoxes);
         SetXlsAutomationDocumentsFolder(dir.File("Documents/Wendolax"));
@@ -80,51 +70,17 @@ protected:
         for (pid_t pid : Viewers()) kill(pid, SIGTERM);
         TMainWindowOnScreen::TearDown();
         SetXlsAutomationDocumentsFolder("");
-        for (const auto& [name, value] : savedEnv) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
+        desktop.reset();
         wm.reset();
         realinput::Pump() = nullptr;
     }
 
-    // XDG folders of the test's own: the system's MIME database and the
-    // stand-in as the only program for workbooks.
-    void PrivateDesktop()
-    {
-        for (const char* name : XdgVariables) {
-            const char* v = std::getenv(name);
-            savedEnv[name] = v ? std::optional<std::string>(v) : std::nullopt;
-        }
-        const std::string xdg = dir.File("xdg");
-        for (const char* sub : {"data/applications", "config", "system", "system-config"})
-            fs::create_directories(xdg + "/" + sub);
-        if (fs::exists("/usr/share/mime"))
-            fs::create_directory_symlink("/usr/share/mime", xdg + "/system/mime");
-        setenv("XDG_DATA_HOME", (xdg + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (xdg + "/config").c_str(), 1);
-        setenv("XDG_DATA_DIRS", (xdg + "/system").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (xdg + "/system-config").c_str(), 1);
-        for (const char* name : DesktopVariables)
-            unsetenv(name);
-    }
-
-    // The stand-in: adds "<its pid> <file>" to the log and opens a window
-    // titled "viewer <pid>" until it is ended.
+    // The stand-in, the only program for workbooks: adds "<its pid> <file>"
+    // to the log and opens a window titled "viewer <pid>" until it is ended.
     void RegisterViewer()
     {
-        const std::string script = dir.File("xdg/viewer.sh");
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s %s\\n' \"$$\" \"$1\" >> " << peer::Quote(Log())
-                              << "\nexec xmessage -title \"viewer $$\" \"$1\"\n";
-        fs::permissions(script, fs::perms::owner_all);
-        std::ofstream(dir.File("xdg/data/applications/wendolax-viewer.desktop"))
-            << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" << script
-            << " %f\nMimeType=application/vnd.ms-excel;\n";
-        const realinput::TResult r =
-            realinput::Run({"xdg-mime", "default", "wendolax-viewer.desktop", "application/vnd.ms-excel"});
-        ASSERT_EQ(r.Code, 0) << r.Output;
+        desktop->RegisterWorkbookViewer("printf '%s %s\\n' \"$$\" \"$1\" >> " + peer::Quote(Log()) +
+                                        "\nexec xmessage -title \"viewer $$\" \"$1\"\n");
     }
     std::string Log() const { return dir.File("viewer.log"); }
     // The files handed to the stand-in, in order, and its processes.
@@ -216,7 +172,7 @@ protected:
     }
 
     std::unique_ptr<realinput::TWindowManager> wm;
-    std::map<std::string, std::optional<std::string>> savedEnv;
+    std::unique_ptr<private_desktop::TPrivateDesktop> desktop;
 };
 
 // Saved under a name of the person's own: the dialog stays in front, and

@@ -13,28 +13,18 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
+#include <memory>
 
 #include "MainWindowOnScreen.h"
+#include "PrivateDesktop.h"
 #include "QtStdPeers.h"
 #include "support/RealInput.h"
 
 namespace quotation_shown_under_xvfb_test {
 
 namespace fs = std::filesystem;
-
-// The variables through which the desktop finds programs for a type.
-const char* const XdgVariables[] = {"XDG_DATA_HOME",       "XDG_CONFIG_HOME",      "XDG_DATA_DIRS",
-                                    "XDG_CONFIG_DIRS",     "XDG_CURRENT_DESKTOP",  "XDG_SESSION_DESKTOP",
-                                    "DESKTOP_SESSION",     "KDE_FULL_SESSION",     "GNOME_DESKTOP_SESSION_ID",
-                                    "BROWSER"};
-// The desktop named by these would answer through its own tools.
-const char* const DesktopVariables[] = {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
-                                        "KDE_FULL_SESSION",    "GNOME_DESKTOP_SESSION_ID", "BROWSER"};
 
 // What the modal windows said while the quotation ran; each is answered as a
 // person answers it (a box with Enter, the Save As dialog with Escape) and
@@ -68,50 +58,19 @@ protected:
     {
         TMainWindowUnderWm::TearDown();
         SetXlsAutomationDocumentsFolder("");
-        for (const auto& [name, value] : savedEnv) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
+        desktop.reset();
     }
 
-    // XDG folders of the test's own: the MIME database of the system, but no
-    // program for any type until the test registers one. (Set once openbox
+    // The test's own desktop, no program for any type yet. (Set once openbox
     // runs: it finds its own settings through the same variables.)
-    void BeforeShow() override
-    {
-        for (const char* name : XdgVariables) {
-            const char* v = std::getenv(name);
-            savedEnv[name] = v ? std::optional<std::string>(v) : std::nullopt;
-        }
-        const std::string xdg = dir.File("xdg");
-        for (const char* sub : {"data/applications", "config", "system", "system-config"})
-            fs::create_directories(xdg + "/" + sub);
-        if (fs::exists("/usr/share/mime"))
-            fs::create_directory_symlink("/usr/share/mime", xdg + "/system/mime");
-        setenv("XDG_DATA_HOME", (xdg + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (xdg + "/config").c_str(), 1);
-        setenv("XDG_DATA_DIRS", (xdg + "/system").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (xdg + "/system-config").c_str(), 1);
-        for (const char* name : DesktopVariables)
-            unsetenv(name);
-    }
+    void BeforeShow() override { desktop = std::make_unique<private_desktop::TPrivateDesktop>(dir.File("xdg")); }
 
     // A stand-in for a spreadsheet program: it writes the arguments it was
     // started with into Record and ends.
     void RegisterViewer(const std::string& Record)
     {
-        const std::string script = dir.File("xdg/viewer.sh");
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << peer::Quote(Record + ".part") << "\nmv "
-                              << peer::Quote(Record + ".part") << " " << peer::Quote(Record) << "\n";
-        fs::permissions(script, fs::perms::owner_all);
-        std::ofstream(dir.File("xdg/data/applications/wendolax-standin.desktop"))
-            << "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" << script
-            << " %f\nMimeType=application/vnd.ms-excel;\n";
-        const realinput::TResult r =
-            realinput::Run({"xdg-mime", "default", "wendolax-standin.desktop", "application/vnd.ms-excel"});
-        ASSERT_EQ(r.Code, 0) << r.Output;
+        desktop->RegisterWorkbookViewer("printf '%s\\n' \"$@\" > " + peer::Quote(Record + ".part") + "\nmv " +
+                                        peer::Quote(Record + ".part") + " " + peer::Quote(Record) + "\n");
     }
 
     // Clicks "見積作成" and answers the modal windows that follow until the
@@ -181,7 +140,7 @@ protected:
         return out;
     }
 
-    std::map<std::string, std::optional<std::string>> savedEnv;
+    std::unique_ptr<private_desktop::TPrivateDesktop> desktop;
 };
 
 TEST_F(QuotationShownUnderXvfb, WithoutAProgramTheNoticeNamesTheSavedFileAndSaveAsFollows)

@@ -29,16 +29,10 @@ namespace ri = realinput;
 
 namespace {
 
-void PumpOnce() {
-    QApplication::processEvents();
-    while (DeliverPostedMessage()) {
-    }
-}
-
-bool WindowManagerReady() {
-    static ri::TWindowManager Wm;
+// openbox managing the screen, its desktop as xdotool sees it.
+bool DesktopReady() {
     static const bool Ready =
-        Wm.Ready() && ri::WaitFor([] { return ri::Run({"xdotool", "get_desktop"}).Code == 0; }, 10000);
+        WindowManagerReady() && ri::WaitFor([] { return ri::Run({"xdotool", "get_desktop"}).Code == 0; }, 10000);
     return Ready;
 }
 
@@ -69,7 +63,7 @@ protected:
         const std::string Missing = ri::Missing();
         ASSERT_TRUE(Missing.empty()) << "missing:" << Missing;
         ri::Pump() = PumpOnce;
-        ASSERT_TRUE(WindowManagerReady());
+        ASSERT_TRUE(DesktopReady());
         TTableForm T = NewTableForm();
         Form = std::move(T.Form);
         Grid = T.Grid;

@@ -36,19 +36,6 @@ namespace ri = realinput;
 
 namespace {
 
-// Qt's events and the posted messages they lead to.
-void PumpOnce() {
-    QApplication::processEvents();
-    while (DeliverPostedMessage()) {
-    }
-}
-
-// One openbox for the test program.
-bool WindowManagerReady() {
-    static ri::TWindowManager Wm;
-    return Wm.Ready();
-}
-
 class RealInputUnderXvfb : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,6 +1,7 @@
-// Shared by the tests of our own windows on a real X server: a form holding
-// a table (shown with ShowActive), the sync after input, the screen, saved
-// into the tests' output folder, and the colours of a part of one.
+// Shared by the tests of our own windows on a real X server: the window
+// manager, a form holding a table (shown with ShowActive), the sync after
+// input, the screen, saved into the tests' output folder, and the colours
+// of a part of one.
 #pragma once
 
 #include <QApplication>
@@ -12,10 +13,25 @@
 #include <memory>
 #include <set>
 
+#include "Controls.h"
 #include "Forms.h"
 #include "RezGrid.h"
 #include "support/RealInput.h"
 #include "support/ShowActive.h"
+
+// Qt's events and the posted messages they lead to.
+inline void PumpOnce() {
+    QApplication::processEvents();
+    while (DeliverPostedMessage()) {
+    }
+}
+
+// One openbox for the test program, started with its first test and ended
+// with the program.
+inline bool WindowManagerReady() {
+    static realinput::TWindowManager Wm;
+    return Wm.Ready();
+}
 
 // A form with an editable table of 5 x 10 cells filling it, not shown yet.
 struct TTableForm {
