@@ -48,7 +48,7 @@ protected:
         std::string missing = realinput::Missing();
         for (const char* p : {"xdg-mime", "xdg-open", "xmessage"})
             if (!realinput::Have(p)) missing += std::string(" ") + p;
-        ASSERT_TRUE(missing.empty()) << "missing:" << missing;
+        ASSERT_TRUE(missing.empty()) << missing;
         realinput::Pump() = [] { QApplication::processEvents(); };
         wm = std::make_unique<realinput::TWindowManager>();
         ASSERT_TRUE(wm->Ready());

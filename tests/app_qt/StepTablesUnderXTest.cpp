@@ -36,9 +36,11 @@ class StepTablesUnderX : public main_window_on_screen::TMainWindowOnScreen {
 protected:
     void SetUp() override {
         StartQtHost();
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "runs on an X server (ctest starts it under Xvfb)";
+        // The quick run lists every suite offscreen; ctest runs these under Xvfb (.OnX).
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "runs on an X server (ctest starts it under Xvfb)";
         const std::string missing = realinput::Missing();
-        ASSERT_TRUE(missing.empty()) << "missing:" << missing;
+        ASSERT_TRUE(missing.empty()) << missing;
         realinput::Pump() = [] {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             while (DeliverPostedMessage()) {

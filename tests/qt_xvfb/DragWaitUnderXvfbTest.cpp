@@ -73,7 +73,7 @@ class DragWaitUnderXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string Missing = realinput::Missing();
-        ASSERT_TRUE(Missing.empty()) << "missing:" << Missing;
+        ASSERT_TRUE(Missing.empty()) << Missing;
         realinput::Pump() = [] { QApplication::processEvents(); };
         Wm = std::make_unique<realinput::TWindowManager>();
         ASSERT_TRUE(Wm->Ready());

@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "runs on an X server (ctest starts Xvfb)";
         const std::string Missing = ri::Missing();
-        ASSERT_TRUE(Missing.empty()) << "missing:" << Missing;
+        ASSERT_TRUE(Missing.empty()) << Missing;
         ri::Pump() = PumpOnce;
         ASSERT_TRUE(DesktopReady());
         TTableForm T = NewTableForm();
