@@ -30,42 +30,22 @@ namespace step_tables_under_x_test {
 
 using realinput::WaitFor;
 
-void Pump(int Ms) { realinput::Idle(Ms); }
-
-class StepTablesUnderX : public main_window_on_screen::TMainWindowOnScreen {
+class StepTablesUnderX : public main_window_on_screen::TMainWindowUnderWm {
 protected:
     void SetUp() override {
-        StartQtHost();
-        // The quick run lists every suite offscreen; ctest runs these under Xvfb (.OnX).
-        if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "runs on an X server (ctest starts it under Xvfb)";
-        const std::string missing = realinput::Missing();
-        ASSERT_TRUE(missing.empty()) << missing;
-        realinput::Pump() = [] {
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            while (DeliverPostedMessage()) {
-            }
-        };
-        wm = std::make_unique<realinput::TWindowManager>();
-        ASSERT_TRUE(wm->Ready());
-        TMainWindowOnScreen::SetUp();
+        TMainWindowUnderWm::SetUp();
         Form1 = f;
-        ASSERT_TRUE(WaitFor([&] { return window->geometry().top() > window->frameGeometry().top(); }, 10000));
-        Pump(300);
     }
     void TearDown() override {
         Form1 = nullptr;
-        TMainWindowOnScreen::TearDown();
-        wm.reset();
-        realinput::Pump() = nullptr;
+        TMainWindowUnderWm::TearDown();
     }
 
     // A click at a point of a table's client area.
     void ClickAt(TRezUzevirOraz* Table, int X, int Y) {
         QWidget* w = ClientWidgetOf(Table);
         ASSERT_NE(w, nullptr);
-        const QPoint g = w->mapToGlobal(QPoint(X, Y));
-        ASSERT_TRUE(realinput::Click(g.x(), g.y()));
+        Click(w->mapToGlobal(QPoint(X, Y)));
     }
 
     // A click in column 1 of place row Row, on its upper (Half 0) or lower row.
@@ -81,10 +61,8 @@ protected:
         ClickPlace(Parts, Row, Half);
         ASSERT_TRUE(WaitFor([&] { return Parts->Col() == 1 && Parts->Row() == Row; }, 10000))
             << Parts->Col() << "," << Parts->Row();
-        if (!open()) {
-            Pump(QApplication::doubleClickInterval() + 100);   // two clicks, not a double-click
-            ClickPlace(Parts, Row, Half);
-        }
+        if (!open())
+            ClickPlace(Parts, Row, Half);   // spaced by the fixture as two clicks, not a double-click
         ASSERT_TRUE(WaitFor(open, 10000)) << Parts->Col() << "," << Parts->Row() << " editor " << Parts->EditorMode();
     }
     static std::string EditorText(TRezUzevirOraz* Table) {
@@ -92,7 +70,6 @@ protected:
         return editor ? editor->Text() : std::string();
     }
 
-    std::unique_ptr<realinput::TWindowManager> wm;
 };
 
 // Every 設置場所 cell of both local-parts tables, clicked on its lower and on
@@ -103,7 +80,7 @@ protected:
 TEST_F(StepTablesUnderX, ThePlaceCellsOpenOnTheClickWhicheverRowOfThePairItLandsOn) {
     At("局所換気部材");
     f->InitLocalPartsStep(true);
-    Pump(300);
+    Handled();
     const int places[] = {3, 7, 5, 1, 9};
     for (TRezUzevirOraz* parts : {f->RezUzevirOraz14, f->RezUzevirOraz13}) {
         SCOPED_TRACE(parts->Name());
@@ -139,15 +116,14 @@ TEST_F(StepTablesUnderX, ARefusedRoomNameKeepsItsCellAndTheKeyboard) {
     SetMessageBoxService(previousBoxes);   // the desktop's own boxes
     At("住宅情報");
     f->InitHouseStep(true);
-    Pump(300);
+    Handled();
     TRezUzevirOraz* rooms = f->RezUzevirOraz3;
     const TRect cell = rooms->CellRect(1, 1);
     ClickAt(rooms, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
     ASSERT_TRUE(WaitFor([&] { return rooms->Col() == 1 && rooms->Row() == 1; }, 10000));
     // A list the click dropped is closed, the cell left as it is.
     for (int i = 0; i < 2 && rooms->GridCombo()->Visible(); ++i) {
-        realinput::Key("Escape");
-        Pump(200);
+        Keys({"Escape"});
     }
     ASSERT_TRUE(WaitFor([&] { return !rooms->GridCombo()->Visible() && rooms->Focused(); }, 10000));
 
