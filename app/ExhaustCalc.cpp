@@ -126,6 +126,11 @@ const std::string& TPlan::GroupModel(int selectCol) const
 
 // ---- Target band ----
 
+std::string BandText(double Upper, double Lower)
+{
+    return Fixed2(Upper) + " m3/h ～ " + Fixed2(Lower) + " m3/h";
+}
+
 TBand TargetBand(const TPlan& plan)
 {
     TBand band;
@@ -133,16 +138,16 @@ TBand TargetBand(const TPlan& plan)
     switch (plan.PlanType) {
     case 0:
         band.Lower = S - BandWidth;
-        band.Text = Fixed2(S + BandWidth) + " m3/h ～ " + Fixed2(band.Lower) + " m3/h";
+        band.Text = BandText(S + BandWidth, band.Lower);
         band.Designable = band.Lower >= 0.0;
         break;
     case 1:
         band.Lower = S - BandWidth;
-        band.Text = Fixed2(S) + " m3/h ～ " + Fixed2(band.Lower) + " m3/h";
+        band.Text = BandText(S, band.Lower);
         break;
     case 2:
         band.Lower = Type2Lower(plan);
-        band.Text = Fixed2(S + BandWidth) + " m3/h ～ " + Fixed2(band.Lower) + " m3/h";
+        band.Text = BandText(S + BandWidth, band.Lower);
         band.Designable = band.Lower >= 0.0;
         break;
     case 4:

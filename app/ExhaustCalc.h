@@ -71,6 +71,8 @@ struct TBand {
     bool Designable = true;   // false when a tested lower value is negative
 };
 TBand TargetBand(const TPlan& plan);
+// A band's text from its upper to its lower airflow ("%0.2f m3/h ～ %0.2f m3/h").
+std::string BandText(double Upper, double Lower);
 
 // ---- Cost plan ----
 enum class TPlaceOutcome {

@@ -97,6 +97,23 @@ std::vector<std::string> ColourItems(const TMasters& M, const std::string& Name)
     return items;
 }
 
+std::vector<std::string> AllCodes(const TMasters& M)
+{
+    std::vector<std::string> codes;
+    const auto add = [&codes](const std::string& code) {
+        if (!code.empty())
+            codes.push_back(code);
+    };
+    for (int r = 1; r < M.Hoods->GetRowCountEx(); ++r) {
+        const std::string hood = M.Hoods->GetCellEx(3, r);
+        for (const std::string& colour : ColourItems(M, hood))
+            add(FillRow(M, FirstRow, hood, colour).Code);
+    }
+    for (int r = 1; r < M.Fans->GetRowCountEx(); ++r)
+        add(FillRow(M, FirstRow + 1, M.Fans->GetCellEx(2, r), "").Code);
+    return codes;
+}
+
 std::vector<std::string> SeriesNames(TRezUzevirOraz& Series, int FlagCol)
 {
     std::vector<std::string> names;

@@ -47,6 +47,9 @@ std::vector<std::string> IndoorNames(TRezUzevirOraz& Fans, int FlagCol);
 // The colour list of the hood named Name: kind "3" the offered colours, kind
 // "2" the fixed ones, other kinds " - ", an unknown hood nothing.
 std::vector<std::string> ColourItems(const TMasters& Masters, const std::string& Name);
+// Every code a row can show: each hood in each colour its list offers, each
+// fan of the fan master.
+std::vector<std::string> AllCodes(const TMasters& Masters);
 // Series names of the active hood series flagged in FlagCol (6 for 150φ, 5 for 100φ).
 std::vector<std::string> SeriesNames(TRezUzevirOraz& Series, int FlagCol);
 

@@ -522,8 +522,10 @@ public:
     // gives room) for the longest text their headers and the masters can
     // put there.
     void FitStepColumns();
-    // The look, stretching and large-text hints of the step tables.
+    // The look, stretching and hints of the step tables.
     void SetTableLooks();
+    // A cell's whole text as its hint when the table shows it cut.
+    void StepTableHint(TObject* Sender, int ARow, int ACol, std::string& HintStr);
 
     // ---- Customer step ----
     void BuildCustomerPage();

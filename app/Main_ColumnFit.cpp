@@ -1,18 +1,37 @@
 // Columns of the step tables as wide as the longest text their master data
-// and headers can put there, in the table's own fonts; tables whose widths
-// are fixed show a cut text whole in the cell's hint instead.
+// and headers can put there, in the table's own fonts; a text the table
+// still shows cut (a given width, the table's edge) shows whole in the
+// cell's hint.
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "ComCtrls.h"
+#include "ExhaustCalc.h"
+#include "LocalParts.h"
 #include "Main.h"
+#include "Main_GuardedEvent.h"
 #include "RezGrid.h"
+#include "SysUtils.h"
+#include "Windows.h"
 
 namespace {
 
 using TTexts = std::vector<std::string>;
+
+constexpr int TableGap = 16;      // between two tables side by side
+constexpr int PageMargin = 8;     // between a table and its page's right edge
+constexpr int TableFrame = 4;     // the table's border, both sides
+// A house's airflows stay below this; a wider figure shows in the hint.
+constexpr double WidestAirflow = 9999.99;
+
+// The master columns the step tables show.
+constexpr int RoomNameCol = 0;     // 居室マスタ
+constexpr int FanNameCol = 2;      // ファンマスタ
+constexpr int HoodNameCol = 3;     // フードマスタ
+constexpr int WallNameCol = 1;     // ダクトマスタ
+constexpr int ColourNameCol = 1;   // 色マスタ
 
 // Column Col of Master, every row.
 TTexts MasterColumn(TRezUzevirOraz* Master, int Col)
@@ -51,14 +70,23 @@ int DataTextWidth(TRezUzevirOraz* T, const std::string& Text)
     return widest + 3 * T->XYOffset().X + 2 * (T->GridLineWidth() + 1);
 }
 
-// The height a header's lines take: one line as the table measures it,
-// and a line's height more for every line break.
-int HeaderHeight(TRezUzevirOraz* T, int Col, int Row)
+// What cell (RealCol, Row) of T needs to show its text whole, in the cell's
+// own font: its widest line and its lines, with the text margins. The table
+// measures a text as one line; a header breaks its lines.
+TSize TextNeed(TRezUzevirOraz* T, int RealCol, int Row)
 {
-    const std::string text = T->GetCellEx(Col, Row);
-    const int breaks = int(std::count(text.begin(), text.end(), '\n'));
-    const int one = T->GetCellTextSize(Col, Row, false).cy;
-    return one + breaks * (one - 2 * T->XYOffset().Y);
+    const TSize one = T->GetCellTextSize(RealCol, Row, false);   // leaves the cell's font on the canvas
+    const std::string text = T->GetCellEx(RealCol, Row);
+    if (text.find('\n') == std::string::npos)
+        return one;
+    const TPoint margin = T->XYOffset();
+    int widest = 0, lines = 0;
+    for (std::size_t from = 0; from != std::string::npos; ++lines) {
+        const std::size_t end = text.find('\n', from);
+        widest = std::max(widest, T->Canvas()->TextWidth(text.substr(from, end == std::string::npos ? end : end - from)));
+        from = end == std::string::npos ? end : end + 1;
+    }
+    return TSize(widest + 2 * margin.X, one.cy + (lines - 1) * (one.cy - 2 * margin.Y));
 }
 
 bool IsFixed(TRezUzevirOraz* T, int DisplayCol, int Row)
@@ -85,7 +113,7 @@ void Fit(TRezUzevirOraz* T, const std::map<int, TTexts>& Candidates)
             const int span = std::max(0, T->CellSpan(d, r).X);
             if (span > 0)
                 continue;   // blocks are widened below, once their columns stand
-            need[d] = std::max(need[d], T->GetCellTextSize(real, r, false).cx + T->XYOffset().X + lines);
+            need[d] = std::max(need[d], TextNeed(T, real, r).cx + T->XYOffset().X + lines);
         }
         if (auto it = Candidates.find(real); it != Candidates.end())
             for (const std::string& text : it->second)
@@ -104,7 +132,7 @@ void Fit(TRezUzevirOraz* T, const std::map<int, TTexts>& Candidates)
             int width = 0;
             for (int c = d; c <= last; ++c)
                 width += T->ColWidths(c);
-            const int text = T->GetCellTextSize(T->RealColIndex(d), r, false).cx + T->XYOffset().X + lines;
+            const int text = TextNeed(T, T->RealColIndex(d), r).cx + T->XYOffset().X + lines;
             if (text > width)
                 T->SetColWidths(last, T->ColWidths(last) + text - width);
         }
@@ -115,7 +143,7 @@ void Fit(TRezUzevirOraz* T, const std::map<int, TTexts>& Candidates)
             const std::string text = T->GetCellEx(T->RealColIndex(d), r);
             if (T->IsMergedNonBaseCell(d, r) || T->CellSpan(d, r).Y > 0 || text.empty())
                 continue;
-            tallest = std::max(tallest, HeaderHeight(T, T->RealColIndex(d), r) + lines);
+            tallest = std::max(tallest, TextNeed(T, T->RealColIndex(d), r).cy + lines);
         }
         if (tallest > T->RowHeights(r))
             T->SetRowHeights(r, tallest);
@@ -126,14 +154,24 @@ void Fit(TRezUzevirOraz* T, const std::map<int, TTexts>& Candidates)
 // T as wide as its columns, up to Right on its page; beyond that it scrolls.
 void Widen(TRezUzevirOraz* T, int Right)
 {
-    int width = 4;   // the frame
+    int width = TableFrame;
     for (int d = 0; d < T->ColCount(); ++d)
         width += T->ColWidths(d);
     if (T->VisibleRowCount() + T->FixedRows() < T->RowCount())
-        width += 18;   // the vertical bar
+        width += GetSystemMetrics(SM_CXVSCROLL);
     width = std::min(width, Right - T->Left());
     if (width > T->Width())
         T->SetWidth(width);
+}
+
+// The part of cell (DisplayCol, Row) of T, with the block it belongs to,
+// that the table shows.
+TRect ShownPart(TRezUzevirOraz* T, int DisplayCol, int Row)
+{
+    const TRect cell = T->CellRect(DisplayCol, Row);
+    const TRect client = T->ClientRect();
+    return TRect(std::max(cell.Left, client.Left), std::max(cell.Top, client.Top), std::min(cell.Right, client.Right),
+                 std::min(cell.Bottom, client.Bottom));
 }
 
 }  // namespace
@@ -142,72 +180,100 @@ void TForm1::FitStepColumns()
 {
     // What the masters can put into the step tables.
     const TTexts floors = {"1階", "2階", "3階"};
-    const TTexts rooms = MasterColumn(RezUzevirOraz20, 0);
-    const TTexts fans = MasterColumn(RezUzevirOraz15, 2);
-    const TTexts hoods = Joined({MasterColumn(RezUzevirOraz18, 3), {" - "}});
-    const TTexts colours = Joined({MasterColumn(RezUzevirOraz23, 1), {"ホワイト", "-", "－", " - "}});
-    const TTexts walls = MasterColumn(RezUzevirOraz22, 1);
+    const TTexts rooms = MasterColumn(RezUzevirOraz20, RoomNameCol);
+    const TTexts fans = MasterColumn(RezUzevirOraz15, FanNameCol);
+    const TTexts hoods = Joined({MasterColumn(RezUzevirOraz18, HoodNameCol), {" - "}});
+    const TTexts colours = Joined({MasterColumn(RezUzevirOraz23, ColourNameCol), {"ホワイト", "-", "－", " - "}});
+    const TTexts walls = MasterColumn(RezUzevirOraz22, WallNameCol);
     TTexts placedRooms;   // the exhaust table names a room with its floor
     for (const std::string& f : floors)
         for (const std::string& r : rooms)
             placedRooms.push_back(f + r);
-    // Hood product codes with a colour mark and the made-to-order note.
-    TTexts codes = Joined({MasterColumn(RezUzevirOraz15, 1), MasterColumn(RezUzevirOraz18, 2)});
-    {
-        const TTexts marks = MasterColumn(RezUzevirOraz23, 2);
-        std::size_t longest = 0;
-        for (const std::string& m : marks)
-            longest = std::max(longest, m.size());
-        const std::string mark = longest ? std::string(longest, 'W') : std::string();
-        for (const std::string& h : MasterColumn(RezUzevirOraz18, 2))
-            codes.push_back(h + "-" + mark + " [受20]");
-    }
+    const TTexts codes = LocalParts::AllCodes({RezUzevirOraz15, RezUzevirOraz18, RezUzevirOraz23});
+    const TTexts parts = Joined({hoods, fans});
+    // Computed figures at their widest.
+    const TTexts band = {ExhaustCalc::BandText(WidestAirflow, WidestAirflow)};
+    const TTexts airflows = {FloatToStr(WidestAirflow)};
 
-    // Computed figures: the widest an airflow band can be.
-    const TTexts band = {"9999.99 m3/h ～ 9999.99 m3/h"};
-    const int right = TabSheet3->ClientWidth() - 8;
+    // The columns of each table that show those texts.
+    enum { BandCol = 1 };
+    enum { SupplyFloor = 0, SupplyRoom = 1, SupplyFan = 3, SupplyHood = 4 };   // supply fans, removal
+    enum { InletFloor = 0, InletRoom = 1, InletHood = 3, InletFan = 4 };
+    enum { DuctFloor = 1, DuctRoom = 2, DuctFan = 5, DuctWall = 7 };
+    enum { CopyFloor = 0, CopyRoom = 1, CopyAirflow = 2, CopyFan = 3, CopyHood = 4 };
+    enum { PartName = 3, PartColour = 4, PartCode = 5 };
+    using namespace ExhaustCalc;   // each group's room one left of its select column, the model one right
+    const std::map<int, TTexts> exhaust = {
+        {SensorModel - 1, placedRooms}, {SensorModel, fans},
+        {LargeSelect - 1, placedRooms}, {LargeSelect + 1, fans},
+        {MediumSelect - 1, placedRooms}, {MediumSelect + 1, fans},
+        {SmallSelect - 1, placedRooms}, {SmallSelect + 1, fans}};
+    const std::map<int, TTexts> supply = {{SupplyFloor, floors}, {SupplyRoom, rooms}, {SupplyFan, fans}, {SupplyHood, hoods}};
+    const std::map<int, TTexts> localParts = {{PartName, parts}, {PartColour, colours}, {PartCode, codes}};
+
+    const int right = TabSheet3->ClientWidth() - PageMargin;
     struct TStep {
         TRezUzevirOraz* Table;
         std::map<int, TTexts> Texts;
         int Right;   // how far the table may grow on its page
     };
     const TStep steps[] = {
-        {RezUzevirOraz1, {}, RezUzevirOraz21->Left() - 16},
+        {RezUzevirOraz1, {}, RezUzevirOraz21->Left() - TableGap},
         {RezUzevirOraz21, {}, right},
         {RezUzevirOraz2, {}, right},
-        {RezUzevirOraz4, {{1, band}}, right},
-        {RezUzevirOraz5, {{0, floors}, {1, rooms}, {3, fans}, {4, hoods}}, right},
-        {RezUzevirOraz7, {{1, band}}, right},
-        {RezUzevirOraz6, {{0, floors}, {1, rooms}, {3, hoods}, {4, fans}}, right},
-        {RezUzevirOraz8, {{1, floors}, {2, rooms}, {5, fans}, {7, walls}}, right},
-        {RezUzevirOraz9, {{1, band}}, right},
-        {RezUzevirOraz10,
-         {{0, placedRooms}, {1, fans}, {2, placedRooms}, {4, fans}, {5, placedRooms}, {7, fans},
-          {8, placedRooms}, {10, fans}},
+        {RezUzevirOraz4, {{BandCol, band}}, right},
+        {RezUzevirOraz5, supply, right},
+        {RezUzevirOraz7, {{BandCol, band}}, right},
+        {RezUzevirOraz6, {{InletFloor, floors}, {InletRoom, rooms}, {InletHood, hoods}, {InletFan, fans}}, right},
+        {RezUzevirOraz8, {{DuctFloor, floors}, {DuctRoom, rooms}, {DuctFan, fans}, {DuctWall, walls}}, right},
+        {RezUzevirOraz9, {{BandCol, band}}, right},
+        {RezUzevirOraz10, exhaust, right},
+        {RezUzevirOraz34,
+         {{CopyFloor, floors}, {CopyRoom, rooms}, {CopyAirflow, airflows}, {CopyFan, fans}, {CopyHood, hoods}},
          right},
-        {RezUzevirOraz11, {{0, floors}, {1, rooms}, {3, fans}, {4, hoods}}, right},
-        {RezUzevirOraz13, {{3, Joined({hoods, fans})}, {4, colours}, {5, codes}}, RezUzevirOraz14->Left() - 16},
-        {RezUzevirOraz14, {{3, Joined({hoods, fans})}, {4, colours}, {5, codes}}, right},
+        {RezUzevirOraz11, supply, right},
+        {RezUzevirOraz13, localParts, RezUzevirOraz14->Left() - TableGap},
+        {RezUzevirOraz14, localParts, right},
     };
     for (const TStep& s : steps) {
         Fit(s.Table, s.Texts);
         Widen(s.Table, s.Right);
     }
+    // The house table keeps its width: its headers fit, and the room name
+    // gives up what they take (a name cut there shows in the hint).
+    Fit(RezUzevirOraz3, {});
+    RezUzevirOraz3->StretchColumn(RezUzevirOraz3->StretchedColumn());
 }
 
 void TForm1::SetTableLooks()
 {
     for (TRezUzevirOraz* t : {RezUzevirOraz1, RezUzevirOraz21, RezUzevirOraz2, RezUzevirOraz3, RezUzevirOraz4,
                               RezUzevirOraz5, RezUzevirOraz6, RezUzevirOraz7, RezUzevirOraz8, RezUzevirOraz9,
-                              RezUzevirOraz10, RezUzevirOraz11, RezUzevirOraz12, RezUzevirOraz13, RezUzevirOraz14})
-        t->SetLook(glSoft);
+                              RezUzevirOraz10, RezUzevirOraz34, RezUzevirOraz11, RezUzevirOraz12, RezUzevirOraz13,
+                              RezUzevirOraz14}) {
+        if (t != RezUzevirOraz34)
+            t->SetLook(glSoft);
+        t->SetShowHint(true);
+        t->OnGridHint = GuardedEvent(this, &TForm1::StepTableHint);
+    }
     // The room name fills what the other columns leave.
     RezUzevirOraz3->ColumnSize()->SetStretchColumn(1);
     RezUzevirOraz3->ColumnSize()->SetStretch(true);
-    // Widths the house and DK tables are given stay; a text cut there shows
-    // whole in the cell's hint.
-    for (TRezUzevirOraz* t : {RezUzevirOraz3, RezUzevirOraz12}) {
-        t->SetShowHint(true);
-        t->SetHintShowLargeText(true);
-    }
+}
+
+void TForm1::StepTableHint(TObject* Sender, int ARow, int ACol, std::string& HintStr)
+{
+    auto* table = dynamic_cast<TRezUzevirOraz*>(Sender);
+    if (!table || ACol < 0 || ARow < 0 || ACol >= table->ColCount() || ARow >= table->RowCount())
+        return;
+    const TPoint base = table->BaseCell(ACol, ARow);
+    const int real = table->RealColIndex(base.X);
+    const std::string text = table->GetCellEx(real, base.Y);
+    if (text.empty())
+        return;
+    const TRect shown = ShownPart(table, base.X, base.Y);
+    const TSize need = TextNeed(table, real, base.Y);
+    const bool cut = need.cx > shown.Width() || need.cy > shown.Height();
+    if (cut)
+        HintStr = table->GetStrippedCell(real, base.Y);
 }

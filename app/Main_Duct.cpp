@@ -67,7 +67,7 @@ void TForm1::BuildDuctPage()
     Button5->SetEnabled(false);
     Button6 = Control<TButton>(this, page, "Button6", 880, 570, 89, 25);
     Button6->SetCaption("次へ");
-    Label27 = DuctLabel(this, TabSheet6, "Label27", "ダクト設置室", 16, 450, 120);
+    Label27 = DuctLabel(this, TabSheet6, "Label27", "ダクト設置室", 16, 468, 120);
     Label27->SetVisible(false);
 
     page->OnShow = Guarded(&TForm1::TabSheet5Show);

@@ -90,7 +90,11 @@ void TForm1::BuildExhaustFanPage()
     fans->OnSetEditText = GuardedEvent(this, &TForm1::RezUzevirOraz10SetEditText);
     fans->OnCellChanging = GuardedEvent(this, &TForm1::RezUzevirOraz10CellChanging);
     fans->OnComboCloseUp = GuardedEvent(this, &TForm1::RezUzevirOraz10ComboCloseUp);
-    RezUzevirOraz34->OnGetAlignment = GuardedEvent(this, &TForm1::RezUzevirOraz34GetAlignment);
+    TRezUzevirOraz* ducts = RezUzevirOraz34;
+    ducts->OnGetAlignment = GuardedEvent(this, &TForm1::RezUzevirOraz34GetAlignment);
+    const char* const ductHeaders[] = {"階", "居室名", "風量", "排気ファン", "フード"};
+    for (int c = 0; c < 5; ++c)
+        ducts->SetCellEx(c, 0, ductHeaders[c]);
 
     Label21 = PageLabel(this, "Label21", "【コスト重視プラン】", 340, 16, 200, clRed, true);
     Label22 = PageLabel(this, "Label22", "風量アップファンで必要台数を自動計算します。", 340, 34, 400, clBlack, true);

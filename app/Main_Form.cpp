@@ -225,7 +225,7 @@ void TForm1::PlaceTables()
     RezUzevirOraz10 = NewTable("RezUzevirOraz10");
     Lay(RezUzevirOraz9, TabSheet6, 2, 2, 1, 0, At(16, 16, 300, 52));
     Lay(RezUzevirOraz10, TabSheet6, 11, 15, 0, 3, At(16, 160, 980, 300));
-    Lay(RezUzevirOraz34, TabSheet6, 5, 2, 0, 1, At(16, 470, 600, 100), false);
+    Lay(RezUzevirOraz34, TabSheet6, 5, 2, 0, 1, At(16, 486, 600, 100), false);
 
     RezUzevirOraz11 = NewTable("RezUzevirOraz11");
     Lay(RezUzevirOraz11, TabSheet7, 7, 2, 0, 1, At(16, 80, 800, 400));

@@ -239,10 +239,10 @@ TEST_F(HousePage, EditorsOfferFloorsFreeNamesAndFlags)
     }
     // The editor is as wide as its column, the list as its widest item + 6.
     OpenEditor(Rooms, 1, 3);
-    EXPECT_EQ(F->FRoomComboWidth, 104);
+    EXPECT_EQ(F->FRoomComboWidth, Rooms->ColWidths(1));
     const int names1 = F->FRoomComboListWidth;
     OpenEditor(Rooms, 7, 3);
-    EXPECT_EQ(F->FRoomComboWidth, 93);
+    EXPECT_EQ(F->FRoomComboWidth, Rooms->ColWidths(7));
     TBitmapCanvas measure(1, 1);
     measure.SetFont(F->Font());
     EXPECT_EQ(F->FRoomComboListWidth, measure.TextWidth(O) + 6);

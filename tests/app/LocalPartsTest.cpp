@@ -116,6 +116,22 @@ TEST(LocalPartsRules, KindTwoWithoutAFixedColourKeepsTheText)
     EXPECT_EQ(got.Code, "LH-2");
 }
 
+TEST(LocalPartsRules, AllCodesAreWhatTheRowsCanShow)
+{
+    TMasterTables t;
+    std::vector<std::string> codes = LocalParts::AllCodes(t.masters);
+    std::sort(codes.begin(), codes.end());
+    const auto has = [&](const std::string& code) { return std::binary_search(codes.begin(), codes.end(), code); };
+    // Each offered colour of a kind 3 hood, made to order where both say so;
+    // kinds 2 and 1 and no kind bare; the fans of both sizes, inactive too.
+    for (const char* code : {"LH-1W", "LH-1K [受20]", "LH-1S", "LH-4W", "LH-4K", "LS-5S", "LH-2", "LH-3 [受20]", "LH-6",
+                             "PF-150", "PF-100", "PF-OLD", "GR-1"})
+        EXPECT_TRUE(has(code)) << code;
+    // A colour offered for no kind 3 hood, and no empty code.
+    EXPECT_FALSE(has("LH-1B"));
+    EXPECT_FALSE(has(""));
+}
+
 TEST(LocalPartsRules, Lists)
 {
     TMasterTables t;
