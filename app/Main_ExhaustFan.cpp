@@ -1,6 +1,7 @@
 // The exhaust-fan step's page: hood and up-fan choices, the target band, the
 // exhaust table's editors and rules, and the way on to the later steps.
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "ComCtrls.h"
@@ -93,7 +94,7 @@ void TForm1::BuildExhaustFanPage()
     TRezUzevirOraz* ducts = RezUzevirOraz34;
     ducts->OnGetAlignment = GuardedEvent(this, &TForm1::RezUzevirOraz34GetAlignment);
     const char* const ductHeaders[] = {"階", "居室名", "風量", "排気ファン", "フード"};
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < int(std::size(ductHeaders)); ++c)
         ducts->SetCellEx(c, 0, ductHeaders[c]);
 
     Label21 = PageLabel(this, "Label21", "【コスト重視プラン】", 340, 16, 200, clRed, true);
