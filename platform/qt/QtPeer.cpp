@@ -256,6 +256,12 @@ TQtWindowPeer::TQtWindowPeer(TWinControl* Control)
     }
     if (hint)
         flags |= Qt::WindowDoesNotAcceptFocus;
+    // A hint shown over the cell the mouse rests on lets the mouse through:
+    // taking it, the control would lose the mouse and end the hint at once.
+    // On top from the start: set later, the window is made anew without
+    // letting the mouse through.
+    if (dynamic_cast<THintWindow*>(Control))
+        flags |= Qt::WindowTransparentForInput | Qt::WindowStaysOnTopHint;
     FWindow = new TWindowWidget(this, parent, flags);
     FWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     if (hint)
@@ -728,10 +734,12 @@ void TQtWindowPeer::SetTopMost()
 {
     if (!FWindow || !FTopLevel)
         return;
-    const bool shown = FWindow->isVisible();
-    FWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (shown)
-        FWindow->show();
+    if (!FWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const bool shown = FWindow->isVisible();
+        FWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (shown)
+            FWindow->show();
+    }
     FWindow->raise();
 }
 

@@ -13,10 +13,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Forms.h"
 #include "GridEditors.h"
 #include "Main.h"
 #include "MainWindowOnScreen.h"
@@ -70,7 +73,62 @@ protected:
         return editor ? editor->Text() : std::string();
     }
 
+    // The text of the program's hint window as the X server shows it now;
+    // empty when none is viewable.
+    static std::string ShownHint() {
+        THintWindow* hint = Application->HintWindow();
+        QWidget* w = hint ? WindowWidgetOf(hint) : nullptr;
+        if (!w || !w->isVisible()) return std::string();
+        // Read before the server is asked: the hint may go meanwhile.
+        const std::string text = hint->Caption();
+        const realinput::TWindow id = w->winId();
+        return realinput::Visible(id) ? text : std::string();
+    }
+
+    // The pointer moved to rest on the part of cell (real column RealCol,
+    // Row) that the table shows, and the program's hint window with Text on
+    // the screen and staying there long enough to be read (the hint goes by
+    // itself after 2.5 s); false when no such hint came. The last hint seen
+    // goes to Seen.
+    bool HintShowsOnRest(TRezUzevirOraz* Table, int RealCol, int Row, const std::string& Text, std::string& Seen) {
+        const TRect cell = Table->CellRect(Table->DisplColIndex(RealCol), Row);
+        const int right = std::min(cell.Right, Table->ClientWidth());
+        const QPoint at = ClientWidgetOf(Table)->mapToGlobal(QPoint((cell.Left + right) / 2, (cell.Top + cell.Bottom) / 2));
+        Seen.clear();
+        if (!realinput::MoveTo(at.x(), at.y())) {
+            Seen = "(xdotool did not move the pointer)";
+            return false;
+        }
+        return realinput::WaitUntilSteady(
+            [&] {
+                const std::string shown = ShownHint();
+                if (!shown.empty()) Seen = shown;
+                return shown;
+            },
+            [&](const std::string& Shown) { return Shown == Text; }, realinput::LongWait, 1000);
+    }
 };
+
+// A made-to-order hood of the sample master in outdoor row Row of Parts,
+// with a colour where it needs one, as the table fills the row: its code
+// ends in the made-to-order mark. The hood named Other is passed over.
+std::string FillMadeToOrderHood(TForm1* f, TRezUzevirOraz* Parts, int Row, const std::string& Other) {
+    const int table = Parts == f->RezUzevirOraz13 ? 1 : 2;
+    TRezUzevirOraz* hoods = f->RezUzevirOraz18;
+    TRezUzevirOraz* colours = f->RezUzevirOraz23;
+    for (int h = 1; h < hoods->GetRowCountEx(); ++h) {
+        const std::string name = hoods->GetCellEx(3, h);
+        if (name.empty() || name == Other) continue;
+        for (int c = -1; c < colours->GetRowCountEx(); ++c) {
+            Parts->SetCellEx(3, Row, name);
+            Parts->SetCellEx(4, Row, c < 0 ? std::string() : colours->GetCellEx(1, c));
+            f->FillLocalPartRow(table, 3, Row);
+            const std::string code = Parts->GetCellEx(5, Row);
+            if (code.size() > 8 && code.ends_with(" [受20]")) return name;
+        }
+    }
+    return std::string();
+}
 
 // Every 設置場所 cell of both local-parts tables, clicked on its lower and on
 // its upper row, opens its editor as the other cells of the table open: a
@@ -181,6 +239,67 @@ TEST_F(StepTablesUnderX, ARefusedRoomNameKeepsItsCellAndTheKeyboard) {
     EXPECT_TRUE(rooms->GridCombo()->Visible());
     EXPECT_EQ(rooms->GetCellEx(1, 1), "");
     EXPECT_EQ(rooms->GetCellEx(1, 2), "");
+}
+
+// A person rests the mouse on a cell whose text the table cuts and reads
+// the whole text in the hint; moving on to another such cell, the hint
+// shows that cell's text. A product code of the local-parts tables runs
+// past the table's right edge; a long room name of the house table is
+// wider than its column.
+TEST_F(StepTablesUnderX, ACutTextShowsWholeInTheHintOfTheCellTheMouseRestsOn) {
+    struct TCell {
+        TRezUzevirOraz* Table;
+        int Col, Row;
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Open;
+        std::vector<TCell> Cells;   // rested on in turn
+    };
+    std::vector<std::string> hoods;
+    const TCase cases[] = {
+        {"local_parts",
+         [&] {
+             At("局所換気部材");
+             f->InitLocalPartsStep(true);
+             for (const auto& [parts, row] : {std::pair{f->RezUzevirOraz13, 1}, {f->RezUzevirOraz13, 3}, {f->RezUzevirOraz14, 5}})
+             {
+                 hoods.push_back(FillMadeToOrderHood(f, parts, row, hoods.empty() ? "" : hoods.back()));
+                 ASSERT_NE(hoods.back(), "") << "a made-to-order hood in the sample master for row " << row;
+             }
+         },
+         {{f->RezUzevirOraz13, 5, 1}, {f->RezUzevirOraz13, 5, 3}, {f->RezUzevirOraz14, 5, 5}}},
+        {"house",
+         [&] {
+             At("住宅情報");
+             f->InitHouseStep(true);
+             f->RezUzevirOraz3->SetCellEx(1, 1, "二階北側のウォークインクローゼット付き主寝室");
+             f->RezUzevirOraz3->SetCellEx(1, 2, "一階南側の吹き抜けに面した家族室と書斎コーナー");
+         },
+         {{f->RezUzevirOraz3, 1, 1}, {f->RezUzevirOraz3, 1, 2}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Open();
+        if (HasFatalFailure()) return;
+        Handled();
+        int n = 0;
+        std::string before;
+        for (const TCell& cell : c.Cells) {
+            const std::string text = cell.Table->GetCellEx(cell.Col, cell.Row);
+            SCOPED_TRACE(cell.Table->Name() + " (" + std::to_string(cell.Col) + "," + std::to_string(cell.Row) + ") " + text);
+            // Cut in the table as it shows it, and not the text of the cell before.
+            const TRect r = cell.Table->CellRect(cell.Table->DisplColIndex(cell.Col), cell.Row);
+            ASSERT_LT(r.Left, cell.Table->ClientWidth());
+            ASSERT_GT(r.Left + cell.Table->GetCellTextSize(cell.Col, cell.Row, false).cx,
+                      std::min(r.Right, cell.Table->ClientWidth()));
+            ASSERT_NE(text, before);
+            before = text;
+            std::string seen;
+            EXPECT_TRUE(HintShowsOnRest(cell.Table, cell.Col, cell.Row, text, seen)) << "the hint shows: " << seen;
+            SaveScreen(std::string("hint_") + c.Name + "_" + std::to_string(++n) + ".png");
+        }
+    }
 }
 
 }  // namespace step_tables_under_x_test
