@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "QtTestUtil.h"
+#include "support/PeerTools.h"
 
 namespace qt_pinned_fonts {
 
@@ -57,7 +58,7 @@ bool Generic(const QString& F) { return F == "Sans Serif" || F == "Serif" || F =
 
 TEST(QtPinnedFonts, OnlyTheMappedFontsAreKnown)
 {
-    if (!std::filesystem::exists(PinnedFontDirs[0]))
+    if (!peer::HasInstalled(PinnedFontDirs[0], "fonts-ipafont-gothic", "tools/packages.txt"))
         GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
     StartQtHost();
     const QStringList families = QFontDatabase::families();

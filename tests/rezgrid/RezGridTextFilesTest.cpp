@@ -11,6 +11,7 @@
 
 #include "RezGrid.h"
 #include "TableTestUtil.h"
+#include "support/PeerTools.h"
 #include "vcl/TempFolder.h"
 
 namespace rez_grid_text_files_test {
@@ -113,7 +114,7 @@ TEST_F(TextFiles, RoomListRoundTripsByteForByte) {
 }
 
 TEST_F(TextFiles, PeerReadsAndWritesTheSameCells) {
-    if (!std::filesystem::exists(Python)) GTEST_SKIP() << Python << " is not installed";
+    if (!peer::HasPython()) GTEST_SKIP() << Python << " is not installed";
     auto G = NewPlainTable(5, 5, 1, 0);
     Fill(*G, RoomList);
     G->SaveToCSV(Name);

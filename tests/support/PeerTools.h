@@ -169,9 +169,21 @@ inline bool HasGnumeric()
 {
     if (PeersRefused("gnumeric")) return false;
     const bool there = std::system("command -v ssconvert >/dev/null 2>&1") == 0;
-    if (!there) ADD_FAILURE() << "gnumeric (ssconvert) is missing: install gnumeric (tools/packages.txt)";
+    if (!there) ADD_FAILURE() << "gnumeric (ssconvert) is missing: install gnumeric (tools/test-packages.txt)";
     return there;
 }
+
+// Path is there; when not, the test fails naming the Debian package that
+// brings it and the list of tools/ that holds that package.
+inline bool HasInstalled(const std::string& Path, const std::string& Package, const std::string& List)
+{
+    const bool there = std::filesystem::exists(Path);
+    if (!there) ADD_FAILURE() << Path << " is missing: install " << Package << " (" << List << ")";
+    return there;
+}
+
+// /usr/bin/python3, the peer of the tests that read our files with Python.
+inline bool HasPython() { return HasInstalled("/usr/bin/python3", "python3", "tools/test-packages.txt"); }
 
 // Each sheet's values (sheet name -> CSV, one line per row) of a workbook as
 // gnumeric computes them (--recalc) and as LibreOffice does; a peer that
