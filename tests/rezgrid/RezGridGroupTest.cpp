@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -553,6 +554,24 @@ std::vector<std::string> Random(unsigned Seed, int N) {
     return V;
 }
 
+// What Change does to the table's rows, from the table's change events (a
+// sub-grouping fires one per row insertion): how many, and the rows at and
+// below each, which an insertion moves.
+struct TInsertions {
+    int Count = 0;
+    long long RowsMoved = 0;
+};
+TInsertions Insertions(TRezUzevirOraz& G, const std::function<void()>& Change) {
+    TInsertions I;
+    G.OnCellsChanged = [&](TObject*, const TRect& R) {
+        ++I.Count;
+        I.RowsMoved += G.RowCount() - R.Top;
+    };
+    Change();
+    G.OnCellsChanged = nullptr;
+    return I;
+}
+
 }  // namespace
 
 TEST(RezGridGroup, SubGroupLeavesWhatTheRowByRowWalkLeft) {
@@ -600,8 +619,14 @@ TEST(RezGridGroup, SubGroupLeavesWhatTheRowByRowWalkLeft) {
                 if (S.Prep == LoneNode) G->AddNode(G->RowCount() - 1, 1);
             }
             ASSERT_EQ(FirstDifference(State(*A), State(*B)), "");
-            A->SubGroup(1);
+            const TInsertions I = Insertions(*A, [&] { A->SubGroup(1); });
             SubGroupRowByRow(*B, 1);
+            // Where the one pass takes the table, the headers go in with one
+            // insertion (a last header and a summary row may follow on their
+            // own): it is the one pass that is compared with the walk here.
+            const bool OnePass = S.Prep != Hidden && S.Prep != Contracted && S.Prep != SpanToNext &&
+                                 S.Prep != ExpandOne;
+            if (OnePass) EXPECT_LE(I.Count, 3);
             EXPECT_EQ(A->GroupColumn(), 1);
             EXPECT_EQ(FirstDifference(State(*A), State(*B)), "");
             EXPECT_EQ(Folding(*A), Folding(*B));
@@ -621,8 +646,10 @@ TEST(RezGridGroup, SubGroupingTwoHundredThousandRowsIsLinear) {
     }
     G->Group(1);
     const auto T0 = std::chrono::steady_clock::now();
-    G->SubGroup(1);
+    const TInsertions I = Insertions(*G, [&] { G->SubGroup(1); });
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count(), 30.0);
+    // Each row moves once as the 40,000 headers go in, not once for each header above it.
+    EXPECT_LE(I.RowsMoved, 2LL * G->RowCount());
     EXPECT_EQ(G->NodeCount(), 1000 + N / 5);
     EXPECT_EQ(G->RowCount(), 1 + 1000 + N / 5 + N);
     EXPECT_EQ(G->GetNodeSpan(1), 1 + 200 + 40);
