@@ -42,7 +42,7 @@ public:
     void Forget(const TBook* Book);
     void Quit();
     // Saves every open workbook to a new file in the documents folder (a
-    // workbook saved through the Save As dialog just before keeps its file)
+    // workbook saved through the Save As dialog before goes to that file)
     // and hands it to the desktop launcher; files no program took are named
     // to the user in a message.
     void ShowBooks();
@@ -63,8 +63,8 @@ public:
     // The copy last written into the documents folder for the desktop (or
     // the chosen file below); empty before the workbook was shown.
     std::string ShownFile;
-    // Saved through the Save As dialog before it was shown: showing hands
-    // the desktop that file as saved, no copy.
+    // Saved through the Save As dialog before it was shown: showing writes
+    // the workbook to that file again and hands it over, no copy.
     std::string ChosenFile;
 
     // The engine file; raises once the workbook is closed or the server quit.

@@ -2,8 +2,10 @@
 // new workbooks, values in and out, saving, showing and the Save As dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "ComObj.h"
@@ -303,6 +305,57 @@ TEST_F(XlsServer, SaveAsBeforeShowingHandsOverOnlyTheFileTheUserEndsWith)
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir.File("Documents/Wendolax")))
         copies++;
     EXPECT_EQ(copies, 1);
+}
+
+// Changed after the Save As and before it is shown: the chosen file is
+// written again, through a temporary file (a second link to the file saved
+// keeps what was saved), and the desktop gets the workbook as it is now.
+TEST_F(XlsServer, AWorkbookChangedAfterItsSaveAsIsHandedOverAsItIsWhenShown)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* Change;
+        std::function<void(Variant&)> Make;
+        std::string A1, Sheet2;
+    };
+    const Case cases[] = {
+        {"a cell", [](Variant& b) { b.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "見積（改）"); },
+         "見積（改）", "Sheet2"},
+        {"a sheet's name", [](Variant& b) { b.OlePropertyGet("Sheets", 2).OlePropertySet("Name", "明細"); }, "見積",
+         "明細"},
+        {"nothing", [](Variant&) {}, "見積", "Sheet2"},
+    };
+    auto read = [](const std::string& File) {
+        TXLSFile check(nullptr);
+        check.Connect();
+        check.OpenFile(File);
+        check.SetActiveSheet(2);
+        const std::string sheet2 = check.GetActiveSheetName();
+        check.SetActiveSheet(1);
+        return std::pair{VarToStr(check.GetCellValue(1, 1)), sheet2};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Change);
+        App.OleProcedure("Quit");
+        App = CreateOleObject("Excel.Application");
+        Launcher.Opened.clear();
+        const peer::TempDir folder;
+        const std::string chosen = folder.File("見積結果.xls"), saved = folder.File("saved.xls");
+        Variant book = NewBook();
+        book.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "見積");
+        Dialogs.Script(chosen);
+        ASSERT_TRUE(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean());
+        fs::create_hard_link(chosen, saved);
+        c.Make(book);
+        App.OlePropertySet("Visible", true);
+        ASSERT_EQ(Launcher.Opened, std::vector<std::string>{chosen});
+        EXPECT_EQ(read(chosen), std::pair(c.A1, c.Sheet2));
+        EXPECT_EQ(read(saved), std::pair(std::string("見積"), std::string("Sheet2")));
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(folder.Path())) left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"saved.xls", "見積結果.xls"})) << "no temporary file left";
+    }
 }
 
 // No desktop program for workbooks: showing still writes every workbook
