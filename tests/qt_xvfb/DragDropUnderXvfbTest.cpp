@@ -4,19 +4,15 @@
 // and our table's cells dragged, under a window manager, into a plain Qt
 // text edit and into a table of another process.
 #include <QApplication>
-#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <QElapsedTimer>
 #include <atomic>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "DragDrop.h"
@@ -26,7 +22,7 @@
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
 #include "support/RealInput.h"
-#include "XvfbShots.h"
+#include "XvfbDrags.h"
 #include "support/ShowActive.h"
 
 namespace drag_drop_under_xvfb_test {
@@ -51,80 +47,8 @@ struct TDropWindow {
 };
 
 namespace ri = realinput;
-
-// The drags that reach a widget: where the last one is over it, none once
-// it left or dropped.
-class TDragWatch : public QObject {
-public:
-    explicit TDragWatch(QWidget* Widget) : FWidget(Widget) { Widget->installEventFilter(this); }
-    ~TDragWatch() override {
-        if (FWidget) FWidget->removeEventFilter(this);
-    }
-    std::optional<QPoint> Over;
-
-protected:
-    bool eventFilter(QObject*, QEvent* E) override {
-        if (E->type() == QEvent::DragEnter || E->type() == QEvent::DragMove)
-            Over = static_cast<QDropEvent*>(E)->position().toPoint();
-        else if (E->type() == QEvent::DragLeave || E->type() == QEvent::Drop)
-            Over.reset();
-        return false;
-    }
-
-private:
-    QPointer<QWidget> FWidget;
-};
-
-// Starts the other program's window at (700, 100) and drags from it onto
-// the cell Cell of G with xdotool, as a person does: pressed in that window
-// and moved out of it onto the cell until the table shows the drag over the
-// cell, let go once the other program has read that the table takes it;
-// then waits until Done. The peer's output.
-std::string DragFromPeer(TRezUzevirOraz* G, const QStringList& PeerArgs, const TRect& Cell,
-                         const std::function<bool()>& Done) {
-    QProcess Peer;
-    Peer.start(WENDOLAX_DRAG_PEER, QStringList{"700", "100"} + PeerArgs);
-    if (!Peer.waitForStarted(ri::LongWait)) return "peer did not start";
-    QByteArray Out;
-    if (!QTest::qWaitFor([&] { return (Out += Peer.readAllStandardOutput()).contains("ready"); }, ri::LongWait))
-        return "peer not ready: " + Out.toStdString();
-    const ri::TWindow Source = ri::WaitForWindow("drag source", ri::LongWait, pid_t(Peer.processId()));
-    if (!Source) return "no window of the peer";
-    QWidget* Target = ClientWidgetOf(G);
-    TDragWatch Watch(Target);
-    const QPoint Centre((Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2);
-    const QPoint To = Target->mapToGlobal(Centre);
-    const auto OverCell = [&] {
-        return Watch.Over && Watch.Over->x() >= Cell.Left && Watch.Over->x() < Cell.Right &&
-               Watch.Over->y() >= Cell.Top && Watch.Over->y() < Cell.Bottom;
-    };
-    std::string Failed;
-    if (!ri::MoveTo(760, 160) || !ri::Press() || !ri::MoveTo(770, 170) || !ri::MoveTo(780, 180))
-        Failed = "xdotool failed";
-    // A drag that started after the pointer came gets its first position
-    // with the next move: the pointer keeps moving inside the cell.
-    bool Aside = false;
-    if (Failed.empty() && !ri::WaitFor([&] {
-            if (OverCell()) return true;
-            Aside = !Aside;
-            ri::MoveTo(To.x() + (Aside ? 3 : 0), To.y() + (Aside ? 2 : 0));
-            return OverCell();
-        }, ri::LongWait))
-        Failed = "the drag never came over the cell";
-    // Our answer to that position on its way, then read by the other program.
-    QApplication::processEvents();
-    if (Failed.empty() && !ri::Sync(Source)) Failed = "the peer does not answer";
-    if (!ri::Release()) Failed += " xdotool failed";
-    if (Failed.empty() && !QTest::qWaitFor(Done, ri::LongWait)) Failed = "nothing landed";
-    if (!Peer.waitForFinished(ri::LongWait)) Peer.kill(), Peer.waitForFinished(ri::LongWait);
-    return Failed + "\n" + (Out + Peer.readAll()).toStdString();
-}
-
-// The test's event loop turns while xdotool runs: our window answers the drag.
-struct TPumping {
-    TPumping() { ri::Pump() = [] { QApplication::processEvents(); }; }
-    ~TPumping() { ri::Pump() = nullptr; }
-};
+using xvfb_drags::DragFromPeer;
+using xvfb_drags::TPumping;
 
 }  // namespace
 
@@ -177,11 +101,8 @@ protected:
         G->DragDropSettings()->SetOleDropSource(true);
         G->OnOleDragStop = [this](TObject*, int E) { Stopped = E; };
         ASSERT_NO_FATAL_FAILURE(ShowActive(Form.get(), Window));
-        // Standing still where the window manager put it: the hand starts there.
-        const TPumping Pumping;
-        ASSERT_TRUE(ri::WaitUntilSteady([&] { return std::make_pair(Window->geometry(), Window->frameGeometry()); },
-                                        [](const auto& G) { return G.first.top() > G.second.top(); }, ri::LongWait));
-        ASSERT_TRUE(Synced(Window));
+        // The hand starts where the window manager put it.
+        ASSERT_TRUE(xvfb_drags::Placed(Window));
     }
     void TearDown() override {
         Form.reset();
@@ -209,52 +130,26 @@ protected:
         TPeerSaw Saw;
         Stopped = -1;
         QProcess Peer;
-        Peer.start(WENDOLAX_DROP_PEER, {"700", "120", Mode});
-        if (!Peer.waitForStarted(ri::LongWait)) return Saw.Log = "peer did not start", Saw;
         QByteArray Out;
-        if (!QTest::qWaitFor([&] { return (Out += Peer.readAllStandardOutput()).contains("ready"); }, ri::LongWait))
-            return Saw.Log = "peer not ready: " + Out.toStdString(), Saw;
-        const QList<QByteArray> Ready = Out.mid(Out.indexOf("ready")).split('\n').first().split(' ');
-        if (Ready.size() != 3) return Saw.Log = "peer not ready: " + Out.toStdString(), Saw;
-        const QPoint To(Ready[1].toInt(), Ready[2].toInt());
-        const ri::TWindow Target = ri::WaitForWindow("drop target", ri::LongWait, pid_t(Peer.processId()));
-        if (!Target) return Saw.Log = "no window of the peer", Saw;
+        const xvfb_drags::TDropTarget Target = xvfb_drags::StartDropTarget(Peer, {"700", "120", Mode}, Out);
+        if (!Target.Failed.empty()) return Saw.Log = Target.Failed, Saw;
         const TRect R = G->CellRect(1, 2);
         const QPoint From = ClientWidgetOf(G)->mapToGlobal(QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
-        const ri::TWindow Ours = Window->winId();
-        // The drag runs in this thread's event loop: the hand moves from
-        // another one, each step once the step before has taken effect.
-        std::atomic<bool> Started = false, HandDone = false;
-        std::string Failed;
+        std::atomic<bool> Started = false;
         G->OnOleDragStart = [&](TObject*, int, int) { Started = true; };
-        std::thread Hand([&] {
-            const auto Step = [&](bool Ok, const char* What) {
-                if (!Ok && Failed.empty()) Failed = What;
-                return Ok;
-            };
-            // Pressed on the cells and moved: our drag runs once its loop turns.
-            Step(ri::MoveTo(From.x(), From.y()) && ri::Press() && ri::MoveTo(From.x() + 8, From.y() + 2) &&
-                     ri::MoveTo(From.x() + 16, From.y() + 4),
-                 "xdotool failed") &&
-                Step(ri::WaitFor([&] { return Started.load(); }, ri::LongWait), "no drag started") &&
-                Step(ri::Sync(Ours), "we do not answer") &&
-                Step(!Copy || (ri::Run({"xdotool", "keydown", "ctrl"}).Code == 0 && ri::Sync(Ours)), "no Ctrl") &&
-                // Over the other program: our position read there, its answer read here.
-                Step(ri::MoveTo(To.x() - 6, To.y() - 3) && ri::MoveTo(To.x(), To.y()), "xdotool failed") &&
-                Step(ri::Sync(Ours) && ri::Sync(Target) && ri::Sync(Ours), "no answer over the peer");
-            Step(ri::Release(), "xdotool failed");
-            if (Copy) Step(ri::Run({"xdotool", "keyup", "ctrl"}).Code == 0, "no Ctrl");
-            HandDone = true;
-        });
         const bool Table = Mode.startsWith("table");
         const auto PeerDone = [&] { return Table ? Out.contains("done") : Out.contains("got "); };
-        // This code runs again only once our drag has returned.
-        const bool Ended = QTest::qWaitFor([&] {
-            Out += Peer.readAllStandardOutput();
-            return HandDone && (PeerDone() || !Failed.empty());
-        }, ri::LongWait);
-        Hand.join();
-        if (!Ended && Failed.empty()) Failed = "the other program never said what it got";
+        std::string Failed;
+        {
+            const xvfb_drags::TDragHand Hand(From, Target.At, Window->winId(), Target.Window, Started, Copy);
+            // This code runs again only once our drag has returned.
+            const bool Ended = QTest::qWaitFor([&] {
+                Out += Peer.readAllStandardOutput();
+                return Hand.Done() && (PeerDone() || !Hand.Failed().empty());
+            }, ri::LongWait);
+            Failed = Hand.Failed();
+            if (!Ended && Failed.empty()) Failed = "the other program never said what it got";
+        }
         G->OnOleDragStart = nullptr;
         Peer.closeWriteChannel();
         if (!Peer.waitForFinished(ri::LongWait)) Peer.kill(), Peer.waitForFinished(ri::LongWait);

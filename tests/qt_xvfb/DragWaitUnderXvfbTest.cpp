@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "support/PeerTools.h"
 #include "support/RealInput.h"
 #include "support/ShowActive.h"
+#include "XvfbDrags.h"
 
 namespace drag_wait_under_xvfb_test {
 
@@ -60,15 +62,6 @@ std::string PeerGot(const QByteArray& Out) {
     return {};
 }
 
-// xdotool presses at From, moves off in small steps, across to To and
-// releases there: one script, for our event loop runs the drag meanwhile.
-QString DragScript(const QPoint& From, const QPoint& To) {
-    return QString("xdotool mousemove %1 %2 sleep 0.3 mousedown 1 sleep 0.2 mousemove %3 %4 sleep 0.2 "
-                   "mousemove %5 %6 sleep 0.3 mousemove %7 %8 sleep 0.3 mousemove %9 %10 sleep 0.5 mouseup 1")
-        .arg(From.x()).arg(From.y()).arg(From.x() + 8).arg(From.y() + 2).arg(From.x() + 16).arg(From.y() + 4)
-        .arg(To.x() - 6).arg(To.y() - 3).arg(To.x()).arg(To.y());
-}
-
 class DragWaitUnderXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -91,8 +84,9 @@ protected:
         G->SetDefaultColWidth(90);
         G->DragDropSettings()->SetOleDropSource(true);
         G->OnOleDragStop = [this](TObject*, int E) { Stopped = E; };
-        QWidget* W = nullptr;
-        ShowActive(Form, W);
+        ASSERT_NO_FATAL_FAILURE(ShowActive(Form, Window));
+        // The hand starts where the window manager put it.
+        ASSERT_TRUE(xvfb_drags::Placed(Window));
     }
     void TearDown() override {
         if (Peer) {
@@ -141,21 +135,25 @@ protected:
                 Meanwhile(Answer);
             }
         })};
-        Peer->start(WENDOLAX_DROP_PEER, {"700", "120", Mode, "hold"});
-        if (!Peer->waitForStarted(5000)) return Log = "peer did not start", false;
-        if (!realinput::WaitFor([&] { return Out.contains("ready"); }, 20000))
-            return Log = "peer not ready: " + Out.toStdString(), false;
-        const QList<QByteArray> Ready = Out.mid(Out.indexOf("ready")).split('\n').first().split(' ');
-        if (Ready.size() != 3) return Log = "peer not ready: " + Out.toStdString(), false;
-        QProcess X;
-        X.start("/bin/sh", {"-c", DragScript(OnScreen(1, 2), QPoint(Ready[1].toInt(), Ready[2].toInt()))});
-        const bool Over = realinput::WaitFor([&] { return Answered && X.state() == QProcess::NotRunning; }, 60000);
-        Log = (X.readAllStandardError() + Out).toStdString();
+        const xvfb_drags::TDropTarget Target = xvfb_drags::StartDropTarget(*Peer, {"700", "120", Mode, "hold"}, Out);
+        if (!Target.Failed.empty()) return Log = Target.Failed, false;
+        std::atomic<bool> Started = false;
+        G->OnOleDragStart = [&](TObject*, int, int) { Started = true; };
+        bool Over = false;
+        {
+            const xvfb_drags::TDragHand Hand(OnScreen(1, 2), Target.At, Window->winId(), Target.Window, Started);
+            Over = QTest::qWaitFor([&] { return Hand.Done() && (Answered || !Hand.Failed().empty()); }, 60000) &&
+                   Hand.Failed().empty();
+            Log = Hand.Failed() + "\n";
+        }
+        G->OnOleDragStart = nullptr;
+        Log += Out.toStdString();
         return Over;
     }
 
     std::unique_ptr<realinput::TWindowManager> Wm;
     TForm* Form = nullptr;
+    QWidget* Window = nullptr;
     TRezUzevirOraz* G = nullptr;
     bool Freed = false, Held = false, Answered = false;
     int Stopped = -1, StoppedWhenFreed = -2;
@@ -270,46 +268,22 @@ TEST_F(DragWaitUnderXvfb, AMultiLineCellArrivesInAnotherTableAsTheSameBlock) {
     EXPECT_EQ(Column(1) + Column(2), "|||||||" "|||||||") << Log;
 }
 
-namespace {
-
-// Another program's window at (700, 100) that drags Args' data (text or
-// files) onto our table's cell until Landed holds; its output, with
-// "dropped <Qt action>" once its drag returned.
-std::string DragFromPeer(const QStringList& Args, const QPoint& To, const std::function<bool()>& Landed) {
-    QProcess Peer;
-    QByteArray Out;
-    Peer.start(WENDOLAX_DRAG_PEER, QStringList{"700", "100"} + Args);
-    if (!Peer.waitForStarted(5000)) return "peer did not start";
-    const auto Read = [&] {
-        Out += Peer.readAllStandardOutput();
-        return Out;
-    };
-    if (!realinput::WaitFor([&] { return Read().contains("ready"); }, 20000)) return "peer not ready";
-    QProcess X;
-    X.start("/bin/sh", {"-c", DragScript(QPoint(760, 160), To)});
-    realinput::WaitFor(
-        [&] { return Read().contains("dropped") && X.state() == QProcess::NotRunning && Landed(); }, 60000);
-    if (!Peer.waitForFinished(5000)) Peer.kill(), Peer.waitForFinished(1000);
-    return (Read() + X.readAllStandardError()).toStdString();
-}
-
-}  // namespace
-
 // A .csv dragged from a file manager and loaded is only read: the program
 // it came from is told "copy" and keeps the file. Text dragged the same way
 // is stored and may go from its program.
 TEST_F(DragWaitUnderXvfb, AFileDroppedAndLoadedIsACopyForItsSource) {
     G->DragDropSettings()->SetOleDropTarget(true);
     G->SetOptions(G->Options() << goEditing);
-    std::string Out = DragFromPeer({"text", "moved"}, OnScreen(3, 3), [&] { return G->Cells(3, 3) != ""; });
+    std::string Out =
+        xvfb_drags::DragFromPeer(G, {"text", "moved"}, G->CellRect(3, 3), [&] { return G->Cells(3, 3) != ""; });
     EXPECT_EQ(G->Cells(3, 3), "moved") << Out;
     EXPECT_NE(Out.find("dropped " + std::to_string(int(Qt::MoveAction))), std::string::npos) << Out;
 
     peer::TempDir Dir;
     const std::string Csv = Dir.File("rooms.csv");
     std::ofstream(Csv) << "Room,Flow\nA-101,120\n";
-    Out = DragFromPeer({"files", QString::fromStdString(Csv)}, OnScreen(2, 2),
-                       [&] { return G->Cells(0, 1) != ""; });
+    Out = xvfb_drags::DragFromPeer(G, {"files", QString::fromStdString(Csv)}, G->CellRect(2, 2),
+                                   [&] { return G->Cells(0, 1) != ""; });
     EXPECT_EQ(G->Cells(0, 1) + "|" + G->Cells(1, 1), "A-101|120") << Out;
     EXPECT_NE(Out.find("dropped " + std::to_string(int(Qt::CopyAction))), std::string::npos) << Out;
     EXPECT_TRUE(std::filesystem::exists(Csv));

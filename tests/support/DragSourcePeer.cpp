@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <QWidget>
 #include <cstdio>
 
@@ -75,10 +76,15 @@ int main(int Argc, char** Argv)
     TDragWindow W(Args[3] == "files" ? FilesMime : TextMime, Args.mid(4));
     W.setGeometry(Args[1].toInt(), Args[2].toInt(), 200, 120);
     W.show();
-    QTimer::singleShot(300, [] {
+    QTimer Shown;
+    QObject::connect(&Shown, &QTimer::timeout, [&] {
+        if (!W.windowHandle() || !W.windowHandle()->isExposed())
+            return;
+        Shown.stop();
         std::printf("ready\n");
         std::fflush(stdout);
     });
+    Shown.start(20);
     QTimer::singleShot(60000, &App, &QApplication::quit);
     return App.exec();
 }

@@ -1,10 +1,10 @@
 // Another program to drop on, at the given place: a plain Qt text edit, or a
 // table of our own taking drops (editable, or with editing off).
 //   DropTargetPeer X Y text | table | table-noedit [hold]
-// Prints "ready X Y" (the screen point to drop on) once shown. On a drop it
-// prints "got <hex>" (the dropped text's UTF-8 bytes as the program received
-// them); the table then prints each non-empty cell as "cell C R <hex>" and
-// "done". With hold the table answers the drop (XdndFinished) only once a
+// Prints "ready X Y" (the point to drop on, in its window) once shown. On a
+// drop it prints "got <hex>" (the dropped text's UTF-8 bytes as the program
+// received them); the table then prints each non-empty cell as "cell C R
+// <hex>" and "done". With hold the table answers the drop (XdndFinished) only once a
 // line comes on its input after "done", as a program busy with the drop
 // would. Ends when its input closes.
 #include <poll.h>
@@ -113,16 +113,15 @@ int main(int argc, char** argv)
     } else {
         return 2;
     }
-    // Ready once the window manager has mapped and placed the window.
+    // Ready once the window is shown: the test finds where the window
+    // manager put it on the X server.
     QTimer Placed;
     QObject::connect(&Placed, &QTimer::timeout, [&] {
         if (!Shown->window()->windowHandle() || !Shown->window()->windowHandle()->isExposed())
             return;
         Placed.stop();
-        QTimer::singleShot(300, [&] {
-            const QPoint P = Shown->mapToGlobal(Local);
-            Say("ready " + std::to_string(P.x()) + " " + std::to_string(P.y()));
-        });
+        const QPoint P = Shown->mapTo(Shown->window(), Local);
+        Say("ready " + std::to_string(P.x()) + " " + std::to_string(P.y()));
     });
     Placed.start(50);
     QTimer Input;
