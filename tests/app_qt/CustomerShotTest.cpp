@@ -22,6 +22,7 @@
 #include "StdCtrls.h"
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
+#include "MainWindowOnScreen.h"
 
 namespace customer_shot_test {
 
@@ -58,8 +59,7 @@ protected:
 
     QImage Shot(const char* Name)
     {
-        QTest::qWait(100);
-        QApplication::processEvents();
+        main_window_on_screen::Drain();
         const QImage shot = Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         fs::create_directories(WENDOLAX_APP_QT_OUTPUT);
         EXPECT_TRUE(shot.save(QString::fromStdString(std::string(WENDOLAX_APP_QT_OUTPUT) + "/" + Name)));
@@ -184,7 +184,7 @@ TEST_F(StepShot, NoToARadioButtonsQuestionAsksOnceAndLeavesTheStoredChoice)
     Boxes.Script(IDNO);
     Boxes.Script(IDNO);
     QTest::mousePress(radio, Qt::LeftButton, {}, radio->rect().center());
-    QTest::qWait(50);
+    main_window_on_screen::Drain();
     EXPECT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_TRUE(f->RadioButton1->Checked());
     EXPECT_FALSE(f->RadioButton2->Checked());

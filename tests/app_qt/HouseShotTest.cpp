@@ -102,8 +102,7 @@ TEST_F(HouseShot, TheSampleRoomListOnTheHousePage)
     EXPECT_TRUE(boxes.Shown.empty());
     EXPECT_EQ(f->RezUzevirOraz3->GetCellEx(1, 1), "リビング");
 
-    QTest::qWait(200);
-    QApplication::processEvents();
+    main_window_on_screen::Drain();
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     fs::create_directories(WENDOLAX_APP_QT_OUTPUT);
     ASSERT_TRUE(shot.save(QString::fromStdString(std::string(WENDOLAX_APP_QT_OUTPUT) + "/house_page.png")));

@@ -40,16 +40,6 @@ inline void Drain() {
     while (DeliverPostedMessage());
 }
 
-// Qt's events and the posted messages they lead to, until both are quiet.
-inline void Settle() {
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        while (DeliverPostedMessage()) {
-        }
-        QTest::qWait(20);
-    }
-}
-
 class TMainWindowOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -19,6 +19,7 @@
 #include "QtPeer.h"
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
+#include "MainWindowOnScreen.h"
 
 namespace main_window_shot_test {
 
@@ -47,8 +48,8 @@ TEST(MainWindowShot, TheMainWindowOnTheSampleData)
     QWidget* window = WindowWidgetOf(form.get());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(200);
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    main_window_on_screen::Drain();
 
     // Shown and activated: the settings are on the customer page.
     EXPECT_EQ(form->ListBox1->Items()->Count(), 5);

@@ -38,22 +38,17 @@ struct TAtTheDialog {
     std::string Other;             // a modal window other than the dialog
 };
 
-class QuotationSaveAsUnderXvfb : public main_window_on_screen::TMainWindowOnScreen {
+class QuotationSaveAsUnderXvfb : public main_window_on_screen::TMainWindowUnderWm {
 protected:
     void SetUp() override
     {
-        StartQtHost();
-        if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "runs on an X server (ctest starts it under Xvfb)";
-        std::string missing = realinput::Missing();
+        TMainWindowUnderWm::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        std::string missing;
         for (const char* p : {"xdg-mime", "xdg-open", "xmessage"})
             if (!realinput::Have(p)) missing += std::string(" ") + p;
-        ASSERT_TRUE(missing.empty()) << missing;
-        realinput::Pump() = [] { QApplication::processEvents(); };
-        wm = std::make_unique<realinput::TWindowManager>();
-        ASSERT_TRUE(wm->Ready());
-        desktop = std::make_unique<private_desktop::TPrivateDesktop>(dir.File("xdg"));
-        TMainWindowOnScreen::SetUp();
+        ASSERT_TRUE(missing.empty()) << "missing:" << missing << " (xdg-utils, x11-utils)";
         SetMessageBoxService(previousBoxes);
         SetXlsAutomationDocumentsFolder(dir.File("Documents/Wendolax"));
         fs::copy(std::string(WENDOLAX_SAMPLE_STAGING) + "/印刷用雛形ファイル", dir.File("templates"),
@@ -62,18 +57,20 @@ protected:
         f->FAutoPrintSaveFlag = true;
         At("局所換気部材");
         f->InitLocalPartsStep(true);
-        main_window_on_screen::Settle();
+        ASSERT_NO_FATAL_FAILURE(Handled());
         ASSERT_NO_FATAL_FAILURE(RegisterViewer());
     }
     void TearDown() override
     {
         for (pid_t pid : Viewers()) kill(pid, SIGTERM);
-        TMainWindowOnScreen::TearDown();
+        TMainWindowUnderWm::TearDown();
         SetXlsAutomationDocumentsFolder("");
         desktop.reset();
-        wm.reset();
-        realinput::Pump() = nullptr;
     }
+
+    // The test's own desktop, no program for any type yet. (Set once openbox
+    // runs: it finds its own settings through the same variables.)
+    void BeforeShow() override { desktop = std::make_unique<private_desktop::TPrivateDesktop>(dir.File("xdg")); }
 
     // The stand-in, the only program for workbooks: adds "<its pid> <file>"
     // to the log and opens a window titled "viewer <pid>" until it is ended.
@@ -171,7 +168,6 @@ protected:
         EXPECT_EQ(Handed(), std::vector<std::string>{File});
     }
 
-    std::unique_ptr<realinput::TWindowManager> wm;
     std::unique_ptr<private_desktop::TPrivateDesktop> desktop;
 };
 

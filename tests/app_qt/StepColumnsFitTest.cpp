@@ -214,7 +214,7 @@ TEST_F(StepColumnsFit, EveryTextTheMasterCanPutInAStepTableIsReadInItsCellOrItsH
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Page);
         f->ShowStepPage(f->*c.Sheet);
-        main_window_on_screen::Settle();
+        main_window_on_screen::Drain();
         for (const auto& [member, columns] : c.Tables) {
             TRezUzevirOraz* T = f->*member;
             SCOPED_TRACE(T->Name());
@@ -231,7 +231,7 @@ TEST_F(StepColumnsFit, EveryTextTheMasterCanPutInAStepTableIsReadInItsCellOrItsH
         }
         // The window as it shows the page (an offscreen screen is smaller than it).
         f->Invalidate();
-        main_window_on_screen::Settle();
+        main_window_on_screen::Drain();
         std::filesystem::create_directories(WENDOLAX_APP_QT_OUTPUT);
         const std::string shot = std::string(WENDOLAX_APP_QT_OUTPUT) + "/step_" + c.Page + ".png";
         EXPECT_TRUE(window->grab().toImage().save(QString::fromStdString(shot))) << shot;
@@ -243,7 +243,7 @@ TEST_F(StepColumnsFit, EveryTextTheMasterCanPutInAStepTableIsReadInItsCellOrItsH
 TEST_F(StepColumnsFit, TheDuctRoomsOfTheExhaustPageHaveTheirHeadersAndAClearCaption)
 {
     f->ShowStepPage(f->TabSheet6);
-    main_window_on_screen::Settle();
+    main_window_on_screen::Drain();
     TRezUzevirOraz* ducts = f->RezUzevirOraz34;
     const Strings headers = {"階", "居室名", "風量", "排気ファン", "フード"};
     for (int c = 0; c < int(headers.size()); ++c)
@@ -262,7 +262,7 @@ TEST_F(StepColumnsFit, TheDuctRoomsOfTheExhaustPageHaveTheirHeadersAndAClearCapt
     f->Label27->Show();
     ducts->Show();
     f->Invalidate();
-    main_window_on_screen::Settle();
+    main_window_on_screen::Drain();
     const std::string shot = std::string(WENDOLAX_APP_QT_OUTPUT) + "/step_exhaust_fan_ducts.png";
     std::filesystem::create_directories(WENDOLAX_APP_QT_OUTPUT);
     EXPECT_TRUE(window->grab().toImage().save(QString::fromStdString(shot))) << shot;
