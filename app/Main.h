@@ -502,8 +502,14 @@ public:
     // current, the history cut after it and the bar redrawn). False on No:
     // nothing changed, the caller puts the former value back.
     bool ConfirmRedesign(TRedesignRow Row);
-    // The eight design tables of the later steps (customer and house "次へ").
+    // The eight design tables of the later steps, each scrolled back to its
+    // first column (customer and house "次へ": a new job starts).
     void ClearDesignTables();
+    // The figures and choices of the later steps that the quotation reads and
+    // that only the step which sets them resets: a job that passes such a
+    // step by (a DK-only job passes every step but the DK step) must not
+    // carry the last job's into its quotation (house "次へ").
+    void ClearDesignFigures();
     // Empties the cells from (Col, Row) to the last row and the last column,
     // hidden columns included; counts stay.
     static void ClearTableFrom(TRezUzevirOraz* Table, int Col, int Row);

@@ -159,6 +159,7 @@ void TForm1::Button2Click(TObject*)
     FRequiredVolume = 0;
     FHasPriceExcluded = false;
     FPriceExcludedItems.Clear();
+    ClearDesignFigures();
     DiscardStepsAfter(HouseStep);
 
     const THouseTotals t = SumRoomVolumes(*rooms, FPlanTypeFlag);

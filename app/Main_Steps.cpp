@@ -229,6 +229,20 @@ void TForm1::ClearTableFrom(TRezUzevirOraz* Table, int Col, int Row)
 
 void TForm1::ClearDesignTables()
 {
-    for (const TClearedTable& cleared : RedesignRule(rrHouse).Cleared)
-        ClearTableFrom(this->*cleared.Table, cleared.Col, cleared.Row);
+    for (const TClearedTable& cleared : RedesignRule(rrHouse).Cleared) {
+        TRezUzevirOraz* table = this->*cleared.Table;
+        ClearTableFrom(table, cleared.Col, cleared.Row);
+        // Where the last job left it scrolled, its first columns would be hidden.
+        if (table)
+            table->SetLeftCol(table->FixedCols());
+    }
+}
+
+void TForm1::ClearDesignFigures()
+{
+    FDesignExhaustVolume = 0;
+    FDuctExhaustVolume = 0;
+    // The hoods and colour the totals and the equipment sheet read.
+    for (TComboBox* combo : {ComboBox6, ComboBox7, ComboBox8})
+        combo->SetItemIndex(-1);
 }

@@ -2,6 +2,8 @@
 // jump to a step and the redesign question with the tables it clears.
 #include "MainWindowSupport.h"
 
+#include <functional>
+
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
@@ -366,6 +368,38 @@ TEST_F(StepsTest, ClearingDesignTablesEmptiesHiddenColumnsAndKeepsCounts)
         EXPECT_EQ(Picture(t), Expected(t, first[i].first, first[i].second));
         EXPECT_TRUE(t->GetCellEx(t->GetAllColCount() - 1, t->RowCount() - 1).empty());
         EXPECT_EQ(std::make_pair(t->RowCount(), t->ColCount()), counts[i]);
+    }
+}
+
+// The customer's and the house's "次へ" start a new design: every design
+// table shows its first column again, wherever the job before left it.
+TEST_F(StepsTest, ANewDesignShowsTheDesignTablesFromTheirFirstColumn)
+{
+    TForm1* f = Create();
+    f->FormActivate(f);
+    TRezUzevirOraz* rooms = f->RezUzevirOraz3;
+    for (auto [c, text] : std::vector<std::pair<int, std::string>>{
+             {0, "1階"}, {1, "リビング"}, {2, "2.5"}, {3, "10"}, {4, "25"}, {5, "○"}, {6, "○"}})
+        rooms->SetCellEx(c, 1, text);
+    const struct {
+        const char* Name;
+        std::function<void()> Next;
+    } starts[] = {
+        {"customer", [&] { f->Button1Click(f->Button1); }},
+        {"house", [&] { f->Button2Click(f->Button2); }},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.Name);
+        for (auto member : DesignTables()) {
+            TRezUzevirOraz* t = f->*member;
+            t->SetWidth(t->ColWidths(0) + 40);
+            t->SetLeftCol(t->ColCount() - 1);
+            ASSERT_GT(t->LeftCol(), t->FixedCols()) << t->Name();
+        }
+        start.Next();
+        EXPECT_TRUE(Boxes.Shown.empty()) << Boxes.Shown[0].Request.Text;
+        for (auto member : DesignTables())
+            EXPECT_EQ((f->*member)->LeftCol(), (f->*member)->FixedCols()) << (f->*member)->Name();
     }
 }
 

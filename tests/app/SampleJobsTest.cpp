@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <tuple>
 
 #include "ComCtrls.h"
 #include "JobDriver.h"
+#include "QuotationPlan.h"
 #include "QuoteFixture.h"
 #include "ShellAPI.h"
 #include "StdCtrls.h"
@@ -31,6 +33,7 @@ const char* const DuctQuestion = "ダクトの設計を行いますか?";
 const char* const RoomQuestion = "を換気対象から除外しますか?";
 const char* const RemovalQuestion = "給気ファンを削除しますか?";
 const char* const LocalQuestion = "局所換気部材の設計を行いますか?";
+const char* const CustomerRedesign = "顧客情報から再設計する必要があります";
 
 // System type (customer page item), body switch, up type (0 medium, 1 large), frequency (0 50 Hz, 1 60 Hz).
 using TChoice = std::tuple<int, bool, int, int>;
@@ -70,9 +73,48 @@ std::vector<std::string> Texts(const std::string& File)
     return out;
 }
 
+// A workbook cell by cell: each sheet's name and visibility, each cell's
+// value, formula and format, and the merged ranges.
+std::vector<std::string> Cells(const std::string& File)
+{
+    TXLSFile book(nullptr);
+    book.Connect();
+    book.OpenFile(File);
+    std::vector<std::string> out;
+    for (int s = 1; s <= book.SheetCount(); ++s) {
+        book.SetActiveSheet(s);
+        const std::string sheet = book.GetActiveSheetName();
+        out.push_back(sheet + " visible " + std::to_string(static_cast<int>(book.GetActiveSheetVisible())));
+        const int rows = book.MaxRow(), cols = book.MaxCol();
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c)
+                out.push_back(sheet + "!R" + std::to_string(r) + "C" + std::to_string(c) + " " +
+                              VarToStr(book.GetCellValue(r, c)) + " " + book.GetCellFormula(r, c) + " xf " +
+                              std::to_string(book.GetCellFormat(r, c)));
+        for (int m = 0; m < book.CellMergedListCount(); ++m) {
+            const TXlsCellRange range = book.GetCellMergedList(m);
+            out.push_back(sheet + " merged R" + std::to_string(range.Top) + "C" + std::to_string(range.Left) + ":R" +
+                          std::to_string(range.Bottom) + "C" + std::to_string(range.Right));
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The lines of A that B lacks, at most Max of them.
+std::vector<std::string> Missing(const std::vector<std::string>& A, const std::vector<std::string>& B, std::size_t Max = 20)
+{
+    std::vector<std::string> out;
+    std::set_difference(A.begin(), A.end(), B.begin(), B.end(), std::back_inserter(out));
+    if (out.size() > Max) out.resize(Max);
+    return out;
+}
+
 }  // namespace
 
-class SampleJob : public ::testing::TestWithParam<TChoice> {
+// The sample program folder with a main window on it, and each step of a job
+// as the sample house is designed.
+class SampleJobSteps : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -84,11 +126,7 @@ protected:
         fs::create_directories(Program.File("docs"));
         SetXlsAutomationDocumentsFolder(Program.File("docs"));
         TForm1::SetProgramFolder(Program.Path());
-        Form.reset(NewForm<TForm1>(nullptr));
-        Form1 = Form.get();
-        Form->Show();
-        Form->FormActivate(Form.get());
-        Form->FAutoPrintSaveFlag = false;
+        StartProgram();
         Boxes.Answer(DuctQuestion, IDNO);
         Boxes.Answer(RoomQuestion, IDYES);
         Boxes.Answer(RemovalQuestion, IDNO);
@@ -96,6 +134,7 @@ protected:
     }
     void TearDown() override
     {
+        quotation::QuoteClock = nullptr;
         quotefixture::QuitShownInstances();
         Form.reset();
         Form1 = nullptr;
@@ -103,6 +142,18 @@ protected:
         SetXlsAutomationDocumentsFolder("");
         SetDesktopLauncher(FPreviousLauncher);
         SetMessageBoxService(FPreviousBoxes);
+    }
+
+    // The main window as the program opens it, the one before it gone.
+    void StartProgram()
+    {
+        Form1 = nullptr;
+        Form.reset();
+        Form.reset(NewForm<TForm1>(nullptr));
+        Form1 = Form.get();
+        Form->Show();
+        Form->FormActivate(Form.get());
+        Form->FAutoPrintSaveFlag = false;
     }
 
     void Customer(int Type, bool Switch, int UpType, int Frequency)
@@ -124,7 +175,7 @@ protected:
         SetRooms(F, House(), 0.5);
     }
 
-    void SupplyFans()
+    void SupplyFans(bool TwoUnits = false)
     {
         TForm1& F = *Form;
         EnterSupplyFanStep(F);
@@ -133,9 +184,10 @@ protected:
         ASSERT_EQ(fans->GetCellEx(1, 2), "リビング");
         ASSERT_TRUE(EditCell(fans, 3, 2, "給気ファン150大風量").Valid);
         ASSERT_TRUE(EditCell(fans, 4, 2, "丸型給気フード100").Valid);
+        if (TwoUnits) ASSERT_TRUE(EditCell(fans, 5, 2, "1").Valid);
         ASSERT_TRUE(F.Button3->Enabled());
         F.Button3->Click();
-        ASSERT_EQ(F.FCurrentStep, 5);
+        ASSERT_EQ(F.FCurrentStep, F.FStepHistory.IndexOf("ダクト設計") >= 0 ? 4 : 5);
     }
 
     void SupplyInlets()
@@ -149,7 +201,7 @@ protected:
         ASSERT_TRUE(EditCell(inlets, 3, 1, "丸型給気フード100").Valid);
         ASSERT_TRUE(F.Button4->Enabled());
         F.Button4->Click();
-        ASSERT_EQ(F.FCurrentStep, 5);
+        ASSERT_EQ(F.FCurrentStep, F.FStepHistory.IndexOf("ダクト設計") >= 0 ? 4 : 5);
     }
 
     // The up fan of the chosen type placed by the page; each unit gets a room.
@@ -190,6 +242,64 @@ protected:
         next->Click();
     }
 
+    // 浴室's duct on the duct page: 8.5 m of 塩ビ管 with four elbows of r/D
+    // 1.0 and the duct fan, ticked, then "次へ".
+    void BathDuct()
+    {
+        TForm1& F = *Form;
+        ASSERT_EQ(F.FCurrentStep, 4);
+        TRezUzevirOraz* duct = F.RezUzevirOraz8;
+        int row = 1;
+        while (row < duct->RowCount() && duct->GetCellEx(2, row) != "浴室") ++row;
+        ASSERT_LT(row, duct->RowCount());
+        const std::pair<int, std::string> cells[] = {
+            {3, "8.5"}, {4, "4"}, {5, "排気ファン100スイッチ兼用"}, {6, "1.0"}, {7, "塩ビ管"}};
+        for (const auto& [c, text] : cells) ASSERT_TRUE(EditCell(duct, c, row, text).Valid) << c;
+        ASSERT_NE(duct->GetCellEx(8, row), "");
+        duct->SetCheckBoxState(0, row, true);
+        duct->OnCheckBoxClick(duct, 0, row, true);
+        F.Button6->Click();
+        ASSERT_EQ(F.FCurrentStep, 5);
+    }
+
+    // A whole job of the sample house of the system type, without switch, of
+    // the medium up type at 50 Hz, to its written quotation: the file the
+    // desktop got. A ducted first-class job has two supply fans and 浴室's duct.
+    void WholeJob(int Type, std::string& Quote, bool Ducted = false)
+    {
+        const std::size_t before = Launcher.Opened.size();
+        ASSERT_NO_FATAL_FAILURE(Customer(Type, false, 0, 0));
+        Boxes.Answer(DuctQuestion, Ducted ? IDYES : IDNO);
+        if (Type == 3) {
+            ASSERT_NO_FATAL_FAILURE(DkFans());
+        } else {
+            if (Type == 4) ASSERT_NO_FATAL_FAILURE(SupplyInlets());
+            else ASSERT_NO_FATAL_FAILURE(SupplyFans(Ducted));
+            if (Ducted) ASSERT_NO_FATAL_FAILURE(BathDuct());
+            ASSERT_NO_FATAL_FAILURE(ExhaustFans(UpFan(false, 0)));
+        }
+        Boxes.Answer(DuctQuestion, IDNO);
+        ASSERT_EQ(Form->PageControl1->ActivePage(), Form->TabSheet1) << ::testing::PrintToString(Boxes.Texts());
+        ASSERT_EQ(Launcher.Opened.size(), before + 1) << ::testing::PrintToString(Boxes.Texts());
+        Quote = Launcher.Opened.back();
+    }
+
+    // The system type chosen anew on the customer page the finished job
+    // returned to, as a person does: the redesign question answered yes.
+    void SwitchType(int Type)
+    {
+        TForm1& F = *Form;
+        ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet1);
+        Boxes.Answer(CustomerRedesign, IDYES);
+        Boxes.Forget();
+        ASSERT_TRUE(ChooseInCombo(F.ComboBox3, ComboItems(F.ComboBox3).at(Type)));
+        const std::vector<std::string> asked = Boxes.Texts();
+        EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                                [](const std::string& t) { return t.find(CustomerRedesign) != std::string::npos; }))
+            << ::testing::PrintToString(asked);
+        EXPECT_EQ(F.FCurrentStep, 0);
+    }
+
     TempFolder Program;
     TJobMessageBoxes Boxes;
     TRecordingLauncher Launcher;
@@ -199,6 +309,8 @@ private:
     TMessageBoxService* FPreviousBoxes = nullptr;
     TDesktopLauncher* FPreviousLauncher = nullptr;
 };
+
+class SampleJob : public SampleJobSteps, public ::testing::WithParamInterface<TChoice> {};
 
 TEST_P(SampleJob, ReachesAWrittenQuotation)
 {
@@ -245,5 +357,49 @@ WENDOLAX_SAMPLE_JOBS(2);
 WENDOLAX_SAMPLE_JOBS(3);
 WENDOLAX_SAMPLE_JOBS(4);
 #undef WENDOLAX_SAMPLE_JOBS
+
+// A job written after a job of another system type, in the same run of the
+// program (the type chosen anew on the customer page), and the same job on a
+// fresh start.
+struct TAfterCase {
+    const char* Name;
+    int Before;  // system type of the job before
+    int Type;
+    bool Ducted;  // the job before has a duct
+};
+
+void PrintTo(const TAfterCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class JobAfterAnother : public SampleJobSteps, public ::testing::WithParamInterface<TAfterCase> {};
+
+// What a quotation shows depends on its own job alone: the one written after
+// another job is the same as the fresh start's, cell for cell. A DK-only job
+// passes by the supply, exhaust and duct steps, where the exhaust figures of
+// the job before were reset.
+TEST_P(JobAfterAnother, GivesTheQuotationOfAFreshStart)
+{
+    const TAfterCase& c = GetParam();
+    quotation::QuoteClock = [] { return 46000.0; };   // one day for every quotation
+    std::string fresh, before, after;
+    ASSERT_NO_FATAL_FAILURE(WholeJob(c.Type, fresh));
+    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(WholeJob(c.Before, before, c.Ducted));
+    ASSERT_NO_FATAL_FAILURE(SwitchType(c.Type));
+    ASSERT_NO_FATAL_FAILURE(WholeJob(c.Type, after));
+    const std::vector<std::string> a = Cells(fresh), b = Cells(after);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(Missing(b, a), std::vector<std::string>{}) << "only after the other job";
+    EXPECT_EQ(Missing(a, b), std::vector<std::string>{}) << "only on a fresh start";
+}
+
+const TAfterCase AfterCases[] = {
+    {"DkOnlyAfterFirstClass", 0, 3, true},
+    {"FirstClassAfterDkOnly", 3, 0, false},
+    {"PositivePressureAfterThirdClass", 4, 1, true},
+    {"BothAboveRequiredAfterDkOnly", 3, 2, false},
+    {"ThirdClassAfterBothAboveRequired", 2, 4, false},
+};
+INSTANTIATE_TEST_SUITE_P(Types, JobAfterAnother, ::testing::ValuesIn(AfterCases),
+                         [](const ::testing::TestParamInfo<TAfterCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace sample_jobs_test

@@ -73,6 +73,12 @@ protected:
         return editor ? editor->Text() : std::string();
     }
 
+    void ClickButton(TWinControl* Button) {
+        QWidget* w = ClientWidgetOf(Button);
+        ASSERT_NE(w, nullptr);
+        Click(w->mapToGlobal(w->rect().center()));
+    }
+
     // The text of the program's hint window as the X server shows it now;
     // empty when none is viewable.
     static std::string ShownHint() {
@@ -300,6 +306,44 @@ TEST_F(StepTablesUnderX, ACutTextShowsWholeInTheHintOfTheCellTheMouseRestsOn) {
             SaveScreen(std::string("hint_") + c.Name + "_" + std::to_string(++n) + ".png");
         }
     }
+}
+
+// A person scrolls the 150φ local-parts table to its last columns, goes back
+// to the customer page on the step bar and starts the next job with "次へ":
+// the new job's table shows its first columns again, 設置場所 and 品名 in
+// view, as every design table of the new job does.
+TEST_F(StepTablesUnderX, ANewJobShowsTheStepTablesFromTheirFirstColumn) {
+    At("局所換気部材");
+    f->InitLocalPartsStep(true);
+    Handled();
+    TRezUzevirOraz* parts = f->RezUzevirOraz13;
+    const int first = parts->FixedCols();
+    // A click makes a place cell current; the arrow key walks to the columns out of view.
+    ClickPlace(parts, 1, 0);
+    ASSERT_TRUE(Until([&] { return parts->Col() == 1 && parts->Row() == 1; })) << parts->Col() << "," << parts->Row();
+    for (int i = 0; i < parts->ColCount() && parts->LeftCol() == first; ++i) {
+        if (parts->EditorMode())
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+        ASSERT_NO_FATAL_FAILURE(Keys({"Right"}));
+    }
+    ASSERT_GT(parts->LeftCol(), first) << "the table does not scroll: " << parts->ClientWidth() << " px";
+    SaveScreen("local_parts_scrolled.png");
+
+    ClickButton(f->Button10);
+    ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet1; }));
+    ClickButton(f->Button1);
+    ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet2; })) << "the new job did not start";
+    EXPECT_EQ(parts->LeftCol(), first);
+    for (TRezUzevirOraz* table : {f->RezUzevirOraz5, f->RezUzevirOraz6, f->RezUzevirOraz8, f->RezUzevirOraz10,
+                                  f->RezUzevirOraz11, f->RezUzevirOraz12, f->RezUzevirOraz14})
+        EXPECT_EQ(table->LeftCol(), table->FixedCols()) << table->Name();
+
+    // The new job's local-parts page shows the place right of the fixed column.
+    At("局所換気部材");
+    f->InitLocalPartsStep(true);
+    Handled();
+    EXPECT_EQ(parts->LeftCol(), first);
+    SaveScreen("local_parts_new_job.png");
 }
 
 }  // namespace step_tables_under_x_test
