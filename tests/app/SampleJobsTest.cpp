@@ -2,6 +2,8 @@
 // page (system type, body switch, up-fan type, frequency), driven through
 // the design steps to a written quotation: the sample offers an up fan of
 // the chosen type for every choice, so no job stops on the exhaust step.
+// Then each system type's job written after a job of another type, against
+// the same job on a fresh start.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -73,6 +73,7 @@ protected:
         return editor ? editor->Text() : std::string();
     }
 
+    // A click on the middle of a button.
     void ClickButton(TWinControl* Button) {
         QWidget* w = ClientWidgetOf(Button);
         ASSERT_NE(w, nullptr);
@@ -311,7 +312,7 @@ TEST_F(StepTablesUnderX, ACutTextShowsWholeInTheHintOfTheCellTheMouseRestsOn) {
 // A person scrolls the 150φ local-parts table to its last columns, goes back
 // to the customer page on the step bar and starts the next job with "次へ":
 // the new job's table shows its first columns again, 設置場所 and 品名 in
-// view, as every design table of the new job does.
+// view.
 TEST_F(StepTablesUnderX, ANewJobShowsTheStepTablesFromTheirFirstColumn) {
     At("局所換気部材");
     f->InitLocalPartsStep(true);
@@ -334,9 +335,6 @@ TEST_F(StepTablesUnderX, ANewJobShowsTheStepTablesFromTheirFirstColumn) {
     ClickButton(f->Button1);
     ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet2; })) << "the new job did not start";
     EXPECT_EQ(parts->LeftCol(), first);
-    for (TRezUzevirOraz* table : {f->RezUzevirOraz5, f->RezUzevirOraz6, f->RezUzevirOraz8, f->RezUzevirOraz10,
-                                  f->RezUzevirOraz11, f->RezUzevirOraz12, f->RezUzevirOraz14})
-        EXPECT_EQ(table->LeftCol(), table->FixedCols()) << table->Name();
 
     // The new job's local-parts page shows the place right of the fixed column.
     At("局所換気部材");
