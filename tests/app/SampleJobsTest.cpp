@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -57,21 +58,29 @@ std::string UpFan(bool Switch, int UpType)
     return Switch ? "排気ファン120スイッチ付" : "排気ファン100スイッチ無";
 }
 
-// Every text of the workbook's sheets.
-std::vector<std::string> Texts(const std::string& File)
+// Each sheet of the workbook made active in turn for Read.
+void ReadSheets(const std::string& File, const std::function<void(TXLSFile&)>& Read)
 {
     TXLSFile book(nullptr);
     book.Connect();
     book.OpenFile(File);
-    std::vector<std::string> out;
     for (int s = 1; s <= book.SheetCount(); ++s) {
         book.SetActiveSheet(s);
+        Read(book);
+    }
+}
+
+// Every text of the workbook's sheets.
+std::vector<std::string> Texts(const std::string& File)
+{
+    std::vector<std::string> out;
+    ReadSheets(File, [&](TXLSFile& book) {
         for (int r = 1; r <= 120; ++r)
             for (int c = 1; c <= 60; ++c) {
                 const std::string t = VarToStr(book.GetCellValue(r, c));
                 if (!t.empty()) out.push_back(t);
             }
-    }
+    });
     return out;
 }
 
@@ -79,12 +88,8 @@ std::vector<std::string> Texts(const std::string& File)
 // value, formula and format, and the merged ranges.
 std::vector<std::string> Cells(const std::string& File)
 {
-    TXLSFile book(nullptr);
-    book.Connect();
-    book.OpenFile(File);
     std::vector<std::string> out;
-    for (int s = 1; s <= book.SheetCount(); ++s) {
-        book.SetActiveSheet(s);
+    ReadSheets(File, [&](TXLSFile& book) {
         const std::string sheet = book.GetActiveSheetName();
         out.push_back(sheet + " visible " + std::to_string(static_cast<int>(book.GetActiveSheetVisible())));
         const int rows = book.MaxRow(), cols = book.MaxCol();
@@ -98,7 +103,7 @@ std::vector<std::string> Cells(const std::string& File)
             out.push_back(sheet + " merged R" + std::to_string(range.Top) + "C" + std::to_string(range.Left) + ":R" +
                           std::to_string(range.Bottom) + "C" + std::to_string(range.Right));
         }
-    }
+    });
     std::sort(out.begin(), out.end());
     return out;
 }
