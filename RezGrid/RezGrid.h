@@ -1054,8 +1054,9 @@ public:
     // Cells of the selection: TAB between cells, CR LF between rows; a cell
     // of several lines is quoted when QuoteMultiLineCells is set.
     std::string SelectedText();
-    // The same cells as a clipboard copy writes them: a cell of several lines
-    // quoted, so that a paste or a drop reads back the same block.
+    // The same cells as a clipboard copy writes them: a cell holding a tab or
+    // a line break, or opening with a quote, quoted, so that a paste or a
+    // drop reads back the same cells.
     std::string SelectedClipText();
     bool QuoteMultiLineCells() const { return FQuoteMultiLineCells; }
     void SetQuoteMultiLineCells(bool Value) { FQuoteMultiLineCells = Value; }

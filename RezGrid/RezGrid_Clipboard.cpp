@@ -50,42 +50,135 @@ private:
 };
 
 // A pasted text cut into lines (at CR, a following LF belonging to the
-// break) and fields (at TAB): each line lists its fields as byte ranges.
+// break) and fields (at TAB): each line lists its fields as byte ranges. A
+// field the copy quoted (see ClipQuoted) is read whole, its tabs and line
+// breaks included.
+struct TClipField {
+    std::size_t Begin, End;
+    bool Quoted;
+    bool Empty() const { return Begin == End; }
+};
+
 struct TClipLines {
-    std::vector<std::pair<std::size_t, std::size_t>> Fields;   // begin, end
-    std::vector<std::size_t> LineStart;                        // first field of each line; one past the last too
+    std::vector<TClipField> Fields;
+    std::vector<std::size_t> LineStart;   // first field of each line; one past the last too
     std::size_t Lines() const { return LineStart.size() - 1; }
     std::size_t FieldCount(std::size_t Line) const { return LineStart[Line + 1] - LineStart[Line]; }
 };
+
+// Where the quoted field opening at Begin ends (one past its closing quote),
+// or 0 when the text there is no field the copy quoted: the closing quote is
+// followed by a tab, a CR or the end, and the text in the quotes needed them.
+std::size_t ClipQuotedEnd(std::string_view Text, std::size_t Begin) {
+    std::size_t i = Begin + 1;
+    bool Needed = Text.substr(i, 2) == "\"\"";
+    for (; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c == '"') {
+            if (i + 1 < Text.size() && Text[i + 1] == '"') {
+                ++i;
+                continue;
+            }
+            const bool Closed = i + 1 == Text.size() || Text[i + 1] == '\t' || Text[i + 1] == '\r';
+            return Closed && Needed ? i + 1 : 0;
+        }
+        if (c == '\t' || c == '\r' || c == '\n') Needed = true;
+    }
+    return 0;
+}
 
 TClipLines ClipSplit(std::string_view Text) {
     TClipLines L;
     L.LineStart.push_back(0);
     std::size_t Begin = 0;
+    bool Quoted = false;
     for (std::size_t i = 0;; ++i) {
+        if (i == Begin && i < Text.size() && Text[i] == '"') {
+            // Searches from two field starts overlap at most in the run of
+            // quotes that opens the later field: the reading stays linear.
+            if (const std::size_t End = ClipQuotedEnd(Text, i)) {
+                Quoted = true;
+                i = End;
+            }
+        }
         if (i == Text.size()) {
-            L.Fields.emplace_back(Begin, i);
+            L.Fields.push_back({Begin, i, Quoted});
             L.LineStart.push_back(L.Fields.size());
             break;
         }
         const char c = Text[i];
         if (c == '\t') {
-            L.Fields.emplace_back(Begin, i);
+            L.Fields.push_back({Begin, i, Quoted});
             Begin = i + 1;
+            Quoted = false;
         } else if (c == '\r') {
-            L.Fields.emplace_back(Begin, i);
+            L.Fields.push_back({Begin, i, Quoted});
             L.LineStart.push_back(L.Fields.size());
             if (i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
             Begin = i + 1;
+            Quoted = false;
         }
     }
     return L;
 }
 
-// The text a field of several lines stands for. The copy puts such a cell in
-// double quotes with its inner quotes doubled and its CR LFs as LFs; a field
-// quoted on both ends is read back that way, each LF the table's line break
-// again, so that the cell keeps its lines. Other fields are plain, their
+// A cell's text as one field of the copy: as it is when it holds no tab,
+// CR or LF and does not open with a quote; else in quotes with its quotes
+// doubled, each CR LF as the LF other programs break lines at, a lone CR
+// as CR LF and a lone LF as CR CR, so that the paste gives every character
+// back.
+std::string ClipQuoted(const std::string& S) {
+    if (S.find_first_of("\t\r\n") == std::string::npos && (S.empty() || S.front() != '"')) return S;
+    std::string Out = "\"";
+    Out.reserve(S.size() + S.size() / 8 + 2);
+    for (std::size_t i = 0; i < S.size(); ++i) {
+        const char c = S[i];
+        if (c == '"') {
+            Out += "\"\"";
+        } else if (c == '\r' && i + 1 < S.size() && S[i + 1] == '\n') {
+            Out += '\n';
+            ++i;
+        } else if (c == '\r') {
+            Out += "\r\n";
+        } else if (c == '\n') {
+            Out += "\r\r";
+        } else {
+            Out += c;
+        }
+    }
+    Out += '"';
+    return Out;
+}
+
+// The text of a field that ClipQuoted wrote, quotes and all.
+std::string ClipQuotedText(std::string_view F) {
+    F = F.substr(1, F.size() - 2);
+    std::string Out;
+    Out.reserve(F.size() + F.size() / 8);
+    for (std::size_t i = 0; i < F.size(); ++i) {
+        const char c = F[i];
+        const char Next = i + 1 < F.size() ? F[i + 1] : '\0';
+        if (c == '"') {
+            Out += '"';
+            ++i;
+        } else if (c == '\n') {
+            Out += "\r\n";
+        } else if (c == '\r' && Next == '\n') {
+            Out += '\r';
+            ++i;
+        } else if (c == '\r' && Next == '\r') {
+            Out += '\n';
+            ++i;
+        } else {
+            Out += c;
+        }
+    }
+    return Out;
+}
+
+// The text that a field of several lines the copy did not quote stands
+// for, as older copies and other programs write them: quoted on both ends,
+// inner quotes doubled and each LF the table's line break; else plain, the
 // opening quote and a lone closing one going.
 std::string ClipUnquote(std::string S) {
     if (S.size() >= 2 && S.front() == '"' && S.back() == '"') {
@@ -130,15 +223,14 @@ void TRezUzevirOraz::CopySelectionToClipboard() {
 
 std::string TRezUzevirOraz::ClipCellText(int RealCol, int ARow) {
     std::string S = SaveCell(RealCol, ARow);
-    if (S.find('\r') != std::string::npos) {
-        CRToLF(S);
-        // Inner quotes doubled, so that the paste finds where the cell ends.
-        S = '"' + CSVQuotes(S) + '"';
-    }
-    if (!FNavigation->CopyHTMLTagsToClipboard() && S.find("</") != std::string::npos)
-        S = GetStrippedCell(RealCol, ARow);
-    if (S.find("{\\") != std::string::npos) S = RtfToPlainText(GetCellEx(RealCol, ARow));
-    if (LinesInText(S, FMultilinecells) > 1 && FQuoteMultiLineCells) LineFeedsToCSV(S);
+    const bool Stripped = !FNavigation->CopyHTMLTagsToClipboard() && S.find("</") != std::string::npos;
+    if (Stripped) S = GetStrippedCell(RealCol, ARow);
+    const bool Rich = S.find("{\\") != std::string::npos;
+    if (Rich) S = RtfToPlainText(GetCellEx(RealCol, ARow));
+    if ((Stripped || Rich) && LinesInText(S, FMultilinecells) > 1 && FQuoteMultiLineCells)
+        LineFeedsToCSV(S);
+    else
+        S = ClipQuoted(S);
     return S;
 }
 
@@ -274,8 +366,7 @@ TPoint TRezUzevirOraz::PasteSize(const std::string& Text) {
     int X = 1, NonEmpty = 0;
     for (std::size_t i = 0; i < L.Lines(); ++i) {
         X = std::max(X, static_cast<int>(std::min<std::size_t>(L.FieldCount(i), std::numeric_limits<int>::max())));
-        const auto& First = L.Fields[L.LineStart[i]];
-        if (L.FieldCount(i) > 1 || First.second > First.first) ++NonEmpty;
+        if (L.FieldCount(i) > 1 || !L.Fields[L.LineStart[i]].Empty()) ++NonEmpty;
     }
     return TPoint(X, NonEmpty - 1);
 }
@@ -307,15 +398,15 @@ int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text, bool&
     const TClipLines L = ClipSplit(T);
     const std::size_t Lines = L.Lines();
     // Text that ends with a line break leaves an empty last line: counted, never written.
-    const bool EmptyLast = L.FieldCount(Lines - 1) == 1 && L.Fields.back().first == L.Fields.back().second;
+    const bool EmptyLast = L.FieldCount(Lines - 1) == 1 && L.Fields.back().Empty();
     std::size_t Fields = L.Fields.size(), Widest = 0;
     for (std::size_t i = 0; i < Lines; ++i) {
         std::size_t N = L.FieldCount(i);
-        if (i + 1 == Lines && L.Fields.back().first == L.Fields.back().second) --N;
+        if (i + 1 == Lines && L.Fields.back().Empty()) --N;
         Widest = std::max(Widest, N);
     }
-    for (const auto& [B, E] : L.Fields) {
-        const std::string_view F = T.substr(B, E - B);
+    for (const TClipField& Field : L.Fields) {
+        const std::string_view F = T.substr(Field.Begin, Field.End - Field.Begin);
         if (!ClipIsWide(F) && !IsValidUtf8(F)) throw EZozUruvIrado("Clipboard text is not valid UTF-8");
     }
 
@@ -346,14 +437,15 @@ int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text, bool&
             int Col = ACol;
             for (std::size_t k = L.LineStart[i]; k < L.LineStart[i + 1]; ++k, ++Col) {
                 ++Count;
-                const auto [B, E] = L.Fields[k];
-                if (k + 1 == Fields && B == E) continue;
+                const TClipField& Field = L.Fields[k];
+                if (k + 1 == Fields && Field.Empty()) continue;
                 if (Col >= ColCount() || Row >= RowCount()) {
                     Missed = true;
                     continue;
                 }
-                std::string F(T.substr(B, E - B));
-                if (F.find('\n') != std::string::npos) F = ClipUnquote(std::move(F));
+                const std::string_view Raw = T.substr(Field.Begin, Field.End - Field.Begin);
+                std::string F = Field.Quoted ? ClipQuotedText(Raw) : std::string(Raw);
+                if (!Field.Quoted && F.find('\n') != std::string::npos) F = ClipUnquote(std::move(F));
                 Right = std::max(Right, Col);
                 Bottom = std::max(Bottom, Row);
                 if (!Always && !IsEditable(RemapCol(Col), Row)) {

@@ -2,7 +2,8 @@
 // drags text, a .csv file and an .xls file (LibreOffice's from the same
 // rows) with the mouse that xdotool moves, and our table takes the drop;
 // and our table's cells dragged, under a window manager, into a plain Qt
-// text edit and into a table of another process.
+// text edit and into a table of another process, texts of tabs, line
+// breaks and quotes among them.
 #include <QApplication>
 #include <QProcess>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "QtPeer.h"
 #include "RezGrid.h"
 #include "XlsAutomation.h"
+#include "support/CellTexts.h"
 #include "support/PeerTools.h"
 #include "support/RealInput.h"
 #include "XvfbDrags.h"
@@ -207,6 +209,26 @@ TEST_F(DragOutUnderXvfb, CellsDraggedIntoAnotherTableArriveWholeAndLeaveOnlyWhen
     EXPECT_EQ(Saw.Cells, Landed) << Saw.Log;
     EXPECT_EQ(Stopped, int(DROPEFFECT_MOVE)) << Saw.Log;
     EXPECT_EQ(SourceCells(), "||||") << Saw.Log;
+}
+
+// Texts of tabs, lone CRs and LFs and quotes land in the other process's
+// table each in the cell it left, none pushing its neighbour: the move then
+// clears them here.
+TEST_F(DragOutUnderXvfb, TextsOfTabsLineBreaksAndQuotesLandInAnotherTableAsTheyLeft) {
+    const std::vector<std::string>& Texts = cell_texts::Awkward();
+    std::map<std::pair<int, int>, std::string> Landed;
+    for (int i = 0; i < 16; ++i) {
+        G->SetCells(1 + i % 4, 2 + i / 4, Texts[i]);
+        Landed[{1 + i % 4, 1 + i / 4}] = Texts[i];
+    }
+    G->SetSelection(TGridRect{1, 2, 4, 5});
+    const std::string Sent = G->SelectedClipText();
+    const TPeerSaw Saw = DragTo("table", false);
+    EXPECT_EQ(Saw.Got, Sent) << Saw.Log;
+    EXPECT_EQ(Saw.Cells, Landed) << Saw.Log;
+    EXPECT_EQ(Stopped, int(DROPEFFECT_MOVE)) << Saw.Log;
+    for (int r = 2; r <= 5; ++r)
+        for (int c = 1; c <= 4; ++c) EXPECT_EQ(G->Cells(c, r), "") << c << "," << r;
 }
 
 }  // namespace drag_drop_under_xvfb_test

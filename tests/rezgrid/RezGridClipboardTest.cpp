@@ -13,6 +13,7 @@
 #include "Reveduz.h"
 #include "RezGrid.h"
 #include "TableTestUtil.h"
+#include "support/CellTexts.h"
 
 namespace rez_grid_clipboard_test {
 
@@ -85,6 +86,10 @@ TEST_F(RezGridClipboard, CopiesTheSelectionAsTabsAndLineBreaks) {
         {{"x\r\ny", "z"}, {0, 0, 1, 0}, false, "\"x\ny\"\tz"},
         // Its inner quotes doubled, so that the paste can find where it ends.
         {{"a\"b\r\nc", "q\"r"}, {0, 0, 1, 0}, false, "\"a\"\"b\nc\"\tq\"r"},
+        // A tab, a leading quote, a lone CR or LF: quoted too, the lone
+        // breaks as CR LF and CR CR.
+        {{"a\tb", "\"q\" r"}, {0, 0, 1, 0}, false, "\"a\tb\"\t\"\"\"q\"\" r\""},
+        {{"a\rb", "c\nd"}, {0, 0, 1, 0}, false, "\"a\r\nb\"\t\"c\r\rd\""},
         {{"<b>bold</b>", "x"}, {0, 0, 1, 0}, false, "<b>bold</b>\tx"},
         {{"<b>bold</b>", "x"}, {0, 0, 1, 0}, true, "bold\tx"},
     };
@@ -283,6 +288,10 @@ TEST_F(RezGridClipboard, PastesTextAndCountsEveryField) {
         // An empty middle line empties its cell; text after a NUL is not read.
         {"1\r\n\r\n3", 3, {"1||", "||", "3||"}},
         {"a\0b\tc"s, 1, {"a||", "old||", "||"}},
+        // Quoted fields the copy would not have quoted stay as they are;
+        // others hold their tabs and line breaks.
+        {"\"hi\"\tz", 2, {"\"hi\"|z|", "old||", "||"}},
+        {"\"a\tb\"\tz\r\n\"c\rd\"", 3, {"a\tb|z|", "c\rd||", "||"}},
     };
     for (const auto& C : Cases) {
         auto G = NewEditable(3, 3);
@@ -316,6 +325,33 @@ TEST_F(RezGridClipboard, QuotedMultiLineCellsComeBackAsTheyWere) {
     A->SetSelectionEx({0, 1, 0, 1});
     A->PasteSelectionFromClipboard();
     for (int c = 0; c < N; ++c) EXPECT_EQ(A->GetCellEx(c, 1), Cells[c]) << c;
+}
+
+// Every text the copy writes pastes back as it was, alone or among others,
+// and takes the one cell it came from.
+TEST_F(RezGridClipboard, EveryTextComesBackFromTheCopysText) {
+    const std::vector<std::string>& Texts = cell_texts::Awkward();
+    for (const std::string& T : Texts) {
+        auto A = NewEditable(1, 1), B = NewEditable(2, 2);
+        A->SetCellEx(0, 0, T);
+        A->SetSelectionEx({0, 0, 0, 0});
+        A->CopySelectionToClipboard();
+        EXPECT_EQ(A->PasteSize(Text()), TPoint(1, T.empty() ? -1 : 0)) << T;
+        B->PasteText(0, 0, Text());
+        EXPECT_EQ(Rows(*B), (std::vector<std::string>{T + "|", "|"})) << T;
+    }
+    const int Cols = 4, Lines = (static_cast<int>(Texts.size()) + Cols - 1) / Cols;
+    auto A = NewEditable(Cols, Lines), B = NewEditable(Cols + 2, Lines + 2);
+    for (std::size_t i = 0; i < Texts.size(); ++i) A->SetCellEx(int(i) % Cols, int(i) / Cols, Texts[i]);
+    A->SetSelectionEx({0, 0, Cols - 1, Lines - 1});
+    A->CopySelectionToClipboard();
+    EXPECT_EQ(A->PasteSize(Text()), TPoint(Cols, Lines - 1));
+    B->PasteText(1, 1, Text());
+    for (int r = 0; r < Lines + 2; ++r)
+        for (int c = 0; c < Cols + 2; ++c) {
+            const bool In = c >= 1 && c <= Cols && r >= 1 && r <= Lines;
+            EXPECT_EQ(B->GetCellEx(c, r), In ? A->GetCellEx(c - 1, r - 1) : "") << c << "," << r;
+        }
 }
 
 TEST_F(RezGridClipboard, RowsAndColumnsGrowOnlyWhenAllowed) {
