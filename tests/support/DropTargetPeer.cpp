@@ -3,10 +3,10 @@
 //   DropTargetPeer X Y text | table | table-noedit [hold]
 // Prints "ready X Y" (the point to drop on, in its window) once shown. On a
 // drop it prints "got <hex>" (the dropped text's UTF-8 bytes as the program
-// received them); the table then prints each non-empty cell as "cell C R
-// <hex>" and "done". With hold the table answers the drop (XdndFinished) only once a
-// line comes on its input after "done", as a program busy with the drop
-// would. Ends when its input closes.
+// received them); the table then prints each non-empty cell as
+// "cell C R <hex>" and "done". With hold the table answers the drop
+// (XdndFinished) only once a line comes on its input after "done", as a
+// program busy with the drop would. Ends when its input closes.
 #include <poll.h>
 #include <unistd.h>
 
