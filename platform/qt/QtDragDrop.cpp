@@ -134,8 +134,8 @@ public:
 
     // Runs the message loop (the target fetches the data meanwhile) until the
     // message comes or Ms have passed; false when it did not come. The
-    // person's input waits meanwhile: the drag's source still holds the
-    // cells it may clear.
+    // person's input, posted messages and timers wait meanwhile: the drag's
+    // source still holds the cells it may clear.
     bool Wait(int Ms)
     {
         QElapsedTimer Clock;
@@ -148,7 +148,7 @@ public:
         });
         Poll.start(10);
         if (!Seen())
-            Loop.exec(QEventLoop::ExcludeUserInputEvents);
+            ExecHandlerWait(Loop);
         return Seen();
     }
 

@@ -267,7 +267,7 @@ void StartQtHost(int& Argc, char** Argv)
     host.Loop = std::make_unique<TQtMessageLoop>();
     SetMessageLoopHost(host.Loop.get());
     WakeMainThread = [loop = host.Loop.get()] { loop->WakeForSynchronize(); };
-    InstallQtPingAnswer([loop = host.Loop.get()] { return loop->Busy(); });
+    InstallQtPingAnswer([loop = host.Loop.get()] { return loop->Busy() || HandlerWaitRunning(); });
     InstallQtFrameExtentsWatch(true);
     SetWindowPeerFactory([](TWinControl* Control) -> std::unique_ptr<TWindowPeer> {
         if (auto peer = MakeStdControlPeer(Control))

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -11,6 +12,8 @@
 #include <QStyleOptionSlider>
 #include <QTimerEvent>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "CommCtrl.h"
 #include "Forms.h"
@@ -109,6 +112,44 @@ LRESULT SendGuarded(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
             result = control->Perform(Msg, WParam, LParam);
     });
     return result;
+}
+
+// ---- Waits inside handlers -----------------------------------------------------------------------
+
+namespace {
+
+int HandlerWaits = 0;
+
+// Calls for the end of the outermost wait, each with the object it belongs to.
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>>& AfterWaitCalls()
+{
+    static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> calls;
+    return calls;
+}
+
+void AfterHandlerWait(QObject* Context, std::function<void()> Call)
+{
+    AfterWaitCalls().emplace_back(Context, std::move(Call));
+}
+
+}  // namespace
+
+void ExecHandlerWait(QEventLoop& Loop)
+{
+    TPostedMessagesHold hold;
+    ++HandlerWaits;
+    Loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (--HandlerWaits > 0)
+        return;
+    // From the loop the handler returns to, not from the handler.
+    for (auto& [context, call] : std::exchange(AfterWaitCalls(), {}))
+        if (context)
+            QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+}
+
+bool HandlerWaitRunning()
+{
+    return HandlerWaits > 0;
 }
 
 // ---- Widgets ------------------------------------------------------------------------------------
@@ -709,11 +750,26 @@ void TQtWindowPeer::TimerFired(int QtTimerId)
 {
     for (const auto& [id, qtId] : FTimers)
         if (qtId == QtTimerId) {
-            TMessage message{WM_TIMER, id, 0, 0};
-            const HWND wnd = FHandle;
-            RunGuarded(wnd, [&] { DeliverLoopMessage(wnd, message); });
+            Tick(id);
             return;
         }
+}
+
+void TQtWindowPeer::Tick(std::uintptr_t ID)
+{
+    if (!FTimers.count(ID))
+        return;
+    if (HandlerWaitRunning()) {
+        if (FHeldTicks.insert(ID).second)
+            AfterHandlerWait(FClient, [this, ID] {
+                FHeldTicks.erase(ID);
+                Tick(ID);
+            });
+        return;
+    }
+    TMessage message{WM_TIMER, ID, 0, 0};
+    const HWND wnd = FHandle;
+    RunGuarded(wnd, [&] { DeliverLoopMessage(wnd, message); });
 }
 
 void TQtWindowPeer::SetWindowRgn(const std::vector<TPoint>& Polygon)

@@ -12,12 +12,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Controls.h"
 
 class TQtWindowPeer;
 class TBufferCanvas;
+class QEventLoop;
 
 // The controls' strings are UTF-8.
 inline QString QtText(const std::string& S)
@@ -35,6 +37,15 @@ inline std::string StdText(const QString& Q)
 void RunGuarded(HWND Wnd, const std::function<void()>& F);
 // Delivers a message to Wnd's control through RunGuarded; the result.
 LRESULT SendGuarded(HWND Wnd, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+
+// Runs Loop as a wait inside a handler (the launcher's question to the
+// desktop, a drag's wait for the drop's answer): the windows paint, but
+// nothing of ours runs before the handler goes on. The person's input stays
+// in Qt's queue, posted messages and the controls' timer ticks wait for the
+// end of the outermost wait, and the window manager's ping is not answered
+// meanwhile, since the input before it is not handled.
+void ExecHandlerWait(QEventLoop& Loop);
+bool HandlerWaitRunning();
 
 // Client area: paints the back buffer, turns Qt's events into messages.
 class TClientWidget : public QWidget {
@@ -135,6 +146,9 @@ private:
     void ScrollAction(int Bar, int Action);
     bool ScrollBarEvent(int Bar, QEvent* Event);
     void SyncScrollBar(int Bar);
+    // Delivers a tick of the timer ID unless it was killed; within a
+    // handler's wait, once after it.
+    void Tick(std::uintptr_t ID);
     friend class TWindowWidget;
 
     TWinControl* FControl;
@@ -169,6 +183,7 @@ private:
     // The last position of the thumb's top.
     static int LastPos(const TBarState& State);
     std::map<std::uintptr_t, int> FTimers;   // IDEvent -> Qt timer id
+    std::set<std::uintptr_t> FHeldTicks;     // due during a handler's wait
 };
 
 // The control's Qt peer and widgets, nullptr without them.

@@ -8,6 +8,6 @@
 #include <functional>
 
 // Takes the pings for the program's windows while installed. Busy says
-// whether work of ours still waits in the loop's queue. Install(nullptr):
-// back to Qt's own answer.
+// whether work of ours still waits in the loop's queue, or input waits in
+// Qt's while a loop holds it back. Install(nullptr): back to Qt's own answer.
 void InstallQtPingAnswer(std::function<bool()> Busy);

@@ -339,8 +339,9 @@ void TQtClipboardStore::Set(Word Format, std::vector<Byte> Data)
 namespace {
 
 // The first line xdg-mime prints for Args; empty when it fails, prints
-// nothing or takes longer than 10 s. The event loop turns meanwhile (the
-// windows paint and answer the window manager); input waits for the answer.
+// nothing or takes longer than 10 s. The windows paint meanwhile; the
+// caller is a handler (a workbook shown at the end of writing it), so
+// input, posted messages and timers wait for the answer.
 QString XdgMime(const QStringList& Args)
 {
     QProcess query;
@@ -358,7 +359,7 @@ QString XdgMime(const QStringList& Args)
         return {};
     limit.start(10000);
     if (query.state() == QProcess::Running)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        ExecHandlerWait(loop);
     if (query.state() != QProcess::NotRunning) {
         query.kill();
         query.waitForFinished(1000);

@@ -29,6 +29,7 @@
 #include <vector>
 
 extern char** environ;
+struct _XDisplay;   // Xlib's Display
 
 namespace realinput {
 
@@ -295,6 +296,28 @@ inline std::string Title(TWindow W)
 // when no answer came within TimeoutMs (a hung program).
 // In RealInputSync.cpp: link tests/CMakeLists.txt's library realinput.
 bool Sync(TWindow W, int TimeoutMs = LongWait);
+
+// Sync's ping sent now and its answer looked for later, from one thread: a
+// test that holds the program up sees no answer come meanwhile.
+class TPing {
+public:
+    explicit TPing(TWindow W);
+    ~TPing();
+    TPing(const TPing&) = delete;
+    TPing& operator=(const TPing&) = delete;
+
+    // Whether the answer has come, after a round trip to the server (which
+    // passes on whatever was sent to us before it), without waiting further.
+    bool Answered();
+    // Waits up to TimeoutMs for the answer.
+    bool Wait(int TimeoutMs = LongWait);
+
+private:
+    bool Read();
+    _XDisplay* FDisplay = nullptr;
+    long FStamp = 0;
+    bool FAnswered = false;
+};
 
 // The visible windows titled Title (exactly), of process Pid when it is not 0.
 inline std::vector<TWindow> Windows(const std::string& Title, pid_t Pid = 0)

@@ -9,6 +9,8 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <atomic>
+
 namespace realinput {
 
 namespace {
@@ -19,46 +21,73 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-bool Sync(TWindow W, int TimeoutMs)
+TPing::TPing(TWindow W)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
+    FDisplay = XOpenDisplay(nullptr);
+    if (!FDisplay) return;
     XSetErrorHandler(IgnoreError);
-    const Window root = DefaultRootWindow(display);
+    const Window root = DefaultRootWindow(FDisplay);
     // The answer goes to the root window, where the window manager and any
     // client listening for its children's changes receive it.
-    XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
-    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
-    static long stamp = 1;
-    const long mine = ++stamp;
+    XSelectInput(FDisplay, root, StructureNotifyMask | SubstructureNotifyMask);
+    static std::atomic<long> stamp{1};
+    FStamp = ++stamp;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = W;
-    e.xclient.message_type = protocols;
+    e.xclient.message_type = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = long(ping);
-    e.xclient.data.l[1] = mine;
+    e.xclient.data.l[0] = long(XInternAtom(FDisplay, "_NET_WM_PING", False));
+    e.xclient.data.l[1] = FStamp;
     e.xclient.data.l[2] = long(W);
-    bool answered = false;
-    if (XSendEvent(display, W, False, NoEventMask, &e)) {
-        XFlush(display);
-        const auto end = TClock::now() + std::chrono::milliseconds(TimeoutMs);
-        while (!answered && TClock::now() < end) {
-            while (!answered && XPending(display)) {
-                XEvent in;
-                XNextEvent(display, &in);
-                answered = in.type == ClientMessage && in.xclient.message_type == protocols &&
-                           in.xclient.data.l[0] == long(ping) && in.xclient.data.l[1] == mine;
-            }
-            if (answered) break;
-            pollfd p{ConnectionNumber(display), POLLIN, 0};
-            poll(&p, 1, Pump() ? 5 : 20);
-            if (Pump()) Pump()();
-        }
+    if (!XSendEvent(FDisplay, W, False, NoEventMask, &e)) {
+        XCloseDisplay(FDisplay);
+        FDisplay = nullptr;
+        return;
     }
-    XCloseDisplay(display);
-    return answered;
+    XFlush(FDisplay);
+}
+
+TPing::~TPing()
+{
+    if (FDisplay) XCloseDisplay(FDisplay);
+}
+
+bool TPing::Read()
+{
+    const Atom protocols = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(FDisplay, "_NET_WM_PING", False);
+    while (!FAnswered && XPending(FDisplay)) {
+        XEvent in;
+        XNextEvent(FDisplay, &in);
+        FAnswered = in.type == ClientMessage && in.xclient.message_type == protocols &&
+                    in.xclient.data.l[0] == long(ping) && in.xclient.data.l[1] == FStamp;
+    }
+    return FAnswered;
+}
+
+bool TPing::Answered()
+{
+    if (!FDisplay || FAnswered) return FAnswered;
+    XSync(FDisplay, False);
+    return Read();
+}
+
+bool TPing::Wait(int TimeoutMs)
+{
+    if (!FDisplay) return false;
+    const auto end = TClock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (!Read() && TClock::now() < end) {
+        pollfd p{ConnectionNumber(FDisplay), POLLIN, 0};
+        poll(&p, 1, Pump() ? 5 : 20);
+        if (Pump()) Pump()();
+    }
+    return FAnswered;
+}
+
+bool Sync(TWindow W, int TimeoutMs)
+{
+    return TPing(W).Wait(TimeoutMs);
 }
 
 bool WindowManagerFrames(int TimeoutMs)
