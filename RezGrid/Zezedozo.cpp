@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "CodePage.h"
@@ -368,7 +370,8 @@ bool IsXmlFragment(const std::string& S) {
         }
         // Comments, CDATA sections and processing instructions fail here: no name.
         if (!ReadXmlName(S, Pos, Name)) return false;
-        std::vector<std::string> Attributes;
+        // Views into S: a hostile element may carry many thousand attributes.
+        std::unordered_set<std::string_view> Attributes;
         for (;;) {
             const bool Blank = SkipBlanks(Pos);
             if (Pos >= S.size()) return false;
@@ -381,10 +384,10 @@ bool IsXmlFragment(const std::string& S) {
                 Pos += 2;
                 break;
             }
+            const std::size_t AttributeAt = Pos;
             std::string Attribute;
             if (!Blank || !ReadXmlName(S, Pos, Attribute) || Attribute == "xmlns") return false;
-            if (std::find(Attributes.begin(), Attributes.end(), Attribute) != Attributes.end()) return false;
-            Attributes.push_back(Attribute);
+            if (!Attributes.insert(std::string_view(S).substr(AttributeAt, Pos - AttributeAt)).second) return false;
             SkipBlanks(Pos);
             if (Pos >= S.size() || S[Pos++] != '=') return false;
             SkipBlanks(Pos);

@@ -5,6 +5,9 @@
 //   - One text of 100 KB and one of 1 MB full of tags: the time per KB stays
 //     flat when the work is linear. "Erasing" is stripping the way it was done
 //     before (erasing each tag from the front of the text), for comparison.
+//   - The XHTML export's well-formedness check on one element carrying
+//     10,000 and 100,000 attributes (the larger a 1 MB cell): "us_per_KB"
+//     stays flat when the check is linear.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -103,5 +106,14 @@ void BM_HiLightBig(benchmark::State& State) {
     PerKB(State, S.size());
 }
 BENCHMARK(BM_HiLightBig)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+void BM_XmlFragmentAttributes(benchmark::State& State) {
+    std::string S = "<b";
+    for (int64_t i = 0; i < State.range(0); ++i) S += " a" + std::to_string(i) + "=\"v\"";
+    S += ">x</b>";
+    for (auto _ : State) benchmark::DoNotOptimize(IsXmlFragment(S));
+    PerKB(State, S.size());
+}
+BENCHMARK(BM_XmlFragmentAttributes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

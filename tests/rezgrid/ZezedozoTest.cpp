@@ -1,9 +1,12 @@
-// Markup text routines: stripping, highlighting, escaping and the form
-// controls of a cell, on ASCII and Japanese text, and on random bad markup.
+// Markup text routines: stripping, highlighting, escaping, the form controls
+// of a cell and the XML check, on ASCII and Japanese text, on random bad
+// markup and on hostile sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -283,6 +286,68 @@ TEST(Zezedozo, RandomMarkupRoundTrips) {
     // The random texts reach the paths under test.
     EXPECT_GT(Lit, 500) << Lit;
     EXPECT_GT(Set, 500) << Set;
+}
+
+// Each element names an attribute once; the same name on another element,
+// or a name that merely starts like another, is no repeat.
+TEST(Zezedozo, XmlFragmentAttributesAreNamedOncePerElement) {
+    struct Case {
+        const char* Text;
+        bool Fragment;
+    };
+    const Case Cases[] = {
+        {"<b a=\"1\" ab=\"2\" b='3'>x</b>", true},
+        {"<b a=\"1\"><i a=\"1\">x</i></b><b a=\"2\"/>", true},
+        {"<b a=\"1\" b=\"2\" a='3'>x</b>", false},
+        {"<b a-b=\"1\" a.b=\"2\" a-b=\"3\"/>", false},
+        {"<b A=\"1\" a=\"2\"/>", true},
+    };
+    for (const Case& C : Cases) EXPECT_EQ(IsXmlFragment(C.Text), C.Fragment) << C.Text;
+}
+
+namespace {
+
+// One element with Count attributes of names of their own, or Count
+// elements with one each.
+std::string ManyAttributes(int Count, bool OneElement) {
+    std::string S = OneElement ? "<b" : "";
+    for (int i = 0; i < Count; ++i)
+        S += std::string(OneElement ? "" : "<b") + " a" + std::to_string(i) + "=\"v\"" + (OneElement ? "" : "/>");
+    return OneElement ? S + ">x</b>" : S;
+}
+
+double ThreadSeconds() {
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// The fastest of a few runs of the check, in seconds of this thread's
+// processor time: on a busy machine a long run waits for the processor
+// more often than a short one, which wall-clock ratios would count.
+double CheckTime(const std::string& S, int Runs) {
+    double Best = 1e9;
+    for (int i = 0; i < Runs; ++i) {
+        const double T0 = ThreadSeconds();
+        EXPECT_TRUE(IsXmlFragment(S));
+        Best = std::min(Best, ThreadSeconds() - T0);
+    }
+    return Best;
+}
+
+}  // namespace
+
+// A 1 MB cell of 100,000 attributes on one element: the check stays linear.
+// It takes a few times as long as the same attributes one to an element (the
+// names of an element are kept while it is read), not the thousand times a
+// search per name takes; the bound lies between, with room for a busy machine.
+TEST(Zezedozo, XmlFragmentCheckIsLinearInTheAttributesOfAnElement) {
+    const std::string OneElement = ManyAttributes(100000, true), OneEach = ManyAttributes(100000, false);
+    ASSERT_GT(OneElement.size(), 1000000u);
+    const double TOneEach = CheckTime(OneEach, 3), TOneElement = CheckTime(OneElement, 3);
+    EXPECT_LT(TOneElement, 40 * TOneEach) << TOneEach << " s one to an element, " << TOneElement << " s on one";
+    // A repeat at the very end is still found.
+    EXPECT_FALSE(IsXmlFragment(OneElement.substr(0, OneElement.size() - 6) + " a0=\"v\">x</b>"));
 }
 
 }  // namespace zezedozo_test
