@@ -149,6 +149,7 @@ xlseval::TEvaluator& TXLSFile::Evaluator()
     if (!FEvaluator) {
         FEvaluator = std::make_unique<xlseval::TEvaluator>(Book(), true);
         FEvaluator->ChangedSinceRead = [this](const xlseval::TArea& A) { return ChangedSinceRead(A); };
+        FEvaluator->MovedSinceRead = [this]() { return FMovedSinceRead; };
     }
     return *FEvaluator;
 }
@@ -165,6 +166,7 @@ void TXLSFile::CellsMoved(bool Everywhere)
 {
     FInvalidateFormulas = true;
     MarkSheetChanged();
+    FMovedSinceRead = true;
     if (Everywhere) FEverythingChanged = true;
     else if (FActiveSheet >= 1 && FActiveSheet <= Book().Sheets().Count())
         FChangedSinceRead[Book().Sheets().Items(FActiveSheet - 1)].All = true;

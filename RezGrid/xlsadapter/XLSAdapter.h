@@ -378,12 +378,14 @@ private:
     TChangedCells* FLastChanged = nullptr;  // that of the sheet changed last
     const TSheet* FLastChangedSheet = nullptr;
     bool FEverythingChanged = false;
+    bool FMovedSinceRead = false;  // rows, columns, sheets or names: a #REF! may be new
     void ClearChangedSinceRead()
     {
         FChangedSinceRead.clear();
         FLastChanged = nullptr;
         FLastChangedSheet = nullptr;
         FEverythingChanged = false;
+        FMovedSinceRead = false;
     }
     std::unique_ptr<xlseval::TEvaluator> FEvaluator;  // made when first asked for
     mutable std::unique_ptr<TRowComments> FRowPictures;

@@ -607,8 +607,9 @@ TValue TEvaluator::Deref(const TValue& V, const TContext& C)
     return TValue::OfError(errValue);
 }
 
-bool TEvaluator::SheetRange(Integer Ixti, Integer& First, Integer& Last)
+bool TEvaluator::SheetRange(Integer Ixti, Integer& First, Integer& Last, bool& Gone)
 {
+    Gone = false;
     const TReferences& refs = FBook.Globals().References();
     if (Ixti < 0 || Ixti >= refs.ExternRefCount()) return false;
     const TExternRef& r = refs.ExternRef(Ixti);
@@ -618,22 +619,34 @@ bool TEvaluator::SheetRange(Integer Ixti, Integer& First, Integer& Last)
         FUncomputable = true;
         return false;
     }
-    if (r.FirstSheet >= 0xFFFE || r.LastSheet >= 0xFFFE) return false;
     First = std::min(r.FirstSheet, r.LastSheet);
     Last = std::max(r.FirstSheet, r.LastSheet);
-    return Last < SheetCount();
+    Gone = r.FirstSheet >= 0xFFFE || r.LastSheet >= 0xFFFE || Last >= SheetCount();
+    return !Gone;
 }
 
 TValue TEvaluator::EvalName(Integer NameIndex, const TContext& C, Integer Depth)
 {
     const TBaseRecordList& names = FBook.Globals().Names();
-    if (NameIndex < 1 || NameIndex > names.Count() || Depth > MaxNameDepth) return TValue::OfError(errName);
+    if (NameIndex < 1 || NameIndex > names.Count()) return TValue::OfError(errName);
     const TRecordData& d = names.Items(NameIndex - 1)->Data;
     if (d.size() < 15) return TValue::OfError(errName);
     const Integer cch = d[3];
     const Integer cce = GetWord(d, 4);
     const Integer start = 15 + cch * ((d[14] & 1) ? 2 : 1);
     if (cce == 0 || static_cast<size_t>(start + cce) > d.size()) return TValue::OfError(errName);
+    if (Depth > MaxNameDepth) {
+        // Too deep to compute here: the file's result stands while nothing
+        // the names read changed. Their walk has no depth; what it finds
+        // counts as read, so that a change there reaches the formula.
+        std::vector<TArea> areas;
+        bool unsure = false;
+        Precedents(std::span<const Byte>(d), start, cce, C, areas, 0, &unsure);
+        FUncomputable = true;
+        if (unsure) FStale = true;
+        for (const TArea& a : areas) Record(a);
+        return TValue::OfError(errName);
+    }
     return Evaluate(std::span<const Byte>(d), start, cce, C, Depth + 1);
 }
 
@@ -911,8 +924,9 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             }
             break;
         case ptg::Err:
-            // A #REF! stands where a cell was deleted: what the file computed is gone.
-            if (Data[p + 1] == errRef) FStale = true;
+            // A #REF! stands where a cell was deleted: if that was since the
+            // file was read, what the file computed is gone.
+            if (Data[p + 1] == errRef && RefErrorMayBeNew()) FStale = true;
             st.push_back(TValue::OfError(Data[p + 1]));
             break;
         case ptg::Bool: st.push_back(TValue::OfBool(Data[p + 1] != 0)); break;
@@ -1017,7 +1031,12 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
         }
         case ptg::Ref3d: case ptg::Area3d: {
             TArea a;
-            if (!SheetRange(GetWord(Data, p + 1), a.Sheet1, a.Sheet2)) { st.push_back(TValue::OfError(errRef)); break; }
+            bool gone = false;
+            if (!SheetRange(GetWord(Data, p + 1), a.Sheet1, a.Sheet2, gone)) {
+                if (gone && RefErrorMayBeNew()) FStale = true;
+                st.push_back(TValue::OfError(errRef));
+                break;
+            }
             if (base == ptg::Ref3d) {
                 a.Row1 = a.Row2 = GetWord(Data, p + 3);
                 a.Col1 = a.Col2 = GetWord(Data, p + 5) & 0xFF;
@@ -1032,7 +1051,7 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             break;
         }
         case ptg::RefErr: case ptg::AreaErr: case ptg::RefErr3d: case ptg::AreaErr3d:
-            FStale = true;
+            if (RefErrorMayBeNew()) FStale = true;
             st.push_back(TValue::OfError(errRef));
             break;
         case ptg::MemArea: case ptg::MemAreaN:
@@ -1049,17 +1068,32 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
 void TEvaluator::Precedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
                             std::vector<TArea>& Out, Integer Depth, bool* Unsure)
 {
+    // The names met are followed from a list, each once: however deep they
+    // nest, the walk neither recurses nor stops short.
+    std::vector<Integer> names;
+    std::unordered_set<Integer> seen;
+    TokenPrecedents(Data, Start, Cce, C, Out, Depth, Unsure, names, seen);
+    const TBaseRecordList& list = FBook.Globals().Names();
+    while (!names.empty()) {
+        const std::span<const Byte> d(list.Items(names.back() - 1)->Data);
+        names.pop_back();
+        if (d.size() < 15) continue;
+        const Integer start = 15 + d[3] * ((d[14] & 1) ? 2 : 1), cce = GetWord(d, 4);
+        if (static_cast<size_t>(start + cce) <= d.size())
+            TokenPrecedents(d, start, cce, C, Out, Depth, Unsure, names, seen);
+    }
+}
+
+void TEvaluator::TokenPrecedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
+                                 std::vector<TArea>& Out, Integer Depth, bool* Unsure, std::vector<Integer>& Names,
+                                 std::unordered_set<Integer>& Seen)
+{
     const Integer end = Start + Cce;
     const auto unsure = [Unsure]() {
         if (Unsure) *Unsure = true;
     };
     const auto name = [&](Integer Index) {
-        const TBaseRecordList& names = FBook.Globals().Names();
-        if (Depth >= MaxNameDepth || Index < 1 || Index > names.Count()) return;
-        const std::span<const Byte> d(names.Items(Index - 1)->Data);
-        if (d.size() < 15) return;
-        const Integer start = 15 + d[3] * ((d[14] & 1) ? 2 : 1), cce = GetWord(d, 4);
-        if (static_cast<size_t>(start + cce) <= d.size()) Precedents(d, start, cce, C, Out, Depth + 1, Unsure);
+        if (Index >= 1 && Index <= FBook.Globals().Names().Count() && Seen.insert(Index).second) Names.push_back(Index);
     };
     for (Integer p = Start; p < end;) {
         const Integer size = FormulaTokenSize(Data, p, end);
@@ -1087,7 +1121,8 @@ void TEvaluator::Precedents(std::span<const Byte> Data, Integer Start, Integer C
         }
         case ptg::Ref3d: case ptg::Area3d: {
             const bool keep = FUncomputable;
-            if (SheetRange(GetWord(Data, p + 1), a.Sheet1, a.Sheet2)) {
+            bool gone = false;
+            if (SheetRange(GetWord(Data, p + 1), a.Sheet1, a.Sheet2, gone)) {
                 a.Row1 = GetWord(Data, p + 3);
                 a.Row2 = base == ptg::Ref3d ? a.Row1 : GetWord(Data, p + 5);
                 a.Col1 = GetWord(Data, p + 5 + (base == ptg::Area3d ? 2 : 0)) & 0xFF;
@@ -1095,6 +1130,8 @@ void TEvaluator::Precedents(std::span<const Byte> Data, Integer Start, Integer C
                 if (a.Row1 > a.Row2) std::swap(a.Row1, a.Row2);
                 if (a.Col1 > a.Col2) std::swap(a.Col1, a.Col2);
                 Out.push_back(a);
+            } else if (gone && RefErrorMayBeNew()) {
+                unsure();
             }
             FUncomputable = keep;
             break;
@@ -1118,11 +1155,13 @@ void TEvaluator::Precedents(std::span<const Byte> Data, Integer Start, Integer C
             break;
         }
         case ptg::RefErr: case ptg::AreaErr: case ptg::RefErr3d: case ptg::AreaErr3d:
+            if (RefErrorMayBeNew()) unsure();
+            break;
         case ptg::Tbl:
             unsure();
             break;
         case ptg::Err:
-            if (Data[p + 1] == errRef) unsure();
+            if (Data[p + 1] == errRef && RefErrorMayBeNew()) unsure();
             break;
         case ptg::Func: case ptg::FuncVar: {
             const Integer fid = base == ptg::Func ? GetWord(Data, p + 1) : GetWord(Data, p + 2) & 0x7FFF;
@@ -1206,19 +1245,31 @@ void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
 bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
 {
     const std::uint64_t top = Key(Sheet, Row, Col);
-    if (const auto it = FUpstream.find(top); it != FUpstream.end()) return it->second != TUpstream::Unchanged;
-    struct TFrame {
+    if (const auto it = FUpstream.find(top); it != FUpstream.end()) return it->second == TUpstream::Changed;
+    // Formulas that read each other have one answer: a change anywhere in a
+    // cycle reaches all of it, a cycle alone changes nothing. They are found
+    // as Tarjan's components: each settled when the first of it looked at is
+    // left, its formulas waiting in Open until then.
+    struct TOpen {
         std::uint64_t Key;
-        std::vector<TArea> Areas;          // read, none of them changed itself
-        std::vector<std::uint64_t> Reads;  // the formula cells in them
+        std::vector<TArea> Areas;  // read, none of them changed itself
+    };
+    struct TFrame {
+        size_t Index = 0, Low = 0;         // its place in Open; the lowest place it reaches
+        std::vector<std::uint64_t> Reads;  // the formula cells in its areas
         size_t Next = 0;
         bool Changed = false;
     };
+    std::vector<TOpen> open;
+    std::unordered_map<std::uint64_t, size_t> placeOf;
     std::vector<TFrame> stack;
     // Looks at a formula's own tokens; the formulas it reads come after.
-    const auto open = [&](std::uint64_t K) {
+    const auto look = [&](std::uint64_t K) {
         FUpstream[K] = TUpstream::Looking;
-        TFrame f{K, {}, {}, 0, false};
+        placeOf[K] = open.size();
+        TFrame f;
+        f.Index = f.Low = open.size();
+        open.push_back({K, {}});
         const Integer s = static_cast<Integer>(K >> 32), r = static_cast<Integer>((K >> 16) & 0xFFFF),
                       c = static_cast<Integer>(K & 0xFFFF);
         TCellList* cells = Cells(s);
@@ -1245,26 +1296,36 @@ bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
             }
             if (FUnchangedAreas.count(AreaName(a))) continue;
             EachFormulaCell(*this, a, [&](Integer Sh, Integer R, Integer C) { f.Reads.push_back(Key(Sh, R, C)); });
-            f.Areas.push_back(a);
+            open.back().Areas.push_back(a);
         }
         stack.push_back(std::move(f));
     };
-    open(top);
+    look(top);
     while (!stack.empty()) {
         TFrame& f = stack.back();
         if (!f.Changed && f.Next < f.Reads.size()) {
             const std::uint64_t k = f.Reads[f.Next++];
             const auto it = FUpstream.find(k);
-            if (it == FUpstream.end()) open(k);  // f is not used after this
-            else if (it->second != TUpstream::Unchanged) f.Changed = true;  // changed, or a cycle back
+            if (it == FUpstream.end()) look(k);  // f is not used after this
+            else if (it->second == TUpstream::Looking) f.Low = std::min(f.Low, placeOf[k]);  // back into a cycle
+            else if (it->second == TUpstream::Changed) f.Changed = true;
             continue;
         }
-        const bool changed = f.Changed;
-        FUpstream[f.Key] = changed ? TUpstream::Changed : TUpstream::Unchanged;
-        if (!changed)
-            for (const TArea& a : f.Areas) FUnchangedAreas.insert(AreaName(a));
+        const TFrame done = std::move(stack.back());
         stack.pop_back();
-        if (changed && !stack.empty()) stack.back().Changed = true;
+        if (!stack.empty()) {
+            stack.back().Low = std::min(stack.back().Low, done.Low);
+            if (done.Changed) stack.back().Changed = true;
+        }
+        if (done.Low != done.Index) continue;  // part of a cycle that goes on above it
+        // Whatever the component reached, it reached through its first formula.
+        for (size_t i = done.Index; i < open.size(); i++) {
+            FUpstream[open[i].Key] = done.Changed ? TUpstream::Changed : TUpstream::Unchanged;
+            if (!done.Changed)
+                for (const TArea& a : open[i].Areas) FUnchangedAreas.insert(AreaName(a));
+            placeOf.erase(open[i].Key);
+        }
+        open.resize(done.Index);
     }
     return FUpstream[top] == TUpstream::Changed;
 }

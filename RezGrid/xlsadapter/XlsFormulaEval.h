@@ -108,8 +108,10 @@ public:
     // depends on changed since the file was read, and counts as that value;
     // otherwise its result is cleared. It depends on the cells it reads
     // (ChangedSinceRead) and on everything the formulas among them depend
-    // on, through other sheets and names; a #REF!, a data table or a volatile
-    // function on the way counts as a change. Gives the number of formulas computed.
+    // on, through other sheets and names however deep; a data table, a
+    // volatile function or a #REF! once anything moved (MovedSinceRead) count
+    // as a change; formulas reading each other stand or fall together. Gives
+    // the number of formulas computed.
     Integer RecalcAll();
     // Forget every computed value (after rows, columns or sheets moved).
     void Reset();
@@ -126,6 +128,9 @@ public:
     std::function<bool(Integer Sheet, const TFormulaRecord& F)> KeepStoredResult;
     // Whether a cell of the area changed since the file was read; unset: none did.
     std::function<bool(const TArea& A)> ChangedSinceRead;
+    // Whether rows, columns, sheets or names moved since the file was read:
+    // until then every #REF! met is one the file held. Unset: nothing moved.
+    std::function<bool()> MovedSinceRead;
     // Formulas computed so far (what changes cost, for tests and figures).
     Integer ComputedCount() const { return FComputed; }
     // Called by NOW and TODAY: the formula is computed again after any change.
@@ -186,7 +191,11 @@ private:
     static TValue StoredResult(const TFormulaRecord& F);
     TValue EvalName(Integer NameIndex, const TContext& C, Integer Depth);
     TValue EvalShared(const TFormulaRecord& F, Integer AnchorRow, Integer AnchorCol, const TContext& C);
-    bool SheetRange(Integer Ixti, Integer& First, Integer& Last);
+    // The sheets an EXTERNSHEET entry names; false for an outside workbook
+    // and, with Gone set, for sheets of this workbook that are no more.
+    bool SheetRange(Integer Ixti, Integer& First, Integer& Last, bool& Gone);
+    // A #REF! met may stand where something was deleted since the file was read.
+    bool RefErrorMayBeNew() const { return MovedSinceRead && MovedSinceRead(); }
     // The tokens of the shared or array formula an Exp token of the cell C
     // names by its anchor: Data from Start, Cce long, computed at At (the
     // array's anchor, or C). False when the file holds none; Short when the
@@ -200,13 +209,17 @@ private:
     bool SharedTokens(Integer AnchorRow, Integer AnchorCol, const TContext& C, TSharedTokens& Out);
     // The areas a formula's tokens read, through names and shared formulas,
     // for ordering. Unsure, when given, is set by what leaves a result read
-    // from the file unsure whatever the cells hold: a #REF!, a data table, a
-    // volatile function.
+    // from the file unsure whatever the cells hold: a new #REF!, a data table,
+    // a volatile function.
     void Precedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
                     std::vector<TArea>& Out, Integer Depth, bool* Unsure = nullptr);
+    // The same for the tokens alone; the names they use not yet in Seen go to Names.
+    void TokenPrecedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
+                         std::vector<TArea>& Out, Integer Depth, bool* Unsure, std::vector<Integer>& Names,
+                         std::unordered_set<Integer>& Seen);
     // Whether anything the formula cell depends on changed since the file was
-    // read (see RecalcAll). A cycle counts as a change. Found without
-    // recursion, each formula cell looked at once until the next change.
+    // read (see RecalcAll). Formulas in a cycle share the answer. Found
+    // without recursion, each formula cell looked at once until the next change.
     bool UpstreamChanged(Integer Sheet, Integer Row, Integer Col);
     void Order(Integer Sheet, Integer Row, Integer Col);
 

@@ -167,6 +167,54 @@ std::vector<std::string> Lines(const std::string& Text)
     return out;
 }
 
+// A change to a workbook, and the rows of column D whose kept results it clears.
+struct TKeptCase {
+    const char* What;
+    std::function<void(TXLSFile&)> Change;
+    std::vector<int> Cleared;  // rows from 1
+};
+
+// Setting a cell of a sheet (from 1) to a number.
+std::function<void(TXLSFile&)> SetCell(Integer Sheet, Integer Row, Integer Col, double V)
+{
+    return [=](TXLSFile& F) {
+        F.SetActiveSheet(Sheet);
+        F.SetCellValue(Row, Col, Variant(V));
+    };
+}
+
+// Each case on the fixture Book as read and after a save that computed every
+// formula: column D of the next save is AsRead (D1 onwards, as the file holds
+// it) with the cleared rows reading #NULL!.
+void ExpectKeptResults(const std::string& Book, const std::vector<std::string>& AsRead,
+                       const std::vector<TKeptCase>& Cases)
+{
+    peer::TempDir dir;
+    Integer saves = 0;
+    for (const TKeptCase& c : Cases)
+        for (const bool savedBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.What) + (savedBefore ? ", after a save that computed everything" : ""));
+            TXLSFile file(nullptr);
+            file.Connect();
+            file.OpenFile(Fixture(Book));
+            if (savedBefore) {
+                // H1, which nothing reads: the save computes every formula.
+                file.SetActiveSheet(1);
+                file.SetCellValue(1, 8, Variant(std::string("note")));
+                file.Save(true, dir.File("before" + std::to_string(saves) + ".xls"), nullptr, nullptr, nullptr);
+                file.SetActiveSheet(1);
+                EXPECT_EQ(Shown(file.GetCellValue(1, 4)), AsRead[0]);
+            }
+            c.Change(file);
+            file.SetActiveSheet(1);
+            std::vector<std::string> d = SavedColumnD(file, dir.File("kept" + std::to_string(saves++) + ".xls"));
+            d.resize(AsRead.size());
+            std::vector<std::string> want = AsRead;
+            for (const int r : c.Cleared) want[r - 1] = "#NULL!";
+            EXPECT_EQ(d, want);
+        }
+}
+
 }  // namespace
 
 // After the data changed, every function is computed again, from the book
@@ -244,64 +292,66 @@ TEST(FormulaAddIns, ResultsOfMissingFunctionsStandWhileTheirCellsStay)
 // (lo_kept.py): column D of Calc, MULTINOMIAL of such cells.
 TEST(FormulaAddIns, AKeptResultGoesWhenAnythingItDependsOnChanged)
 {
-    // D1:D8 as LibreOffice wrote them; a cleared result reads as #NULL!.
+    // D1:D8 as LibreOffice wrote them.
     const std::vector<std::string> asRead = {"4", "5", "7", "6", "8", "5", "21", "11"};
-    struct TCase {
-        const char* What;
-        std::function<void(TXLSFile&)> Change;
-        const char* Cleared;  // rows of D, from 1
-    };
-    const auto set = [](Integer Sheet, Integer Row, Integer Col, double V) {
-        return [=](TXLSFile& F) {
-            F.SetActiveSheet(Sheet);
-            F.SetCellValue(Row, Col, Variant(V));
-        };
-    };
-    const TCase cases[] = {
-        {"A10, which nothing reads", set(1, 10, 1, 9), ""},
-        {"A1: D1 reads it through B1 and C1, D6 through D1", set(1, 1, 1, 3), "16"},
-        {"A2: D2 reads it through Other!A1 and B2", set(1, 2, 1, 5), "2"},
-        {"A3: D3 reads it through B3, the name Twice", set(1, 3, 1, 4), "3"},
-        {"A7: D7 reads it through the filled-down G1:G20", set(1, 7, 1, 2), "7"},
-        {"Other!A2: D8 reads it through B8", set(2, 2, 1, 3), "8"},
-        // Other's cells moved: what reads them (D2, D5, D8) counts as changed as well.
-        {"row 5 of Other deleted: D4 reads #REF!",
-         [](TXLSFile& F) {
-             F.SetActiveSheet(2);
-             F.DeleteRows(5, 1);
-         },
-         "2458"},
-        {"column C of Other deleted: D5 reads #REF!",
-         [](TXLSFile& F) {
-             F.SetActiveSheet(2);
-             F.DeleteCols(3, 1);
-         },
-         "2458"},
-    };
-    peer::TempDir dir;
-    Integer saves = 0;
-    for (const TCase& c : cases)
-        for (const bool savedBefore : {false, true}) {
-            SCOPED_TRACE(std::string(c.What) + (savedBefore ? ", after a save that computed everything" : ""));
-            TXLSFile file(nullptr);
-            file.Connect();
-            file.OpenFile(Fixture("lo_kept.xls"));
-            if (savedBefore) {
-                // H1, which nothing reads: the save computes every formula.
-                file.SetActiveSheet(1);
-                file.SetCellValue(1, 8, Variant(std::string("note")));
-                file.Save(true, dir.File("before" + std::to_string(saves) + ".xls"), nullptr, nullptr, nullptr);
-                file.SetActiveSheet(1);
-                EXPECT_EQ(Shown(file.GetCellValue(1, 4)), "4");
-            }
-            c.Change(file);
-            file.SetActiveSheet(1);
-            std::vector<std::string> d = SavedColumnD(file, dir.File("kept" + std::to_string(saves++) + ".xls"));
-            d.resize(asRead.size());
-            std::vector<std::string> want = asRead;
-            for (const char* r = c.Cleared; *r; r++) want[*r - '1'] = "#NULL!";
-            EXPECT_EQ(d, want);
-        }
+    ExpectKeptResults("lo_kept.xls", asRead,
+                      {
+                          {"A10, which nothing reads", SetCell(1, 10, 1, 9), {}},
+                          {"A1: D1 reads it through B1 and C1, D6 through D1", SetCell(1, 1, 1, 3), {1, 6}},
+                          {"A2: D2 reads it through Other!A1 and B2", SetCell(1, 2, 1, 5), {2}},
+                          {"A3: D3 reads it through B3, the name Twice", SetCell(1, 3, 1, 4), {3}},
+                          {"A7: D7 reads it through the filled-down G1:G20", SetCell(1, 7, 1, 2), {7}},
+                          {"Other!A2: D8 reads it through B8", SetCell(2, 2, 1, 3), {8}},
+                          // Other's cells moved: what reads them (D2, D5, D8) counts as changed as well.
+                          {"row 5 of Other deleted: D4 reads #REF!",
+                           [](TXLSFile& F) {
+                               F.SetActiveSheet(2);
+                               F.DeleteRows(5, 1);
+                           },
+                           {2, 4, 5, 8}},
+                          {"column C of Other deleted: D5 reads #REF!",
+                           [](TXLSFile& F) {
+                               F.SetActiveSheet(2);
+                               F.DeleteCols(3, 1);
+                           },
+                           {2, 4, 5, 8}},
+                      });
+}
+
+// The same where a sheet is deleted, the file holds a #REF!, cells form a
+// cycle or names nest deeper than the computation follows: lo_kept_refs.xls
+// (lo_kept_refs.py), column D of Calc. A sheet deleted is a change to what
+// read it; a #REF! the file held, while nothing has moved since, and a cycle
+// of unchanged cells are none; the deepest names are followed to their cells.
+TEST(FormulaAddIns, DeletedSheetsRefsCyclesAndDeepNamesKeepOrClearResults)
+{
+    // D1:D11 as LibreOffice wrote them.
+    const std::vector<std::string> asRead = {"4", "3", "10", "4", "#REF!", "6", "4", "4", "4", "7", "7"};
+    ExpectKeptResults(
+        "lo_kept_refs.xls", asRead,
+        {
+            {"nothing", [](TXLSFile&) {}, {}},
+            {"Data!B1, which nothing reads", SetCell(2, 1, 2, 9), {}},
+            {"A1: D4 reads it, D7:D9 through names 60, 66 and 70 deep", SetCell(1, 1, 1, 5), {4, 7, 8, 9}},
+            {"A6: D6 reads the cycle B6, C6 that reads it", SetCell(1, 6, 1, 2), {6}},
+            // The cycle B10, C10 is reached through E10, after C10 was looked at.
+            {"A10: D10 and D11 read the cycle B10, C10 that reads it through E10", SetCell(1, 10, 1, 3), {10, 11}},
+            {"Data!A2: D2 reads it through Two, D3 as a range", SetCell(2, 2, 1, 4), {2, 3}},
+            // Everything counts as changed after a sheet went.
+            {"sheet Data deleted",
+             [](TXLSFile& F) {
+                 F.SetActiveSheet(2);
+                 F.DeleteSheet(1);
+             },
+             {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+            // Once anything moved, a #REF! may be new.
+            {"a row of Data inserted below what is read: D4 and D5 hold #REF!",
+             [](TXLSFile& F) {
+                 F.SetActiveSheet(2);
+                 F.InsertAndCopyRows(5, 5, 5, 1, false);
+             },
+             {1, 2, 3, 4, 5}},
+        });
 }
 
 // The results of our save, as xlrd reads them, are the values LibreOffice and
@@ -337,6 +387,34 @@ TEST(FormulaAddInsPeer, OurResultsAreWhatThePeersCompute)
         const std::string lo = ColumnD(office[i], boolean), gn = ColumnD(gnumeric[i], boolean);
         if (!e.Follows || std::string(e.Follows) == "LibreOffice") EXPECT_TRUE(Same(lo, e.Value)) << "LibreOffice: " << lo;
         if (!e.Follows || std::string(e.Follows) == "gnumeric") EXPECT_TRUE(Same(gn, e.Value)) << "gnumeric: " << gn;
+    }
+}
+
+// After the sheet Data is deleted, LibreOffice and gnumeric compute #REF! for
+// what read it, directly, through a name and as a range; our save holds no
+// result of before.
+TEST(FormulaAddInsPeer, WhatReadADeletedSheetIsRefInPeersAndNotTheOldResult)
+{
+    if (!peer::HasLibreOffice() || !peer::HasGnumeric()) GTEST_SKIP() << "gnumeric or LibreOffice is not installed";
+    peer::TempDir dir;
+    const std::string saved = dir.File("deleted.xls");
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(Fixture("lo_kept_refs.xls"));
+    file.SetActiveSheet(2);
+    file.DeleteSheet(1);
+    file.SetActiveSheet(1);
+    const std::vector<std::string> ours = SavedColumnD(file, saved);
+    ASSERT_GE(ours.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(ours.begin(), ours.begin() + 3), (std::vector<std::string>{"#NULL!", "#NULL!", "#NULL!"}));
+    peer::TComputed computed = peer::Computed(saved);
+    const std::vector<std::string> office = Lines(computed.Office["Calc"]), gnumeric = Lines(computed.Gnumeric["Calc"]);
+    ASSERT_GE(office.size(), 3u);
+    ASSERT_GE(gnumeric.size(), 3u);
+    for (size_t i = 0; i < 3; i++) {
+        SCOPED_TRACE("D" + std::to_string(i + 1));
+        EXPECT_EQ(ColumnD(office[i], false), "#REF!") << office[i];
+        EXPECT_EQ(ColumnD(gnumeric[i], false), "#REF!") << gnumeric[i];
     }
 }
 
