@@ -7,7 +7,8 @@
 //     before (erasing each tag from the front of the text), for comparison.
 //   - The XHTML export's well-formedness check on one element carrying
 //     10,000 and 100,000 attributes (the larger a 1 MB cell): "us_per_KB"
-//     stays flat when the check is linear.
+//     grows by the caches only (about twice) when the check is linear; a
+//     search per name made it grow a hundred times.
 #include <benchmark/benchmark.h>
 
 #include <random>
