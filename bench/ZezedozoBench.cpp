@@ -8,7 +8,7 @@
 //   - The XHTML export's well-formedness check on one element carrying
 //     10,000 and 100,000 attributes (the larger a 1 MB cell): "us_per_KB"
 //     grows by the caches only (about twice) when the check is linear; a
-//     search per name made it grow a hundred times.
+//     search per name made it grow tenfold.
 #include <benchmark/benchmark.h>
 
 #include <random>
