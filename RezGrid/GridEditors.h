@@ -40,6 +40,9 @@ public:
     // Right-aligned text; a change makes the window anew.
     bool VAlign() const { return FVAlign; }
     void SetVAlign(bool Value);
+    // Wraps the lines of the text when the table wraps its cells' text and
+    // the cell shows more than one line (or takes lines or grows to them
+    // while typing); a cell of one line would show only the line of the caret.
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool Value);
     // Characters allowed (the table's MaxEditLength when the window was
@@ -75,6 +78,7 @@ private:
     // The cursor walk out of the cell to the right (Forward) or left.
     void WalkOut(Word& Key, bool Forward);
     void SetFormatRect();
+    bool WrapsLines();
 
     int FSelStartOnKeyDown = 0;
     int FSelStartOnWMKeyDown = 0;

@@ -120,7 +120,7 @@ void TVirIvidaziDuzi::CreateParams(TCreateParams& Params) {
     } else {
         Params.Style &= ~ES_PASSWORD;
     }
-    if (FWordWrap) Params.Style &= ~ES_AUTOHSCROLL;
+    if (WrapsLines()) Params.Style &= ~ES_AUTOHSCROLL;
     Params.Style |= ES_WANTRETURN;
     FTypingForward = true;
 }
@@ -158,6 +158,18 @@ void TVirIvidaziDuzi::UpdateContents() {
     FEditCol = FGrid->Col();
     FEditRow = FGrid->Row();
     if (FGrid->OnGetEditorProp) FGrid->OnGetEditorProp(FGrid, FGrid->RemapCol(FEditCol), FEditRow, nullptr);
+    if (HandleAllocated() && !(WindowStyle() & ES_AUTOHSCROLL) != WrapsLines()) RecreateWnd();
+}
+
+bool TVirIvidaziDuzi::WrapsLines() {
+    if (!FWordWrap || !FGrid) return FWordWrap;
+    if (FGrid->Multilinecells() || FGrid->SizeWhileTyping()->Height()) return true;
+    if (FGrid->Row() < 0 || FGrid->Row() >= FGrid->RowCount()) return true;
+    // The text two pixels below the editor's top, and the editor one pixel
+    // inside the cell (SetBounds, SetFormatRect).
+    const TRect R = FGrid->CellRect(FGrid->Col(), FGrid->Row());
+    const int Height = (R.Height() > 0 ? R.Height() : FGrid->RowHeights(FGrid->Row())) - 3;
+    return Height >= 2 * FontTextMeasurer().LineHeight(*Font());
 }
 
 void TVirIvidaziDuzi::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "GridEditors.h"
 #include "Windows.h"
 
 // ---- Counts ---------------------------------------------------------------------------------
@@ -112,6 +113,7 @@ void TRezUzevirOraz::SetFixedRightCols(int Value) {
 void TRezUzevirOraz::SetWordWrapEx(bool Value) {
     FCellWordWrap = Value;
     FWordWrap = Value;
+    if (auto* E = dynamic_cast<TVirIvidaziDuzi*>(InplaceEditor())) E->SetWordWrap(Value);
     if (FUpdateCount == 0) Invalidate();
 }
 

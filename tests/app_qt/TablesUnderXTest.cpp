@@ -1,20 +1,30 @@
-// The main window's tables worked as a person works them: on a real X server
-// under a window manager, every click and key sent through xdotool, the
-// cells read back afterwards and the screen saved.
+// The main window's tables, and the tables of the dialogs of its menu,
+// worked as a person works them: on a real X server under a window manager,
+// every click and key sent through xdotool, the cells read back afterwards
+// and the screen saved.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Main.h"
@@ -24,6 +34,7 @@
 #include "RezGrid.h"
 #include "GridEditors.h"
 #include "MainWindowOnScreen.h"
+#include "RoomMasterUnit.h"
 #include "support/RealInput.h"
 
 namespace tables_under_x_test {
@@ -93,6 +104,53 @@ protected:
             house->SetCellEx(6, i + 1, "○");
         }
     }
+    // The menu Menu of the main window, then its item Item clicked, as a
+    // person does. The dialog it opens runs its own loop: InDialog runs
+    // there every 20 ms once the dialog is active where the window manager
+    // put it, until it sets Done; back once the dialog is gone.
+    void ThroughMenu(const char* Menu, const char* Item,
+                     const std::function<void(QWidget* Dialog, bool& Done)>& InDialog) {
+        QMenuBar* bar = window->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        QAction* top = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text().contains(Menu)) top = a;
+        ASSERT_NE(top, nullptr) << Menu;
+        ASSERT_NO_FATAL_FAILURE(ClickAt(bar, bar->actionGeometry(top).center()));
+        ASSERT_TRUE(Until([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().contains(Item)) item = a;
+        ASSERT_NE(item, nullptr) << Item;
+        bool busy = false, done = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (busy || done || !dialog || !dialog->isVisible() || !dialog->isActiveWindow()) return;
+            busy = true;
+            const realinput::TArea placed = realinput::Geometry(dialog->winId());
+            if (placed.X == dialog->geometry().x() && placed.Y == dialog->geometry().y()) InDialog(dialog, done);
+            busy = false;
+        });
+        driver.start();
+        // The click only sent: the dialog's loop runs inside the wait below,
+        // which looks at its end however long the dialog took.
+        const std::function<void()> pump = std::exchange(realinput::Pump(), nullptr);
+        SendClick(menu->mapToGlobal(menu->actionGeometry(item).center()));
+        realinput::Pump() = pump;
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Until([&] { return done && !QApplication::activeModalWidget(); })) << "the dialog stays";
+    }
+    // The button Caption of Dialog clicked (the test waits for its effect).
+    void ClickButton(QWidget* Dialog, const char* Caption) {
+        for (QPushButton* b : Dialog->findChildren<QPushButton*>())
+            if (b->text() == Caption && b->isVisible())
+                return SendClick(b->mapToGlobal(b->rect().center()));
+        ADD_FAILURE() << "no button " << Caption;
+    }
+
     void AtSupplyFans() {
         HouseWithRooms();
         f->FStepHistory.Clear();
@@ -241,44 +299,12 @@ TEST_F(TablesUnderX, AHoodSeriesPickedBeforeADialogIsApplied) {
     ASSERT_TRUE(Until([&] { return !list->isVisible() && f->ComboBox4->Text() == "標準フードシリーズ"; }))
         << f->ComboBox4->Text();
 
-    // 設定 → 一般設定, and the dialog's Cancel clicked once it shows where the
-    // window manager put it (the dialog runs its own loop inside the click).
-    QMenuBar* bar = window->findChild<QMenuBar*>();
-    ASSERT_NE(bar, nullptr);
-    QAction* settings = nullptr;
-    for (QAction* a : bar->actions())
-        if (a->text().contains("設定")) settings = a;
-    ASSERT_NE(settings, nullptr);
-    ASSERT_NO_FATAL_FAILURE(ClickAt(bar, bar->actionGeometry(settings).center()));
-    ASSERT_TRUE(Until([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    QAction* general = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text().contains("一般設定")) general = a;
-    ASSERT_NE(general, nullptr);
-    bool busy = false, cancelled = false;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (busy || cancelled || !dialog || !dialog->isVisible() || !dialog->isActiveWindow()) return;
-        busy = true;
-        const realinput::TArea placed = realinput::Geometry(dialog->winId());
-        QPushButton* cancel = nullptr;
-        for (QPushButton* b : dialog->findChildren<QPushButton*>())
-            if (b->text() == "Cancel" && b->isVisible()) cancel = b;
-        if (cancel && placed.X == dialog->geometry().x() && placed.Y == dialog->geometry().y()) {
-            cancelled = true;
-            SaveScreen("supply_series_settings_dialog.png");
-            const QPoint g = cancel->mapToGlobal(cancel->rect().center());
-            realinput::Run({"xdotool", "mousemove", std::to_string(g.x()), std::to_string(g.y()), "click", "1"});
-        }
-        busy = false;
-    });
-    closer.start();
-    ASSERT_NO_FATAL_FAILURE(ClickAt(menu, menu->actionGeometry(general).center()));
-    ASSERT_TRUE(Until([&] { return cancelled && !QApplication::activeModalWidget(); })) << "the dialog stays";
-    closer.stop();
+    // 設定 → 一般設定, and the dialog's Cancel clicked.
+    ASSERT_NO_FATAL_FAILURE(ThroughMenu("設定", "一般設定", [&](QWidget* dialog, bool& done) {
+        done = true;
+        SaveScreen("supply_series_settings_dialog.png");
+        ClickButton(dialog, "Cancel");
+    }));
 
     // A hood cell clicked: the series is the one picked, every row has its hood.
     const int hood = fans->DisplColIndex(4);
@@ -294,6 +320,100 @@ TEST_F(TablesUnderX, AHoodSeriesPickedBeforeADialogIsApplied) {
     const std::vector<std::string> hoods = f->SupplyHoodNames();
     for (int r = 2; r < fans->RowCount(); ++r) EXPECT_EQ(fans->GetCellEx(4, r), hoods.front()) << "row " << r;
     SaveScreen("supply_series_after_dialog.png");
+}
+
+namespace {
+
+// How far across the widget's area of the screen its ink reaches, in
+// pixels from its first inked column to its last: 0 for none.
+int InkSpan(QWidget* Widget) {
+    const QPoint at = Widget->mapToGlobal(QPoint(0, 0));
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), Widget->width(), Widget->height()).toImage();
+    std::map<int, int> grays;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) ++grays[qGray(shot.pixel(x, y))];
+    const int ground = std::max_element(grays.begin(), grays.end(), [](const auto& a, const auto& b) {
+                           return a.second < b.second;
+                       })->first;
+    int first = -1, last = -1;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (std::abs(qGray(shot.pixel(x, y)) - ground) > 90) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+}  // namespace
+
+// A room name longer than its cell pasted into an empty 室名 cell of
+// 設定 → 居室マスタ設定: the editor shows the name along its one line, not
+// the last character that a wrap onto a hidden second line leaves in sight;
+// Enter stores it. Each step waits for the one before, within one deadline.
+TEST_F(TablesUnderX, ALongRoomNamePastedIntoTheRoomMasterShowsInItsEditor) {
+    const std::string name = "ウォークインクローゼット";
+    enum { Loaded, Current, Editing, Pasted, Shown, Stored } step = Loaded;
+    std::string failed;
+    int row = -1, span = 0, width = 0;
+    QElapsedTimer since;   // from the step's start
+    ASSERT_NO_FATAL_FAILURE(ThroughMenu("設定", "居室マスタ設定", [&](QWidget* dialog, bool& done) {
+        TRezUzevirOraz* rooms = Form3 ? Form3->RezUzevirOraz1 : nullptr;
+        auto* editor = rooms ? dynamic_cast<TVirIvidaziDuzi*>(rooms->InplaceEditor()) : nullptr;
+        QWidget* edit = editor ? NativeWidgetOf(editor) : nullptr;
+        const auto next = [&](auto to) {
+            step = to;
+            since.restart();
+        };
+        if (!since.isValid()) since.start();
+        if (since.elapsed() > realinput::LongWait) {
+            const char* steps[] = {"rooms loaded", "cell made current", "editor opened", "name pasted",
+                                   "name shown along the editor", "name stored"};
+            failed = std::string("never: ") + steps[step];
+            done = true;
+            SaveScreen("room_master_long_name.png");
+            ClickButton(dialog, "Cancel");
+            return;
+        }
+        switch (step) {
+        case Loaded: {
+            if (!rooms || rooms->Cells(0, 1).empty()) return;
+            row = 1;
+            while (row < rooms->RowCount() && !rooms->Cells(0, row).empty()) ++row;
+            const TRect r = rooms->CellRect(0, row);
+            SendClick(ClientWidgetOf(rooms)->mapToGlobal(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)));
+            return next(Current);
+        }
+        case Current:
+            if (rooms->Col() != 0 || rooms->Row() != row) return;
+            QGuiApplication::clipboard()->setText(QString::fromStdString(name));
+            Keys({"F2"});
+            return next(Editing);
+        case Editing:
+            if (!rooms->EditorMode() || !edit || !edit->isVisible() || !edit->hasFocus()) return;
+            Keys({"ctrl+v"});
+            return next(Pasted);
+        case Pasted:
+            if (editor->Text() != name) return;
+            return next(Shown);
+        case Shown:
+            width = edit->width();
+            span = InkSpan(edit);
+            if (span < width / 2) return;
+            SaveScreen("room_master_long_name.png");
+            Keys({"Return"});
+            return next(Stored);
+        case Stored:
+            if (rooms->Cells(0, row) != name) return;
+            done = true;
+            ClickButton(dialog, "Cancel");
+            return;
+        }
+    }));
+    EXPECT_EQ(failed, "") << "the editor's ink spans " << span << " of " << width << " pixels";
+    EXPECT_GE(span, width / 2);
 }
 
 }  // namespace tables_under_x_test

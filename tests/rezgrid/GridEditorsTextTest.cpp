@@ -401,4 +401,39 @@ TEST_F(TextEditor, PlacedOverTheCellWithItsStyles) {
     EXPECT_EQ(E->PasswordChar(), '\0');
 }
 
+// The editor wraps only where the cell shows more than one line: in a cell
+// of one line a long text wrapped would leave only the caret's line in
+// sight. The style follows the cell the editor moves to.
+TEST_F(TextEditor, WrapsOnlyWhereTheCellShowsSeveralLines) {
+    const int Line = FontTextMeasurer().LineHeight(*G->Font());
+    const struct {
+        const char* Name;
+        bool WordWrap, Multiline, GrowWhileTyping;
+        int RowHeight;   // 0: the default
+        bool Wraps;
+    } Cases[] = {
+        {"one line", true, false, false, 0, false},
+        {"two lines", true, false, false, 2 * Line + 3, true},
+        {"short of two lines", true, false, false, 2 * Line + 2, false},
+        {"cells of several lines", true, true, false, 0, true},
+        {"rows growing while typing", true, false, true, 0, true},
+        {"no word wrap", false, false, false, 3 * Line, false},
+    };
+    for (const auto& C : Cases) {
+        G->SetWordWrap(C.WordWrap);
+        G->SetMultilinecells(C.Multiline);
+        G->SizeWhileTyping()->SetHeight(C.GrowWhileTyping);
+        G->SetRowHeights(3, C.RowHeight ? C.RowHeight : G->DefaultRowHeight());
+        TVirIvidaziDuzi* E = Open(2, 3, edNormal, "ウォークインクローゼット");
+        EXPECT_EQ(!(E->WindowStyle() & ES_AUTOHSCROLL), C.Wraps) << C.Name;
+        EXPECT_TRUE(E->WindowStyle() & ES_MULTILINE) << C.Name;
+        // Straight on to a cell of one line.
+        G->SetRowHeights(4, G->DefaultRowHeight());
+        G->FocusCell(2, 4);
+        G->ShowInplaceEdit();
+        EXPECT_EQ(!(E->WindowStyle() & ES_AUTOHSCROLL), C.WordWrap && (C.Multiline || C.GrowWhileTyping)) << C.Name;
+        G->HideInplaceEdit();
+    }
+}
+
 }  // namespace grid_editors_text_test
