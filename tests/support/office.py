@@ -31,6 +31,7 @@ for soffice. A job runs alone (a lock): concurrent clients of one office are
 not worth the risk. A job that fails or hangs restarts the office once; when
 it fails again the command exits with 1 and LibreOffice's message.
 """
+import atexit
 import contextlib
 import fcntl
 import hashlib
@@ -117,7 +118,42 @@ def connect():
         ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe_name())
     except NoConnectException:
         return None
+    if not _bridges_end_at_exit:
+        _bridges_end_at_exit.append(True)
+        atexit.register(end_bridges)
     return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+
+
+_bridges_end_at_exit = []
+
+
+def bridge_threads():
+    """The names of this process's threads that serve a bridge to the office."""
+    names = []
+    with contextlib.suppress(OSError):
+        for task in os.listdir("/proc/self/task"):
+            with contextlib.suppress(OSError), open("/proc/self/task/%s/comm" % task) as f:
+                name = f.read().strip()
+                if name.startswith("binaryurp"):
+                    names.append(name)
+    return names
+
+
+def end_bridges(timeout=10):
+    """Disposes of the bridges to the office and waits for their threads. A
+    reader thread still resolving a type while the C library's exit handlers
+    tear down what it uses crashes the process after its work was done; with
+    the threads gone first, the process ends with its own exit code."""
+    local = uno.getComponentContext()
+    factory = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.BridgeFactory", local)
+    for bridge in factory.getExistingBridges():
+        with contextlib.suppress(Exception):
+            bridge.dispose()
+    # A bridge the office closed from its end leaves the list before its
+    # threads have ended.
+    deadline = time.monotonic() + timeout
+    while bridge_threads() and time.monotonic() < deadline:
+        time.sleep(0.01)
 
 
 def group():
