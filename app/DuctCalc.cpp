@@ -36,6 +36,22 @@ bool RowComplete(const std::vector<std::string>& Cells)
     return std::all_of(Cells.begin() + 1, Cells.begin() + 8, [](const std::string& s) { return !s.empty(); });
 }
 
+std::string NothingToShow(const std::vector<std::vector<std::string>>& TickedRows)
+{
+    if (TickedRows.empty())
+        return "設計にチェックが入っていません。\n圧力損失計算表を作成するダクトの行にチェックを入れてください。";
+    if (std::any_of(TickedRows.begin(), TickedRows.end(), RowComplete))
+        return "";
+    static const char* const names[] = {"階", "居室名", "ダクト長", "エルボ数", "排気ファン機種", "円管の曲管", "ダクト内壁"};
+    const std::vector<std::string>& row = TickedRows.front();
+    const auto cell = [&row](int Col) { return Col < int(row.size()) ? row[Col] : std::string(); };
+    std::string missing;
+    for (int c = 1; c <= 7; c++)
+        if (cell(c).empty())
+            missing += (missing.empty() ? "" : "・") + std::string(names[c - 1]);
+    return cell(1) + " " + cell(2) + "の" + missing + "が入力されていません。\n入力内容を確認してください。";
+}
+
 TDuctInputs MakeDuctInputs(const std::string& Length, const std::string& Elbows, const std::string& Ratio,
                            const std::string* HoodLossText, const std::string* WallText, int DiameterIndex)
 {

@@ -690,6 +690,8 @@ public:
     std::vector<std::string> DuctHoodNames() const;
     bool DuctRowComplete(int Row) const;
     bool DuctRowTicked(int Row) const;
+    // What keeps the shown workbook from holding a duct (ductcalc::NothingToShow).
+    std::string DuctNothingToShow() const;
     // A ticked row with an airflow in column 8: the one test by which a duct
     // row serves its room, in the room check and in the totals alike.
     bool DuctRowDesigned(int Row) const;

@@ -205,6 +205,15 @@ bool TForm1::DuctRowTicked(int Row) const
     return RezUzevirOraz8->GetCheckBoxState(0, Row, state) && state;
 }
 
+std::string TForm1::DuctNothingToShow() const
+{
+    std::vector<std::vector<std::string>> ticked;
+    for (int r = 1; r < RezUzevirOraz8->RowCount(); r++)
+        if (DuctRowTicked(r))
+            ticked.push_back(RowCells(RezUzevirOraz8, r));
+    return ductcalc::NothingToShow(ticked);
+}
+
 bool TForm1::DuctRowDesigned(int Row) const
 {
     return DuctRowTicked(Row) && !Trim(RezUzevirOraz8->GetCellEx(8, Row)).empty();
@@ -250,6 +259,8 @@ void TForm1::InitDuctStep(bool fresh)
         ComboBox6->SetItemIndex(ComboBox6->Items()->Count() > 0 ? 0 : -1);
         TakeDuctHoodCode();
         ComboBox13->SetItemIndex(0);
+        // No row is ticked yet: the state of an earlier table must not carry over.
+        Button5->SetEnabled(false);
         FCurrentStep = 4;
     }
     ShowStepPage(TabSheet5);

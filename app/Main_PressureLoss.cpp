@@ -130,6 +130,11 @@ void TForm1::Button5Click(TObject*)
         Application->MessageBox(NoHoodMessage, "エラー", MB_OK | MB_ICONSTOP);
         return;
     }
+    // Without a complete ticked row the server would be started for nothing.
+    if (const std::string missing = DuctNothingToShow(); !missing.empty()) {
+        Application->MessageBox(missing, "確認", MB_OK | MB_ICONWARNING);
+        return;
+    }
     TRezUzevirOraz* duct = RezUzevirOraz8;
     Variant excel;
     bool created = false;

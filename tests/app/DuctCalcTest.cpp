@@ -64,6 +64,34 @@ TEST(DuctCalc, RowCompletenessLooksAtColumnsOneToSeven)
     EXPECT_FALSE(RowComplete({"", "1階"}));
 }
 
+TEST(DuctCalc, NothingToShowNamesWhatTheFirstTickedRowLacks)
+{
+    using TRows = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> full = {"", "1階", "トイレ", "5", "3", "排気ファンA", "0.75", "塩ビ管", "123"};
+    auto without = [&](std::vector<int> Cols) {
+        auto row = full;
+        for (int c : Cols) row[c].clear();
+        return row;
+    };
+    const char* const check = "\n入力内容を確認してください。";
+    struct Case { const char* Name; TRows Rows; std::string Want; };
+    const Case cases[] = {
+        {"nothing ticked", {},
+         "設計にチェックが入っていません。\n圧力損失計算表を作成するダクトの行にチェックを入れてください。"},
+        {"one complete", {full}, ""},
+        {"a complete one after an incomplete one", {without({3}), full}, ""},
+        {"complete but no airflow", {without({8})}, ""},
+        {"the length", {without({3})}, std::string("1階 トイレのダクト長が入力されていません。") + check},
+        {"the first row's, in column order", {without({7, 5}), without({3})},
+         std::string("1階 トイレの排気ファン機種・ダクト内壁が入力されていません。") + check},
+        {"every input", {without({3, 4, 5, 6, 7})},
+         std::string("1階 トイレのダクト長・エルボ数・排気ファン機種・円管の曲管・ダクト内壁が入力されていません。") + check},
+        {"a short row", {{"", "2階", "納戸", "5", "3"}},
+         std::string("2階 納戸の排気ファン機種・円管の曲管・ダクト内壁が入力されていません。") + check},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NothingToShow(c.Rows), c.Want) << c.Name;
+}
+
 TEST(DuctCalc, TheTwoCodeTrimmingRules)
 {
     struct Case { const char* Code; const char* Calc; const char* Sheet; };

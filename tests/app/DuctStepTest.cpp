@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "CalculationNow.h"
@@ -232,6 +233,49 @@ TEST_F(DuctStep, TheDesignButtonFollowsTicksAndClicks)
     // Completing a ticked row enables it too.
     Specify(2, "3", "1", "排気ファンA", "1.0");
     EXPECT_TRUE(F.Button5->Enabled());
+}
+
+// 圧力損失計算表 without a complete ticked row says what is missing and
+// starts no server (one started here would report a transfer error): with
+// nothing ticked, and with a ticked row that an edit left without its length
+// after it had enabled the button. A complete ticked row goes on to the
+// server.
+TEST_F(DuctStep, ThePressureLossButtonWithoutACompleteTickedRowSaysWhatIsMissing)
+{
+    F.InitDuctStep(true);
+    Specify(1, "5", "3");
+    Specify(2, "30", "3");
+    SetOleServersAbsent(true);
+    const struct {
+        const char* Name;
+        std::function<void()> Arrange;
+        std::string Text;
+        std::string Caption;
+        UINT Style;
+    } cases[] = {
+        {"nothing ticked", [] {},
+         "設計にチェックが入っていません。\n圧力損失計算表を作成するダクトの行にチェックを入れてください。", "確認",
+         MB_OK | MB_ICONWARNING},
+        {"a ticked row emptied",
+         [&] {
+             Tick(1, true);
+             ASSERT_TRUE(F.Button5->Enabled());
+             EditCell(Duct(), 3, 1, "");
+             ASSERT_TRUE(F.Button5->Enabled());
+         },
+         "1階 トイレのダクト長が入力されていません。\n入力内容を確認してください。", "確認", MB_OK | MB_ICONWARNING},
+        {"a complete row ticked as well", [&] { Tick(2, true); }, "Excel転送エラー", "確認", MB_OK | MB_ICONSTOP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(c.Arrange());
+        Driver.Boxes.Forget();
+        F.Button5->OnClick(F.Button5);
+        ASSERT_EQ(Driver.Boxes.Boxes.size(), 1u);
+        EXPECT_EQ(Driver.Boxes.Boxes[0].Text, c.Text);
+        EXPECT_EQ(Driver.Boxes.Boxes[0].Caption, c.Caption);
+        EXPECT_EQ(Driver.Boxes.Boxes[0].Style, c.Style);
+    }
 }
 
 TEST_F(DuctStep, EnterMovesDownThenToTheNextColumn)

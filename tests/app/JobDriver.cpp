@@ -293,6 +293,20 @@ bool ChooseInCombo(TComboBox* Combo, const std::string& Item)
     return index >= 0;
 }
 
+// ---- The step bar --------------------------------------------------------------
+
+void ClickBar(TForm1& Form, const std::string& Step)
+{
+    for (int p = 0; p < 8; ++p) {
+        TButton* b = Form.StepButton(p);
+        if (b->Visible() && b->Caption() == Step) {
+            b->OnClick(b);
+            return;
+        }
+    }
+    throw Exception("no bar button for " + Step);
+}
+
 // ---- The job ---------------------------------------------------------------
 
 void ChooseRate(TForm1& Form, double Rate)

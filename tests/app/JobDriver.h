@@ -138,6 +138,12 @@ TEditResult EditInEditor(TRezUzevirOraz* Table, int ACol, int ARow, const std::s
 bool ChooseInCombo(TComboBox* Combo, const std::string& Item);
 std::vector<std::string> ComboItems(TComboBox* Combo);
 
+// ---- The step bar --------------------------------------------------------------
+
+// The bar button that shows the step, clicked; raises Exception when the bar
+// shows no such step.
+void ClickBar(TForm1& Form, const std::string& Step);
+
 // ---- The job ---------------------------------------------------------------
 
 struct TRoom {

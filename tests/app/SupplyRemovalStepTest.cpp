@@ -30,19 +30,6 @@ TEditResult Choose(TRezUzevirOraz* Table, int Row, const std::string& Item)
     return EditCell(Table, 6, Row, Item);
 }
 
-// The bar button that shows the step, clicked.
-void ClickBar(TForm1& f, const std::string& Step)
-{
-    for (int p = 0; p < 8; ++p) {
-        TButton* b = f.StepButton(p);
-        if (b->Visible() && b->Caption() == Step) {
-            b->OnClick(b);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no bar button for " << Step;
-}
-
 // The small house with F1 + H1 (20 m³/h a unit) in リビング (row 2) and 寝室
 // (row 3) with the given additional units, then the removal step entered from
 // the exhaust step.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ComCtrls.h"
 #include "Forms.h"
 #include "GridEditors.h"
 #include "Main.h"
@@ -27,6 +28,7 @@
 #include "QtPeer.h"
 #include "QtStdPeers.h"
 #include "RezGrid.h"
+#include "StdCtrls.h"
 #include "support/RealInput.h"
 
 namespace step_tables_under_x_test {
@@ -342,6 +344,95 @@ TEST_F(StepTablesUnderX, ANewJobShowsTheStepTablesFromTheirFirstColumn) {
     Handled();
     EXPECT_EQ(parts->LeftCol(), first);
     SaveScreen("local_parts_new_job.png");
+}
+
+// A person's job has a complete duct row, ticked with a click, and
+// 圧力損失計算表 enabled by it. The supply fans reopened on the step bar and
+// 次へ answered はい, or the next job started on the step bar and led to the
+// duct page: the duct table is built again, and the button shows disabled,
+// as on a fresh start; a click on it brings no box (a transfer error before).
+TEST_F(StepTablesUnderX, ARebuiltDuctTableShowsThePressureLossButtonDisabled) {
+    TRezUzevirOraz* rooms = f->RezUzevirOraz3;
+    TRezUzevirOraz* duct = f->RezUzevirOraz8;
+    const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
+    const auto lastBox = [&] { return boxes.Shown.empty() ? std::string() : boxes.Shown.back().Request.Text; };
+    // The house page's "次へ" to the supply fans, the hood series chosen.
+    const auto toSupplyFans = [&] {
+        ASSERT_TRUE(shows(f->TabSheet2));
+        ClickButton(f->Button2);
+        ASSERT_TRUE(shows(f->TabSheet3)) << lastBox();
+        // The series' events as a choice raises them, the list left closed.
+        f->ComboBox4->OnDropDown(f->ComboBox4);
+        f->ComboBox4->SetItemIndex(f->ComboBox4->Items()->IndexOf("標準フードシリーズ"));
+        f->ComboBox4->OnClick(f->ComboBox4);
+        f->ComboBox4->OnExit(f->ComboBox4);
+        ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); }));
+    };
+    // The supply fans' "次へ", はい to the duct question.
+    const auto toDucts = [&] {
+        boxes.Script(IDYES);
+        ClickButton(f->Button3);
+        ASSERT_TRUE(shows(f->TabSheet5)) << lastBox();
+        ASSERT_EQ(duct->GetCellEx(2, 1), "トイレ");
+    };
+    // The トイレ row complete, ticked with a click on its check box.
+    const auto tickedRow = [&] {
+        for (auto [c, text] : std::vector<std::pair<int, std::string>>{
+                 {3, "3"}, {4, "2"}, {5, "排気ファン100スイッチ無"}, {6, "0.75"}, {7, "塩ビ管"}})
+            duct->SetCellEx(c, 1, text);
+        const TRect box = duct->CellRect(0, 1);
+        ClickAt(duct, (box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
+        ASSERT_TRUE(Until([&] { return f->Button5->Enabled(); })) << "the tick enables the button";
+    };
+
+    // The first job, from the customer page: リビング and トイレ.
+    ASSERT_TRUE(shows(f->TabSheet1));
+    ClickButton(f->Button1);
+    const std::vector<std::vector<std::string>> house = {{"1階", "リビング", "2.5", "8", "○", "○"},
+                                                         {"1階", "トイレ", "2.5", "2", "○", ""}};
+    for (int r = 1; r <= int(house.size()); ++r) {
+        const auto& room = house[r - 1];
+        for (int c = 0; c < 4; ++c) rooms->SetCellEx(c, r, room[c]);
+        rooms->SetCellEx(4, r, TForm1::RoomVolumeText(room[2], room[3]));
+        rooms->SetCellEx(5, r, room[4]);
+        rooms->SetCellEx(6, r, room[5]);
+    }
+    ASSERT_NO_FATAL_FAILURE(toSupplyFans());
+    ASSERT_NO_FATAL_FAILURE(toDucts());
+
+    const struct {
+        const char* Name;
+        std::function<void()> Back;   // from the duct page to the supply fans, designed
+    } routes[] = {
+        {"bar",
+         [&] {
+             ClickButton(f->StepButton(2));
+             ASSERT_TRUE(shows(f->TabSheet3));
+         }},
+        {"next_job",
+         [&] {
+             ClickButton(f->Button10);
+             ASSERT_TRUE(shows(f->TabSheet1));
+             ClickButton(f->Button1);
+             ASSERT_NO_FATAL_FAILURE(toSupplyFans());
+         }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.Name);
+        ASSERT_NO_FATAL_FAILURE(tickedRow());
+        ASSERT_NO_FATAL_FAILURE(route.Back());
+        ASSERT_NO_FATAL_FAILURE(toDucts());
+        bool ticked = true;
+        EXPECT_TRUE(duct->GetCheckBoxState(0, 1, ticked) && !ticked) << "the table is built again";
+        EXPECT_FALSE(f->Button5->Enabled());
+        EXPECT_FALSE(NativeWidgetOf(f->Button5)->isEnabled());
+        SaveScreen(std::string("duct_rebuilt_") + route.Name + ".png");
+        boxes.Reset();
+        SetOleServersAbsent(true);   // a server asked for the workbook reports a transfer error at once
+        ClickButton(f->Button5);
+        SetOleServersAbsent(false);
+        EXPECT_TRUE(boxes.Shown.empty()) << lastBox();
+    }
 }
 
 }  // namespace step_tables_under_x_test
