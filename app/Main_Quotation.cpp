@@ -83,6 +83,7 @@ void TForm1::WriteQuotation()
 
     Variant excel = CreateOleObject("Excel.Application");
     Variant books = excel.OlePropertyGet("Workbooks");
+    std::string saved;  // where the Save As put the quotation
     try {
         Variant book = books.OleFunction("Open", QuotationTemplatePath(), 0, true, true);
         Variant sheets = book.OlePropertyGet("Sheets");
@@ -105,11 +106,15 @@ void TForm1::WriteQuotation()
 
         // Save As is asked before the desktop program's window could cover
         // it; that program then shows the one file the user ends with.
-        if (FAutoPrintSaveFlag)
-            excel.OlePropertyGet("Dialogs", 5).OleProcedure("Show");
+        if (FAutoPrintSaveFlag && excel.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean())
+            saved = VarToStr(book.OlePropertyGet("FullName"));
         excel.OlePropertySet("Visible", true);
     } catch (...) {
-        Application->MessageBox("Excel転送エラー", "確認", MB_OK | MB_ICONSTOP);
+        // What fails after the Save As leaves the quotation in the file saved.
+        std::string text = "Excel転送エラー";
+        if (!saved.empty())
+            text += "\n\n見積シートは次のファイルに保存されています。\n" + saved;
+        Application->MessageBox(text, "確認", MB_OK | MB_ICONSTOP);
         excel.OlePropertySet("DisplayAlerts", false);
         excel.OleProcedure("Quit");
     }

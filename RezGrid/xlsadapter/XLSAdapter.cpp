@@ -139,6 +139,7 @@ TWorkSheet* TXLSFile::ActiveWorkSheet() const
 
 void TXLSFile::Connect()
 {
+    Edited();
     FEvaluator.reset();
     ClearChangedSinceRead();
     FWorkbook = std::make_unique<TWorkbook>();
@@ -156,6 +157,7 @@ xlseval::TEvaluator& TXLSFile::Evaluator()
 
 void TXLSFile::CellChanged(Integer Row, Integer Col)
 {
+    Edited();
     FInvalidateFormulas = true;
     MarkSheetChanged();
     NoteChangedSinceRead(Row, Col);
@@ -164,6 +166,7 @@ void TXLSFile::CellChanged(Integer Row, Integer Col)
 
 void TXLSFile::CellsMoved(bool Everywhere)
 {
+    Edited();
     FInvalidateFormulas = true;
     MarkSheetChanged();
     FMovedSinceRead = true;
@@ -223,6 +226,7 @@ bool TXLSFile::ChangedSinceRead(const xlseval::TArea& A) const
 
 void TXLSFile::Disconnect()
 {
+    Edited();
     FEvaluator.reset();
     ClearChangedSinceRead();
     FWorkbook.reset();
@@ -240,6 +244,7 @@ void TXLSFile::LoadFromStream(TStream& Stream)
 
 void TXLSFile::OpenFromStream(const std::string& FileName, TStream* Stream)
 {
+    Edited();
     TWorkbook& book = Book();
     // Whatever was computed belongs to the book being replaced, even if this load fails.
     FEvaluator.reset();
@@ -397,6 +402,7 @@ Integer TXLSFile::SheetCount() const
 
 void TXLSFile::SelectSheet(Integer Sheet)
 {
+    Edited();
     if (Sheet < 1 || Sheet > SheetCount())
         throw EExcelException(ErrIndexOutBounds, {Sheet, "SelectedSheet", 1, SheetCount()});
     Book().SetActiveSheet(Sheet - 1);
@@ -416,6 +422,7 @@ std::string TXLSFile::GetActiveSheetName() const
 
 void TXLSFile::SetActiveSheetName(const std::string& Name)
 {
+    Edited();
     ActiveSheet();
     Book().Globals().SetSheetName(FActiveSheet - 1, Utf8ToUtf16(Name));
 }
@@ -427,6 +434,7 @@ std::string TXLSFile::GetActiveSheetCodeName() const
 
 void TXLSFile::SetActiveSheetCodeName(const std::string& Name)
 {
+    Edited();
     TWorkbook& book = Book();
     const WideString name = Utf8ToUtf16(Name);
     for (Integer i = 0; i < book.Sheets().Count(); i++)
@@ -442,6 +450,7 @@ TXlsSheetVisible TXLSFile::GetActiveSheetVisible() const
 
 void TXLSFile::SetActiveSheetVisible(TXlsSheetVisible Value)
 {
+    Edited();
     ActiveSheet();
     Book().Globals().SetSheetVisible(FActiveSheet - 1, Value);
 }
@@ -521,6 +530,7 @@ void TXLSFile::DeleteMarkedRows(const std::string& Mark)
 
 void TXLSFile::MakePageBreaks(const std::string& Mark)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     TCellList& cells = sheet->Cells().CellList();
@@ -550,21 +560,25 @@ Word BreakCol(Integer Col)
 
 void TXLSFile::InsertHPageBreak(Integer Row)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->InsertHPageBreak(BreakRow(Row));
 }
 
 void TXLSFile::InsertVPageBreak(Integer Col)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->InsertVPageBreak(BreakCol(Col));
 }
 
 void TXLSFile::DeleteHPageBreak(Integer Row)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->DeleteHPageBreak(BreakRow(Row));
 }
 
 void TXLSFile::DeleteVPageBreak(Integer Col)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->DeleteVPageBreak(BreakCol(Col));
 }
 

@@ -3,6 +3,7 @@
 // component that hands such files out.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -56,6 +57,11 @@ public:
     xlseval::TEvaluator& Evaluator();
     // Pastes the first worksheet of a compound file held in Stream at Row, Col (1-based).
     void PasteFromStream(Integer Row, Integer Col, TStream& Stream);
+    // Grows with every change made through this file (cells, formats, sheets,
+    // names, pictures, settings, another workbook loaded), never with a read,
+    // SetActiveSheet or a save: whoever wrote the workbook can tell from it
+    // whether there is anything new to write.
+    std::uint64_t Edits() const { return FEdits; }
 
     // ---- cell values and formulas
     Variant GetCellValue(Integer Row, Integer Col) const override;
@@ -350,6 +356,7 @@ private:
     // The save's computation: results of unchanged sheets that read only themselves stay.
     void RecalcChangedSheets();
     TNameRecord& NameAt(Integer Index) const;  // 1-based
+    void Edited() { FEdits++; }
 
     TXLSAdapter* FAdapter;  // borrowed, may be none
     Integer FActiveSheet = 1;
@@ -360,6 +367,7 @@ private:
     Integer FLastColumn = 0;
     bool FAllowOverwritingFiles;
     bool FInvalidateFormulas = false;
+    std::uint64_t FEdits = 0;
     std::set<const TSheet*> FChangedSheets;
     const TSheet* FLastMarked = nullptr;  // the sheet marked last, while it is in the set
     void ClearChangedSheets()

@@ -108,6 +108,7 @@ void TXLSFile::SetCellFormula(Integer Row, Integer Col, const std::string& Formu
 
 void TXLSFile::SetCellFormulaX(Integer Row, Integer Col, const std::string& Formula, const Variant& Value)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     sheet->Cells().CellList().AssignFormulaX(Row - 1, Col - 1, Formula, Value);
@@ -123,6 +124,7 @@ Integer TXLSFile::GetCellFormat(Integer Row, Integer Col) const
 
 void TXLSFile::SetCellFormat(Integer Row, Integer Col, Integer XF)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->Cells().CellList().SetFormat(Row - 1, Col - 1, XF);
 }
 
@@ -271,6 +273,7 @@ void TXLSFile::RestoreObjectCoords()
 
 void TXLSFile::SetColumnWidth(Integer Col, Integer Width)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     // Cut to 16 bits, a wide or negative width would become some other width;
@@ -281,6 +284,7 @@ void TXLSFile::SetColumnWidth(Integer Col, Integer Width)
 
 void TXLSFile::SetRowHeight(Integer Row, Integer Height)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     sheet->SetRowHeight(Row - 1, Height);
@@ -302,6 +306,7 @@ bool TXLSFile::GetColumnHidden(Integer Col) const
 
 void TXLSFile::SetRowHidden(Integer Row, bool Value)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     sheet->SetRowHidden(Row - 1, Value);
@@ -310,6 +315,7 @@ void TXLSFile::SetRowHidden(Integer Row, bool Value)
 
 void TXLSFile::SetColumnHidden(Integer Col, bool Value)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet || Col < 1 || Col > 256) return;
     sheet->SetColHidden(Col - 1, Value);
@@ -336,6 +342,7 @@ bool TXLSFile::GetAutoRowHeight(Integer Row) const
 
 void TXLSFile::SetAutoRowHeight(Integer Row, bool Value)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->Cells().RowList().AutoRowHeight(Row - 1, Value);
 }
 
@@ -353,11 +360,13 @@ Integer TXLSFile::GetRowFormat(Integer Row) const
 
 void TXLSFile::SetColumnFormat(Integer Col, Integer XF)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->SetColFormat(Col - 1, XF);
 }
 
 void TXLSFile::SetRowFormat(Integer Row, Integer XF)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->SetRowFormat(Row - 1, XF);
 }
 
@@ -391,11 +400,13 @@ Integer TXLSFile::CellMergedListCount() const
 
 void TXLSFile::MergeCells(Integer FirstRow, Integer FirstCol, Integer LastRow, Integer LastCol)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet()) sheet->MergeCells(FirstRow - 1, FirstCol - 1, LastRow - 1, LastCol - 1);
 }
 
 void TXLSFile::UnMergeCells(Integer FirstRow, Integer FirstCol, Integer LastRow, Integer LastCol)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet())
         sheet->UnMergeCells(FirstRow - 1, FirstCol - 1, LastRow - 1, LastCol - 1);
 }
@@ -404,10 +415,22 @@ void TXLSFile::UnMergeCells(Integer FirstRow, Integer FirstCol, Integer LastRow,
 
 std::string TXLSFile::GetPageHeader() const { return Utf16ToUtf8(ActiveSheet().GetPageHeader()); }
 std::string TXLSFile::GetPageFooter() const { return Utf16ToUtf8(ActiveSheet().GetPageFooter()); }
-void TXLSFile::SetPageHeader(const std::string& Value) { ActiveSheet().SetPageHeader(Utf8ToUtf16(Value)); }
-void TXLSFile::SetPageFooter(const std::string& Value) { ActiveSheet().SetPageFooter(Utf8ToUtf16(Value)); }
+void TXLSFile::SetPageHeader(const std::string& Value)
+{
+    Edited();
+    ActiveSheet().SetPageHeader(Utf8ToUtf16(Value));
+}
+void TXLSFile::SetPageFooter(const std::string& Value)
+{
+    Edited();
+    ActiveSheet().SetPageFooter(Utf8ToUtf16(Value));
+}
 TXlsMargins TXLSFile::GetMargins() const { return ActiveSheet().GetMargins(); }
-void TXLSFile::SetMargins(const TXlsMargins& Value) { ActiveSheet().SetMargins(Value); }
+void TXLSFile::SetMargins(const TXlsMargins& Value)
+{
+    Edited();
+    ActiveSheet().SetMargins(Value);
+}
 Integer TXLSFile::GetSheetZoom() const { return ActiveSheet().GetSheetZoom(); }
 
 // Getters and setters that act on worksheets only, with the value other sheets report.
@@ -420,6 +443,7 @@ Integer TXLSFile::GetSheetZoom() const { return ActiveSheet().GetSheetZoom(); }
 #define WS_SET(Type, Name, Expr)                                     \
     void TXLSFile::Name(Type Value)                                  \
     {                                                                \
+        Edited();                                                    \
         if (TWorkSheet* sheet = ActiveWorkSheet()) Expr;             \
     }
 
@@ -466,11 +490,23 @@ WS_SET(bool, SetOutlineAutomaticStyles, sheet->SetOutlineAutomaticStyles(Value))
 // ---- workbook options ---------------------------------------------------------------------
 
 bool TXLSFile::GetOptions1904Dates() const { return Book().Globals().GetIs1904(); }
-void TXLSFile::SetOptions1904Dates(bool Value) { Book().Globals().SetIs1904(Value); }
+void TXLSFile::SetOptions1904Dates(bool Value)
+{
+    Edited();
+    Book().Globals().SetIs1904(Value);
+}
 bool TXLSFile::GetOptionsPrecisionAsDisplayed() const { return Book().Globals().GetPrecisionAsDisplayed(); }
-void TXLSFile::SetOptionsPrecisionAsDisplayed(bool Value) { Book().Globals().SetPrecisionAsDisplayed(Value); }
+void TXLSFile::SetOptionsPrecisionAsDisplayed(bool Value)
+{
+    Edited();
+    Book().Globals().SetPrecisionAsDisplayed(Value);
+}
 bool TXLSFile::GetOptionsSaveExternalLinkValues() const { return Book().Globals().GetSaveExternalLinkValues(); }
-void TXLSFile::SetOptionsSaveExternalLinkValues(bool Value) { Book().Globals().SetSaveExternalLinkValues(Value); }
+void TXLSFile::SetOptionsSaveExternalLinkValues(bool Value)
+{
+    Edited();
+    Book().Globals().SetSaveExternalLinkValues(Value);
+}
 
 bool TXLSFile::GetOptionsR1C1() const
 {
@@ -482,6 +518,7 @@ bool TXLSFile::GetOptionsR1C1() const
 
 void TXLSFile::SetOptionsR1C1(bool Value)
 {
+    Edited();
     TWorkbook& book = Book();
     for (Integer i = 0; i < book.Sheets().Count(); i++)
         if (book.IsWorksheet(i)) book.Sheets().Items(i)->SetIsR1C1(Value);
@@ -503,12 +540,14 @@ Integer TXLSFile::GetColOutlineLevel(Integer Col) const
 
 void TXLSFile::SetRowOutlineLevel(Integer FirstRow, Integer LastRow, Integer Level)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet())
         for (Integer r = FirstRow; r <= LastRow; r++) sheet->SetRowOulineLevel(r - 1, Level);
 }
 
 void TXLSFile::SetColOutlineLevel(Integer FirstCol, Integer LastCol, Integer Level)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet())
         for (Integer c = FirstCol; c <= LastCol; c++) sheet->SetColOulineLevel(c - 1, Level);
 }
@@ -518,6 +557,7 @@ void TXLSFile::SetColOutlineLevel(Integer FirstCol, Integer LastCol, Integer Lev
 // Panes belong to every kind of sheet.
 void TXLSFile::FreezePanes(Integer Row, Integer Col)
 {
+    Edited();
     ActiveSheet().FreezePanes(Row - 1, Col - 1);
 }
 
@@ -530,6 +570,7 @@ void TXLSFile::GetFrozenPanes(Integer& Row, Integer& Col) const
 
 void TXLSFile::SplitWindow(Integer x, Integer y)
 {
+    Edited();
     ActiveSheet().SplitWindow(x, y);
 }
 
@@ -543,6 +584,7 @@ void TXLSFile::GetSplitWindow(Integer& x, Integer& y) const
 void TXLSFile::AutofitRow(Integer Row1, Integer Row2, bool AutofitNotAutofittingRows, bool KeepHeightAutomatic,
                           long double Adjustment)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     sheet->Cells().CellList().RecalcRowHeights(Row1 - 1, Row2 - 1, AutofitNotAutofittingRows, KeepHeightAutomatic,
@@ -552,6 +594,7 @@ void TXLSFile::AutofitRow(Integer Row1, Integer Row2, bool AutofitNotAutofitting
 
 void TXLSFile::AutofitCol(Integer Col1, Integer Col2, bool IgnoreStrings, long double Adjustment)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     sheet->Cells().CellList().RecalcColWidths(Col1 - 1, Col2 - 1, IgnoreStrings, static_cast<double>(Adjustment));
@@ -560,6 +603,7 @@ void TXLSFile::AutofitCol(Integer Col1, Integer Col2, bool IgnoreStrings, long d
 
 void TXLSFile::AutofitRowsOnWorkbook(bool AutofitNotAutofittingRows, bool KeepHeightAutomatic, long double Adjustment)
 {
+    Edited();
     TWorkbook& book = Book();
     for (Integer i = 0; i < book.Sheets().Count(); i++) {
         if (!book.IsWorksheet(i)) continue;

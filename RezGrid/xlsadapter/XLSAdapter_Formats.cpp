@@ -21,6 +21,7 @@ TColor TXLSFile::GetColorPalette(Integer Index) const
 
 void TXLSFile::SetColorPalette(Integer Index, std::uint32_t Color)
 {
+    Edited();
     Book().Globals().SetColorPalette(PaletteEntry(Index), Color);
 }
 
@@ -39,6 +40,7 @@ TWbFormat TXLSFile::GetFormatList(Integer Index) const
 
 void TXLSFile::SetFormatList(Integer Index, const TWbFormat& Format)
 {
+    Edited();
     TWorkbookGlobals& globals = Book().Globals();
     // Replacing XF 0 instead would restyle every cell that uses the default.
     if (Index < 0 || Index >= globals.XF().Count())
@@ -52,6 +54,7 @@ Integer TXLSFile::AddFormat(const TWbFormat& Format)
     auto record = std::make_unique<TXFRecord>(Format, globals.Fonts(), globals.Formats());
     Integer index = 0;
     if (globals.XF().FindFormat(*record, index)) return index;
+    Edited();
     globals.XF().Add(std::move(record));
     return globals.XF().Count() - 1;
 }
@@ -72,6 +75,7 @@ TWbFont TXLSFile::GetFontList(Integer Index) const
 
 void TXLSFile::SetFontList(Integer Index, const TWbFont& Font)
 {
+    Edited();
     if (Index == 4) return;  // there is no font 4
     TFontRecordList& fonts = Book().Globals().Fonts();
     const Integer record = Index > 4 ? Index - 1 : Index;
@@ -83,6 +87,7 @@ void TXLSFile::SetFontList(Integer Index, const TWbFont& Font)
 
 Integer TXLSFile::AddFont(const TWbFont& Font)
 {
+    Edited();
     return Book().Globals().Fonts().AddFont(Font);
 }
 

@@ -33,6 +33,7 @@ THyperLink TXLSFile::GetHyperLink(Integer Index) const
 
 void TXLSFile::SetHyperLink(Integer Index, const THyperLink& Value)
 {
+    Edited();
     HyperLinkAt(Index).SetProperties(Value);
 }
 
@@ -43,17 +44,20 @@ TXlsCellRange TXLSFile::GetHyperLinkCellRange(Integer Index) const
 
 void TXLSFile::SetHyperLinkCellRange(Integer Index, const TXlsCellRange& Range)
 {
+    Edited();
     HyperLinkAt(Index).SetCellRange(Shifted(Range, -1));
 }
 
 void TXLSFile::AddHyperLink(const TXlsCellRange& Range, const THyperLink& Value)
 {
+    Edited();
     if (TWorkSheet* sheet = ActiveWorkSheet())
         sheet->HLinks().Add(std::make_unique<THLinkRecord>(Shifted(Range, -1), Value));
 }
 
 void TXLSFile::DeleteHyperLink(Integer Index)
 {
+    Edited();
     HyperLinkAt(Index);
     ActiveWorkSheet()->HLinks().Delete(Index - 1);
 }

@@ -72,6 +72,7 @@ std::string TXLSFile::GetPictureName(Integer Row, Integer Index) const
 
 void TXLSFile::AssignPicture(Integer Row, Integer Index, const std::string& Data, TXlsImgTypes PicType)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     sheet->Drawing().AssignDrawing(PictureIndex(Row, Index), Data, PicType);
@@ -80,6 +81,7 @@ void TXLSFile::AssignPicture(Integer Row, Integer Index, const std::string& Data
 void TXLSFile::AssignPicture(Integer Row, Integer Index, const std::string& Data, TXlsImgTypes PicType,
                              const TImageProperties& Props, TWbAnchorType Anchor)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     // The pair names this picture before its anchor moves it to another row.
@@ -92,6 +94,7 @@ void TXLSFile::AssignPicture(Integer Row, Integer Index, const std::string& Data
 void TXLSFile::AssignPictureProperties(Integer Row, Integer Index, const TImageProperties& Props,
                                        TWbAnchorType Anchor)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     const TImageProperties p = ZeroBased(Props);
@@ -126,6 +129,7 @@ void TXLSFile::GetPicture(Integer Row, Integer Index, TStream* Pic, TXlsImgTypes
 void TXLSFile::AddImage(const std::string& Data, TXlsImgTypes PicType, const TImageProperties& Props,
                         TWbAnchorType Anchor)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     const TImageProperties p = ZeroBased(Props);
@@ -137,6 +141,7 @@ void TXLSFile::AddImage(const std::string& Data, TXlsImgTypes PicType, const TIm
 
 void TXLSFile::DeleteImage(Integer Index)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     const Integer count = sheet->Drawing().DrawingCount();
@@ -146,6 +151,7 @@ void TXLSFile::DeleteImage(Integer Index)
 
 void TXLSFile::ClearImage(Integer Index)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     const Integer count = sheet->Drawing().DrawingCount();
@@ -185,6 +191,7 @@ Integer TXLSFile::GetCommentColumn(Integer Row, Integer Index) const
 
 void TXLSFile::AssignComment(Integer Row, Integer Index, const std::string& Comment)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     // An index past the row's notes must not reach another note.
@@ -209,6 +216,7 @@ std::string TXLSFile::GetCellComment(Integer Row, Integer Col) const
 
 void TXLSFile::SetCellComment(Integer Row, Integer Col, const std::string& Comment, const TImageProperties& Props)
 {
+    Edited();
     TWorkSheet* sheet = ActiveWorkSheet();
     if (!sheet) return;
     TNoteList& notes = sheet->Notes();

@@ -67,6 +67,7 @@ bool FormulaReadsOnlyItsSheet(const TFormulaRecord& F)
 
 void TXLSFile::SetInvalidateFormulas(bool Value)
 {
+    Edited();
     FInvalidateFormulas = Value;
     ClearChangedSheets();
     if (!Value) return;

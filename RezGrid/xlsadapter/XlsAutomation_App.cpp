@@ -218,11 +218,13 @@ void TApp::ShowBooks()
     if (!ForceDirectories(folder)) Refuse("Cannot create the folder \"" + folder + "\"");
     std::vector<std::string> unshown;
     for (const auto& b : Books) {
-        // The file chosen in the Save As dialog is written again: the
-        // workbook may have changed since, and the desktop shows it as it is.
+        // The file chosen in the Save As dialog is written again only when
+        // the workbook changed since: the desktop shows it as it is, and a
+        // disk that just held the one copy may have no room for a second
+        // while the new one is written.
         std::string path = b->ChosenFile;
         if (path.empty() || path != b->FullName) path = FreshName(folder, BaseName(*b), ".xls");
-        b->WriteTo(path);
+        if (!b->WrittenAsIs(path)) b->WriteTo(path);
         b->ShownFile = path;
         if (!DesktopLauncher().OpenDocument(path)) unshown.push_back(path);
     }

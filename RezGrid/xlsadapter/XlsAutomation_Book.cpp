@@ -132,10 +132,17 @@ std::pair<int, int> TBook::ActiveCell(const std::shared_ptr<int>& Id) const
     return it == ActiveCells.end() ? std::pair<int, int>{1, 1} : it->second;
 }
 
-void TBook::WriteTo(const std::string& FileName) const
+void TBook::WriteTo(const std::string& FileName)
 {
     TXLSFile& file = File();
     SafeSaveFile(FileName, [&](TStream& Out) { file.Save(true, FileName, nullptr, nullptr, &Out); });
+    FWrittenFile = FileName;
+    FWrittenEdits = file.Edits();
+}
+
+bool TBook::WrittenAsIs(const std::string& FileName) const
+{
+    return !FWrittenFile.empty() && FileName == FWrittenFile && File().Edits() == FWrittenEdits;
 }
 
 void TBook::Save()

@@ -4,6 +4,7 @@
 // from; a workbook that was closed, or a server that quit, refuses every call.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,9 +43,9 @@ public:
     void Forget(const TBook* Book);
     void Quit();
     // Saves every open workbook to a new file in the documents folder (a
-    // workbook saved through the Save As dialog before goes to that file)
-    // and hands it to the desktop launcher; files no program took are named
-    // to the user in a message.
+    // workbook saved through the Save As dialog before goes to that file,
+    // written again only when it changed since) and hands it to the desktop
+    // launcher; files no program took are named to the user in a message.
     void ShowBooks();
 
 protected:
@@ -63,8 +64,8 @@ public:
     // The copy last written into the documents folder for the desktop (or
     // the chosen file below); empty before the workbook was shown.
     std::string ShownFile;
-    // Saved through the Save As dialog before it was shown: showing writes
-    // the workbook to that file again and hands it over, no copy.
+    // Saved through the Save As dialog before it was shown: showing hands
+    // that file over, no copy, written again if the workbook changed since.
     std::string ChosenFile;
 
     // The engine file; raises once the workbook is closed or the server quit.
@@ -90,7 +91,10 @@ public:
     void Save();
     void SaveAs(const std::string& FileName);
     // Writes the workbook to FileName through a temporary file.
-    void WriteTo(const std::string& FileName) const;
+    void WriteTo(const std::string& FileName);
+    // FileName holds the workbook as it is: it was written there last, and
+    // nothing changed since.
+    bool WrittenAsIs(const std::string& FileName) const;
     void Close();
 
 protected:
@@ -98,6 +102,8 @@ protected:
 
 private:
     std::unique_ptr<TXLSFile> FFile;
+    std::string FWrittenFile;  // written there last, at the engine's edit count below
+    std::uint64_t FWrittenEdits = 0;
 };
 
 class TSheet : public TObject, public std::enable_shared_from_this<TSheet> {

@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "ComCtrls.h"
 #include "ComObj.h"
 #include "Dialogs.h"
 #include "support/PeerTools.h"
+#include "support/SmallDisk.h"
 #include "QuoteFixture.h"
 #include "ShellAPI.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "XLSAdapter.h"
 #include "XlsAutomation.h"
 #include "vcl/TempFolder.h"
 
@@ -24,10 +27,15 @@ namespace fs = std::filesystem;
 namespace {
 
 
-// The application object of each new instance, its calls recorded.
+// The application object of each new instance, its calls recorded; BeforeShown,
+// when set, acts on the instance just before it is made visible.
 class TRecordingApp : public IDispatch {
 public:
-    TRecordingApp(std::shared_ptr<IDispatch> Real, std::vector<std::string>& Log) : FReal(std::move(Real)), FLog(Log) {}
+    TRecordingApp(std::shared_ptr<IDispatch> Real, std::vector<std::string>& Log,
+                  const std::function<void(Variant&)>& BeforeShown)
+        : FReal(std::move(Real)), FLog(Log), FBeforeShown(BeforeShown)
+    {
+    }
     Variant PropertyGet(const std::string& Name, const std::vector<Variant>& Args) override
     {
         FLog.push_back("get " + Name);
@@ -36,6 +44,10 @@ public:
     void PropertyPut(const std::string& Name, const std::vector<Variant>& Args, const Variant& Value) override
     {
         FLog.push_back("put " + Name + " " + (Value.AsBoolean() ? "True" : "False"));
+        if (Name == "Visible" && Value.AsBoolean() && FBeforeShown) {
+            Variant real(FReal);
+            FBeforeShown(real);
+        }
         FReal->PropertyPut(Name, Args, Value);
     }
     Variant Call(const std::string& Name, const std::vector<Variant>& Args) override
@@ -47,6 +59,7 @@ public:
 private:
     std::shared_ptr<IDispatch> FReal;
     std::vector<std::string>& FLog;
+    const std::function<void(Variant&)>& FBeforeShown;
 };
 
 class QuotationWrite : public ::testing::Test {
@@ -54,6 +67,7 @@ protected:
     jobdriver::TJobDriver Job{QuoteMasters()};
     TForm1& F = Job.Form();
     std::vector<std::string> Calls;  // before Out: its end may still quit a recorded instance
+    std::function<void(Variant&)> BeforeShown;
     int Instances = 0;
     quotefixture::TQuoteSurroundings Out;
     TempFolder& Folder = Out.Folder;
@@ -78,7 +92,7 @@ protected:
             RecordInstances();
             ++Instances;
             Calls.push_back("new");
-            return std::static_pointer_cast<IDispatch>(std::make_shared<TRecordingApp>(real.AsDispatch(), Calls));
+            return std::static_pointer_cast<IDispatch>(std::make_shared<TRecordingApp>(real.AsDispatch(), Calls, BeforeShown));
         });
     }
     std::vector<std::string> Boxes()
@@ -86,6 +100,17 @@ protected:
         std::vector<std::string> out;
         for (const auto& b : Job.Boxes.Boxes) out.push_back(b.Text + "|" + b.Caption);
         return out;
+    }
+    // The quotation's workbook written once into the documents folder: its size.
+    std::uintmax_t QuotationSize()
+    {
+        F.FAutoPrintSaveFlag = false;
+        F.WriteQuotation();
+        EXPECT_EQ(Launcher.Opened.size(), 1u);
+        const std::uintmax_t size = Launcher.Opened.empty() ? 0 : fs::file_size(Launcher.Opened[0]);
+        Launcher.Opened.clear();
+        Calls.clear();
+        return size;
     }
     std::vector<std::string> Documents()
     {
@@ -288,6 +313,84 @@ TEST_F(QuotationWrite, WithoutAProgramForWorkbooksSaveAsComesFirstAndTheNoticeNa
     ASSERT_EQ(Job.Boxes.Boxes.size(), 1u);
     EXPECT_NE(Job.Boxes.Boxes[0].Text.find("ウェンドラ見積シート (2).xls"), std::string::npos);
     EXPECT_EQ(Calls.back(), "put Visible True");
+}
+
+// A disk with room for one copy of Size bytes and not for a second.
+std::uintmax_t RoomForOneCopy(std::uintmax_t Size)
+{
+    const std::uintmax_t pages = (Size + 4095) / 4096;
+    return (pages + (pages + 1) / 2) * 4096;
+}
+
+// The text of a cell (1-based) of a sheet of a workbook file.
+std::string CellOf(const std::string& File, const std::string& Sheet, int Row, int Col)
+{
+    TXLSFile book(nullptr);
+    book.Connect();
+    book.OpenFile(File);
+    for (int i = 1; i <= book.SheetCount(); i++) {
+        book.SetActiveSheet(i);
+        if (book.GetActiveSheetName() == Sheet) return VarToStr(book.GetCellValue(Row, Col));
+    }
+    return "(no sheet " + Sheet + ")";
+}
+
+// The quotation saved through the Save As onto a disk with room for that one
+// copy: the desktop program gets that file as saved, and nothing fails.
+TEST_F(QuotationWrite, ASavedQuotationIsShownOnADiskWithRoomForItsOneCopy)
+{
+    FillTotals(F.RezUzevirOraz27, {{"E1"}});
+    const std::uintmax_t copy = QuotationSize();
+    ASSERT_GT(copy, 0u);
+    peer::TSmallDisk disk(RoomForOneCopy(copy));
+    ASSERT_TRUE(disk.Ready()) << "no small file system of the test's own: " << disk.Why();
+    const std::string chosen = disk.File("山田様邸.xls");
+    F.FAutoPrintSaveFlag = true;
+    Dialogs.Script(chosen);
+    F.WriteQuotation();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(Launcher.Opened, std::vector<std::string>{chosen});
+    EXPECT_EQ(Calls.back(), "put Visible True");
+    EXPECT_EQ(CellOf(chosen, "見積シート", 4, 28), "山田様邸");
+    EXPECT_LT(disk.Free(), fs::file_size(chosen)) << "the disk had room for a second copy";
+}
+
+// Whatever fails after the Save As saved the quotation, the message says in
+// which file it is. Here the workbook changes just before it is shown and the
+// disk has no room to write it again; the file keeps the quotation as saved.
+// Without a file saved the message is the plain one.
+TEST_F(QuotationWrite, AFailureAfterTheSaveAsNamesTheFileTheQuotationIsSavedIn)
+{
+    FillTotals(F.RezUzevirOraz27, {{"E1"}});
+    const std::uintmax_t copy = QuotationSize();
+    ASSERT_GT(copy, 0u);
+    peer::TSmallDisk disk(RoomForOneCopy(copy));
+    ASSERT_TRUE(disk.Ready()) << "no small file system of the test's own: " << disk.Why();
+    const std::string chosen = disk.File("山田様邸.xls");
+    F.FAutoPrintSaveFlag = true;
+    BeforeShown = [](Variant& App) {
+        App.OlePropertyGet("ActiveWorkbook").OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "変更");
+    };
+    Dialogs.Script(chosen);
+    F.WriteQuotation();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Excel転送エラー\n\n見積シートは次のファイルに保存されています。\n" +
+                                                chosen + "|確認"});
+    ASSERT_FALSE(Job.Boxes.Boxes.empty());
+    EXPECT_EQ(Job.Boxes.Boxes[0].Style, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(Calls.back(), "call Quit");
+    EXPECT_TRUE(Launcher.Opened.empty());
+    EXPECT_EQ(CellOf(chosen, "見積シート", 4, 28), "山田様邸");
+    EXPECT_NE(CellOf(chosen, "見積シート", 1, 1), "変更");
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(disk.Path())) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"山田様邸.xls"});
+
+    // The Save As cancelled: no file holds the quotation, and none is named.
+    Job.Boxes.Forget();
+    BeforeShown = [](Variant&) { throw EOleException("The window cannot be shown", DISP_E_EXCEPTION, "Spreadsheet"); };
+    Dialogs.Script("");
+    F.WriteQuotation();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Excel転送エラー|確認"});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ShellAPI.h"
 #include "XLSAdapter.h"
 #include "XlsAutomation.h"
+#include "XlsServerFixture.h"
 #include "support/PeerTools.h"
 
 namespace xls_automation_objects_test {
@@ -37,39 +38,9 @@ bool Refused(const std::function<void()>& F)
     return false;
 }
 
-class XlsServer : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RegisterXlsAutomationServer();
-        SetOleServersAbsent(false);
-        SetXlsAutomationDocumentsFolder(Dir.File("Documents/Wendolax"));
-        OldLauncher = SetDesktopLauncher(&Launcher);
-        OldDialogs = SetFileDialogService(&Dialogs);
-        App = CreateOleObject("Excel.Application");
-    }
-    void TearDown() override
-    {
-        // No server is left running for the tests after this one.
-        try {
-            App.OleProcedure("Quit");
-        } catch (const EOleSysError&) {
-        }
-        SetDesktopLauncher(OldLauncher);
-        SetFileDialogService(OldDialogs);
-        SetXlsAutomationDocumentsFolder("");
-    }
-    Variant NewBook() { return App.OlePropertyGet("Workbooks").OleFunction("Add"); }
-
-    peer::TempDir Dir;
-    TRecordingLauncher Launcher;
-    TScriptedFileDialogs Dialogs;
-    TDesktopLauncher* OldLauncher = nullptr;
-    TFileDialogService* OldDialogs = nullptr;
-    Variant App;
-};
-
 }  // namespace
+
+using xls_server_fixture::XlsServer;
 
 TEST_F(XlsServer, NewWorkbooksNameTheirSheetsInOrder)
 {
