@@ -53,6 +53,7 @@ Integer TXLSFile::AddFormat(const TWbFormat& Format)
     TWorkbookGlobals& globals = Book().Globals();
     auto record = std::make_unique<TXFRecord>(Format, globals.Fonts(), globals.Formats());
     Integer index = 0;
+    // A font or number format new to the book makes a new record too.
     if (globals.XF().FindFormat(*record, index)) return index;
     Edited();
     globals.XF().Add(std::move(record));
@@ -87,8 +88,11 @@ void TXLSFile::SetFontList(Integer Index, const TWbFont& Font)
 
 Integer TXLSFile::AddFont(const TWbFont& Font)
 {
-    Edited();
-    return Book().Globals().Fonts().AddFont(Font);
+    TFontRecordList& fonts = Book().Globals().Fonts();
+    const Integer count = fonts.Count();
+    const Integer index = fonts.AddFont(Font);
+    if (fonts.Count() != count) Edited();
+    return index;
 }
 
 std::vector<bool> TXLSFile::GetUsedPaletteColors() const

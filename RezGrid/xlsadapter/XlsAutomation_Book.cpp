@@ -142,7 +142,8 @@ void TBook::WriteTo(const std::string& FileName)
 
 bool TBook::WrittenAsIs(const std::string& FileName) const
 {
-    return !FWrittenFile.empty() && FileName == FWrittenFile && File().Edits() == FWrittenEdits;
+    return !FWrittenFile.empty() && FileName == FWrittenFile && File().Edits() == FWrittenEdits &&
+           FileExists(FileName);
 }
 
 void TBook::Save()

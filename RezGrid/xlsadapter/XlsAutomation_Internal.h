@@ -92,8 +92,8 @@ public:
     void SaveAs(const std::string& FileName);
     // Writes the workbook to FileName through a temporary file.
     void WriteTo(const std::string& FileName);
-    // FileName holds the workbook as it is: it was written there last, and
-    // nothing changed since.
+    // FileName holds the workbook as it is: it was written there last, is
+    // there still, and nothing changed since.
     bool WrittenAsIs(const std::string& FileName) const;
     void Close();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "ComCtrls.h"
 #include "ComObj.h"
@@ -68,6 +69,7 @@ protected:
     TForm1& F = Job.Form();
     std::vector<std::string> Calls;  // before Out: its end may still quit a recorded instance
     std::function<void(Variant&)> BeforeShown;
+    std::unique_ptr<peer::TSmallDisk> Disk;
     int Instances = 0;
     quotefixture::TQuoteSurroundings Out;
     TempFolder& Folder = Out.Folder;
@@ -101,16 +103,28 @@ protected:
         for (const auto& b : Job.Boxes.Boxes) out.push_back(b.Text + "|" + b.Caption);
         return out;
     }
-    // The quotation's workbook written once into the documents folder: its size.
-    std::uintmax_t QuotationSize()
+    // A quotation to be saved through the Save As onto a disk with room for
+    // its one copy (measured on one written into the documents folder first):
+    // the file the dialog is to choose there; empty where there is no such disk.
+    std::string SaveAsOntoASmallDisk()
     {
+        FillTotals(F.RezUzevirOraz27, {{"E1"}});
         F.FAutoPrintSaveFlag = false;
         F.WriteQuotation();
-        EXPECT_EQ(Launcher.Opened.size(), 1u);
-        const std::uintmax_t size = Launcher.Opened.empty() ? 0 : fs::file_size(Launcher.Opened[0]);
+        if (Launcher.Opened.size() != 1u) {
+            ADD_FAILURE() << "the quotation was not written";
+            return "";
+        }
+        Disk = std::make_unique<peer::TSmallDisk>(peer::TSmallDisk::OneCopyRoom(fs::file_size(Launcher.Opened[0])));
         Launcher.Opened.clear();
         Calls.clear();
-        return size;
+        if (!Disk->Ready()) {
+            ADD_FAILURE() << "no small file system of the test's own: " << Disk->Why();
+            return "";
+        }
+        F.FAutoPrintSaveFlag = true;
+        Dialogs.Script(Disk->File("山田様邸.xls"));
+        return Disk->File("山田様邸.xls");
     }
     std::vector<std::string> Documents()
     {
@@ -315,13 +329,6 @@ TEST_F(QuotationWrite, WithoutAProgramForWorkbooksSaveAsComesFirstAndTheNoticeNa
     EXPECT_EQ(Calls.back(), "put Visible True");
 }
 
-// A disk with room for one copy of Size bytes and not for a second.
-std::uintmax_t RoomForOneCopy(std::uintmax_t Size)
-{
-    const std::uintmax_t pages = (Size + 4095) / 4096;
-    return (pages + (pages + 1) / 2) * 4096;
-}
-
 // The text of a cell (1-based) of a sheet of a workbook file.
 std::string CellOf(const std::string& File, const std::string& Sheet, int Row, int Col)
 {
@@ -339,20 +346,14 @@ std::string CellOf(const std::string& File, const std::string& Sheet, int Row, i
 // copy: the desktop program gets that file as saved, and nothing fails.
 TEST_F(QuotationWrite, ASavedQuotationIsShownOnADiskWithRoomForItsOneCopy)
 {
-    FillTotals(F.RezUzevirOraz27, {{"E1"}});
-    const std::uintmax_t copy = QuotationSize();
-    ASSERT_GT(copy, 0u);
-    peer::TSmallDisk disk(RoomForOneCopy(copy));
-    ASSERT_TRUE(disk.Ready()) << "no small file system of the test's own: " << disk.Why();
-    const std::string chosen = disk.File("山田様邸.xls");
-    F.FAutoPrintSaveFlag = true;
-    Dialogs.Script(chosen);
+    const std::string chosen = SaveAsOntoASmallDisk();
+    ASSERT_FALSE(chosen.empty());
     F.WriteQuotation();
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
     EXPECT_EQ(Launcher.Opened, std::vector<std::string>{chosen});
     EXPECT_EQ(Calls.back(), "put Visible True");
     EXPECT_EQ(CellOf(chosen, "見積シート", 4, 28), "山田様邸");
-    EXPECT_LT(disk.Free(), fs::file_size(chosen)) << "the disk had room for a second copy";
+    EXPECT_LT(Disk->Free(), fs::file_size(chosen)) << "the disk had room for a second copy";
 }
 
 // Whatever fails after the Save As saved the quotation, the message says in
@@ -361,17 +362,11 @@ TEST_F(QuotationWrite, ASavedQuotationIsShownOnADiskWithRoomForItsOneCopy)
 // Without a file saved the message is the plain one.
 TEST_F(QuotationWrite, AFailureAfterTheSaveAsNamesTheFileTheQuotationIsSavedIn)
 {
-    FillTotals(F.RezUzevirOraz27, {{"E1"}});
-    const std::uintmax_t copy = QuotationSize();
-    ASSERT_GT(copy, 0u);
-    peer::TSmallDisk disk(RoomForOneCopy(copy));
-    ASSERT_TRUE(disk.Ready()) << "no small file system of the test's own: " << disk.Why();
-    const std::string chosen = disk.File("山田様邸.xls");
-    F.FAutoPrintSaveFlag = true;
+    const std::string chosen = SaveAsOntoASmallDisk();
+    ASSERT_FALSE(chosen.empty());
     BeforeShown = [](Variant& App) {
         App.OlePropertyGet("ActiveWorkbook").OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "変更");
     };
-    Dialogs.Script(chosen);
     F.WriteQuotation();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Excel転送エラー\n\n見積シートは次のファイルに保存されています。\n" +
                                                 chosen + "|確認"});
@@ -382,7 +377,7 @@ TEST_F(QuotationWrite, AFailureAfterTheSaveAsNamesTheFileTheQuotationIsSavedIn)
     EXPECT_EQ(CellOf(chosen, "見積シート", 4, 28), "山田様邸");
     EXPECT_NE(CellOf(chosen, "見積シート", 1, 1), "変更");
     std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(disk.Path())) files.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(Disk->Path())) files.push_back(e.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"山田様邸.xls"});
 
     // The Save As cancelled: no file holds the quotation, and none is named.

@@ -46,6 +46,14 @@ public:
     TSmallDisk(const TSmallDisk&) = delete;
     TSmallDisk& operator=(const TSmallDisk&) = delete;
 
+    // A size that holds one file of FileSize bytes and half of another, so
+    // that a second copy written beside it does not fit.
+    static std::uint64_t OneCopyRoom(std::uint64_t FileSize)
+    {
+        const std::uint64_t pages = (FileSize + 4095) / 4096;
+        return (pages + (pages + 1) / 2) * 4096;
+    }
+
     bool Ready() const { return FMounted; }
     const std::string& Why() const { return FWhy; }
     std::string File(const std::string& Name) const { return FPath + "/" + Name; }

@@ -210,6 +210,17 @@ TEST(XLSFileEdits, EveryChangeThatReachesTheFileCountsAndNothingElseDoes)
              f.BeginSheet();
          }, false},
         {"a format that is there", [](TXLSFile& f) { f.AddFormat(Styled(f, flsBold)); }, false},
+        {"a font that is there", [](TXLSFile& f) { f.AddFont(Styled(f, flsBold).Font); }, false},
+        {"a format of a new number format", [](TXLSFile& f) {
+             TWbFormat format = Styled(f, flsBold);
+             format.Format = "0.000";
+             f.AddFormat(format);
+         }, true},
+        {"a format of a new font", [](TXLSFile& f) {
+             TWbFormat format = f.GetFormatList(15);
+             format.Font.Size20 = 500;
+             f.AddFormat(format);
+         }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

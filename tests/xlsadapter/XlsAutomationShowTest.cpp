@@ -118,11 +118,10 @@ TEST_F(XlsServer, OnADiskWithRoomForOneCopyTheWorkbookSavedAsIsShownAsSaved)
     book.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "見積");
     book.OleProcedure("SaveAs", Dir.File("measure.xls"));
     const std::uintmax_t copy = fs::file_size(Dir.File("measure.xls"));
-    const std::uintmax_t pages = (copy + 4095) / 4096;
     for (const bool change : {false, true}) {
         SCOPED_TRACE(change ? "changed after the Save As" : "unchanged");
         Restart();
-        peer::TSmallDisk disk((pages + (pages + 1) / 2) * 4096);
+        peer::TSmallDisk disk(peer::TSmallDisk::OneCopyRoom(copy));
         ASSERT_TRUE(disk.Ready()) << "no small file system of the test's own: " << disk.Why();
         const std::string chosen = disk.File("見積結果.xls");
         book = NewBook();
