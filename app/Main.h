@@ -599,6 +599,8 @@ public:
     void ComboBox9Click(TObject* Sender);
     void ComboBox10Click(TObject* Sender);
     void ComboBox14Click(TObject* Sender);
+    // True while a later step is current: the combos' Click refused the choice.
+    bool ExhaustChoiceRefused() const;
     void RezUzevirOraz9GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
     void RezUzevirOraz10ClickCell(TObject* Sender, int ARow, int ACol);
     void RezUzevirOraz10CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);

@@ -402,6 +402,20 @@ void TForm1::Button6Click(TObject*)
 {
     TRezUzevirOraz* copy = RezUzevirOraz34;
     TRezUzevirOraz* duct = RezUzevirOraz8;
+    // An airflow counts only while its row still describes the duct.
+    auto counted = [&](int r) { return DuctRowTicked(r) && !duct->GetCellEx(8, r).empty() && DuctRowComplete(r); };
+    bool anyCounted = false;
+    for (int r = 1; r < duct->RowCount(); r++)
+        anyCounted = anyCounted || counted(r);
+    // Asked before anything is cleared: a No keeps the later steps the bar still offers.
+    if (!anyCounted &&
+        Application->MessageBox("設計にチェックが入っていません。\nチェックが入っていないダクトは設計に反映されません。\n設計を続けますか?",
+                                "確認", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+
+    // A supply fan taken out in the removal step is put back before the
+    // design supply volume the exhaust step plans with is taken from it.
+    GiveBackRemovedSupplyFan();
     copy->SetRowCount(2);
     ClearTableFrom(copy, 0, 1);
     ClearTableFrom(RezUzevirOraz10, 0, 3);
@@ -415,8 +429,7 @@ void TForm1::Button6Click(TObject*)
     double sum = 0;
     int k = 1;
     for (int r = 1; r < duct->RowCount(); r++) {
-        // An airflow counts only while its row still describes the duct.
-        if (!DuctRowTicked(r) || duct->GetCellEx(8, r).empty() || !DuctRowComplete(r))
+        if (!counted(r))
             continue;
         sum += StrToFloat(duct->GetCellEx(8, r));
         copy->SetCellEx(0, k, duct->GetCellEx(1, r));
@@ -431,9 +444,6 @@ void TForm1::Button6Click(TObject*)
     }
     if (k > 1)
         copy->RemoveRows(copy->RowCount() - 1, 1);
-    else if (Application->MessageBox("設計にチェックが入っていません。\nチェックが入っていないダクトは設計に反映されません。\n設計を続けますか?",
-                                     "確認", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
 
     FDuctExhaustVolume = sum;
     FDesignSupplyVolume = FPlanTypeFlag == 4 ? 0 : FSupplyFanVolume - FDuctExhaustVolume;

@@ -250,9 +250,16 @@ void TForm1::ComboBox8DropDown(TObject*)
     FillCombo(this, ComboBox8, names, kept);
 }
 
+// A hood or model the redesign question refused was put back before a
+// change handler runs; the units planned for it stay as they were.
+bool TForm1::ExhaustChoiceRefused() const
+{
+    return FCurrentStep != 5;
+}
+
 void TForm1::ComboBox7Change(TObject*)
 {
-    if (!FExhaustDesignable)
+    if (!FExhaustDesignable || ExhaustChoiceRefused())
         return;
     CalcUpFanCount(7);
     CheckExhaustTotals();
@@ -302,6 +309,8 @@ void TForm1::ComboBox14DropDown(TObject*) { FillUpFanList(this, ComboBox14, 23, 
 
 void TForm1::ComboBox9Change(TObject*)
 {
+    if (ExhaustChoiceRefused())
+        return;
     SizeModelColumn(RezUzevirOraz10, 4, ComboBox9->Text());
     CalcUpFanCount(9);
     if (!FExhaustShortfall)
@@ -310,6 +319,8 @@ void TForm1::ComboBox9Change(TObject*)
 
 void TForm1::ComboBox10Change(TObject*)
 {
+    if (ExhaustChoiceRefused())
+        return;
     SizeModelColumn(RezUzevirOraz10, 7, ComboBox10->Text());
     CalcUpFanCount(10);
     if (!FExhaustShortfall)
@@ -318,6 +329,8 @@ void TForm1::ComboBox10Change(TObject*)
 
 void TForm1::ComboBox14Change(TObject*)
 {
+    if (ExhaustChoiceRefused())
+        return;
     SizeModelColumn(RezUzevirOraz10, 10, ComboBox14->Text());
     CalcUpFanCount(14);
     if (!FExhaustShortfall)
@@ -515,6 +528,18 @@ void TForm1::RezUzevirOraz10ComboCloseUp(TObject*, int, int) {}
 
 void TForm1::Button7Click(TObject*)
 {
+    FExhaustRoomList.Clear();
+    if (FPlanTypeFlag != 3) {
+        TRezUzevirOraz* house = RezUzevirOraz3;
+        for (int r = 1; r < house->GetRowCountEx(); ++r)
+            if (house->GetCellEx(5, r) == ExhaustMark && house->GetCellEx(6, r) != ExhaustMark)
+                FExhaustRoomList.Add(house->GetCellEx(0, r) + house->GetCellEx(1, r));
+    }
+    // Checked before the later steps are cleared: staying on the page keeps
+    // them as the bar still offers them.
+    if (!CheckRoomsWithoutExhaust())
+        return;
+
     // A supply fan taken out in the removal step is put back.
     GiveBackRemovedSupplyFan();
     ClearTableFrom(RezUzevirOraz11, 0, 1);
@@ -523,16 +548,6 @@ void TForm1::Button7Click(TObject*)
     ClearTableFrom(RezUzevirOraz14, 1, 1);
     // E and S stay what this step computed: adding the duct exhaust again on
     // each return from the removal step would grow them every round trip.
-
-    FExhaustRoomList.Clear();
-    if (FPlanTypeFlag != 3) {
-        TRezUzevirOraz* house = RezUzevirOraz3;
-        for (int r = 1; r < house->GetRowCountEx(); ++r)
-            if (house->GetCellEx(5, r) == ExhaustMark && house->GetCellEx(6, r) != ExhaustMark)
-                FExhaustRoomList.Add(house->GetCellEx(0, r) + house->GetCellEx(1, r));
-    }
-    if (!CheckRoomsWithoutExhaust())
-        return;
 
     FHoodTypeIndex = ComboBox7->ItemIndex();
     FHoodColorIndex = ComboBox8->ItemIndex();

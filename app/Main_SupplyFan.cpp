@@ -218,7 +218,9 @@ void TForm1::ComboBox4Exit(TObject*)
     const int series = RezUzevirOraz17->Cols(1)->IndexOf(ComboBox4->Text());
     if (series >= 0)
         FHoodSeriesCode = RezUzevirOraz17->GetCellEx(0, series);
-    if (!FAutoInputFlag)
+    // On a finished step the series is the one designed with (a change was
+    // asked about in the click): the rows keep their hoods.
+    if (!FAutoInputFlag || FCurrentStep != 2)
         return;
     // The first hood the hood column would offer: an exhaust-only hood of the
     // series must not be given to the supply rows.

@@ -139,7 +139,9 @@ void TForm1::ComboBox5Exit(TObject*)
     const int series = RezUzevirOraz17->Cols(1)->IndexOf(ComboBox5->Text());
     if (series >= 0)
         FHoodSeriesCode = RezUzevirOraz17->GetCellEx(0, series);
-    if (!FAutoInputFlag)
+    // On a finished step the series is the one designed with (a change was
+    // asked about in the click): the rows keep their hoods.
+    if (!FAutoInputFlag || FCurrentStep != 3)
         return;
     // The first hood the hood column would offer, not an exhaust-only one.
     const std::vector<std::string> hoods = SupplyHoodNames();

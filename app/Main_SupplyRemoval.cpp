@@ -100,8 +100,8 @@ void TForm1::InitSupplyFanDeleteStep(bool fresh)
         }
         FCurrentStep = 6;
     }
-    // The unit taken before comes back so that the choice can be made anew.
-    GiveBackRemovedSupplyFan();
+    // A look through the bar keeps the unit out: the quotation still counts
+    // the choice the page shows. "次へ" gives it back before taking one anew.
     ShowStepPage(TabSheet7);
 }
 
@@ -152,22 +152,25 @@ void TForm1::RezUzevirOraz11GetFloatFormat(TObject*, int ACol, int, bool&, std::
         FloatFormat = "%02f";
 }
 
-void TForm1::RezUzevirOraz11CellValidate(TObject*, int, int, std::string&, bool& Valid)
+void TForm1::RezUzevirOraz11CellValidate(TObject*, int, int ARow, std::string& Value, bool& Valid)
 {
-    if (FCurrentStep != 6 && !ConfirmRedesign(rrSupplyFanDelete))
+    if (FCurrentStep != 6 && !ConfirmRedesign(rrSupplyFanDelete)) {
         Valid = false;
+        return;
+    }
+    // One room only: the choice made before gives way, once the new one is taken.
+    if (Value != RemovalMark)
+        return;
+    TRezUzevirOraz* removal = RezUzevirOraz11;
+    for (int r = 1; r < removal->GetRowCountEx(); ++r)
+        if (r != ARow && removal->GetCellEx(ChoiceCol, r) == RemovalMark)
+            removal->SetCellEx(ChoiceCol, r, "");
 }
 
 void TForm1::RezUzevirOraz11ComboChange(TObject*, int, int, int, const std::string& ASelection)
 {
-    if (ASelection != RemovalMark)
-        return;
-    // One room only: the choice made before gives way.
-    TRezUzevirOraz* removal = RezUzevirOraz11;
-    const int before = ChosenRow(removal);
-    if (before >= 0)
-        removal->SetCellEx(ChoiceCol, before, "");
-    Button8->SetEnabled(true);
+    if (ASelection == RemovalMark)
+        Button8->SetEnabled(true);
 }
 
 void TForm1::RezUzevirOraz11SetEditText(TObject*, int, int, const std::string&) {}
@@ -178,6 +181,8 @@ void TForm1::RezUzevirOraz11ComboCloseUp(TObject*, int, int) {}
 
 void TForm1::Button8Click(TObject*)
 {
+    // The unit taken before comes back so that the choice is taken anew.
+    GiveBackRemovedSupplyFan();
     ClearTableFrom(RezUzevirOraz12, 0, 1);
     ClearTableFrom(RezUzevirOraz13, 1, 1);
     ClearTableFrom(RezUzevirOraz14, 1, 1);

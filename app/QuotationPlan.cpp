@@ -71,6 +71,20 @@ std::vector<TBlockInfo> WrittenBlocks(TForm1& Form)
     return blocks;
 }
 
+// The price-excluded list kept to the products the quotation's lines hold:
+// the entries noted by the steps in their order, then the lines' others.
+void NoteHeldExcludedItems(TForm1& Form, const TStringList& Held)
+{
+    TStringList& noted = Form.FPriceExcludedItems;
+    for (int i = noted.Count() - 1; i >= 0; --i)
+        if (Held.IndexOf(noted.Strings(i)) < 0)
+            noted.Delete(i);
+    for (int i = 0; i < Held.Count(); ++i)
+        if (noted.IndexOf(Held.Strings(i)) < 0)
+            noted.Add(Held.Strings(i));
+    Form.FHasPriceExcluded = noted.Count() > 0;
+}
+
 std::string GeneralText(double Value)
 {
     return FloatToStr(Value);
@@ -209,15 +223,15 @@ void PlanHead(TForm1& Form, TPlan& Plan, std::int64_t& RunningTotal, const std::
     w.Put(shQuote, "AB4", Form.Edit1 ? Form.Edit1->Text() : std::string());
     w.Put(shQuote, "AB6", Form.Edit2 ? Form.Edit2->Text() : std::string());
 
-    // 3. The item table first, into its own list: it completes the list of
-    // price-excluded products that the note names.
+    // 3. The item table first, into its own list: the note names the
+    // price-excluded products of its lines, and only those.
     TPlan items;
     TPlanWriter t(items);
     int row = 17;
+    TStringList held;
     auto excluded = [&](const std::string& Name) {
-        Form.FHasPriceExcluded = true;
-        if (Form.FPriceExcludedItems.IndexOf(Name) < 0)
-            Form.FPriceExcludedItems.Add(Name);
+        if (held.IndexOf(Name) < 0)
+            held.Add(Name);
     };
     for (const TBlockInfo& block : WrittenBlocks(Form)) {
         Form.FQuoteCodeList.Clear();
@@ -285,6 +299,9 @@ void PlanHead(TForm1& Form, TPlan& Plan, std::int64_t& RunningTotal, const std::
             t.Border(shQuote, Cell("A", row - 1), Cell("AU", row - 1), 4, 1);
         }
     }
+
+    // The steps' list in its order, less the products a step changed since.
+    NoteHeldExcludedItems(Form, held);
 
     // 2. The price-excluded note, on all three sheets.
     if (Form.FPriceExcludedItems.Count() > 0) {

@@ -94,8 +94,9 @@ std::vector<TRoomShortage> CheckRoom(TForm1& Form);
 std::string RoomMessage(const std::vector<TRoomShortage>& Shortages);
 
 // The head of the quotation sheet: header, price-excluded notes, item
-// table, frame, total, key figures and stamp. Adds to RunningTotal, to
-// FTotalPower and FPriceExcludedItems; sets FQuoteStamp from StampVersion.
+// table, frame, total, key figures and stamp. Adds to RunningTotal and
+// FTotalPower; keeps FPriceExcludedItems to the price-excluded products of
+// the item lines; sets FQuoteStamp from StampVersion.
 // A power text that is no number raises EConvertError.
 void PlanHead(TForm1& Form, TPlan& Plan, std::int64_t& RunningTotal, const std::string& StampVersion);
 

@@ -146,6 +146,41 @@ TEST_F(QuotePlan, PriceExcludedProductsStayOutOfTheTotalAndAreNamedOnce)
     EXPECT_TRUE(Has("subset Color = 255"));
 }
 
+// The steps note excluded products as they go; the note names only those the
+// lines still hold, in the order noted, the lines' others after them.
+TEST_F(QuotePlan, TheNoteNamesOnlyTheExcludedProductsOfTheLines)
+{
+    struct Case {
+        const char* Name;
+        Strings Noted;
+        std::vector<std::vector<std::string>> Exhaust, Hoods;
+        const char* Note;  // "" for none
+    } cases[] = {
+        {"a hood no longer quoted", {"除外フード"}, {{"E1"}}, {{"H2", "C1"}}, ""},
+        {"the fan still quoted, the hood not", {"除外フード", "除外ファン"}, {{"Y1"}}, {{"H2", "C1"}}, "※除外ファン"},
+        {"noted order kept", {"除外フード", "除外ファン"}, {{"Y1"}}, {{"HX", "C1"}}, "※除外フード,除外ファン"},
+        {"a line's product never noted", {}, {{"Y1"}}, {}, "※除外ファン"},
+    };
+    for (const Case& c : cases) {
+        F.FPriceExcludedItems.Clear();
+        for (const std::string& name : c.Noted) F.FPriceExcludedItems.Add(name);
+        F.FHasPriceExcluded = !c.Noted.empty();
+        F.ClearTotals();
+        FillTotals(F.RezUzevirOraz27, c.Exhaust);
+        if (!c.Hoods.empty()) FillTotals(F.RezUzevirOraz29, c.Hoods);
+        auto p = Head();
+        if (*c.Note) {
+            EXPECT_EQ(p[Q("E14")], c.Note) << c.Name;
+            EXPECT_EQ(p["局所換気部材!D9"], c.Note) << c.Name;
+            EXPECT_EQ(p["機材選定表!B60"], std::string(c.Note) + "の価格は合計金額に含まれません。") << c.Name;
+        } else {
+            EXPECT_EQ(p.count(Q("E14")), 0u) << c.Name;
+            EXPECT_EQ(p.count("機材選定表!B60"), 0u) << c.Name;
+        }
+        EXPECT_EQ(F.FHasPriceExcluded, *c.Note != 0) << c.Name;
+    }
+}
+
 TEST_F(QuotePlan, CodesDifferingInCaseAreOneLine)
 {
     FillTotals(F.RezUzevirOraz27, {{"E1"}, {"e1"}});

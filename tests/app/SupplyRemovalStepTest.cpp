@@ -111,7 +111,8 @@ TEST(SupplyRemovalStep, TheEmptyRowTakesNothing)
         d.job.Boxes.Answer(LocalQuestion, IDYES);
         const std::string header = d.supply->GetCellEx(5, 1);
         d.Next();
-        EXPECT_EQ(d.f.FSupplyFanDeleted, deleted);
+        // A unit out before is given back first; the empty row takes none.
+        EXPECT_FALSE(d.f.FSupplyFanDeleted);
         EXPECT_EQ(d.supply->GetCellEx(5, 1), header);  // the header rows are no room
         EXPECT_EQ(d.supply->GetCellEx(5, 2), "0");
         EXPECT_EQ(d.supply->GetCellEx(5, 3), "0");
@@ -138,7 +139,7 @@ TEST(SupplyRemovalStep, ASecondChoiceClearsTheFirst)
     EXPECT_EQ(d.supply->GetCellEx(9, 3), "20");
 }
 
-TEST(SupplyRemovalStep, TakenAndGivenBackThroughTheBar)
+TEST(SupplyRemovalStep, TakenAndGivenBackByNext)
 {
     TRemoval d("2", "0");
     EXPECT_DOUBLE_EQ(d.f.FDesignSupplyVolume, 80);
@@ -156,21 +157,32 @@ TEST(SupplyRemovalStep, TakenAndGivenBackThroughTheBar)
     EXPECT_EQ(std::find(asked.begin(), asked.end(), LocalQuestion), asked.end());
     EXPECT_FALSE(d.f.TabSheet7->TabVisible());
 
+    // Looked at through the bar: the unit stays out, as the later steps count it.
     ClickBar(d.f, "給気ファン削除");
     EXPECT_TRUE(d.f.TabSheet7->TabVisible());
+    EXPECT_EQ(d.supply->GetCellEx(5, 2), "1");
+    EXPECT_EQ(d.supply->GetCellEx(9, 2), "40");
+    EXPECT_TRUE(d.f.FSupplyFanDeleted);
+    EXPECT_EQ(d.removal->GetCellEx(6, 1), Circle);
+    EXPECT_DOUBLE_EQ(d.f.FDesignSupplyVolume, 60);
+
+    // "次へ" again: the unit given back and one off again, not two.
+    d.Next();
+    EXPECT_EQ(d.supply->GetCellEx(5, 2), "1");
+    EXPECT_EQ(d.supply->GetCellEx(9, 2), "40");
+    EXPECT_DOUBLE_EQ(d.f.FDesignSupplyVolume, 60);
+
+    // The choice taken back: "次へ" returns the unit and takes none.
+    ClickBar(d.f, "給気ファン削除");
+    d.job.Boxes.Answer(RedesignText, IDYES);
+    ASSERT_TRUE(EditCell(d.removal, 6, 1, "").Valid);
+    d.Next();
     EXPECT_EQ(d.supply->GetCellEx(5, 2), "2");
     EXPECT_EQ(d.supply->GetCellEx(9, 2), "60");  // 3 × 20
     EXPECT_FALSE(d.f.FSupplyFanDeleted);
-    EXPECT_EQ(d.removal->GetCellEx(6, 1), Circle);
     // The totals the exhaust step compares against are those before the removal.
     EXPECT_DOUBLE_EQ(d.f.FDesignSupplyVolume, 80);
     EXPECT_EQ(d.f.RezUzevirOraz4->GetCellEx(1, 1), "80 m3/h");
-
-    // Once more: one unit off again, not two.
-    d.Next();
-    EXPECT_EQ(d.supply->GetCellEx(5, 2), "1");
-    ClickBar(d.f, "給気ファン削除");
-    EXPECT_EQ(d.supply->GetCellEx(5, 2), "2");
 }
 
 TEST(SupplyRemovalStep, WithoutDkRoomsTheLocalPartsQuestion)
@@ -212,7 +224,11 @@ TEST(SupplyRemovalStep, ARoomListedTwice)
         const std::string where = c.first + "/" + c.second;
         EXPECT_EQ(d.supply->GetCellEx(5, 2), c.firstTaken) << where;
         EXPECT_EQ(d.supply->GetCellEx(5, 3), c.secondTaken) << where;
+        // The choice taken back: "次へ" returns the unit to the rows it came off.
         ClickBar(d.f, "給気ファン削除");
+        d.job.Boxes.Answer(RedesignText, IDYES);
+        ASSERT_TRUE(EditCell(d.removal, 6, row, "").Valid) << where;
+        d.Next();
         EXPECT_EQ(d.supply->GetCellEx(5, 2), c.first) << where;
         EXPECT_EQ(d.supply->GetCellEx(5, 3), c.second) << where;
         EXPECT_FALSE(d.f.FSupplyFanDeleted) << where;
@@ -229,17 +245,19 @@ TEST(SupplyRemovalStep, ChangingAFinishedChoiceAsks)
     ClickBar(d.f, "給気ファン削除");
 
     d.job.Boxes.Answer(RedesignText, IDNO);
-    const TEditResult refused = EditCell(d.removal, 6, 2, Circle);
+    const TEditResult refused = Choose(d.removal, 2, Circle);
     EXPECT_FALSE(refused.Valid);
     EXPECT_EQ(refused.Text, "");
+    EXPECT_EQ(d.removal->GetCellEx(6, 1), Circle);  // the room chosen before stays chosen
     EXPECT_EQ(d.f.FCurrentStep, 7);
     EXPECT_EQ(d.f.RezUzevirOraz13->GetCellEx(1, 1), "台所");
     ASSERT_FALSE(d.job.Boxes.Boxes.empty());
     EXPECT_EQ(d.job.Boxes.Boxes.back().Caption, "確認");
 
     d.job.Boxes.Answer(RedesignText, IDYES);
-    const TEditResult accepted = EditCell(d.removal, 6, 2, Circle);
+    const TEditResult accepted = Choose(d.removal, 2, Circle);
     EXPECT_TRUE(accepted.Valid);
+    EXPECT_EQ(d.removal->GetCellEx(6, 1), "");
     EXPECT_EQ(d.f.FCurrentStep, 6);
     EXPECT_EQ(d.f.FStepHistory.Strings(d.f.FStepHistory.Count() - 1), "給気ファン削除");
     EXPECT_EQ(d.f.RezUzevirOraz13->GetCellEx(1, 1), "");
