@@ -30,16 +30,19 @@ struct TJob {
     bool Ticked = true;           // that duct ticked
     std::string ExhaustHood = "兼用深型フード100";
     bool RoomLeft = false;        // every up unit in 浴室: トイレ and 洗面所 kept without one
+    bool Removal = true;          // a supply fan's removal offered (and taken)
 };
 
-// Type 0 with 浴室's duct; the supply fan's removal offered and taken.
-const TJob Full{0, true, true, "兼用深型フード100", false};
-// Type 0 without a duct; the removal taken.
-const TJob Plain{0, false, true, "兼用深型フード100", false};
+// Type 0 with 浴室's duct.
+const TJob Full{0, true, true, "兼用深型フード100", false, true};
+// Type 0 without a duct.
+const TJob Plain{0, false, true, "兼用深型フード100", false, true};
+// Type 0 without a duct under the square hood, which comes in colours; no removal is offered.
+const TJob Square{0, false, true, "角型排気フード100", false, false};
 // Type 4: supply inlets.
-const TJob Inlets{4, false, true, "兼用深型フード100", false};
+const TJob Inlets{4, false, true, "兼用深型フード100", false, false};
 // Type 0 with the duct page unticked and private rooms left without an exhaust fan.
-const TJob Loose{0, true, false, "兼用深型フード100", true};
+const TJob Loose{0, true, false, "兼用深型フード100", true, true};
 
 // The job with its duct ticked or not and another exhaust hood.
 TJob With(TJob J, bool Ticked, const char* Hood)
@@ -73,8 +76,8 @@ std::vector<std::string> PagesOf(TForm1& F)
     for (TComboBox* combo : {F.ComboBox4, F.ComboBox5, F.ComboBox6, F.ComboBox7, F.ComboBox8, F.ComboBox9,
                              F.ComboBox10, F.ComboBox14})
         out.push_back(combo->Name() + " " + combo->Text());
-    out.push_back("exhaust " + FloatToStr(F.FDesignExhaustVolume) + " duct " + FloatToStr(F.FDuctExhaustVolume) +
-                  " supply " + FloatToStr(F.FDesignSupplyVolume));
+    out.push_back("figures E " + FloatToStr(F.FDesignExhaustVolume) + " D " + FloatToStr(F.FDuctExhaustVolume) +
+                  " S " + FloatToStr(F.FDesignSupplyVolume));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -132,7 +135,8 @@ public:
         Boxes.Answer(RemovalQuestion, IDYES);
         Boxes.Answer(LocalQuestion, IDYES);
         F.Button7->Click();
-        if (F.PageControl1->ActivePage() == F.TabSheet7) {
+        ASSERT_EQ(F.PageControl1->ActivePage() == F.TabSheet7, J.Removal) << ::testing::PrintToString(Boxes.Texts());
+        if (J.Removal) {
             TRezUzevirOraz* removal = F.RezUzevirOraz11;
             ASSERT_EQ(removal->GetCellEx(1, 1), "リビング");
             ASSERT_TRUE(EditCell(removal, 6, 1, Circle).Valid);
@@ -198,23 +202,22 @@ struct TKeptCase {
 
 void PrintTo(const TKeptCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-class KeptRoute : public StepBarRoutes, public ::testing::WithParamInterface<TKeptCase> {
-protected:
-    void Run()
-    {
-        const TKeptCase& c = GetParam();
-        std::string own, after;
-        ASSERT_NO_FATAL_FAILURE(Job(c.Job, own));
-        const std::vector<std::string> pages = PagesOf(*Form);
-        Boxes.Forget();
-        ASSERT_NO_FATAL_FAILURE(c.Route(*this, *Form));
-        EXPECT_EQ(Missing(PagesOf(*Form), pages), std::vector<std::string>{}) << "the pages after the route";
-        ASSERT_NO_FATAL_FAILURE(Forward(after));
-        ExpectSameQuotation(after, own);
-    }
-};
+class KeptRoute : public StepBarRoutes, public ::testing::WithParamInterface<TKeptCase> {};
 
-TEST_P(KeptRoute, QuotesTheJobAsItWas) { Run(); }
+TEST_P(KeptRoute, QuotesTheJobAsItWas)
+{
+    const TKeptCase& c = GetParam();
+    std::string own, after;
+    ASSERT_NO_FATAL_FAILURE(Job(c.Job, own));
+    const std::vector<std::string> pages = PagesOf(*Form);
+    Boxes.Forget();
+    ASSERT_NO_FATAL_FAILURE(c.Route(*this, *Form));
+    const std::vector<std::string> now = PagesOf(*Form);
+    EXPECT_EQ(Missing(now, pages), std::vector<std::string>{}) << "on the pages only after the route";
+    EXPECT_EQ(Missing(pages, now), std::vector<std::string>{}) << "on the pages only before the route";
+    ASSERT_NO_FATAL_FAILURE(Forward(after));
+    ExpectSameQuotation(after, own);
+}
 
 // Goes back to the step through the bar.
 std::function<void(StepBarRoutes&, TForm1&)> Look(const char* Step)
@@ -256,7 +259,7 @@ const TKeptCase Refused[] = {
     {"ExhaustHood", Plain, Refuse("排気ファン設計", &TForm1::ComboBox7, "角型排気フード100")},
     {"SameUpModel", Plain, Refuse("排気ファン設計", &TForm1::ComboBox10, "排気ファン80スイッチ無")},
     {"LargeModel", Plain, Refuse("排気ファン設計", &TForm1::ComboBox9, "排気ファン100スイッチ無")},
-    {"HoodColour", With(Plain, true, "角型排気フード100"), Refuse("排気ファン設計", &TForm1::ComboBox8, "シルバー")},
+    {"HoodColour", Square, Refuse("排気ファン設計", &TForm1::ComboBox8, "シルバー")},
     {"DkKind", Full,
      [](StepBarRoutes&, TForm1& F) {
          ClickBar(F, "DKファン設計");
