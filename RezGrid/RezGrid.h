@@ -69,6 +69,9 @@ const TBitmap* GridGlyph(const std::string& Name);
 // ---- Values the tables of a process share, set by the unit's start ----------------------------
 
 extern Word CF_GRIDCELLS;      // clipboard format "TRezUzevirOraz Cells"
+// Clipboard and drag format "TRezUzevirOraz Text": the copied cells' texts
+// as only our tables write and read them, every character kept.
+extern Word CF_GRIDTEXT;
 extern Word WM_GRIDEDITDONE;   // window message "GridEditDone", posted when an in-place edit ends
 // Drag-and-drop formats: "Rich Text Format", "Grid Column", "UniformResourceLocator".
 extern Word CF_RTF;
@@ -1054,10 +1057,13 @@ public:
     // Cells of the selection: TAB between cells, CR LF between rows; a cell
     // of several lines is quoted when QuoteMultiLineCells is set.
     std::string SelectedText();
-    // The same cells as a clipboard copy writes them: a cell holding a tab or
-    // a line break, or opening with a quote, quoted, so that a paste or a
-    // drop reads back the same cells.
+    // The same cells as a clipboard copy writes them for every program: a
+    // cell holding a tab or a line break, or opening with a quote, quoted,
+    // each of its line breaks one LF.
     std::string SelectedClipText();
+    // The same cells in our own text format (CF_GRIDTEXT), which a paste or
+    // a drop reads back as they are.
+    std::string SelectedClipCells();
     bool QuoteMultiLineCells() const { return FQuoteMultiLineCells; }
     void SetQuoteMultiLineCells(bool Value) { FQuoteMultiLineCells = Value; }
     bool IsSelected(int ACol, int ARow);
@@ -1555,8 +1561,9 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     // The drags return DragCancelled or a result with Effect set.
     virtual int StartColDoDragDrop(int ACol, int AllowedEffects, int& Effect);
+    // Cells: the dragged text in our own format, offered beside it.
     virtual int StartTextDoDragDrop(const std::string& Text, const std::string& CellText, int AllowedEffects,
-                                    int& Effect);
+                                    int& Effect, const std::string& Cells);
     // A form control of a markup cell edited in place (RezGrid_Controls.cpp):
     // R is the control's rectangle, ACol the display column.
     virtual void ControlEnter(const std::string& Markup, const std::string& CtrlType, const std::string& CtrlID,
@@ -1963,12 +1970,13 @@ public:
     void PasteSelectionFromClipboard();
     // Widens the selection over the merged blocks at its corners.
     void CorrectSelection();
-    // Fields of the widest line (x) and non-empty lines less one (y).
-    TPoint PasteSize(const std::string& Text);
+    // Fields of the widest line (x) and non-empty lines less one (y). Own:
+    // the text is in our own format (CF_GRIDTEXT), else another program's.
+    TPoint PasteSize(const std::string& Text, bool Own = false);
     // Text at a display cell; the number of fields read, written or not.
     int PasteText(int ACol, int ARow, const std::string& Text);
     // The same; Whole tells whether every field reached its cell.
-    int PasteText(int ACol, int ARow, const std::string& Text, bool& Whole);
+    int PasteText(int ACol, int ARow, const std::string& Text, bool& Whole, bool Own = false);
     // The clipboard's best format at a display cell; the cells pasted.
     int PasteFunc(int ACol, int ARow);
     virtual void PasteInCell(int ACol, int ARow, const std::string& Value);
@@ -1997,7 +2005,8 @@ protected:
     // columns of the disjunct selection), the rich text of one cell, the
     // rectangle in the cell stream.
     void CopyFunc(const TGridRect& Rect, bool SelectedOnly);
-    std::string ClipCellText(int RealCol, int ARow);
+    // A cell as a field of the copy's text and of our own format.
+    void ClipCellTexts(int RealCol, int ARow, std::string& Text, std::string& Own);
     void CopyRTFFunc(int ACol, int ARow);
     void CopyBinFunc(const TGridRect& Rect);
     // A paste of cells: the stream checked whole, then Sized(columns, rows,

@@ -1,7 +1,8 @@
 // TRezUzevirOraz: the clipboard. Copies of a cell rectangle as text (TAB
-// between cells, CR LF between rows), as the top-left cell's rich text and
-// as a cell stream; the whole table as HTML; cuts; pastes of those formats
-// with growth of the table, and the smart fill of a larger selection.
+// between cells, CR LF between rows), as the same cells in our own text
+// format, as the top-left cell's rich text and as a cell stream; the whole
+// table as HTML; cuts; pastes of those formats with growth of the table,
+// and the smart fill of a larger selection.
 //
 // What comes from the clipboard was written by another process: a paste
 // checks it whole before the table changes.
@@ -49,13 +50,13 @@ private:
     TRizUrizEduvUzur* FUndo;
 };
 
-// A pasted text cut into lines (at CR, a following LF belonging to the
-// break) and fields (at TAB): each line lists its fields as byte ranges. A
-// field the copy quoted (see ClipQuoted) is read whole, its tabs and line
-// breaks included.
+// A pasted text cut into lines and fields (at TAB): each line lists its
+// fields as byte ranges. Lines end at CR, a following LF belonging to the
+// break; in a text that holds no CR, as programs here write, at LF. Our own
+// format (ClipQuoted) reads a field that opens with a quote whole, its tabs
+// and line breaks included.
 struct TClipField {
     std::size_t Begin, End;
-    bool Quoted;
     bool Empty() const { return Begin == End; }
 };
 
@@ -66,68 +67,51 @@ struct TClipLines {
     std::size_t FieldCount(std::size_t Line) const { return LineStart[Line + 1] - LineStart[Line]; }
 };
 
-// Where the quoted field opening at Begin ends (one past its closing quote),
-// or 0 when the text there is no field the copy quoted: the closing quote is
-// followed by a tab, a CR or the end, and the text in the quotes needed them.
+// One past the closing quote of the quoted field opening at Begin (a
+// doubled quote is one of its characters); the text's end when it has none.
 std::size_t ClipQuotedEnd(std::string_view Text, std::size_t Begin) {
-    std::size_t i = Begin + 1;
-    bool Needed = Text.substr(i, 2) == "\"\"";
-    for (; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (c == '"') {
-            if (i + 1 < Text.size() && Text[i + 1] == '"') {
-                ++i;
-                continue;
-            }
-            const bool Closed = i + 1 == Text.size() || Text[i + 1] == '\t' || Text[i + 1] == '\r';
-            return Closed && Needed ? i + 1 : 0;
-        }
-        if (c == '\t' || c == '\r' || c == '\n') Needed = true;
+    for (std::size_t i = Begin + 1; i < Text.size(); ++i) {
+        if (Text[i] != '"') continue;
+        if (i + 1 < Text.size() && Text[i + 1] == '"')
+            ++i;
+        else
+            return i + 1;
     }
-    return 0;
+    return Text.size();
 }
 
-TClipLines ClipSplit(std::string_view Text) {
+TClipLines ClipSplit(std::string_view Text, bool Own) {
     TClipLines L;
     L.LineStart.push_back(0);
+    const bool LineFeedRows = !Own && Text.find('\r') == std::string_view::npos;
     std::size_t Begin = 0;
-    bool Quoted = false;
     for (std::size_t i = 0;; ++i) {
-        if (i == Begin && i < Text.size() && Text[i] == '"') {
-            // Searches from two field starts overlap at most in the run of
-            // quotes that opens the later field: the reading stays linear.
-            if (const std::size_t End = ClipQuotedEnd(Text, i)) {
-                Quoted = true;
-                i = End;
-            }
-        }
+        if (Own && i == Begin && i < Text.size() && Text[i] == '"') i = ClipQuotedEnd(Text, i);
         if (i == Text.size()) {
-            L.Fields.push_back({Begin, i, Quoted});
+            L.Fields.push_back({Begin, i});
             L.LineStart.push_back(L.Fields.size());
             break;
         }
         const char c = Text[i];
         if (c == '\t') {
-            L.Fields.push_back({Begin, i, Quoted});
+            L.Fields.push_back({Begin, i});
             Begin = i + 1;
-            Quoted = false;
-        } else if (c == '\r') {
-            L.Fields.push_back({Begin, i, Quoted});
+        } else if (c == '\r' || (c == '\n' && LineFeedRows)) {
+            L.Fields.push_back({Begin, i});
             L.LineStart.push_back(L.Fields.size());
-            if (i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
             Begin = i + 1;
-            Quoted = false;
         }
     }
     return L;
 }
 
-// A cell's text as one field of the copy: as it is when it holds no tab,
-// CR or LF and does not open with a quote; else in quotes with its quotes
-// doubled, each CR LF as the LF other programs break lines at, a lone CR
-// as CR LF and a lone LF as CR CR, so that the paste gives every character
-// back.
-std::string ClipQuoted(const std::string& S) {
+// A cell's text as one field of a copy: as it is when it holds no tab, CR
+// or LF and does not open with a quote; else in quotes with its quotes
+// doubled. In the text other programs get, each line break (CR LF, or a
+// lone CR or LF) is the one LF they break lines at; in our own format
+// every other character stays as it is, so that the paste gives it back.
+std::string ClipQuoted(const std::string& S, bool Own) {
     if (S.find_first_of("\t\r\n") == std::string::npos && (S.empty() || S.front() != '"')) return S;
     std::string Out = "\"";
     Out.reserve(S.size() + S.size() / 8 + 2);
@@ -135,13 +119,9 @@ std::string ClipQuoted(const std::string& S) {
         const char c = S[i];
         if (c == '"') {
             Out += "\"\"";
-        } else if (c == '\r' && i + 1 < S.size() && S[i + 1] == '\n') {
+        } else if (c == '\r' && !Own) {
             Out += '\n';
-            ++i;
-        } else if (c == '\r') {
-            Out += "\r\n";
-        } else if (c == '\n') {
-            Out += "\r\r";
+            if (i + 1 < S.size() && S[i + 1] == '\n') ++i;
         } else {
             Out += c;
         }
@@ -150,36 +130,34 @@ std::string ClipQuoted(const std::string& S) {
     return Out;
 }
 
-// The text of a field that ClipQuoted wrote, quotes and all.
-std::string ClipQuotedText(std::string_view F) {
-    F = F.substr(1, F.size() - 2);
+// The text of a field of our own format: a quoted field's quotes undone.
+std::string ClipOwnText(std::string_view F) {
+    if (F.empty() || F.front() != '"') return std::string(F);
     std::string Out;
-    Out.reserve(F.size() + F.size() / 8);
-    for (std::size_t i = 0; i < F.size(); ++i) {
-        const char c = F[i];
-        const char Next = i + 1 < F.size() ? F[i + 1] : '\0';
-        if (c == '"') {
+    Out.reserve(F.size());
+    std::size_t i = 1;
+    for (; i < F.size(); ++i) {
+        if (F[i] != '"') {
+            Out += F[i];
+        } else if (i + 1 < F.size() && F[i + 1] == '"') {
             Out += '"';
             ++i;
-        } else if (c == '\n') {
-            Out += "\r\n";
-        } else if (c == '\r' && Next == '\n') {
-            Out += '\r';
-            ++i;
-        } else if (c == '\r' && Next == '\r') {
-            Out += '\n';
-            ++i;
         } else {
-            Out += c;
+            ++i;
+            break;
         }
     }
+    // Nothing follows the closing quote in what our copy writes.
+    Out.append(F.substr(i));
     return Out;
 }
 
-// The text that a field of several lines the copy did not quote stands
-// for, as older copies and other programs write them: quoted on both ends,
-// inner quotes doubled and each LF the table's line break; else plain, the
-// opening quote and a lone closing one going.
+// The text a field of several lines from another program stands for. The
+// copy puts such a cell in double quotes with its inner quotes doubled and
+// its line breaks as LFs; a field quoted on both ends is read back that
+// way, each LF the table's line break again, so that the cell keeps its
+// lines. Other fields are plain, their opening quote and a lone closing
+// one going.
 std::string ClipUnquote(std::string S) {
     if (S.size() >= 2 && S.front() == '"' && S.back() == '"') {
         S = S.substr(1, S.size() - 2);
@@ -221,17 +199,19 @@ void TRezUzevirOraz::CopySelectionToClipboard() {
     FLastClipOperation = coCopy;
 }
 
-std::string TRezUzevirOraz::ClipCellText(int RealCol, int ARow) {
+void TRezUzevirOraz::ClipCellTexts(int RealCol, int ARow, std::string& Text, std::string& Own) {
     std::string S = SaveCell(RealCol, ARow);
     const bool Stripped = !FNavigation->CopyHTMLTagsToClipboard() && S.find("</") != std::string::npos;
     if (Stripped) S = GetStrippedCell(RealCol, ARow);
     const bool Rich = S.find("{\\") != std::string::npos;
     if (Rich) S = RtfToPlainText(GetCellEx(RealCol, ARow));
-    if ((Stripped || Rich) && LinesInText(S, FMultilinecells) > 1 && FQuoteMultiLineCells)
+    Own = ClipQuoted(S, true);
+    if ((Stripped || Rich) && LinesInText(S, FMultilinecells) > 1 && FQuoteMultiLineCells) {
         LineFeedsToCSV(S);
-    else
-        S = ClipQuoted(S);
-    return S;
+        Text = std::move(S);
+    } else {
+        Text = ClipQuoted(S, false);
+    }
 }
 
 void TRezUzevirOraz::CopyFunc(const TGridRect& Rect, bool SelectedOnly) {
@@ -243,26 +223,30 @@ void TRezUzevirOraz::CopyFunc(const TGridRect& Rect, bool SelectedOnly) {
         FMouseActions->DisjunctRowSelect() && SelectedOnly && !FMouseActions->DisjunctColSelect();
     const bool OnlyCols = FMouseActions->DisjunctColSelect() && SelectedOnly;
 
-    std::string Text;
+    // The text for every program, and the same cells in our own format.
+    std::string Text, Own, CellText, CellOwn;
     for (int r = Rect.Top; r <= Rect.Bottom; ++r) {
         ExportNotification(State, r);
         if (OnlyRows && !GetRowSelect(FMouseActions->RowSelectPersistent() ? RemapRowInv(r) : r)) continue;
         bool Produced = false;
         for (int c = Rect.Left; c <= Rect.Right; ++c) {
             if (OnlyCols && !GetColSelect(c)) continue;
-            Text += ClipCellText(RemapCol(c), r);
-            Text += '\t';
+            ClipCellTexts(RemapCol(c), r, CellText, CellOwn);
+            Text += CellText + '\t';
+            Own += CellOwn + '\t';
             Produced = true;
         }
         if (!Produced) continue;
         Text.pop_back();
-        if (Rect.Top < Rect.Bottom) Text += "\r\n";
+        Own.pop_back();
+        if (Rect.Top < Rect.Bottom) Text += "\r\n", Own += "\r\n";
     }
 
     {
         TClipboardHold Hold;
         Clipboard().Clear();
         Clipboard().SetAsBytes(CF_TEXT, ClipBytes(Text));
+        Clipboard().SetAsBytes(CF_GRIDTEXT, ClipBytes(Own));
         if (FNavigation->AllowRTFClipboard()) CopyRTFFunc(Rect.Left, Rect.Top);
         if (FNavigation->AllowFmtClipboard()) CopyBinFunc(Rect);
     }
@@ -360,9 +344,9 @@ void TRezUzevirOraz::CorrectSelection() {
     if (TopLeftMerged || BottomRightMerged) SetSelectionEx(S);
 }
 
-TPoint TRezUzevirOraz::PasteSize(const std::string& Text) {
+TPoint TRezUzevirOraz::PasteSize(const std::string& Text, bool Own) {
     const std::string_view T(Text.data(), std::min(Text.size(), Text.find('\0')));
-    const TClipLines L = ClipSplit(T);
+    const TClipLines L = ClipSplit(T, Own);
     int X = 1, NonEmpty = 0;
     for (std::size_t i = 0; i < L.Lines(); ++i) {
         X = std::max(X, static_cast<int>(std::min<std::size_t>(L.FieldCount(i), std::numeric_limits<int>::max())));
@@ -386,7 +370,7 @@ int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text) {
     return PasteText(ACol, ARow, Text, Whole);
 }
 
-int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text, bool& Whole) {
+int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text, bool& Whole, bool Own) {
     Whole = false;
     if (ACol < 0 || ARow < 0) return 0;
     if (!Options().Contains(goEditing) && !FNavigation->AllowClipboardAlways() &&
@@ -395,7 +379,7 @@ int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text, bool&
 
     // The whole text is read and checked before the table changes.
     const std::string_view T(Text.data(), std::min(Text.size(), Text.find('\0')));
-    const TClipLines L = ClipSplit(T);
+    const TClipLines L = ClipSplit(T, Own);
     const std::size_t Lines = L.Lines();
     // Text that ends with a line break leaves an empty last line: counted, never written.
     const bool EmptyLast = L.FieldCount(Lines - 1) == 1 && L.Fields.back().Empty();
@@ -444,8 +428,8 @@ int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text, bool&
                     continue;
                 }
                 const std::string_view Raw = T.substr(Field.Begin, Field.End - Field.Begin);
-                std::string F = Field.Quoted ? ClipQuotedText(Raw) : std::string(Raw);
-                if (!Field.Quoted && F.find('\n') != std::string::npos) F = ClipUnquote(std::move(F));
+                std::string F = Own ? ClipOwnText(Raw) : std::string(Raw);
+                if (!Own && F.find('\n') != std::string::npos) F = ClipUnquote(std::move(F));
                 Right = std::max(Right, Col);
                 Bottom = std::max(Bottom, Row);
                 if (!Always && !IsEditable(RemapCol(Col), Row)) {
@@ -513,6 +497,12 @@ int TRezUzevirOraz::PasteFunc(int ACol, int ARow) {
         }
         if (IsEditable(RemapCol(ACol), ARow)) PasteInCell(ACol, ARow, S);
         return 0;
+    }
+    // Cells a table of ours copied, in its own format: every character as it left.
+    if (Clipboard().HasFormat(CF_GRIDTEXT)) {
+        const std::vector<Byte> Data = Clipboard().GetAsBytes(CF_GRIDTEXT);
+        bool Whole;
+        return PasteText(ACol, ARow, std::string(Data.begin(), Data.end()), Whole, true);
     }
     if (Clipboard().HasFormat(CF_TEXT)) return PasteText(ACol, ARow, Clipboard().AsText());
     return 0;

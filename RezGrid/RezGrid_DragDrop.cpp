@@ -43,10 +43,10 @@ void TRezUzevirOraz::RevokeDropTarget() {
 void TRezUzevirOraz::SetDropRTF(bool Value) { SetRTFAware(Value); }
 
 int TRezUzevirOraz::StartTextDoDragDrop(const std::string& Text, const std::string& CellText, int AllowedEffects,
-                                        int& Effect) {
+                                        int& Effect, const std::string& Cells) {
     TComPtr<TGridDropSource> Source(new TGridDropSource(this));
     Effect = 0;
-    return ::StartTextDoDragDrop(Source.Get(), Text, CellText, AllowedEffects, Effect);
+    return ::StartTextDoDragDrop(Source.Get(), Text, CellText, AllowedEffects, Effect, Cells);
 }
 
 int TRezUzevirOraz::StartColDoDragDrop(int ACol, int AllowedEffects, int& Effect) {
@@ -142,7 +142,9 @@ void TGridDropTarget::DragMouseMove(const TPoint& Pt, bool& Allow, TDropFormats 
 
 void TGridDropTarget::DragMouseLeave() { HideArrows(true, true, true); }
 
-bool TGridDropTarget::DropText(const TPoint& Pt, const std::string& Text) {
+bool TGridDropTarget::DropText(const TPoint& Pt, const std::string& Text) { return DropCells(Pt, Text, ""); }
+
+bool TGridDropTarget::DropCells(const TPoint& Pt, const std::string& Text, const std::string& Cells) {
     TRezUzevirOraz* G = FGrid;
     int Col, Row;
     // Nothing lands outside the cells.
@@ -150,7 +152,11 @@ bool TGridDropTarget::DropText(const TPoint& Pt, const std::string& Text) {
         HideArrows(true, true, false);
         return false;
     }
-    const TPoint Size = G->PasteSize(Text);
+    // Cells a table of ours sent in its own format land as they left; the
+    // owner is told the text every program gets.
+    const bool Own = !Cells.empty();
+    const std::string& Landing = Own ? Cells : Text;
+    const TPoint Size = G->PasteSize(Landing, Own);
     const int Columns = Size.X, Lines = Size.Y;
     const bool RowSelect = G->Options().Contains(goRowSelect);
     if (RowSelect) Col = G->DragDropSettings()->OleEntireRows() ? 0 : G->FixedCols();
@@ -179,7 +185,7 @@ bool TGridDropTarget::DropText(const TPoint& Pt, const std::string& Text) {
             G->InsertRows(Row, Lines + 1);
             if (Top > 0) G->SetTopRow(std::min(Top, std::max(G->FixedRows(), G->RowCount() - 1)));
         }
-        G->PasteText(Col, Row, Text, Whole);
+        G->PasteText(Col, Row, Landing, Whole, Own);
         Sel.Left = std::max(Col, G->FixedCols());
         Sel.Top = Row;
         Sel.Bottom = Row + std::max(Lines, 0);

@@ -12,6 +12,7 @@ public:
 
 protected:
     bool DropText(const TPoint& Pt, const std::string& Text) override;
+    bool DropCells(const TPoint& Pt, const std::string& Text, const std::string& Cells) override;
     bool DropCol(const TPoint& Pt, int Col) override;
     bool DropRTF(const TPoint& Pt, const std::string& RTF) override;
     bool DropFiles(const TPoint& Pt, TStrings* Files) override;

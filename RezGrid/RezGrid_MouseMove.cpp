@@ -284,7 +284,7 @@ bool TRezUzevirOraz::MouseOleDrag(int ACol, int ARow, int X, int Y) {
     FOleDragRect = Selection();
     FOleDragState = OleDragState();
     FOleDragging = true;
-    const int Res = StartTextDoDragDrop(SelectedClipText(), Data, 3, Effect);
+    const int Res = StartTextDoDragDrop(SelectedClipText(), Data, 3, Effect, SelectedClipCells());
     if (FindControl(Wnd) != this) return false;
     FOleDragging = false;
     if (Res == DragCancelled) return true;

@@ -9,6 +9,7 @@
 #include "Windows.h"
 
 Word CF_GRIDCELLS = 0;
+Word CF_GRIDTEXT = 0;
 Word WM_GRIDEDITDONE = 0;
 Word CF_RTF = 0;
 Word CF_GRIDCOL = 0;
@@ -25,6 +26,7 @@ void StartUnit() {
         throw EAssertionFailed(Format("OleInitialize failed ($%x)", {Result}));
     ComCtrlOk = ComCtrlVersionOk(GetFileVersion("comctl32.dll"));
     CF_GRIDCELLS = RegisterClipboardFormat("TRezUzevirOraz Cells");
+    CF_GRIDTEXT = RegisterClipboardFormat("TRezUzevirOraz Text");
     WM_GRIDEDITDONE = Word(RegisterWindowMessage("GridEditDone"));
     // Registered here rather than with the first drop, so that the first drag carries them.
     CF_RTF = RegisterClipboardFormat("Rich Text Format");

@@ -125,7 +125,19 @@ std::string TRezUzevirOraz::SelectedText() {
 }
 
 std::string TRezUzevirOraz::SelectedClipText() {
-    return SelectionText([this](int c, int r) { return ClipCellText(RemapCol(c), r); });
+    return SelectionText([this](int c, int r) {
+        std::string Text, Own;
+        ClipCellTexts(RemapCol(c), r, Text, Own);
+        return Text;
+    });
+}
+
+std::string TRezUzevirOraz::SelectedClipCells() {
+    return SelectionText([this](int c, int r) {
+        std::string Text, Own;
+        ClipCellTexts(RemapCol(c), r, Text, Own);
+        return Own;
+    });
 }
 
 std::string TRezUzevirOraz::SelectionText(const std::function<std::string(int, int)>& CellText) {

@@ -204,6 +204,8 @@ bool TEnumFormats::SomeFiles(TStringList*& List)
 bool TEnumFormats::HasRTF() { return HasFormat(CF_RTF); }
 bool TEnumFormats::HasCol() { return HasFormat(CF_GRIDCOL); }
 bool TEnumFormats::HasURL() { return HasFormat(CF_URL); }
+bool TEnumFormats::HasCells() { return HasFormat(CF_GRIDTEXT); }
+std::string TEnumFormats::Cells() { return SomeText(CF_GRIDTEXT); }
 std::string TEnumFormats::RTF() { return SomeText(CF_RTF); }
 int TEnumFormats::Col() { return SomeInt(CF_GRIDCOL); }
 
@@ -257,6 +259,8 @@ HRESULT TRZGDropTarget::Drop(IDataObject* DataObj, DWORD KeyState, POINTL Pt, DW
     } else {
         if (F.HasRTF() && RTFAware())
             Stored = DropRTF(P, F.RTF());
+        else if (F.HasText() && F.HasCells())
+            Stored = DropCells(P, F.Text(), F.Cells());
         else if (F.HasText())
             Stored = DropText(P, F.Text());
         if (F.HasFile()) {
@@ -295,8 +299,8 @@ HRESULT TRZGDropSource::GiveFeedback(DWORD Effect)
 
 // ---- TSourceDataObject ------------------------------------------------------------------------
 
-TSourceDataObject::TSourceDataObject(std::string Text, std::string RTFText, int Col)
-    : FText(std::move(Text)), FRTFText(std::move(RTFText)), FCol(Col)
+TSourceDataObject::TSourceDataObject(std::string Text, std::string RTFText, int Col, std::string Cells)
+    : FText(std::move(Text)), FRTFText(std::move(RTFText)), FCol(Col), FCells(std::move(Cells))
 {
     StartRezGridUnitOnce();
 }
@@ -310,7 +314,7 @@ HRESULT TSourceDataObject::QueryGetData(const FORMATETC* Format)
         return S_OK;
     if (FText.empty())
         return DV_E_FORMATETC;
-    if (cf == CF_TEXT || cf == CF_UNICODETEXT || (cf == CF_RTF && RTFAware()))
+    if (cf == CF_TEXT || cf == CF_UNICODETEXT || (cf == CF_RTF && RTFAware()) || (cf == CF_GRIDTEXT && !FCells.empty()))
         return S_OK;
     return DV_E_FORMATETC;
 }
@@ -334,6 +338,8 @@ HRESULT TSourceDataObject::GetData(const FORMATETC* Format, STGMEDIUM* Medium)
         Ok = RzgddFillMedium(Medium, W.c_str(), 2 * W.size() + 2);
     } else if (cf == CF_RTF) {
         Ok = RzgddFillMedium(Medium, FRTFText.c_str(), FRTFText.size() + 1);
+    } else if (cf == CF_GRIDTEXT) {
+        Ok = RzgddFillMedium(Medium, FCells.c_str(), FCells.size() + 1);
     }
     return Ok ? S_OK : DV_E_FORMATETC;
 }
@@ -345,20 +351,27 @@ HRESULT TSourceDataObject::EnumFormatEtc(DWORD Direction, IEnumFORMATETC** Enum)
     *Enum = nullptr;
     if (Direction != DATADIR_GET)
         return E_NOTIMPL;
-    *Enum = new TSourceEnumFormatEtc(FCol != -1);
+    *Enum = new TSourceEnumFormatEtc(FCol != -1, !FCells.empty());
     (*Enum)->AddRef();
     return S_OK;
 }
 
 // ---- TSourceEnumFormatEtc ---------------------------------------------------------------------
 
+CLIPFORMAT TSourceEnumFormatEtc::Format(int Index) const
+{
+    const CLIPFORMAT List[3] = {CF_TEXT, CF_UNICODETEXT, CF_RTF};
+    if (Index < 3)
+        return List[Index];
+    return Index == 3 && FWithCells ? CLIPFORMAT(CF_GRIDTEXT) : CLIPFORMAT(CF_GRIDCOL);
+}
+
 HRESULT TSourceEnumFormatEtc::Next(ULONG Celt, FORMATETC* Rgelt, ULONG* Fetched)
 {
-    const CLIPFORMAT List[4] = {CF_TEXT, CF_UNICODETEXT, CF_RTF, CF_GRIDCOL};
     ULONG N = 0;
     while (N < Celt && FIndex < Length()) {
         Rgelt[N] = FORMATETC();
-        Rgelt[N].cfFormat = List[FIndex];
+        Rgelt[N].cfFormat = Format(FIndex);
         ++N;
         ++FIndex;
     }
@@ -387,7 +400,7 @@ HRESULT TSourceEnumFormatEtc::Clone(IEnumFORMATETC** Enum)
 {
     if (!Enum)
         return E_INVALIDARG;
-    *Enum = new TSourceEnumFormatEtc(FWithCol, FIndex);
+    *Enum = new TSourceEnumFormatEtc(FWithCol, FWithCells, FIndex);
     (*Enum)->AddRef();
     return S_OK;
 }
@@ -409,9 +422,9 @@ HRESULT RzgddRunDrag(TRZGDropSource* Source, IDataObject* Data, int OkEffects, i
 }  // namespace
 
 HRESULT StartTextDoDragDrop(TRZGDropSource* Source, const std::string& Text, const std::string& RTF, int OkEffects,
-                            int& Effect)
+                            int& Effect, const std::string& Cells)
 {
-    return RzgddRunDrag(Source, new TSourceDataObject(Text, RTF, -1), OkEffects, Effect);
+    return RzgddRunDrag(Source, new TSourceDataObject(Text, RTF, -1, Cells), OkEffects, Effect);
 }
 
 HRESULT StartColDoDragDrop(TRZGDropSource* Source, int Col, int OkEffects, int& Effect)

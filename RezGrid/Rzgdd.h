@@ -13,7 +13,7 @@
 enum TDropFormat { dfText, dfFile, dfCol, dfRTF, dfURL };
 using TDropFormats = Set<TDropFormat, dfText, dfURL>;
 
-// CF_RTF, CF_GRIDCOL, CF_URL are registered at the table unit's start (RezGrid.h).
+// CF_RTF, CF_GRIDCOL, CF_URL, CF_GRIDTEXT are registered at the table unit's start (RezGrid.h).
 void SetRTFAware(bool Value);
 bool RTFAware();
 
@@ -46,7 +46,9 @@ public:
     bool HasRTF();
     bool HasCol();
     bool HasURL();
+    bool HasCells();
     std::string Text() { return SomeText(1); }
+    std::string Cells();
     std::string RTF();
     int Col();
 
@@ -89,6 +91,11 @@ protected:
     // it was given: a drop that stored nothing reports no effect, so that the
     // source of a move never clears what went nowhere.
     virtual bool DropText(const TPoint& Pt, const std::string& Text) { return (void)Pt, (void)Text, false; }
+    // Text that a table of ours sent, with its cells in our own format.
+    virtual bool DropCells(const TPoint& Pt, const std::string& Text, const std::string& Cells)
+    {
+        return (void)Cells, DropText(Pt, Text);
+    }
     virtual bool DropCol(const TPoint& Pt, int Col) { return (void)Pt, (void)Col, false; }
     virtual bool DropRTF(const TPoint& Pt, const std::string& RTF) { return (void)Pt, (void)RTF, false; }
     virtual bool DropFiles(const TPoint& Pt, TStrings* Files) { return (void)Pt, (void)Files, false; }
@@ -116,7 +123,8 @@ protected:
 
 class TSourceDataObject : public TGetOnlyDataObject {
 public:
-    TSourceDataObject(std::string Text, std::string RTFText, int Col);
+    // Cells: Text in our own format, offered as CF_GRIDTEXT when not empty.
+    TSourceDataObject(std::string Text, std::string RTFText, int Col, std::string Cells = std::string());
 
     HRESULT GetData(const FORMATETC* Format, STGMEDIUM* Medium) override;
     HRESULT QueryGetData(const FORMATETC* Format) override;
@@ -126,11 +134,13 @@ private:
     std::string FText;
     std::string FRTFText;
     int FCol;
+    std::string FCells;
 };
 
 class TSourceEnumFormatEtc : public TInterfacedObject<IEnumFORMATETC> {
 public:
-    explicit TSourceEnumFormatEtc(bool WithCol, int Index = 0) : FIndex(Index), FWithCol(WithCol) {}
+    explicit TSourceEnumFormatEtc(bool WithCol, bool WithCells = false, int Index = 0)
+        : FIndex(Index), FWithCol(WithCol), FWithCells(WithCells) {}
 
     HRESULT Next(ULONG Celt, FORMATETC* Rgelt, ULONG* Fetched) override;
     HRESULT Skip(ULONG Celt) override;
@@ -138,13 +148,15 @@ public:
     HRESULT Clone(IEnumFORMATETC** Enum) override;
 
 private:
-    int Length() const { return FWithCol ? 4 : 3; }
+    int Length() const { return 3 + FWithCells + FWithCol; }
+    CLIPFORMAT Format(int Index) const;
     int FIndex;
     bool FWithCol;
+    bool FWithCells;
 };
 
-// Run a drag of text (and its rich text) or of a column. DRAGDROP_S_CANCEL
-// when it ended where no target took it.
+// Run a drag of text (and its rich text, and its cells in our own format)
+// or of a column. DRAGDROP_S_CANCEL when it ended where no target took it.
 HRESULT StartTextDoDragDrop(TRZGDropSource* Source, const std::string& Text, const std::string& RTF, int OkEffects,
-                            int& Effect);
+                            int& Effect, const std::string& Cells = std::string());
 HRESULT StartColDoDragDrop(TRZGDropSource* Source, int Col, int OkEffects, int& Effect);

@@ -15,6 +15,7 @@
 #include "Clipbrd.h"
 #include "Controls.h"
 #include "QtPeer.h"
+#include "QtServices.h"
 #include "QtXcb.h"
 
 namespace {
@@ -377,6 +378,9 @@ TComPtr<IDataObject> DataObjectOfMime(const QMimeData* Mime)
     }
     if (!Text.isEmpty())
         D->Add(CF_TEXT, BytesWithNul(Text));
+    const Word Cells = RegisterClipboardFormat(GridTextFormatName);
+    if (const QString Type = ClipboardMimeType(Cells); Mime->hasFormat(Type))
+        D->Add(Cells, BytesWithNul(Mime->data(Type)));
     for (const char* Rtf : {"text/rtf", "application/rtf"})
         if (Mime->hasFormat(Rtf)) {
             D->Add(RegisterClipboardFormat("Rich Text Format"), BytesWithNul(Mime->data(Rtf)));
@@ -398,6 +402,9 @@ QMimeData* MimeOfDataObject(IDataObject* DataObj)
         M->setText(QString::fromUtf8(UpToNul(T)));
     if (std::vector<Byte> R = BlockOf(DataObj, RegisterClipboardFormat("Rich Text Format")); !R.empty())
         M->setData("text/rtf", UpToNul(R));
+    const Word Cells = RegisterClipboardFormat(GridTextFormatName);
+    if (std::vector<Byte> T = BlockOf(DataObj, Cells); !T.empty())
+        M->setData(ClipboardMimeType(Cells), UpToNul(T));
     if (std::vector<Byte> C = BlockOf(DataObj, RegisterClipboardFormat("Grid Column")); C.size() >= 4)
         M->setData(GridColumnMimeType, QByteArray(reinterpret_cast<const char*>(C.data()), 4));
     return M;

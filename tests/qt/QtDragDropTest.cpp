@@ -10,6 +10,7 @@
 
 #include "Clipbrd.h"
 #include "QtDragDrop.h"
+#include "QtServices.h"
 #include "QtTestUtil.h"
 #include "RezGrid.h"
 #include "Rzgdd.h"
@@ -150,6 +151,15 @@ TEST_F(QtDragDrop, MimeDataReadsAsTheTargetsFormats)
     SetRTFAware(false);
     EXPECT_EQ(TextOut->text(), QString::fromUtf8("x\xC3\xA9"));
     EXPECT_EQ(TextOut->data("text/rtf"), QByteArray("{r}"));
+    EXPECT_FALSE(TextOut->hasFormat(ClipboardMimeType(CF_GRIDTEXT)));
+
+    // A table's cells in its own format travel under the type the clipboard gives them.
+    TComPtr<IDataObject> Cells(new TSourceDataObject("\"a\nb\"", "", -1, "\"a\rb\""));
+    std::unique_ptr<QMimeData> CellsOut(MimeOfDataObject(Cells.Get()));
+    EXPECT_EQ(CellsOut->data(ClipboardMimeType(CF_GRIDTEXT)), QByteArray("\"a\rb\""));
+    TEnumFormats CellsBack(DataObjectOfMime(CellsOut.get()).Get());
+    EXPECT_EQ(CellsBack.Cells(), "\"a\rb\"");
+    EXPECT_EQ(CellsBack.Text(), "\"a\nb\"");
 }
 
 TEST_F(QtDragDrop, OffscreenDragEndsAtOnceAsCancelled)

@@ -4,6 +4,7 @@
 // clipboard content that another process may have spoiled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ std::unique_ptr<TWatchTable> NewEditable(int Cols, int Rows) {
 using namespace std::string_literals;
 
 std::string Text() { return Clipboard().AsText(); }
+// The copy's cells in our own format.
+std::string OwnText() {
+    const std::vector<Byte> B = Clipboard().GetAsBytes(CF_GRIDTEXT);
+    return std::string(B.begin(), B.end());
+}
 std::vector<Byte> Bytes(const std::string& S) { return std::vector<Byte>(S.begin(), S.end()); }
 void PutText(const std::string& S) { Clipboard().SetAsText(S); }
 
@@ -86,10 +92,11 @@ TEST_F(RezGridClipboard, CopiesTheSelectionAsTabsAndLineBreaks) {
         {{"x\r\ny", "z"}, {0, 0, 1, 0}, false, "\"x\ny\"\tz"},
         // Its inner quotes doubled, so that the paste can find where it ends.
         {{"a\"b\r\nc", "q\"r"}, {0, 0, 1, 0}, false, "\"a\"\"b\nc\"\tq\"r"},
-        // A tab, a leading quote, a lone CR or LF: quoted too, the lone
-        // breaks as CR LF and CR CR.
+        // A tab, a leading quote, a lone CR or LF: quoted too, every line
+        // break one LF.
         {{"a\tb", "\"q\" r"}, {0, 0, 1, 0}, false, "\"a\tb\"\t\"\"\"q\"\" r\""},
-        {{"a\rb", "c\nd"}, {0, 0, 1, 0}, false, "\"a\r\nb\"\t\"c\r\rd\""},
+        {{"a\rb", "c\nd"}, {0, 0, 1, 0}, false, "\"a\nb\"\t\"c\nd\""},
+        {{"a\r\r\nb", "\n\r\n"}, {0, 0, 1, 0}, false, "\"a\n\nb\"\t\"\n\n\""},
         {{"<b>bold</b>", "x"}, {0, 0, 1, 0}, false, "<b>bold</b>\tx"},
         {{"<b>bold</b>", "x"}, {0, 0, 1, 0}, true, "bold\tx"},
     };
@@ -277,21 +284,22 @@ TEST_F(RezGridClipboard, PastesTextAndCountsEveryField) {
     } Cases[] = {
         {"a\tb", 2, {"a|b|", "old||", "||"}},
         {"a\tb\r\nc\td\r\n", 5, {"a|b|", "c|d|", "||"}},
-        {"a\nb", 1, {"a\nb||", "old||", "||"}},
+        // Rows end at CR; in a text without CR, at LF.
+        {"a\nb\r\n", 2, {"a\nb||", "old||", "||"}},
+        {"a\nb", 2, {"a||", "b||", "||"}},
         // Multi-line cells as the copy quotes them, and as older copies did:
         // the line feeds of a quoted cell are its line breaks.
-        {"\"x\ny\"\tz", 2, {"x\r\ny|z|", "old||", "||"}},
-        {"\"a\"\"b\nc\"", 1, {"a\"b\r\nc||", "old||", "||"}},
-        {"\"a\"b\nc\"", 1, {"a\"b\r\nc||", "old||", "||"}},
-        {"\"a\nb", 1, {"a\nb||", "old||", "||"}},
-        {"p\x0Bq\n", 1, {"p\r\nq\n||", "old||", "||"}},
+        {"\"x\ny\"\tz\r\n", 3, {"x\r\ny|z|", "old||", "||"}},
+        {"\"a\"\"b\nc\"\r\n", 2, {"a\"b\r\nc||", "old||", "||"}},
+        {"\"a\"b\nc\"\r\n", 2, {"a\"b\r\nc||", "old||", "||"}},
+        {"\"a\nb\r\n", 2, {"a\nb||", "old||", "||"}},
+        {"p\x0Bq\n\r\n", 2, {"p\r\nq\n||", "old||", "||"}},
         // An empty middle line empties its cell; text after a NUL is not read.
         {"1\r\n\r\n3", 3, {"1||", "||", "3||"}},
         {"a\0b\tc"s, 1, {"a||", "old||", "||"}},
-        // Quoted fields the copy would not have quoted stay as they are;
-        // others hold their tabs and line breaks.
+        // Quotes join no fields: every tab and line break ends one.
         {"\"hi\"\tz", 2, {"\"hi\"|z|", "old||", "||"}},
-        {"\"a\tb\"\tz\r\n\"c\rd\"", 3, {"a\tb|z|", "c\rd||", "||"}},
+        {"\"a\tb\"\tz\r\n\"c\rd\"", 5, {"\"a|b\"|z", "\"c||", "d\"||"}},
     };
     for (const auto& C : Cases) {
         auto G = NewEditable(3, 3);
@@ -328,7 +336,8 @@ TEST_F(RezGridClipboard, QuotedMultiLineCellsComeBackAsTheyWere) {
 }
 
 // Every text the copy writes pastes back as it was, alone or among others,
-// and takes the one cell it came from.
+// and takes the one cell it came from: the paste reads the copy's cells in
+// our own format.
 TEST_F(RezGridClipboard, EveryTextComesBackFromTheCopysText) {
     const std::vector<std::string>& Texts = cell_texts::Awkward();
     for (const std::string& T : Texts) {
@@ -336,8 +345,8 @@ TEST_F(RezGridClipboard, EveryTextComesBackFromTheCopysText) {
         A->SetCellEx(0, 0, T);
         A->SetSelectionEx({0, 0, 0, 0});
         A->CopySelectionToClipboard();
-        EXPECT_EQ(A->PasteSize(Text()), TPoint(1, T.empty() ? -1 : 0)) << T;
-        B->PasteText(0, 0, Text());
+        EXPECT_EQ(A->PasteSize(OwnText(), true), TPoint(1, T.empty() ? -1 : 0)) << T;
+        B->PasteFunc(0, 0);
         EXPECT_EQ(Rows(*B), (std::vector<std::string>{T + "|", "|"})) << T;
     }
     const int Cols = 4, Lines = (static_cast<int>(Texts.size()) + Cols - 1) / Cols;
@@ -345,13 +354,92 @@ TEST_F(RezGridClipboard, EveryTextComesBackFromTheCopysText) {
     for (std::size_t i = 0; i < Texts.size(); ++i) A->SetCellEx(int(i) % Cols, int(i) / Cols, Texts[i]);
     A->SetSelectionEx({0, 0, Cols - 1, Lines - 1});
     A->CopySelectionToClipboard();
-    EXPECT_EQ(A->PasteSize(Text()), TPoint(Cols, Lines - 1));
-    B->PasteText(1, 1, Text());
+    EXPECT_EQ(A->PasteSize(OwnText(), true), TPoint(Cols, Lines - 1));
+    B->PasteFunc(1, 1);
     for (int r = 0; r < Lines + 2; ++r)
         for (int c = 0; c < Cols + 2; ++c) {
             const bool In = c >= 1 && c <= Cols && r >= 1 && r <= Lines;
             EXPECT_EQ(B->GetCellEx(c, r), In ? A->GetCellEx(c - 1, r - 1) : "") << c << "," << r;
         }
+}
+
+// Text from other programs: a field ends at every tab and line break, quotes
+// or not, as spreadsheets here write cells that open or close with a quote;
+// rows end at CR, and at LF in a text without CR.
+TEST_F(RezGridClipboard, TextFromOtherProgramsPastesAsTheyWroteIt) {
+    const struct {
+        std::string Text;
+        int Count;
+        std::vector<std::string> Rows;   // a table of two columns and four rows
+    } Cases[] = {
+        {"\"\t\"\r\n", 3, {"\"|\"", "|", "|", "|"}},
+        {"x\t\"\r\ny\t\"\r\n", 5, {"x|\"", "y|\"", "|", "|"}},
+        {"\"\r\n12\"\r\n", 3, {"\"|", "12\"|", "|", "|"}},
+        {"\"hello\tworld\"\r\n", 3, {"\"hello|world\"", "|", "|", "|"}},
+        // A block of four rows copied in a spreadsheet here, and the same with CR LFs.
+        {"\"\t\"\np q\tsay \"hi\"\n\"hello\tworld\"\nab\t12\"\n", 9,
+         {"\"|\"", "p q|say \"hi\"", "\"hello|world\"", "ab|12\""}},
+        {"\"\t\"\r\np q\tsay \"hi\"\r\n\"hello\tworld\"\r\nab\t12\"\r\n", 9,
+         {"\"|\"", "p q|say \"hi\"", "\"hello|world\"", "ab|12\""}},
+        // The texts of cell_texts::Awkward() as others write them.
+        {"a\rb", 2, {"a|", "b|", "|", "|"}},
+        {"tab\there", 2, {"tab|here", "|", "|", "|"}},
+        {"\"q\"\nx", 2, {"\"q\"|", "x|", "|", "|"}},
+        {"a\nb", 2, {"a|", "b|", "|", "|"}},
+        {"x\r\ny", 2, {"x|", "y|", "|", "|"}},
+        {"\"", 1, {"\"|", "|", "|", "|"}},
+        {"say \"hi\"", 1, {"say \"hi\"|", "|", "|", "|"}},
+        {"\"\t\"", 2, {"\"|\"", "|", "|", "|"}},
+        {"a\r\r\nb", 3, {"a|", "|", "b|", "|"}},
+        {"a\n\r\nb", 2, {"a\n|", "b|", "|", "|"}},
+        {"\n\r", 2, {"\n|", "|", "|", "|"}},
+        {"部屋\r\n\"名\"\t2", 3, {"部屋|", "\"名\"|2", "|", "|"}},
+        {"end\"", 1, {"end\"|", "|", "|", "|"}},
+        {"\t", 2, {"|", "|", "|", "|"}},
+        {"two\r\n", 2, {"two|", "|", "|", "|"}},
+        {"\"\"", 1, {"\"\"|", "|", "|", "|"}},
+        {"", 1, {"|", "|", "|", "|"}},
+        {"\r", 2, {"|", "|", "|", "|"}},
+        {"\n", 2, {"|", "|", "|", "|"}},
+        {"\r\n", 2, {"|", "|", "|", "|"}},
+        {"v\x0Bt\nz", 2, {"v\x0Bt|", "z|", "|", "|"}},
+        {"\"a\"b\nc\"", 2, {"\"a\"b|", "c\"|", "|", "|"}},
+        {"\"hi\"", 1, {"\"hi\"|", "|", "|", "|"}},
+        {"\r\n\r\n\"", 3, {"|", "|", "\"|", "|"}},
+    };
+    for (const std::string& T : cell_texts::Awkward())
+        EXPECT_TRUE(std::any_of(std::begin(Cases), std::end(Cases), [&](const auto& C) { return C.Text == T; })) << T;
+    for (const auto& C : Cases) {
+        auto G = NewEditable(2, 4);
+        EXPECT_EQ(G->PasteText(0, 0, C.Text), C.Count) << C.Text;
+        EXPECT_EQ(Rows(*G), C.Rows) << C.Text;
+        // Offered by another program.
+        auto H = NewEditable(2, 4);
+        PutText(C.Text);
+        EXPECT_EQ(H->PasteFunc(0, 0), C.Count) << C.Text;
+        EXPECT_EQ(Rows(*H), C.Rows) << C.Text;
+    }
+}
+
+// The text of a copy keeps its cells whole only in our own format: the same
+// text from another program, without it, reads as theirs does.
+TEST_F(RezGridClipboard, OnlyOurOwnFormatKeepsTheCellsOfACopyWhole) {
+    auto A = NewEditable(2, 2);
+    const std::vector<std::string> Cells = {"a\tb", "x", "\"q", "c\nd"};
+    for (int i = 0; i < 4; ++i) A->SetCellEx(i % 2, i / 2, Cells[i]);
+    A->SetSelectionEx({0, 0, 1, 1});
+    A->CopySelectionToClipboard();
+    const std::string Copied = Text();
+    EXPECT_EQ(Copied, "\"a\tb\"\tx\r\n\"\"\"q\"\t\"c\nd\"\r\n");
+
+    auto B = NewEditable(3, 2);
+    EXPECT_EQ(B->PasteFunc(0, 0), 5);
+    EXPECT_EQ(Rows(*B), (std::vector<std::string>{"a\tb|x|", "\"q|c\nd|"}));
+
+    PutText(Copied);
+    auto C = NewEditable(3, 2);
+    EXPECT_EQ(C->PasteFunc(0, 0), 6);
+    EXPECT_EQ(Rows(*C), (std::vector<std::string>{"\"a|b\"|x", "\"\"\"q\"|c\r\nd|"}));
 }
 
 TEST_F(RezGridClipboard, RowsAndColumnsGrowOnlyWhenAllowed) {
@@ -467,7 +555,7 @@ TEST(RezGridClipboardSize, MeasuresTabbedText) {
         TPoint Size;
     } Cases[] = {
         {"", {1, -1}}, {"a", {1, 0}}, {"a\tb", {2, 0}}, {"a\tb\r\nc\r\n", {2, 1}},
-        {"a\rb\nc\r\n\r\n", {1, 1}}, {"\t\t\r\nx", {3, 1}},
+        {"a\rb\nc\r\n\r\n", {1, 1}}, {"\t\t\r\nx", {3, 1}}, {"a\tb\nc\n\n", {2, 1}},
     };
     for (const auto& C : Cases) EXPECT_EQ(G->PasteSize(C.Text), C.Size) << C.Text;
 }

@@ -18,6 +18,7 @@
 #include "RezGrid.h"
 #include "RezGrid_DragDrop.h"
 #include "Rzgdd.h"
+#include "support/CellTexts.h"
 #include "support/PeerTools.h"
 
 namespace rez_grid_drag_drop_test {
@@ -71,6 +72,10 @@ struct TLogTarget : TRZGDropTarget {
     bool Stored(const char* Kind) const { return Stores.find(Kind) != std::string::npos; }
     bool DropText(const TPoint&, const std::string& T) override {
         Log += "text:" + T + ";";
+        return Stored("text");
+    }
+    bool DropCells(const TPoint&, const std::string& T, const std::string& C) override {
+        Log += "cells:" + T + "|" + C + ";";
         return Stored("text");
     }
     bool DropCol(const TPoint&, int C) override {
@@ -190,7 +195,12 @@ TEST_F(DragDropLayer, SourceDataAnswersOnlyWhatItHolds) {
         EXPECT_EQ(BlockText(D.Get(), C.Format, &R), C.Block) << C.Text << " " << C.Format;
         EXPECT_EQ(R, C.Block == "<none>" ? DV_E_FORMATETC : S_OK);
     }
+    // A table's cells in its own format, only when it has them.
+    TComPtr<IDataObject> Cells(new TSourceDataObject("\"a\nb\"", "", -1, "\"a\rb\""));
+    EXPECT_EQ(BlockText(Cells.Get(), CF_GRIDTEXT), std::string("\"a\rb\"\0", 6));
+    EXPECT_EQ(BlockText(Cells.Get(), CF_TEXT), std::string("\"a\nb\"\0", 6));
     TComPtr<IDataObject> D(new TSourceDataObject("ab", "", -1));
+    EXPECT_EQ(BlockText(D.Get(), CF_GRIDTEXT), "<none>");
     FORMATETC F;
     F.cfFormat = CF_TEXT;
     F.tymed = TYMED_HGLOBAL | 4;
@@ -251,6 +261,13 @@ TEST_F(DragDropLayer, FormatListEnumeratesInBatchesSkipsAndClones) {
     auto E3 = TComPtr<IEnumFORMATETC>::Adopt(Raw);
     EXPECT_EQ(E3->Next(4, F, &N), S_FALSE);
     EXPECT_EQ(N, 3u);
+    // With a table's cells: those too.
+    TComPtr<IDataObject> C(new TSourceDataObject("a", "", -1, "a"));
+    ASSERT_EQ(C->EnumFormatEtc(DATADIR_GET, &Raw), S_OK);
+    auto E4 = TComPtr<IEnumFORMATETC>::Adopt(Raw);
+    EXPECT_EQ(E4->Next(5, F, &N), S_FALSE);
+    ASSERT_EQ(N, 4u);
+    EXPECT_EQ(F[3].cfFormat, CF_GRIDTEXT);
 }
 
 TEST_F(DragDropLayer, DropDeliversByWhatIsOffered) {
@@ -266,6 +283,9 @@ TEST_F(DragDropLayer, DropDeliversByWhatIsOffered) {
          "text:http://x/;url:http://x/;"},
         {"column wins", [](TOffer& O) { O.Text("t").Add(CF_GRIDCOL, Int32(4)).Add(CF_RTF, Bytes("r")); }, "col:4;"},
         {"rich text before text", [](TOffer& O) { O.Text("t").Add(CF_RTF, Bytes("{r}")); }, "rtf:{r};"},
+        {"text with a table's cells", [](TOffer& O) { O.Text("\"a\nb\"").Add(CF_GRIDTEXT, Bytes("\"a\rb\"")); },
+         "cells:\"a\nb\"|\"a\rb\";"},
+        {"a table's cells without text", [](TOffer& O) { O.Add(CF_GRIDTEXT, Bytes("c")); }, "", DROPEFFECT_NONE},
         {"files", [](TOffer& O) { O.Add(CF_HDROP, DropFilesBlock({"/a.csv", "/b.xls"})); }, "files:/a.csv,/b.xls,;",
          DROPEFFECT_COPY},
     };
@@ -638,6 +658,8 @@ TEST(TableDragDrop, TextDropPastesAndSelects) {
         {"one line", false, "p\tq", 5, "p|q", "|", "drop 2,1 p\tq;dropped 1,2-2,2;"},
         {"two lines inserted", true, "p\tq\r\nr\ts\r\n", 7, "p|q", "r|s", "drop 2,1 p\tq\r\nr\ts\r\n;dropped 1,2-2,3;"},
         {"two lines over", false, "p\r\nr", 5, "p|", "r|", "drop 2,1 p\r\nr;dropped 1,2-1,3;"},
+        // Lines of a program here end at LF.
+        {"two lines ending at LF", false, "p\tq\nr\ts\n", 5, "p|q", "r|s", "drop 2,1 p\tq\nr\ts\n;dropped 1,2-2,3;"},
     };
     for (const Case& C : Cases) {
         TDropTable T(4, 5);
@@ -788,6 +810,38 @@ TEST(TableDragDrop, CellsDraggedWithTheMouseMoveToAnotherTable) {
     From.G->Perform(WM_LBUTTONUP, 0, Q);
     EXPECT_EQ(From.G->Cells(2, 2), "kept");
     EXPECT_EQ(Stopped, -1);
+}
+
+// Cells of tabs, line breaks and quotes dragged to another table land each
+// in the cell it left, and the move clears them all.
+TEST(TableDragDrop, CellsOfTabsLineBreaksAndQuotesLandInAnotherTableAsTheyLeft) {
+    TDropTable From(6, 6), To(6, 6);
+    From.G->DragDropSettings()->SetOleDropSource(true);
+    From.G->SetOptions(From.G->Options() >> goEditing);
+    const std::vector<std::string>& Texts = cell_texts::Awkward();
+    for (int i = 0; i < 16; ++i) From.G->SetCells(1 + i % 4, 1 + i / 4, Texts[i]);
+    From.Form->Show();
+    From.G->SetFocus();
+    TCarryHost Host;
+    Host.To = To.Target();
+    Host.At = To.At(1, 2);
+    HostScope Scope(&Host);
+    int Stopped = -1;
+    From.G->OnOleDragStop = [&](TObject*, int E) { Stopped = E; };
+    From.G->SetSelection(TGridRect{1, 1, 4, 4});
+    const TRect R = From.G->CellRect(1, 1);
+    const LPARAM P = MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    const LPARAM Q = MAKELPARAM((R.Left + R.Right) / 2 + 6, (R.Top + R.Bottom) / 2);
+    From.G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, P);
+    From.G->Perform(WM_MOUSEMOVE, MK_LBUTTON, Q);
+    From.G->Perform(WM_LBUTTONUP, 0, Q);
+    EXPECT_EQ(Stopped, int(DROPEFFECT_MOVE));
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(To.G->Cells(1 + i % 4, 2 + i / 4), Texts[i]) << i;
+        EXPECT_EQ(From.G->Cells(1 + i % 4, 1 + i / 4), "") << i;
+    }
+    EXPECT_EQ(To.G->Cells(5, 2) + To.G->Cells(1, 1), "");
+    EXPECT_EQ(To.G->Selection(), (TGridRect{1, 2, 4, 5}));
 }
 
 // A drop that stores nothing, or not all of the cells, is no move: the

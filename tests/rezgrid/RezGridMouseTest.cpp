@@ -30,7 +30,7 @@ public:
     std::vector<std::string>* Log = nullptr;
 
 protected:
-    int StartTextDoDragDrop(const std::string& Text, const std::string&, int, int& Effect) override {
+    int StartTextDoDragDrop(const std::string& Text, const std::string&, int, int& Effect, const std::string&) override {
         Note("TextDrag " + Text);
         Effect = 0;
         return DragCancelled;
