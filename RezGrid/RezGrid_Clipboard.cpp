@@ -52,9 +52,9 @@ private:
 
 // A pasted text cut into lines and fields (at TAB): each line lists its
 // fields as byte ranges. Lines end at CR, a following LF belonging to the
-// break; in a text that holds no CR, as programs here write, at LF. Our own
-// format (ClipQuoted) reads a field that opens with a quote whole, its tabs
-// and line breaks included.
+// break; in another program's text that holds no CR, as programs here
+// write, at LF. In our own format (Own, see ClipQuoted) a field that opens
+// with a quote is read whole, its tabs and line breaks included.
 struct TClipField {
     std::size_t Begin, End;
     bool Empty() const { return Begin == End; }

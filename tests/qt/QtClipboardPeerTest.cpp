@@ -1,6 +1,6 @@
 // The clipboard between processes on a real X server: Xvfb on a free
-// display, xclip as the other program, and two table processes
-// (GridClipboardPeer) handing cells with their looks to each other.
+// display, xclip and LibreOffice Calc as other programs, and two table
+// processes (GridClipboardPeer) handing cells to each other.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/CellTexts.h"
 #include "support/PeerTools.h"
 
 namespace qt_clipboard_peer_test {
@@ -187,6 +188,51 @@ TEST_F(QtClipboardPeer, CellsCopiedInOneTableProcessPasteWithTheirLooksIntoAnoth
     auto C = Copying("copy-cells");
     // The bold cell's record has the window colour the cell had.
     EXPECT_EQ(Pasted(), "0 0 536870911 部屋\n1 0 65535 6.0\n0 1 -2147483643b two\\r\\nlines\n1 1 536870911 x\"y\n");
+}
+
+// Cells of tabs, line breaks and quotes copied in one table process paste
+// in another each in the cell it left, as it left.
+TEST_F(QtClipboardPeer, CellsOfTabsLineBreaksAndQuotesPasteInAnotherTableProcessAsTheyLeft) {
+    auto C = Copying("copy-texts");
+    std::string Expected;
+    for (int i = 0; i < 16; ++i) {
+        std::string T = cell_texts::Awkward()[i];
+        for (std::size_t p = 0; (p = T.find_first_of("\r\n", p)) != std::string::npos;)
+            T.replace(p, 1, T[p] == '\r' ? "\\r" : "\\n");
+        Expected += std::to_string(i % 4) + " " + std::to_string(i / 4) + " 536870911 " + T + "\n";
+    }
+    EXPECT_EQ(Pasted(), Expected);
+}
+
+// A block copied in LibreOffice Calc, with a profile of its own, pastes as
+// its cells: cells that open or close with a quote stay as they are, and
+// each line, which Calc ends with LF alone, is a row.
+TEST_F(QtClipboardPeer, ABlockCopiedInCalcPastesAsItsCells) {
+    if (!peer::HasLibreOffice()) return;
+    peer::TempDir Home;
+    std::vector<std::string> CalcEnv = Env;
+    CalcEnv.push_back("HOME=" + Home.Path());
+    TChild Calc({"/usr/bin/python3", WENDOLAX_TEST_DATA "/../support/calc_copy.py", "A1:B4", "\"", "\"", "p q",
+                 "say \"hi\"", "\"hello", "world\"", "ab", "12\""},
+                CalcEnv);
+    std::string Line;
+    // A cold start of an office on a busy machine takes long.
+    ASSERT_TRUE(Calc.ReadLine(Line, 160)) << Line;
+    ASSERT_EQ(Line, "ready") << Calc.ReadAll();
+    // Calc takes the clipboard once the copy is made.
+    int Code = -1;
+    std::string Targets;
+    for (const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         Targets.find("UTF8_STRING") == std::string::npos && std::chrono::steady_clock::now() < End;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+        Targets = peer::Run("DISPLAY=" + X->Display + " xclip -selection clipboard -o -t TARGETS", Code);
+    ASSERT_NE(Targets.find("UTF8_STRING"), std::string::npos) << Targets;
+    EXPECT_EQ(Shell("xclip -selection clipboard -o -t UTF8_STRING"),
+              "\"\t\"\np q\tsay \"hi\"\n\"hello\tworld\"\nab\t12\"\n");
+    EXPECT_EQ(Pasted(), "0 0 536870911 \"\n1 0 536870911 \"\n0 1 536870911 p q\n1 1 536870911 say \"hi\"\n"
+                        "0 2 536870911 \"hello\n1 2 536870911 world\"\n0 3 536870911 ab\n1 3 536870911 12\"\n");
+    Calc.CloseInput();
+    EXPECT_EQ(Calc.Wait(60), 0);
 }
 
 }  // namespace qt_clipboard_peer_test

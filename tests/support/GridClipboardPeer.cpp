@@ -1,9 +1,10 @@
 // A table in a process of its own, on the desktop's clipboard: the other end
 // of the clipboard tests between processes.
 //
-//   GridClipboardPeer copy-text | copy-cells | copy-html
+//   GridClipboardPeer copy-text | copy-cells | copy-html | copy-texts
 //       fills a table, copies, prints "ready" and keeps offering the copy
-//       until its standard input ends
+//       until its standard input ends; copy-texts copies as text the first
+//       sixteen of cell_texts::Awkward() in four rows of four
 //   GridClipboardPeer paste
 //       pastes at the first cell of an empty 2 x 2 table and prints each
 //       non-empty cell as "col row colour[b] text" ("b": bold; CR and LF
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "CellTexts.h"
 #include "QtHost.h"
 #include "RezGrid.h"
 
@@ -77,6 +79,16 @@ int main(int argc, char** argv)
                                 grid.FontStyles(c, r).Contains(fsBold) ? "b" : "", text.c_str());
                 }
         return 0;
+    }
+    if (mode == "copy-texts") {
+        grid.SetColCount(4);
+        grid.SetRowCount(4);
+        for (int i = 0; i < 16; ++i)
+            grid.SetCellEx(i % 4, i / 4, cell_texts::Awkward()[i]);
+        grid.SetSelectionEx({0, 0, 3, 3});
+        grid.Navigation()->SetAllowFmtClipboard(false);
+        grid.CopySelectionToClipboard();
+        return Serve();
     }
     Fill(grid);
     grid.SetSelectionEx({0, 0, 1, 1});
