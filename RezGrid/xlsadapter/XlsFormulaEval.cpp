@@ -525,11 +525,13 @@ TValue TEvaluator::EvalFormulaCell(Integer Sheet, Integer Row, Integer Col, cons
     // something it reads changed.
     FStale = FAllStored;
     std::vector<TArea> reads;
-    struct TReading {
-        std::vector<std::vector<TArea>*>& Stack;
-        TReading(std::vector<std::vector<TArea>*>& S, std::vector<TArea>* R) : Stack(S) { Stack.push_back(R); }
-        ~TReading() { Stack.pop_back(); }
-    } reading(FReading, FKeepTrack ? &reads : nullptr);
+    TComputing computing;
+    computing.Reads = FKeepTrack ? &reads : nullptr;
+    struct TEnter {
+        std::vector<TComputing*>& Stack;
+        TEnter(std::vector<TComputing*>& S, TComputing* F) : Stack(S) { Stack.push_back(F); }
+        ~TEnter() { Stack.pop_back(); }
+    } enter(FComputing, &computing);
     FDepth++;
     FComputed++;
     const TContext c{Sheet, Row, Col};
@@ -635,19 +637,41 @@ TValue TEvaluator::EvalName(Integer NameIndex, const TContext& C, Integer Depth)
     const Integer cce = GetWord(d, 4);
     const Integer start = 15 + cch * ((d[14] & 1) ? 2 : 1);
     if (cce == 0 || static_cast<size_t>(start + cce) > d.size()) return TValue::OfError(errName);
-    if (Depth > MaxNameDepth) {
-        // Too deep to compute here: the file's result stands while nothing
-        // the names read changed. Their walk has no depth; what it finds
-        // counts as read, so that a change there reaches the formula.
-        std::vector<TArea> areas;
-        bool unsure = false;
-        Precedents(std::span<const Byte>(d), start, cce, C, areas, 0, &unsure);
-        FUncomputable = true;
-        if (unsure) FStale = true;
-        for (const TArea& a : areas) Record(a);
-        return TValue::OfError(errName);
+    // Once for the formula: names that reach one name by two ways at every
+    // level would otherwise double the work with each level.
+    TNameValue* known = nullptr;
+    bool cycle = false;
+    if (!FComputing.empty()) {
+        const auto [at, added] = FComputing.back()->Names.try_emplace(TNameKey{NameIndex, C.Sheet, C.Row, C.Col});
+        if (!added && !at->second.Busy) return at->second.Value;
+        known = &at->second;
+        cycle = !added;  // met again while it is computed: it needs itself
     }
-    return Evaluate(std::span<const Byte>(d), start, cce, C, Depth + 1);
+    TValue v;
+    if (cycle || Depth > MaxNameDepth) {
+        // A cycle, or too deep to compute here: the file's result stands
+        // while nothing the names read changed. Their walk has no depth; what
+        // it finds counts as read, so that a change there reaches the formula.
+        FUncomputable = true;
+        if (!known || !known->Walked) {
+            std::vector<TArea> areas;
+            bool unsure = false;
+            Precedents(std::span<const Byte>(d), start, cce, C, areas, 0, &unsure);
+            if (unsure) FStale = true;
+            for (const TArea& a : areas) Record(a);
+        }
+        if (known) known->Walked = true;
+        if (cycle) return TValue::OfError(errName);  // its own computation goes on above
+        v = TValue::OfError(errName);
+    } else {
+        FNamesComputed++;
+        v = Evaluate(std::span<const Byte>(d), start, cce, C, Depth + 1);
+    }
+    if (known) {
+        known->Busy = false;
+        known->Value = v;
+    }
+    return v;
 }
 
 bool TEvaluator::SharedTokens(Integer AnchorRow, Integer AnchorCol, const TContext& C, TSharedTokens& Out)
@@ -1395,7 +1419,7 @@ Integer TEvaluator::Recalc()
 
 void TEvaluator::Record(const TArea& A)
 {
-    if (FKeepTrack && !FReading.empty() && FReading.back()) FReading.back()->push_back(A);
+    if (FKeepTrack && !FComputing.empty() && FComputing.back()->Reads) FComputing.back()->Reads->push_back(A);
     if (!FStale && ChangedSinceRead && ChangedSinceRead(A)) FStale = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
@@ -133,6 +134,8 @@ public:
     std::function<bool()> MovedSinceRead;
     // Formulas computed so far (what changes cost, for tests and figures).
     Integer ComputedCount() const { return FComputed; }
+    // Names whose tokens were computed so far, for tests and figures.
+    Integer NamesComputed() const { return FNamesComputed; }
     // Called by NOW and TODAY: the formula is computed again after any change.
     void NoteVolatile() { FVolatileHit = true; }
     // The formula asks what only the file's reader knows (its path): its
@@ -232,6 +235,24 @@ private:
         bool Kept = false;    // the value is the result the file held
         TValue Value;
     };
+    // The formula being computed: what it read (KeepTrack only) and the names
+    // it computed, each once however many ways its tokens reach it. A name is
+    // kept by the cell it was computed for (relative references read from
+    // there); Busy while it is being computed, so that meeting it again is a
+    // cycle; Walked once what it reads was recorded without computing it.
+    struct TNameKey {
+        Integer Name = 0, Sheet = 0, Row = 0, Col = 0;
+        auto operator<=>(const TNameKey&) const = default;
+    };
+    struct TNameValue {
+        bool Busy = true;
+        bool Walked = false;
+        TValue Value;
+    };
+    struct TComputing {
+        std::vector<TArea>* Reads = nullptr;
+        std::map<TNameKey, TNameValue> Names;
+    };
     // What formulas read, by the cells and areas read (KeepTrack only).
     void Record(const TArea& A);
     void Register(std::uint64_t Formula, const std::vector<TArea>& Read);
@@ -268,7 +289,8 @@ private:
     bool FArrayFormula = false;  // computing an array formula's own tokens
     bool FVolatileHit = false;
     Integer FComputed = 0;
-    std::vector<std::vector<TArea>*> FReading;  // the areas the formulas being computed read
+    Integer FNamesComputed = 0;
+    std::vector<TComputing*> FComputing;  // the formulas being computed, innermost last
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> FCellReaders;  // cell -> formulas
     std::vector<TWatched> FWatched;                                                // areas read
     std::unordered_map<std::string, Integer> FWatchedIndex;                        // area -> FWatched

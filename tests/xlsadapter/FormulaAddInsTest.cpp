@@ -354,6 +354,55 @@ TEST(FormulaAddIns, DeletedSheetsRefsCyclesAndDeepNamesKeepOrClearResults)
         });
 }
 
+// Beside the formula fixtures: xlrd, which opens every workbook fixture, cannot open it.
+const char* const NamesBook = "../formula/lo_kept_names.xls";
+
+// Names that reach one name by two paths at every level, 32 deep, and two
+// names that read each other by two paths: formula/lo_kept_names.xls
+// (lo_kept_names.py), column D of S1. Their kept results stand while the cells
+// the names read stay, and go when one changes.
+TEST(FormulaAddIns, NamesReachingANameByManyPathsKeepOrClearResults)
+{
+    // D1:D3 as LibreOffice wrote them: it computes names up to NM_12 only.
+    const std::vector<std::string> asRead = {"#N/A", "4", "#N/A"};
+    ExpectKeptResults(NamesBook, asRead,
+                      {
+                          {"nothing", [](TXLSFile&) {}, {}},
+                          {"A5, which nothing reads", SetCell(1, 5, 1, 9), {}},
+                          {"A2: D1 and D2 read it through NM_32 and NM_12", SetCell(1, 2, 1, 4), {1, 2}},
+                          {"A3: D3 reads it through CY_A and CY_B, which read each other", SetCell(1, 3, 1, 6), {3}},
+                      });
+}
+
+// A formula computes each name it reaches once, however many paths lead
+// there: NM_32 is 32 names, not 2^32 - 1; a cycle of names is found when a
+// name is met while it is computed.
+TEST(FormulaAddIns, AFormulaComputesEachNameItReachesOnce)
+{
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(Fixture(NamesBook));
+    xlseval::TEvaluator& e = file.Evaluator();
+    struct {
+        const char* Cell;
+        Integer Row, Col;
+        const char* Value;
+        Integer Names;
+    } const cases[] = {
+        {"D2, MULTINOMIAL(NM_12;1) as read", 1, 3, "4", 12},
+        {"E1, NM_32*2 computed", 0, 4, "6", 32},
+        {"D1, MULTINOMIAL(NM_32;1) as read", 0, 3, "#N/A", 32},
+        {"D3, MULTINOMIAL of the cycle CY_A, CY_B as read", 2, 3, "#N/A", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Cell);
+        const Integer before = e.NamesComputed();
+        const xlseval::TValue v = e.CellValue(0, c.Row, c.Col);
+        EXPECT_EQ(v.IsError() ? Utf16ToUtf8(std::u16string(ErrCodeToText(v.Err))) : xlseval::NumberText(v.Num), c.Value);
+        EXPECT_EQ(e.NamesComputed() - before, c.Names);
+    }
+}
+
 // The results of our save, as xlrd reads them, are the values LibreOffice and
 // gnumeric compute from the same book.
 TEST(FormulaAddInsPeer, OurResultsAreWhatThePeersCompute)
