@@ -29,6 +29,7 @@
 #include <freexl.h>
 #endif
 
+#include "ChildRun.h"
 #include "OfficePeer.h"
 #include "XLSAdapter.h"
 
@@ -36,44 +37,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TRun {
-    double Seconds = 0;
-    double CpuSeconds = 0;   // user and system time of the process
-    double PeakMB = 0;
-    bool Ok = false;
-};
+using benchchild::InChild;
+using benchchild::TRun;
 
 fs::path WorkDir()
 {
     const fs::path dir = fs::temp_directory_path() / "wendolax-bigbench";
     fs::create_directories(dir);
     return dir;
-}
-
-// Runs Child in a process of its own: the time from fork to its end and its peak memory.
-TRun InChild(const std::function<void()>& Child)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 0;
-        try {
-            Child();
-        } catch (...) {
-            code = 1;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    TRun run;
-    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.PeakMB = usage.ru_maxrss / 1024.0;
-    run.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
 }
 
 TRun Spawn(std::vector<std::string> Args, const std::string& Home = "")

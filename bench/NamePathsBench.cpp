@@ -8,16 +8,15 @@
 // run under a memory limit (ulimit -v) reports a child that ran out as an error.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
+#include "ChildRun.h"
 #include "OfficePeer.h"
 #include "XLSAdapter.h"
 #include "XlsFormulaEval.h"
@@ -66,22 +65,19 @@ std::string Book(int K)
     return fs::exists(xls) ? xls.string() : "";
 }
 
-struct TRun {
-    double Seconds = 0, PeakMB = 0;
-    long Names = 0;
-    bool Ok = false;
+struct TEdit {
+    benchchild::TRun Run;
+    long Names = -1;
 };
 
 // Opens Book, sets a cell nothing reads and saves it, in a child process.
-TRun EditAndSave(const std::string& Book)
+TEdit EditAndSave(const std::string& Book)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        long names = -1;
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    TEdit edit;
+    edit.Run = benchchild::InChild([&] {
+        close(fds[0]);
         try {
             TXLSFile file(nullptr);
             file.Connect();
@@ -91,31 +87,20 @@ TRun EditAndSave(const std::string& Book)
             const fs::path saved = WorkDir() / "saved.xls";
             fs::remove(saved);
             file.Save(true, saved.string(), nullptr, nullptr, nullptr);
-            names = file.Evaluator().NamesComputed();
+            const long names = file.Evaluator().NamesComputed();
+            if (write(fds[1], &names, sizeof names) != sizeof names) throw std::runtime_error("pipe");
         } catch (const Exception& E) {
             std::fprintf(stderr, "%s: %s\n", Book.c_str(), E.Message().c_str());
+            throw;
         } catch (const std::exception& E) {
             std::fprintf(stderr, "%s: %s\n", Book.c_str(), E.what());
+            throw;
         }
-        if (write(pipeFds[1], &names, sizeof names) != sizeof names) _exit(2);
-        _exit(names < 0 ? 1 : 0);
-    }
-    close(pipeFds[1]);
-    long names = -1;
-    if (read(pipeFds[0], &names, sizeof names) != sizeof names) names = -1;
-    close(pipeFds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    TRun run;
-    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.PeakMB = usage.ru_maxrss / 1024.0;
-    run.Names = names;
-    run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!run.Ok)
-        std::fprintf(stderr, "%s: %s %d\n", Book.c_str(), WIFSIGNALED(status) ? "signal" : "exit",
-                     WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
-    return run;
+    });
+    close(fds[1]);
+    if (read(fds[0], &edit.Names, sizeof edit.Names) != sizeof edit.Names) edit.Names = -1;
+    close(fds[0]);
+    return edit;
 }
 
 void BM_EditAndSaveNamesOfTwoPaths(benchmark::State& State)
@@ -128,18 +113,19 @@ void BM_EditAndSaveNamesOfTwoPaths(benchmark::State& State)
         }
         return;
     }
-    TRun run;
+    TEdit edit;
     for (auto _ : State) {
-        run = EditAndSave(book);
-        State.SetIterationTime(run.Seconds);
+        edit = EditAndSave(book);
+        State.SetIterationTime(edit.Run.Seconds);
     }
-    if (!run.Ok) {
+    if (!edit.Run.Ok) {
         char why[120];
-        std::snprintf(why, sizeof why, "the edit and save failed after %.1f s at %.0f MB", run.Seconds, run.PeakMB);
+        std::snprintf(why, sizeof why, "the edit and save failed after %.1f s at %.0f MB", edit.Run.Seconds,
+                      edit.Run.PeakMB);
         State.SkipWithError(why);
     }
-    State.counters["peak_MB"] = run.PeakMB;
-    State.counters["names"] = static_cast<double>(run.Names);
+    State.counters["peak_MB"] = edit.Run.PeakMB;
+    State.counters["names"] = static_cast<double>(edit.Names);
 }
 BENCHMARK(BM_EditAndSaveNamesOfTwoPaths)
     ->Arg(20)
