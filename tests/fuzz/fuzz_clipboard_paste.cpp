@@ -1,7 +1,7 @@
 // Pasting what another program left on the clipboard: a format byte and
 // settings, then the block as text, rich text, an "HTML Format" block (with
-// its HTML also as text, as browsers offer it) or the table's own cell
-// format, pasted into a table. The pasted table then copies in its own
+// its HTML also as text, as browsers offer it), the table's own cell format
+// or its own text format, pasted into a table. The pasted table then copies in its own
 // format into a fresh table with the very same cells.
 #include <memory>
 
@@ -25,7 +25,7 @@ std::vector<Byte> Bytes(const std::string& S) { return std::vector<Byte>(S.begin
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     TFuzzInput in(Data, Size);
-    const int format = in.Byte() % 4;
+    const int format = in.Byte() % 5;
     const int flags = in.Byte();
     const int selCols = in.Range(0, 3), selRows = in.Range(0, 3);
     const std::string block = in.Rest();
@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         Clipboard().SetAsBytes(CF_TEXT, Bytes(html));
         break;
     }
-    default: Clipboard().SetAsBytes(CF_GRIDCELLS, Bytes(block)); break;
+    case 3: Clipboard().SetAsBytes(CF_GRIDCELLS, Bytes(block)); break;
+    default: Clipboard().SetAsBytes(CF_GRIDTEXT, Bytes(block)); break;
     }
 
     const int left = grid->FixedCols(), top = grid->FixedRows();

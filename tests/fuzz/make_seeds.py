@@ -232,7 +232,7 @@ write('fuzz_print_settings', 'every_key', ('[Print]\r\nColumnSpacing=12\r\nRowSp
       'TitleLines=first\\nsecond\r\nOrientation=1\r\n').encode('cp932'))
 write('fuzz_print_settings', 'other_section', b'[Other]\nFontSize=30\n[print]\nCentered=Y\nFooterFontStyle=5\n')
 
-# fuzz_clipboard_paste: format (text, rich text, HTML block, cells), flags,
+# fuzz_clipboard_paste: format (text, rich text, HTML block, cells, own text), flags,
 # selection width and height (two bytes each), then the block.
 def paste(fmt, flags, block):
     return bytes([fmt, flags]) + w(1) + w(1) + block
@@ -250,6 +250,7 @@ block = header % (start, start + len(prologue + html + epilogue), start + len(pr
 write('fuzz_clipboard_paste', 'html', paste(2, 0x30, block + prologue + html + epilogue))
 write('fuzz_clipboard_paste', 'cells', paste(3, 0x30, cell_stream(2, 2, [(0, 0, '階', b''), (1, 0, 'a,b', check_box),
                                                                        (0, 1, '', radio), (1, 1, 'two\r\nlines', b'')])))
+write('fuzz_clipboard_paste', 'own_text', paste(4, 0x30, '"a\tb"\tx\r\n"""q"\t"部\r屋\n"\r\n'.encode('utf-8')))
 write('fuzz_clipboard_paste', 'cells_rect', paste(3, 0xB0, cell_stream(2, 1, [(3, 7, 'merged', merged),
                                                                             (4, 7, 'merged', covered)], False)))
 
