@@ -774,6 +774,16 @@ struct TCarryHost : TDragDropHost {
     void TargetChanged(HWND, bool) override {}
 };
 
+// A press on a cell, a move of a few pixels and the release: a drag with the mouse.
+void DragFromCell(TRezUzevirOraz* G, int Col, int Row) {
+    const TRect R = G->CellRect(Col, Row);
+    const LPARAM P = MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    const LPARAM Q = MAKELPARAM((R.Left + R.Right) / 2 + 6, (R.Top + R.Bottom) / 2);
+    G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, P);
+    G->Perform(WM_MOUSEMOVE, MK_LBUTTON, Q);
+    G->Perform(WM_LBUTTONUP, 0, Q);
+}
+
 TEST(TableDragDrop, CellsDraggedWithTheMouseMoveToAnotherTable) {
     TDropTable From(4, 4), To(4, 4);
     From.G->DragDropSettings()->SetOleDropSource(true);
@@ -789,12 +799,7 @@ TEST(TableDragDrop, CellsDraggedWithTheMouseMoveToAnotherTable) {
     int Stopped = -1;
     From.G->OnOleDragStop = [&](TObject*, int E) { Stopped = E; };
     From.G->FocusCell(2, 2);
-    const TRect R = From.G->CellRect(2, 2);
-    const LPARAM P = MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
-    const LPARAM Q = MAKELPARAM((R.Left + R.Right) / 2 + 6, (R.Top + R.Bottom) / 2);
-    From.G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, P);
-    From.G->Perform(WM_MOUSEMOVE, MK_LBUTTON, Q);
-    From.G->Perform(WM_LBUTTONUP, 0, Q);
+    DragFromCell(From.G.get(), 2, 2);
     EXPECT_EQ(To.G->Cells(1, 3), "moved");
     EXPECT_EQ(Stopped, int(DROPEFFECT_MOVE));
     EXPECT_EQ(From.G->Cells(2, 2), "") << "a move takes the cells away";
@@ -805,9 +810,7 @@ TEST(TableDragDrop, CellsDraggedWithTheMouseMoveToAnotherTable) {
     To.G->Loaded();
     Stopped = -1;
     From.G->FocusCell(2, 2);
-    From.G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, P);
-    From.G->Perform(WM_MOUSEMOVE, MK_LBUTTON, Q);
-    From.G->Perform(WM_LBUTTONUP, 0, Q);
+    DragFromCell(From.G.get(), 2, 2);
     EXPECT_EQ(From.G->Cells(2, 2), "kept");
     EXPECT_EQ(Stopped, -1);
 }
@@ -829,12 +832,7 @@ TEST(TableDragDrop, CellsOfTabsLineBreaksAndQuotesLandInAnotherTableAsTheyLeft) 
     int Stopped = -1;
     From.G->OnOleDragStop = [&](TObject*, int E) { Stopped = E; };
     From.G->SetSelection(TGridRect{1, 1, 4, 4});
-    const TRect R = From.G->CellRect(1, 1);
-    const LPARAM P = MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
-    const LPARAM Q = MAKELPARAM((R.Left + R.Right) / 2 + 6, (R.Top + R.Bottom) / 2);
-    From.G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, P);
-    From.G->Perform(WM_MOUSEMOVE, MK_LBUTTON, Q);
-    From.G->Perform(WM_LBUTTONUP, 0, Q);
+    DragFromCell(From.G.get(), 1, 1);
     EXPECT_EQ(Stopped, int(DROPEFFECT_MOVE));
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(To.G->Cells(1 + i % 4, 2 + i / 4), Texts[i]) << i;
@@ -890,12 +888,7 @@ TEST(TableDragDrop, TheSourceKeepsItsCellsUnlessTheDropStoredThemAll) {
         int Stopped = -1;
         From.G->OnOleDragStop = [&](TObject*, int E) { Stopped = E; };
         From.G->SetSelection(TGridRect{2, 2, 3, 2});
-        const TRect R = From.G->CellRect(2, 2);
-        const LPARAM P = MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
-        const LPARAM Q = MAKELPARAM((R.Left + R.Right) / 2 + 6, (R.Top + R.Bottom) / 2);
-        From.G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, P);
-        From.G->Perform(WM_MOUSEMOVE, MK_LBUTTON, Q);
-        From.G->Perform(WM_LBUTTONUP, 0, Q);
+        DragFromCell(From.G.get(), 2, 2);
         EXPECT_EQ(Stopped, C.Stopped) << C.Name;
         EXPECT_EQ(From.G->Cells(2, 2) + "|" + From.G->Cells(3, 2), C.Source) << C.Name;
         const std::string Next = C.ToCol + 1 < To.G->ColCount() ? To.G->Cells(C.ToCol + 1, 3) : "";
@@ -949,12 +942,7 @@ TEST(TableDragDrop, AMoveClearsTheSourceOnlyWhenItStillHoldsWhatLeft) {
         int Stopped = -1;
         From.G->OnOleDragStop = [&](TObject*, int E) { Stopped = E; };
         From.G->SetSelection(TGridRect{2, 2, 3, 3});
-        const TRect R = From.G->CellRect(2, 2);
-        const LPARAM P = MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
-        const LPARAM Q = MAKELPARAM((R.Left + R.Right) / 2 + 6, (R.Top + R.Bottom) / 2);
-        From.G->Perform(WM_LBUTTONDOWN, MK_LBUTTON, P);
-        From.G->Perform(WM_MOUSEMOVE, MK_LBUTTON, Q);
-        From.G->Perform(WM_LBUTTONUP, 0, Q);
+        DragFromCell(From.G.get(), 2, 2);
         EXPECT_EQ(Stopped, C.Stopped) << C.Name;
         std::string Source;
         for (int r = 1; r <= 5; ++r) Source += From.G->Cells(2, r) + (r < 5 ? "|" : "");
