@@ -95,7 +95,9 @@ struct TChild {
     }
 };
 
-// Xvfb on the first free display, which it names itself.
+// Xvfb on the first free display, which it names itself. It never resets:
+// a server resets when its last client leaves (xclip, a table process, Calc's
+// first start making its profile) and refuses the next one meanwhile.
 struct TXvfb {
     pid_t Pid = -1;
     std::string Display;
@@ -107,7 +109,7 @@ struct TXvfb {
             close(fds[0]);
             const std::string Fd = std::to_string(fds[1]);
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-                  "tcp", "-ac", static_cast<char*>(nullptr));
+                  "tcp", "-ac", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);

@@ -54,6 +54,7 @@ def main(argv):
         while ctx is None:
             try:
                 ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+                office.end_bridges_at_exit()
             except NoConnectException:
                 # oosplash starts soffice.bin again once it has made the profile: the group lives on.
                 calc.poll()

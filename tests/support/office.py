@@ -118,13 +118,18 @@ def connect():
         ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe_name())
     except NoConnectException:
         return None
-    if not _bridges_end_at_exit:
-        _bridges_end_at_exit.append(True)
-        atexit.register(end_bridges)
+    end_bridges_at_exit()
     return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
 
 
 _bridges_end_at_exit = []
+
+
+def end_bridges_at_exit():
+    """Has end_bridges run as this process ends (once, whoever asks)."""
+    if not _bridges_end_at_exit:
+        _bridges_end_at_exit.append(True)
+        atexit.register(end_bridges)
 
 
 def bridge_threads():
