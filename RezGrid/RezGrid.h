@@ -1956,8 +1956,8 @@ public:
     // "column:row" in each cell.
     void LinearFill(bool DoFixed);
 
-    // ---- Clipboard (RezGrid_Clipboard.cpp). Text is TAB between cells and
-    // CR LF between rows; with Navigation's settings a copy also offers the
+    // ---- Clipboard (RezGrid_Clipboard.cpp). A copy's text is TAB between
+    // cells and CR LF after every row; with Navigation's settings a copy also offers the
     // top-left cell's rich text and the cells with their properties.
     void CopyToClipBoard();
     void CopySelectionToClipboard();
@@ -1970,7 +1970,9 @@ public:
     void PasteSelectionFromClipboard();
     // Widens the selection over the merged blocks at its corners.
     void CorrectSelection();
-    // Fields of the widest line (x) and non-empty lines less one (y). Own:
+    // Fields of the widest line (x) and the rows PasteText writes less one
+    // (y): every line, blank ones too, but the empty one after a closing
+    // line break. Own:
     // the text is in our own format (CF_GRIDTEXT), else another program's.
     TPoint PasteSize(const std::string& Text, bool Own = false);
     // Text at a display cell; the number of fields read, written or not.

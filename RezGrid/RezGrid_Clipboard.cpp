@@ -1,5 +1,5 @@
 // TRezUzevirOraz: the clipboard. Copies of a cell rectangle as text (TAB
-// between cells, CR LF between rows), as the same cells in our own text
+// between cells, CR LF after every row), as the same cells in our own text
 // format, as the top-left cell's rich text and as a cell stream; the whole
 // table as HTML; cuts; pastes of those formats with growth of the table,
 // and the smart fill of a larger selection.
@@ -180,6 +180,21 @@ std::string ClipUnquote(std::string S) {
 
 bool ClipIsWide(std::string_view S) { return S.size() >= 2 && S[0] == '|' && S[1] == '\\'; }
 
+// Whether every field is text a paste can take: UTF-8, or our wide form.
+bool ClipFieldsReadable(std::string_view T, const TClipLines& L) {
+    return std::all_of(L.Fields.begin(), L.Fields.end(), [&](const TClipField& Field) {
+        const std::string_view F = T.substr(Field.Begin, Field.End - Field.Begin);
+        return ClipIsWide(F) || IsValidUtf8(F);
+    });
+}
+
+// The rows a paste of the lines writes: every line, a blank one too, but
+// not the empty one a closing line break leaves (nor the empty text).
+std::size_t ClipRows(const TClipLines& L) {
+    const std::size_t Lines = L.Lines();
+    return L.FieldCount(Lines - 1) == 1 && L.Fields.back().Empty() ? Lines - 1 : Lines;
+}
+
 }  // namespace
 
 // ---- Copy ------------------------------------------------------------------------------------------
@@ -239,7 +254,9 @@ void TRezUzevirOraz::CopyFunc(const TGridRect& Rect, bool SelectedOnly) {
         if (!Produced) continue;
         Text.pop_back();
         Own.pop_back();
-        if (Rect.Top < Rect.Bottom) Text += "\r\n", Own += "\r\n";
+        // Every row ends with its line break, a copy's only row too: a text
+        // without CR is read as LF rows, which would split a cell of two lines.
+        Text += "\r\n", Own += "\r\n";
     }
 
     {
@@ -347,12 +364,12 @@ void TRezUzevirOraz::CorrectSelection() {
 TPoint TRezUzevirOraz::PasteSize(const std::string& Text, bool Own) {
     const std::string_view T(Text.data(), std::min(Text.size(), Text.find('\0')));
     const TClipLines L = ClipSplit(T, Own);
-    int X = 1, NonEmpty = 0;
-    for (std::size_t i = 0; i < L.Lines(); ++i) {
+    int X = 1;
+    for (std::size_t i = 0; i < L.Lines(); ++i)
         X = std::max(X, static_cast<int>(std::min<std::size_t>(L.FieldCount(i), std::numeric_limits<int>::max())));
-        if (L.FieldCount(i) > 1 || !L.Fields[L.LineStart[i]].Empty()) ++NonEmpty;
-    }
-    return TPoint(X, NonEmpty - 1);
+    // The rows PasteText writes, blank lines included: a drop inserts as many.
+    const std::size_t Rows = std::min<std::size_t>(ClipRows(L), std::numeric_limits<int>::max());
+    return TPoint(X, static_cast<int>(Rows) - 1);
 }
 
 void TRezUzevirOraz::PasteInCell(int ACol, int ARow, const std::string& Value) {
@@ -389,10 +406,11 @@ int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text, bool&
         if (i + 1 == Lines && L.Fields.back().Empty()) --N;
         Widest = std::max(Widest, N);
     }
-    for (const TClipField& Field : L.Fields) {
-        const std::string_view F = T.substr(Field.Begin, Field.End - Field.Begin);
-        if (!ClipIsWide(F) && !IsValidUtf8(F)) throw EZozUruvIrado("Clipboard text is not valid UTF-8");
-    }
+    if (!ClipFieldsReadable(T, L)) throw EZozUruvIrado("Clipboard text is not valid UTF-8");
+    // Our copy ends every row with a line break: the empty field it leaves
+    // after a copy of one row is not counted, so that the smart fill sees
+    // that row's cells as a text without it gives them.
+    const bool OwnOneRow = Own && EmptyLast && Lines == 2;
 
     const bool ColGrow = FNavigation->AllowClipboardColGrow(), RowGrow = FNavigation->AllowClipboardRowGrow();
     const bool FooterLast = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow;
@@ -420,9 +438,10 @@ int TRezUzevirOraz::PasteText(int ACol, int ARow, const std::string& Text, bool&
             if (!Trailing) ImportNotification(FPasteAll ? isImportNewRow : isImportSelRow, Row);
             int Col = ACol;
             for (std::size_t k = L.LineStart[i]; k < L.LineStart[i + 1]; ++k, ++Col) {
-                ++Count;
                 const TClipField& Field = L.Fields[k];
-                if (k + 1 == Fields && Field.Empty()) continue;
+                const bool Closing = k + 1 == Fields && Field.Empty();
+                if (!(Closing && OwnOneRow)) ++Count;
+                if (Closing) continue;
                 if (Col >= ColCount() || Row >= RowCount()) {
                     Missed = true;
                     continue;
@@ -499,10 +518,14 @@ int TRezUzevirOraz::PasteFunc(int ACol, int ARow) {
         return 0;
     }
     // Cells a table of ours copied, in its own format: every character as it left.
+    // An entry that is empty or cannot be read gives way to the plain text.
     if (Clipboard().HasFormat(CF_GRIDTEXT)) {
         const std::vector<Byte> Data = Clipboard().GetAsBytes(CF_GRIDTEXT);
-        bool Whole;
-        return PasteText(ACol, ARow, std::string(Data.begin(), Data.end()), Whole, true);
+        const std::string Own(Data.begin(), std::find(Data.begin(), Data.end(), Byte(0)));
+        if (!Own.empty() && ClipFieldsReadable(Own, ClipSplit(Own, true))) {
+            bool Whole;
+            return PasteText(ACol, ARow, Own, Whole, true);
+        }
     }
     if (Clipboard().HasFormat(CF_TEXT)) return PasteText(ACol, ARow, Clipboard().AsText());
     return 0;

@@ -86,19 +86,20 @@ TEST_F(RezGridClipboard, CopiesTheSelectionAsTabsAndLineBreaks) {
         bool StripTags;
         std::string Expected;
     } Cases[] = {
-        {{"a", "b"}, {0, 0, 1, 0}, false, "a\tb"},
+        // Every row ends with CR LF, a copy's only row too.
+        {{"a", "b"}, {0, 0, 1, 0}, false, "a\tb\r\n"},
         {{"a", "b", "c", "d"}, {0, 0, 1, 1}, false, "a\tb\r\nc\td\r\n"},
         // CR LF inside a cell: quoted, CRs gone.
-        {{"x\r\ny", "z"}, {0, 0, 1, 0}, false, "\"x\ny\"\tz"},
+        {{"x\r\ny", "z"}, {0, 0, 1, 0}, false, "\"x\ny\"\tz\r\n"},
         // Its inner quotes doubled, so that the paste can find where it ends.
-        {{"a\"b\r\nc", "q\"r"}, {0, 0, 1, 0}, false, "\"a\"\"b\nc\"\tq\"r"},
+        {{"a\"b\r\nc", "q\"r"}, {0, 0, 1, 0}, false, "\"a\"\"b\nc\"\tq\"r\r\n"},
         // A tab, a leading quote, a lone CR or LF: quoted too, every line
         // break one LF.
-        {{"a\tb", "\"q\" r"}, {0, 0, 1, 0}, false, "\"a\tb\"\t\"\"\"q\"\" r\""},
-        {{"a\rb", "c\nd"}, {0, 0, 1, 0}, false, "\"a\nb\"\t\"c\nd\""},
-        {{"a\r\r\nb", "\n\r\n"}, {0, 0, 1, 0}, false, "\"a\n\nb\"\t\"\n\n\""},
-        {{"<b>bold</b>", "x"}, {0, 0, 1, 0}, false, "<b>bold</b>\tx"},
-        {{"<b>bold</b>", "x"}, {0, 0, 1, 0}, true, "bold\tx"},
+        {{"a\tb", "\"q\" r"}, {0, 0, 1, 0}, false, "\"a\tb\"\t\"\"\"q\"\" r\"\r\n"},
+        {{"a\rb", "c\nd"}, {0, 0, 1, 0}, false, "\"a\nb\"\t\"c\nd\"\r\n"},
+        {{"a\r\r\nb", "\n\r\n"}, {0, 0, 1, 0}, false, "\"a\n\nb\"\t\"\n\n\"\r\n"},
+        {{"<b>bold</b>", "x"}, {0, 0, 1, 0}, false, "<b>bold</b>\tx\r\n"},
+        {{"<b>bold</b>", "x"}, {0, 0, 1, 0}, true, "bold\tx\r\n"},
     };
     for (const auto& C : Cases) {
         auto G = NewEditable(2, 2);
@@ -176,7 +177,7 @@ TEST_F(RezGridClipboard, RichTextAndCellsJoinTheTextOfOneCopy) {
     G->SetSelectionEx({1, 0, 1, 0});
     G->CopySelectionToClipboard();
     EXPECT_FALSE(Clipboard().HasFormat(RTF));
-    EXPECT_EQ(Text(), "b");
+    EXPECT_EQ(Text(), "b\r\n");
 }
 
 TEST_F(RezGridClipboard, TheWholeTableGoesAsAnHTMLFragmentAndItsHTMLAsText) {
@@ -335,6 +336,49 @@ TEST_F(RezGridClipboard, QuotedMultiLineCellsComeBackAsTheyWere) {
     for (int c = 0; c < N; ++c) EXPECT_EQ(A->GetCellEx(c, 1), Cells[c]) << c;
 }
 
+// A copy's plain text read back as another program's (after a trip through
+// a text editor): a row with a cell of two lines stays one row, its cells as
+// they were, and the rows below stay as they were.
+TEST_F(RezGridClipboard, ACopysPlainTextKeepsItsRowsWhenItComesBackFromAnotherProgram) {
+    const std::vector<std::vector<std::string>> Blocks = {
+        {"x\r\ny", "z"},
+        {"a\"b\r\nc", "two\r\nlines"},
+        {"plain", "one\r\ntwo\r\nthree"},
+    };
+    for (const auto& Cells : Blocks) {
+        auto A = NewEditable(2, 1);
+        A->SetCellEx(0, 0, Cells[0]);
+        A->SetCellEx(1, 0, Cells[1]);
+        A->SetSelectionEx({0, 0, 1, 0});
+        A->CopySelectionToClipboard();
+        const std::string Plain = Text();
+        Clipboard().Clear();
+        PutText(Plain);
+        auto B = NewEditable(2, 3);
+        B->SetCellEx(0, 1, "below");
+        B->SetCellEx(1, 2, "last");
+        B->PasteFunc(0, 0);
+        EXPECT_EQ(Rows(*B), (std::vector<std::string>{Cells[0] + "|" + Cells[1], "below|", "|last"})) << Plain;
+    }
+}
+
+// An entry of our own format that is empty or that no paste can read gives
+// way to the plain text beside it.
+TEST_F(RezGridClipboard, AnEmptyOrUnreadableEntryOfOurOwnFormatGivesWayToThePlainText) {
+    const std::string Entries[] = {""s, "\0junk"s, "ok\tbad\xC3(\r\n"s, "\xFF\xFE\r\n"s};
+    for (const std::string& Entry : Entries) {
+        Clipboard().Open();
+        Clipboard().Clear();
+        Clipboard().SetAsBytes(CF_TEXT, Bytes("p\tq\r\nr\r\n"));
+        Clipboard().SetAsBytes(CF_GRIDTEXT, Bytes(Entry));
+        Clipboard().Close();
+        auto G = NewEditable(2, 3);
+        G->SetCellEx(1, 2, "kept");
+        EXPECT_EQ(G->PasteFunc(0, 0), 4) << Entry;
+        EXPECT_EQ(Rows(*G), (std::vector<std::string>{"p|q", "r|", "|kept"})) << Entry;
+    }
+}
+
 // Every text the copy writes pastes back as it was, alone or among others,
 // and takes the one cell it came from: the paste reads the copy's cells in
 // our own format.
@@ -345,7 +389,7 @@ TEST_F(RezGridClipboard, EveryTextComesBackFromTheCopysText) {
         A->SetCellEx(0, 0, T);
         A->SetSelectionEx({0, 0, 0, 0});
         A->CopySelectionToClipboard();
-        EXPECT_EQ(A->PasteSize(OwnText(), true), TPoint(1, T.empty() ? -1 : 0)) << T;
+        EXPECT_EQ(A->PasteSize(OwnText(), true), TPoint(1, 0)) << T;
         B->PasteFunc(0, 0);
         EXPECT_EQ(Rows(*B), (std::vector<std::string>{T + "|", "|"})) << T;
     }
@@ -555,7 +599,9 @@ TEST(RezGridClipboardSize, MeasuresTabbedText) {
         TPoint Size;
     } Cases[] = {
         {"", {1, -1}}, {"a", {1, 0}}, {"a\tb", {2, 0}}, {"a\tb\r\nc\r\n", {2, 1}},
-        {"a\rb\nc\r\n\r\n", {1, 1}}, {"\t\t\r\nx", {3, 1}}, {"a\tb\nc\n\n", {2, 1}},
+        {"\t\t\r\nx", {3, 1}}, {"\r\n", {1, 0}},
+        // A blank line is a row the paste writes; a closing line break adds none.
+        {"a\rb\nc\r\n\r\n", {1, 2}}, {"a\tb\nc\n\n", {2, 2}}, {"1\r\n\r\n3", {1, 2}},
     };
     for (const auto& C : Cases) EXPECT_EQ(G->PasteSize(C.Text), C.Size) << C.Text;
 }
@@ -754,6 +800,38 @@ TEST_F(RezGridClipboard, TheSmartFillExtendsASeriesOverTheSelection) {
         std::vector<std::string> Got;
         for (int i = 0; i < 5; ++i) Got.push_back(C.Across ? G->GetCellEx(i, 0) : G->GetCellEx(0, i));
         EXPECT_EQ(Got, C.Expected) << C.Text;
+    }
+}
+
+// Our copies end their only row with a line break too: the smart fill takes
+// a copied cell or row as it takes the same cells from another program.
+TEST_F(RezGridClipboard, TheSmartFillTakesOneRowOfOurOwnCopyAsItTakesTheText) {
+    const struct {
+        std::vector<std::string> Cells;   // one row copied from a table of ours
+        bool Across;
+        std::vector<std::string> Expected;
+    } Cases[] = {
+        {{"v"}, false, {"v", "v", "v", "v", "v"}},
+        {{"v"}, true, {"v", "v", "v", "v", "v"}},
+        {{"a", "b"}, true, {"a", "b", "a", "b", "a"}},
+        {{"10", "7"}, true, {"10", "7", "4", "1", "-2"}},
+    };
+    for (const auto& C : Cases) {
+        const int N = static_cast<int>(C.Cells.size());
+        auto A = NewEditable(N, 1);
+        for (int c = 0; c < N; ++c) A->SetCellEx(c, 0, C.Cells[c]);
+        A->SetSelectionEx({0, 0, N - 1, 0});
+        A->CopySelectionToClipboard();
+        auto G = NewEditable(5, 5);
+        G->SetCellEx(1, 1, "9");
+        G->SetCellEx(1, 0, "9");
+        G->Navigation()->SetAllowSmartClipboard(true);
+        G->SetSelectionEx(C.Across ? TGridRect{0, 0, 4, 0} : TGridRect{0, 0, 0, 4});
+        G->PasteSelectionFromClipboard();
+        std::vector<std::string> Got;
+        for (int i = 0; i < 5; ++i) Got.push_back(C.Across ? G->GetCellEx(i, 0) : G->GetCellEx(0, i));
+        EXPECT_EQ(Got, C.Expected) << C.Cells[0] << C.Across;
+        EXPECT_EQ(G->GetCellEx(1, 1), "9");
     }
 }
 

@@ -676,6 +676,43 @@ TEST(TableDragDrop, TextDropPastesAndSelects) {
     }
 }
 
+// A drop that inserts rows inserts one for every row it writes, a blank
+// line's too: every row of the filled table below the block is kept.
+TEST(TableDragDrop, ADropThatInsertsRowsWritesOnlyTheRowsItInserted) {
+    struct Case {
+        std::string Text;
+        std::vector<std::string> Block;   // "a|b" cells 1..2 of the rows written
+    } Cases[] = {
+        {"p\tq\r\n\r\nr\ts\r\n", {"p|q", "|", "r|s"}},
+        {"p\tq\n\nr\ts\n", {"p|q", "|", "r|s"}},
+        {"p\r\n\r\n\r\nr", {"p|", "|", "|", "r|"}},
+        {"\r\np\r\n", {"|", "p|"}},
+        {"\r\n", {"|"}},
+    };
+    for (const Case& C : Cases) {
+        TDropTable T(4, 6);
+        for (int r = 1; r < 6; ++r)
+            for (int c = 1; c < 4; ++c) T.G->SetCells(c, r, std::to_string(c) + "," + std::to_string(r));
+        T.G->DragDropSettings()->SetOleInsertRows(true);
+        TOffer O;
+        O.Text(C.Text);
+        T.Drop(O, T.At(1, 2));
+        const int N = static_cast<int>(C.Block.size());
+        ASSERT_EQ(T.G->RowCount(), 6 + N) << C.Text;
+        for (int r = 1; r < T.G->RowCount(); ++r) {
+            const bool In = r >= 2 && r < 2 + N;
+            const int Old = r < 2 ? r : r - N;   // the row it was before the drop
+            const std::string Got = T.G->Cells(1, r) + "|" + T.G->Cells(2, r) + "|" + T.G->Cells(3, r);
+            if (In)
+                EXPECT_EQ(Got, C.Block[r - 2] + "|") << C.Text << " row " << r;
+            else
+                EXPECT_EQ(Got, "1," + std::to_string(Old) + "|2," + std::to_string(Old) + "|3," + std::to_string(Old))
+                    << C.Text << " row " << r;
+        }
+        EXPECT_EQ(T.G->Selection().Bottom, 1 + N) << C.Text;
+    }
+}
+
 TEST(TableDragDrop, RemovedRowsFollowADropAboveThem) {
     TDropTable T(3, 8);
     T.G->DragDropSettings()->SetOleRemoveRows(true);
