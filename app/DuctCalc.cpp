@@ -40,10 +40,12 @@ std::string NothingToShow(const std::vector<std::vector<std::string>>& TickedRow
 {
     if (TickedRows.empty())
         return "設計にチェックが入っていません。\n圧力損失計算表を作成するダクトの行にチェックを入れてください。";
-    if (std::any_of(TickedRows.begin(), TickedRows.end(), RowComplete))
+    // One incomplete row spoils the whole workbook, complete rows beside it or not.
+    const auto incomplete = std::find_if_not(TickedRows.begin(), TickedRows.end(), RowComplete);
+    if (incomplete == TickedRows.end())
         return "";
     static const char* const names[] = {"階", "居室名", "ダクト長", "エルボ数", "排気ファン機種", "円管の曲管", "ダクト内壁"};
-    const std::vector<std::string>& row = TickedRows.front();
+    const std::vector<std::string>& row = *incomplete;
     const auto cell = [&row](int Col) { return Col < int(row.size()) ? row[Col] : std::string(); };
     std::string missing;
     for (int c = 1; c <= 7; c++)

@@ -23,8 +23,9 @@ bool IsLengthText(const std::string& Text);
 // Columns 1 to 7 of a duct row all hold text. Cells is indexed by column.
 bool RowComplete(const std::vector<std::string>& Cells);
 
-// Why the shown workbook would hold no duct: no ticked row, or the inputs
-// the first ticked row lacks; empty text when a ticked row is complete.
+// Why the shown workbook cannot be made: no ticked row, or the inputs the
+// first incomplete ticked row lacks; empty text when every ticked row is
+// complete.
 // TickedRows holds the ticked rows' cells (indexed by column) in table order.
 std::string NothingToShow(const std::vector<std::vector<std::string>>& TickedRows);
 

@@ -692,7 +692,7 @@ public:
     std::vector<std::string> DuctHoodNames() const;
     bool DuctRowComplete(int Row) const;
     bool DuctRowTicked(int Row) const;
-    // What keeps the shown workbook from holding a duct (ductcalc::NothingToShow).
+    // What keeps the shown workbook from being made (ductcalc::NothingToShow).
     std::string DuctNothingToShow() const;
     // A ticked row with an airflow in column 8: the one test by which a duct
     // row serves its room, in the room check and in the totals alike.

@@ -64,7 +64,7 @@ TEST(DuctCalc, RowCompletenessLooksAtColumnsOneToSeven)
     EXPECT_FALSE(RowComplete({"", "1階"}));
 }
 
-TEST(DuctCalc, NothingToShowNamesWhatTheFirstTickedRowLacks)
+TEST(DuctCalc, NothingToShowNamesWhatTheFirstIncompleteTickedRowLacks)
 {
     using TRows = std::vector<std::vector<std::string>>;
     const std::vector<std::string> full = {"", "1階", "トイレ", "5", "3", "排気ファンA", "0.75", "塩ビ管", "123"};
@@ -79,7 +79,11 @@ TEST(DuctCalc, NothingToShowNamesWhatTheFirstTickedRowLacks)
         {"nothing ticked", {},
          "設計にチェックが入っていません。\n圧力損失計算表を作成するダクトの行にチェックを入れてください。"},
         {"one complete", {full}, ""},
-        {"a complete one after an incomplete one", {without({3}), full}, ""},
+        // Any incomplete ticked row stops the workbook, complete rows beside it or not.
+        {"a complete one after an incomplete one", {without({3}), full},
+         std::string("1階 トイレのダクト長が入力されていません。") + check},
+        {"an incomplete one after a complete one", {full, {"", "2階", "納戸", "5", "", "排気ファンA", "0.75", "塩ビ管"}},
+         std::string("2階 納戸のエルボ数が入力されていません。") + check},
         {"complete but no airflow", {without({8})}, ""},
         {"the length", {without({3})}, std::string("1階 トイレのダクト長が入力されていません。") + check},
         {"the first row's, in column order", {without({7, 5}), without({3})},

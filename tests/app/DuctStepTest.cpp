@@ -235,12 +235,12 @@ TEST_F(DuctStep, TheDesignButtonFollowsTicksAndClicks)
     EXPECT_TRUE(F.Button5->Enabled());
 }
 
-// 圧力損失計算表 without a complete ticked row says what is missing and
+// 圧力損失計算表 with an incomplete ticked row says what is missing and
 // starts no server (one started here would report a transfer error): with
 // nothing ticked, and with a ticked row that an edit left without its length
-// after it had enabled the button. A complete ticked row goes on to the
-// server.
-TEST_F(DuctStep, ThePressureLossButtonWithoutACompleteTickedRowSaysWhatIsMissing)
+// after it had enabled the button, alone or beside a complete ticked row.
+// Only ticked rows that are all complete go on to the server.
+TEST_F(DuctStep, ThePressureLossButtonWithAnIncompleteTickedRowSaysWhatIsMissing)
 {
     F.InitDuctStep(true);
     Specify(1, "5", "3");
@@ -264,7 +264,10 @@ TEST_F(DuctStep, ThePressureLossButtonWithoutACompleteTickedRowSaysWhatIsMissing
              ASSERT_TRUE(F.Button5->Enabled());
          },
          "1階 トイレのダクト長が入力されていません。\n入力内容を確認してください。", "確認", MB_OK | MB_ICONWARNING},
-        {"a complete row ticked as well", [&] { Tick(2, true); }, "Excel転送エラー", "確認", MB_OK | MB_ICONSTOP},
+        {"a complete row ticked as well", [&] { Tick(2, true); },
+         "1階 トイレのダクト長が入力されていません。\n入力内容を確認してください。", "確認", MB_OK | MB_ICONWARNING},
+        {"the emptied row complete again", [&] { ASSERT_TRUE(EditCell(Duct(), 3, 1, "5").Valid); },
+         "Excel転送エラー", "確認", MB_OK | MB_ICONSTOP},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -276,6 +279,30 @@ TEST_F(DuctStep, ThePressureLossButtonWithoutACompleteTickedRowSaysWhatIsMissing
         EXPECT_EQ(Driver.Boxes.Boxes[0].Caption, c.Caption);
         EXPECT_EQ(Driver.Boxes.Boxes[0].Style, c.Style);
     }
+}
+
+// With the server there, an incomplete ticked row beside a complete one is
+// named before any workbook is made: its empty length would end the transfer.
+TEST_F(DuctStep, AnIncompleteRowBesideACompleteOneIsNamedBeforeTheServerStarts)
+{
+    TempFolder docs;
+    SetXlsAutomationDocumentsFolder(docs.Path());
+    TRecordingLauncher launcher;
+    TDesktopLauncher* previous = SetDesktopLauncher(&launcher);
+    F.InitDuctStep(true);
+    Specify(1, "5", "3");
+    Specify(2, "30", "3");
+    Tick(1, true);
+    Tick(2, true);
+    EditCell(Duct(), 3, 2, "");
+    Driver.Boxes.Forget();
+    F.Button5Click(nullptr);
+    SetDesktopLauncher(previous);
+    SetXlsAutomationDocumentsFolder("");
+    EXPECT_EQ(Driver.Boxes.Texts(),
+              std::vector<std::string>{"1階 浴室のダクト長が入力されていません。\n入力内容を確認してください。"});
+    EXPECT_TRUE(launcher.Opened.empty());
+    EXPECT_EQ(docs.EntryCount(), 0);
 }
 
 TEST_F(DuctStep, EnterMovesDownThenToTheNextColumn)
