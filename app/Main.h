@@ -181,7 +181,8 @@ public:
     // either text is empty or no measure, or when the product overflows.
     static std::string RoomVolumeText(const std::string& Height, const std::string& Area);
     // The message that stops "次へ", or empty when the rooms can be designed.
-    static std::string CheckRoomRows(TRezUzevirOraz& Rooms);
+    // PlanType 3 takes the habitable-room column as the DK mark.
+    static std::string CheckRoomRows(TRezUzevirOraz& Rooms, int PlanType);
     // Rows 1.. of the room table after CheckRoomRows passed; PlanType 3
     // takes the habitable-room column for both the range and the DK flags.
     static THouseTotals SumRoomVolumes(TRezUzevirOraz& Rooms, int PlanType);

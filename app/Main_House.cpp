@@ -65,7 +65,7 @@ std::string TForm1::RoomVolumeText(const std::string& Height, const std::string&
     return FloatToStr(static_cast<long double>(v));
 }
 
-std::string TForm1::CheckRoomRows(TRezUzevirOraz& Rooms)
+std::string TForm1::CheckRoomRows(TRezUzevirOraz& Rooms, int PlanType)
 {
     const int last = Rooms.RowCount() - 1;
     for (int c = 0; c <= 4; ++c)
@@ -81,8 +81,15 @@ std::string TForm1::CheckRoomRows(TRezUzevirOraz& Rooms)
     for (int r = rooms + 2; r <= last; ++r)
         if (!Rooms.GetCellEx(1, r).empty())
             return std::to_string(rooms + 2) + "行目の居室名が空欄です。\n空欄の行を削除してから「次へ」を押してください。";
+    // The DK step takes every row with the mark, whatever else the row holds.
+    const int dkCol = PlanType == 3 ? HabitableCol : DkCol;
     for (int r = 1; r <= last; ++r) {
         const std::string volume = Rooms.GetCellEx(4, r);
+        const bool dk = Rooms.GetCellEx(dkCol, r) == Flag;
+        if (dk && Rooms.GetCellEx(1, r).empty())
+            return std::to_string(r + 1) + "行目の居室名が空欄ですが、" +
+                   (PlanType == 3 ? "居室" : "同時給排【DK】") +
+                   "に○が付いています。\n居室名と床面積を入力するか、○を外してください。";
         const bool counted = r <= rooms || (Rooms.GetCellEx(RangeCol, r) == Flag &&
                                             Rooms.GetCellEx(DkCol, r) != Flag && !volume.empty());
         double v = 0;

@@ -148,7 +148,7 @@ void TForm1::Button2Click(TObject*)
 {
     TRezUzevirOraz* rooms = RezUzevirOraz3;
     // Everything is checked before anything is cleared.
-    const std::string problem = CheckRoomRows(*rooms);
+    const std::string problem = CheckRoomRows(*rooms, FPlanTypeFlag);
     if (!problem.empty()) {
         ShowError(problem);
         return;

@@ -558,6 +558,12 @@ TEST_F(HousePage, NextRefusesBeforeItClearsAnything)
              Put(1, {"1階", "リビング", "2.4", "10", "24", O, O, ""});
              Put(2, {"1階", "和室", "2.4", "", "", O, O, ""});
          }, "3行目の居室の容積が計算されていません。\n天井高と床面積を入力してください。"},
+        // The DK step would read the empty row's volume as a number.
+        {"a DK mark on the row after the rooms", [&] {
+             Put(1, {"1階", "リビング", "2.4", "10", "24", O, O, ""});
+             ASSERT_TRUE(EditCell(Rooms, 7, 2, O).Valid);
+         }, "3行目の居室名が空欄ですが、同時給排【DK】に○が付いています。\n"
+            "居室名と床面積を入力するか、○を外してください。"},
     };
     for (const auto& c : cases) {
         Rooms->ClearRect(0, 1, 7, 59);

@@ -95,10 +95,15 @@ TEST(HouseRules, NextChecksTheRows)
     const auto volume = [](int n) {
         return std::to_string(n) + "行目の居室の容積が計算されていません。\n天井高と床面積を入力してください。";
     };
+    const auto dkNameless = [](int n, const std::string& mark) {
+        return std::to_string(n) + "行目の居室名が空欄ですが、" + mark +
+               "に○が付いています。\n居室名と床面積を入力するか、○を外してください。";
+    };
     const struct {
         const char* What;
         std::function<void(TRezUzevirOraz&)> Fill;
         std::string Message;
+        int Plan = 0;
     } cases[] = {
         {"empty table", [](TRezUzevirOraz&) {}, none},
         {"row 1 without area",
@@ -122,10 +127,31 @@ TEST(HouseRules, NextChecksTheRows)
              PutRow(t, 1, {"1階", "A", "2.4", "10", "24", O, O, ""});
              PutRow(t, 3, {"", "", "", "", "x", O, "", ""});
          }, volume(4)},
-        {"nameless DK row with a bad volume is not counted", [](TRezUzevirOraz& t) {
+        // The DK step takes every marked row: one without a name or a volume is refused.
+        {"nameless DK row with a bad volume", [](TRezUzevirOraz& t) {
              PutRow(t, 1, {"1階", "A", "2.4", "10", "24", O, O, ""});
              PutRow(t, 3, {"", "", "", "", "x", O, "", O});
+         }, dkNameless(4, "同時給排【DK】")},
+        {"DK mark alone on the row after the rooms", [](TRezUzevirOraz& t) {
+             PutRow(t, 1, {"1階", "A", "2.4", "10", "24", O, O, ""});
+             PutRow(t, 2, {"", "", "", "", "", "", "", O});
+         }, dkNameless(3, "同時給排【DK】")},
+        {"DK room without its area", [](TRezUzevirOraz& t) {
+             PutRow(t, 1, {"1階", "A", "2.4", "10", "24", O, O, ""});
+             PutRow(t, 2, {"1階", "キッチン", "2.4", "", "", O, O, O});
+         }, volume(3)},
+        {"habitable mark alone is no DK mark of type 0", [](TRezUzevirOraz& t) {
+             PutRow(t, 1, {"1階", "A", "2.4", "10", "24", O, O, ""});
+             PutRow(t, 2, {"", "", "", "", "", "", O, ""});
          }, ""},
+        {"type 3 marks its DK rooms as habitable", [](TRezUzevirOraz& t) {
+             PutRow(t, 1, {"1階", "A", "2.4", "10", "24", O, O, ""});
+             PutRow(t, 2, {"", "", "", "", "", "", O, ""});
+         }, dkNameless(3, "居室"), 3},
+        {"type 3 leaves the hidden DK column alone", [](TRezUzevirOraz& t) {
+             PutRow(t, 1, {"1階", "A", "2.4", "10", "24", O, O, ""});
+             PutRow(t, 2, {"", "", "", "", "", "", "", O});
+         }, "", 3},
         {"volume written with an exponent", [](TRezUzevirOraz& t) {
              PutRow(t, 1, {"1階", "A", "0.001", "0.001", "1E-6", O, O, ""});
          }, ""},
@@ -136,7 +162,7 @@ TEST(HouseRules, NextChecksTheRows)
     for (const auto& c : cases) {
         auto t = NewRoomTable();
         c.Fill(*t);
-        EXPECT_EQ(TForm1::CheckRoomRows(*t), c.Message) << c.What;
+        EXPECT_EQ(TForm1::CheckRoomRows(*t, c.Plan), c.Message) << c.What;
     }
 }
 
