@@ -84,7 +84,7 @@ enum class TPlaceOutcome {
 struct TPlaceResult {
     TPlaceOutcome Outcome = TPlaceOutcome::Placed;
     int Units = 0;
-    double E = 0;   // meaningful for Placed and Failed
+    double E = 0;   // the up units' n·u, meaningful for Placed and Failed
 };
 // group 1 large, 2 medium. Empties the group's cells below the last unit.
 TPlaceResult PlaceUpFans(TTable& table, const TPlan& plan, int group);

@@ -52,6 +52,11 @@ ExhaustCalc::TPlan PlanOf(const TForm1& form)
     return plan;
 }
 
+TSensorAirflows SensorAirflowsOf(TForm1& form)
+{
+    return [&form](const std::string& model) { return form.ExhaustPairAirflows(model); };
+}
+
 // Column 0 of the first row whose column col holds text; empty for none.
 std::string CodeOf(TRezUzevirOraz* master, int col, const std::string& text)
 {
@@ -136,8 +141,12 @@ void TForm1::CalcUpFanCount(int source)
 void TForm1::PlaceUpFans(int group)
 {
     TTable table = ReadExhaustTable(RezUzevirOraz10);
-    const TPlaceResult result = ExhaustCalc::PlaceUpFans(table, PlanOf(*this), group);
+    const ExhaustCalc::TPlan plan = PlanOf(*this);
+    const TPlaceResult result = ExhaustCalc::PlaceUpFans(table, plan, group);
     WriteExhaustTable(RezUzevirOraz10, table);
+    // The design is every unit the table holds: a sensor fan or a unit of
+    // another box entered before the model counts as it does entered after.
+    const double designed = SumTable(table, plan, SensorAirflowsOf(*this)).A;
     switch (result.Outcome) {
     case TPlaceOutcome::Refused:
         Application->MessageBox("規定の風量を超えてしまうため排気ファンを設計する事ができません。\n"
@@ -152,16 +161,16 @@ void TForm1::PlaceUpFans(int group)
                                 "タッチアップファン以外を追加設計してください。",
                                 "警告", MB_OK | MB_ICONINFORMATION);
         FUpFanPlanFailed = true;
-        FDesignExhaustVolume = result.E;
-        RezUzevirOraz9->SetCellEx(1, 1, AirflowText(result.E));
+        FDesignExhaustVolume = designed;
+        RezUzevirOraz9->SetCellEx(1, 1, AirflowText(designed));
         if (FPlanTypeFlag == 0) {
             Label12->Show();
             Button7->SetEnabled(false);
         }
         break;
     case TPlaceOutcome::Placed:
-        FDesignExhaustVolume = result.E;
-        RezUzevirOraz9->SetCellEx(1, 1, AirflowText(result.E));
+        FDesignExhaustVolume = designed;
+        RezUzevirOraz9->SetCellEx(1, 1, AirflowText(designed));
         break;
     case TPlaceOutcome::NotPlaced:
         break;
@@ -172,8 +181,7 @@ void TForm1::AutoCalcExhaustFans(int col, int row)
 {
     TTable table = ReadExhaustTable(RezUzevirOraz10);
     const TRebalanceResult result = ExhaustCalc::AutoCalcExhaustFans(
-        table, PlanOf(*this), FUpFanPlanFailed, FFanUnitAirflow, col, row,
-        [this](const std::string& model) { return ExhaustPairAirflows(model); });
+        table, PlanOf(*this), FUpFanPlanFailed, FFanUnitAirflow, col, row, SensorAirflowsOf(*this));
     WriteExhaustTable(RezUzevirOraz10, table);
     switch (result.Outcome) {
     case TRebalanceOutcome::Done:
@@ -199,7 +207,7 @@ void TForm1::CheckExhaustTotals()
 {
     const TTable table = ReadExhaustTable(RezUzevirOraz10);
     const ExhaustCalc::TPlan plan = PlanOf(*this);
-    const TSum sum = SumTable(table, plan, [this](const std::string& model) { return ExhaustPairAirflows(model); });
+    const TSum sum = SumTable(table, plan, SensorAirflowsOf(*this));
     if (sum.SensorRead)
         FFanUnitAirflow = sum.LastSensor;
     const TTotalsDisplay display = TotalsDisplay(InBand(plan, FDesignExhaustVolume, sum.A), sum.EveryUnitHasRoom);
@@ -257,7 +265,9 @@ bool TForm1::CheckRoomsWithoutExhaust()
         for (const std::string& entry : left) {
             const auto [floor, room] = SplitRoomEntry(entry);
             for (int r = 1; r < house->GetRowCountEx(); ++r) {
-                if (house->GetCellEx(0, r) != floor || house->GetCellEx(1, r) != room)
+                // A DK room's volume was never in the required airflow.
+                if (house->GetCellEx(0, r) != floor || house->GetCellEx(1, r) != room ||
+                    house->GetCellEx(7, r) == "○")
                     continue;
                 house->SetCellEx(5, r, "");
                 const double volume = SupplyCalc::AirflowValue(house->GetCellEx(4, r));

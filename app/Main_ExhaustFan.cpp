@@ -531,8 +531,10 @@ void TForm1::Button7Click(TObject*)
     FExhaustRoomList.Clear();
     if (FPlanTypeFlag != 3) {
         TRezUzevirOraz* house = RezUzevirOraz3;
+        // A DK room gets its DK fan, not an exhaust fan.
         for (int r = 1; r < house->GetRowCountEx(); ++r)
-            if (house->GetCellEx(5, r) == ExhaustMark && house->GetCellEx(6, r) != ExhaustMark)
+            if (house->GetCellEx(5, r) == ExhaustMark && house->GetCellEx(6, r) != ExhaustMark &&
+                house->GetCellEx(7, r) != ExhaustMark)
                 FExhaustRoomList.Add(house->GetCellEx(0, r) + house->GetCellEx(1, r));
     }
     // Checked before the later steps are cleared: staying on the page keeps

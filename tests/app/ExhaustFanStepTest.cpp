@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "ComCtrls.h"
 #include "ComObj.h"
 #include "ExhaustDriver.h"
 #include "ShellAPI.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
 #include "XlsAutomation.h"
 #include "vcl/TempFolder.h"
 
@@ -33,6 +35,23 @@ std::vector<int> Units(TRezUzevirOraz* fans, int col)
         if (fans->GetCellEx(col, r) == Circle)
             rows.push_back(r);
     return rows;
+}
+
+// The sensor fan typed into an empty row, as the page takes it.
+bool TypeSensorFan(TForm1& f, int row, const std::string& model)
+{
+    f.RezUzevirOraz10->OnClickCell(f.RezUzevirOraz10, row, 1);
+    return EditCell(f.RezUzevirOraz10, 1, row, model).Valid;
+}
+
+// The data rows of the exhaust table, cell by cell.
+std::vector<std::string> DataCells(TRezUzevirOraz* fans)
+{
+    std::vector<std::string> cells;
+    for (int r = 3; r < fans->GetRowCountEx(); ++r)
+        for (int c = 0; c < 11; ++c)
+            cells.push_back(fans->GetCellEx(c, r));
+    return cells;
 }
 
 bool CanEdit(TRezUzevirOraz* fans, int col, int row)
@@ -360,6 +379,43 @@ TEST(ExhaustFanStep, RoomCheckQuestions)
     }
 }
 
+// A DK room gets a DK fan and was never in the required volume: the room
+// check neither asks for it nor takes it off again, even beside a room of
+// the same name that the check does take off.
+TEST(ExhaustFanStep, ADkRoomIsLeftOutOfTheRoomCheck)
+{
+    const struct {
+        const char* What;
+        bool SecondToilet;    // a ventilated 1階トイレ of 3 m² without the DK mark as well
+        double Required;      // after "次へ"
+        std::vector<std::string> Asked;
+    } cases[] = {
+        {"DK toilet", false, 50, {}},
+        {"DK toilet and a plain one", true, 50,
+         {"1階トイレに排気ファンが設計されていません。\n1階トイレを換気対象から除外しますか?"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDesigned d;
+        std::vector<TRoom> rooms = SmallHouseRooms();
+        rooms[2].Dk = true;   // トイレ, 2 m²: 5 m³ left out of R
+        if (c.SecondToilet)
+            rooms.push_back({"1階", "トイレ", 2.5, 3, true, false, false});
+        SetRooms(d.f, rooms, 0.5);
+        EditCell(d.fans, 5, 3, "1階浴室");
+        EditCell(d.fans, 5, 4, "1階浴室");
+        ASSERT_TRUE(d.f.Button7->Enabled());
+        d.job.Boxes.Forget();
+        d.job.Boxes.Answer(RoomQuestion, IDYES);
+        d.f.Button7->OnClick(d.f.Button7);
+        EXPECT_EQ(d.job.Boxes.Texts(), c.Asked);
+        EXPECT_NEAR(d.f.FRequiredVolume, c.Required, 1e-4);
+        EXPECT_EQ(d.f.RezUzevirOraz3->GetCellEx(5, 3), Circle) << "the DK toilet stays ventilated";
+        ASSERT_EQ(d.f.FCurrentStep, 7);
+        EXPECT_EQ(d.f.RezUzevirOraz12->GetCellEx(1, 2), "トイレ") << "the DK step takes it";
+    }
+}
+
 // A toilet served only by a ticked duct row: the row counts for the room
 // exactly when it counts on the quotation, that is when the pressure-loss
 // calculation gave it an airflow.
@@ -604,6 +660,48 @@ TEST(ExhaustFanStep, UpFanPlanOutcomes)
         EXPECT_EQ(f.RezUzevirOraz9->GetCellEx(1, 1), "50 m3/h");
         EXPECT_TRUE(f.Label12->Visible());   // 50 is below the band
         EXPECT_FALSE(f.Button7->Enabled());
+    }
+}
+
+// The design is every unit of the table, whatever was entered first: units
+// entered before the up model stay beside the units it places and count.
+TEST(ExhaustFanStep, UnitsEnteredBeforeTheUpModelCount)
+{
+    const std::function<void(TForm1&)> sensorA = [](TForm1& f) { ASSERT_TRUE(TypeSensorFan(f, 3, "センサーファンA")); };
+    const struct {
+        const char* What;
+        std::function<void(TForm1&)> BeforeHood, BeforeModel;
+        double E;             // three medium units of 25 and the earlier unit
+        bool InBand;          // 130 ～ 70
+    } cases[] = {
+        {"a sensor fan before the hood", sensorA, nullptr, 120, true},
+        {"a sensor fan before the model", nullptr, sensorA, 120, true},
+        {"a sensor fan above the band", nullptr,
+         [](TForm1& f) { ASSERT_TRUE(TypeSensorFan(f, 3, "センサーファンB")); },
+         175, false},
+        {"a small unit by hand", nullptr,
+         [](TForm1& f) {
+             ASSERT_TRUE(ChooseInCombo(f.ComboBox14, "小風量ファンS1"));
+             ASSERT_TRUE(EditCell(f.RezUzevirOraz10, 9, 3, Circle).Valid);
+         },
+         85, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TJobDriver job(ExhaustHouseMasters());
+        TForm1& f = job.Form();
+        EnterExhaustFanStep(f, 0, 100);
+        if (c.BeforeHood)
+            ASSERT_NO_FATAL_FAILURE(c.BeforeHood(f));
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox7, "排気フードE"));
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox8, "ホワイト"));
+        if (c.BeforeModel)
+            ASSERT_NO_FATAL_FAILURE(c.BeforeModel(f));
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox10, "中風量ファンM1"));
+        EXPECT_EQ(Units(f.RezUzevirOraz10, 6), (std::vector<int>{3, 4, 5}));
+        EXPECT_DOUBLE_EQ(f.FDesignExhaustVolume, c.E);
+        EXPECT_EQ(f.RezUzevirOraz9->GetCellEx(1, 1), FloatToStr(c.E) + " m3/h");
+        EXPECT_EQ(f.Label12->Visible(), !c.InBand);
     }
 }
 
