@@ -740,6 +740,63 @@ TEST(ExhaustFanStep, RedesignQuestion)
     }
 }
 
+// A model change the redesign question refused is put back before the change
+// handler runs, which then leaves the design alone: no new plan over units
+// set by hand, no message about another box's model.
+TEST(ExhaustFanStep, ARefusedModelChangeLeavesTheDesignAsItWas)
+{
+    const std::string question = "設計済みのデータを変更する場合、排気ファン設計から再設計する必要があります。";
+    const struct {
+        const char* What;
+        int UpType;
+        TComboBox* TForm1::*Box;
+        std::string Model;
+    } cases[] = {
+        // The large up plan of two units, one given way to a sensor fan.
+        {"the large model of a large-up job", 1, &TForm1::ComboBox9, "大風量ファンL1"},
+        // The large model beside the medium up fan has no airflow with the hood.
+        {"the small model", 0, &TForm1::ComboBox14, "小風量ファンS1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TMasterFixture masters = ExhaustHouseMasters();
+        if (c.UpType == 0)
+            for (auto& row : masters.Airflows.Rows)
+                if (row[0].second == "L1" && row[1].second == "HE")
+                    row[2].second = "0";
+        TJobDriver job(masters);
+        TForm1& f = job.Form();
+        f.FFanUpType = c.UpType;
+        EnterExhaustFanStep(f, 0, 100);
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox7, "排気フードE"));
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox8, "ホワイト"));
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox9, "大風量ファンL1"));
+        if (c.UpType == 1) {
+            ASSERT_TRUE(TypeSensorFan(f, 3, "センサーファンA"));
+            ASSERT_EQ(Units(f.RezUzevirOraz10, 3), (std::vector<int>{3}));
+        } else {
+            ASSERT_TRUE(ChooseInCombo(f.ComboBox10, "中風量ファンM1"));
+        }
+        // The step left for the DK step with its choices kept.
+        f.FHoodTypeIndex = f.ComboBox7->ItemIndex();
+        f.FHoodColorIndex = f.ComboBox8->ItemIndex();
+        f.FLargeFanIndex = f.ComboBox9->ItemIndex();
+        f.FMediumFanIndex = f.ComboBox10->ItemIndex();
+        f.FSmallFanIndex = f.ComboBox14->ItemIndex();
+        f.FCurrentStep = 7;
+        const std::vector<std::string> before = DataCells(f.RezUzevirOraz10);
+        const double E = f.FDesignExhaustVolume;
+        job.Boxes.Forget();
+        job.Boxes.Answer(question, IDNO);
+        ASSERT_TRUE(ChooseInCombo(f.*c.Box, c.Model));
+        EXPECT_EQ(job.Boxes.Texts().size(), 1u) << ::testing::PrintToString(job.Boxes.Texts());
+        EXPECT_EQ(DataCells(f.RezUzevirOraz10), before);
+        EXPECT_DOUBLE_EQ(f.FDesignExhaustVolume, E);
+        EXPECT_EQ((f.*c.Box)->ItemIndex(), c.UpType == 1 ? f.FLargeFanIndex : f.FSmallFanIndex);
+        EXPECT_EQ(f.FCurrentStep, 7);
+    }
+}
+
 TEST(ExhaustFanStep, SensorFanList)
 {
     TDesigned d;
