@@ -255,7 +255,8 @@ public:
     // habitable and not a DK room.
     bool IsDesignedRoom(int houseRow);
     // What a new supply design makes void: the later steps' tables, the duct
-    // rows passed on, the exhaust airflows and the noted price exclusions.
+    // rows passed on, the exhaust airflows, the duct's share of the supply
+    // and the noted price exclusions.
     void ClearLaterDesignTables();
     // The end of both supply steps' "次へ": history cut after Step, the duct
     // question, the page's tab hidden, the next step entered, the bar redrawn.
@@ -419,6 +420,12 @@ public:
     // Step names by number (FCurrentStep): the bar's captions and the history's entries.
     static constexpr int StepCount = 9;
     static const char* const StepNames[StepCount];
+    // The price-excluded notes as the earlier steps left them when a step was
+    // entered afresh (by step number); its "次へ" starts again from them, so a
+    // step gone through again notes its products where a fresh job does.
+    std::array<std::vector<std::string>, StepCount> FExcludedAtEntry;
+    void KeepExcludedItemsAtEntry(int Step);
+    void ExcludedItemsAsAtEntry(int Step);
     // Shows the visited steps of FStepHistory on the bar (at most eight); an
     // empty history hides every button and arrow.
     void UpdateStepButtons();
@@ -428,6 +435,10 @@ public:
     // Drops every history entry after the first equal to name (any letter
     // case); an absent name empties the history.
     void DiscardStepsAfter(const std::string& name);
+    // Keeps the first Keep history entries. Every cut of the history goes
+    // through here: what the steps cut did to an earlier step's table and
+    // figures is undone with them (the removed supply fan is given back).
+    void CutStepHistory(int Keep);
     // The step initialisers: fresh when a "次へ" enters the step (the step
     // becomes current), false when the bar returns to it.
     void InitCustomerStep(bool fresh);
@@ -620,6 +631,9 @@ public:
     void AutoCalcExhaustFans(int col, int row);
     // Band and rooms: Label12, Label13 and Button7.
     void CheckExhaustTotals();
+    // The target band from the figures the plan and the quotation use, shown
+    // as 必要換気量; true when there is a band to design for.
+    bool ShowExhaustTarget();
     // The unit airflow an edit in (col, row) adds; previous: FSelectedExhaustFan's.
     double LoadFanAirflows(int col, int row, bool previous);
     // Whether one supply fan may be removed.
@@ -804,10 +818,6 @@ public:
     double FDkRequiredAirflow = 0;   // m³/h
     int FDkBestUnits = 0;
     double FDkBestAirflow = 0;       // m³/h, exact
-    // The notes of prices left out as the earlier steps left them when this
-    // step was entered: its "次へ" starts again from them.
-    TStringList FDkEntryExcludedItems;
-    bool FDkEntryHasPriceExcluded = false;
     TButton* Button9 = nullptr;      // "次へ"
 
 private:

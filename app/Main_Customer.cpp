@@ -155,7 +155,7 @@ void TForm1::Button1Click(TObject*)
         FFanUpType = 0;
     else if (RadioButton4->Checked())
         FFanUpType = 1;
-    FStepHistory.Clear();
+    CutStepHistory(0);
     FStepHistory.Add(StepNames[0]);
     FStepHistory.Add(StepNames[1]);
     UpdateStepButtons();

@@ -75,8 +75,7 @@ void TForm1::InitDkFanStep(bool fresh)
     TRezUzevirOraz* dk = RezUzevirOraz12;
     TRezUzevirOraz* rooms = RezUzevirOraz3;
     ClearTableFrom(dk, 0, 1);
-    FDkEntryExcludedItems.Assign(&FPriceExcludedItems);
-    FDkEntryHasPriceExcluded = FHasPriceExcluded;
+    KeepExcludedItemsAtEntry(7);
     FDkDesignComplete = false;
     Button9->SetEnabled(false);
 
@@ -299,8 +298,7 @@ void TForm1::Button9Click(TObject*)
     ClearTableFrom(RezUzevirOraz14, 1, 1);
     // The earlier steps' notes of prices left out stay (the quotation must
     // still name their products); this step's own are noted afresh.
-    FPriceExcludedItems.Assign(&FDkEntryExcludedItems);
-    FHasPriceExcluded = FDkEntryHasPriceExcluded;
+    ExcludedItemsAsAtEntry(7);
     TRezUzevirOraz* dk = RezUzevirOraz12;
     TRezUzevirOraz* fans = RezUzevirOraz15;
     for (int r = 1; r < dk->GetRowCountEx(); ++r) {

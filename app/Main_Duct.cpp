@@ -231,6 +231,7 @@ void TForm1::RecalcDuctRow(int Row)
 void TForm1::InitDuctStep(bool fresh)
 {
     if (fresh) {
+        KeepExcludedItemsAtEntry(4);
         ComboBox6->SetItemIndex(-1);
         TRezUzevirOraz* duct = RezUzevirOraz8;
         TRezUzevirOraz* house = RezUzevirOraz3;
@@ -413,9 +414,9 @@ void TForm1::Button6Click(TObject*)
                                 "確認", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
 
-    // A supply fan taken out in the removal step is put back before the
-    // design supply volume the exhaust step plans with is taken from it.
-    GiveBackRemovedSupplyFan();
+    // The later steps go first, with what they did to the supply table: the
+    // exhaust step plans with the full supply.
+    DiscardStepsAfter(DuctStep);
     copy->SetRowCount(2);
     ClearTableFrom(copy, 0, 1);
     ClearTableFrom(RezUzevirOraz10, 0, 3);
@@ -447,12 +448,12 @@ void TForm1::Button6Click(TObject*)
 
     FDuctExhaustVolume = sum;
     FDesignSupplyVolume = FPlanTypeFlag == 4 ? 0 : FSupplyFanVolume - FDuctExhaustVolume;
+    ExcludedItemsAsAtEntry(4);
     for (int r = 1; r < duct->RowCount(); r++)
         if (DuctRowTicked(r)) {
             NoteExcludedPriceItem(1, duct->GetCellEx(5, r));
             NoteExcludedPriceItem(2, ComboBox6->Text());
         }
-    DiscardStepsAfter(DuctStep);
     TabSheet5->SetTabVisible(false);
     FStepHistory.Add("排気ファン設計");
     InitExhaustFanStep(true);

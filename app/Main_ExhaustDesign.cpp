@@ -216,6 +216,13 @@ void TForm1::CheckExhaustTotals()
     Button7->SetEnabled(display.Button7);
 }
 
+bool TForm1::ShowExhaustTarget()
+{
+    const ExhaustCalc::TBand band = TargetBand(PlanOf(*this));
+    RezUzevirOraz9->SetCellEx(1, 0, band.Text);
+    return band.Designable;
+}
+
 bool TForm1::SumSupplyAirflow()
 {
     std::vector<TSupplyRow> rows;
@@ -276,6 +283,8 @@ bool TForm1::CheckRoomsWithoutExhaust()
                 FRequiredVolume -= volume * rate;
             }
         }
+        // The page names the required airflow the quotation now uses.
+        ShowExhaustTarget();
         return true;
     }
     return Application->MessageBox("もう一度排気ファンの設計をおこないますか?", "確認", MB_YESNO | MB_ICONQUESTION) !=

@@ -147,6 +147,7 @@ void TForm1::BuildExhaustFanPage()
 void TForm1::InitExhaustFanStep(bool fresh)
 {
     if (fresh) {
+        KeepExcludedItemsAtEntry(5);
         FExhaustModelColEditable = true;
         FLargeFanColEditable = FMediumFanColEditable = FSmallFanColEditable = false;
         FUpFanPlanFailed = FExhaustShortfall = false;
@@ -160,26 +161,20 @@ void TForm1::InitExhaustFanStep(bool fresh)
         ClearTableFrom(fans, 0, ExhaustFirstRow);
         fans->SetRowCountEx(ExhaustCalc::MinRowCount);
 
-        ExhaustCalc::TPlan plan;
-        plan.PlanType = FPlanTypeFlag;
-        plan.S = FDesignSupplyVolume;
-        plan.R = FRequiredVolume;
-        plan.D = FDuctExhaustVolume;
-        const ExhaustCalc::TBand band = ExhaustCalc::TargetBand(plan);
-        RezUzevirOraz9->SetCellEx(1, 0, band.Text);
+        const bool designable = ShowExhaustTarget();
         Button7->SetEnabled(false);
-        Label58->SetVisible(!band.Designable);
-        Label59->SetVisible(!band.Designable);
+        Label58->SetVisible(!designable);
+        Label59->SetVisible(!designable);
         for (TComboBox* combo : {ComboBox9, ComboBox10, ComboBox14})
-            combo->SetEnabled(band.Designable);
-        if (band.Designable) {
+            combo->SetEnabled(designable);
+        if (designable) {
             ComboBox7->SetEnabled(true);
             ComboBox8->SetEnabled(true);
         }
-        Label12->SetVisible(band.Designable);
+        Label12->SetVisible(designable);
         Label13->Hide();
         Label19->Hide();
-        FExhaustDesignable = band.Designable;
+        FExhaustDesignable = designable;
         FCurrentStep = 5;
     }
     ShowStepPage(TabSheet6);
@@ -542,8 +537,8 @@ void TForm1::Button7Click(TObject*)
     if (!CheckRoomsWithoutExhaust())
         return;
 
-    // A supply fan taken out in the removal step is put back.
-    GiveBackRemovedSupplyFan();
+    // The later steps go, and the supply fan the removal took comes back.
+    DiscardStepsAfter(ExhaustStepName);
     ClearTableFrom(RezUzevirOraz11, 0, 1);
     ClearTableFrom(RezUzevirOraz12, 0, 1);
     ClearTableFrom(RezUzevirOraz13, 1, 1);
@@ -556,13 +551,13 @@ void TForm1::Button7Click(TObject*)
     FLargeFanIndex = ComboBox9->ItemIndex();
     FMediumFanIndex = ComboBox10->ItemIndex();
     FSmallFanIndex = ComboBox14->ItemIndex();
+    ExcludedItemsAsAtEntry(5);
     TRezUzevirOraz* fans = RezUzevirOraz10;
     for (int r = ExhaustFirstRow; r < fans->GetRowCountEx(); ++r)
         for (int c : {1, 4, 7, 10})
             if (!fans->GetCellEx(c, r).empty())
                 NoteExcludedPriceItem(1, fans->GetCellEx(c, r));
     NoteExcludedPriceItem(2, ComboBox7->Text());
-    DiscardStepsAfter(ExhaustStepName);
 
     FSupplyFanDeletable = SumSupplyAirflow();
     if (FSupplyFanDeletable &&

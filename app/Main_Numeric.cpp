@@ -117,6 +117,22 @@ char32_t DecodeUtf8(const std::string& Text, std::size_t I, std::size_t& Length)
 
 }  // namespace
 
+void TForm1::KeepExcludedItemsAtEntry(int Step)
+{
+    std::vector<std::string>& kept = FExcludedAtEntry.at(Step);
+    kept.clear();
+    for (int i = 0; i < FPriceExcludedItems.Count(); ++i)
+        kept.push_back(FPriceExcludedItems.Strings(i));
+}
+
+void TForm1::ExcludedItemsAsAtEntry(int Step)
+{
+    FPriceExcludedItems.Clear();
+    for (const std::string& item : FExcludedAtEntry.at(Step))
+        FPriceExcludedItems.Add(item);
+    FHasPriceExcluded = FPriceExcludedItems.Count() > 0;
+}
+
 void TForm1::NoteExcludedPriceItem(int kind, const std::string& name)
 {
     TRezUzevirOraz* master;

@@ -108,9 +108,17 @@ void TForm1::GoToStep(const std::string& name)
 
 void TForm1::DiscardStepsAfter(const std::string& name)
 {
-    const int keep = FStepHistory.IndexOf(name) + 1;
-    while (FStepHistory.Count() > keep)
-        FStepHistory.Delete(keep);
+    CutStepHistory(FStepHistory.IndexOf(name) + 1);
+}
+
+void TForm1::CutStepHistory(int Keep)
+{
+    while (FStepHistory.Count() > Keep)
+        FStepHistory.Delete(Keep);
+    // The supply step and those after it plan with the supply a fresh job has
+    // there: the unit the removal took is back before any of them runs again.
+    if (FStepHistory.IndexOf(StepNames[6]) < 0)
+        GiveBackRemovedSupplyFan();
 }
 
 void TForm1::ShowStepPage(TTabSheet* Page)
@@ -205,16 +213,17 @@ bool TForm1::ConfirmRedesign(TRedesignRow Row)
         return false;
     if (rule.Step == 0) {
         // The design tables stay until the customer step's next "次へ" clears them.
-        FStepHistory.Clear();
+        CutStepHistory(0);
         FCurrentStep = 0;
         FStepHistory.Add(StepNames[0]);
         UpdateStepButtons();
         return true;
     }
+    // The steps cut are undone first, on the tables as they left them.
+    DiscardStepsAfter(StepNames[rule.Step]);
     for (const TClearedTable& cleared : rule.Cleared)
         ClearTableFrom(this->*cleared.Table, cleared.Col, cleared.Row);
     FCurrentStep = rule.Step;
-    DiscardStepsAfter(StepNames[rule.Step]);
     UpdateStepButtons();
     return true;
 }

@@ -296,9 +296,14 @@ void TForm1::RezUzevirOraz5CellValidate(TObject*, int ACol, int ARow, std::strin
         Valid = false;
         return;
     }
-    if (FCurrentStep != 2 && !ConfirmRedesign(rrSupplyFanTable)) {
-        Valid = false;
-        return;
+    if (FCurrentStep != 2) {
+        if (!ConfirmRedesign(rrSupplyFanTable)) {
+            Valid = false;
+            return;
+        }
+        // The removed unit came back with the cut; the cell edited holds
+        // what was typed, not one more.
+        RezUzevirOraz5->SetCellEx(ACol, ARow, Value);
     }
     ApplySupplyFanCellChange(ACol, ARow, Value);
 }
@@ -417,9 +422,10 @@ void TForm1::CalcSupplyFanRow(int row)
 
 void TForm1::Button3Click(TObject*)
 {
+    // The later steps go first, with the unit the removal took.
+    DiscardStepsAfter(SupplyStepName);
     ClearTableFrom(RezUzevirOraz6, 0, 1);
     ClearLaterDesignTables();
-    FSupplyFanDeleted = false;
     FSupplyHoodSeriesIndex = ComboBox4->ItemIndex();
     TRezUzevirOraz* fans = RezUzevirOraz5;
     for (int r = SupplyFanFirstRow; r < fans->GetRowCountEx(); ++r) {
@@ -447,6 +453,8 @@ void TForm1::ClearLaterDesignTables()
         label->Hide();
     FDuctExhaustVolume = 0;
     FDesignExhaustVolume = 0;
+    // The supply the exhaust step plans with until a duct takes its share.
+    FDesignSupplyVolume = FPlanTypeFlag == 4 ? 0 : FSupplyFanVolume;
     FHasPriceExcluded = false;
     FPriceExcludedItems.Clear();
 }

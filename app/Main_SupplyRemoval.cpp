@@ -101,7 +101,8 @@ void TForm1::InitSupplyFanDeleteStep(bool fresh)
         FCurrentStep = 6;
     }
     // A look through the bar keeps the unit out: the quotation still counts
-    // the choice the page shows. "次へ" gives it back before taking one anew.
+    // the choice the page shows. "次へ" gives it back before taking one anew,
+    // and so does every cut of the history that drops this step.
     ShowStepPage(TabSheet7);
 }
 
@@ -110,6 +111,7 @@ void TForm1::GiveBackRemovedSupplyFan()
     if (!FSupplyFanDeleted)
         return;
     TRezUzevirOraz* supply = RezUzevirOraz5;
+    bool givenBack = false;
     for (int i : FRemovedSupplyFan.Rows) {
         // A row that no longer lists the room is not the one the unit came from.
         if (i >= supply->GetRowCountEx() || supply->GetCellEx(0, i) != FRemovedSupplyFan.Floor ||
@@ -118,8 +120,10 @@ void TForm1::GiveBackRemovedSupplyFan()
         const int units = WholeNumber(supply->GetCellEx(5, i)) + 1;
         supply->SetCellEx(5, i, IntToStr(units));
         supply->SetCellEx(9, i, FloatToStr(SupplyCalc::RowAirflow(units, SupplyCalc::AirflowValue(supply->GetCellEx(8, i)))));
+        givenBack = true;
     }
-    if (!FRemovedSupplyFan.Rows.empty()) {
+    // A supply table cleared for a new design keeps the figures made since.
+    if (givenBack) {
         FDesignSupplyVolume = FRemovedSupplyFan.DesignSupplyVolume;
         FSupplyFanVolume = FRemovedSupplyFan.SupplyFanVolume;
         RezUzevirOraz4->SetCellEx(1, 1, FRemovedSupplyFan.DesignedText);
@@ -181,8 +185,11 @@ void TForm1::RezUzevirOraz11ComboCloseUp(TObject*, int, int) {}
 
 void TForm1::Button8Click(TObject*)
 {
-    // The unit taken before comes back so that the choice is taken anew.
-    GiveBackRemovedSupplyFan();
+    // Taken anew: the step leaves the history with the unit it took before,
+    // and comes back for the room now chosen.
+    const int at = FStepHistory.IndexOf(RemovalStepName);
+    CutStepHistory(at >= 0 ? at : FStepHistory.Count());
+    FStepHistory.Add(RemovalStepName);
     ClearTableFrom(RezUzevirOraz12, 0, 1);
     ClearTableFrom(RezUzevirOraz13, 1, 1);
     ClearTableFrom(RezUzevirOraz14, 1, 1);
@@ -215,7 +222,6 @@ void TForm1::Button8Click(TObject*)
         FRemovedSupplyFan = taken;
         FSupplyFanDeleted = true;
     }
-    DiscardStepsAfter(RemovalStepName);
 
     if (FHasDkRooms) {
         TabSheet7->SetTabVisible(false);

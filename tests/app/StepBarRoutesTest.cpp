@@ -25,19 +25,32 @@ const char* const Local = "局所換気部材";
 
 // A job of the sample house with a DK kitchen, to its local parts and quotation.
 struct TJob {
-    int Type = 0;                 // 0 first class, 4 third class
+    int Type = 0;                 // 0 first class, 1 positive pressure, 2 both above the need, 4 third class
     bool Duct = false;            // the duct page, with 浴室's duct
     bool Ticked = true;           // that duct ticked
     std::string ExhaustHood = "兼用深型フード100";
     bool RoomLeft = false;        // every up unit in 浴室: トイレ and 洗面所 kept without one
-    bool Removal = true;          // a supply fan's removal offered (and taken)
+    bool Removal = true;          // yes to a supply fan's removal when offered
+    int Added = 2;                // リビング's supply fans beyond the first
+    // The exhaust page's other choices, in the order a person makes them:
+    // the colour (empty: white where the hood has colours), the medium model
+    // that places the up units, a sensor fan in トイレ typed before the large
+    // model (1) or after every model (2), a large model, the first up unit's
+    // room. (A medium model chosen after a sensor fan places its units as if
+    // the sensor fan were not there, above the band on the sample house.)
+    std::string Colour;
+    int Sensor = 0;
+    std::string Large;
+    bool Small = false;           // the first small model offered, after the others
+    std::string FirstRoom;
+    bool Exclude = false;         // はい to excluding the rooms left without a fan
 };
 
 // Type 0 with 浴室's duct.
 const TJob Full{0, true, true, "兼用深型フード100", false, true};
 // Type 0 without a duct.
 const TJob Plain{0, false, true, "兼用深型フード100", false, true};
-// Type 0 without a duct under the square hood, which comes in colours; no removal is offered.
+// Type 0 without a duct under the square hood, which comes in colours; no removal is taken.
 const TJob Square{0, false, true, "角型排気フード100", false, false};
 // Type 4: supply inlets.
 const TJob Inlets{4, false, true, "兼用深型フード100", false, false};
@@ -52,11 +65,28 @@ TJob With(TJob J, bool Ticked, const char* Hood)
     return J;
 }
 
+// The job with one of its fields set, as the end of a route.
+template <class T>
+TJob With(TJob J, T TJob::*Field, T Value)
+{
+    J.*Field = Value;
+    return J;
+}
+
 std::vector<TRoom> Rooms()
 {
     std::vector<TRoom> rooms = House();
     rooms.push_back({"1階", "キッチン", 2.4, 8, true, false, true});
     return rooms;
+}
+
+// The first row of the table with an up unit placed.
+int FirstUnitRow(TForm1& F)
+{
+    TRezUzevirOraz* fans = F.RezUzevirOraz10;
+    for (int r = 3; r < fans->GetRowCountEx(); ++r)
+        if (fans->GetCellEx(6, r) == Circle) return r;
+    return -1;
 }
 
 // The texts of the design tables and figures the quotation is made of.
@@ -97,26 +127,61 @@ public:
     // customer page.
     void Job(const TJob& J, std::string& Quote)
     {
-        TForm1& F = *Form;
         ASSERT_NO_FATAL_FAILURE(Customer(J.Type, false, 0, 0, Rooms()));
+        ASSERT_NO_FATAL_FAILURE(Design(J, Quote));
+    }
+
+    // From the house page on: its "次へ", the supply page, the duct and on.
+    void Design(const TJob& J, std::string& Quote)
+    {
         Boxes.Answer(DuctQuestion, J.Duct ? IDYES : IDNO);
         Boxes.Answer(NoTickQuestion, IDYES);
         if (J.Type == 4)
             ASSERT_NO_FATAL_FAILURE(SupplyInlets("フィルター付給気フード100"));
         else
-            ASSERT_NO_FATAL_FAILURE(SupplyFans(2, "給気ファン100", "フィルター付給気フード100"));
+            ASSERT_NO_FATAL_FAILURE(SupplyFans(J.Added, "給気ファン100", "フィルター付給気フード100"));
         if (J.Duct) ASSERT_NO_FATAL_FAILURE(BathDuct(J.Ticked));
-        ASSERT_NO_FATAL_FAILURE(ExhaustChoices(J.ExhaustHood));
+        ASSERT_NO_FATAL_FAILURE(ExhaustChoices(J));
         ASSERT_NO_FATAL_FAILURE(ExhaustOn(J, Quote));
     }
 
-    // The exhaust page's hood, its colour (white where it has one) and the up model.
-    void ExhaustChoices(const std::string& Hood)
+    // The exhaust page's hood, its colour (white where it has one), the up
+    // models and the sensor fan, in a person's order.
+    void ExhaustChoices(const TJob& J)
     {
         TForm1& F = *Form;
-        ASSERT_TRUE(ChooseInCombo(F.ComboBox7, Hood));
-        ASSERT_TRUE(ChooseInCombo(F.ComboBox8, "ホワイト") || ChooseInCombo(F.ComboBox8, "-"));
+        ASSERT_TRUE(ChooseInCombo(F.ComboBox7, J.ExhaustHood));
+        if (!J.Colour.empty())
+            ASSERT_TRUE(ChooseInCombo(F.ComboBox8, J.Colour)) << ::testing::PrintToString(ComboItems(F.ComboBox8));
+        else
+            ASSERT_TRUE(ChooseInCombo(F.ComboBox8, "ホワイト") || ChooseInCombo(F.ComboBox8, "-"));
         ASSERT_TRUE(ChooseInCombo(F.ComboBox10, UpFan(false, 0)));
+        if (J.Sensor == 1) ASSERT_NO_FATAL_FAILURE(SensorFan());
+        if (!J.Large.empty()) ASSERT_TRUE(ChooseInCombo(F.ComboBox9, J.Large));
+        if (J.Small) ASSERT_NO_FATAL_FAILURE(SmallModel());
+        if (J.Sensor == 2) ASSERT_NO_FATAL_FAILURE(SensorFan());
+    }
+
+    // The first small model the page offers.
+    void SmallModel()
+    {
+        TComboBox* small = Form->ComboBox14;
+        small->UserDropDown();
+        small->UserCloseUp();
+        const std::vector<std::string> offered = ComboItems(small);
+        ASSERT_FALSE(offered.empty());
+        ASSERT_TRUE(ChooseInCombo(small, offered.front()));
+    }
+
+    // The first sensor fan the page offers typed into the first row, in トイレ.
+    void SensorFan()
+    {
+        TRezUzevirOraz* fans = Form->RezUzevirOraz10;
+        const std::vector<std::string> offered = OpenEditor(fans, 1, 3).Items;
+        ASSERT_FALSE(offered.empty());
+        ASSERT_TRUE(EditCell(fans, 1, 3, offered.front()).Valid);
+        ASSERT_EQ(fans->GetCellEx(1, 3), offered.front());
+        ASSERT_TRUE(EditCell(fans, 0, 3, "1階トイレ").Valid);
     }
 
     // From the exhaust page with its hood and models chosen: rooms, "次へ",
@@ -125,24 +190,42 @@ public:
     {
         TForm1& F = *Form;
         const std::size_t before = Launcher.Opened.size();
+        Boxes.Forget();
+        // Only a page being designed plans: a look through the bar shows the job as it was.
+        if (F.FCurrentStep == 5)
+            ExhaustFigures = "band " + F.RezUzevirOraz9->GetCellEx(1, 0) + " S " + FloatToStr(F.FDesignSupplyVolume) +
+                             " D " + FloatToStr(F.FDuctExhaustVolume) + " R " + FloatToStr(F.FRequiredVolume);
         // 浴室 has its duct where the job has one.
-        if (J.RoomLeft)
-            ASSERT_NO_FATAL_FAILURE(ExhaustRooms({"1階浴室", "1階浴室", "1階浴室", "1階浴室"}));
+        std::vector<std::string> rooms = {"1階トイレ", "1階洗面所", "1階浴室", "1階浴室"};
+        if (J.RoomLeft) rooms = {"1階浴室", "1階浴室", "1階浴室", "1階浴室"};
+        if (!J.FirstRoom.empty()) rooms.front() = J.FirstRoom;
+        // A sensor fan may leave no up unit to place.
+        if (J.Sensor && FirstUnitRow(F) < 0)
+            ASSERT_TRUE(F.Button7->Enabled()) << "design " << F.FDesignExhaustVolume;
         else
-            ASSERT_NO_FATAL_FAILURE(ExhaustRooms({"1階トイレ", "1階洗面所", "1階浴室", "1階浴室"}));
-        Boxes.Answer(RoomQuestion, IDNO);
+            ASSERT_NO_FATAL_FAILURE(ExhaustRooms(rooms));
+        Boxes.Answer(RoomQuestion, J.Exclude ? IDYES : IDNO);
         Boxes.Answer(AgainQuestion, IDNO);
-        Boxes.Answer(RemovalQuestion, IDYES);
+        Boxes.Answer(RemovalQuestion, J.Removal ? IDYES : IDNO);
         Boxes.Answer(LocalQuestion, IDYES);
         F.Button7->Click();
-        ASSERT_EQ(F.PageControl1->ActivePage() == F.TabSheet7, J.Removal) << ::testing::PrintToString(Boxes.Texts());
-        if (J.Removal) {
+        RemovalOffered = Asked().find(RemovalQuestion) != std::string::npos;
+        ASSERT_EQ(F.PageControl1->ActivePage() == F.TabSheet7, RemovalOffered && J.Removal) << Asked();
+        ASSERT_NO_FATAL_FAILURE(LaterSteps(before, Quote));
+    }
+
+    // From the removal page, where shown, on: リビング's unit, the kitchen's
+    // DK fan, one local part, the quotation.
+    void LaterSteps(std::size_t Before, std::string& Quote)
+    {
+        TForm1& F = *Form;
+        if (F.PageControl1->ActivePage() == F.TabSheet7) {
             TRezUzevirOraz* removal = F.RezUzevirOraz11;
             ASSERT_EQ(removal->GetCellEx(1, 1), "リビング");
             ASSERT_TRUE(EditCell(removal, 6, 1, Circle).Valid);
             F.Button8->Click();
         }
-        ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet8) << ::testing::PrintToString(Boxes.Texts());
+        ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet8) << Asked();
         ASSERT_NO_FATAL_FAILURE(DkRoom("キッチン"));
         ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet9);
         ASSERT_TRUE(ChooseInCombo(F.ComboBox12, "標準フードシリーズ"));
@@ -150,7 +233,7 @@ public:
         ASSERT_TRUE(EditCell(F.RezUzevirOraz14, 3, 1, "角型排気フード100").Valid);
         ASSERT_NE(F.RezUzevirOraz14->GetCellEx(6, 1), "");
         F.Button17->Click();
-        ASSERT_NO_FATAL_FAILURE(Quoted(before, Quote));
+        ASSERT_NO_FATAL_FAILURE(Quoted(Before, Quote));
     }
 
     // Ahead through the bar to the last step and its "見積作成".
@@ -168,6 +251,12 @@ public:
         ASSERT_EQ(Launcher.Opened.size(), Before + 1) << ::testing::PrintToString(Boxes.Texts());
         Quote = Launcher.Opened.back();
     }
+
+    using SampleJobSteps::BathDuct;
+    std::size_t Quotes() const { return Launcher.Opened.size(); }
+
+    bool RemovalOffered = false;  // by the last "次へ" of the exhaust page
+    std::string ExhaustFigures;   // what that page planned with and showed before its rooms
 
     void Answer(const char* Question, int Button) { Boxes.Answer(Question, Button); }
     std::string Asked() const { return ::testing::PrintToString(Boxes.Texts()); }
@@ -296,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(StaysOnItsPage, KeptRoute, ::testing::ValuesIn(StaysOnI
 // A change accepted on a finished job's page and the job carried on from it,
 // against the job it ends as, made on a fresh start.
 struct TChangedCase {
-    const char* Name;
+    std::string Name;
     TJob Job;
     TJob Ends;
     std::function<void(StepBarRoutes&, TForm1&, std::string&)> Route;
@@ -312,10 +401,17 @@ TEST_P(ChangedRoute, QuotesTheJobItEndsAs)
     std::string own, after, fresh;
     ASSERT_NO_FATAL_FAILURE(Job(c.Job, own));
     Boxes.Answer(Redesign, IDYES);
+    ExhaustFigures.clear();
     ASSERT_NO_FATAL_FAILURE(c.Route(*this, *Form, after));
+    const std::string routeFigures = ExhaustFigures;
+    const bool routeOffered = RemovalOffered;
     StartProgram();
     Boxes.Answer(Redesign, IDNO);
     ASSERT_NO_FATAL_FAILURE(Job(c.Ends, fresh));
+    // The exhaust page planned with and showed the fresh job's figures, and
+    // its "次へ" offered the removal as the fresh job's did.
+    if (!routeFigures.empty()) EXPECT_EQ(routeFigures, ExhaustFigures);
+    EXPECT_EQ(routeOffered, RemovalOffered);
     ExpectSameQuotation(after, fresh);
 }
 
@@ -332,18 +428,245 @@ const TChangedCase Changed[] = {
              }
          F.Button6->Click();
          ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet6);
-         ASSERT_NO_FATAL_FAILURE(T.ExhaustChoices("兼用深型フード100"));
+         ASSERT_NO_FATAL_FAILURE(T.ExhaustChoices(With(Full, false, "兼用深型フード100")));
          T.ExhaustOn(With(Full, false, "兼用深型フード100"), Quote);
+     }},
+    // 浴室's duct ticked afresh: its fan is noted before the hood the
+    // exhaust page noted, as on a fresh job.
+    {"DuctTicked", With(Full, false, "兼用深型フード100"), Full,
+     [](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+         ClickBar(F, "ダクト設計");
+         TRezUzevirOraz* duct = F.RezUzevirOraz8;
+         for (int r = 1; r < duct->RowCount(); ++r)
+             if (duct->GetCellEx(2, r) == "浴室") {
+                 duct->SetCheckBoxState(0, r, true);
+                 duct->OnCheckBoxClick(duct, 0, r, true);
+             }
+         F.Button6->Click();
+         ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet6);
+         ASSERT_NO_FATAL_FAILURE(T.ExhaustChoices(Full));
+         T.ExhaustOn(Full, Quote);
      }},
     // The exhaust hood whose price is left out of the total gives way to another.
     {"ExhaustHoodChanged", Full, With(Full, true, "角型排気フード100"),
      [](StepBarRoutes& T, TForm1& F, std::string& Quote) {
          ClickBar(F, "排気ファン設計");
-         ASSERT_NO_FATAL_FAILURE(T.ExhaustChoices("角型排気フード100"));
+         ASSERT_NO_FATAL_FAILURE(T.ExhaustChoices(With(Full, true, "角型排気フード100")));
          T.ExhaustOn(With(Full, true, "角型排気フード100"), Quote);
      }},
 };
 INSTANTIATE_TEST_SUITE_P(Changed, ChangedRoute, ::testing::ValuesIn(Changed),
-                         [](const ::testing::TestParamInfo<TChangedCase>& Info) { return std::string(Info.param.Name); });
+                         [](const ::testing::TestParamInfo<TChangedCase>& Info) { return Info.param.Name; });
+
+// ---- Every accepted change, from finished jobs of each system type ----------------------
+
+using TRoute = std::function<void(StepBarRoutes&, TForm1&, std::string&)>;
+using TChange = std::function<void(StepBarRoutes&, TForm1&)>;
+
+// A finished job the routes start from, and whether its removal took a unit.
+struct TStart {
+    const char* Name;
+    TJob Job;
+    bool Removed;
+};
+
+TJob JobOf(int Type, bool Duct, const char* Hood = "兼用深型フード100")
+{
+    TJob j;
+    j.Type = Type;
+    j.Duct = Duct;
+    j.ExhaustHood = Hood;
+    return j;
+}
+
+const TStart Starts[] = {
+    {"FirstDuctRemoved", Full, true},
+    {"FirstRemoved", Plain, true},
+    {"FirstSquare", JobOf(0, false, "角型排気フード100"), false},
+    {"Positive", JobOf(1, false), false},
+    {"PositiveDuct", JobOf(1, true), false},
+    // Up units are planned to the required airflow: with one supply fan less
+    // that is inside the band.
+    {"BothAbove", With(JobOf(2, false), &TJob::Added, 1), false},
+    {"BothAboveDuct", With(JobOf(2, true), &TJob::Added, 1), false},
+    {"Third", JobOf(4, false), false},
+    {"ThirdDuct", JobOf(4, true), false},
+};
+
+// Back to the exhaust page, one change there (the redesign question answered yes), then on.
+TRoute OnExhaustPage(TChange Change, TJob Ends)
+{
+    return [Change, Ends](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+        ClickBar(F, "排気ファン設計");
+        ASSERT_NO_FATAL_FAILURE(Change(T, F));
+        ASSERT_EQ(F.FCurrentStep, 5) << T.Asked();
+        T.ExhaustOn(Ends, Quote);
+    };
+}
+
+TChange Choose(TComboBox* TForm1::*Combo, std::string Item)
+{
+    return [Combo, Item](StepBarRoutes&, TForm1& F) {
+        ASSERT_TRUE(ChooseInCombo(F.*Combo, Item)) << Item;
+    };
+}
+
+// Back to the supply page (fans or inlets), a change there if any, and its
+// "次へ", the duct question answered; the duct, when asked for, and the
+// exhaust page made anew.
+TRoute SupplyNext(TJob Ends, bool ExhaustNextFirst, TChange Change = nullptr)
+{
+    return [Ends, ExhaustNextFirst, Change](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+        if (ExhaustNextFirst) {
+            ClickBar(F, "排気ファン設計");
+            T.Answer(RemovalQuestion, IDYES);
+            T.Answer(LocalQuestion, IDYES);
+            F.Button7->Click();
+            ASSERT_NE(F.PageControl1->ActivePage(), F.TabSheet6) << T.Asked();
+        }
+        ClickBar(F, Ends.Type == 4 ? "給気口設計" : "給気ファン設計");
+        if (Change) ASSERT_NO_FATAL_FAILURE(Change(T, F));
+        T.Answer(DuctQuestion, Ends.Duct ? IDYES : IDNO);
+        (Ends.Type == 4 ? F.Button4 : F.Button3)->Click();
+        if (Ends.Duct) ASSERT_NO_FATAL_FAILURE(T.BathDuct(Ends.Ticked));
+        ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet6) << T.Asked();
+        ASSERT_NO_FATAL_FAILURE(T.ExhaustChoices(Ends));
+        T.ExhaustOn(Ends, Quote);
+    };
+}
+
+std::vector<TChangedCase> RoutesFrom(const TStart& S)
+{
+    const TJob& j = S.Job;
+    const std::string name = S.Name;
+    const bool coloured = j.ExhaustHood == "角型排気フード100";
+    std::vector<TChangedCase> out;
+    auto add = [&](const char* Route, TJob Ends, TRoute R) { out.push_back({name + "_" + Route, j, Ends, R}); };
+
+    // Every change on the exhaust page, accepted.
+    const char* other = coloured ? "兼用深型フード100" : "角型排気フード100";
+    add("Hood", With(j, &TJob::ExhaustHood, std::string(other)),
+        OnExhaustPage(
+            [other](StepBarRoutes&, TForm1& F) {
+                ASSERT_TRUE(ChooseInCombo(F.ComboBox7, other));
+                ASSERT_TRUE(ChooseInCombo(F.ComboBox8, "ホワイト") || ChooseInCombo(F.ComboBox8, "-"));
+            },
+            With(j, &TJob::ExhaustHood, std::string(other))));
+    const std::string colour = coloured ? "シルバー" : "-";
+    add("Colour", With(j, &TJob::Colour, colour),
+        OnExhaustPage(Choose(&TForm1::ComboBox8, colour), With(j, &TJob::Colour, colour)));
+    add("MediumAgain", j, OnExhaustPage(Choose(&TForm1::ComboBox10, UpFan(false, 0)), j));
+    const std::string large = UpFan(false, 1);
+    add("Large", With(j, &TJob::Large, large),
+        OnExhaustPage(Choose(&TForm1::ComboBox9, large), With(j, &TJob::Large, large)));
+    add("Small", With(j, &TJob::Small, true),
+        OnExhaustPage([](StepBarRoutes& T, TForm1&) { T.SmallModel(); }, With(j, &TJob::Small, true)));
+    const std::string bath = "1階浴室";
+    add("RoomCell", With(j, &TJob::FirstRoom, bath),
+        OnExhaustPage(
+            [bath](StepBarRoutes&, TForm1& F) {
+                const int row = FirstUnitRow(F);
+                ASSERT_GT(row, 0);
+                ASSERT_TRUE(EditCell(F.RezUzevirOraz10, 5, row, bath).Valid);
+            },
+            With(j, &TJob::FirstRoom, bath)));
+    add("SensorAfterTheModel", With(j, &TJob::Sensor, 2),
+        OnExhaustPage([](StepBarRoutes& T, TForm1&) { T.SensorFan(); }, With(j, &TJob::Sensor, 2)));
+    add("SensorBeforeTheModel", With(With(j, &TJob::Sensor, 1), &TJob::Large, large),
+        OnExhaustPage(
+            [](StepBarRoutes& T, TForm1& F) {
+                ASSERT_NO_FATAL_FAILURE(T.SensorFan());
+                ASSERT_TRUE(ChooseInCombo(F.ComboBox9, UpFan(false, 1)));
+            },
+            With(With(j, &TJob::Sensor, 1), &TJob::Large, large)));
+
+    // Every "次へ" of an earlier page, answered so as to drop or rebuild a later step.
+    const TJob ducted = With(With(j, &TJob::Duct, true), &TJob::Ticked, true);
+    add("SupplyNextWithoutDuct", With(j, &TJob::Duct, false), SupplyNext(With(j, &TJob::Duct, false), false));
+    add("ExhaustNextThenSupplyWithoutDuct", With(j, &TJob::Duct, false),
+        SupplyNext(With(j, &TJob::Duct, false), true));
+    add("SupplyNextWithDuct", ducted, SupplyNext(ducted, false));
+    if (S.Removed) {
+        // リビング's count, which shows the unit removed, typed as the job has it.
+        add("SupplyUnitsTyped", j, SupplyNext(j, false, [j](StepBarRoutes& T, TForm1& F) {
+                const std::string count = std::to_string(j.Added);
+                ASSERT_NE(F.RezUzevirOraz5->GetCellEx(5, 2), count);
+                ASSERT_TRUE(EditCell(F.RezUzevirOraz5, 5, 2, count).Valid);
+                ASSERT_EQ(F.FCurrentStep, 2) << T.Asked();
+                ASSERT_EQ(F.RezUzevirOraz5->GetCellEx(5, 2), count);
+            }));
+    }
+    add("HouseNext", j, [j](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+        ClickBar(F, "住宅情報");
+        T.Design(j, Quote);
+    });
+    if (j.Duct) {
+        add("DuctNext", j, [j](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+            ClickBar(F, "ダクト設計");
+            F.Button6->Click();
+            ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet6) << T.Asked();
+            ASSERT_NO_FATAL_FAILURE(T.ExhaustChoices(j));
+            T.ExhaustOn(j, Quote);
+        });
+    }
+    add("ExhaustNext", j, [j](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+        ClickBar(F, "排気ファン設計");
+        T.ExhaustOn(j, Quote);
+    });
+    if (S.Removed) {
+        add("RemovalNext", j, [](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+            ClickBar(F, Removal);
+            T.LaterSteps(T.Quotes(), Quote);
+        });
+    }
+    add("DkNext", j, [](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+        ClickBar(F, "DKファン設計");
+        T.LaterSteps(T.Quotes(), Quote);
+    });
+    return out;
+}
+
+std::vector<TChangedCase> EveryRoute()
+{
+    std::vector<TChangedCase> out;
+    for (const TStart& s : Starts)
+        for (TChangedCase& c : RoutesFrom(s)) out.push_back(std::move(c));
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, ChangedRoute, ::testing::ValuesIn(EveryRoute()),
+                         [](const ::testing::TestParamInfo<TChangedCase>& Info) { return Info.param.Name; });
+
+// The starts of the table are the jobs they say: a supply fan removed or not.
+TEST_F(StepBarRoutes, TheRouteTableStartsFromJobsWithAndWithoutARemovedSupplyFan)
+{
+    for (const TStart& s : Starts) {
+        std::string quote;
+        StartProgram();
+        ASSERT_NO_FATAL_FAILURE(Job(s.Job, quote)) << s.Name;
+        EXPECT_EQ(Form->FSupplyFanDeleted, s.Removed) << s.Name;
+    }
+}
+
+// After はい to excluding the rooms left without a fan, the exhaust page
+// names the required airflow the quotation uses.
+TEST_F(StepBarRoutes, AnExclusionShowsTheRequiredAirflowTheQuotationUses)
+{
+    TJob j = JobOf(4, false);
+    j.RoomLeft = true;
+    j.Exclude = true;
+    std::string quote;
+    ASSERT_NO_FATAL_FAILURE(Job(j, quote));
+    ASSERT_NE(Asked().find(RoomQuestion), std::string::npos);
+    std::string required;
+    ReadSheets(quote, [&](TXLSFile& book) {
+        if (book.GetActiveSheetName() == "見積シート") required = VarToStr(book.GetCellValue(53, 9));
+    });
+    ASSERT_NE(required, "");
+    ClickBar(*Form, "排気ファン設計");
+    const std::string shown = Form->RezUzevirOraz9->GetCellEx(1, 0);
+    EXPECT_NEAR(StrToFloat(shown.substr(0, shown.find(' '))), StrToFloat(required), 0.005)
+        << "shown " << shown << ", quoted " << required;
+}
 
 }  // namespace step_bar_routes_test
