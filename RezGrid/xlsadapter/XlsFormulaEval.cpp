@@ -26,6 +26,7 @@ namespace {
 // ordering pass makes chains shallow, so only cycles reach it.
 constexpr Integer MaxDepth = 2000;
 constexpr Integer MaxNameDepth = 64;
+constexpr Integer MaxVolatileNames = 10000;  // volatile names computed anew in one formula
 constexpr Integer MaxRow = 65535;
 constexpr Integer MaxCol = 255;
 
@@ -111,6 +112,15 @@ Integer RelCol(Word ColField, Integer Base)
 {
     if (!(ColField & 0x4000)) return ColField & 0xFF;
     return (Base + static_cast<std::int8_t>(ColField & 0xFF) + 256) % 256;
+}
+
+// A cell of a Ref, Area, Ref3d or Area3d token. In a name's tokens (Offsets)
+// the relative parts count from the cell that uses the name, wrapping at the
+// sheet's edge; elsewhere the fields are the cell itself.
+void TokenCell(Word RowField, Word ColField, bool Offsets, const TContext& C, Integer& Row, Integer& Col)
+{
+    Row = Offsets ? RelRow(RowField, ColField, C.Row) : RowField;
+    Col = Offsets ? RelCol(ColField, C.Col) : ColField & 0xFF;
 }
 
 bool NumberOf(const TValue& V, double& Out, TValue& Err)
@@ -405,6 +415,17 @@ bool TEvaluator::ReferenceOfText(const std::string& Text, bool A1, const TContex
     return true;
 }
 
+bool TEvaluator::ReferenceOfName(const std::string& Text, const TContext& C, TValue& Out)
+{
+    const TNameRecordList& names = FBook.Globals().Names();
+    const WideString name = Utf8ToUtf16(Text);
+    Integer index = names.Find(name, C.Sheet);
+    if (index < 0) index = names.Find(name, -1);
+    if (index < 0) return false;
+    Out = EvalName(index + 1, C, FNameDepth);
+    return Out.Kind == TValue::Ref;
+}
+
 void TEvaluator::Reset()
 {
     FRangeNumbers.clear();
@@ -656,7 +677,7 @@ TValue TEvaluator::EvalName(Integer NameIndex, const TContext& C, Integer Depth)
         if (!known || !known->Walked) {
             std::vector<TArea> areas;
             bool unsure = false;
-            Precedents(std::span<const Byte>(d), start, cce, C, areas, 0, &unsure);
+            Precedents(std::span<const Byte>(d), start, cce, C, areas, 0, &unsure, true);
             if (unsure) FStale = true;
             for (const TArea& a : areas) Record(a);
         }
@@ -665,7 +686,15 @@ TValue TEvaluator::EvalName(Integer NameIndex, const TContext& C, Integer Depth)
         v = TValue::OfError(errName);
     } else {
         FNamesComputed++;
+        const std::uint64_t volatileCalls = FVolatileCalls;
         v = Evaluate(std::span<const Byte>(d), start, cce, C, Depth + 1);
+        // A volatile name gives a value of its own at each use (RND-RND is
+        // not 0), up to a budget per formula: past it, names that double at
+        // every level would cost 2^depth computations.
+        if (FVolatileCalls != volatileCalls && known && FComputing.back()->VolatileNames++ < MaxVolatileNames) {
+            FComputing.back()->Names.erase(TNameKey{NameIndex, C.Sheet, C.Row, C.Col});
+            known = nullptr;
+        }
     }
     if (known) {
         known->Busy = false;
@@ -774,6 +803,13 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
 {
     const Integer end = Start + Cce;
     Integer extra = end;
+    const bool offsets = Depth > 0;  // a name's tokens
+    struct TNameLevel {
+        Integer& Level;
+        const Integer Outer;
+        TNameLevel(Integer& L, Integer Depth) : Level(L), Outer(L) { Level = Depth; }
+        ~TNameLevel() { Level = Outer; }
+    } nameLevel(FNameDepth, Depth);
     std::vector<TValue> st;
     auto pop = [&]() {
         if (st.empty()) throw EExcelException(ErrExcelInvalid);
@@ -1026,11 +1062,9 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             break;
         }
         case ptg::Ref: case ptg::RefN: {
-            const Word row = GetWord(Data, p + 1), col = GetWord(Data, p + 3);
             TArea a;
             a.Sheet1 = a.Sheet2 = C.Sheet;
-            if (base == ptg::Ref) { a.Row1 = row; a.Col1 = col & 0xFF; }
-            else { a.Row1 = RelRow(row, col, C.Row); a.Col1 = RelCol(col, C.Col); }
+            TokenCell(GetWord(Data, p + 1), GetWord(Data, p + 3), offsets || base == ptg::RefN, C, a.Row1, a.Col1);
             a.Row2 = a.Row1; a.Col2 = a.Col1;
             Record(a);
             st.push_back(TValue::OfArea(a));
@@ -1041,12 +1075,8 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
             const Word c1 = GetWord(Data, p + 5), c2 = GetWord(Data, p + 7);
             TArea a;
             a.Sheet1 = a.Sheet2 = C.Sheet;
-            if (base == ptg::Area) {
-                a.Row1 = r1; a.Row2 = r2; a.Col1 = c1 & 0xFF; a.Col2 = c2 & 0xFF;
-            } else {
-                a.Row1 = RelRow(r1, c1, C.Row); a.Row2 = RelRow(r2, c2, C.Row);
-                a.Col1 = RelCol(c1, C.Col); a.Col2 = RelCol(c2, C.Col);
-            }
+            TokenCell(r1, c1, offsets || base == ptg::AreaN, C, a.Row1, a.Col1);
+            TokenCell(r2, c2, offsets || base == ptg::AreaN, C, a.Row2, a.Col2);
             if (a.Row1 > a.Row2) std::swap(a.Row1, a.Row2);
             if (a.Col1 > a.Col2) std::swap(a.Col1, a.Col2);
             Record(a);
@@ -1062,11 +1092,11 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
                 break;
             }
             if (base == ptg::Ref3d) {
-                a.Row1 = a.Row2 = GetWord(Data, p + 3);
-                a.Col1 = a.Col2 = GetWord(Data, p + 5) & 0xFF;
+                TokenCell(GetWord(Data, p + 3), GetWord(Data, p + 5), offsets, C, a.Row1, a.Col1);
+                a.Row2 = a.Row1; a.Col2 = a.Col1;
             } else {
-                a.Row1 = GetWord(Data, p + 3); a.Row2 = GetWord(Data, p + 5);
-                a.Col1 = GetWord(Data, p + 7) & 0xFF; a.Col2 = GetWord(Data, p + 9) & 0xFF;
+                TokenCell(GetWord(Data, p + 3), GetWord(Data, p + 7), offsets, C, a.Row1, a.Col1);
+                TokenCell(GetWord(Data, p + 5), GetWord(Data, p + 9), offsets, C, a.Row2, a.Col2);
                 if (a.Row1 > a.Row2) std::swap(a.Row1, a.Row2);
                 if (a.Col1 > a.Col2) std::swap(a.Col1, a.Col2);
             }
@@ -1090,13 +1120,13 @@ TValue TEvaluator::Evaluate(std::span<const Byte> Data, Integer Start, Integer C
 }
 
 void TEvaluator::Precedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
-                            std::vector<TArea>& Out, Integer Depth, bool* Unsure)
+                            std::vector<TArea>& Out, Integer Depth, bool* Unsure, bool NameTokens)
 {
     // The names met are followed from a list, each once: however deep they
     // nest, the walk neither recurses nor stops short.
     std::vector<Integer> names;
     std::unordered_set<Integer> seen;
-    TokenPrecedents(Data, Start, Cce, C, Out, Depth, Unsure, names, seen);
+    TokenPrecedents(Data, Start, Cce, C, Out, Depth, Unsure, names, seen, NameTokens);
     const TBaseRecordList& list = FBook.Globals().Names();
     while (!names.empty()) {
         const std::span<const Byte> d(list.Items(names.back() - 1)->Data);
@@ -1104,13 +1134,13 @@ void TEvaluator::Precedents(std::span<const Byte> Data, Integer Start, Integer C
         if (d.size() < 15) continue;
         const Integer start = 15 + d[3] * ((d[14] & 1) ? 2 : 1), cce = GetWord(d, 4);
         if (static_cast<size_t>(start + cce) <= d.size())
-            TokenPrecedents(d, start, cce, C, Out, Depth, Unsure, names, seen);
+            TokenPrecedents(d, start, cce, C, Out, Depth, Unsure, names, seen, true);
     }
 }
 
 void TEvaluator::TokenPrecedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
                                  std::vector<TArea>& Out, Integer Depth, bool* Unsure, std::vector<Integer>& Names,
-                                 std::unordered_set<Integer>& Seen)
+                                 std::unordered_set<Integer>& Seen, bool NameTokens)
 {
     const Integer end = Start + Cce;
     const auto unsure = [Unsure]() {
@@ -1126,18 +1156,17 @@ void TEvaluator::TokenPrecedents(std::span<const Byte> Data, Integer Start, Inte
         a.Sheet1 = a.Sheet2 = C.Sheet;
         switch (base) {
         case ptg::Ref: case ptg::RefN: {
-            const Word row = GetWord(Data, p + 1), col = GetWord(Data, p + 3);
-            a.Row1 = a.Row2 = base == ptg::Ref ? row : RelRow(row, col, C.Row);
-            a.Col1 = a.Col2 = base == ptg::Ref ? (col & 0xFF) : RelCol(col, C.Col);
+            TokenCell(GetWord(Data, p + 1), GetWord(Data, p + 3), NameTokens || base == ptg::RefN, C, a.Row1, a.Col1);
+            a.Row2 = a.Row1; a.Col2 = a.Col1;
             Out.push_back(a);
             break;
         }
         case ptg::Area: case ptg::AreaN: {
             const Word r1 = GetWord(Data, p + 1), r2 = GetWord(Data, p + 3);
             const Word c1 = GetWord(Data, p + 5), c2 = GetWord(Data, p + 7);
-            const bool n = base == ptg::AreaN;
-            a.Row1 = n ? RelRow(r1, c1, C.Row) : r1; a.Row2 = n ? RelRow(r2, c2, C.Row) : r2;
-            a.Col1 = n ? RelCol(c1, C.Col) : (c1 & 0xFF); a.Col2 = n ? RelCol(c2, C.Col) : (c2 & 0xFF);
+            const bool n = NameTokens || base == ptg::AreaN;
+            TokenCell(r1, c1, n, C, a.Row1, a.Col1);
+            TokenCell(r2, c2, n, C, a.Row2, a.Col2);
             if (a.Row1 > a.Row2) std::swap(a.Row1, a.Row2);
             if (a.Col1 > a.Col2) std::swap(a.Col1, a.Col2);
             Out.push_back(a);
@@ -1147,10 +1176,10 @@ void TEvaluator::TokenPrecedents(std::span<const Byte> Data, Integer Start, Inte
             const bool keep = FUncomputable;
             bool gone = false;
             if (SheetRange(GetWord(Data, p + 1), a.Sheet1, a.Sheet2, gone)) {
-                a.Row1 = GetWord(Data, p + 3);
-                a.Row2 = base == ptg::Ref3d ? a.Row1 : GetWord(Data, p + 5);
-                a.Col1 = GetWord(Data, p + 5 + (base == ptg::Area3d ? 2 : 0)) & 0xFF;
-                a.Col2 = base == ptg::Ref3d ? a.Col1 : GetWord(Data, p + 9) & 0xFF;
+                const bool area = base == ptg::Area3d;
+                TokenCell(GetWord(Data, p + 3), GetWord(Data, p + (area ? 7 : 5)), NameTokens, C, a.Row1, a.Col1);
+                if (area) TokenCell(GetWord(Data, p + 5), GetWord(Data, p + 9), NameTokens, C, a.Row2, a.Col2);
+                else a.Row2 = a.Row1, a.Col2 = a.Col1;
                 if (a.Row1 > a.Row2) std::swap(a.Row1, a.Row2);
                 if (a.Col1 > a.Col2) std::swap(a.Col1, a.Col2);
                 Out.push_back(a);

@@ -137,7 +137,11 @@ public:
     // Names whose tokens were computed so far, for tests and figures.
     Integer NamesComputed() const { return FNamesComputed; }
     // Called by NOW and TODAY: the formula is computed again after any change.
-    void NoteVolatile() { FVolatileHit = true; }
+    void NoteVolatile()
+    {
+        FVolatileHit = true;
+        FVolatileCalls++;
+    }
     // The formula asks what only the file's reader knows (its path): its
     // result is cleared, without naming a function, whatever the file held.
     void NoteUncomputable()
@@ -166,6 +170,10 @@ public:
     // The reference a text names (INDIRECT): "B2", "Sheet2!A1:C3", "'A b'!A:A",
     // "3:3", or with A1 false "R2C3" and "R[-1]C[2]" seen from C; false when it names none.
     bool ReferenceOfText(const std::string& Text, bool A1, const TContext& C, TArea& Out) const;
+    // The reference a defined name's text stands for (INDIRECT("Rate")): the
+    // name local to C's sheet, else the book's, computed at C; false when no
+    // such name is a reference.
+    bool ReferenceOfName(const std::string& Text, const TContext& C, TValue& Out);
 
     // Functions met that the evaluator lacks, by name, each once.
     const std::set<std::string>& MissingFunctions() const { return FMissing; }
@@ -183,6 +191,8 @@ public:
     static TValue FromVariant(const Variant& V);
 
 private:
+    // Tokens computed at C, Depth names deep: a name's tokens (Depth above 0)
+    // read their relative references as offsets from C.
     TValue Evaluate(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C, Integer Depth);
     std::string AddInNameAt(std::span<const Byte> Data, Integer Pos);
     // Arrays: a range's values as a matrix, an operator on every item, a
@@ -213,13 +223,13 @@ private:
     // The areas a formula's tokens read, through names and shared formulas,
     // for ordering. Unsure, when given, is set by what leaves a result read
     // from the file unsure whatever the cells hold: a new #REF!, a data table,
-    // a volatile function.
+    // a volatile function. NameTokens: the tokens are a name's, seen from C.
     void Precedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
-                    std::vector<TArea>& Out, Integer Depth, bool* Unsure = nullptr);
+                    std::vector<TArea>& Out, Integer Depth, bool* Unsure = nullptr, bool NameTokens = false);
     // The same for the tokens alone; the names they use not yet in Seen go to Names.
     void TokenPrecedents(std::span<const Byte> Data, Integer Start, Integer Cce, const TContext& C,
                          std::vector<TArea>& Out, Integer Depth, bool* Unsure, std::vector<Integer>& Names,
-                         std::unordered_set<Integer>& Seen);
+                         std::unordered_set<Integer>& Seen, bool NameTokens);
     // Whether anything the formula cell depends on changed since the file was
     // read (see RecalcAll). Formulas in a cycle share the answer. Found
     // without recursion, each formula cell looked at once until the next change.
@@ -251,7 +261,8 @@ private:
     };
     struct TComputing {
         std::vector<TArea>* Reads = nullptr;
-        std::map<TNameKey, TNameValue> Names;
+        std::map<TNameKey, TNameValue> Names;  // volatile names are not kept, up to a budget
+        Integer VolatileNames = 0;             // volatile names computed so far
     };
     // What formulas read, by the cells and areas read (KeepTrack only).
     void Record(const TArea& A);
@@ -290,6 +301,8 @@ private:
     bool FVolatileHit = false;
     Integer FComputed = 0;
     Integer FNamesComputed = 0;
+    std::uint64_t FVolatileCalls = 0;  // volatile functions called so far
+    Integer FNameDepth = 0;            // how many names deep the tokens being computed are
     std::vector<TComputing*> FComputing;  // the formulas being computed, innermost last
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> FCellReaders;  // cell -> formulas
     std::vector<TWatched> FWatched;                                                // areas read

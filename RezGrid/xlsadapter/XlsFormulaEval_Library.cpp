@@ -983,8 +983,9 @@ TValue CallLibraryFunction(TEvaluator& E, const TContext& C, Integer FuncId, std
         bool a1 = true;
         if (k.Given(1) && !k.Bool(1, a1, out)) return out;
         TArea r;
-        if (!E.ReferenceOfText(s, a1, C, r)) return Err(errRef);
-        return TValue::OfArea(r);
+        if (E.ReferenceOfText(s, a1, C, r)) return TValue::OfArea(r);
+        TValue named;
+        return E.ReferenceOfName(s, C, named) ? named : Err(errRef);
     }
     case 219: {  // ADDRESS
         if (!k.Num(0, x, out) || !k.Num(1, y, out) || !optional(2, 1, z)) return out;

@@ -403,6 +403,104 @@ TEST(FormulaAddIns, AFormulaComputesEachNameItReachesOnce)
     }
 }
 
+// Names whose references count from the cell that uses them, INDIRECT of a
+// name's text and volatile names: formula/lo_names_rel.xls (lo_names_rel.py).
+const char* const RelativeNamesBook = "../formula/lo_names_rel.xls";
+
+std::string Text(const xlseval::TValue& V)
+{
+    return V.IsError() ? Utf16ToUtf8(std::u16string(ErrCodeToText(V.Err))) : xlseval::NumberText(V.Num);
+}
+
+// Cells of S1 (rows and columns from 1) as the file holds them, and after A1
+// and H1 changed from 2 and 4 to 5 and 7, computed and in the save.
+TEST(FormulaAddIns, RelativeNamesAndNamesInIndirectReadFromTheCellThatUsesThem)
+{
+    struct {
+        const char* What;
+        Integer Row, Col;
+        const char* AsRead;
+        const char* Edited;
+    } const cases[] = {
+        {"B1, NR*2: NR is A1", 1, 2, "4", "10"},
+        {"B3, NR*2: NR is A3", 3, 2, "8", "8"},
+        {"C1, NN = NR*10: NR is B1", 1, 3, "40", "100"},
+        {"C2, NN", 2, 3, "60", "60"},
+        {"E1, TW = S1!A1+S1!B1 seen from D1: B1+C1", 1, 5, "44", "110"},
+        {"E3, TW", 3, 5, "88", "88"},
+        // LibreOffice stores 81 but writes AB's B1 against a deleted sheet:
+        // it reads #REF! back, and gnumeric computes #REF!.
+        {"F1, AB = A1+B1 seen from D1", 1, 6, "#REF!", "#REF!"},
+        // LibreOffice, whose rows are longer, stores 1; gnumeric computes 6.
+        {"A7, NR+1: NR wraps to IV7", 7, 1, "6", "6"},
+        {"I1, INDIRECT(\"RATE\")*2: RATE is H1", 1, 9, "8", "14"},
+        {"I2, SUM(INDIRECT(\"RNG\")): RNG is H1:H3", 2, 9, "15", "18"},
+    };
+    peer::TempDir dir;
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(Fixture(RelativeNamesBook));
+    xlseval::TEvaluator& e = file.Evaluator();
+    for (const auto& c : cases) EXPECT_EQ(Text(e.CellValue(0, c.Row - 1, c.Col - 1)), c.AsRead) << c.What;
+    file.SetActiveSheet(1);
+    file.SetCellValue(1, 1, Variant(5.0));
+    file.SetCellValue(1, 8, Variant(7.0));
+    for (const auto& c : cases) EXPECT_EQ(Text(e.CellValue(0, c.Row - 1, c.Col - 1)), c.Edited) << c.What << ", computed";
+    const std::string path = dir.File("edited.xls");
+    file.Save(true, path, nullptr, nullptr, nullptr);
+    TXLSFile again(nullptr);
+    again.Connect();
+    again.OpenFile(path);
+    again.SetActiveSheet(1);
+    for (const auto& c : cases) EXPECT_EQ(Shown(again.GetCellValue(c.Row, c.Col)), c.Edited) << c.What << ", saved";
+}
+
+// Column D of S1 holds MULTINOMIAL of relative names: D1:D3 of NR reading the
+// chain C, B, A of its row; D4 of NR (C4), D5 of NN (C5), D6 of TW (A6, B6).
+// The kept results go when the cells the names read from there change, and
+// stay when column IV, which an absolute reading would take, changes.
+TEST(FormulaAddIns, KeptResultsOfRelativeNamesGoWhenTheCellsTheyReadChange)
+{
+    // D1:D6 as LibreOffice wrote them; gnumeric computes 11 for D4 after C4 := 10.
+    const std::vector<std::string> asRead = {"41", "61", "81", "2", "21", "4"};
+    ExpectKeptResults(RelativeNamesBook, asRead,
+                      {
+                          {"nothing", [](TXLSFile&) {}, {}},
+                          {"IV1 and IV4, which NR does not read from column D", [](TXLSFile& F) {
+                               SetCell(1, 1, 256, 9)(F);
+                               SetCell(1, 4, 256, 9)(F);
+                           }, {}},
+                          {"A1: D1 reads it through NR, C1 and B1", SetCell(1, 1, 1, 5), {1}},
+                          {"C4: D4 reads it through NR", SetCell(1, 4, 3, 10), {4}},
+                          {"C5: D5 reads it through NN and NR", SetCell(1, 5, 3, 7), {5}},
+                          {"B6: D6 reads it through TW", SetCell(1, 6, 2, 7), {6}},
+                      });
+}
+
+// RND is RAND(): J1 = RND-RND computes it twice. J2 = VN_40 reaches RAND by
+// 2^39 paths: past a budget a volatile name is computed once for the formula.
+TEST(FormulaAddIns, AVolatileNameIsComputedAgainAtEachUse)
+{
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(Fixture(RelativeNamesBook));
+    xlseval::TEvaluator& e = file.Evaluator();
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        const xlseval::TValue v = e.CellValue(0, 0, 9);
+        ASSERT_EQ(v.Kind, xlseval::TValue::Number);
+        EXPECT_NE(v.Num, 0);
+        EXPECT_LT(std::abs(v.Num), 1);
+        file.SetActiveSheet(1);
+        file.SetCellValue(9, 1, Variant(1.0 * i));  // volatile results are computed again
+    }
+    const Integer before = e.NamesComputed();
+    const xlseval::TValue v = e.CellValue(0, 1, 9);
+    ASSERT_EQ(v.Kind, xlseval::TValue::Number);
+    EXPECT_TRUE(v.Num >= 0 && v.Num < 1) << v.Num;
+    EXPECT_LT(e.NamesComputed() - before, 20100);
+}
+
 // The results of our save, as xlrd reads them, are the values LibreOffice and
 // gnumeric compute from the same book.
 TEST(FormulaAddInsPeer, OurResultsAreWhatThePeersCompute)

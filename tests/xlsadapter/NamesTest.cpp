@@ -7,6 +7,7 @@
 #include "UExcelRecords.h"
 #include "UXlsFormula.h"
 #include "UXlsFormula_Names.h"
+#include "XlsFormulaEval.h"
 
 namespace names_test {
 
@@ -348,6 +349,42 @@ TEST(Names, RecordsWhoseCountsRunPastTheirDataAreRefused)
         TWorkbook again;
         EXPECT_EQ(Raised([&] { again.LoadFromStream(stream); }), "Error reading Excel records. File invalid")
             << std::hex << c.Id;
+    }
+}
+
+// INDIRECT of a name's text follows names as a Name token does: a name that
+// reads itself so is a cycle, and a chain of them is followed as deep as
+// nested names are, not until the stack runs out.
+TEST(Names, IndirectOfANameNeitherLoopsNorGoesDeeperThanNames)
+{
+    TFormulaBook b;
+    AddName(*b.File, "SELF", "=INDIRECT(\"SELF\")");
+    constexpr int Chain = 3000;  // CH_1 reads CH_2 ..., CH_3000 is A1
+    for (int i = 1; i <= Chain; i++)
+        AddName(*b.File, "CH_" + std::to_string(i),
+                i < Chain ? "=INDIRECT(\"CH_" + std::to_string(i + 1) + "\")" : "=Sheet1!$A$1");
+    b.File->SetCellValue(1, 1, Variant(3.0));
+    struct {
+        const char* What;
+        Integer Name;  // index from 1
+        const char* Value;
+    } const cases[] = {
+        {"SELF", 1, "#REF!"},
+        {"CH_2980, 20 deep", 1 + 2980, "6"},
+        {"CH_1, 3000 deep", 1 + 1, "#REF!"},
+    };
+    for (Integer r = 0; r < Integer(std::size(cases)); r++) {
+        b.File->SetCellFormula(r + 2, 1, "=1");
+        const Integer index = cases[r].Name;
+        // Name index, then 2 and Mul.
+        SetTokens(b.Cells(0), r + 1, 0, {0x23, Byte(index), Byte(index >> 8), 0, 0, 0x1E, 2, 0, 0x05});
+    }
+    xlseval::TEvaluator& e = b.File->Evaluator();
+    for (Integer r = 0; r < Integer(std::size(cases)); r++) {
+        const xlseval::TValue v = e.CellValue(0, r + 1, 0);
+        EXPECT_EQ(v.IsError() ? Utf16ToUtf8(std::u16string(ErrCodeToText(v.Err))) : xlseval::NumberText(v.Num),
+                  cases[r].Value)
+            << cases[r].What;
     }
 }
 
