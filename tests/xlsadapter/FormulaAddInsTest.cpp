@@ -398,7 +398,7 @@ TEST(FormulaAddIns, AFormulaComputesEachNameItReachesOnce)
         SCOPED_TRACE(c.Cell);
         const Integer before = e.NamesComputed();
         const xlseval::TValue v = e.CellValue(0, c.Row, c.Col);
-        EXPECT_EQ(v.IsError() ? Utf16ToUtf8(std::u16string(ErrCodeToText(v.Err))) : xlseval::NumberText(v.Num), c.Value);
+        EXPECT_EQ(ValueText(v), c.Value);
         EXPECT_EQ(e.NamesComputed() - before, c.Names);
     }
 }
@@ -406,11 +406,6 @@ TEST(FormulaAddIns, AFormulaComputesEachNameItReachesOnce)
 // Names whose references count from the cell that uses them, INDIRECT of a
 // name's text and volatile names: formula/lo_names_rel.xls (lo_names_rel.py).
 const char* const RelativeNamesBook = "../formula/lo_names_rel.xls";
-
-std::string Text(const xlseval::TValue& V)
-{
-    return V.IsError() ? Utf16ToUtf8(std::u16string(ErrCodeToText(V.Err))) : xlseval::NumberText(V.Num);
-}
 
 // Cells of S1 (rows and columns from 1) as the file holds them, and after A1
 // and H1 changed from 2 and 4 to 5 and 7, computed and in the save.
@@ -441,11 +436,11 @@ TEST(FormulaAddIns, RelativeNamesAndNamesInIndirectReadFromTheCellThatUsesThem)
     file.Connect();
     file.OpenFile(Fixture(RelativeNamesBook));
     xlseval::TEvaluator& e = file.Evaluator();
-    for (const auto& c : cases) EXPECT_EQ(Text(e.CellValue(0, c.Row - 1, c.Col - 1)), c.AsRead) << c.What;
+    for (const auto& c : cases) EXPECT_EQ(ValueText(e.CellValue(0, c.Row - 1, c.Col - 1)), c.AsRead) << c.What;
     file.SetActiveSheet(1);
     file.SetCellValue(1, 1, Variant(5.0));
     file.SetCellValue(1, 8, Variant(7.0));
-    for (const auto& c : cases) EXPECT_EQ(Text(e.CellValue(0, c.Row - 1, c.Col - 1)), c.Edited) << c.What << ", computed";
+    for (const auto& c : cases) EXPECT_EQ(ValueText(e.CellValue(0, c.Row - 1, c.Col - 1)), c.Edited) << c.What << ", computed";
     const std::string path = dir.File("edited.xls");
     file.Save(true, path, nullptr, nullptr, nullptr);
     TXLSFile again(nullptr);

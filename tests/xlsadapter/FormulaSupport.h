@@ -12,6 +12,7 @@
 #include "UXlsFormulaParser.h"
 #include "UXlsSheet.h"
 #include "XLSAdapter.h"
+#include "XlsFormulaEval.h"
 
 namespace formula_test {
 
@@ -95,6 +96,12 @@ inline std::string Raised(const std::function<void()>& F)
         return E.Message();
     }
     return "";
+}
+
+// A computed number or error as the sheet shows it: "6", "#REF!".
+inline std::string ValueText(const xlseval::TValue& V)
+{
+    return V.IsError() ? Utf16ToUtf8(std::u16string(ErrCodeToText(V.Err))) : xlseval::NumberText(V.Num);
 }
 
 }  // namespace formula_test

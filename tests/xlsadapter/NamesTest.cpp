@@ -7,7 +7,6 @@
 #include "UExcelRecords.h"
 #include "UXlsFormula.h"
 #include "UXlsFormula_Names.h"
-#include "XlsFormulaEval.h"
 
 namespace names_test {
 
@@ -381,10 +380,7 @@ TEST(Names, IndirectOfANameNeitherLoopsNorGoesDeeperThanNames)
     }
     xlseval::TEvaluator& e = b.File->Evaluator();
     for (Integer r = 0; r < Integer(std::size(cases)); r++) {
-        const xlseval::TValue v = e.CellValue(0, r + 1, 0);
-        EXPECT_EQ(v.IsError() ? Utf16ToUtf8(std::u16string(ErrCodeToText(v.Err))) : xlseval::NumberText(v.Num),
-                  cases[r].Value)
-            << cases[r].What;
+        EXPECT_EQ(ValueText(e.CellValue(0, r + 1, 0)), cases[r].Value) << cases[r].What;
     }
 }
 
