@@ -626,16 +626,22 @@ std::vector<TChangedCase> RoutesFrom(const TStart& S)
     return out;
 }
 
-std::vector<TChangedCase> EveryRoute()
+// The routes from the starts of one system type: a suite each, so that they run side by side.
+std::vector<TChangedCase> EveryRoute(int Type)
 {
     std::vector<TChangedCase> out;
     for (const TStart& s : Starts)
-        for (TChangedCase& c : RoutesFrom(s)) out.push_back(std::move(c));
+        if (s.Job.Type == Type)
+            for (TChangedCase& c : RoutesFrom(s)) out.push_back(std::move(c));
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Every, ChangedRoute, ::testing::ValuesIn(EveryRoute()),
-                         [](const ::testing::TestParamInfo<TChangedCase>& Info) { return Info.param.Name; });
+std::string RouteName(const ::testing::TestParamInfo<TChangedCase>& Info) { return Info.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(FirstClass, ChangedRoute, ::testing::ValuesIn(EveryRoute(0)), RouteName);
+INSTANTIATE_TEST_SUITE_P(PositivePressure, ChangedRoute, ::testing::ValuesIn(EveryRoute(1)), RouteName);
+INSTANTIATE_TEST_SUITE_P(BothAbove, ChangedRoute, ::testing::ValuesIn(EveryRoute(2)), RouteName);
+INSTANTIATE_TEST_SUITE_P(ThirdClass, ChangedRoute, ::testing::ValuesIn(EveryRoute(4)), RouteName);
 
 // The starts of the table are the jobs they say: a supply fan removed or not.
 TEST_F(StepBarRoutes, TheRouteTableStartsFromJobsWithAndWithoutARemovedSupplyFan)
