@@ -1,5 +1,6 @@
 #include "LocalParts.h"
 
+#include "QuotationPlan.h"
 #include "RezGrid.h"
 
 namespace LocalParts {
@@ -55,7 +56,7 @@ TFilledRow FillRow(const TMasters& M, int Row, const std::string& Name, const st
     } else {
         out.Colour = " - ";
     }
-    out.Code = hoods.GetCellEx(2, hood) + suffix + (made ? MadeToOrder : "");
+    out.Code = quotation::HoodProductCode(&hoods, hood, suffix) + (made ? MadeToOrder : "");
     out.Price = hoods.GetCellEx(5, hood);
     return out;
 }

@@ -613,6 +613,9 @@ public:
     void ComboBox14Click(TObject* Sender);
     // True while a later step is current: the combos' Click refused the choice.
     bool ExhaustChoiceRefused() const;
+    // The colour box refilled for the hood chosen: the colour kept where the
+    // hood comes in it, the "-" of a hood without colours, else none.
+    void FollowHoodColour();
     void RezUzevirOraz9GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
     void RezUzevirOraz10ClickCell(TObject* Sender, int ARow, int ACol);
     void RezUzevirOraz10CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);

@@ -216,33 +216,55 @@ void TForm1::ComboBox7DropDown(TObject*)
     FillCombo(this, ComboBox7, names, kept);
 }
 
+namespace {
+
+// The colours the chosen hood comes in: by the colour kind of its (first)
+// part, "-" for a hood without colours, none without a hood.
+std::vector<std::string> HoodColours(TForm1* Form)
+{
+    std::vector<std::string> names;
+    const std::string hood = Form->ComboBox7->Text();
+    if (hood.empty())
+        return names;
+    TRezUzevirOraz* hoods = Form->RezUzevirOraz18;
+    std::string kind;
+    const int row = hoods->Cols(3)->IndexOf(hood);
+    if (row >= 0) {
+        std::string code = hoods->GetCellEx(2, row);
+        if (const size_t plus = code.find('+'); plus != std::string::npos)
+            code.erase(plus);
+        const int base = hoods->Cols(2)->IndexOf(code);
+        if (base >= 0)
+            kind = hoods->GetCellEx(7, base);
+    }
+    TRezUzevirOraz* colours = Form->RezUzevirOraz23;
+    if (kind == "3" || kind == "2") {
+        for (int r = 1; r < colours->GetRowCountEx(); ++r)
+            if (colours->GetCellEx(6, r) == ExhaustMark && (kind == "3" || colours->GetCellEx(8, r) == ExhaustMark))
+                names.push_back(colours->GetCellEx(1, r));
+    } else {
+        names.push_back("-");
+    }
+    return names;
+}
+
+} // namespace
+
 void TForm1::ComboBox8DropDown(TObject*)
 {
-    const std::string kept = Chosen(ComboBox8);
-    std::vector<std::string> names;
-    const std::string hood = ComboBox7->Text();
-    if (!hood.empty()) {
-        TRezUzevirOraz* hoods = RezUzevirOraz18;
-        std::string kind;
-        const int row = hoods->Cols(3)->IndexOf(hood);
-        if (row >= 0) {
-            std::string code = hoods->GetCellEx(2, row);
-            if (const size_t plus = code.find('+'); plus != std::string::npos)
-                code.erase(plus);
-            const int base = hoods->Cols(2)->IndexOf(code);
-            if (base >= 0)
-                kind = hoods->GetCellEx(7, base);
-        }
-        TRezUzevirOraz* colours = RezUzevirOraz23;
-        if (kind == "3" || kind == "2") {
-            for (int r = 1; r < colours->GetRowCountEx(); ++r)
-                if (colours->GetCellEx(6, r) == ExhaustMark && (kind == "3" || colours->GetCellEx(8, r) == ExhaustMark))
-                    names.push_back(colours->GetCellEx(1, r));
-        } else {
-            names.push_back("-");
-        }
-    }
-    FillCombo(this, ComboBox8, names, kept);
+    FillCombo(this, ComboBox8, HoodColours(this), Chosen(ComboBox8));
+}
+
+void TForm1::FollowHoodColour()
+{
+    const std::vector<std::string> colours = HoodColours(this);
+    std::string kept = Chosen(ComboBox8);
+    if (std::find(colours.begin(), colours.end(), kept) == colours.end())
+        kept = colours == std::vector<std::string>{"-"} ? "-" : "";
+    FillCombo(this, ComboBox8, colours, kept);
+    // Without a band to design for, the colour is what lets the step go on.
+    if (!FExhaustDesignable)
+        Button7->SetEnabled(ComboBox8->ItemIndex() >= 0);
 }
 
 // A hood or model the redesign question refused was put back before a
@@ -254,7 +276,10 @@ bool TForm1::ExhaustChoiceRefused() const
 
 void TForm1::ComboBox7Change(TObject*)
 {
-    if (!FExhaustDesignable || ExhaustChoiceRefused())
+    if (ExhaustChoiceRefused())
+        return;
+    FollowHoodColour();
+    if (!FExhaustDesignable)
         return;
     CalcUpFanCount(7);
     CheckExhaustTotals();

@@ -59,7 +59,8 @@ void PlanDkRooms(TForm1& Form, TPlan& Plan)
     for (int g = 1; g < dk->RowCount(); ++g) {
         const std::string key = dk->GetCellEx(0, g) + dk->GetCellEx(1, g);
         const int hood = FindInColumn(hoods, 3, dk->GetCellEx(3, g));
-        const std::string hoodCode = hood >= 0 ? hoods->GetCellEx(2, hood) : "";
+        // DK hoods take no colour of the job, as on the item table.
+        const std::string hoodCode = HoodProductCode(hoods, hood, "");
         for (int t = 0; t < units->RowCount(); ++t) {
             if (units->GetCellEx(2, t) != key)
                 continue;

@@ -102,7 +102,7 @@ public:
         : F(Form), w(Plan), FChoices(Choices), fans(Form.RezUzevirOraz15), hoods(Form.RezUzevirOraz18)
     {
         FRateText = Text(Form.ComboBox2);
-        const int c = FindInColumn(Form.RezUzevirOraz23, 1, Choices.HoodColour);
+        const int c = QuotedColourRow(Form.RezUzevirOraz23, Choices.HoodColour);
         if (c >= 0)
             FSuffix = Form.RezUzevirOraz23->GetCellEx(2, c);
         for (int f = 0; f < 3; ++f) {
@@ -186,16 +186,8 @@ private:
 
     std::int64_t FanPrice(int Row) { return Row >= 0 ? IntegerOr0(fans->GetCellEx(8, Row)) : 0; }
     std::int64_t HoodPrice(int Row) { return Row >= 0 ? IntegerOr0(hoods->GetCellEx(5, Row)) : 0; }
-    // A hood's product code; colour kind "3" takes the chosen colour.
-    std::string HoodCode(int Row, bool AnyKind)
-    {
-        if (Row < 0)
-            return "";
-        std::string code = hoods->GetCellEx(2, Row);
-        if (AnyKind || hoods->GetCellEx(7, Row) == "3")
-            code += FSuffix;
-        return code;
-    }
+    // A hood's product code as the quotation sheet prints it.
+    std::string HoodCode(int Row) { return HoodProductCode(hoods, Row, FSuffix); }
 
     void AreaOne()
     {
@@ -265,7 +257,7 @@ private:
         Put("N", r, supply->GetCellEx(9, s));
         const int hood = FindInColumn(hoods, 3, supply->GetCellEx(4, s));
         Put("T", r, supply->GetCellEx(4, s));
-        Put("V", r, HoodCode(hood, false));
+        Put("V", r, HoodCode(hood));
         Put("W", r, std::to_string((FanPrice(fan) + HoodPrice(hood)) * units));
     }
 
@@ -286,7 +278,7 @@ private:
         Put("M", r, std::to_string(units));
         const int hood = FindInColumn(hoods, 3, inlets->GetCellEx(3, s));
         Put("T", r, inlets->GetCellEx(3, s));
-        Put("V", r, HoodCode(hood, false));
+        Put("V", r, HoodCode(hood));
         Put("W", r, std::to_string((FanPrice(inlet) + HoodPrice(hood)) * units));
     }
 
@@ -319,7 +311,7 @@ private:
                 if (hood >= 0) {
                     price += HoodPrice(hood);
                     Put("T", row, FChoices.ExhaustHood);
-                    Put("V", row, HoodCode(hood, false));
+                    Put("V", row, HoodCode(hood));
                 }
                 const std::string combination = (fan >= 0 ? fanCode : "") + "," + (hood >= 0 ? hoodCode : "");
                 std::int64_t units = 0;
@@ -358,7 +350,7 @@ private:
         if (hood >= 0) {
             price += HoodPrice(hood);
             Put("T", row, FChoices.DuctHood);
-            Put("V", row, HoodCode(hood, served));
+            Put("V", row, HoodCode(hood));
         }
         Put("W", row, std::to_string(price));
     }

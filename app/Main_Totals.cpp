@@ -87,17 +87,8 @@ void TForm1::BuildTotals(const TTotalsChoices& Choices)
 
     // 1. One colour for every hood row; an empty choice takes the fallback.
     std::string colour;
-    {
-        int row = FindInColumn(colours, 1, Choices.HoodColour);
-        if (row < 0)
-            for (int r = 1; r < colours->RowCount(); ++r)
-                if (colours->GetCellEx(8, r) == TotalsMark) {
-                    row = r;
-                    break;
-                }
-        if (row >= 0)
-            colour = colours->GetCellEx(0, row);
-    }
+    if (const int row = quotation::QuotedColourRow(colours, Choices.HoodColour); row >= 0)
+        colour = colours->GetCellEx(0, row);
 
     auto fanCode = [&](const std::string& ProductCode) {
         const int row = FindInColumn(fans, 1, ProductCode);

@@ -176,6 +176,37 @@ int FindInColumn(TRezUzevirOraz* Table, int Col, const std::string& Text)
     return Table->Cols(Col)->IndexOf(Text);
 }
 
+int QuotedColourRow(TRezUzevirOraz* Colours, const std::string& ColourName)
+{
+    const int named = FindInColumn(Colours, 1, ColourName);
+    if (named >= 0)
+        return named;
+    for (int r = 1; r < Colours->RowCount(); ++r)
+        if (Colours->GetCellEx(8, r) == PlanMark)
+            return r;
+    return -1;
+}
+
+std::string HoodProductCode(TRezUzevirOraz* Hoods, int HoodRow, const std::string& Suffix)
+{
+    if (HoodRow < 0)
+        return "";
+    auto coloured = [&](int Row) {
+        const std::string code = Hoods->GetCellEx(2, Row);
+        return Hoods->GetCellEx(7, Row) == "3" ? code + Suffix : code;
+    };
+    const std::string code = Hoods->GetCellEx(2, HoodRow);
+    const auto plus = code.find('+');
+    if (plus == std::string::npos)
+        return coloured(HoodRow);
+    std::string parts;
+    for (const std::string& part : {code.substr(0, plus), code.substr(plus + 1)}) {
+        const int row = FindInColumn(Hoods, 2, part);
+        parts += (parts.empty() ? "" : "+") + (row >= 0 ? coloured(row) : part);
+    }
+    return parts;
+}
+
 std::vector<TBlockInfo> ItemBlocks(TForm1& Form)
 {
     return {{bkSupplyFan, "給気", Form.RezUzevirOraz28}, {bkInlet, "給気口", Form.RezUzevirOraz32},
@@ -250,17 +281,15 @@ void PlanHead(TForm1& Form, TPlan& Plan, std::int64_t& RunningTotal, const std::
             bool priceExcluded;
             if (isHood) {
                 name = hoods->GetCellEx(3, m);
-                product = hoods->GetCellEx(2, m);
                 price = IntegerOr0(hoods->GetCellEx(5, m));
                 priceExcluded = hoods->GetCellEx(12, m) == PlanMark;
                 bool made = hoods->GetCellEx(6, m) == PlanMark;
-                if (block.Kind == bkHood && hoods->GetCellEx(7, m) == "3") {
-                    const int c = FindInColumn(colours, 0, block.Table->GetCellEx(2, line.FirstRow));
-                    if (c >= 0)
-                        product += colours->GetCellEx(2, c);
-                    if (c >= 0 && colours->GetCellEx(7, c) != PlanMark)
-                        made = false;
-                }
+                // The DK hoods take no colour of the job.
+                const int c =
+                    block.Kind == bkHood ? FindInColumn(colours, 0, block.Table->GetCellEx(2, line.FirstRow)) : -1;
+                product = HoodProductCode(hoods, m, c >= 0 ? colours->GetCellEx(2, c) : std::string());
+                if (c >= 0 && hoods->GetCellEx(7, m) == "3" && colours->GetCellEx(7, c) != PlanMark)
+                    made = false;
                 mark = made ? Made : NotMade;
             } else {
                 name = fans->GetCellEx(2, m);

@@ -68,6 +68,16 @@ std::int64_t IntegerOr0(const std::string& Text);
 // master's empty last row).
 int FindInColumn(TRezUzevirOraz* Table, int Col, const std::string& Text);
 
+// The colour the quotation gives its hoods for the colour box's text: the
+// colour master's row of that name, else the master's default colour (the
+// first row flagged in column 8); -1 when it has neither.
+int QuotedColourRow(TRezUzevirOraz* Colours, const std::string& ColourName);
+// A hood's product code as every sheet prints it: a set (master code
+// "A+B") as its parts' codes joined by "+", each part as its own master row
+// gives it; a part of colour kind "3" takes Suffix. A part the master does
+// not list stands as written.
+std::string HoodProductCode(TRezUzevirOraz* Hoods, int HoodRow, const std::string& Suffix);
+
 // The item table's categories, in the table's order.
 enum TBlockKind { bkSupplyFan, bkInlet, bkExhaustFan, bkFilter, bkHood, bkDkFan, bkDkHood };
 struct TBlockInfo {

@@ -259,10 +259,10 @@ TEST_F(SheetPlan, DuctLinesOnAnExtraRowOrOnTheMainRow)
     for (int r : {10, 11, 12})
         for (const char* c : {"O", "W"}) EXPECT_EQ(p.count(S(c + std::to_string(r))), 0u) << c << r;
 
-    // The suffix on the main row follows the colour kind; on an extra row it is always added.
+    // The suffix follows the colour kind on either row, as on the quotation sheet.
     Choices.DuctHood = "排気フード1";
     p = Equipment();
-    EXPECT_EQ(p[S("V22")], "HSE-W");
+    EXPECT_EQ(p[S("V22")], "HSE");
     EXPECT_EQ(p[S("V9")], "HSE");
     EXPECT_EQ(p[S("W9")], "17500");
 }

@@ -454,6 +454,18 @@ const TChangedCase Changed[] = {
          ASSERT_NO_FATAL_FAILURE(T.ExhaustChoices(With(Full, true, "角型排気フード100")));
          T.ExhaustOn(With(Full, true, "角型排気フード100"), Quote);
      }},
+    // The white square hood gives way to one without colours: the colour box
+    // shows the "-" a fresh job's shows, and the coloured supply hood keeps
+    // the colour a fresh job's gets.
+    {"ExhaustHoodWithoutColours", Square, Plain,
+     [](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+         ClickBar(F, "排気ファン設計");
+         ASSERT_TRUE(ChooseInCombo(F.ComboBox7, "兼用深型フード100"));
+         EXPECT_EQ(ComboItems(F.ComboBox8), std::vector<std::string>{"-"});
+         EXPECT_EQ(F.ComboBox8->Text(), "-");
+         ASSERT_TRUE(ChooseInCombo(F.ComboBox10, UpFan(false, 0)));
+         T.ExhaustOn(Plain, Quote);
+     }},
 };
 INSTANTIATE_TEST_SUITE_P(Changed, ChangedRoute, ::testing::ValuesIn(Changed),
                          [](const ::testing::TestParamInfo<TChangedCase>& Info) { return Info.param.Name; });
