@@ -281,6 +281,27 @@ protected:
     }
 };
 
+// Drops the press on a button whose enter event, raised by that press,
+// sent the focus elsewhere (a question answered no): as the window system
+// drops a click whose button lost the mouse to a dialog, it is no click,
+// and the button is not left drawn pressed.
+class TRefusedPressFilter : public QObject {
+public:
+    TRefusedPressFilter(QObject* Parent, TWinControl* Control) : QObject(Parent), FControl(Control) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        const QEvent::Type type = Event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+            return false;
+        return FControl->CanFocus() && !FControl->Focused();
+    }
+
+private:
+    TWinControl* FControl;
+};
+
 template <class TWidget>
 class TCheckPeer : public TNativePeer<TButtonControl, TWidget> {
     using Base = TNativePeer<TButtonControl, TWidget>;
@@ -292,6 +313,8 @@ public:
         this->FWidget->setAutoExclusive(false);
         QObject::connect(this->FWidget, &QAbstractButton::clicked, this->FWidget,
                          [this] { this->User([this] { this->FCtl->UserClick(); this->PropertiesChanged(); }); });
+        // Installed last, it sees the press before the message bridge does.
+        this->FWidget->installEventFilter(new TRefusedPressFilter(this->FWidget, Control));
         this->PropertiesChanged();
     }
 

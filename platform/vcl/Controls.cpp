@@ -1615,7 +1615,9 @@ void TWinControl::SetFocus()
     else if (leftBehind)
         leftBehind->Perform(CM_EXIT);
     Perform(CM_ENTER);
-    if (FPeer)
+    // An exit or enter handler that sent the focus on (a change refused)
+    // keeps it there: the window's focus is not pulled back to this one.
+    if (FPeer && sys.Focus == mine)
         FPeer->SetFocus();
 }
 

@@ -1,0 +1,187 @@
+// The exhaust-fan options on the customer page of a designed job, changed
+// with the mouse and with the keyboard on an X server under a window
+// manager (xdotool), and the redesign question answered いいえ on the
+// desktop's own box with a real click or key: asked once, and the page
+// shows the job's setting again.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "Main.h"
+#include "MainWindowOnScreen.h"
+#include "QtStdPeers.h"
+#include "StdCtrls.h"
+#include "support/RealInput.h"
+
+namespace customer_redesign_under_x_test {
+
+using realinput::WaitFor;
+
+// The desktop's boxes, counted, with the texts asked.
+class TCountedBoxes : public TMessageBoxService {
+public:
+    explicit TCountedBoxes(TMessageBoxService* Real) : FReal(Real) {}
+    int Show(const TMessageBoxRequest& Request) override
+    {
+        Asked.push_back(Request.Text);
+        return FReal->Show(Request);
+    }
+    std::vector<std::string> Asked;
+
+private:
+    TMessageBoxService* FReal;
+};
+
+class CustomerRedesignUnderX : public main_window_on_screen::TMainWindowUnderWm {
+protected:
+    // A job with a switch and the medium up type taken past the customer
+    // page, and the page shown again from the step bar.
+    void DesignedJobBackOnTheCustomerPage()
+    {
+        f->ComboBox1->SetItemIndex(0);
+        f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
+        f->ComboBox3->SetItemIndex(0);
+        f->RadioButton2->SetChecked(true);
+        f->RadioButton3->SetChecked(true);
+        f->Button1->Click();
+        ASSERT_EQ(f->FCurrentStep, 1);
+        ASSERT_TRUE(f->FFanSwitch);
+        ASSERT_EQ(f->FFanUpType, 0);
+        f->Button10Click(f->Button10);
+        Handled();
+        ASSERT_EQ(f->PageControl1->ActivePage(), f->TabSheet1);
+    }
+
+    static QRadioButton* Shown(TRadioButton* Button)
+    {
+        return qobject_cast<QRadioButton*>(NativeWidgetOf(Button));
+    }
+    QPoint Middle(TWinControl* Control)
+    {
+        QWidget* w = NativeWidgetOf(Control);
+        return w ? w->mapToGlobal(w->rect().center()) : QPoint();
+    }
+};
+
+// The radio button that asks and the radio buttons of the job's setting.
+struct TCase {
+    const char* Name;
+    TRadioButton* TForm1::*Asked;
+    TRadioButton* TForm1::*Kept;
+    TRadioButton* TForm1::*From;   // the keyboard starts on it
+    const char* Key;               // that goes from From to Asked
+};
+
+TEST_F(CustomerRedesignUnderX, NoPutsTheRadioButtonBackAndTheQuestionDoesNotReturn)
+{
+    const TCase cases[] = {
+        {"switch_off", &TForm1::RadioButton1, &TForm1::RadioButton2, &TForm1::RadioButton2, "shift+Tab"},
+        {"large_up_type", &TForm1::RadioButton4, &TForm1::RadioButton3, &TForm1::RadioButton3, "Tab"},
+    };
+    ASSERT_NO_FATAL_FAILURE(DesignedJobBackOnTheCustomerPage());
+    TCountedBoxes counted(previousBoxes);   // the desktop's own boxes
+    SetMessageBoxService(&counted);
+    // The scripted boxes again however the test ends, before the window goes.
+    struct TScriptedAgain {
+        TMessageBoxService* Boxes;
+        ~TScriptedAgain() { SetMessageBoxService(Boxes); }
+    } again{&boxes};
+
+    // Every box the page shows is answered いいえ with a real click on the
+    // button, or with Tab and Space; from the third on はい ends a loop.
+    bool byKeys = false;
+    int answers = 0;
+    std::string shot;
+    QMessageBox* answering = nullptr;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == answering || !box->isVisible())
+            return;
+        QAbstractButton* no = nullptr;
+        QAbstractButton* yes = nullptr;
+        for (QAbstractButton* b : box->buttons())
+            (b->text() == QString::fromUtf8("いいえ") ? no : yes) = b;
+        if (!no || !yes || !no->isVisible() || !box->isActiveWindow())
+            return;
+        answering = box;
+        ++answers;
+        if (!shot.empty()) {
+            SaveScreen(shot);
+            shot.clear();
+        }
+        if (answers >= 3) {
+            yes->click();
+        } else if (byKeys) {
+            realinput::Key("Tab");
+            realinput::Key("space");
+        } else {
+            const QPoint at = no->mapToGlobal(no->rect().center());
+            realinput::Click(at.x(), at.y());
+        }
+    });
+    answer.start();
+
+    for (const TCase& c : cases) {
+        for (bool keys : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (keys ? " by keys" : " by mouse"));
+            TRadioButton* asked = f->*c.Asked;
+            TRadioButton* kept = f->*c.Kept;
+            byKeys = keys;
+            answers = 0;
+            answering = nullptr;
+            counted.Asked.clear();
+            shot = std::string("customer_redesign_") + c.Name + (keys ? "_keys" : "_mouse") + "_question.png";
+            if (keys) {
+                // Onto the job's radio button with the mouse (its own setting: no
+                // question), then the key to the other.
+                ASSERT_NO_FATAL_FAILURE(Click(Middle(f->*c.From)));
+                ASSERT_TRUE(Until([&] { return (f->*c.From)->Focused(); }));
+                ASSERT_TRUE(counted.Asked.empty());
+                ASSERT_TRUE(realinput::Key(c.Key));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(SendClick(Middle(asked)));
+            }
+            // The answer given, the box gone and the window the keyboard's again.
+            ASSERT_TRUE(Until([&] {
+                return answers >= 1 && !QApplication::activeModalWidget() && QApplication::activeWindow() == window;
+            })) << answers;
+            Handled();
+            ASSERT_TRUE(Until([&] { return !QApplication::activeModalWidget(); }));
+            SaveScreen(std::string("customer_redesign_") + c.Name + (keys ? "_keys" : "_mouse") + "_after.png");
+
+            EXPECT_EQ(answers, 1) << "the question came back";
+            ASSERT_FALSE(counted.Asked.empty());
+            EXPECT_NE(counted.Asked.front().find("顧客情報から再設計"), std::string::npos) << counted.Asked.front();
+            // The job keeps its setting and the page shows it.
+            EXPECT_EQ(f->FCurrentStep, 1);
+            EXPECT_TRUE(f->FFanSwitch);
+            EXPECT_EQ(f->FFanUpType, 0);
+            EXPECT_TRUE(kept->Checked());
+            EXPECT_FALSE(asked->Checked());
+            ASSERT_NE(Shown(kept), nullptr);
+            EXPECT_TRUE(Shown(kept)->isChecked());
+            EXPECT_FALSE(Shown(asked)->isChecked());
+            EXPECT_FALSE(Shown(asked)->isDown()) << "drawn pressed";
+            // The keyboard on the step bar's first button, where いいえ put it.
+            EXPECT_TRUE(f->Button10->Focused());
+            EXPECT_EQ(QApplication::focusWidget(), NativeWidgetOf(f->Button10));
+            if (HasFailure())
+                return;
+        }
+    }
+    answer.stop();
+}
+
+}  // namespace customer_redesign_under_x_test
