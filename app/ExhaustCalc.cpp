@@ -419,6 +419,21 @@ TRebalanceResult AutoCalcExhaustFans(TTable& table, const TPlan& plan, bool upFa
     return finish(TRebalanceOutcome::Done);
 }
 
+// ---- Units entered before the plan ----
+
+TUnitCell LastUnitBesideUpGroup(const TTable& table, const TPlan& plan)
+{
+    TUnitCell last;
+    for (int r = FirstDataRow; r < table.RowCount(); ++r) {
+        if (!table.Cell(SensorModel, r).empty())
+            last = {SensorModel, r};
+        for (int select : {LargeSelect, MediumSelect, SmallSelect})
+            if (select != plan.UpSelect() && table.Selected(select, r))
+                last = {select, r};
+    }
+    return last;
+}
+
 // ---- Supply-fan removal test ----
 
 bool SumSupplyAirflow(const TPlan& plan, double E, const std::vector<TSupplyRow>& rows)

@@ -125,6 +125,17 @@ TRebalanceResult AutoCalcExhaustFans(TTable& table, const TPlan& plan, bool upFa
                                      double& fanUnitAirflow, int col, int row,
                                      const TSensorAirflows& sensor);
 
+// ---- Units entered before the plan ----
+// A unit of the table: column 1 (a sensor fan) or its select column 3, 6, 9.
+struct TUnitCell {
+    int Col = 0;   // 0 when there is none
+    int Row = 0;
+};
+// The last unit outside the up group, in table order (rows down, columns
+// across): the one a person entering those units after the plan enters last,
+// whose rebalancing takes them all in.
+TUnitCell LastUnitBesideUpGroup(const TTable& table, const TPlan& plan);
+
 // ---- Supply-fan removal test ----
 struct TSupplyRow {
     std::string Units;      // column 5

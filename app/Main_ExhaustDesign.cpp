@@ -175,6 +175,11 @@ void TForm1::PlaceUpFans(int group)
     case TPlaceOutcome::NotPlaced:
         break;
     }
+    // Units entered before the plan are taken in as they are when entered
+    // after it, so the order of entry leaves the same table.
+    if (result.Outcome == TPlaceOutcome::Placed || result.Outcome == TPlaceOutcome::Failed)
+        if (const TUnitCell unit = LastUnitBesideUpGroup(table, plan); unit.Col != 0)
+            AutoCalcExhaustFans(unit.Col, unit.Row);
 }
 
 void TForm1::AutoCalcExhaustFans(int col, int row)

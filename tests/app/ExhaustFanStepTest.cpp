@@ -664,44 +664,65 @@ TEST(ExhaustFanStep, UpFanPlanOutcomes)
 }
 
 // The design is every unit of the table, whatever was entered first: units
-// entered before the up model stay beside the units it places and count.
+// entered before the up model are taken in as when entered after it, and the
+// page ends as it does for the person who entered them after the model.
 TEST(ExhaustFanStep, UnitsEnteredBeforeTheUpModelCount)
 {
-    const std::function<void(TForm1&)> sensorA = [](TForm1& f) { ASSERT_TRUE(TypeSensorFan(f, 3, "センサーファンA")); };
+    const auto sensor = [](const char* model) {
+        return [model](TForm1& f) { ASSERT_TRUE(TypeSensorFan(f, 3, model)); };
+    };
+    const std::function<void(TForm1&)> smallUnit = [](TForm1& f) {
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox14, "小風量ファンS1"));
+        ASSERT_TRUE(EditCell(f.RezUzevirOraz10, 9, 3, Circle).Valid);
+    };
+    enum TWhen { BeforeHood, BeforeModel, AfterModel };
     const struct {
         const char* What;
-        std::function<void(TForm1&)> BeforeHood, BeforeModel;
-        double E;             // three medium units of 25 and the earlier unit
-        bool InBand;          // 130 ～ 70
+        int Type;
+        TWhen When;
+        std::function<void(TForm1&)> Enter;
+        std::vector<int> Units;   // the medium units of 25 left
+        double E;
     } cases[] = {
-        {"a sensor fan before the hood", sensorA, nullptr, 120, true},
-        {"a sensor fan before the model", nullptr, sensorA, 120, true},
-        {"a sensor fan above the band", nullptr,
-         [](TForm1& f) { ASSERT_TRUE(TypeSensorFan(f, 3, "センサーファンB")); },
-         175, false},
-        {"a small unit by hand", nullptr,
-         [](TForm1& f) {
-             ASSERT_TRUE(ChooseInCombo(f.ComboBox14, "小風量ファンS1"));
-             ASSERT_TRUE(EditCell(f.RezUzevirOraz10, 9, 3, Circle).Valid);
-         },
-         85, true},
+        // Type 0, S 100: three up units; band 130 ～ 70.
+        {"a sensor fan before the hood", 0, BeforeHood, sensor("センサーファンA"), {3, 4, 5}, 120},
+        {"a sensor fan before the model", 0, BeforeModel, sensor("センサーファンA"), {3, 4, 5}, 120},
+        // 75 + 100 is above the band: two up units give way.
+        {"a sensor fan above the band", 0, BeforeModel, sensor("センサーファンB"), {3}, 125},
+        {"a small unit by hand", 0, BeforeModel, smallUnit, {3, 4, 5}, 85},
+        // Type 4, R 52.5: 75 + 45, and the up units give way while above R.
+        {"type 4: a sensor fan", 4, BeforeHood, sensor("センサーファンA"), {3}, 70},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        TJobDriver job(ExhaustHouseMasters());
-        TForm1& f = job.Form();
-        EnterExhaustFanStep(f, 0, 100);
-        if (c.BeforeHood)
-            ASSERT_NO_FATAL_FAILURE(c.BeforeHood(f));
-        ASSERT_TRUE(ChooseInCombo(f.ComboBox7, "排気フードE"));
-        ASSERT_TRUE(ChooseInCombo(f.ComboBox8, "ホワイト"));
-        if (c.BeforeModel)
-            ASSERT_NO_FATAL_FAILURE(c.BeforeModel(f));
-        ASSERT_TRUE(ChooseInCombo(f.ComboBox10, "中風量ファンM1"));
-        EXPECT_EQ(Units(f.RezUzevirOraz10, 6), (std::vector<int>{3, 4, 5}));
-        EXPECT_DOUBLE_EQ(f.FDesignExhaustVolume, c.E);
-        EXPECT_EQ(f.RezUzevirOraz9->GetCellEx(1, 1), FloatToStr(c.E) + " m3/h");
-        EXPECT_EQ(f.Label12->Visible(), !c.InBand);
+        // The page after the route: table, designed airflow, its text, labels, "次へ".
+        const auto route = [&](TWhen when, std::vector<std::string>& page) {
+            TJobDriver job(ExhaustHouseMasters());
+            TForm1& f = job.Form();
+            EnterExhaustFanStep(f, c.Type, c.Type == 4 ? 0 : 100);
+            if (when == BeforeHood)
+                ASSERT_NO_FATAL_FAILURE(c.Enter(f));
+            ASSERT_TRUE(ChooseInCombo(f.ComboBox7, "排気フードE"));
+            ASSERT_TRUE(ChooseInCombo(f.ComboBox8, "ホワイト"));
+            if (when == BeforeModel)
+                ASSERT_NO_FATAL_FAILURE(c.Enter(f));
+            ASSERT_TRUE(ChooseInCombo(f.ComboBox10, "中風量ファンM1"));
+            if (when == AfterModel)
+                ASSERT_NO_FATAL_FAILURE(c.Enter(f));
+            if (when != AfterModel) {
+                EXPECT_EQ(Units(f.RezUzevirOraz10, 6), c.Units);
+                EXPECT_DOUBLE_EQ(f.FDesignExhaustVolume, c.E);
+            }
+            page = DataCells(f.RezUzevirOraz10);
+            page.push_back("E " + FloatToStr(f.FDesignExhaustVolume) + " shown " + f.RezUzevirOraz9->GetCellEx(1, 1));
+            for (TControl* control : std::initializer_list<TControl*>{f.Label12, f.Label13, f.Label19})
+                page.push_back(control->Name() + (control->Visible() ? " shown" : " hidden"));
+            page.push_back(f.Button7->Enabled() ? "next enabled" : "next disabled");
+        };
+        std::vector<std::string> before, after;
+        ASSERT_NO_FATAL_FAILURE(route(c.When, before));
+        ASSERT_NO_FATAL_FAILURE(route(AfterModel, after));
+        EXPECT_EQ(before, after);
     }
 }
 
