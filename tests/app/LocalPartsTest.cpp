@@ -116,6 +116,18 @@ TEST(LocalPartsRules, KindTwoWithoutAFixedColourKeepsTheText)
     EXPECT_EQ(got.Code, "LH-2");
 }
 
+TEST(LocalPartsRules, ASetHoodShowsItsPartsEachWithItsOwnColour)
+{
+    // LH-4 of kind 3 with a filter of no colour kind, as the quotation sheet lists them.
+    TMasterFixture m = LocalPartsMasters();
+    m.Hoods.Rows.push_back({{0, "HL7"}, {1, "L5"}, {2, "LH-4+LF-1"}, {3, "フィルター付フード"}, {5, "2600"}, {7, "3"}});
+    m.Hoods.Rows.push_back({{0, "HL8"}, {2, "LF-1"}, {3, "フードフィルター"}, {5, "400"}});
+    TMasterTables t(m);
+    const LocalParts::TFilledRow got = LocalParts::FillRow(t.masters, 1, "フィルター付フード", "シルバー");
+    EXPECT_EQ(got.Code, "LH-4S+LF-1");
+    EXPECT_EQ(got.Price, "2600");
+}
+
 TEST(LocalPartsRules, AllCodesAreWhatTheRowsCanShow)
 {
     TMasterTables t;

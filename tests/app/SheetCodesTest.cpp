@@ -108,7 +108,7 @@ TEST_F(SheetCodes, TheEquipmentSheetPrintsEachHoodAsTheQuotationSheetPrintsItsPa
         const std::vector<std::string> items = Column(quote, "見積シート", 23, 17, 40);
         for (const std::string& code : shown)
             for (const std::string& part : Parts(code))
-                EXPECT_NE(std::find(items.begin(), items.end(), part), items.end())
+                EXPECT_TRUE(std::find(items.begin(), items.end(), part) != items.end())
                     << part << " of " << code << " among " << ::testing::PrintToString(items);
     }
 }
