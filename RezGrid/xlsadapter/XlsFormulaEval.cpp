@@ -1238,6 +1238,9 @@ void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
         bool Expanded = false;
     };
     std::unordered_map<std::uint64_t, bool> seen;
+    // An area looked through once in this pass put every formula of it not
+    // computed yet among the formulas to compute.
+    std::unordered_set<std::string> areasSeen;
     std::vector<TFrame> stack;
     stack.push_back({Sheet, Row, Col, {}, 0, false});
     seen[Key(Sheet, Row, Col)] = true;
@@ -1259,12 +1262,14 @@ void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
                 }
             }
             for (const TArea& a : areas) {
+                if (!a.Single() && !areasSeen.insert(AreaName(a)).second) continue;
                 // An area found with every formula computed is not looked through again.
                 std::uint64_t areaKey = 0;
                 const bool keyed = Shareable(a, areaKey);
                 if (keyed && FAreasDone.count(areaKey)) continue;
                 bool pending = false;
                 EachFormulaCell(*this, a, [&](Integer s, Integer r, Integer col) {
+                    FAreaCellsVisited++;
                     const std::uint64_t k = Key(s, r, col);
                     auto st = FStates.find(k);
                     if (st != FStates.end() && st->second.Done) return;
@@ -1302,27 +1307,46 @@ bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
     // Formulas that read each other have one answer: a change anywhere in a
     // cycle reaches all of it, a cycle alone changes nothing. They are found
     // as Tarjan's components: each settled when the first of it looked at is
-    // left, its formulas waiting in Open until then.
+    // left, its members waiting in Open until then. An area of more than one
+    // cell is a member of its own between the formulas that read it and those
+    // it holds, so that its cells are looked through once, however many read it.
     struct TOpen {
-        std::uint64_t Key;
-        std::vector<TArea> Areas;  // read, none of them changed itself
+        std::uint64_t Key = 0;
+        std::string Area;  // an area's name; empty for a formula cell
     };
     struct TFrame {
         size_t Index = 0, Low = 0;         // its place in Open; the lowest place it reaches
-        std::vector<std::uint64_t> Reads;  // the formula cells in its areas
-        size_t Next = 0;
+        std::vector<std::uint64_t> Cells;  // formula cells read, or held by the area
+        std::vector<TArea> Areas;          // areas of more than one cell read
+        size_t NextCell = 0, NextArea = 0;
         bool Changed = false;
     };
     std::vector<TOpen> open;
     std::unordered_map<std::uint64_t, size_t> placeOf;
+    std::unordered_map<std::string, size_t> areaPlace;
     std::vector<TFrame> stack;
-    // Looks at a formula's own tokens; the formulas it reads come after.
+    const auto enter = [&](TOpen Node) -> TFrame& {
+        TFrame f;
+        f.Index = f.Low = open.size();
+        open.push_back(std::move(Node));
+        stack.push_back(std::move(f));
+        return stack.back();
+    };
+    const auto formulasIn = [&](const TArea& A, TFrame& F) {
+        if (ChangedSinceRead && ChangedSinceRead(A)) {
+            F.Changed = true;
+            return;
+        }
+        EachFormulaCell(*this, A, [&](Integer Sh, Integer R, Integer C) {
+            FAreaCellsVisited++;
+            F.Cells.push_back(Key(Sh, R, C));
+        });
+    };
+    // Looks at a formula's own tokens; what it reads comes after.
     const auto look = [&](std::uint64_t K) {
         FUpstream[K] = TUpstream::Looking;
         placeOf[K] = open.size();
-        TFrame f;
-        f.Index = f.Low = open.size();
-        open.push_back({K, {}});
+        TFrame& f = enter({K, {}});
         const Integer s = static_cast<Integer>(K >> 32), r = static_cast<Integer>((K >> 16) & 0xFFFF),
                       c = static_cast<Integer>(K & 0xFFFF);
         TCellList* cells = Cells(s);
@@ -1343,24 +1367,32 @@ bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
         }
         for (const TArea& a : areas) {
             if (f.Changed) break;
-            if (ChangedSinceRead && ChangedSinceRead(a)) {
-                f.Changed = true;
-                break;
-            }
-            if (FUnchangedAreas.count(AreaName(a))) continue;
-            EachFormulaCell(*this, a, [&](Integer Sh, Integer R, Integer C) { f.Reads.push_back(Key(Sh, R, C)); });
-            open.back().Areas.push_back(a);
+            if (a.Single()) formulasIn(a, f);
+            else f.Areas.push_back(a);
         }
-        stack.push_back(std::move(f));
+    };
+    const auto lookArea = [&](const TArea& A, std::string Name) {
+        FAreaUpstream[Name] = TUpstream::Looking;
+        areaPlace[Name] = open.size();
+        formulasIn(A, enter({0, std::move(Name)}));
     };
     look(top);
     while (!stack.empty()) {
         TFrame& f = stack.back();
-        if (!f.Changed && f.Next < f.Reads.size()) {
-            const std::uint64_t k = f.Reads[f.Next++];
+        if (!f.Changed && f.NextCell < f.Cells.size()) {
+            const std::uint64_t k = f.Cells[f.NextCell++];
             const auto it = FUpstream.find(k);
             if (it == FUpstream.end()) look(k);  // f is not used after this
             else if (it->second == TUpstream::Looking) f.Low = std::min(f.Low, placeOf[k]);  // back into a cycle
+            else if (it->second == TUpstream::Changed) f.Changed = true;
+            continue;
+        }
+        if (!f.Changed && f.NextArea < f.Areas.size()) {
+            const TArea a = f.Areas[f.NextArea++];
+            std::string name = AreaName(a);
+            const auto it = FAreaUpstream.find(name);
+            if (it == FAreaUpstream.end()) lookArea(a, std::move(name));  // f is not used after this
+            else if (it->second == TUpstream::Looking) f.Low = std::min(f.Low, areaPlace[name]);
             else if (it->second == TUpstream::Changed) f.Changed = true;
             continue;
         }
@@ -1371,12 +1403,16 @@ bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
             if (done.Changed) stack.back().Changed = true;
         }
         if (done.Low != done.Index) continue;  // part of a cycle that goes on above it
-        // Whatever the component reached, it reached through its first formula.
+        // Whatever the component reached, it reached through its first member.
+        const TUpstream found = done.Changed ? TUpstream::Changed : TUpstream::Unchanged;
         for (size_t i = done.Index; i < open.size(); i++) {
-            FUpstream[open[i].Key] = done.Changed ? TUpstream::Changed : TUpstream::Unchanged;
-            if (!done.Changed)
-                for (const TArea& a : open[i].Areas) FUnchangedAreas.insert(AreaName(a));
-            placeOf.erase(open[i].Key);
+            if (open[i].Area.empty()) {
+                FUpstream[open[i].Key] = found;
+                placeOf.erase(open[i].Key);
+            } else {
+                FAreaUpstream[open[i].Area] = found;
+                areaPlace.erase(open[i].Area);
+            }
         }
         open.resize(done.Index);
     }

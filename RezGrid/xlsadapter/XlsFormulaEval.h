@@ -136,6 +136,9 @@ public:
     Integer ComputedCount() const { return FComputed; }
     // Names whose tokens were computed so far, for tests and figures.
     Integer NamesComputed() const { return FNamesComputed; }
+    // Formula cells met in the areas formulas read, by the ordering and by the
+    // checks of kept results so far (what those walks cost, for tests and figures).
+    Int64 AreaCellsVisited() const { return FAreaCellsVisited; }
     // Called by NOW and TODAY: the formula is computed again after any change.
     void NoteVolatile()
     {
@@ -232,7 +235,8 @@ private:
                          std::unordered_set<Integer>& Seen, bool NameTokens);
     // Whether anything the formula cell depends on changed since the file was
     // read (see RecalcAll). Formulas in a cycle share the answer. Found
-    // without recursion, each formula cell looked at once until the next change.
+    // without recursion, each formula cell and the cells of each area read
+    // looked at once until the next change.
     bool UpstreamChanged(Integer Sheet, Integer Row, Integer Col);
     void Order(Integer Sheet, Integer Row, Integer Col);
 
@@ -303,6 +307,7 @@ private:
     Integer FNamesComputed = 0;
     std::uint64_t FVolatileCalls = 0;  // volatile functions called so far
     Integer FNameDepth = 0;            // how many names deep the tokens being computed are
+    Int64 FAreaCellsVisited = 0;
     std::vector<TComputing*> FComputing;  // the formulas being computed, innermost last
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> FCellReaders;  // cell -> formulas
     std::vector<TWatched> FWatched;                                                // areas read
@@ -311,16 +316,16 @@ private:
     std::vector<Integer> FBigAreas;                                    // too large for blocks
     std::set<std::uint64_t> FVolatile;
     std::unordered_map<std::uint64_t, std::vector<TArea>> FReads;  // formula -> areas registered for it
-    // What UpstreamChanged found, by formula cell, and the areas (by
-    // AreaName) with nothing changed in or above them; dropped by any change.
+    // What UpstreamChanged found, by formula cell and by area (AreaName) read;
+    // dropped by any change.
     enum class TUpstream : char { Looking, Unchanged, Changed };
     std::unordered_map<std::uint64_t, TUpstream> FUpstream;
-    std::unordered_set<std::string> FUnchangedAreas;
+    std::unordered_map<std::string, TUpstream> FAreaUpstream;
     void ForgetUpstream()
     {
         if (FUpstream.empty()) return;
         FUpstream.clear();
-        FUnchangedAreas.clear();
+        FAreaUpstream.clear();
     }
     bool FAllStored = false;                    // every formula's result stored since the last reset
     std::unordered_set<std::uint64_t> FUnstored;  // then: cells whose stored result may be stale

@@ -104,23 +104,6 @@ bool GnumericKeeps(size_t Row)
     return f.find("IFS(") == std::string::npos && f.find("AVERAGEIF(") == std::string::npos;
 }
 
-std::string Shown(const Variant& V)
-{
-    switch (VarType(V) & varTypeMask) {
-    case varBoolean: return V.AsBoolean() ? "TRUE" : "FALSE";
-    case varEmpty: return "";
-    case varOleStr:
-    case varString: return V.AsString();
-    default: {
-        const double d = V.AsDouble();
-        std::ostringstream s;
-        if (d == std::trunc(d) && std::abs(d) < 1e15) s << static_cast<long long>(d);
-        else s << std::setprecision(17) << d;
-        return s.str();
-    }
-    }
-}
-
 // Column D as this engine reads it back from the saved book, rows from 1.
 std::vector<std::string> SavedColumnD(TXLSFile& F, const std::string& Path)
 {

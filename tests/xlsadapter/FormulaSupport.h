@@ -2,8 +2,12 @@
 // lists, token bytes written as hex, and what an operation raised.
 #pragma once
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +106,25 @@ inline std::string Raised(const std::function<void()>& F)
 inline std::string ValueText(const xlseval::TValue& V)
 {
     return V.IsError() ? Utf16ToUtf8(std::u16string(ErrCodeToText(V.Err))) : xlseval::NumberText(V.Num);
+}
+
+// A cell's value as a reader shows it: TRUE and FALSE, whole numbers without
+// a point, others to 17 digits, errors as their text.
+inline std::string Shown(const Variant& V)
+{
+    switch (VarType(V) & varTypeMask) {
+    case varBoolean: return V.AsBoolean() ? "TRUE" : "FALSE";
+    case varEmpty: return "";
+    case varOleStr:
+    case varString: return V.AsString();
+    default: {
+        const double d = V.AsDouble();
+        std::ostringstream s;
+        if (d == std::trunc(d) && std::abs(d) < 1e15) s << static_cast<long long>(d);
+        else s << std::setprecision(17) << d;
+        return s.str();
+    }
+    }
 }
 
 }  // namespace formula_test
