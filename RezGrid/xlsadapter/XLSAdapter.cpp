@@ -424,7 +424,14 @@ void TXLSFile::SetActiveSheetName(const std::string& Name)
 {
     Edited();
     ActiveSheet();
-    Book().Globals().SetSheetName(FActiveSheet - 1, Utf8ToUtf16(Name));
+    TWorkbookGlobals& globals = Book().Globals();
+    const WideString before = globals.GetSheetName(FActiveSheet - 1);
+    globals.SetSheetName(FActiveSheet - 1, Utf8ToUtf16(Name));
+    if (globals.GetSheetName(FActiveSheet - 1) == before) return;
+    // A text that names a sheet (INDIRECT, CELL: volatile functions) may name
+    // another one now: as after a value edit, their results are computed again.
+    FInvalidateFormulas = true;
+    if (FEvaluator) FEvaluator->VolatileChanged();
 }
 
 std::string TXLSFile::GetActiveSheetCodeName() const

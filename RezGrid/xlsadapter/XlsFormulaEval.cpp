@@ -1550,6 +1550,22 @@ void TEvaluator::Forget(std::uint64_t K, std::vector<std::uint64_t>& Work)
 void TEvaluator::CellChanged(Integer Sheet, Integer Row, Integer Col)
 {
     FAreasDone.clear();  // the cell may be a new formula
+    std::vector<std::uint64_t> work{Key(Sheet, Row, Col)};
+    if (FKeepTrack) {
+        FStates.erase(work.back());
+        if (FAllStored) FUnstored.insert(work.back());  // it may be a new formula
+    }
+    ForgetReaders(work);
+}
+
+void TEvaluator::VolatileChanged()
+{
+    std::vector<std::uint64_t> work;
+    ForgetReaders(work);
+}
+
+void TEvaluator::ForgetReaders(std::vector<std::uint64_t>& Work)
+{
     ForgetUpstream();
     if (!FKeepTrack) {
         FRangeNumbers.clear();
@@ -1558,22 +1574,19 @@ void TEvaluator::CellChanged(Integer Sheet, Integer Row, Integer Col)
         FAllStored = false;
         return;
     }
-    std::vector<std::uint64_t> work{Key(Sheet, Row, Col)};
-    FStates.erase(work.back());
-    if (FAllStored) FUnstored.insert(work.back());  // it may be a new formula
-    for (const std::uint64_t v : FVolatile) Forget(v, work);
+    for (const std::uint64_t v : FVolatile) Forget(v, Work);
     FVolatile.clear();
-    while (!work.empty()) {
-        const std::uint64_t k = work.back();
-        work.pop_back();
+    while (!Work.empty()) {
+        const std::uint64_t k = Work.back();
+        Work.pop_back();
         const Integer s = static_cast<Integer>(k >> 32), r = static_cast<Integer>((k >> 16) & 0xFFFF),
                       c = static_cast<Integer>(k & 0xFFFF);
         if (!FRangeNumbers.empty() || !FLookups.empty()) DropShared(s, r, c);
         if (auto it = FCellReaders.find(k); it != FCellReaders.end())
-            for (const std::uint64_t f : it->second) Forget(f, work);
+            for (const std::uint64_t f : it->second) Forget(f, Work);
         auto watched = [&](Integer Index) {
             if (!Holds(FWatched[Index].Area, s, r, c)) return;
-            for (const std::uint64_t f : FWatched[Index].Formulas) Forget(f, work);
+            for (const std::uint64_t f : FWatched[Index].Formulas) Forget(f, Work);
         };
         if (auto it = FBlocks.find(BlockKey(s, r, c)); it != FBlocks.end())
             for (const Integer i : it->second) watched(i);

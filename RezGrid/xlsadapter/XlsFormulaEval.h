@@ -120,6 +120,9 @@ public:
     // directly or through other formulas, and those of volatile formulas.
     // Needs KeepTrack; otherwise everything is forgotten.
     void CellChanged(Integer Sheet, Integer Row, Integer Col);
+    // Something no cell holds changed (a sheet's name): forgets the values of
+    // volatile formulas and those computed from them, as a cell change does.
+    void VolatileChanged();
     // Computes the formulas whose stored result is not current and stores
     // them; formulas computed and stored before and untouched since are left.
     // Gives the number stored.
@@ -272,6 +275,8 @@ private:
     void Record(const TArea& A);
     void Register(std::uint64_t Formula, const std::vector<TArea>& Read);
     void Forget(std::uint64_t Key, std::vector<std::uint64_t>& Work);
+    // Forgets the volatile formulas, then whatever reads the cells of Work.
+    void ForgetReaders(std::vector<std::uint64_t>& Work);
     struct TWatched {
         TArea Area;
         std::vector<std::uint64_t> Formulas;  // may repeat; stale ones only cost a recomputation
