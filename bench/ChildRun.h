@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 
 namespace benchchild {
 
@@ -41,6 +42,24 @@ inline TRun InChild(const std::function<void()>& Child)
     run.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// The same for a Child that gives back one figure (what it counted): Figure,
+// or -1 when it gave none.
+inline TRun InChildFigure(const std::function<long long()>& Child, long long& Figure)
+{
+    Figure = -1;
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const TRun run = InChild([&] {
+        close(fds[0]);
+        const long long figure = Child();
+        if (write(fds[1], &figure, sizeof figure) != sizeof figure) throw std::runtime_error("pipe");
+    });
+    close(fds[1]);
+    if (read(fds[0], &Figure, sizeof Figure) != sizeof Figure) Figure = -1;
+    close(fds[0]);
     return run;
 }
 

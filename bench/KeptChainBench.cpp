@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
 #include "ChildRun.h"
@@ -101,26 +100,21 @@ struct TOutcome {
 // Opens Book and runs Work on it in a child process; Work gives the evaluator it used.
 TOutcome InChild(const std::string& Book, const std::function<xlseval::TEvaluator&(TXLSFile&)>& Work)
 {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
     TOutcome outcome;
-    outcome.Run = benchchild::InChild([&] {
-        close(fds[0]);
-        try {
-            TXLSFile file(nullptr);
-            file.Connect();
-            file.OpenFile(Book);
-            file.SetActiveSheet(1);
-            const long long cells = Work(file).AreaCellsVisited();
-            if (write(fds[1], &cells, sizeof cells) != sizeof cells) throw std::runtime_error("pipe");
-        } catch (const Exception& E) {
-            std::fprintf(stderr, "%s: %s\n", Book.c_str(), E.Message().c_str());
-            throw;
-        }
-    });
-    close(fds[1]);
-    if (read(fds[0], &outcome.Cells, sizeof outcome.Cells) != sizeof outcome.Cells) outcome.Cells = -1;
-    close(fds[0]);
+    outcome.Run = benchchild::InChildFigure(
+        [&]() -> long long {
+            try {
+                TXLSFile file(nullptr);
+                file.Connect();
+                file.OpenFile(Book);
+                file.SetActiveSheet(1);
+                return Work(file).AreaCellsVisited();
+            } catch (const Exception& E) {
+                std::fprintf(stderr, "%s: %s\n", Book.c_str(), E.Message().c_str());
+                throw;
+            }
+        },
+        outcome.Cells);
     return outcome;
 }
 

@@ -8,8 +8,6 @@
 // run under a memory limit (ulimit -v) reports a child that ran out as an error.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -67,39 +65,34 @@ std::string Book(int K)
 
 struct TEdit {
     benchchild::TRun Run;
-    long Names = -1;
+    long long Names = -1;
 };
 
 // Opens Book, sets a cell nothing reads and saves it, in a child process.
 TEdit EditAndSave(const std::string& Book)
 {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
     TEdit edit;
-    edit.Run = benchchild::InChild([&] {
-        close(fds[0]);
-        try {
-            TXLSFile file(nullptr);
-            file.Connect();
-            file.OpenFile(Book);
-            file.SetActiveSheet(1);
-            file.SetCellValue(10, 8, Variant(std::string("note")));
-            const fs::path saved = WorkDir() / "saved.xls";
-            fs::remove(saved);
-            file.Save(true, saved.string(), nullptr, nullptr, nullptr);
-            const long names = file.Evaluator().NamesComputed();
-            if (write(fds[1], &names, sizeof names) != sizeof names) throw std::runtime_error("pipe");
-        } catch (const Exception& E) {
-            std::fprintf(stderr, "%s: %s\n", Book.c_str(), E.Message().c_str());
-            throw;
-        } catch (const std::exception& E) {
-            std::fprintf(stderr, "%s: %s\n", Book.c_str(), E.what());
-            throw;
-        }
-    });
-    close(fds[1]);
-    if (read(fds[0], &edit.Names, sizeof edit.Names) != sizeof edit.Names) edit.Names = -1;
-    close(fds[0]);
+    edit.Run = benchchild::InChildFigure(
+        [&]() -> long long {
+            try {
+                TXLSFile file(nullptr);
+                file.Connect();
+                file.OpenFile(Book);
+                file.SetActiveSheet(1);
+                file.SetCellValue(10, 8, Variant(std::string("note")));
+                const fs::path saved = WorkDir() / "saved.xls";
+                fs::remove(saved);
+                file.Save(true, saved.string(), nullptr, nullptr, nullptr);
+                return file.Evaluator().NamesComputed();
+            } catch (const Exception& E) {
+                std::fprintf(stderr, "%s: %s\n", Book.c_str(), E.Message().c_str());
+                throw;
+            } catch (const std::exception& E) {
+                std::fprintf(stderr, "%s: %s\n", Book.c_str(), E.what());
+                throw;
+            }
+        },
+        edit.Names);
     return edit;
 }
 

@@ -107,13 +107,9 @@ bool GnumericKeeps(size_t Row)
 // Column D as this engine reads it back from the saved book, rows from 1.
 std::vector<std::string> SavedColumnD(TXLSFile& F, const std::string& Path)
 {
-    F.Save(true, Path, nullptr, nullptr, nullptr);
-    TXLSFile again(nullptr);
-    again.Connect();
-    again.OpenFile(Path);
-    again.SetActiveSheet(1);
+    const auto again = SavedAndReadBack(F, Path);
     std::vector<std::string> out;
-    for (Integer r = 1; r <= again.MaxRow(); r++) out.push_back(Shown(again.GetCellValue(r, 4)));
+    for (Integer r = 1; r <= again->MaxRow(); r++) out.push_back(Shown(again->GetCellValue(r, 4)));
     return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "../support/PeerTools.h"
 #include "FormulaSupport.h"
+#include "TestBooks.h"
 #include "XlsFormulaEval.h"
 
 namespace formula_kept_test {
@@ -23,26 +24,16 @@ std::string Fixture(const std::string& Name)
     return std::string(WENDOLAX_TEST_DATA) + "/formula/" + Name;
 }
 
-std::unique_ptr<TXLSFile> Open(const std::string& Name)
-{
-    auto file = std::make_unique<TXLSFile>(nullptr);
-    file->Connect();
-    file->OpenFile(Fixture(Name));
-    return file;
-}
+std::unique_ptr<TXLSFile> Open(const std::string& Name) { return OpenBook(Fixture(Name)); }
 
 // The cells of the first sheet, as this engine reads them back from F's save
 // (rows and columns from 1).
 std::vector<std::string> SavedCells(TXLSFile& F, const std::string& Path,
                                     const std::vector<std::pair<Integer, Integer>>& Cells)
 {
-    F.Save(true, Path, nullptr, nullptr, nullptr);
-    TXLSFile again(nullptr);
-    again.Connect();
-    again.OpenFile(Path);
-    again.SetActiveSheet(1);
+    const auto again = SavedAndReadBack(F, Path);
     std::vector<std::string> out;
-    for (const auto& [r, c] : Cells) out.push_back(Shown(again.GetCellValue(r, c)));
+    for (const auto& [r, c] : Cells) out.push_back(Shown(again->GetCellValue(r, c)));
     return out;
 }
 

@@ -127,4 +127,15 @@ inline std::string Shown(const Variant& V)
     }
 }
 
+// F saved to Path and read back by this engine, its first sheet active.
+inline std::unique_ptr<TXLSFile> SavedAndReadBack(TXLSFile& F, const std::string& Path)
+{
+    F.Save(true, Path, nullptr, nullptr, nullptr);
+    auto again = std::make_unique<TXLSFile>(nullptr);
+    again->Connect();
+    again->OpenFile(Path);
+    again->SetActiveSheet(1);
+    return again;
+}
+
 }  // namespace formula_test
