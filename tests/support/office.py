@@ -112,17 +112,21 @@ def log_tail(lines=15):
 
 def connect():
     """The office's desktop, or None when nothing listens."""
+    if _ending.is_set():
+        raise OfficeError("this process is ending its bridges to the office")
+    end_bridges_at_exit()
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
     try:
         ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe_name())
     except NoConnectException:
         return None
-    end_bridges_at_exit()
     return ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
 
 
 _bridges_end_at_exit = []
+# Set once end_bridges has begun: no bridge is made after it.
+_ending = threading.Event()
 
 
 def end_bridges_at_exit():
@@ -144,11 +148,30 @@ def bridge_threads():
     return names
 
 
+# The jobs of this process still running (run): an event set once the job
+# has left its calls, and when its time is up.
+_jobs = {}
+# How long the end of the process waits for a job at most.
+JOB_WAIT_AT_EXIT = 60
+
+
 def end_bridges(timeout=10):
-    """Disposes of the bridges to the office and waits for their threads. A
-    reader thread still resolving a type while the C library's exit handlers
-    tear down what it uses crashes the process after its work was done; with
-    the threads gone first, the process ends with its own exit code."""
+    """Waits for this process's jobs, disposes of its bridges to the office
+    and waits for their threads. A job still in a call when its bridge is
+    disposed of, or when the interpreter shuts down (the process was
+    interrupted), crashes the process: a call cut short by the disposal now
+    and then in the bridge's thread pool, a thread wanting the interpreter
+    lock then in pthread_exit, whose unwinding through the bridge's C++
+    frames aborts. A reader thread still resolving a type while the C
+    library's exit handlers tear down what it uses crashes the process after
+    its work was done. With the jobs and the threads gone first, the process
+    ends with its own exit code."""
+    _ending.set()
+    # Not Thread.join: a join that Ctrl+C interrupted marks the thread as
+    # ended although it runs on.
+    latest = time.monotonic() + JOB_WAIT_AT_EXIT
+    for done, until in list(_jobs.items()):
+        done.wait(max(0.0, min(until, latest) - time.monotonic()))
     local = uno.getComponentContext()
     factory = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.BridgeFactory", local)
     for bridge in factory.getExistingBridges():
@@ -314,7 +337,7 @@ def run(job, timeout=JOB_TIMEOUT):
         raise OfficeError("the program that asked for LibreOffice (pid %d) has ended" % pid)
     with locked("office.lock"):
         for attempt in (1, 2):
-            result, error, ready, starting = {}, [], threading.Event(), threading.Event()
+            result, error, ready, starting, done = {}, [], threading.Event(), threading.Event(), threading.Event()
 
             def work():
                 try:
@@ -326,8 +349,14 @@ def run(job, timeout=JOB_TIMEOUT):
                     result["value"] = job(desk)
                 except Exception as e:  # noqa: BLE001 - reported below
                     error.append(e)
-                ready.set()
+                finally:
+                    ready.set()
+                    _jobs.pop(done, None)
+                    done.set()
 
+            # Waited for at exit, also when an interrupt comes before the job connects.
+            end_bridges_at_exit()
+            _jobs[done] = time.monotonic() + timeout + START_TIMEOUT
             t = threading.Thread(target=work, daemon=True)
             t.start()
             # An office that hangs may hang the connection too; a start takes longer.
@@ -470,6 +499,9 @@ def main(argv):
     except OfficeError as e:
         print("office:", e, file=sys.stderr)
         return 1
+    except KeyboardInterrupt:
+        print("office: interrupted", file=sys.stderr)
+        return 130
     return 0
 
 

@@ -28,6 +28,44 @@ continue
 quit
 """
 
+# A client whose connection to the office ends under its bridge, as when
+# the office goes: the bridge leaves the list of bridges before its reader
+# thread has ended, a listener of the bridge keeping that thread at work a
+# while. Ends with 3.
+CONNECTION_ENDED = r"""
+import os, socket, sys, time
+sys.path.insert(0, %(here)r)
+import office, uno, unohelper
+from com.sun.star.lang import XEventListener
+
+class Holding(unohelper.Base, XEventListener):
+    def disposing(self, event):
+        time.sleep(1)
+
+def sockets():
+    found = set()
+    for fd in os.listdir("/proc/self/fd"):
+        try:
+            if os.readlink("/proc/self/fd/" + fd).startswith("socket:"):
+                found.add(int(fd))
+        except OSError:
+            pass  # the listing's own
+    return found
+
+before = sockets()
+office.connect()
+local = uno.getComponentContext()
+bridges = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.BridgeFactory", local)
+for bridge in bridges.getExistingBridges():
+    bridge.addEventListener(Holding())
+for fd in sockets() - before:
+    socket.socket(fileno=os.dup(fd)).shutdown(socket.SHUT_RDWR)
+while bridges.getExistingBridges():
+    time.sleep(0.01)
+open(%(target)r, "w").close()
+sys.exit(3)
+"""
+
 
 def under_gdb(work, args):
     """gdb's output for the client PYTHON args, stopped at the exit handlers."""
@@ -75,6 +113,9 @@ def main():
             ("office.py convert", [os.path.join(HERE, "office.py"), "convert", "xls", work, source],
              "exited normally", os.path.join(work, "t.xls")),
             ("a script importing office", ["-c", importer], "exited with code 03", os.path.join(work, "t.ods")),
+            ("a client whose connection ended under its bridge",
+             ["-c", CONNECTION_ENDED % {"here": HERE, "target": os.path.join(work, "ended")}],
+             "exited with code 03", os.path.join(work, "ended")),
         ]
         passed = sum(check(name, under_gdb(work, args), exit_line, target)
                      for name, args, exit_line, target in clients)
