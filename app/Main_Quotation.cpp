@@ -83,7 +83,8 @@ void TForm1::WriteQuotation()
 
     Variant excel = CreateOleObject("Excel.Application");
     Variant books = excel.OlePropertyGet("Workbooks");
-    std::string saved;  // where the Save As put the quotation
+    std::string saved;    // where the Save As put the quotation
+    std::string refused;  // what the Save As said when it could not save
     try {
         Variant book = books.OleFunction("Open", QuotationTemplatePath(), 0, true, true);
         Variant sheets = book.OlePropertyGet("Sheets");
@@ -106,14 +107,25 @@ void TForm1::WriteQuotation()
 
         // Save As is asked before the desktop program's window could cover
         // it; that program then shows the one file the user ends with.
-        if (FAutoPrintSaveFlag && excel.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean())
-            saved = VarToStr(book.OlePropertyGet("FullName"));
+        if (FAutoPrintSaveFlag) {
+            bool chosen = false;
+            try {
+                chosen = excel.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean();
+            } catch (const EOleException& e) {
+                refused = e.Message();
+                throw;
+            }
+            if (chosen) saved = VarToStr(book.OlePropertyGet("FullName"));
+        }
         excel.OlePropertySet("Visible", true);
     } catch (...) {
-        // What fails after the Save As leaves the quotation in the file saved.
+        // What fails after the Save As leaves the quotation in the file saved;
+        // a Save As that could not save says where and why.
         std::string text = "Excel転送エラー";
         if (!saved.empty())
             text += "\n\n見積シートは次のファイルに保存されています。\n" + saved;
+        else if (!refused.empty())
+            text += "\n\n" + refused;
         Application->MessageBox(text, "確認", MB_OK | MB_ICONSTOP);
         excel.OlePropertySet("DisplayAlerts", false);
         excel.OleProcedure("Quit");

@@ -1,10 +1,13 @@
 // The server's application object, its workbooks collection and dialogs, and
 // the registration of "Excel.Application".
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "Dialogs.h"
 #include "Forms.h"
+#include "SafeSave.h"
 #include "ShellAPI.h"
 #include "XlsAutomation.h"
 #include "XlsAutomation_Internal.h"
@@ -62,13 +65,51 @@ private:
     std::shared_ptr<TApp> FApp;
 };
 
-// The first name of Base + " (n)" + Ext that no file in Folder has yet.
+// The lock file a spreadsheet program keeps beside a file while its window
+// shows it.
+std::string LockFileOf(const std::string& File)
+{
+    const std::filesystem::path path(File);
+    return (path.parent_path() / (".~lock." + path.filename().string() + "#")).string();
+}
+
+// The first name of Base + " (n)" + Ext that no file in Folder has yet and no
+// window shows (a file deleted while a window showed it keeps its lock).
 std::string FreshName(const std::string& Folder, const std::string& Base, const std::string& Ext)
 {
     namespace fs = std::filesystem;
     fs::path path = fs::path(Folder) / (Base + Ext);
-    for (int n = 2; fs::exists(path); n++) path = fs::path(Folder) / (Base + " (" + std::to_string(n) + ")" + Ext);
+    for (int n = 2; fs::exists(path) || fs::exists(LockFileOf(path.string())); n++)
+        path = fs::path(Folder) / (Base + " (" + std::to_string(n) + ")" + Ext);
     return path.string();
+}
+
+// Why a save failed, in the user's words.
+std::string SaveFailureReason(const std::exception& E)
+{
+    switch (const int number = SaveErrorNumber(E)) {
+    case 0:
+        return "ブックを書き出せませんでした（" + std::string(E.what()) + "）。";
+    case EACCES:
+    case EPERM:
+        return "このフォルダに書き込む権限がありません。";
+    case EROFS:
+        return "書き込みのできないディスク（読み取り専用）です。";
+    case ENOSPC:
+    case EDQUOT:
+        return "ディスクの空き容量が足りません。";
+    case ENOENT:
+    case ENOTDIR:
+        return "保存先のフォルダが見つかりません。";
+    case ENAMETOOLONG:
+        return "ファイル名が長すぎます。";
+    case EISDIR:
+        return "同じ名前のフォルダがあります。";
+    case EIO:
+        return "ディスクの読み書きに失敗しました。";
+    default:
+        return "書き込みに失敗しました（" + std::string(std::strerror(number)) + "）。";
+    }
 }
 
 // The workbook's name without its extension, "Book" for none.
@@ -108,9 +149,27 @@ protected:
             dialog.SetInitialDir(std::filesystem::path(book->ShownFile).parent_path().string());
             dialog.SetFileName(ExtractFileName(book->ShownFile));
         }
-        if (!dialog.Execute() || dialog.FileName().empty()) return false;
-        const std::string chosen = dialog.FileName();
-        book->SaveAs(chosen);
+        std::string chosen;
+        for (;;) {
+            if (!dialog.Execute() || dialog.FileName().empty()) return false;
+            chosen = dialog.FileName();
+            // A window that shows the file would go on showing the old
+            // workbook under its name once it is replaced.
+            if (!FileExists(LockFileOf(chosen))) break;
+            Application->MessageBox("「" + ExtractFileName(chosen) + "」は他のプログラムで開かれています。\n" + chosen +
+                                        "\n\n上書きしても、そのウィンドウには前の内容が表示されたままになります。\n"
+                                        "別の名前を選ぶか、そのウィンドウを閉じてから保存してください。",
+                                    "確認", MB_OK | MB_ICONEXCLAMATION);
+            dialog.SetInitialDir(ExtractFileDir(chosen));
+            dialog.SetFileName(ExtractFileName(chosen));
+        }
+        try {
+            book->SaveAs(chosen);
+        } catch (const EOleSysError&) {
+            throw;
+        } catch (const std::exception& e) {
+            Refuse("次のファイルに保存できませんでした。\n" + chosen + "\n" + SaveFailureReason(e));
+        }
         // Not shown yet: the desktop program will show this very file.
         if (!FApp->Visible) book->ChosenFile = book->FullName;
         // The desktop program showed the copy made when the window appeared;

@@ -1,4 +1,6 @@
 // A workbook of the server and its sheet collections.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "SafeSave.h"
@@ -132,18 +134,32 @@ std::pair<int, int> TBook::ActiveCell(const std::shared_ptr<int>& Id) const
     return it == ActiveCells.end() ? std::pair<int, int>{1, 1} : it->second;
 }
 
+bool TBook::StampOf(const std::string& FileName, TFileStamp& Stamp)
+{
+    struct stat st {};
+    if (stat(FileName.c_str(), &st) != 0) return false;
+    Stamp = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+             static_cast<std::uint64_t>(st.st_size),
+             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return true;
+}
+
 void TBook::WriteTo(const std::string& FileName)
 {
     TXLSFile& file = File();
+    FWrittenFile.clear();
     SafeSaveFile(FileName, [&](TStream& Out) { file.Save(true, FileName, nullptr, nullptr, &Out); });
+    // A file that cannot be looked at is written again the next time.
+    if (!StampOf(FileName, FWritten)) return;
     FWrittenFile = FileName;
     FWrittenEdits = file.Edits();
 }
 
 bool TBook::WrittenAsIs(const std::string& FileName) const
 {
+    TFileStamp now;
     return !FWrittenFile.empty() && FileName == FWrittenFile && File().Edits() == FWrittenEdits &&
-           FileExists(FileName);
+           StampOf(FileName, now) && now == FWritten;
 }
 
 void TBook::Save()

@@ -92,8 +92,10 @@ public:
     void SaveAs(const std::string& FileName);
     // Writes the workbook to FileName through a temporary file.
     void WriteTo(const std::string& FileName);
-    // FileName holds the workbook as it is: it was written there last, is
-    // there still, and nothing changed since.
+    // FileName holds the workbook as it is: it was written there last,
+    // nothing changed since, and the file there is still the one written
+    // (the same file, size and modification time: not replaced, emptied or
+    // deleted by another program).
     bool WrittenAsIs(const std::string& FileName) const;
     void Close();
 
@@ -102,8 +104,17 @@ protected:
 
 private:
     std::unique_ptr<TXLSFile> FFile;
+    // What tells one file from another and a file from itself after a write.
+    struct TFileStamp {
+        std::uint64_t Device = 0, Inode = 0, Size = 0;
+        std::int64_t Modified = 0;  // nanoseconds
+        bool operator==(const TFileStamp&) const = default;
+    };
+    static bool StampOf(const std::string& FileName, TFileStamp& Stamp);
+
     std::string FWrittenFile;  // written there last, at the engine's edit count below
     std::uint64_t FWrittenEdits = 0;
+    TFileStamp FWritten;  // the file as it was written
 };
 
 class TSheet : public TObject, public std::enable_shared_from_this<TSheet> {

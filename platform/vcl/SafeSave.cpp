@@ -19,8 +19,30 @@ namespace {
 
 std::string Reason(int Err) { return std::strerror(Err); }
 
+// The class library's exception of a failed save, with the system's error
+// number behind it.
+class TSaveErrorNumber {
+public:
+    explicit TSaveErrorNumber(int Number) : FNumber(Number) {}
+    virtual ~TSaveErrorNumber() = default;
+    int Number() const { return FNumber; }
+
+private:
+    int FNumber;
+};
+
+template <class E>
+class TNumbered : public E, public TSaveErrorNumber {
+public:
+    TNumbered(const std::string& Message, int Number) : E(Message), TSaveErrorNumber(Number) {}
+};
+
 [[noreturn]] void RaiseWrite(const std::string& FileName, int Err) {
-    throw EWriteError("Cannot write file \"" + FileName + "\". " + Reason(Err));
+    throw TNumbered<EWriteError>("Cannot write file \"" + FileName + "\". " + Reason(Err), Err);
+}
+
+[[noreturn]] void RaiseCreate(const std::string& FileName, int Err) {
+    throw TNumbered<EFCreateError>("Cannot create file \"" + FileName + "\". " + Reason(Err), Err);
 }
 
 // The file a save replaces: the target of a symbolic link, so that the link
@@ -67,10 +89,9 @@ int CreateTemp(const std::string& Target, std::string& TempName) {
         TempName = Target + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
         const int fd = open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
-        if (errno != EEXIST)
-            throw EFCreateError("Cannot create file \"" + Target + "\". " + Reason(errno));
+        if (errno != EEXIST) RaiseCreate(Target, errno);
     }
-    throw EFCreateError("Cannot create file \"" + Target + "\". " + Reason(EEXIST));
+    RaiseCreate(Target, EEXIST);
 }
 
 void WriteAll(int Fd, std::string_view Bytes, const std::string& Target) {
@@ -97,6 +118,11 @@ void SyncFolder(const std::string& Target) {
 }
 
 }  // namespace
+
+int SaveErrorNumber(const std::exception& E) {
+    const auto* numbered = dynamic_cast<const TSaveErrorNumber*>(&E);
+    return numbered ? numbered->Number() : 0;
+}
 
 void RemoveStaleSaveFiles(const std::string& Folder) {
     DIR* dir = opendir(Folder.c_str());

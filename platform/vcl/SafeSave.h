@@ -4,6 +4,7 @@
 // the old file is left as it was and the error is raised.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ void SafeSaveBytes(const std::string& FileName, std::string_view Bytes);
 // The content handed to Put piece by piece, for content that is never whole in memory.
 void SafeSavePieces(const std::string& FileName,
                     const std::function<void(const std::function<void(std::string_view)>& Put)>& Produce);
+// The system's error number (errno) behind a failure these saves raised;
+// 0 for any other exception.
+int SaveErrorNumber(const std::exception& E);
 
 // The temporary files of saves into Folder ("name.~<pid>-<n>") whose process
 // no longer runs, left by a program killed in the middle of a save, are

@@ -2,6 +2,10 @@
 // read back, and the failure road.
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -386,6 +390,96 @@ TEST_F(QuotationWrite, AFailureAfterTheSaveAsNamesTheFileTheQuotationIsSavedIn)
     Dialogs.Script("");
     F.WriteQuotation();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Excel転送エラー|確認"});
+}
+
+// The Save As of a person who may not write where they choose: once the
+// choice is made, this thread's file access is checked as another user's
+// (which stops root too) until the object goes. Where that cannot be,
+// Why() says so.
+class TChoiceWithoutRights : public TFileDialogService {
+public:
+    explicit TChoiceWithoutRights(TFileDialogService& Inner) : FInner(Inner), FOld(SetFileDialogService(this)) {}
+    ~TChoiceWithoutRights() override
+    {
+        SetFileDialogService(FOld);
+        if (FDropped) setfsuid(FPrevious);
+    }
+    bool Execute(TFileDialogRequest& Request) override
+    {
+        const bool chosen = FInner.Execute(Request);
+        if (chosen && geteuid() == 0) {
+            constexpr uid_t nobody = 65534;
+            FPrevious = static_cast<uid_t>(setfsuid(nobody));
+            FDropped = true;
+            if (static_cast<uid_t>(setfsuid(static_cast<uid_t>(-1))) != nobody) FWhy = "setfsuid(65534) refused";
+        }
+        return chosen;
+    }
+    bool SelectFolder(const std::string& Caption, const std::string& Root, std::string& Folder) override
+    {
+        return FInner.SelectFolder(Caption, Root, Folder);
+    }
+    const std::string& Why() const { return FWhy; }
+
+private:
+    TFileDialogService& FInner;
+    TFileDialogService* FOld;
+    uid_t FPrevious = 0;
+    bool FDropped = false;
+    std::string FWhy;
+};
+
+// A Save As that cannot write the chosen file shows the failure message with
+// that file and the reason in the person's words; nothing is saved or shown,
+// and no temporary file is left.
+TEST_F(QuotationWrite, ASaveAsThatCannotWriteSaysWhichFileAndWhy)
+{
+    // One copy's size: the quotation written into the documents folder first.
+    FillTotals(F.RezUzevirOraz27, {{"E1"}});
+    F.FAutoPrintSaveFlag = false;
+    F.WriteQuotation();
+    ASSERT_EQ(Launcher.Opened.size(), 1u);
+    const std::uintmax_t copy = fs::file_size(Launcher.Opened[0]);
+    F.FAutoPrintSaveFlag = true;
+
+    // A folder of the test's own, readable but not writable.
+    fs::permissions(Folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directories(Folder.File("closed"));
+    fs::permissions(Folder.File("closed"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+    peer::TSmallDisk full(std::max<std::uintmax_t>(4096, copy / 2 / 4096 * 4096));
+    ASSERT_TRUE(full.Ready()) << "no small file system of the test's own: " << full.Why();
+    struct Case {
+        const char* What;
+        std::string Folder;
+        bool WithoutRights;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"a folder the program may not write", Folder.File("closed"), true, "このフォルダに書き込む権限がありません。"},
+        {"a disk with less room than one copy", full.Path(), false, "ディスクの空き容量が足りません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Job.Boxes.Forget();
+        Launcher.Opened.clear();
+        const std::string chosen = c.Folder + "/山田様邸.xls";
+        Dialogs.Script(chosen);
+        if (c.WithoutRights) {
+            TChoiceWithoutRights person(Dialogs);
+            F.WriteQuotation();
+            ASSERT_EQ(person.Why(), "");
+        } else {
+            F.WriteQuotation();
+        }
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Excel転送エラー\n\n次のファイルに保存できませんでした。\n" + chosen +
+                                                    "\n" + c.Reason + "|確認"});
+        EXPECT_EQ(Calls.back(), "call Quit");
+        EXPECT_TRUE(Launcher.Opened.empty());
+        EXPECT_TRUE(fs::is_empty(c.Folder)) << "a file was left";
+    }
 }
 
 }  // namespace

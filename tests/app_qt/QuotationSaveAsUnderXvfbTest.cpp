@@ -4,13 +4,16 @@
 // for workbooks through a private set of XDG folders. The Save As dialog is
 // the active window until it is answered and no program has the workbook
 // meanwhile; afterwards one window shows the one file the person ends with:
-// the file saved, or the documents copy when they cancelled.
+// the file saved, or the documents copy when they cancelled. A file that a
+// real LibreOffice Calc shows on the same display is never written over.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <signal.h>
@@ -18,6 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -107,12 +112,13 @@ protected:
         return out;
     }
 
-    // Clicks "見積作成"; the Save As dialog, once it is up, is looked at and
-    // answered with Keys (typed into its name field first when Name is
-    // given); waits until the main window is back at the customer step.
-    TAtTheDialog MakeQuotation(const std::string& Name, const std::vector<std::string>& Keys)
+    // Clicks "見積作成" and hands each modal window that comes up, in turn,
+    // to the next of Steps (one beyond them is closed and its class kept in
+    // the answer); waits until the main window is back at the customer step.
+    std::string Answer(const std::vector<std::function<void(QWidget*)>>& Steps)
     {
-        TAtTheDialog seen;
+        std::string other;
+        std::size_t next = 0;
         bool busy = false;
         QTimer watch;
         watch.setInterval(50);
@@ -121,26 +127,11 @@ protected:
             if (busy || !modal || !modal->isVisible())
                 return;
             busy = true;
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            if (!dialog) {
-                seen.Other = modal->metaObject()->className();
-                modal->close();
+            if (next < Steps.size()) {
+                Steps[next++](modal);
             } else {
-                ++seen.Dialogs;
-                // In front and the only window of the job until it is answered.
-                seen.Active = realinput::WaitFor(
-                    [&] { return realinput::ActiveWindow() == realinput::TWindow(dialog->window()->winId()); },
-                    10000);
-                seen.Handed = fs::exists(Log()) ? "handed over: " + Handed().front() : "";
-                if (!Name.empty()) {
-                    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-                    if (edit && realinput::WaitFor([&] { return edit->hasFocus(); }, 10000)) {
-                        realinput::Key("ctrl+a");
-                        realinput::Type(Name);
-                        realinput::WaitFor([&] { return edit->text().toStdString() == Name; }, 10000);
-                    }
-                }
-                realinput::Key(Keys);
+                other += std::string(" ") + modal->metaObject()->className();
+                modal->close();
             }
             realinput::WaitFor([&] { return QApplication::activeModalWidget() != modal; }, 10000);
             busy = false;
@@ -149,13 +140,57 @@ protected:
         QWidget* button = NativeWidgetOf(f->Button17);
         EXPECT_NE(button, nullptr);
         if (!button)
-            return seen;
+            return other;
         const QPoint at = button->mapToGlobal(button->rect().center());
         EXPECT_TRUE(realinput::Click(at.x(), at.y()));
         EXPECT_TRUE(realinput::WaitFor(
             [&] { return f->PageControl1->ActivePage() == f->TabSheet1 && !QApplication::activeModalWidget(); },
             60000));
         watch.stop();
+        return other;
+    }
+
+    // The Save As dialog looked at and answered with Keys (typed into its
+    // name field first when Name is given).
+    static void AnswerTheDialog(QFileDialog* Dialog, TAtTheDialog& Seen, const std::string& Log, const std::string& Name,
+                                const std::vector<std::string>& Keys)
+    {
+        ++Seen.Dialogs;
+        // In front and the only window of the job until it is answered.
+        Seen.Active = realinput::WaitFor(
+            [&] { return realinput::ActiveWindow() == realinput::TWindow(Dialog->window()->winId()); }, 10000);
+        if (fs::exists(Log)) {
+            std::ifstream in(Log);
+            std::string line;
+            std::getline(in, line);
+            Seen.Handed = "handed over: " + line.substr(line.find(' ') + 1);
+        }
+        if (!Name.empty()) {
+            auto* edit = Dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (edit && realinput::WaitFor([&] { return edit->hasFocus(); }, 10000)) {
+                realinput::Key("ctrl+a");
+                realinput::Type(Name);
+                realinput::WaitFor([&] { return edit->text().toStdString() == Name; }, 10000);
+            }
+        }
+        realinput::Key(Keys);
+    }
+
+    // Clicks "見積作成"; the Save As dialog, once it is up, is looked at and
+    // answered; waits until the main window is back at the customer step.
+    TAtTheDialog MakeQuotation(const std::string& Name, const std::vector<std::string>& Keys)
+    {
+        TAtTheDialog seen;
+        std::function<void(QWidget*)> dialog = [&](QWidget* modal) {
+            if (auto* d = qobject_cast<QFileDialog*>(modal))
+                AnswerTheDialog(d, seen, Log(), Name, Keys);
+            else {
+                seen.Other = modal->metaObject()->className();
+                modal->close();
+            }
+        };
+        // Every modal window is the dialog's step: a second one counts too.
+        seen.Other += Answer(std::vector<std::function<void(QWidget*)>>(8, dialog));
         return seen;
     }
 
@@ -197,6 +232,104 @@ TEST_F(QuotationSaveAsUnderXvfb, CancelledTheDocumentsCopyIsTheOneWindowShown)
     EXPECT_EQ(seen.Handed, "") << "while the dialog was open";
     ASSERT_NO_FATAL_FAILURE(ExpectOneViewerWindowFor(dir.File("Documents/Wendolax/ウェンドラ見積シート.xls")));
     EXPECT_EQ(Documents(), std::vector<std::string>{"ウェンドラ見積シート.xls"});
+}
+
+// An earlier quotation open in LibreOffice Calc on the same display (its
+// lock file beside it): the Save As chooses it and the overwrite question
+// is answered はい; a box says in Japanese that another program shows it,
+// and the dialog comes again. Cancelled there, the file Calc shows is as it
+// was and the stand-in shows the documents copy.
+TEST_F(QuotationSaveAsUnderXvfb, AQuotationCalcShowsIsNotWrittenOverAndThePersonIsTold)
+{
+    ASSERT_TRUE(realinput::Have("soffice")) << "soffice is missing (libreoffice-calc)";
+    const std::string docs = dir.File("Documents/Wendolax");
+    const std::string earlier = docs + "/見積結果.xls", lock = docs + "/.~lock.見積結果.xls#";
+    fs::create_directories(docs);
+    fs::copy_file(dir.File("templates/ウェンドラ見積シート.xls"), earlier);
+    const auto bytes = [](const std::string& File) {
+        std::ifstream in(File, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes(earlier);
+
+    // Calc with a profile of its own that shows no tip at its start; its
+    // process group is ended with the test.
+    const std::string profile = dir.File("calc-profile");
+    fs::create_directories(profile + "/user");
+    fs::create_directories(dir.File("calc-home"));
+    std::ofstream(profile + "/user/registrymodifications.xcu")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+           "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"ShowTipOfTheDay\" "
+           "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+           "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"FirstRun\" "
+           "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+           "</oor:items>\n";
+    realinput::TChild calc({"setsid", "soffice", "--norestore", "--nologo", "-env:UserInstallation=file://" + profile,
+                            earlier},
+                           {"HOME=" + dir.File("calc-home"), "SAL_USE_VCLPLUGIN=gen"}, dir.File("calc.log"));
+    ASSERT_TRUE(calc.Started()) << "soffice could not be started";
+    // Ended before the child is reaped (by its own end), so the group is still ours.
+    struct TGroupEnd {
+        pid_t Group;
+        ~TGroupEnd() { kill(-Group, SIGKILL); }
+    } end{calc.Pid()};
+    // A cold start on a loaded machine takes long.
+    const realinput::TWindow shown = realinput::WaitForWindow("見積結果.xls - LibreOffice Calc", 150000);
+    ASSERT_NE(shown, 0u) << "Calc shows no window for the file; its log:\n" << bytes(dir.File("calc.log"));
+    ASSERT_TRUE(fs::exists(lock)) << "Calc keeps no lock file beside the file it shows";
+    ASSERT_TRUE(realinput::Activate(realinput::TWindow(window->winId())));
+
+    TAtTheDialog first, second;
+    std::string question, told;
+    std::string dialogFolder, dialogName;
+    const std::string other = Answer({
+        [&](QWidget* modal) {
+            if (auto* d = qobject_cast<QFileDialog*>(modal)) AnswerTheDialog(d, first, Log(), "見積結果.xls", {"Return"});
+        },
+        // Qt's own question: the file is there; はい.
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) return;
+            question = box->text().toStdString();
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            if (!yes) return;
+            const QPoint at = yes->mapToGlobal(yes->rect().center());
+            realinput::Click(at.x(), at.y());
+        },
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) return;
+            told = box->text().toStdString();
+            SaveScreen("quotation_over_calc_told.png");
+            realinput::Key("Return");
+        },
+        [&](QWidget* modal) {
+            auto* d = qobject_cast<QFileDialog*>(modal);
+            if (!d) return;
+            dialogFolder = d->directory().absolutePath().toStdString();
+            if (auto* name = d->findChild<QLineEdit*>("fileNameEdit")) dialogName = name->text().toStdString();
+            AnswerTheDialog(d, second, Log(), "", {"Escape"});
+        },
+    });
+    EXPECT_EQ(other, "");
+    EXPECT_EQ(first.Dialogs, 1);
+    EXPECT_NE(question.find("見積結果.xls"), std::string::npos) << question;
+    EXPECT_EQ(told, "「見積結果.xls」は他のプログラムで開かれています。\n" + earlier +
+                        "\n\n上書きしても、そのウィンドウには前の内容が表示されたままになります。\n"
+                        "別の名前を選ぶか、そのウィンドウを閉じてから保存してください。");
+    // Asked again, at the name chosen.
+    EXPECT_EQ(second.Dialogs, 1);
+    EXPECT_TRUE(second.Active) << "the second Save As dialog was not the active window";
+    EXPECT_EQ(dialogFolder, docs);
+    EXPECT_EQ(dialogName, "見積結果.xls");
+    // The file Calc shows holds the earlier quotation still, and Calc shows it.
+    EXPECT_TRUE(bytes(earlier) == before) << "the file Calc shows was written over";
+    EXPECT_TRUE(fs::exists(lock));
+    EXPECT_TRUE(realinput::Visible(shown));
+    // The new quotation went to the documents copy, the one file handed over.
+    ASSERT_NO_FATAL_FAILURE(ExpectOneViewerWindowFor(docs + "/ウェンドラ見積シート.xls"));
 }
 
 }  // namespace quotation_save_as_under_xvfb_test

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 
+#include "Forms.h"
 #include "XLSAdapter.h"
 #include "XlsServerFixture.h"
 #include "support/SmallDisk.h"
@@ -27,10 +28,14 @@ std::string Read(const std::string& File)
 
 std::string A1(const std::string& File)
 {
-    TXLSFile check(nullptr);
-    check.Connect();
-    check.OpenFile(File);
-    return VarToStr(check.GetCellValue(1, 1));
+    try {
+        TXLSFile check(nullptr);
+        check.Connect();
+        check.OpenFile(File);
+        return VarToStr(check.GetCellValue(1, 1));
+    } catch (const Exception& e) {
+        return "(unreadable: " + e.Message() + ")";
+    }
 }
 
 std::vector<std::string> FilesIn(const std::string& Folder)
@@ -40,6 +45,25 @@ std::vector<std::string> FilesIn(const std::string& Folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// Boxes recorded as "text|caption", answered OK; Then runs as the person
+// reads one.
+class TReadBoxes : public TMessageBoxService {
+public:
+    TReadBoxes() : FOld(SetMessageBoxService(this)) {}
+    ~TReadBoxes() override { SetMessageBoxService(FOld); }
+    int Show(const TMessageBoxRequest& Request) override
+    {
+        Shown.push_back(Request.Text + "|" + Request.Caption);
+        if (Then) Then();
+        return IDOK;
+    }
+    std::vector<std::string> Shown;
+    std::function<void()> Then;
+
+private:
+    TMessageBoxService* FOld;
+};
 
 }  // namespace
 
@@ -147,6 +171,122 @@ TEST_F(XlsServer, OnADiskWithRoomForOneCopyTheWorkbookSavedAsIsShownAsSaved)
         EXPECT_EQ(A1(chosen), "見積");
         EXPECT_EQ(FilesIn(disk.Path()), std::vector<std::string>{"見積結果.xls"}) << "no temporary file left";
     }
+}
+
+}  // namespace xls_automation_show_test
+
+namespace xls_automation_show_test {
+
+// The chosen file replaced, emptied or deleted by another program between the
+// Save As and the showing: it is no longer the file written, so it is written
+// again and the desktop gets the workbook, never what stands there now.
+TEST_F(XlsServer, AChosenFileReplacedEmptiedOrDeletedAfterItsSaveAsIsWrittenAgainWhenShown)
+{
+    Variant other = NewBook();
+    other.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "別の見積");
+    other.OleProcedure("SaveAs", Dir.File("other.xls"));
+    struct Case {
+        const char* What;
+        std::function<void(const std::string& Chosen, const std::string& Folder)> Do;
+    };
+    const Case cases[] = {
+        {"replaced by another workbook",
+         [&](const std::string& chosen, const std::string& folder) {
+             fs::copy_file(Dir.File("other.xls"), folder + "/incoming.xls");
+             fs::rename(folder + "/incoming.xls", chosen);
+         }},
+        {"written over in place by another workbook",
+         [&](const std::string& chosen, const std::string&) {
+             std::ofstream(chosen, std::ios::binary | std::ios::trunc) << Read(Dir.File("other.xls"));
+         }},
+        {"emptied", [](const std::string& chosen, const std::string&) { fs::resize_file(chosen, 0); }},
+        {"deleted", [](const std::string& chosen, const std::string&) { fs::remove(chosen); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Restart();
+        const peer::TempDir folder;
+        const std::string chosen = folder.File("見積結果.xls");
+        Variant book = NewBook();
+        book.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "見積");
+        Dialogs.Script(chosen);
+        ASSERT_TRUE(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean());
+        c.Do(chosen, folder.Path());
+        App.OlePropertySet("Visible", true);
+        EXPECT_EQ(Launcher.Opened, std::vector<std::string>{chosen});
+        EXPECT_EQ(A1(chosen), "見積");
+        EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"見積結果.xls"});
+    }
+}
+
+// A chosen file another program shows (its lock file beside it) is not
+// written over: the person is told in a box and the dialog comes again, for
+// another name, for the same one once that window is closed, or to cancel.
+TEST_F(XlsServer, TheSaveAsWritesNothingOverAFileAnotherProgramShows)
+{
+    struct Case {
+        const char* What;
+        std::string Second;  // the second answer to the dialog ("" cancels)
+        bool CloseTheWindow;
+        std::string Saved;   // FullName after it ("" when nothing was saved)
+    };
+    const peer::TempDir folder;
+    const std::string chosen = folder.File("見積結果.xls"), lock = folder.File(".~lock.見積結果.xls#");
+    const Case cases[] = {
+        {"another name chosen", folder.File("見積結果2.xls"), false, folder.File("見積結果2.xls")},
+        {"cancelled", "", false, ""},
+        {"the window closed first", chosen, true, chosen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Restart();
+        Dialogs.Requests.clear();
+        Variant earlier = NewBook();
+        earlier.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "前の見積");
+        earlier.OleProcedure("SaveAs", chosen);
+        earlier.OleProcedure("Close");
+        const std::string before = Read(chosen);
+        std::ofstream(lock) << ",someone,host,15.12.2026 08:00,file:///home/someone/.config/libreoffice/4;";
+        TReadBoxes boxes;
+        if (c.CloseTheWindow) boxes.Then = [&] { fs::remove(lock); };
+
+        Variant book = NewBook();
+        book.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "見積");
+        Dialogs.Script(chosen);
+        Dialogs.Script(c.Second);
+        EXPECT_EQ(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean(), !c.Saved.empty());
+        EXPECT_EQ(boxes.Shown, std::vector<std::string>{"「見積結果.xls」は他のプログラムで開かれています。\n" + chosen +
+                                                        "\n\n上書きしても、そのウィンドウには前の内容が表示された"
+                                                        "ままになります。\n別の名前を選ぶか、そのウィンドウを閉じて"
+                                                        "から保存してください。|確認"});
+        // Asked again at the name chosen.
+        ASSERT_EQ(Dialogs.Requests.size(), 2u);
+        EXPECT_EQ(Dialogs.Requests[1].InitialDir, folder.Path());
+        EXPECT_EQ(Dialogs.Requests[1].FileName, "見積結果.xls");
+        if (!c.CloseTheWindow) EXPECT_EQ(Read(chosen), before) << "written over while shown elsewhere";
+        EXPECT_EQ(A1(chosen), c.CloseTheWindow ? "見積" : "前の見積");
+        if (!c.Saved.empty()) {
+            EXPECT_EQ(VarToStr(book.OlePropertyGet("FullName")), c.Saved);
+            EXPECT_EQ(A1(c.Saved), "見積");
+        }
+        // Shown: the file saved, or a copy in the documents folder.
+        App.OlePropertySet("Visible", true);
+        ASSERT_EQ(Launcher.Opened.size(), 1u);
+        EXPECT_EQ(Launcher.Opened[0], c.Saved.empty() ? Dir.File("Documents/Wendolax/Book2.xls") : c.Saved);
+        fs::remove(lock);
+    }
+}
+
+// A name in the documents folder whose lock file is left (the file deleted
+// while a window showed it) is passed over like a file there.
+TEST_F(XlsServer, TheDocumentsCopyPassesOverANameAWindowStillShows)
+{
+    const std::string docs = Dir.File("Documents/Wendolax");
+    fs::create_directories(docs);
+    std::ofstream(docs + "/.~lock.Book1.xls#") << ",someone,host,15.12.2026 08:00,;";
+    NewBook();
+    App.OlePropertySet("Visible", true);
+    EXPECT_EQ(Launcher.Opened, std::vector<std::string>{docs + "/Book1 (2).xls"});
 }
 
 }  // namespace xls_automation_show_test
