@@ -13,11 +13,12 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,40 +116,45 @@ protected:
     // Clicks "見積作成" and hands each modal window that comes up, in turn,
     // to the next of Steps (one beyond them is closed and its class kept in
     // the answer); waits until the main window is back at the customer step.
+    // A step gives its answering input to Later: the window that input opens
+    // runs a loop of its own, in which the watch must find it.
     std::string Answer(const std::vector<std::function<void(QWidget*)>>& Steps)
     {
         std::string other;
         std::size_t next = 0;
-        bool busy = false;
+        // A window answered is the active modal one again for a moment when
+        // a window it opened closes.
+        std::vector<QPointer<QWidget>> handled;
         QTimer watch;
         watch.setInterval(50);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (busy || !modal || !modal->isVisible())
+            if (!modal || !modal->isVisible() || std::find(handled.begin(), handled.end(), modal) != handled.end())
                 return;
-            busy = true;
+            handled.emplace_back(modal);
             if (next < Steps.size()) {
                 Steps[next++](modal);
             } else {
                 other += std::string(" ") + modal->metaObject()->className();
                 modal->close();
             }
-            realinput::WaitFor([&] { return QApplication::activeModalWidget() != modal; }, 10000);
-            busy = false;
         });
         watch.start();
         QWidget* button = NativeWidgetOf(f->Button17);
         EXPECT_NE(button, nullptr);
         if (!button)
             return other;
+        // The click's answer is not looked at: the job and its windows run
+        // in the loop that waits for it, so it may come after its deadline.
         const QPoint at = button->mapToGlobal(button->rect().center());
-        EXPECT_TRUE(realinput::Click(at.x(), at.y()));
+        realinput::Click(at.x(), at.y());
         EXPECT_TRUE(realinput::WaitFor(
             [&] { return f->PageControl1->ActivePage() == f->TabSheet1 && !QApplication::activeModalWidget(); },
             60000));
         watch.stop();
         return other;
     }
+    static void Later(std::function<void()> Input) { QTimer::singleShot(0, std::move(Input)); }
 
     // The Save As dialog looked at and answered with Keys (typed into its
     // name field first when Name is given).
@@ -173,7 +179,7 @@ protected:
                 realinput::WaitFor([&] { return edit->text().toStdString() == Name; }, 10000);
             }
         }
-        realinput::Key(Keys);
+        Later([Keys] { realinput::Key(Keys); });
     }
 
     // Clicks "見積作成"; the Save As dialog, once it is up, is looked at and
@@ -284,30 +290,37 @@ TEST_F(QuotationSaveAsUnderXvfb, AQuotationCalcShowsIsNotWrittenOverAndThePerson
     TAtTheDialog first, second;
     std::string question, told;
     std::string dialogFolder, dialogName;
+    const auto expected = [](QWidget* Modal, const char* Class) {
+        if (!Modal->inherits(Class)) ADD_FAILURE() << "a " << Modal->metaObject()->className() << " came for a " << Class;
+        return Modal->inherits(Class);
+    };
     const std::string other = Answer({
         [&](QWidget* modal) {
-            if (auto* d = qobject_cast<QFileDialog*>(modal)) AnswerTheDialog(d, first, Log(), "見積結果.xls", {"Return"});
+            if (expected(modal, "QFileDialog"))
+                AnswerTheDialog(static_cast<QFileDialog*>(modal), first, Log(), "見積結果.xls", {"Return"});
         },
         // Qt's own question: the file is there; はい.
         [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) return;
+            if (!expected(modal, "QMessageBox")) return;
+            auto* box = static_cast<QMessageBox*>(modal);
             question = box->text().toStdString();
             QAbstractButton* yes = box->button(QMessageBox::Yes);
             if (!yes) return;
             const QPoint at = yes->mapToGlobal(yes->rect().center());
-            realinput::Click(at.x(), at.y());
+            Later([at] { realinput::Click(at.x(), at.y()); });
         },
         [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) return;
-            told = box->text().toStdString();
+            if (!expected(modal, "QMessageBox")) return;
+            told = static_cast<QMessageBox*>(modal)->text().toStdString();
+            EXPECT_TRUE(realinput::WaitFor(
+                [&] { return realinput::ActiveWindow() == realinput::TWindow(modal->winId()); }, realinput::LongWait))
+                << "the box is not the active window";
             SaveScreen("quotation_over_calc_told.png");
-            realinput::Key("Return");
+            Later([] { realinput::Key("Return"); });
         },
         [&](QWidget* modal) {
-            auto* d = qobject_cast<QFileDialog*>(modal);
-            if (!d) return;
+            if (!expected(modal, "QFileDialog")) return;
+            auto* d = static_cast<QFileDialog*>(modal);
             dialogFolder = d->directory().absolutePath().toStdString();
             if (auto* name = d->findChild<QLineEdit*>("fileNameEdit")) dialogName = name->text().toStdString();
             AnswerTheDialog(d, second, Log(), "", {"Escape"});
