@@ -8,6 +8,7 @@
 // real LibreOffice Calc shows on the same display is never written over.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
