@@ -1,6 +1,6 @@
 // Another program's drag: a window at the given place that starts a drag of
 // text or of file URLs when the left button is pressed and moved. Prints
-// "ready" once shown; ends after one drag or when its input closes.
+// "ready" once shown; ends after one drag, or after 60 s saying it gave up.
 //   DragSourcePeer X Y text <text> | DragSourcePeer X Y files <path>...
 #include <QApplication>
 #include <QDrag>
@@ -85,6 +85,10 @@ int main(int Argc, char** Argv)
         std::fflush(stdout);
     });
     Shown.start(20);
-    QTimer::singleShot(60000, &App, &QApplication::quit);
+    QTimer::singleShot(60000, &App, [] {
+        std::printf("gave up: no drag within 60 s\n");
+        std::fflush(stdout);
+        QApplication::quit();
+    });
     return App.exec();
 }

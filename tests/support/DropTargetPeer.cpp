@@ -6,7 +6,8 @@
 // received them); the table then prints each non-empty cell as
 // "cell C R <hex>" and "done". With hold the table answers the drop
 // (XdndFinished) only once a line comes on its input after "done", as a
-// program busy with the drop would. Ends when its input closes.
+// program busy with the drop would. Ends when its input closes, or after
+// 60 s saying it gave up.
 #include <poll.h>
 #include <unistd.h>
 
@@ -50,6 +51,8 @@ void WaitForLine()
             return;
         Line += C;
     }
+    if (Line.find('\n') == std::string::npos)
+        Say("gave up: no line on its input within 60 s");
 }
 
 class TTextEdit : public QPlainTextEdit {
@@ -134,6 +137,9 @@ int main(int argc, char** argv)
         }
     });
     Input.start(20);
-    QTimer::singleShot(60000, qApp, &QApplication::quit);
+    QTimer::singleShot(60000, qApp, [] {
+        Say("gave up: its input did not end within 60 s");
+        QApplication::quit();
+    });
     return QApplication::exec();
 }

@@ -3,7 +3,7 @@
 //
 //   GridClipboardPeer copy-text | copy-cells | copy-html | copy-texts
 //       fills a table, copies, prints "ready" and keeps offering the copy
-//       until its standard input ends; copy-texts copies as text the first
+//       until its standard input ends (120 s at most); copy-texts copies as text the first
 //       sixteen of cell_texts::Awkward() in four rows of four
 //   GridClipboardPeer paste
 //       pastes at the first cell of an empty 2 x 2 table and prints each
@@ -49,6 +49,12 @@ int Serve()
         }
     });
     poll.start(20);
+    // A test that never ends our input (it hangs itself) is not waited for.
+    QTimer::singleShot(120000, [] {
+        std::puts("gave up: its input did not end within 120 s");
+        std::fflush(stdout);
+        QApplication::quit();
+    });
     return QApplication::exec();
 }
 

@@ -3,7 +3,8 @@
 does: its own profile in the folder HOME names, a new spreadsheet in its
 window, the texts written into the range's cells row by row, the range
 selected and copied. Prints "ready" once the copy is made (the clipboard is
-Calc's then) and keeps offering it until its input ends; then ends Calc.
+Calc's then) and keeps offering it until its input ends (INPUT_TIMEOUT at
+most); then ends Calc.
 
   calc_copy.py RANGE TEXT...      e.g. calc_copy.py A1:B2 a b c d
 
@@ -12,6 +13,7 @@ ends (office.py's watchdog).
 """
 import contextlib
 import os
+import select
 import signal
 import subprocess
 import sys
@@ -20,6 +22,7 @@ import time
 import office
 
 START_TIMEOUT = 150
+INPUT_TIMEOUT = 120  # a test that never ends our input is not waited for
 
 
 def main(argv):
@@ -77,7 +80,14 @@ def main(argv):
         dispatcher = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
         dispatcher.executeDispatch(controller.getFrame(), ".uno:Copy", "", 0, ())
         print("ready", flush=True)
-        sys.stdin.read()
+        deadline = time.time() + INPUT_TIMEOUT
+        while True:
+            left = deadline - time.time()
+            if left <= 0 or not select.select([sys.stdin], [], [], left)[0]:
+                print("gave up: its input did not end within %d s" % INPUT_TIMEOUT, flush=True)
+                break
+            if not os.read(sys.stdin.fileno(), 4096):
+                break
     finally:
         # Ended, not asked to end: it would ask whether to save the spreadsheet.
         with contextlib.suppress(ProcessLookupError):
