@@ -1957,8 +1957,9 @@ public:
     void LinearFill(bool DoFixed);
 
     // ---- Clipboard (RezGrid_Clipboard.cpp). A copy's text is TAB between
-    // cells and CR LF after every row; with Navigation's settings a copy also offers the
-    // top-left cell's rich text and the cells with their properties.
+    // cells and CR LF after every row; with Navigation's settings a copy
+    // also offers the top-left cell's rich text and the cells with their
+    // properties.
     void CopyToClipBoard();
     void CopySelectionToClipboard();
     // The whole table as HTML, also offered as text.
