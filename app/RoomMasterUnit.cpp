@@ -5,6 +5,7 @@
 
 #include "FormStyle.h"
 #include "Main.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -74,6 +75,12 @@ TForm3::TForm3(TComponent* AOwner)
     RezUzevirOraz1->SetColumnHeaders(&headers);
     RezUzevirOraz1->OnGetEditorType = [this](TObject* Sender, int ACol, int ARow, TEditorType& AEditor) {
         RezUzevirOraz1GetEditorType(Sender, ACol, ARow, AEditor);
+    };
+    // A whole line copied from an editor brings its line end along; what is
+    // left inside a name is for OK to refuse.
+    RezUzevirOraz1->OnCellValidate = [](TObject*, int ACol, int, std::string& Value, bool&) {
+        if (ACol == 0)
+            Value = Trim(Value);
     };
 
     // The staging table is never shown.

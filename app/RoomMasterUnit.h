@@ -38,6 +38,12 @@ public:
     // "exported", "hidden", "replaced"), for a watcher that stops the program there.
     static inline std::function<void(const char* Step)> OnSaveStep;
 
+    // The first room name that no room can have (with tab or line break,
+    // blanks only, longer than a sheet cell shows, or another row's name in
+    // any letter case), as the message naming its row; empty when none.
+    std::string RoomNameProblem() const;
+    // Characters a sheet cell shows of its text.
+    static constexpr std::size_t MaxRoomNameLength = 1024;
     // Rows the table keeps at least, so that rooms can be added below the loaded ones.
     static constexpr int MinRoomRows = 30;
 

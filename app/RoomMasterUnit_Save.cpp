@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "ComObj.h"
+#include "Main.h"
+#include "SysUtils.h"
 #include "SafeSave.h"
 
 namespace {
@@ -28,7 +30,39 @@ void QuitExcelQuietly(const Variant& Excel)
     }
 }
 
+// Characters of UTF-8 text.
+std::size_t CharacterCount(const std::string& Text)
+{
+    std::size_t n = 0;
+    for (unsigned char c : Text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 }  // namespace
+
+std::string TForm3::RoomNameProblem() const
+{
+    TRezUzevirOraz* rooms = RezUzevirOraz1;
+    // Row numbers as the sheet counts them, the header being row 1.
+    const auto row = [](int R) { return IntToStr(R + 1) + "行目の室名"; };
+    for (int r = 1; r < rooms->RowCount(); ++r) {
+        const std::string name = rooms->Cells(0, r);
+        if (name.empty())
+            continue;
+        if (name.find_first_of("\t\r\n") != std::string::npos)
+            return row(r) + "にタブか改行が含まれています。";
+        if (Trim(TForm1::ToHalfWidth(name)).empty())
+            return row(r) + "が空白だけです。";
+        if (CharacterCount(name) > MaxRoomNameLength)
+            return row(r) + "が長すぎます(" + std::to_string(MaxRoomNameLength) + "文字まで)。";
+        // The loading trims the names: blanks around one make no other room.
+        for (int e = 1; e < r; ++e)
+            if (AnsiSameText(Trim(rooms->Cells(0, e)), Trim(name)))
+                return row(r) + "「" + name + "」は" + IntToStr(e + 1) + "行目と同じです。";
+    }
+    return "";
+}
 
 void TForm3::ShowTransferError()
 {
@@ -101,6 +135,11 @@ void TForm3::Button1Click(TObject*)
 {
     if (Application->MessageBox("変更を保存しますか?", "確認", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    // A name no room can have never reaches the master.
+    if (const std::string problem = RoomNameProblem(); !problem.empty()) {
+        Application->MessageBox(problem + "\n室名を直してから「OK」を押してください。", "エラー", MB_OK | MB_ICONSTOP);
+        return;
+    }
 
     // The two runs and the export save the workbook three times: they work on
     // a copy beside the master, and the master is replaced by one rename at the

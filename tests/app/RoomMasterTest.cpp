@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "ComObj.h"
+#include "JobDriver.h"
 #include "SafeSave.h"
 #include "ModalScript.h"
 #include "XLSAdapter.h"
@@ -272,6 +273,68 @@ TEST_F(RoomMaster, CancelAndNoWriteNothingAndNoKeepsTheEdits)
     EXPECT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_EQ(sample::ReadBytes(Master), Original);
     EXPECT_FALSE(AutomationInstanceAlive());
+}
+
+TEST_F(RoomMaster, ANameNoRoomCanHaveIsRefusedNamingItsRowAndNothingReachesTheMaster)
+{
+    const std::string fix = "\n室名を直してから「OK」を押してください。";
+    const std::string block = "リビング\t○\t○\r\n和室\t○\t○\r\n洋室\t○\t○";   // 3 × 3 from Calc
+    std::string longest;
+    for (std::size_t i = 0; i < TForm3::MaxRoomNameLength; ++i) longest += "室";
+    struct Case {
+        const char* What;
+        int Row;
+        std::string Name;
+        std::string Refusal;   // empty: saved
+    } cases[] = {
+        {"a block pasted from Calc", 4, block, "5行目の室名にタブか改行が含まれています。"},
+        {"a tab", 2, "洋室\tA", "3行目の室名にタブか改行が含まれています。"},
+        {"a line break", 3, "洋室\nB", "4行目の室名にタブか改行が含まれています。"},
+        {"blanks only", 2, "   ", "3行目の室名が空白だけです。"},
+        {"full-width blanks only", 2, "\xE3\x80\x80\xE3\x80\x80", "3行目の室名が空白だけです。"},
+        {"a second name", 6, "リビング", "7行目の室名「リビング」は2行目と同じです。"},
+        {"in another letter case", 6, "wc", "7行目の室名「wc」は6行目と同じです。"},
+        {"with blanks around", 6, " 和室 ", "7行目の室名「 和室 」は3行目と同じです。"},
+        {"2,000 characters", 2, longest + longest.substr(0, 976 * 3), "3行目の室名が長すぎます(1024文字まで)。"},
+        {"as long as a cell shows", 2, longest, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Boxes.Shown.clear();
+        Form = std::make_unique<TForm3>(nullptr);
+        Form->FMasterDirectory = Master;
+        Form->FormActivate(Form.get());
+        TRezUzevirOraz& t = *Form->RezUzevirOraz1;
+        t.ClearRect(0, 1, t.ColCount() - 1, t.RowCount() - 1);
+        const char* rooms[] = {"リビング", "和室", "洋室A", "トイレ", "WC"};
+        for (int r = 1; r <= 5; ++r) t.SetCells(0, r, rooms[r - 1]);
+        t.SetCells(0, c.Row, c.Name);
+        Boxes.Script(IDYES);
+        Form->Button1Click(Form->Button1);
+        if (c.Refusal.empty()) {
+            EXPECT_EQ(Texts(), std::vector<std::string>{"変更を保存しますか?"});
+            EXPECT_EQ(Form->ModalResult(), mrOk);
+            EXPECT_EQ(ReadSheet(Master, RoomSheet).Cells[c.Row][0], c.Name);
+            continue;
+        }
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?", c.Refusal + fix}));
+        ASSERT_EQ(Boxes.Shown.size(), 2u);
+        EXPECT_EQ(Boxes.Shown[1].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
+        EXPECT_EQ(Form->ModalResult(), mrNone) << "the dialog stays with the edits";
+        EXPECT_EQ(t.Cells(0, c.Row), c.Name);
+        EXPECT_EQ(sample::ReadBytes(Master), Original);
+        EXPECT_EQ(FilesBeside(), std::vector<std::string>{"Wendolax_Master.xls"}) << "no working copy left";
+        EXPECT_FALSE(AutomationInstanceAlive());
+    }
+}
+
+TEST_F(RoomMaster, ANameTypedWithItsLineEndIsStoredWithout)
+{
+    Form->FormActivate(Form.get());
+    EXPECT_TRUE(jobdriver::EditCell(Form->RezUzevirOraz1, 0, 1, "書斎\r\n").Valid);
+    EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 1), "書斎");
+    jobdriver::EditCell(Form->RezUzevirOraz1, 0, 2, " 納戸\t");
+    EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 2), "納戸");
 }
 
 TEST_F(RoomMaster, ShownModallyItLoadsOncePerShowing)

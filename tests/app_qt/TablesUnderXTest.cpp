@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -149,6 +151,70 @@ protected:
             if (b->text() == Caption && b->isVisible())
                 return SendClick(b->mapToGlobal(b->rect().center()));
         ADD_FAILURE() << "no button " << Caption;
+    }
+
+    // One step of a person's work in a dialog: tried every 20 ms until Done
+    // holds (Done acts once it does).
+    struct TStep {
+        const char* What;
+        std::function<bool(QWidget* Dialog)> Done;
+    };
+    // 設定 → 居室マスタ設定, Steps one after the other in its loop, then
+    // Cancel. A step not done within the long wait ends the run: Failed
+    // names it and the screen is saved as Shot.
+    void InRoomMaster(const std::vector<TStep>& Steps, const std::string& Shot, std::string& Failed) {
+        std::size_t step = 0;
+        QElapsedTimer since;   // from the step's start
+        ASSERT_NO_FATAL_FAILURE(ThroughMenu("設定", "居室マスタ設定", [&](QWidget* dialog, bool& done) {
+            if (!since.isValid()) since.start();
+            if (Steps[step].Done(dialog)) {
+                ++step;
+                since.restart();
+            } else if (since.elapsed() > realinput::LongWait) {
+                Failed = std::string("never: ") + Steps[step].What;
+                SaveScreen(Shot);
+                step = Steps.size();
+            }
+            if (step == Steps.size()) {
+                done = true;
+                ClickButton(dialog, "Cancel");
+            }
+        }));
+    }
+    static TRezUzevirOraz* MasterRooms() { return Form3 ? Form3->RezUzevirOraz1 : nullptr; }
+    static TVirIvidaziDuzi* MasterEditor() {
+        return MasterRooms() ? dynamic_cast<TVirIvidaziDuzi*>(MasterRooms()->InplaceEditor()) : nullptr;
+    }
+    // The steps that paste Text into the 室名 cell of the first row without
+    // one (Row) through its editor: the cell clicked, F2, ctrl+v.
+    std::vector<TStep> PasteAsFirstFreeName(const std::string& Text, int& Row) {
+        return {
+            {"rooms loaded",
+             [&Row, this](QWidget*) {
+                 TRezUzevirOraz* rooms = MasterRooms();
+                 if (!rooms || rooms->Cells(0, 1).empty()) return false;
+                 Row = 1;
+                 while (Row < rooms->RowCount() && !rooms->Cells(0, Row).empty()) ++Row;
+                 const TRect r = rooms->CellRect(0, Row);
+                 SendClick(ClientWidgetOf(rooms)->mapToGlobal(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)));
+                 return true;
+             }},
+            {"cell made current",
+             [&Row, Text, this](QWidget*) {
+                 if (MasterRooms()->Col() != 0 || MasterRooms()->Row() != Row) return false;
+                 QGuiApplication::clipboard()->setText(QString::fromStdString(Text));
+                 Keys({"F2"});
+                 return true;
+             }},
+            {"editor opened",
+             [this](QWidget*) {
+                 QWidget* edit = MasterEditor() ? NativeWidgetOf(MasterEditor()) : nullptr;
+                 if (!MasterRooms()->EditorMode() || !edit || !edit->isVisible() || !edit->hasFocus()) return false;
+                 Keys({"ctrl+v"});
+                 return true;
+             }},
+            {"text pasted", [Text](QWidget*) { return MasterEditor()->Text() == Text; }},
+        };
     }
 
     void AtSupplyFans() {
@@ -355,65 +421,64 @@ int InkSpan(QWidget* Widget) {
 // Enter stores it. Each step waits for the one before, within one deadline.
 TEST_F(TablesUnderX, ALongRoomNamePastedIntoTheRoomMasterShowsInItsEditor) {
     const std::string name = "ウォークインクローゼット";
-    enum { Loaded, Current, Editing, Pasted, Shown, Stored } step = Loaded;
     std::string failed;
     int row = -1, span = 0, width = 0;
-    QElapsedTimer since;   // from the step's start
-    ASSERT_NO_FATAL_FAILURE(ThroughMenu("設定", "居室マスタ設定", [&](QWidget* dialog, bool& done) {
-        TRezUzevirOraz* rooms = Form3 ? Form3->RezUzevirOraz1 : nullptr;
-        auto* editor = rooms ? dynamic_cast<TVirIvidaziDuzi*>(rooms->InplaceEditor()) : nullptr;
-        QWidget* edit = editor ? NativeWidgetOf(editor) : nullptr;
-        const auto next = [&](auto to) {
-            step = to;
-            since.restart();
-        };
-        if (!since.isValid()) since.start();
-        if (since.elapsed() > realinput::LongWait) {
-            const char* steps[] = {"rooms loaded", "cell made current", "editor opened", "name pasted",
-                                   "name shown along the editor", "name stored"};
-            failed = std::string("never: ") + steps[step];
-            done = true;
-            SaveScreen("room_master_long_name.png");
-            ClickButton(dialog, "Cancel");
-            return;
-        }
-        switch (step) {
-        case Loaded: {
-            if (!rooms || rooms->Cells(0, 1).empty()) return;
-            row = 1;
-            while (row < rooms->RowCount() && !rooms->Cells(0, row).empty()) ++row;
-            const TRect r = rooms->CellRect(0, row);
-            SendClick(ClientWidgetOf(rooms)->mapToGlobal(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)));
-            return next(Current);
-        }
-        case Current:
-            if (rooms->Col() != 0 || rooms->Row() != row) return;
-            QGuiApplication::clipboard()->setText(QString::fromStdString(name));
-            Keys({"F2"});
-            return next(Editing);
-        case Editing:
-            if (!rooms->EditorMode() || !edit || !edit->isVisible() || !edit->hasFocus()) return;
-            Keys({"ctrl+v"});
-            return next(Pasted);
-        case Pasted:
-            if (editor->Text() != name) return;
-            return next(Shown);
-        case Shown:
-            width = edit->width();
-            span = InkSpan(edit);
-            if (span < width / 2) return;
-            SaveScreen("room_master_long_name.png");
-            Keys({"Return"});
-            return next(Stored);
-        case Stored:
-            if (rooms->Cells(0, row) != name) return;
-            done = true;
-            ClickButton(dialog, "Cancel");
-            return;
-        }
-    }));
+    std::vector<TStep> steps = PasteAsFirstFreeName(name, row);
+    steps.push_back({"name shown along the editor", [&](QWidget*) {
+                         QWidget* edit = NativeWidgetOf(MasterEditor());
+                         width = edit->width();
+                         span = InkSpan(edit);
+                         if (span < width / 2) return false;
+                         SaveScreen("room_master_long_name.png");
+                         Keys({"Return"});
+                         return true;
+                     }});
+    steps.push_back({"name stored", [&](QWidget*) { return MasterRooms()->Cells(0, row) == name; }});
+    ASSERT_NO_FATAL_FAILURE(InRoomMaster(steps, "room_master_long_name.png", failed));
     EXPECT_EQ(failed, "") << "the editor's ink spans " << span << " of " << width << " pixels";
     EXPECT_GE(span, width / 2);
+}
+
+// A 3 × 3 block copied in Calc and pasted into a room name's editor: the
+// cell takes it (less its last line end), but OK refuses it naming its row
+// and the master workbook stays as it was.
+TEST_F(TablesUnderX, ABlockPastedAsARoomNameIsRefusedAtOKAndTheMasterStays) {
+    const std::string block = "洋室\t○\t○\n和室\t○\t○\n納戸\t \t \n";
+    const std::string stored = "洋室\t○\t○\n和室\t○\t○\n納戸";
+    const auto bytes = [](const std::string& File) {
+        std::ifstream in(File, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string master = dir.File("MasterData/Wendolax_Master.xls");
+    const std::string original = bytes(master);
+    ASSERT_FALSE(original.empty());
+    std::string failed;
+    int row = -1;
+    std::vector<TStep> steps = PasteAsFirstFreeName(block, row);
+    steps.push_back({"block taken by Enter", [&](QWidget*) {
+                         Keys({"Return"});
+                         return true;
+                     }});
+    steps.push_back({"block stored", [&](QWidget* Dialog) {
+                         if (MasterRooms()->Cells(0, row) != stored) return false;
+                         boxes.Reset();
+                         boxes.Script(IDYES);
+                         ClickButton(Dialog, "OK");
+                         return true;
+                     }});
+    steps.push_back({"OK refused", [&](QWidget*) {
+                         if (boxes.Shown.size() < 2) return false;
+                         SaveScreen("room_master_block_refused.png");
+                         return true;
+                     }});
+    ASSERT_NO_FATAL_FAILURE(InRoomMaster(steps, "room_master_block_refused.png", failed));
+    EXPECT_EQ(failed, "");
+    ASSERT_EQ(boxes.Shown.size(), 2u);
+    EXPECT_EQ(boxes.Shown[0].Request.Text, "変更を保存しますか?");
+    EXPECT_EQ(boxes.Shown[1].Request.Text, std::to_string(row + 1) +
+                                               "行目の室名にタブか改行が含まれています。\n"
+                                               "室名を直してから「OK」を押してください。");
+    EXPECT_EQ(bytes(master), original) << "nothing reached the master";
 }
 
 }  // namespace tables_under_x_test
