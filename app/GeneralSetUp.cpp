@@ -2,8 +2,17 @@
 
 #include "FormStyle.h"
 #include "Main.h"
+#include "SysUtils.h"
 
 TForm6* Form6 = nullptr;
+
+namespace {
+// Blanks only, full-width ones too.
+bool Blank(const std::string& Text)
+{
+    return Trim(TForm1::ToHalfWidth(Text)).empty();
+}
+}  // namespace
 
 TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
 {
@@ -71,6 +80,21 @@ void TForm6::Button1Click(TObject*)
 {
     if (Application->MessageBox("変更内容を保存しますか?", "確認", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
+    // The next start reads the masters and the templates from here: a path
+    // that names nothing would open the program with empty tables.
+    std::string problem;
+    if (Blank(Edit1->Text()))
+        problem = "マスタデータファイルが入力されていません。";
+    else if (!FileExists(Edit1->Text()))
+        problem = "マスタデータファイル「" + Edit1->Text() + "」が見つかりません。";
+    else if (Blank(Edit5->Text()))
+        problem = "印刷用雛形ファイルフォルダが入力されていません。";
+    else if (!DirectoryExists(Edit5->Text()))
+        problem = "印刷用雛形ファイルフォルダ「" + Edit5->Text() + "」が見つかりません。";
+    if (!problem.empty()) {
+        Application->MessageBox(problem + "\n正しい場所を指定してください。", "エラー", MB_OK | MB_ICONSTOP);
+        return;
+    }
     Form1->FMasterDirectory = Edit1->Text();
     Form1->FPrintFileDirectory = Edit5->Text();
     Form1->FAutoPrintSaveFlag = CheckBox1->Checked();

@@ -336,7 +336,17 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     ComboBox3->SetText("");
     RadioButton1->SetChecked(true);
     RadioButton3->SetChecked(true);
-    LoadMasterWorkbook();
+    try {
+        LoadMasterWorkbook();
+    } catch (const Exception& E) {
+        // The tables left stay empty; the window still opens, so that 一般設定
+        // can name another master.
+        const std::string why =
+            FileExists(FMasterDirectory) ? "を読み込めません(" + E.Message() + ")。" : "が見つかりません。";
+        Application->MessageBox("マスタデータファイル「" + FMasterDirectory + "」" + why +
+                                    "\n一般設定でマスタデータファイルを指定し、ソフトを再起動してください。",
+                                Application->Title(), MB_OK | MB_ICONSTOP);
+    }
     // Measured once the masters are in (text measuring needs the window
     // system, which a form made before it must not start).
     FitStepColumns();

@@ -11,6 +11,28 @@ namespace {
 constexpr int MemoLines = 5;
 constexpr int Rates = 4;
 
+// Numbers as the pages read them: full-width digits, and the blanks and
+// line end a copied value brings along.
+std::string NumberText(const std::string& Text)
+{
+    return Trim(TForm1::ToHalfWidth(Text));
+}
+
+bool ReadRate(const std::string& Text, double& Rate)
+{
+    return TryStrToFloat(NumberText(Text), Rate) && Rate > 0;
+}
+
+bool ReadPrice(const std::string& Text, int& Price)
+{
+    return TryStrToInt(NumberText(Text), Price) && Price > 0;
+}
+
+void Refuse(const std::string& Text)
+{
+    Application->MessageBox(Text, "エラー", MB_OK | MB_ICONSTOP);
+}
+
 std::vector<std::string> SplitLines(const std::string& Text)
 {
     std::vector<std::string> lines;
@@ -163,13 +185,20 @@ void TForm2::Button1Click(TObject*)
         FPasswordChange = false;
         return;
     }
-    FPasswordChange = !Edit3->Text().empty();
-    // Every number is converted before anything is stored: a value that
-    // does not parse leaves every setting as it was.
+    // Every number is read before anything is stored: a value refused
+    // leaves every setting as it was.
     std::array<double, Rates> rates{};
     for (int i = 1; i <= Rates; ++i)
-        rates[i - 1] = StrToFloat(RezUzevirOraz1->Cells(1, i));
-    const int price = StrToInt(Edit1->Text());
+        if (!ReadRate(RezUzevirOraz1->Cells(1, i), rates[i - 1])) {
+            Refuse("必要換気回数の" + IntToStr(i) + "行目には0より大きい数値を入力してください。");
+            return;
+        }
+    int price = 0;
+    if (!ReadPrice(Edit1->Text(), price)) {
+        Refuse("電気代目安単価には1以上の整数を入力してください。");
+        return;
+    }
+    FPasswordChange = !Edit3->Text().empty();
 
     for (int i = 0; i < Rates; ++i)
         Form1->FNeedAirCount[i] = rates[i];

@@ -99,6 +99,34 @@ TEST_F(MainWindowTest, AnUnreadableSettingsFileIsShownOnceAndTheWindowIsStillPre
     EXPECT_GT(f->RezUzevirOraz26->RowCount(), 2) << "and the load still comes last";
 }
 
+TEST_F(MainWindowTest, AMasterThatCannotBeReadIsToldInJapaneseAndTheWindowIsStillPrepared)
+{
+    const std::string missing = Folder.File("MasterData/無い.xls");
+    const std::string damaged = Folder.File("MasterData/壊れた.xls");
+    TempFolder::Write(damaged, "not a workbook at all");
+    const std::string tail = "\n一般設定でマスタデータファイルを指定し、ソフトを再起動してください。";
+    struct Case {
+        std::string Path, Text;
+    } cases[] = {
+        {missing, "マスタデータファイル「" + missing + "」が見つかりません。" + tail},   // the whole text
+        {damaged, "マスタデータファイル「" + damaged + "」を読み込めません("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        WriteKey(Ini, "SetUp", "MasterDirectory", c.Path);
+        Boxes.Shown.clear();
+        TForm1* f = Create();
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        const std::string& text = Boxes.Shown[0].Request.Text;
+        EXPECT_EQ(text.substr(0, c.Text.size()), c.Text);
+        EXPECT_TRUE(text.ends_with(tail)) << text;
+        EXPECT_EQ(Boxes.Shown[0].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
+        EXPECT_EQ(f->PageControl1->VisibleTabCount(), 1);
+        EXPECT_EQ(f->FColumnLetters.Count(), 40);
+        EXPECT_EQ(f->ComboBox2->Items()->Count(), 4);
+    }
+}
+
 struct ActivationCase {
     const char* Name;
     std::vector<std::pair<const char*, const char*>> Keys;   // [Customer] key = value

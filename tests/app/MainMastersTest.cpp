@@ -91,7 +91,9 @@ TEST_F(MainWindowTest, AMissingSheetStopsTheLoadThereAndTheWindowStillOpens)
     RemoveSheet(Master, "風量マスタ");
     TForm1* f = Create();
     ASSERT_EQ(Boxes.Shown.size(), 1u);
-    EXPECT_EQ(Boxes.Shown[0].Request.Text, "Invalid sheet name: \"風量マスタ\"");
+    EXPECT_EQ(Boxes.Shown[0].Request.Text, "マスタデータファイル「" + Master +
+                                               "」を読み込めません(Invalid sheet name: \"風量マスタ\")。\n"
+                                               "一般設定でマスタデータファイルを指定し、ソフトを再起動してください。");
     EXPECT_EQ(Boxes.Shown[0].Request.Caption, "ウェンドラ簡易設計見積システム");
     EXPECT_EQ(Boxes.Shown[0].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
     for (const TMasterSheet& m : MasterSheets()) {
@@ -113,10 +115,11 @@ TEST_F(MainWindowTest, AMissingWorkbookOrNoAutomationLeavesEveryMasterEmpty)
         const char* Name;
         bool RemoveFile;
         bool NoAutomation;
-        const char* Message;   // empty: any
+        const char* Message;   // after the file's name
     };
-    for (const Case& c : {Case{"missing workbook", true, false, ""},
-                          Case{"automation absent", false, true, "Excel OLE server not found."}}) {
+    const std::string tail = "\n一般設定でマスタデータファイルを指定し、ソフトを再起動してください。";
+    for (const Case& c : {Case{"missing workbook", true, false, "」が見つかりません。"},
+                          Case{"automation absent", false, true, "」を読み込めません(Excel OLE server not found)。"}}) {
         SCOPED_TRACE(c.Name);
         Boxes.Reset();
         if (c.RemoveFile)
@@ -124,10 +127,7 @@ TEST_F(MainWindowTest, AMissingWorkbookOrNoAutomationLeavesEveryMasterEmpty)
         SetOleServersAbsent(c.NoAutomation);
         TForm1* f = Create();
         ASSERT_EQ(Boxes.Shown.size(), 1u);
-        if (*c.Message)
-            EXPECT_EQ(Boxes.Shown[0].Request.Text, c.Message);
-        else
-            EXPECT_FALSE(Boxes.Shown[0].Request.Text.empty());
+        EXPECT_EQ(Boxes.Shown[0].Request.Text, "マスタデータファイル「" + Master + c.Message + tail);
         for (const TMasterSheet& m : MasterSheets())
             EXPECT_TRUE(IsEmpty(f->*m.Table)) << m.Sheet;
         // The steps before the load were all done.

@@ -138,6 +138,10 @@ TEST_F(MenuDialogsTest, OKInTheSettingsWritesTheFileAndShowsTheNewLinesAtOnce)
 TEST_F(MenuDialogsTest, GeneralSettingsWriteTheFileOnOKOnly)
 {
     Start();
+    // What OK stores names a workbook and a folder that are there.
+    const std::string book = Folder.File("BOOK.XLS"), templates = Folder.File("雛形");
+    TempFolder::Write(book, "book");
+    fs::create_directories(templates);
     // The instance made at start-up is there too, never shown.
     std::unique_ptr<TForm6> startUp(NewForm<TForm6>(Application));
     const std::string before = TempFolder::Read(Ini);
@@ -162,9 +166,9 @@ TEST_F(MenuDialogsTest, GeneralSettingsWriteTheFileOnOKOnly)
                 shown = f;
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->Edit1->Text(), Form->FMasterDirectory);
-        Dialogs.Script("/data/BOOK.XLS");
+        Dialogs.Script(book);
         shown->Button3->Click();
-        shown->Edit5->UserEdited("/data/雛形", 7);
+        shown->Edit5->UserEdited(templates, int(templates.size()));
         shown->CheckBox1->SetChecked(false);
         Boxes.Script(IDCANCEL);
         shown->Button1->Click();
@@ -175,8 +179,8 @@ TEST_F(MenuDialogsTest, GeneralSettingsWriteTheFileOnOKOnly)
     EXPECT_EQ(Boxes.Shown.size(), 2u) << "a second OK asks again";
     EXPECT_NE(shown, startUp.get());
     auto saved = Reread();
-    EXPECT_EQ(saved->FMasterDirectory, "/data/BOOK.XLS");
-    EXPECT_EQ(saved->FPrintFileDirectory, "/data/雛形");
+    EXPECT_EQ(saved->FMasterDirectory, book);
+    EXPECT_EQ(saved->FPrintFileDirectory, templates);
     EXPECT_FALSE(saved->FAutoPrintSaveFlag);
     for (int i = 0; i < Screen->FormCount(); ++i)
         EXPECT_NE(Screen->Forms(i), shown) << "the menu's dialog is destroyed";
@@ -221,6 +225,7 @@ TEST_F(MenuDialogsTest, GeneralSettingsOkReplacesAnUnreadableFile)
         SCOPED_TRACE(c.What);
         fs::remove(Ini + ".bak");
         TempFolder::Write(Ini, c.Bytes);
+        fs::create_directories(Folder.File("印刷用雛形ファイル"));   // the default the dialog offers
         Start();
         Script.Then([&] {
             TForm6* shown = nullptr;

@@ -282,22 +282,47 @@ TEST_F(AdminSettings, DifferingNewPasswordsStoreNothingAtAll)
     EXPECT_EQ(main->FMasterPassword, "mox");
 }
 
-TEST_F(AdminSettings, ANumberThatDoesNotParseRaisesAndLeavesEveryMemberAsItWas)
+TEST_F(AdminSettings, NumbersAreReadAsThePagesReadThemAndNonsenseIsRefusedNamingTheField)
 {
+    const std::string price = "電気代目安単価には1以上の整数を入力してください。";
+    const auto rate = [](int Row) { return "必要換気回数の" + std::to_string(Row) + "行目には0より大きい数値を入力してください。"; };
     struct Case {
         const char* Price;
-        int Row;          // rate cell to spoil, 0 for none
+        int Row;          // rate cell to change, 0 for none
         const char* Rate;
-        const char* Message;
+        std::string Refusal;   // empty: stored
+        int StoredPrice;
+        double StoredRate;
     } cases[] = {
-        {"12a", 0, "", "'12a' is not a valid integer value"},
-        {"３５", 0, "", "'３５' is not a valid integer value"},
-        {"35", 3, "abc", "'abc' is not a valid floating point value"},
-        {"35", 4, "", "'' is not a valid floating point value"},
+        // As Calc and a text editor copy them.
+        {"３５", 0, "", "", 35, 0},
+        {"35\r\n", 3, "２．４", "", 35, 2.4},
+        {" 36 ", 2, "0.8\n", "", 36, 0.8},
+        {"12a", 0, "", price, 0, 0},
+        {"abc", 0, "", price, 0, 0},
+        {"", 0, "", price, 0, 0},
+        {"　", 0, "", price, 0, 0},
+        {"1e308", 0, "", price, 0, 0},
+        {"2.5", 0, "", price, 0, 0},
+        {"0", 0, "", price, 0, 0},
+        {"-5", 0, "", price, 0, 0},
+        {"35", 3, "abc", rate(3), 0, 0},
+        {"35", 4, "", rate(4), 0, 0},
+        {"35", 2, "0", rate(2), 0, 0},
+        {"35", 4, "-0.5", rate(4), 0, 0},
+        {"35", 3, "1e400", rate(3), 0, 0},
+        {"35", 2, "2.4\t1.0", rate(2), 0, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Price) + " / " + c.Rate);
+        main->FElectricPrice = 27;
+        main->FNeedAirCount = {0.5, 0.7, 1, 2.25};
+        main->FMasterMemo[0] = "ウェンドラ株式会社";
+        main->FAutoInputFlag = true;
+        main->FMasterPassword = "mox";
         const std::array<double, 4> rates = main->FNeedAirCount;
         const std::array<std::string, 5> memo = main->FMasterMemo;
+        boxes.Shown.clear();
         TForm2 dialog(nullptr);
         dialog.FormActivate(&dialog);
         dialog.Edit1->SetText(c.Price);
@@ -309,18 +334,26 @@ TEST_F(AdminSettings, ANumberThatDoesNotParseRaisesAndLeavesEveryMemberAsItWas)
         dialog.Edit3->SetText("new");
         dialog.Edit4->SetText("new");
         boxes.Script(IDOK);
-        try {
-            dialog.Button1Click(dialog.Button1);
-            ADD_FAILURE() << "no conversion error for " << c.Message;
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), c.Message);
+        dialog.Button1Click(dialog.Button1);
+        if (c.Refusal.empty()) {
+            EXPECT_EQ(boxes.Shown.size(), 1u);
+            EXPECT_EQ(dialog.ModalResult(), mrOk);
+            EXPECT_EQ(main->FElectricPrice, c.StoredPrice);
+            EXPECT_EQ(main->FNeedAirCount[0], 0.4);
+            if (c.Row)
+                EXPECT_EQ(main->FNeedAirCount[c.Row - 1], c.StoredRate);
+            continue;
         }
+        ASSERT_EQ(boxes.Shown.size(), 2u);
+        EXPECT_EQ(boxes.Shown[1].Request.Text, c.Refusal);
+        EXPECT_EQ(boxes.Shown[1].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
         EXPECT_EQ(dialog.ModalResult(), mrNone) << "the dialog stays";
-        EXPECT_EQ(main->FNeedAirCount, rates) << c.Message;
+        EXPECT_EQ(main->FNeedAirCount, rates);
         EXPECT_EQ(main->FMasterMemo, memo);
         EXPECT_EQ(main->FElectricPrice, 27);
         EXPECT_TRUE(main->FAutoInputFlag);
         EXPECT_EQ(main->FMasterPassword, "mox");
+        EXPECT_FALSE(dialog.FPasswordChange);
     }
 }
 
@@ -463,18 +496,21 @@ TEST_F(GeneralSettings, TheTemplateFolderComesFromTheFolderBrowse)
 
 TEST_F(GeneralSettings, OKAsksAndStoresTheThreeMembersCancelAtTheQuestionKeepsTheDialog)
 {
+    TempFolder::Write(home.File("x.xls"), "book");
+    std::filesystem::create_directories(home.File("t"));
+    const std::string book = home.File("x.xls"), templates = home.File("t");
     TModalScript script;
     TForm6 dialog(nullptr);
     script.Then([&] {
-        dialog.Edit1->UserEdited("/m/x.xls", 8);
-        dialog.Edit5->UserEdited("/t", 2);
+        dialog.Edit1->UserEdited(book, int(book.size()));
+        dialog.Edit5->UserEdited(templates, int(templates.size()));
         dialog.CheckBox1->UserClick();
         boxes.Script(IDCANCEL);
         dialog.Button1->Click();
         EXPECT_EQ(dialog.ModalResult(), mrNone);
         dialog.Perform(WM_ACTIVATE, WA_INACTIVE);
         dialog.Perform(WM_ACTIVATE, WA_ACTIVE);
-        EXPECT_EQ(dialog.Edit1->Text(), "/m/x.xls");
+        EXPECT_EQ(dialog.Edit1->Text(), book);
         EXPECT_FALSE(dialog.CheckBox1->Checked());
         EXPECT_EQ(main->FMasterDirectory, "/srv/w/MasterData/Wendolax_Master.xls");
         boxes.Script(IDOK);
@@ -487,8 +523,8 @@ TEST_F(GeneralSettings, OKAsksAndStoresTheThreeMembersCancelAtTheQuestionKeepsTh
         EXPECT_EQ(shown.Request.Caption, "確認");
         EXPECT_EQ(shown.Request.Flags, 0x21u);
     }
-    EXPECT_EQ(main->FMasterDirectory, "/m/x.xls");
-    EXPECT_EQ(main->FPrintFileDirectory, "/t");
+    EXPECT_EQ(main->FMasterDirectory, book);
+    EXPECT_EQ(main->FPrintFileDirectory, templates);
     EXPECT_FALSE(main->FAutoPrintSaveFlag);
 
     script.Then([&] {
@@ -496,7 +532,45 @@ TEST_F(GeneralSettings, OKAsksAndStoresTheThreeMembersCancelAtTheQuestionKeepsTh
         dialog.Button2->Click();
     });
     EXPECT_EQ(dialog.ShowModal(), mrCancel);
-    EXPECT_EQ(main->FMasterDirectory, "/m/x.xls");
+    EXPECT_EQ(main->FMasterDirectory, book);
+}
+
+TEST_F(GeneralSettings, ABlankOrMissingPathIsRefusedNamingTheFieldAndNothingIsStored)
+{
+    TempFolder::Write(home.File("x.xls"), "book");
+    std::filesystem::create_directories(home.File("t"));
+    const std::string book = home.File("x.xls"), templates = home.File("t");
+    const std::string again = "\n正しい場所を指定してください。";
+    struct Case {
+        std::string Master, Templates, Refusal;
+    } cases[] = {
+        {"", templates, "マスタデータファイルが入力されていません。" + again},
+        {"   ", templates, "マスタデータファイルが入力されていません。" + again},
+        {"　\t", templates, "マスタデータファイルが入力されていません。" + again},
+        {home.File("無い.xls"), templates, "マスタデータファイル「" + home.File("無い.xls") + "」が見つかりません。" + again},
+        {templates, templates, "マスタデータファイル「" + templates + "」が見つかりません。" + again},
+        {book, "  ", "印刷用雛形ファイルフォルダが入力されていません。" + again},
+        {book, home.File("無い"), "印刷用雛形ファイルフォルダ「" + home.File("無い") + "」が見つかりません。" + again},
+        {book, book, "印刷用雛形ファイルフォルダ「" + book + "」が見つかりません。" + again},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Master + " | " + c.Templates);
+        boxes.Shown.clear();
+        TForm6 dialog(nullptr);
+        dialog.FormActivate(&dialog);
+        dialog.Edit1->SetText(c.Master);
+        dialog.Edit5->SetText(c.Templates);
+        dialog.CheckBox1->SetChecked(false);
+        boxes.Script(IDOK);
+        dialog.Button1Click(dialog.Button1);
+        ASSERT_EQ(boxes.Shown.size(), 2u);
+        EXPECT_EQ(boxes.Shown[1].Request.Text, c.Refusal);
+        EXPECT_EQ(boxes.Shown[1].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
+        EXPECT_EQ(dialog.ModalResult(), mrNone);
+        EXPECT_EQ(main->FMasterDirectory, "/srv/w/MasterData/Wendolax_Master.xls");
+        EXPECT_EQ(main->FPrintFileDirectory, "/srv/w/印刷用雛形ファイル");
+        EXPECT_TRUE(main->FAutoPrintSaveFlag);
+    }
 }
 
 }  // namespace
