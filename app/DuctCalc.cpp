@@ -23,10 +23,21 @@ double BendLoss(const std::string& Elbows, const std::string& Ratio)
     return StrToIntDef(Elbows, 0) * BendCoefficient(Ratio).value_or(0.0);
 }
 
-bool IsLengthText(const std::string& Text)
+std::string LengthProblem(const std::string& Text)
 {
     double value = 0;
-    return Text.empty() || TryStrToFloat(Text, value);
+    if (Text.empty() || (TryStrToFloat(Text, value) && value > 0 && value <= MaxLength))
+        return "";
+    return "ダクト長には0より大きく" + FloatToStr(MaxLength) + "以下の数値(m)を入力してください。";
+}
+
+std::string ElbowsProblem(const std::string& Text)
+{
+    const bool digits = !Text.empty() && Text.size() <= 9 &&
+                        std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (Text.empty() || (digits && std::stoi(Text) <= MaxElbows))
+        return "";
+    return "エルボ数には0から" + std::to_string(MaxElbows) + "までの整数を入力してください。";
 }
 
 bool RowComplete(const std::vector<std::string>& Cells)

@@ -17,8 +17,16 @@ std::optional<double> BendCoefficient(const std::string& Ratio);
 // r/D without one; the validation refuses those first).
 double BendLoss(const std::string& Elbows, const std::string& Ratio);
 
-// A length as the duct table keeps it: empty or a decimal number.
-bool IsLengthText(const std::string& Text);
+// The longest duct (m) and the most elbows the calculation takes: beyond
+// them its loss figures leave a house's fans no airflow to speak of.
+inline constexpr double MaxLength = 1000;
+inline constexpr int MaxElbows = 99;
+
+// Why a length (column 3) or elbow count (column 4) cannot go into the
+// calculation, as the words the page shows after the row's name; empty when
+// it can (an empty text too: it clears the cell). Half-width text, trimmed.
+std::string LengthProblem(const std::string& Text);
+std::string ElbowsProblem(const std::string& Text);
 
 // Columns 1 to 7 of a duct row all hold text. Cells is indexed by column.
 bool RowComplete(const std::vector<std::string>& Cells);

@@ -12,6 +12,7 @@
 #include "DuctCalc.h"
 #include "ExtCtrls.h"
 #include "Main.h"
+#include "LeadingNumber.h"
 #include "Main_PageLabel.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -349,19 +350,32 @@ void TForm1::RezUzevirOraz8GetEditorType(TObject*, int ACol, int, TEditorType& A
 
 void TForm1::RezUzevirOraz8CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    if (ACol == 3 || ACol == 4)
-        Value = ToHalfWidth(Value);
-    // Texts the calculation cannot take are refused before anything changes.
-    if ((ACol == 3 && !ductcalc::IsLengthText(Value)) ||
-        (ACol == 6 && !Value.empty() && !ductcalc::BendCoefficient(Value))) {
+    TRezUzevirOraz* duct = RezUzevirOraz8;
+    const std::string room = duct->GetCellEx(1, ARow) + " " + duct->GetCellEx(2, ARow) + "の";
+    const auto refuse = [&](const std::string& Why) {
+        Application->MessageBox(room + Why, "エラー", MB_OK | MB_ICONSTOP);
         Valid = false;
-        return;
-    }
+    };
+    // Texts the calculation cannot take are refused before anything changes;
+    // the cell keeps its value.
+    std::string text = Value;
+    if (ACol == 3 || ACol == 4)
+        text = Trim(ToHalfWidth(Value));
+    const std::string problem = ACol == 3   ? ductcalc::LengthProblem(text)
+                                : ACol == 4 ? ductcalc::ElbowsProblem(text)
+                                : ACol == 6 && !text.empty() && !ductcalc::BendCoefficient(text)
+                                    ? std::string("円管の曲管(r/D)は一覧から選択してください。")
+                                    : std::string();
+    if (!problem.empty())
+        return refuse(problem);
     if (!ConfirmRedesign(rrDuct)) {
         Valid = false;
         return;
     }
-    TRezUzevirOraz* duct = RezUzevirOraz8;
+    const std::string old = duct->GetCellEx(ACol, ARow);
+    const std::string oldAirflow = duct->GetCellEx(8, ARow);
+    const std::string typed = Value;
+    Value = text;
     duct->SetCellEx(ACol, ARow, Value);
     if (!DuctRowComplete(ARow)) {
         // The row no longer describes a duct: no airflow of its earlier form.
@@ -369,6 +383,15 @@ void TForm1::RezUzevirOraz8CellValidate(TObject*, int ACol, int ARow, std::strin
         return;
     }
     RecalcDuctRow(ARow);
+    // A duct whose loss the fan never overcomes has no airflow the design can use.
+    const std::string airflow = duct->GetCellEx(8, ARow);
+    if (!airflow.empty() && !(LeadingNumber(airflow) > 0)) {
+        duct->SetCellEx(ACol, ARow, old);
+        duct->SetCellEx(8, ARow, oldAirflow);
+        Value = typed;   // the cell keeps the old value, not the refused one
+        return refuse("ダクトは圧力損失が大きすぎて、排気ファンの換気量が得られません。\n"
+                      "ダクト長・エルボ数・機種などを見直してください。");
+    }
     if (DuctRowTicked(ARow))
         Button5->SetEnabled(true);
 }

@@ -39,6 +39,13 @@ void PutFloorHeight(TForm1& Form, int Row, const std::string& Floor)
     rooms->SetCellEx(4, Row, TForm1::RoomVolumeText(height, rooms->GetCellEx(3, Row)));
 }
 
+// A measure as typed or pasted: full-width digits made half width, the line
+// end and blanks that a copied line brings along dropped.
+std::string MeasureText(const std::string& Value)
+{
+    return Trim(TForm1::ToHalfWidth(Value));
+}
+
 }  // namespace
 
 
@@ -59,18 +66,23 @@ void TForm1::RezUzevirOraz3CellValidate(TObject*, int ACol, int ARow, std::strin
         PutFloorHeight(*this, ARow, Value);
         break;
     case 1: {
-        if (Value.empty()) {
+        // A whole line copied from an editor brings its line end along; a
+        // refused name leaves the cell as it was.
+        const std::string name = Trim(Value);
+        if (name.empty()) {
+            Value = name;
             for (int c : {0, RangeCol, HabitableCol, DkCol})
                 rooms->SetCellEx(c, ARow, "");
             break;
         }
-        const int m = FindRoomInMaster(Value);
+        const int m = FindRoomInMaster(name);
         if (m < 0) {
             ShowError("入力されたデータはマスタに登録されていないため、保存する事ができません。\r"
                       "マスタのデータを確認してから再度入力を行ってください。");
             Valid = false;
             return;
         }
+        Value = name;
         rooms->SetCellEx(RangeCol, ARow, RezUzevirOraz20->GetCellEx(2, m));
         rooms->SetCellEx(HabitableCol, ARow, RezUzevirOraz20->GetCellEx(1, m));
         if (rooms->GetCellEx(0, ARow).empty()) {
@@ -82,12 +94,13 @@ void TForm1::RezUzevirOraz3CellValidate(TObject*, int ACol, int ARow, std::strin
     }
     case 2:
     case 3: {
-        Value = ToHalfWidth(Value);
-        if (!IsRoomMeasureText(Value)) {
+        const std::string measure = MeasureText(Value);
+        if (!IsRoomMeasureText(measure)) {
             ShowError(BadMeasure);
             Valid = false;
             return;
         }
+        Value = measure;
         const bool height = ACol == 2;
         rooms->SetCellEx(4, ARow, height ? RoomVolumeText(Value, rooms->GetCellEx(3, ARow))
                                          : RoomVolumeText(rooms->GetCellEx(2, ARow), Value));
@@ -110,11 +123,13 @@ int TForm1::FindRoomInMaster(const std::string& Name)
 
 void TForm1::RezUzevirOraz2CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    Value = ToHalfWidth(Value);
-    if (ARow == 1 && ACol >= 1 && ACol <= 3 && !IsRoomMeasureText(Value)) {
+    const std::string measure = MeasureText(Value);
+    if (ARow == 1 && ACol >= 1 && ACol <= 3 && !IsRoomMeasureText(measure)) {
         ShowError(BadMeasure);
         Valid = false;
+        return;
     }
+    Value = measure;
 }
 
 void TForm1::D1Click(TObject*)

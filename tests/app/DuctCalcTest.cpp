@@ -48,8 +48,12 @@ TEST(DuctCalc, InputsFromTheRowAndTheMasters)
     EXPECT_THROW(MakeDuctInputs("5", "1", "0.5", &bad, &wall, 0), EConvertError);
     EXPECT_THROW(MakeDuctInputs("5", "1", "0.5", &hood, &bad, 0), EConvertError);
 
-    for (const char* ok : {"", "5", "2.5", "0.75", "10"}) EXPECT_TRUE(IsLengthText(ok)) << ok;
-    for (const char* no : {"abc", "5m", "1,5", "５"}) EXPECT_FALSE(IsLengthText(no)) << no;
+    for (const char* ok : {"", "5", "2.5", "0.75", "10", "1000"}) EXPECT_EQ(LengthProblem(ok), "") << ok;
+    for (const char* no : {"abc", "5m", "1,5", "５", "0", "-3", "1e308", "99999999", "1000.5", "inf", "nan"})
+        EXPECT_NE(LengthProblem(no), "") << no;
+    for (const char* ok : {"", "0", "3", "99"}) EXPECT_EQ(ElbowsProblem(ok), "") << ok;
+    for (const char* no : {"100", "99999999", "9999999999", "-1", "1.5", "３", "+2", "0x10", "$10"})
+        EXPECT_NE(ElbowsProblem(no), "") << no;
 }
 
 TEST(DuctCalc, RowCompletenessLooksAtColumnsOneToSeven)

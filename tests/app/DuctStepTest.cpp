@@ -11,6 +11,7 @@
 #include "ComObj.h"
 #include "DuctFixture.h"
 #include "ExtCtrls.h"
+#include "LeadingNumber.h"
 #include "RezGrid.h"
 #include "SysUtils.h"
 #include "Windows.h"
@@ -186,6 +187,10 @@ TEST_F(DuctStep, ACompleteRowGetsItsAirflowAndBadInputIsRefused)
     EXPECT_EQ(Duct()->GetCellEx(3, 1), "5");
     EXPECT_EQ(Duct()->GetCellEx(6, 1), "0.75");
     EXPECT_EQ(Duct()->GetCellEx(8, 1), "123");
+    EXPECT_EQ(Driver.Boxes.Texts(), (std::vector<std::string>{
+                                        "1階 トイレのダクト長には0より大きく1000以下の数値(m)を入力してください。",
+                                        "1階 トイレの円管の曲管(r/D)は一覧から選択してください。"}));
+    Driver.Boxes.Forget();
 
     // An edit that leaves the row incomplete forgets its airflow.
     EditCell(Duct(), 7, 1, "");
@@ -210,6 +215,70 @@ TEST_F(DuctStep, ACompleteRowGetsItsAirflowAndBadInputIsRefused)
     EXPECT_EQ(Duct()->GetCellEx(8, 1), "");
     EXPECT_EQ(Driver.Boxes.Texts(), std::vector<std::string>{"風量計算エラー"});
     EXPECT_FALSE(Form5->Visible());
+}
+
+TEST_F(DuctStep, LengthsAndElbowsOutsideWhatTheFiguresCoverAreRefusedNamingTheRoom)
+{
+    F.InitDuctStep(true);
+    Specify(1, "5", "3");
+    ASSERT_EQ(Duct()->GetCellEx(8, 1), "123");
+    const std::string length = "1階 トイレのダクト長には0より大きく1000以下の数値(m)を入力してください。";
+    const std::string elbows = "1階 トイレのエルボ数には0から99までの整数を入力してください。";
+    const struct {
+        int Col;
+        std::string Text;
+        std::string Box;   // empty: taken
+        std::string Stored;
+    } cases[] = {
+        {3, "0", length, "5"},
+        {3, "-3", length, "5"},
+        {3, "－３", length, "5"},
+        {3, "1e308", length, "5"},
+        {3, "99999999", length, "5"},
+        {3, "1000.01", length, "5"},
+        {3, "5\t3", length, "5"},
+        {4, "99999999", elbows, "3"},
+        {4, "100", elbows, "3"},
+        {4, "-1", elbows, "3"},
+        {4, "1.5", elbows, "3"},
+        {4, "$10", elbows, "3"},
+        // A whole line copied from an editor is its value.
+        {3, "5\r\n", "", "5"},
+        {4, " ３\n", "", "3"},
+        {3, "1000", "", "1000"},
+        {4, "99", "", "99"},
+        {3, "0.1", "", "0.1"},
+        {4, "0", "", "0"},
+    };
+    for (const auto& c : cases) {
+        Driver.Boxes.Forget();
+        const std::string airflow = Duct()->GetCellEx(8, 1);
+        const auto r = EditCell(Duct(), c.Col, 1, c.Text);
+        EXPECT_EQ(r.Valid, c.Box.empty()) << c.Text;
+        EXPECT_EQ(Duct()->GetCellEx(c.Col, 1), c.Stored) << c.Text;
+        EXPECT_EQ(Driver.Boxes.Texts(), c.Box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Box})
+            << c.Text;
+        if (!c.Box.empty())
+            EXPECT_EQ(Duct()->GetCellEx(8, 1), airflow) << c.Text;
+        EXPECT_GT(LeadingNumber(Duct()->GetCellEx(8, 1)), 0) << c.Text;
+    }
+
+    // A fan too weak for the duct: the figures give it no airflow, so the
+    // change is refused and the row keeps its length and airflow.
+    EditCell(Duct(), 3, 1, "5");
+    EditCell(Duct(), 4, 1, "3");
+    ASSERT_EQ(Duct()->GetCellEx(8, 1), "123");
+    TRezUzevirOraz* curves = F.RezUzevirOraz25;
+    for (int r = 1; r < curves->RowCount(); r++)
+        if (curves->GetCellEx(1, r) == "F20")
+            for (int i = 2; i <= 23; i++) curves->SetCellEx(i, r, "0.0001");
+    Driver.Boxes.Forget();
+    EXPECT_FALSE(EditCell(Duct(), 3, 1, "10").Valid);
+    EXPECT_EQ(Duct()->GetCellEx(3, 1), "5");
+    EXPECT_EQ(Duct()->GetCellEx(8, 1), "123");
+    EXPECT_EQ(Driver.Boxes.Texts(), std::vector<std::string>{
+                                        "1階 トイレのダクトは圧力損失が大きすぎて、排気ファンの換気量が得られません。\n"
+                                        "ダクト長・エルボ数・機種などを見直してください。"});
 }
 
 TEST_F(DuctStep, TheDesignButtonFollowsTicksAndClicks)

@@ -404,6 +404,43 @@ TEST_F(HousePage, CeilingHeightsAreHalfWidthPositiveNumbers)
     }
 }
 
+TEST_F(HousePage, AValueCopiedWithItsLineEndIsTheValueAndARefusalSaysWhy)
+{
+    F->TabSheet2Show(F->TabSheet2);
+    const std::string masterError = "入力されたデータはマスタに登録されていないため、保存する事ができません。\r"
+                                    "マスタのデータを確認してから再度入力を行ってください。";
+    // A whole line of a text editor, as Calc copies a cell, or with blanks around.
+    const struct {
+        TRezUzevirOraz* Table;
+        int Col, Row;
+        std::string Text;
+        std::string Stored;   // the cell's text after the edit
+        std::string Box;
+    } cases[] = {
+        {F->RezUzevirOraz2, 1, 1, "2.4\n", "2.4", ""},
+        {F->RezUzevirOraz2, 2, 1, " 2.6\r\n", "2.6", ""},
+        {F->RezUzevirOraz2, 3, 1, "\xEF\xBC\x92\xEF\xBC\x8E\xEF\xBC\x98\t", "2.8", ""},
+        {Rooms, 1, 1, "リビング\n", "リビング", ""},
+        {Rooms, 1, 2, "  トイレ\r\n", "トイレ", ""},
+        {Rooms, 3, 1, "10\r\n", "10", ""},
+        {Rooms, 2, 1, "2.5\n", "2.5", ""},
+        // Still no number or no room once the line end is gone: the page says why.
+        {Rooms, 3, 1, "abc\n", "10", BadMeasure},
+        {F->RezUzevirOraz2, 1, 1, "0\n", "2.4", BadMeasure},
+        {Rooms, 1, 1, "書斎\r\n", "リビング", masterError},
+        {Rooms, 1, 1, "リビング\tトイレ\n", "リビング", masterError},
+    };
+    for (const auto& c : cases) {
+        Boxes.Reset();
+        const auto r = EditCell(c.Table, c.Col, c.Row, c.Text);
+        EXPECT_EQ(r.Valid, c.Box.empty()) << c.Text;
+        EXPECT_EQ(c.Table->GetCellEx(c.Col, c.Row), c.Stored) << c.Text;
+        EXPECT_EQ(Texts(), c.Box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Box}) << c.Text;
+    }
+    EXPECT_EQ(Row(1), (std::vector<std::string>{"1階", "リビング", "2.5", "10", "25", O, O, ""}));
+    EXPECT_EQ(Row(2)[1], "トイレ");
+}
+
 TEST_F(HousePage, AfterALaterStepAnEditAsksTheRedesignQuestion)
 {
     F->TabSheet2Show(F->TabSheet2);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -73,6 +74,62 @@ protected:
     static std::string EditorText(TRezUzevirOraz* Table) {
         TInplaceEdit* editor = Table->InplaceEditor();
         return editor ? editor->Text() : std::string();
+    }
+    // The house table's rows: floor, name, height, area, then the
+    // ventilated and habitable flags; the volume computed.
+    void PutHouse(const std::vector<std::vector<std::string>>& House) {
+        TRezUzevirOraz* rooms = f->RezUzevirOraz3;
+        for (int r = 1; r <= int(House.size()); ++r) {
+            const auto& room = House[r - 1];
+            for (int c = 0; c < 4; ++c) rooms->SetCellEx(c, r, room[c]);
+            rooms->SetCellEx(4, r, TForm1::RoomVolumeText(room[2], room[3]));
+            rooms->SetCellEx(5, r, room[4]);
+            rooms->SetCellEx(6, r, room[5]);
+        }
+    }
+    // A text cell made current by a click, its editor opened with F2 and its
+    // text selected, Clip pasted over it with ctrl+v and Enter pressed, as a
+    // person pastes a copied value; Col is a display column.
+    void PasteOver(TRezUzevirOraz* Table, int Col, int Row, const std::string& Clip) {
+        // A list that an editor dropped on its own would take the click.
+        for (int i = 0; i < 2 && QApplication::activePopupWidget(); ++i)
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+        const TRect cell = Table->CellRect(Col, Row);
+        ClickAt(Table, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        ASSERT_TRUE(Until([&] { return Table->Col() == Col && Table->Row() == Row; }))
+            << Table->Col() << "," << Table->Row();
+        if (!Table->EditorMode())
+            ASSERT_NO_FATAL_FAILURE(Keys({"F2"}));
+        const auto edit = [&] {
+            TInplaceEdit* editor = Table->InplaceEditor();
+            return editor && Table->EditorMode() ? NativeWidgetOf(editor) : nullptr;
+        };
+        ASSERT_TRUE(Until([&] { return edit() && edit()->isVisible() && edit()->hasFocus(); })) << "no editor";
+        QGuiApplication::clipboard()->setText(QString::fromStdString(Clip));
+        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
+        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+v"}));
+        ASSERT_TRUE(Until([&] { return EditorText(Table) == Clip; })) << EditorText(Table);
+        ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+    }
+    // Text typed into a combo cell made current by a click (its list that
+    // the click or the typing dropped closed), then Enter.
+    void TypeIntoCombo(TRezUzevirOraz* Table, int Col, int Row, const std::string& Text) {
+        const TRect cell = Table->CellRect(Col, Row);
+        ClickAt(Table, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        ASSERT_TRUE(Until([&] { return Table->Col() == Col && Table->Row() == Row; }));
+        for (int i = 0; i < 2 && Table->GridCombo()->Visible(); ++i)
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+        ASSERT_TRUE(Until([&] { return !Table->GridCombo()->Visible() && Table->Focused(); }));
+        ASSERT_NO_FATAL_FAILURE(Type(Text));
+        ASSERT_TRUE(Until([&] { return Table->GridCombo()->Visible() && Table->GridCombo()->Text() == Text; }))
+            << Table->GridCombo()->Text();
+        QComboBox* native = qobject_cast<QComboBox*>(NativeWidgetOf(Table->GridCombo()));
+        ASSERT_NE(native, nullptr);
+        if (native->view()->isVisible()) {
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+            ASSERT_TRUE(Until([&] { return !native->view()->isVisible(); }));
+        }
+        ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
     }
 
     // A click on the middle of a button.
@@ -388,15 +445,9 @@ TEST_F(StepTablesUnderX, ARebuiltDuctTableShowsThePressureLossButtonDisabled) {
     // The first job, from the customer page: リビング and トイレ.
     ASSERT_TRUE(shows(f->TabSheet1));
     ClickButton(f->Button1);
-    const std::vector<std::vector<std::string>> house = {{"1階", "リビング", "2.5", "8", "○", "○"},
+    const std::vector<std::vector<std::string>> house = {{"1階", "リビング", "2.5", "7", "○", "○"},
                                                          {"1階", "トイレ", "2.5", "2", "○", ""}};
-    for (int r = 1; r <= int(house.size()); ++r) {
-        const auto& room = house[r - 1];
-        for (int c = 0; c < 4; ++c) rooms->SetCellEx(c, r, room[c]);
-        rooms->SetCellEx(4, r, TForm1::RoomVolumeText(room[2], room[3]));
-        rooms->SetCellEx(5, r, room[4]);
-        rooms->SetCellEx(6, r, room[5]);
-    }
+    PutHouse(house);
     ASSERT_NO_FATAL_FAILURE(toSupplyFans());
     ASSERT_NO_FATAL_FAILURE(toDucts());
 
@@ -433,6 +484,65 @@ TEST_F(StepTablesUnderX, ARebuiltDuctTableShowsThePressureLossButtonDisabled) {
         SetOleServersAbsent(false);
         EXPECT_TRUE(boxes.Shown.empty()) << lastBox();
     }
+}
+
+// Values copied with their line end (a whole line of a text editor) and
+// pasted into the cells of the house and duct pages are their values; a
+// duct length out of range is refused with the page's message naming the
+// room, and the cell keeps what it held.
+TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
+    TRezUzevirOraz* heights = f->RezUzevirOraz2;
+    TRezUzevirOraz* rooms = f->RezUzevirOraz3;
+    TRezUzevirOraz* duct = f->RezUzevirOraz8;
+    const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
+    const auto texts = [&] {
+        std::vector<std::string> out;
+        for (const auto& b : boxes.Shown) out.push_back(b.Request.Text);
+        return out;
+    };
+    ASSERT_TRUE(shows(f->TabSheet1));
+    ClickButton(f->Button1);
+    ASSERT_TRUE(shows(f->TabSheet2));
+
+    PutHouse({{"1階", "リビング", "2.5", "7", "○", "○"}, {"1階", "トイレ", "2.5", "2", "○", ""}});
+    // The first floor's ceiling height, pasted from a text editor's line.
+    boxes.Reset();
+    ASSERT_NO_FATAL_FAILURE(PasteOver(heights, 1, 1, "2.45\n"));
+    ASSERT_TRUE(Until([&] { return heights->GetCellEx(1, 1) == "2.45"; })) << heights->GetCellEx(1, 1);
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+
+    // An area with Calc's line end: the volume follows.
+    ASSERT_NO_FATAL_FAILURE(Keys({"Tab"}));   // out of the heights, as a person leaves them
+    ASSERT_TRUE(Until([&] { return !heights->Focused(); }));
+    ASSERT_NO_FATAL_FAILURE(PasteOver(rooms, 3, 1, "8\r\n"));
+    ASSERT_TRUE(Until([&] { return rooms->GetCellEx(3, 1) == "8"; })) << rooms->GetCellEx(3, 1);
+    EXPECT_EQ(rooms->GetCellEx(4, 1), "20");
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    if (rooms->EditorMode())
+        ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+
+    // Through the supply fans to the ducts.
+    ClickButton(f->Button2);
+    ASSERT_TRUE(shows(f->TabSheet3));
+    f->ComboBox4->OnDropDown(f->ComboBox4);
+    f->ComboBox4->SetItemIndex(f->ComboBox4->Items()->IndexOf("標準フードシリーズ"));
+    f->ComboBox4->OnClick(f->ComboBox4);
+    f->ComboBox4->OnExit(f->ComboBox4);
+    ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
+    // The ducts: a length pasted with its line end, then a negative one.
+    boxes.Script(IDYES);
+    ClickButton(f->Button3);
+    ASSERT_TRUE(shows(f->TabSheet5));
+    ASSERT_EQ(duct->GetCellEx(2, 1), "トイレ");
+    boxes.Reset();
+    ASSERT_NO_FATAL_FAILURE(PasteOver(duct, 3, 1, "3\r\n"));
+    ASSERT_TRUE(Until([&] { return duct->GetCellEx(3, 1) == "3"; })) << duct->GetCellEx(3, 1);
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    ASSERT_NO_FATAL_FAILURE(PasteOver(duct, 3, 1, "-3"));
+    ASSERT_TRUE(Until([&] { return !boxes.Shown.empty(); })) << "no message";
+    SaveScreen("duct_length_refused.png");
+    EXPECT_EQ(texts(), std::vector<std::string>{"1階 トイレのダクト長には0より大きく1000以下の数値(m)を入力してください。"});
+    EXPECT_EQ(duct->GetCellEx(3, 1), "3");
 }
 
 }  // namespace step_tables_under_x_test
