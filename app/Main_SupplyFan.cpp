@@ -290,11 +290,26 @@ void TForm1::RezUzevirOraz5CanEditCell(TObject*, int, int ACol, bool& CanEdit)
 
 void TForm1::RezUzevirOraz5CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    // A count of extra units is a whole number from 0; anything else typed
-    // would design the room with fewer than one unit or none.
-    if (ACol == 5 && !SupplyCalc::IsAdditionalUnitsText(Value)) {
-        Valid = false;
-        return;
+    // A count of extra units is a whole number from 0 up to the most any
+    // list offers; anything else typed would design the room with fewer
+    // than one unit or none, or with a volume no house asks for. A count
+    // copied with its line end or in full-width digits is that count.
+    if (ACol == 5) {
+        const std::string count = Trim(ToHalfWidth(Value));
+        if (!SupplyCalc::IsAdditionalUnitsText(count) ||
+            SupplyCalc::AdditionalUnits(count) > SupplyCalc::MaxAdditionalUnits) {
+            TRezUzevirOraz* fans = RezUzevirOraz5;
+            Application->MessageBox(fans->GetCellEx(0, ARow) + " " + fans->GetCellEx(1, ARow) + "の追加には0から" +
+                                        IntToStr(SupplyCalc::MaxAdditionalUnits) + "までの台数を入力してください。",
+                                    "エラー", MB_OK | MB_ICONSTOP);
+            Valid = false;
+            return;
+        }
+        if (count != Value) {
+            // The row's airflow is computed from the cell.
+            Value = count;
+            RezUzevirOraz5->SetCellEx(ACol, ARow, Value);
+        }
     }
     if (FCurrentStep != 2) {
         if (!ConfirmRedesign(rrSupplyFanTable)) {

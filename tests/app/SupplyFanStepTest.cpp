@@ -225,24 +225,35 @@ TEST_F(SupplyFanStep, HabitableRoomOutsideTheVentilatedRangeDoesNotBlockNext)
     EXPECT_TRUE(f.Button3->Enabled());
 }
 
-TEST_F(SupplyFanStep, AdditionalUnitsAcceptOnlyWholeNumbers)
+TEST_F(SupplyFanStep, AdditionalUnitsAreWholeNumbersUpToTheMostAListOffers)
 {
     DesignSmallHouse();
-    for (const char* bad : {"-1", "1.5", "a", "+1"}) {
+    const std::string refused = Cell(0, 2) + " " + Cell(1, 2) + "の追加には0から999までの台数を入力してください。";
+    for (const char* bad : {"-1", "1.5", "a", "+1", "1000", "99999999", "1e3", "1\t1"}) {
+        job.Boxes.Forget();
         const TEditResult r = EditCell(Fans(), 5, 2, bad);
         EXPECT_FALSE(r.Valid) << bad;
         EXPECT_EQ(r.Text, "") << bad;
+        EXPECT_EQ(job.Boxes.Texts(), std::vector<std::string>{refused}) << bad;
     }
     EXPECT_EQ(Designed(), "40 m3/h");
+    EXPECT_DOUBLE_EQ(f.FDesignSupplyVolume, 40);
     EXPECT_TRUE(EditCell(Fans(), 5, 2, "2").Valid);
     EXPECT_EQ(Designed(), "80 m3/h");
     EXPECT_TRUE(EditCell(Fans(), 5, 2, "").Valid);
     EXPECT_EQ(Designed(), "40 m3/h");
-    // At a later step a refused count asks nothing.
+    // As a text editor's line or Calc's full-width digits copy a count.
+    EXPECT_TRUE(EditCell(Fans(), 5, 2, "1\r\n").Valid);
+    EXPECT_EQ(Cell(5, 2), "1");
+    EXPECT_EQ(Designed(), "60 m3/h");
+    EXPECT_TRUE(EditCell(Fans(), 5, 2, "\xEF\xBC\x90").Valid);   // ０
+    EXPECT_EQ(Cell(5, 2), "0");
+    EXPECT_EQ(Designed(), "40 m3/h");
+    // At a later step a refused count says why and asks nothing more.
     f.FCurrentStep = 5;
     job.Boxes.Forget();
     EXPECT_FALSE(EditCell(Fans(), 5, 2, "-1").Valid);
-    EXPECT_TRUE(job.Boxes.Boxes.empty());
+    EXPECT_EQ(job.Boxes.Texts(), std::vector<std::string>{refused});
 }
 
 namespace {
