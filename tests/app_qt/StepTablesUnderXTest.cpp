@@ -488,8 +488,8 @@ TEST_F(StepTablesUnderX, ARebuiltDuctTableShowsThePressureLossButtonDisabled) {
 
 // Values copied with their line end (a whole line of a text editor) and
 // pasted into the cells of the house and duct pages are their values; a
-// duct length out of range is refused with the page's message naming the
-// room, and the cell keeps what it held.
+// duct length or an additional unit count out of range is refused with the
+// page's message naming the room, and the cell keeps what it held.
 TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
     TRezUzevirOraz* heights = f->RezUzevirOraz2;
     TRezUzevirOraz* rooms = f->RezUzevirOraz3;
@@ -529,6 +529,19 @@ TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
     f->ComboBox4->OnClick(f->ComboBox4);
     f->ComboBox4->OnExit(f->ComboBox4);
     ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
+    // 追加 typed past what any list offers.
+    TRezUzevirOraz* fans = f->RezUzevirOraz5;
+    const double designed = f->FDesignSupplyVolume;
+    const std::string extra = fans->GetCellEx(5, 2);
+    boxes.Reset();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCombo(fans, fans->DisplColIndex(5), 2, "99999999"));
+    ASSERT_TRUE(Until([&] { return !boxes.Shown.empty(); })) << "no message";
+    SaveScreen("supply_extra_refused.png");
+    EXPECT_EQ(texts(), std::vector<std::string>{"1階 リビングの追加には0から999までの台数を入力してください。"});
+    EXPECT_EQ(fans->GetCellEx(5, 2), extra);
+    EXPECT_EQ(f->FDesignSupplyVolume, designed);
+    for (int i = 0; i < 2 && (fans->EditorMode() || QApplication::activePopupWidget()); ++i)
+        ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
     // The ducts: a length pasted with its line end, then a negative one.
     boxes.Script(IDYES);
     ClickButton(f->Button3);
