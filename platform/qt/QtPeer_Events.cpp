@@ -326,7 +326,7 @@ private:
         }
         RunGuarded(FWnd, [&] {
             if (control->CanFocus())
-                control->SetFocus();
+                FocusFromWindow(control);
         });
     }
 

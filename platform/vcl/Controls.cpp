@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,8 @@ struct TWindowSystem {
     std::unordered_map<HWND, TWinControl*> Windows;
     std::uintptr_t NextHandle = 0x10000;
     HWND Focus = nullptr;
+    bool FocusFromWindow = false;     // the next SetFocus is the window system's
+    std::uint64_t FocusMoves = 0;     // SetFocus calls the program made
     TControl* Capture = nullptr;
     std::array<bool, 256> KeysDown{};
     std::deque<TPosted> Posted;
@@ -500,6 +503,12 @@ unsigned MouseCursorChanges()
 void SetFocusWindow(HWND Wnd)
 {
     System().Focus = FindControl(Wnd) ? Wnd : nullptr;
+}
+
+void FocusFromWindow(TWinControl* Control)
+{
+    System().FocusFromWindow = true;
+    Control->SetFocus();
 }
 
 TPostedMessagesHold::TPostedMessagesHold()
@@ -1587,13 +1596,16 @@ std::unordered_map<HWND, HWND>& LastFocusOfWindow()
 
 void TWinControl::SetFocus()
 {
+    auto& sys = System();
+    if (!std::exchange(sys.FocusFromWindow, false))
+        ++sys.FocusMoves;
     if (!CanFocus())
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     const HWND mine = Handle();
-    auto& sys = System();
     const HWND old = sys.Focus;
     if (old == mine)
         return;
+    const std::uint64_t moves = sys.FocusMoves;
     TWinControl* previous = FindControl(old);
     // A control whose window lost the focus to another one (a dialog, another
     // program) is still the window's: it is left when the focus comes back
@@ -1615,9 +1627,14 @@ void TWinControl::SetFocus()
     else if (leftBehind)
         leftBehind->Perform(CM_EXIT);
     Perform(CM_ENTER);
-    // An exit or enter handler that sent the focus on (a change refused)
-    // keeps it there: the window's focus is not pulled back to this one.
-    if (FPeer && sys.Focus == mine)
+    // An exit or enter handler that sent the focus on to a control outside
+    // this one (a change refused) keeps it there. A move the window system
+    // made meanwhile (a page hidden under the focus) and one into this
+    // control (a table's editor) give way to this one, as before.
+    bool ours = sys.Focus == mine || sys.FocusMoves == moves;
+    for (TWinControl* c = FindControl(sys.Focus); c && !ours; c = c->Parent())
+        ours = c == this;
+    if (FPeer && ours)
         FPeer->SetFocus();
 }
 

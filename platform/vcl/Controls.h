@@ -316,6 +316,10 @@ void DeliverLoopMessage(HWND Wnd, TMessage& Message);
 // Records Wnd (nullptr: none) as the focused window without a message: the
 // window host has told the controls itself.
 void SetFocusWindow(HWND Wnd);
+// Control->SetFocus() because the window system gave its window the focus
+// (a click, the window coming back): a handler that moves the focus on
+// from there is told apart from this move.
+void FocusFromWindow(TWinControl* Control);
 // The window system's SetCursor with one of the screen's cursors: shows
 // Cursor over the window under the mouse until the next WM_SETCURSOR, and
 // returns the cursor shown before. A WM_SETCURSOR handler that calls it
