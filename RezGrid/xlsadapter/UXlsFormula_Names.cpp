@@ -197,8 +197,7 @@ void TNameRecord::ArrangeInsertRowsAndCols(Integer RowPos, Integer RowCount, Int
         data = copy;
     }
     try {
-        ::ArrangeInsertRowsAndCols(data, t, t + TokenCount(), RowPos, RowCount, 0, ColPos, ColCount, 0, SheetInfo,
-                                   true);
+        ArrangeNameRowsAndCols(data, t, t + TokenCount(), RowPos, RowCount, ColPos, ColCount, SheetInfo);
     } catch (const ETokenException& e) {
         BadName(*this, e.Token);
     }

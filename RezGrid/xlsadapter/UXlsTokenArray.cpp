@@ -18,6 +18,9 @@ struct TWalk {
     bool SheetCopy = false;
     Integer SharedRow = -1, SharedCol = -1;
     bool RelativeOnly = true;
+    // A defined name's tokens: their relative parts are offsets from the cell
+    // that uses the name, which rows and columns moving leave as they are.
+    bool NameOffsets = false;
     // Relative RefN and AreaN parts are offsets from this cell before the
     // change and from NewBase after it (conditional-format rules); -1: none.
     Integer BaseRow = -1, BaseCol = -1, NewBaseRow = -1, NewBaseCol = -1;
@@ -81,6 +84,31 @@ struct TWalk {
         return true;
     }
 
+    // One axis of an area, its ends a1 and a2, when the rows or columns from
+    // First on move by Count (below 0: deleted). A whole row or column stays whole.
+    bool AreaAxis(Integer TokenPos, Integer& a1, Integer& a2, Integer First, Integer Count, Integer Last)
+    {
+        if (Count < 0) return DeleteInArea(TokenPos, a1, a2, First, Count, Last);
+        if (a1 == 0 && a2 == Last) return true;
+        if (a1 >= First && !Inc(TokenPos, a1, First, Count, Last, false)) return false;
+        return !(a2 >= First && a2 != Last) || Inc(TokenPos, a2, First, Count, Last, false);
+    }
+
+    // The same in a name's area, whose ends may be offsets (Rel1, Rel2) that
+    // stay; an absolute end beside an offset moves alone, kept out of the
+    // deleted block as the area's first or last line would be.
+    bool NameAreaAxis(Integer TokenPos, Integer& a1, Integer& a2, bool Rel1, bool Rel2, Integer First, Integer Count,
+                      Integer Last)
+    {
+        if (!Rel1 && !Rel2) return AreaAxis(TokenPos, a1, a2, First, Count, Last);
+        if (Rel1 && Rel2) return true;
+        const bool second = Rel1;
+        Integer& a = second ? a2 : a1;
+        if (a < First || (second && a == Last)) return true;
+        const Integer offset = Count < 0 ? std::max(First - a - (second ? 1 : 0), Count) : Count;
+        return Inc(TokenPos, a, -1, offset, Last, false);
+    }
+
     void ExpOrTbl(Integer TokenPos)
     {
         const Integer p = TokenPos + 1;
@@ -105,6 +133,10 @@ struct TWalk {
         const Word colField = W(ColPos);
         Integer col = colField & 0xFF;
         const bool rowRel = colField & 0x8000, colRel = colField & 0x4000;
+        if (NameOffsets) {
+            ShiftRow = ShiftRow && !rowRel;
+            ShiftCol = ShiftCol && !colRel;
+        }
         if (OnInsertedSheet) {
             if (ShiftRow && row >= InsRowPos && !Inc(TokenPos, row, InsRowPos, InsRowCount, 65535, true))
                 return false;
@@ -127,23 +159,14 @@ struct TWalk {
         Integer r1 = W(p), r2 = W(p + 2);
         const Word f1 = W(p + 4), f2 = W(p + 6);
         Integer c1 = f1 & 0xFF, c2 = f2 & 0xFF;
-        bool ok = true;
-        if (OnInsertedSheet) {
-            if (InsRowCount < 0)
-                ok = DeleteInArea(TokenPos, r1, r2, InsRowPos, InsRowCount, 65535);
-            else if (!(r1 == 0 && r2 == 65535)) {  // a whole column keeps every row
-                if (r1 >= InsRowPos) ok = ok && Inc(TokenPos, r1, InsRowPos, InsRowCount, 65535, true);
-                if (ok && r2 >= InsRowPos && r2 != 65535) ok = Inc(TokenPos, r2, InsRowPos, InsRowCount, 65535, true);
-            }
-            if (ok && InsColCount < 0)
-                ok = DeleteInArea(TokenPos, c1, c2, InsColPos, InsColCount, 255);
-            else if (ok && !(c1 == 0 && c2 == 255)) {  // a whole row keeps every column
-                if (c1 >= InsColPos) ok = Inc(TokenPos, c1, InsColPos, InsColCount, 255, false);
-                if (ok && c2 >= InsColPos && c2 != 255) ok = Inc(TokenPos, c2, InsColPos, InsColCount, 255, false);
-            }
-        }
-        if (!ok) return;
         const bool r1Rel = f1 & 0x8000, c1Rel = f1 & 0x4000, r2Rel = f2 & 0x8000, c2Rel = f2 & 0x4000;
+        if (OnInsertedSheet) {
+            const bool ok = NameOffsets ? NameAreaAxis(TokenPos, r1, r2, r1Rel, r2Rel, InsRowPos, InsRowCount, 65535) &&
+                                              NameAreaAxis(TokenPos, c1, c2, c1Rel, c2Rel, InsColPos, InsColCount, 255)
+                                        : AreaAxis(TokenPos, r1, r2, InsRowPos, InsRowCount, 65535) &&
+                                              AreaAxis(TokenPos, c1, c2, InsColPos, InsColCount, 255);
+            if (!ok) return;
+        }
         auto copy = [&](Integer& v, bool rel, Integer Offset, Integer Max) {
             return (RelativeOnly && !rel) || Inc(TokenPos, v, -1, Offset, Max, false);
         };
@@ -319,6 +342,20 @@ void Walk(TWalk& w, Integer Start, Integer End)
     std::copy(copy.begin(), copy.end(), original.begin());
 }
 
+// A walk for rows or columns inserted or deleted on SheetInfo's sheet.
+TWalk Moving(std::span<Byte> Data, Integer InsRowPos, Integer InsRowCount, Integer InsColPos, Integer InsColCount,
+             const TSheetInfo& SheetInfo)
+{
+    TWalk w;
+    w.Data = Data;
+    w.InsRowPos = InsRowPos;
+    w.InsRowCount = InsRowCount;
+    w.InsColPos = InsColPos;
+    w.InsColCount = InsColCount;
+    w.Info = &SheetInfo;
+    return w;
+}
+
 }  // namespace
 
 void ArrangeInsertRowsAndCols(std::span<Byte> Data, Integer Start, Integer End, Integer InsRowPos,
@@ -326,16 +363,18 @@ void ArrangeInsertRowsAndCols(std::span<Byte> Data, Integer Start, Integer End, 
                               Integer InsColCount, Integer CopyColOffset, const TSheetInfo& SheetInfo,
                               bool RelativeOnly)
 {
-    TWalk w;
-    w.Data = Data;
-    w.InsRowPos = InsRowPos;
-    w.InsRowCount = InsRowCount;
+    TWalk w = Moving(Data, InsRowPos, InsRowCount, InsColPos, InsColCount, SheetInfo);
     w.CopyRowOffset = CopyRowOffset;
-    w.InsColPos = InsColPos;
-    w.InsColCount = InsColCount;
     w.CopyColOffset = CopyColOffset;
-    w.Info = &SheetInfo;
     w.RelativeOnly = RelativeOnly;
+    Walk(w, Start, End);
+}
+
+void ArrangeNameRowsAndCols(std::span<Byte> Data, Integer Start, Integer End, Integer InsRowPos,
+                            Integer InsRowCount, Integer InsColPos, Integer InsColCount, const TSheetInfo& SheetInfo)
+{
+    TWalk w = Moving(Data, InsRowPos, InsRowCount, InsColPos, InsColCount, SheetInfo);
+    w.NameOffsets = true;
     Walk(w, Start, End);
 }
 
@@ -343,13 +382,7 @@ void ArrangeRelativeTokens(std::span<Byte> Data, Integer Start, Integer End, Int
                            Integer InsColPos, Integer InsColCount, const TSheetInfo& SheetInfo, Integer BaseRow,
                            Integer BaseCol, Integer NewBaseRow, Integer NewBaseCol)
 {
-    TWalk w;
-    w.Data = Data;
-    w.InsRowPos = InsRowPos;
-    w.InsRowCount = InsRowCount;
-    w.InsColPos = InsColPos;
-    w.InsColCount = InsColCount;
-    w.Info = &SheetInfo;
+    TWalk w = Moving(Data, InsRowPos, InsRowCount, InsColPos, InsColCount, SheetInfo);
     w.BaseRow = BaseRow;
     w.BaseCol = BaseCol;
     w.NewBaseRow = NewBaseRow;

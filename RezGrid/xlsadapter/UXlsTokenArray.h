@@ -22,6 +22,11 @@ void ArrangeInsertRowsAndCols(std::span<Byte> Data, Integer Start, Integer End, 
                               Integer InsColCount, Integer CopyColOffset, const TSheetInfo& SheetInfo,
                               bool RelativeOnly);
 
+// The same for a defined name's tokens, whose relative parts are offsets from
+// the cell that uses the name: those stay, the absolute parts move.
+void ArrangeNameRowsAndCols(std::span<Byte> Data, Integer Start, Integer End, Integer InsRowPos,
+                            Integer InsRowCount, Integer InsColPos, Integer InsColCount, const TSheetInfo& SheetInfo);
+
 // The same for the formulas of a conditional-format rule, whose RefN and
 // AreaN tokens are offsets from the cell (BaseRow, BaseCol); after the change
 // that cell is (NewBaseRow, NewBaseCol), and the offsets are rewritten so that

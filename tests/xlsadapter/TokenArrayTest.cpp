@@ -108,6 +108,45 @@ TEST(TokenArray, AbsolutePartsMoveWhenNotRelativeOnly)
     EXPECT_EQ(Moved(book, "=$A$1+A1", {0, 0, 1, 0, 0, 1}, 0, false), "=$B$2+B2");
 }
 
+// A name's relative parts are offsets from the cell that uses it (A5 here is
+// four rows down): they stay while rows and columns move, its absolute parts
+// move, and an absolute end beside an offset moves alone.
+TEST(TokenArray, ANamesOffsetsStayAndItsAbsolutePartsMove)
+{
+    TFormulaBook book;
+    struct Case {
+        const char* Text;
+        TMove Move;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"=Sheet1!A5+Sheet1!$A$5", {4, 2}, "='Sheet1'!A5+'Sheet1'!$A$7"},
+        {"=Sheet1!A5+Sheet1!$A$5", {0, -5}, "='Sheet1'!A5+#REF!"},
+        {"=Sheet1!IV1+Sheet1!$B$1", {0, 0, 0, 0, 1}, "='Sheet1'!IV1+'Sheet1'!$C$1"},
+        {"=Sheet1!IV1", {0, 0, 0, 255, -1}, "='Sheet1'!IV1"},
+        {"=Sheet1!$A1+Sheet1!A$1", {0, 1, 0, 0, 1}, "='Sheet1'!$B1+'Sheet1'!A$2"},
+        {"=SUM(Sheet1!A1:B2)", {0, -2, 0, 0, -2}, "=SUM('Sheet1'!A1:B2)"},
+        {"=SUM(Sheet1!$A$1:$B$2)", {0, -2}, "=SUM(#REF!)"},
+        {"=SUM(Sheet1!$A$1:A1)", {0, 1}, "=SUM('Sheet1'!$A$2:A1)"},
+        {"=SUM(Sheet1!$A$1:A1)", {0, -1}, "=SUM('Sheet1'!$A$1:A1)"},
+        {"=SUM(Sheet1!$A$3:A1)", {0, -2}, "=SUM('Sheet1'!$A$1:A1)"},
+        {"=SUM(Sheet1!A1:$A$10)", {9, -1}, "=SUM('Sheet1'!A1:$A$9)"},
+        {"=SUM(Sheet1!A1:$A$10)", {2, -2}, "=SUM('Sheet1'!A1:$A$8)"},
+        {"=SUM(Sheet1!A1:$A$65536)", {0, 3}, "=SUM('Sheet1'!A1:$A$65536)"},
+        {"=SUM(Sheet1!A1:$A$1)", {0, -1}, "=SUM(#REF!)"},
+        // Another sheet's change leaves even the absolute parts.
+        {"=Sheet2!$A$5", {0, 2}, "='Sheet2'!$A$5"},
+    };
+    for (const Case& c : cases) {
+        Bytes t = ParseTokens(c.Text, &book.Cells(0));
+        ArrangeNameRowsAndCols(t, 0, static_cast<Integer>(t.size()), c.Move.RowPos, c.Move.RowCount, c.Move.ColPos,
+                               c.Move.ColCount, InfoFor(book, 0, -1));
+        EXPECT_EQ(WriteTokens(t, &book.Cells(0)), c.Expected) << c.Text << " moved by " << c.Move.RowPos << ","
+                                                              << c.Move.RowCount << "," << c.Move.ColPos << ","
+                                                              << c.Move.ColCount;
+    }
+}
+
 TEST(TokenArray, SharedFormulaRebasedToItsCell)
 {
     // RefN one row up and one column left (0xFF), both relative: rebased at
