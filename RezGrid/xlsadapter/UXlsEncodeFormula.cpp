@@ -599,17 +599,17 @@ bool TParseString::LastOperandIsReference() const
     }
 }
 
+Integer TParseString::ColField(Integer Col, bool RowAbs, bool ColAbs) const
+{
+    // A name's relative part would be an offset from the cell that uses the
+    // name, not the cell its text names: a named range's cells are absolute.
+    if (FForce3d) return Col - 1;
+    return (Col - 1) | (RowAbs ? 0 : 0x8000) | (ColAbs ? 0 : 0x4000);
+}
+
 void TParseString::AddRefTokens(bool Area, Word Ixti, bool Is3d, Integer Row1, Integer Col1, bool RowAbs1,
                                 bool ColAbs1, Integer Row2, Integer Col2, bool RowAbs2, bool ColAbs2)
 {
-    auto colField = [&](Integer Col, bool RowAbs, bool ColAbs) {
-        Integer f = Col - 1;
-        if (!FForce3d) {
-            if (!RowAbs) f |= 0x8000;
-            if (!ColAbs) f |= 0x4000;
-        }
-        return f;
-    };
     std::vector<Byte> bytes;
     if (Is3d) {
         bytes.push_back(Area ? ptg::Area3d : ptg::Ref3d);
@@ -619,8 +619,8 @@ void TParseString::AddRefTokens(bool Area, Word Ixti, bool Is3d, Integer Row1, I
     }
     PutWord(bytes, Row1 - 1);
     if (Area) PutWord(bytes, Row2 - 1);
-    PutWord(bytes, colField(Col1, RowAbs1, ColAbs1));
-    if (Area) PutWord(bytes, colField(Col2, RowAbs2, ColAbs2));
+    PutWord(bytes, ColField(Col1, RowAbs1, ColAbs1));
+    if (Area) PutWord(bytes, ColField(Col2, RowAbs2, ColAbs2));
     AddParsed(bytes);
 }
 
@@ -692,13 +692,10 @@ void TParseString::GetGeneric3dRef(const WideString& Name)
     }
     std::vector<Byte> bytes{static_cast<Byte>(area ? ptg::Area3d : ptg::Ref3d)};
     PutWord(bytes, ixti);
-    auto colField = [](Integer Col, bool RowAbs, bool ColAbs) {
-        return (Col - 1) | (RowAbs ? 0 : 0x8000) | (ColAbs ? 0 : 0x4000);
-    };
     PutWord(bytes, row1 - 1);
     if (area) PutWord(bytes, row2 - 1);
-    PutWord(bytes, colField(col1, rowAbs1, colAbs1));
-    if (area) PutWord(bytes, colField(col2, rowAbs2, colAbs2));
+    PutWord(bytes, ColField(col1, rowAbs1, colAbs1));
+    if (area) PutWord(bytes, ColField(col2, rowAbs2, colAbs2));
     AddParsed(bytes);
 }
 

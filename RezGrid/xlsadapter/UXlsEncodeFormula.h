@@ -17,7 +17,8 @@ public:
     // finds sheets and adds external-sheet entries.
     TParseString(const WideString& Formula, TCellList* CellList, TFmReturnType ReturnType);
     // The sheet-qualified form of named ranges: references become 3D
-    // references to ExternSheetName, absolute.
+    // references, to ExternSheetName where the text names no sheet, and
+    // absolute.
     TParseString(const WideString& Formula, TCellList* CellList, bool Force3d, const WideString& ExternSheetName,
                  TFmReturnType ReturnType);
     ~TParseString() override;
@@ -82,6 +83,8 @@ private:
     Word GetExternSheet(const WideString& Name);
     void GetFormula(const WideString& Name);
     void GetFormulaArgs(Integer FuncId, Integer& ArgCount);
+    // The column word of a reference: column from 1, relative bits from the $ signs.
+    Integer ColField(Integer Col, bool RowAbs, bool ColAbs) const;
     void AddRefTokens(bool Area, Word Ixti, bool Is3d, Integer Row1, Integer Col1, bool RowAbs1, bool ColAbs1,
                       Integer Row2, Integer Col2, bool RowAbs2, bool ColAbs2);
 

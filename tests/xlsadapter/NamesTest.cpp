@@ -3,6 +3,7 @@
 // tokens of formulas renumbered when the names of a deleted sheet go.
 #include <gtest/gtest.h>
 
+#include "../support/PeerTools.h"
 #include "FormulaSupport.h"
 #include "UExcelRecords.h"
 #include "UXlsFormula.h"
@@ -97,6 +98,49 @@ TEST(Names, ASingleCellNameGrowsIntoAnAreaWhenABoundIsSet)
     auto again = Reopened(*b.File);
     ASSERT_EQ(again->GetExcelNameCount(), 1);
     EXPECT_EQ(Bounds(*again, 1), (TBounds{301, 1, 65536, 4, 1}));
+}
+
+// A named range's text without $ names those cells: a relative reference in a
+// name would count from the cell that uses it. Here C1 = Rel*2 and D1 =
+// SUM(Blk); read as offsets, Rel would be D2 from C1 and Blk E2:F3 from D1.
+TEST(Names, ANameAddedWithoutDollarsNamesTheCellsOfItsText)
+{
+    if (!peer::HasPython()) return;
+    TFormulaBook b;
+    AddName(*b.File, "Rel", "=Sheet1!B2");
+    AddName(*b.File, "Blk", "=Sheet1!A2:B3");
+    const double a2b3[2][2] = {{1, 7}, {2, 3}};
+    for (Integer r = 0; r < 2; r++)
+        for (Integer c = 0; c < 2; c++) b.File->SetCellValue(r + 2, c + 1, Variant(a2b3[r][c]));
+    b.File->SetCellFormula(1, 3, "=1");
+    b.File->SetCellFormula(1, 4, "=1");
+    SetTokens(b.Cells(0), 0, 2, {0x23, 1, 0, 0, 0, 0x1E, 2, 0, 0x05});  // Name 1, 2, Mul
+    SetTokens(b.Cells(0), 0, 3, {0x23, 2, 0, 0, 0, 0x42, 1, 4, 0});     // Name 2, SUM
+    auto values = [](TXLSFile& F) {
+        return ValueText(F.Evaluator().CellValue(0, 0, 2)) + " " + ValueText(F.Evaluator().CellValue(0, 0, 3));
+    };
+    EXPECT_EQ(values(*b.File), "14 13");
+
+    peer::TempDir dir;
+    const std::string xls = dir.File("names.xls");
+    b.File->Save(true, xls, nullptr, nullptr, nullptr);
+    int code = 0;
+    const std::string xlrd = peer::Python(std::string(WENDOLAX_TEST_DATA) + "/../xlsadapter/names_peer.py",
+                                          "names " + peer::Quote(xls) + " Sheet1", code);
+    EXPECT_EQ(code, 0) << xlrd;
+    EXPECT_EQ(xlrd, "Blk|-1|Sheet1|1|3|0|2\n"
+                    "Rel|-1|Sheet1|1|2|1|2\n"
+                    "value|0|0|\n"
+                    "value|0|1|\n"
+                    "value|0|2|14\n"
+                    "value|0|3|13\n");
+
+    TXLSFile again(nullptr);
+    again.Connect();
+    again.OpenFile(xls);
+    again.SetActiveSheet(1);
+    again.SetCellValue(2, 2, Variant(8.0));
+    EXPECT_EQ(values(again), "16 14");
 }
 
 TEST(Names, BoundsOutsideTheSheetAreRefusedNotCut)
