@@ -558,4 +558,76 @@ TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
     EXPECT_EQ(duct->GetCellEx(3, 1), "3");
 }
 
+// A person types the first floor's ceiling height and presses Enter (the
+// heights' editor stays open), then clicks a cell of the rooms table without
+// leaving the heights by Tab: the rooms table's current cell moves there,
+// the keyboard goes with it (not to a button of the page) and what is typed
+// next is that cell's. An area cell takes the text typed; a floor cell
+// opens its list.
+TEST_F(StepTablesUnderX, ARoomCellClickedAfterAnEnteredHeightTakesTheKeyboard) {
+    TRezUzevirOraz* heights = f->RezUzevirOraz2;
+    TRezUzevirOraz* rooms = f->RezUzevirOraz3;
+    // The keyboard in Table, its editor or its combo's list.
+    const auto keysIn = [](TRezUzevirOraz* Table) {
+        QWidget* table = ClientWidgetOf(Table);
+        QWidget* focus = QApplication::focusWidget();
+        auto* combo = qobject_cast<QComboBox*>(NativeWidgetOf(Table->GridCombo()));
+        return table && focus &&
+               (focus == table || table->isAncestorOf(focus) || (combo && focus == combo->view()));
+    };
+    const auto focusName = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return std::string(focus ? focus->metaObject()->className() : "no focus");
+    };
+    const auto enteredHeight = [&](const std::string& Height) {
+        const TRect cell = heights->CellRect(1, 1);
+        ClickAt(heights, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        ASSERT_TRUE(Until([&] { return heights->Col() == 1 && heights->Row() == 1 && keysIn(heights); }));
+        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
+        ASSERT_NO_FATAL_FAILURE(Type(Height));
+        ASSERT_TRUE(Until([&] { return EditorText(heights) == Height; })) << EditorText(heights);
+        ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+        ASSERT_TRUE(Until([&] { return heights->GetCellEx(1, 1) == Height; })) << heights->GetCellEx(1, 1);
+    };
+    const auto clickRoom = [&](int Col, int Row) {
+        const TRect cell = rooms->CellRect(Col, Row);
+        ClickAt(rooms, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        Until([&] { return rooms->Col() == Col && rooms->Row() == Row && keysIn(rooms); });
+        EXPECT_EQ(rooms->Col(), Col);
+        EXPECT_EQ(rooms->Row(), Row);
+        EXPECT_TRUE(keysIn(rooms)) << focusName();
+    };
+    ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet1; }));
+    ClickButton(f->Button1);
+    ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet2; }));
+    PutHouse({{"1階", "リビング", "2.5", "7", "○", "○"}, {"1階", "トイレ", "2.5", "2", "○", ""}});
+    boxes.Reset();
+
+    ASSERT_NO_FATAL_FAILURE(enteredHeight("2.45"));
+    ASSERT_NO_FATAL_FAILURE(clickRoom(3, 1));
+    SaveScreen("house_room_clicked_after_height.png");
+    if (HasFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(Type("8"));
+    ASSERT_TRUE(Until([&] { return EditorText(rooms) == "8"; }))
+        << EditorText(rooms) << " editor " << rooms->EditorMode() << " cell " << rooms->GetCellEx(3, 1) << " keys at "
+        << focusName() << " height " << heights->GetCellEx(1, 1) << " " << EditorText(heights);
+    ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+    ASSERT_TRUE(Until([&] { return rooms->GetCellEx(3, 1) == "8"; })) << rooms->GetCellEx(3, 1);
+    EXPECT_EQ(rooms->GetCellEx(4, 1), "20");
+    EXPECT_EQ(heights->GetCellEx(1, 1), "2.45");
+    if (rooms->EditorMode())
+        ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+
+    // A floor cell, a combo cell, from the heights again: its list drops on
+    // the click, or on the next one as the table opens these cells.
+    ASSERT_NO_FATAL_FAILURE(enteredHeight("2.4"));
+    ASSERT_NO_FATAL_FAILURE(clickRoom(0, 2));
+    if (!rooms->GridCombo()->Visible())
+        ASSERT_NO_FATAL_FAILURE(clickRoom(0, 2));
+    EXPECT_TRUE(Until([&] { return rooms->GridCombo()->Visible() && keysIn(rooms); }))
+        << "the floor cell's list; keys at " << focusName();
+    SaveScreen("house_floor_clicked_after_height.png");
+    EXPECT_EQ(boxes.Shown.size(), 0u);
+}
+
 }  // namespace step_tables_under_x_test
