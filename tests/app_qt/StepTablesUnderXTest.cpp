@@ -409,7 +409,6 @@ TEST_F(StepTablesUnderX, ANewJobShowsTheStepTablesFromTheirFirstColumn) {
 // duct page: the duct table is built again, and the button shows disabled,
 // as on a fresh start; a click on it brings no box (a transfer error before).
 TEST_F(StepTablesUnderX, ARebuiltDuctTableShowsThePressureLossButtonDisabled) {
-    TRezUzevirOraz* rooms = f->RezUzevirOraz3;
     TRezUzevirOraz* duct = f->RezUzevirOraz8;
     const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
     const auto lastBox = [&] { return boxes.Shown.empty() ? std::string() : boxes.Shown.back().Request.Text; };
