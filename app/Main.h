@@ -246,6 +246,8 @@ public:
     void RezUzevirOraz5ComboCloseUp(TObject* Sender, int ARow, int ACol);
     void RezUzevirOraz5SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
     void RezUzevirOraz5CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
+    // The most additional units the 追加 list of a data row offers.
+    int AdditionalUnitsListBound(int row);
     // A new value of column col of data row row: empties or recomputes the row.
     void ApplySupplyFanCellChange(int col, int row, const std::string& value);
     // The row's airflow, the totals, the warnings and "次へ".

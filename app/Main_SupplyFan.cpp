@@ -261,17 +261,9 @@ void TForm1::RezUzevirOraz5GetEditorType(TObject*, int ACol, int ARow, TEditorTy
     case 4:
         items = SupplyHoodNames();
         break;
-    case 5: {
-        int bound = 0;
-        if (FAllRoomsHaveSupplyFan) {
-            const double unit = SupplyCalc::AirflowValue(fans->GetCellEx(8, ARow));
-            const double row = SupplyCalc::AirflowValue(fans->GetCellEx(9, ARow));
-            const double others = SupplyCalc::OthersAirflow(FDesignSupplyVolume, row, unit);
-            bound = SupplyCalc::AdditionalUnitsBound(FRequiredVolume, others, unit);
-        }
-        items = SupplyCalc::AdditionalUnitsItems(bound);
+    case 5:
+        items = SupplyCalc::AdditionalUnitsItems(AdditionalUnitsListBound(ARow));
         break;
-    }
     case 6:
     case 7:
         items = {SupplyMark, " "};
@@ -283,6 +275,18 @@ void TForm1::RezUzevirOraz5GetEditorType(TObject*, int ACol, int ARow, TEditorTy
     PrepareCellCombo(fans, ACol, items);
 }
 
+int TForm1::AdditionalUnitsListBound(int row)
+{
+    // Until every room has its fan the shortfall is not known: "0" alone.
+    if (!FAllRoomsHaveSupplyFan)
+        return 0;
+    TRezUzevirOraz* fans = RezUzevirOraz5;
+    const double unit = SupplyCalc::AirflowValue(fans->GetCellEx(8, row));
+    const double airflow = SupplyCalc::AirflowValue(fans->GetCellEx(9, row));
+    const double others = SupplyCalc::OthersAirflow(FDesignSupplyVolume, airflow, unit);
+    return SupplyCalc::AdditionalUnitsBound(FRequiredVolume, others, unit);
+}
+
 void TForm1::RezUzevirOraz5CanEditCell(TObject*, int, int ACol, bool& CanEdit)
 {
     CanEdit = !(ACol == 0 || ACol == 1 || ACol == 2 || ACol == 6 || ACol == 8);
@@ -290,17 +294,18 @@ void TForm1::RezUzevirOraz5CanEditCell(TObject*, int, int ACol, bool& CanEdit)
 
 void TForm1::RezUzevirOraz5CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    // A count of extra units is a whole number from 0 up to the most any
-    // list offers; anything else typed would design the room with fewer
-    // than one unit or none, or with a volume no house asks for. A count
-    // copied with its line end or in full-width digits is that count.
+    // A count of extra units is one the cell's list offers; anything else
+    // typed would design the room with fewer than one unit or none, or with
+    // a volume the house does not ask for. A count copied with its line end
+    // or in full-width digits is that count.
     if (ACol == 5) {
         const std::string count = Trim(ToHalfWidth(Value));
-        if (!SupplyCalc::IsAdditionalUnitsText(count) ||
-            SupplyCalc::AdditionalUnits(count) > SupplyCalc::MaxAdditionalUnits) {
+        const int bound = AdditionalUnitsListBound(ARow);
+        if (!SupplyCalc::IsAdditionalUnitsText(count) || SupplyCalc::AdditionalUnits(count) > bound) {
             TRezUzevirOraz* fans = RezUzevirOraz5;
-            Application->MessageBox(fans->GetCellEx(0, ARow) + " " + fans->GetCellEx(1, ARow) + "の追加には0から" +
-                                        IntToStr(SupplyCalc::MaxAdditionalUnits) + "までの台数を入力してください。",
+            const std::string allowed = bound > 0 ? "0から" + IntToStr(bound) + "までの台数" : "0";
+            Application->MessageBox(fans->GetCellEx(0, ARow) + " " + fans->GetCellEx(1, ARow) + "の追加には" +
+                                        allowed + "を入力してください。",
                                     "エラー", MB_OK | MB_ICONSTOP);
             Valid = false;
             return;

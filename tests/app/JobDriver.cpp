@@ -386,6 +386,25 @@ void EnterDkFanStep(TForm1& Form)
     Form.TabSheet8Show(Form.TabSheet8);
 }
 
+bool ChooseAddedUnitsOnWeak(TForm1& Form, const std::vector<std::pair<int, int>>& Counts)
+{
+    TRezUzevirOraz* fans = Form.RezUzevirOraz5;
+    const int first = 2;  // below the two header rows
+    for (int r = first; r < fans->GetRowCountEx(); ++r)
+        if (!EditCell(fans, 7, r, "○").Valid)
+            return false;
+    for (const auto& [row, count] : Counts) {
+        const std::string item = IntToStr(count);
+        const std::vector<std::string> offered = OpenEditor(fans, 5, row).Items;
+        if (std::find(offered.begin(), offered.end(), item) == offered.end() || !EditCell(fans, 5, row, item).Valid)
+            return false;
+    }
+    for (int r = first; r < fans->GetRowCountEx(); ++r)
+        if (!EditCell(fans, 7, r, " ").Valid)
+            return false;
+    return true;
+}
+
 TJobDriver::TJobDriver(const TMasterFixture& Masters)
     : FForm(std::make_unique<TForm1>(nullptr))
 {

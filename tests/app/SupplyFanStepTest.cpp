@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "ComCtrls.h"
 #include "JobDriver.h"
@@ -225,11 +226,11 @@ TEST_F(SupplyFanStep, HabitableRoomOutsideTheVentilatedRangeDoesNotBlockNext)
     EXPECT_TRUE(f.Button3->Enabled());
 }
 
-TEST_F(SupplyFanStep, AdditionalUnitsAreWholeNumbersUpToTheMostAListOffers)
+TEST_F(SupplyFanStep, AdditionalUnitsAreWholeNumbersTheListOffers)
 {
     DesignSmallHouse();
-    const std::string refused = Cell(0, 2) + " " + Cell(1, 2) + "の追加には0から999までの台数を入力してください。";
-    for (const char* bad : {"-1", "1.5", "a", "+1", "1000", "99999999", "1e3", "1\t1"}) {
+    const std::string refused = Cell(0, 2) + " " + Cell(1, 2) + "の追加には0から1までの台数を入力してください。";
+    for (const char* bad : {"-1", "1.5", "a", "+1", "2", "1000", "99999999", "1e3", "1\t1"}) {
         job.Boxes.Forget();
         const TEditResult r = EditCell(Fans(), 5, 2, bad);
         EXPECT_FALSE(r.Valid) << bad;
@@ -238,8 +239,8 @@ TEST_F(SupplyFanStep, AdditionalUnitsAreWholeNumbersUpToTheMostAListOffers)
     }
     EXPECT_EQ(Designed(), "40 m3/h");
     EXPECT_DOUBLE_EQ(f.FDesignSupplyVolume, 40);
-    EXPECT_TRUE(EditCell(Fans(), 5, 2, "2").Valid);
-    EXPECT_EQ(Designed(), "80 m3/h");
+    EXPECT_TRUE(EditCell(Fans(), 5, 2, "1").Valid);
+    EXPECT_EQ(Designed(), "60 m3/h");
     EXPECT_TRUE(EditCell(Fans(), 5, 2, "").Valid);
     EXPECT_EQ(Designed(), "40 m3/h");
     // As a text editor's line or Calc's full-width digits copy a count.
@@ -254,6 +255,51 @@ TEST_F(SupplyFanStep, AdditionalUnitsAreWholeNumbersUpToTheMostAListOffers)
     job.Boxes.Forget();
     EXPECT_FALSE(EditCell(Fans(), 5, 2, "-1").Valid);
     EXPECT_EQ(job.Boxes.Texts(), std::vector<std::string>{refused});
+}
+
+// A count typed past the cell's list, whatever the list is at the time: the
+// message names the room and what the list offers, the cell keeps its count
+// and the totals stay those of the rooms as they were.
+TEST_F(SupplyFanStep, ACountAboveTheListIsRefusedAndTheTotalsStay)
+{
+    struct Case {
+        const char* Name;
+        std::function<void()> Setup;
+        int Row;
+        std::vector<std::string> Offered;
+        std::string Typed, Allowed;
+    };
+    const Case cases[] = {
+        // 12.5 short of 20 m³/h units.
+        {"one short", [] {}, 2, {"0", "1"}, "2", "0から1までの台数"},
+        // リビング at 1 already covers the need.
+        {"need covered", [this] { EditCell(Fans(), 5, 2, "1"); }, 3, {"0"}, "1", "0"},
+        // No list beyond "0" until every room has its fan.
+        {"room without a fan", [this] { EditCell(Fans(), 3, 3, ""); }, 2, {"0"}, "1", "0"},
+        // 寝室 weak (12): 20.5 short.
+        {"other room weak", [this] { EditCell(Fans(), 7, 3, "○"); }, 2, {"0", "1", "2"}, "3", "0から2までの台数"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DesignSmallHouse();
+        c.Setup();
+        const std::string count = Cell(5, c.Row), airflow = Cell(9, c.Row), designed = Designed();
+        const double total = f.FDesignSupplyVolume, fans = f.FSupplyFanVolume;
+        const bool next = f.Button3->Enabled();
+        ASSERT_EQ(OpenEditor(Fans(), 5, c.Row).Items, c.Offered);
+        job.Boxes.Forget();
+        const TEditResult r = EditCell(Fans(), 5, c.Row, c.Typed);
+        EXPECT_FALSE(r.Valid);
+        EXPECT_EQ(r.Text, count);
+        EXPECT_EQ(job.Boxes.Texts(),
+                  std::vector<std::string>{Cell(0, c.Row) + " " + Cell(1, c.Row) + "の追加には" + c.Allowed +
+                                           "を入力してください。"});
+        EXPECT_EQ(Cell(9, c.Row), airflow);
+        EXPECT_EQ(Designed(), designed);
+        EXPECT_DOUBLE_EQ(f.FDesignSupplyVolume, total);
+        EXPECT_DOUBLE_EQ(f.FSupplyFanVolume, fans);
+        EXPECT_EQ(f.Button3->Enabled(), next);
+    }
 }
 
 namespace {

@@ -528,7 +528,7 @@ TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
     f->ComboBox4->OnClick(f->ComboBox4);
     f->ComboBox4->OnExit(f->ComboBox4);
     ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
-    // 追加 typed past what any list offers.
+    // 追加 typed past its list, which offers "0" alone: リビング's one unit covers the need.
     TRezUzevirOraz* fans = f->RezUzevirOraz5;
     const double designed = f->FDesignSupplyVolume;
     const std::string extra = fans->GetCellEx(5, 2);
@@ -536,7 +536,7 @@ TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
     ASSERT_NO_FATAL_FAILURE(TypeIntoCombo(fans, fans->DisplColIndex(5), 2, "99999999"));
     ASSERT_TRUE(Until([&] { return !boxes.Shown.empty(); })) << "no message";
     SaveScreen("supply_extra_refused.png");
-    EXPECT_EQ(texts(), std::vector<std::string>{"1階 リビングの追加には0から999までの台数を入力してください。"});
+    EXPECT_EQ(texts(), std::vector<std::string>{"1階 リビングの追加には0を入力してください。"});
     EXPECT_EQ(fans->GetCellEx(5, 2), extra);
     EXPECT_EQ(f->FDesignSupplyVolume, designed);
     for (int i = 0; i < 2 && (fans->EditorMode() || QApplication::activePopupWidget()); ++i)
