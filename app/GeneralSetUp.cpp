@@ -10,7 +10,7 @@ namespace {
 // Blanks only, full-width ones too.
 bool Blank(const std::string& Text)
 {
-    return Trim(TForm1::ToHalfWidth(Text)).empty();
+    return TForm1::TypedValue(Text).empty();
 }
 }  // namespace
 

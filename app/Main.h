@@ -56,6 +56,9 @@ public:
     void NoteExcludedPriceItem(int kind, const std::string& name);
     // Full-width ASCII (U+FF01..U+FF5E) and the ideographic blank to single byte.
     static std::string ToHalfWidth(const std::string& text);
+    // A value as typed or pasted into a one-line field: half width, without
+    // the blanks and line end a copied line brings along.
+    static std::string TypedValue(const std::string& text);
     // Rounds the number in text to digits decimals after scaling by 10^scale:
     // mode 'C' cuts, 'N' rounds half up, any other letter half to even. plain
     // zero passes the result through FormatRoundedText.

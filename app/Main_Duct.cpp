@@ -360,7 +360,7 @@ void TForm1::RezUzevirOraz8CellValidate(TObject*, int ACol, int ARow, std::strin
     // the cell keeps its value.
     std::string text = Value;
     if (ACol == 3 || ACol == 4)
-        text = Trim(ToHalfWidth(Value));
+        text = TypedValue(Value);
     const std::string problem = ACol == 3   ? ductcalc::LengthProblem(text)
                                 : ACol == 4 ? ductcalc::ElbowsProblem(text)
                                 : ACol == 6 && !text.empty() && !ductcalc::BendCoefficient(text)

@@ -39,13 +39,6 @@ void PutFloorHeight(TForm1& Form, int Row, const std::string& Floor)
     rooms->SetCellEx(4, Row, TForm1::RoomVolumeText(height, rooms->GetCellEx(3, Row)));
 }
 
-// A measure as typed or pasted: full-width digits made half width, the line
-// end and blanks that a copied line brings along dropped.
-std::string MeasureText(const std::string& Value)
-{
-    return Trim(TForm1::ToHalfWidth(Value));
-}
-
 }  // namespace
 
 
@@ -94,7 +87,7 @@ void TForm1::RezUzevirOraz3CellValidate(TObject*, int ACol, int ARow, std::strin
     }
     case 2:
     case 3: {
-        const std::string measure = MeasureText(Value);
+        const std::string measure = TypedValue(Value);
         if (!IsRoomMeasureText(measure)) {
             ShowError(BadMeasure);
             Valid = false;
@@ -123,7 +116,7 @@ int TForm1::FindRoomInMaster(const std::string& Name)
 
 void TForm1::RezUzevirOraz2CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    const std::string measure = MeasureText(Value);
+    const std::string measure = TypedValue(Value);
     if (ARow == 1 && ACol >= 1 && ACol <= 3 && !IsRoomMeasureText(measure)) {
         ShowError(BadMeasure);
         Valid = false;

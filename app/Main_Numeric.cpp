@@ -159,6 +159,11 @@ void TForm1::NoteExcludedPriceItem(int kind, const std::string& name)
         FPriceExcludedItems.Add(listed);
 }
 
+std::string TForm1::TypedValue(const std::string& text)
+{
+    return Trim(ToHalfWidth(text));
+}
+
 std::string TForm1::ToHalfWidth(const std::string& text)
 {
     std::string out;

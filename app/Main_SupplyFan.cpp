@@ -299,7 +299,7 @@ void TForm1::RezUzevirOraz5CellValidate(TObject*, int ACol, int ARow, std::strin
     // a volume the house does not ask for. A count copied with its line end
     // or in full-width digits is that count.
     if (ACol == 5) {
-        const std::string count = Trim(ToHalfWidth(Value));
+        const std::string count = TypedValue(Value);
         const int bound = AdditionalUnitsListBound(ARow);
         if (!SupplyCalc::IsAdditionalUnitsText(count) || SupplyCalc::AdditionalUnits(count) > bound) {
             TRezUzevirOraz* fans = RezUzevirOraz5;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "CodePage.h"
 #include "ComObj.h"
 #include "Main.h"
 #include "SysUtils.h"
@@ -30,15 +31,6 @@ void QuitExcelQuietly(const Variant& Excel)
     }
 }
 
-// Characters of UTF-8 text.
-std::size_t CharacterCount(const std::string& Text)
-{
-    std::size_t n = 0;
-    for (unsigned char c : Text)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 }  // namespace
 
 std::string TForm3::RoomNameProblem() const
@@ -52,9 +44,9 @@ std::string TForm3::RoomNameProblem() const
             continue;
         if (name.find_first_of("\t\r\n") != std::string::npos)
             return row(r) + "にタブか改行が含まれています。";
-        if (Trim(TForm1::ToHalfWidth(name)).empty())
+        if (TForm1::TypedValue(name).empty())
             return row(r) + "が空白だけです。";
-        if (CharacterCount(name) > MaxRoomNameLength)
+        if (Utf8Length(name) > MaxRoomNameLength)
             return row(r) + "が長すぎます(" + std::to_string(MaxRoomNameLength) + "文字まで)。";
         // The loading trims the names: blanks around one make no other room.
         for (int e = 1; e < r; ++e)

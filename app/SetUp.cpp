@@ -11,21 +11,14 @@ namespace {
 constexpr int MemoLines = 5;
 constexpr int Rates = 4;
 
-// Numbers as the pages read them: full-width digits, and the blanks and
-// line end a copied value brings along.
-std::string NumberText(const std::string& Text)
-{
-    return Trim(TForm1::ToHalfWidth(Text));
-}
-
 bool ReadRate(const std::string& Text, double& Rate)
 {
-    return TryStrToFloat(NumberText(Text), Rate) && Rate > 0;
+    return TryStrToFloat(TForm1::TypedValue(Text), Rate) && Rate > 0;
 }
 
 bool ReadPrice(const std::string& Text, int& Price)
 {
-    return TryStrToInt(NumberText(Text), Price) && Price > 0;
+    return TryStrToInt(TForm1::TypedValue(Text), Price) && Price > 0;
 }
 
 void Refuse(const std::string& Text)
