@@ -35,9 +35,8 @@ struct TJob {
     // The exhaust page's other choices, in the order a person makes them:
     // the colour (empty: white where the hood has colours), the medium model
     // that places the up units, a sensor fan in トイレ typed before the large
-    // model (1) or after every model (2), a large model, the first up unit's
-    // room. (A medium model chosen after a sensor fan places its units as if
-    // the sensor fan were not there, above the band on the sample house.)
+    // model (1), after every model (2) or before the medium model (3), a
+    // large model, the first up unit's room.
     std::string Colour;
     int Sensor = 0;
     std::string Large;
@@ -47,15 +46,15 @@ struct TJob {
 };
 
 // Type 0 with 浴室's duct.
-const TJob Full{0, true, true, "兼用深型フード100", false, true};
+const TJob Full{.Type = 0, .Duct = true, .Removal = true};
 // Type 0 without a duct.
-const TJob Plain{0, false, true, "兼用深型フード100", false, true};
+const TJob Plain{.Type = 0, .Duct = false, .Removal = true};
 // Type 0 without a duct under the square hood, which comes in colours; no removal is taken.
-const TJob Square{0, false, true, "角型排気フード100", false, false};
+const TJob Square{.Type = 0, .Duct = false, .ExhaustHood = "角型排気フード100", .Removal = false};
 // Type 4: supply inlets.
-const TJob Inlets{4, false, true, "兼用深型フード100", false, false};
+const TJob Inlets{.Type = 4, .Duct = false, .Removal = false};
 // Type 0 with the duct page unticked and private rooms left without an exhaust fan.
-const TJob Loose{0, true, false, "兼用深型フード100", true, true};
+const TJob Loose{.Type = 0, .Duct = true, .Ticked = false, .RoomLeft = true, .Removal = true};
 
 // The job with its duct ticked or not and another exhaust hood.
 TJob With(TJob J, bool Ticked, const char* Hood)
@@ -155,6 +154,7 @@ public:
             ASSERT_TRUE(ChooseInCombo(F.ComboBox8, J.Colour)) << ::testing::PrintToString(ComboItems(F.ComboBox8));
         else
             ASSERT_TRUE(ChooseInCombo(F.ComboBox8, "ホワイト") || ChooseInCombo(F.ComboBox8, "-"));
+        if (J.Sensor == 3) ASSERT_NO_FATAL_FAILURE(SensorFan());
         ASSERT_TRUE(ChooseInCombo(F.ComboBox10, UpFan(false, 0)));
         if (J.Sensor == 1) ASSERT_NO_FATAL_FAILURE(SensorFan());
         if (!J.Large.empty()) ASSERT_TRUE(ChooseInCombo(F.ComboBox9, J.Large));
@@ -591,6 +591,13 @@ std::vector<TChangedCase> RoutesFrom(const TStart& S)
                 ASSERT_TRUE(ChooseInCombo(F.ComboBox9, UpFan(false, 1)));
             },
             With(With(j, &TJob::Sensor, 1), &TJob::Large, large)));
+    add("SensorBeforeTheMediumModel", With(j, &TJob::Sensor, 3),
+        OnExhaustPage(
+            [](StepBarRoutes& T, TForm1& F) {
+                ASSERT_NO_FATAL_FAILURE(T.SensorFan());
+                ASSERT_TRUE(ChooseInCombo(F.ComboBox10, UpFan(false, 0)));
+            },
+            With(j, &TJob::Sensor, 3)));
 
     // Every "次へ" of an earlier page, answered so as to drop or rebuild a later step.
     const TJob ducted = With(With(j, &TJob::Duct, true), &TJob::Ticked, true);
