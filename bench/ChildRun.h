@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -61,6 +64,18 @@ inline TRun InChildFigure(const std::function<long long()>& Child, long long& Fi
     if (read(fds[0], &Figure, sizeof Figure) != sizeof Figure) Figure = -1;
     close(fds[0]);
     return run;
+}
+
+// A benchmark's report of its last run: its peak memory, and the run
+// marked failed, named by What, where the child did not finish its work.
+inline void ReportRun(benchmark::State& State, const TRun& Run, const char* What)
+{
+    if (!Run.Ok) {
+        char why[160];
+        std::snprintf(why, sizeof why, "%s failed after %.1f s at %.0f MB", What, Run.Seconds, Run.PeakMB);
+        State.SkipWithError(why);
+    }
+    State.counters["peak_MB"] = Run.PeakMB;
 }
 
 }  // namespace benchchild

@@ -132,13 +132,7 @@ void Run(benchmark::State& State, const std::function<xlseval::TEvaluator&(TXLSF
         outcome = InChild(book, Work);
         State.SetIterationTime(outcome.Run.Seconds);
     }
-    if (!outcome.Run.Ok) {
-        char why[120];
-        std::snprintf(why, sizeof why, "the run failed after %.1f s at %.0f MB", outcome.Run.Seconds,
-                      outcome.Run.PeakMB);
-        State.SkipWithError(why);
-    }
-    State.counters["peak_MB"] = outcome.Run.PeakMB;
+    benchchild::ReportRun(State, outcome.Run, "the run");
     State.counters["cells"] = static_cast<double>(outcome.Cells);
 }
 

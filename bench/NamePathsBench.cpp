@@ -111,13 +111,7 @@ void BM_EditAndSaveNamesOfTwoPaths(benchmark::State& State)
         edit = EditAndSave(book);
         State.SetIterationTime(edit.Run.Seconds);
     }
-    if (!edit.Run.Ok) {
-        char why[120];
-        std::snprintf(why, sizeof why, "the edit and save failed after %.1f s at %.0f MB", edit.Run.Seconds,
-                      edit.Run.PeakMB);
-        State.SkipWithError(why);
-    }
-    State.counters["peak_MB"] = edit.Run.PeakMB;
+    benchchild::ReportRun(State, edit.Run, "the edit and save");
     State.counters["names"] = static_cast<double>(edit.Names);
 }
 BENCHMARK(BM_EditAndSaveNamesOfTwoPaths)
