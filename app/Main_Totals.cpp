@@ -1,5 +1,6 @@
 // The totals tables: one row per installed unit of each kind of product,
 // filled from the finished design steps right before the quotation.
+#include <limits>
 #include <string>
 
 #include "DkSearch.h"
@@ -67,8 +68,11 @@ void TForm1::ClearTotals()
     FDkHoodTotalRows = FInletTotalRows = FComboTotalRows = FFilterTotalRows = 0;
     for (TRezUzevirOraz* table : {RezUzevirOraz27, RezUzevirOraz28, RezUzevirOraz29, RezUzevirOraz30,
                                   RezUzevirOraz31, RezUzevirOraz32, RezUzevirOraz33, RezUzevirOraz36}) {
+        // Every row written before, also past the row count: the table keeps
+        // the rows a larger quotation left there, and they would come back
+        // into this one as it grows over them.
+        table->ClearRect(1, 1, table->GetAllColCount() - 1, std::numeric_limits<int>::max());
         table->SetRowCount(2);
-        table->ClearRect(1, 1, table->GetAllColCount() - 1, 1);
     }
 }
 

@@ -244,12 +244,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DkRoom("リビング"));
     }
 
-    // The DK page's one room: a white 同時給排型換気扇 under DK専用フード100, then "次へ".
-    void DkRoom(const std::string& Room)
+    // The DK page's one room: a white fan of the kind (同時給排型換気扇 unless
+    // told) under DK専用フード100, then "次へ".
+    void DkRoom(const std::string& Room, const std::string& Kind = "同時給排型換気扇")
     {
         TRezUzevirOraz* dk = Form->RezUzevirOraz12;
         ASSERT_EQ(dk->GetCellEx(1, 1), Room);
-        ASSERT_TRUE(EditCell(dk, 2, 1, "同時給排型換気扇").Valid);
+        ASSERT_TRUE(EditCell(dk, 2, 1, Kind).Valid);
         ASSERT_TRUE(EditCell(dk, 3, 1, "DK専用フード100").Valid);
         if (dk->GetCellEx(4, 1).empty()) ASSERT_TRUE(EditCell(dk, 4, 1, "ホワイト").Valid);
         auto* next = dynamic_cast<TButton*>(Form->FindComponent("Button9"));

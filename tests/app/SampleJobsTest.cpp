@@ -109,4 +109,75 @@ const TAfterCase AfterCases[] = {
 INSTANTIATE_TEST_SUITE_P(Types, JobAfterAnother, ::testing::ValuesIn(AfterCases),
                          [](const ::testing::TestParamInfo<TAfterCase>& Info) { return std::string(Info.param.Name); });
 
+// A DK-only job whose room needs 60 m³/h: two fans of 同時給排型換気扇
+// (DK-100W and DK-50W, 67 m³/h) or one 熱交換型換気扇 (HX-100, 70 m³/h);
+// with リビング at 34 m² one DK-100W (45 m³/h for 40.8).
+class DkQuotationAfterTwoUnits : public SampleJobSteps, public ::testing::WithParamInterface<bool> {
+protected:
+    void DkJob(double LivingArea, const std::string& Kind, std::string& Quote)
+    {
+        std::vector<TRoom> rooms = House();
+        rooms[0].Area = LivingArea;
+        const std::size_t before = Launcher.Opened.size();
+        ASSERT_NO_FATAL_FAILURE(Customer(3, false, 0, 0, rooms));
+        EnterDkFanStep(*Form);
+        ASSERT_NO_FATAL_FAILURE(DkRoom("リビング", Kind));
+        ASSERT_EQ(Launcher.Opened.size(), before + 1) << ::testing::PrintToString(Boxes.Texts());
+        Quote = Launcher.Opened.back();
+    }
+    // The finished job's DK room given another kind through the bar and quoted again.
+    void OtherKind(const std::string& Kind, std::string& Quote)
+    {
+        TForm1& F = *Form;
+        const std::size_t before = Launcher.Opened.size();
+        ClickBar(F, "DKファン設計");
+        Boxes.Answer("DKファン設計から再設計", IDYES);
+        ASSERT_TRUE(EditCell(F.RezUzevirOraz12, 2, 1, Kind).Valid);
+        ASSERT_EQ(F.RezUzevirOraz12->GetCellEx(7, 1), "1");
+        auto* next = dynamic_cast<TButton*>(F.FindComponent("Button9"));
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(next->Enabled());
+        next->Click();
+        ASSERT_EQ(Launcher.Opened.size(), before + 1) << ::testing::PrintToString(Boxes.Texts());
+        Quote = Launcher.Opened.back();
+    }
+};
+
+bool Shows(const std::vector<std::string>& Texts, const std::string& Part)
+{
+    return std::any_of(Texts.begin(), Texts.end(), [&](const std::string& t) { return t.find(Part) != std::string::npos; });
+}
+
+// The quotation after one whose DK room had two units reads only its own
+// job's units: for a new customer in the same run (one unit in the room of
+// the same floor and name) and within the job (another kind chosen through
+// the bar), it is the fresh start's quotation, cell for cell.
+TEST_P(DkQuotationAfterTwoUnits, GivesTheQuotationOfAFreshStart)
+{
+    const bool sameJob = GetParam();
+    const std::string kind = sameJob ? "熱交換型換気扇" : "同時給排型換気扇";
+    const double area = sameJob ? 50 : 34;
+    quotation::QuoteClock = [] { return 46000.0; };
+    std::string fresh, before, after;
+    ASSERT_NO_FATAL_FAILURE(DkJob(area, kind, fresh));
+    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(DkJob(50, "同時給排型換気扇", before));
+    const std::vector<std::string> first = Texts(before);
+    ASSERT_TRUE(Shows(first, "DK-100W") && Shows(first, "DK-50W")) << "the first room has two units";
+    if (sameJob)
+        ASSERT_NO_FATAL_FAILURE(OtherKind(kind, after));
+    else
+        ASSERT_NO_FATAL_FAILURE(DkJob(area, kind, after));
+    EXPECT_FALSE(Shows(Texts(after), "DK-50W"));
+    const std::vector<std::string> a = Cells(fresh), b = Cells(after);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(Missing(b, a), std::vector<std::string>{}) << "only after the two units";
+    EXPECT_EQ(Missing(a, b), std::vector<std::string>{}) << "only on a fresh start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, DkQuotationAfterTwoUnits, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                             return std::string(Info.param ? "OtherKindThroughTheBar" : "NewCustomer");
+                         });
+
 }  // namespace sample_jobs_test
