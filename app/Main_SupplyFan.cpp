@@ -294,18 +294,19 @@ void TForm1::RezUzevirOraz5CanEditCell(TObject*, int, int ACol, bool& CanEdit)
 
 void TForm1::RezUzevirOraz5CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    // A count of extra units is one the cell's list offers; anything else
-    // typed would design the room with fewer than one unit or none, or with
-    // a volume the house does not ask for. A count copied with its line end
-    // or in full-width digits is that count.
+    // A count of extra units is a whole number from 0; anything else typed
+    // would design the room with fewer than one unit or none. The list only
+    // suggests what the shortfall needs: a designer may give a room more
+    // (the removal step offers a surplus unit back), up to a count no room
+    // is given by mistake, or what the list offers when that is more. A
+    // count copied with its line end or in full-width digits is that count.
     if (ACol == 5) {
         const std::string count = TypedValue(Value);
-        const int bound = AdditionalUnitsListBound(ARow);
-        if (!SupplyCalc::IsAdditionalUnitsText(count) || SupplyCalc::AdditionalUnits(count) > bound) {
+        const int most = std::max(SupplyCalc::MaxTypedAdditionalUnits, AdditionalUnitsListBound(ARow));
+        if (!SupplyCalc::IsAdditionalUnitsText(count) || SupplyCalc::AdditionalUnits(count) > most) {
             TRezUzevirOraz* fans = RezUzevirOraz5;
-            const std::string allowed = bound > 0 ? "0から" + IntToStr(bound) + "までの台数" : "0";
-            Application->MessageBox(fans->GetCellEx(0, ARow) + " " + fans->GetCellEx(1, ARow) + "の追加には" +
-                                        allowed + "を入力してください。",
+            Application->MessageBox(fans->GetCellEx(0, ARow) + " " + fans->GetCellEx(1, ARow) + "の追加には0から" +
+                                        IntToStr(most) + "までの台数を入力してください。",
                                     "エラー", MB_OK | MB_ICONSTOP);
             Valid = false;
             return;

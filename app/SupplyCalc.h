@@ -12,6 +12,9 @@ namespace SupplyCalc {
 // of millions of items or overflow the count.
 constexpr int MaxAdditionalUnits = 999;
 
+// The most units a 追加 cell takes when typed, unless its list offers more.
+constexpr int MaxTypedAdditionalUnits = 99;
+
 // Designed airflow of the other rooms: the total without this row's extra
 // units (its first unit stays counted).
 double OthersAirflow(double designTotal, double rowAirflow, double unitAirflow);

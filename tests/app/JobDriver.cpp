@@ -386,22 +386,18 @@ void EnterDkFanStep(TForm1& Form)
     Form.TabSheet8Show(Form.TabSheet8);
 }
 
-bool ChooseAddedUnitsOnWeak(TForm1& Form, const std::vector<std::pair<int, int>>& Counts)
+bool TypeAddedUnits(TForm1& Form, const std::vector<std::pair<int, int>>& Counts)
 {
     TRezUzevirOraz* fans = Form.RezUzevirOraz5;
-    const int first = 2;  // below the two header rows
-    for (int r = first; r < fans->GetRowCountEx(); ++r)
-        if (!EditCell(fans, 7, r, "○").Valid)
-            return false;
     for (const auto& [row, count] : Counts) {
-        const std::string item = IntToStr(count);
-        const std::vector<std::string> offered = OpenEditor(fans, 5, row).Items;
-        if (std::find(offered.begin(), offered.end(), item) == offered.end() || !EditCell(fans, 5, row, item).Valid)
+        const std::string text = IntToStr(count);
+        if (!EditCell(fans, 5, row, text).Valid || fans->GetCellEx(5, row) != text)
+            return false;
+        // The row designed with the count typed: count + 1 units.
+        const double unit = StrToFloatDef(fans->GetCellEx(8, row), 0);
+        if (fans->GetCellEx(9, row) != FloatToStr((count + 1) * unit))
             return false;
     }
-    for (int r = first; r < fans->GetRowCountEx(); ++r)
-        if (!EditCell(fans, 7, r, " ").Valid)
-            return false;
     return true;
 }
 

@@ -172,12 +172,10 @@ void EnterSupplyFanStep(TForm1& Form);
 void EnterSupplyInletStep(TForm1& Form);
 void EnterDkFanStep(TForm1& Form);
 
-// The supply-fan page's 追加 counts (data row, count) chosen from each row's
-// list as a person reaches more units than a room's list offers on
-// continuous operation: every row run weak, whose smaller unit makes the
-// lists longer, while the counts are chosen, then back to continuous. False
-// when a list does not offer its count.
-bool ChooseAddedUnitsOnWeak(TForm1& Form, const std::vector<std::pair<int, int>>& Counts);
+// The supply-fan page's 追加 counts (data row, count) typed, whatever the
+// row's list offers. False when an edit is refused or the row does not
+// then hold the count with count + 1 units' airflow.
+bool TypeAddedUnits(TForm1& Form, const std::vector<std::pair<int, int>>& Counts);
 
 // A headless main window on the fixture's masters with scripted boxes.
 class TJobDriver {

@@ -175,9 +175,8 @@ protected:
         SetRooms(F, Rooms, 0.5);
     }
 
-    // リビング's supply fan and hood, with Added units more chosen from its
-    // list while the room runs weak (the list on continuous operation offers
-    // fewer than the sample jobs use).
+    // リビング's supply fan and hood, with Added units more typed (more than
+    // its list offers on continuous operation).
     void SupplyFans(int Added = 0, const std::string& Fan = "給気ファン150大風量",
                     const std::string& Hood = "丸型給気フード100")
     {
@@ -188,7 +187,7 @@ protected:
         ASSERT_EQ(fans->GetCellEx(1, 2), "リビング");
         ASSERT_TRUE(EditCell(fans, 3, 2, Fan).Valid);
         ASSERT_TRUE(EditCell(fans, 4, 2, Hood).Valid);
-        if (Added) ASSERT_TRUE(ChooseAddedUnitsOnWeak(F, {{2, Added}}));
+        if (Added) ASSERT_TRUE(TypeAddedUnits(F, {{2, Added}}));
         ASSERT_TRUE(F.Button3->Enabled());
         F.Button3->Click();
         ASSERT_EQ(F.FCurrentStep, F.FStepHistory.IndexOf("ダクト設計") >= 0 ? 4 : 5);

@@ -109,6 +109,84 @@ const TAfterCase AfterCases[] = {
 INSTANTIATE_TEST_SUITE_P(Types, JobAfterAnother, ::testing::ValuesIn(AfterCases),
                          [](const ::testing::TestParamInfo<TAfterCase>& Info) { return std::string(Info.param.Name); });
 
+// The quantity 見積シート gives the product of that name, empty when not listed.
+std::string QuotedQuantity(const std::string& File, const std::string& Name)
+{
+    std::string quantity;
+    ReadSheets(File, [&](TXLSFile& book) {
+        if (book.GetActiveSheetName() != "見積シート") return;
+        for (int r = 1; r <= 120; ++r)
+            if (VarToStr(book.GetCellValue(r, 5)) == Name) quantity = VarToStr(book.GetCellValue(r, 34));  // E, AH
+    });
+    return quantity;
+}
+
+class ExtraSupplyUnit : public SampleJobSteps {};
+
+// A count typed into 追加 past its list, which offers "0" and "1" (one more
+// 40 m³/h unit covers リビング's shortfall), is the room's: the list stays,
+// the quotation lists the three units, and the exhaust step's "次へ" offers
+// a surplus one back through the removal step, whose choice leaves two.
+TEST_F(ExtraSupplyUnit, TypedPastTheListIsQuotedAndOfferedBack)
+{
+    quotation::QuoteClock = [] { return 46000.0; };
+    TForm1& F = *Form;
+    const std::string fan = "給気ファン100";
+    ASSERT_NO_FATAL_FAILURE(Customer(0, false, 0, 0));
+    EnterSupplyFanStep(F);
+    ASSERT_TRUE(ChooseInCombo(F.ComboBox4, "標準フードシリーズ"));
+    TRezUzevirOraz* fans = F.RezUzevirOraz5;
+    ASSERT_TRUE(EditCell(fans, 3, 2, fan).Valid);
+    ASSERT_TRUE(EditCell(fans, 4, 2, "丸型給気フード100").Valid);
+    const double unit = F.FDesignSupplyVolume;
+    const std::vector<std::string> offered{"0", "1"};
+    ASSERT_EQ(OpenEditor(fans, 5, 2).Items, offered);
+    Boxes.Forget();
+    ASSERT_TRUE(TypeAddedUnits(F, {{2, 2}})) << ::testing::PrintToString(Boxes.Texts());
+    EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
+    EXPECT_DOUBLE_EQ(F.FDesignSupplyVolume, 3 * unit);
+    EXPECT_EQ(OpenEditor(fans, 5, 2).Items, offered);
+    ASSERT_TRUE(F.Button3->Enabled());
+    F.Button3->Click();
+    ASSERT_EQ(F.FCurrentStep, 5);
+
+    // The removal declined: the three units on the quotation.
+    const std::size_t before = Launcher.Opened.size();
+    Boxes.Forget();
+    // The up units the supply asks for, each in a room of the three.
+    ASSERT_TRUE(ChooseInCombo(F.ComboBox7, "角型排気フード100"));
+    ASSERT_TRUE(ChooseInCombo(F.ComboBox8, "ホワイト"));
+    ASSERT_TRUE(ChooseInCombo(F.ComboBox10, UpFan(false, 0)));
+    ASSERT_NO_FATAL_FAILURE(ExhaustRooms({"1階トイレ", "1階浴室", "1階洗面所", "1階トイレ", "1階浴室", "1階洗面所"}));
+    F.Button7->Click();
+    const std::vector<std::string> asked = Boxes.Texts();
+    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                            [](const std::string& t) { return t.find(RemovalQuestion) != std::string::npos; }))
+        << ::testing::PrintToString(asked);
+    ASSERT_EQ(Launcher.Opened.size(), before + 1) << ::testing::PrintToString(asked);
+    EXPECT_EQ(QuotedQuantity(Launcher.Opened.back(), fan), "3");
+
+    // Taken: the removal step lists リビング with one unit's airflow to give back.
+    ClickBar(F, "排気ファン設計");
+    Boxes.Answer(RemovalQuestion, IDYES);
+    F.Button7->Click();
+    ASSERT_EQ(F.FCurrentStep, 6) << ::testing::PrintToString(Boxes.Texts());
+    TRezUzevirOraz* removal = F.RezUzevirOraz11;
+    ASSERT_EQ(removal->GetRowCountEx(), 2);
+    EXPECT_EQ(removal->GetCellEx(1, 1), "リビング");
+    EXPECT_EQ(removal->GetCellEx(3, 1), fan);
+    EXPECT_EQ(removal->GetCellEx(5, 1), FloatToStr(unit));
+    const std::vector<std::string> choices = OpenEditor(removal, 6, 1).Items;
+    ASSERT_FALSE(choices.empty());
+    removal->OnComboChange(removal, 6, 1, 0, choices[0]);
+    ASSERT_TRUE(EditCell(removal, 6, 1, choices[0]).Valid);
+    ASSERT_TRUE(F.Button8->Enabled());
+    F.Button8->Click();
+    EXPECT_EQ(fans->GetCellEx(5, 2), "1");
+    ASSERT_EQ(Launcher.Opened.size(), before + 2) << ::testing::PrintToString(Boxes.Texts());
+    EXPECT_EQ(QuotedQuantity(Launcher.Opened.back(), fan), "2");
+}
+
 // A DK-only job whose room needs 60 m³/h: two fans of 同時給排型換気扇
 // (DK-100W and DK-50W, 67 m³/h) or one 熱交換型換気扇 (HX-100, 70 m³/h);
 // with リビング at 34 m² one DK-100W (45 m³/h for 40.8).

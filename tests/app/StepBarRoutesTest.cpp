@@ -606,13 +606,13 @@ std::vector<TChangedCase> RoutesFrom(const TStart& S)
         SupplyNext(With(j, &TJob::Duct, false), true));
     add("SupplyNextWithDuct", ducted, SupplyNext(ducted, false));
     if (S.Removed) {
-        // リビング's count, which shows the unit removed, chosen as the job has
-        // it (the room run weak for its list first: that change asks the
-        // redesign question, and the cut gives the unit back once).
-        add("SupplyUnitsChosen", j, SupplyNext(j, false, [j](StepBarRoutes& T, TForm1& F) {
+        // リビング's count, which shows the unit removed, typed as the job has
+        // it: the edit asks the redesign question, the cut gives the unit
+        // back once, and the cell keeps what was typed.
+        add("SupplyUnitsTyped", j, SupplyNext(j, false, [j](StepBarRoutes& T, TForm1& F) {
                 const std::string count = std::to_string(j.Added);
                 ASSERT_NE(F.RezUzevirOraz5->GetCellEx(5, 2), count);
-                ASSERT_TRUE(ChooseAddedUnitsOnWeak(F, {{2, j.Added}}));
+                ASSERT_TRUE(TypeAddedUnits(F, {{2, j.Added}}));
                 ASSERT_EQ(F.FCurrentStep, 2) << T.Asked();
                 ASSERT_EQ(F.RezUzevirOraz5->GetCellEx(5, 2), count);
             }));

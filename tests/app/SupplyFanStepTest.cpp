@@ -8,6 +8,7 @@
 #include "ComCtrls.h"
 #include "JobDriver.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
 
 namespace supply_fan_step_test {
 
@@ -226,30 +227,42 @@ TEST_F(SupplyFanStep, HabitableRoomOutsideTheVentilatedRangeDoesNotBlockNext)
     EXPECT_TRUE(f.Button3->Enabled());
 }
 
-TEST_F(SupplyFanStep, AdditionalUnitsAreWholeNumbersTheListOffers)
+TEST_F(SupplyFanStep, AdditionalUnitsAreWholeNumbersUpTo99)
 {
     DesignSmallHouse();
-    const std::string refused = Cell(0, 2) + " " + Cell(1, 2) + "の追加には0から1までの台数を入力してください。";
-    for (const char* bad : {"-1", "1.5", "a", "+1", "2", "1000", "99999999", "1e3", "1\t1"}) {
+    const std::string refused = Cell(0, 2) + " " + Cell(1, 2) + "の追加には0から99までの台数を入力してください。";
+    for (const char* bad : {"-1", "\xEF\xBC\x8D\xEF\xBC\x91" /* －１ */, "1.5", "a", "+1", "100", "1000",
+                            "99999999", "1e3", "1\t1"}) {
         job.Boxes.Forget();
         const TEditResult r = EditCell(Fans(), 5, 2, bad);
         EXPECT_FALSE(r.Valid) << bad;
         EXPECT_EQ(r.Text, "") << bad;
         EXPECT_EQ(job.Boxes.Texts(), std::vector<std::string>{refused}) << bad;
+        ASSERT_EQ(job.Boxes.Boxes.size(), 1u) << bad;
+        EXPECT_EQ(job.Boxes.Boxes[0].Caption, "エラー") << bad;
     }
     EXPECT_EQ(Designed(), "40 m3/h");
     EXPECT_DOUBLE_EQ(f.FDesignSupplyVolume, 40);
+    job.Boxes.Forget();
     EXPECT_TRUE(EditCell(Fans(), 5, 2, "1").Valid);
     EXPECT_EQ(Designed(), "60 m3/h");
     EXPECT_TRUE(EditCell(Fans(), 5, 2, "").Valid);
     EXPECT_EQ(Designed(), "40 m3/h");
+    // The most a room takes when typed, far past its list.
+    EXPECT_TRUE(EditCell(Fans(), 5, 2, "99").Valid);
+    EXPECT_EQ(Cell(9, 2), "2000");  // 100 × 20
+    EXPECT_EQ(Designed(), "2020 m3/h");
     // As a text editor's line or Calc's full-width digits copy a count.
     EXPECT_TRUE(EditCell(Fans(), 5, 2, "1\r\n").Valid);
     EXPECT_EQ(Cell(5, 2), "1");
     EXPECT_EQ(Designed(), "60 m3/h");
+    EXPECT_TRUE(EditCell(Fans(), 5, 2, "\xEF\xBC\x93\n").Valid);   // ３
+    EXPECT_EQ(Cell(5, 2), "3");
+    EXPECT_EQ(Designed(), "100 m3/h");
     EXPECT_TRUE(EditCell(Fans(), 5, 2, "\xEF\xBC\x90").Valid);   // ０
     EXPECT_EQ(Cell(5, 2), "0");
     EXPECT_EQ(Designed(), "40 m3/h");
+    EXPECT_EQ(job.Boxes.Texts(), std::vector<std::string>{});
     // At a later step a refused count says why and asks nothing more.
     f.FCurrentStep = 5;
     job.Boxes.Forget();
@@ -257,48 +270,57 @@ TEST_F(SupplyFanStep, AdditionalUnitsAreWholeNumbersTheListOffers)
     EXPECT_EQ(job.Boxes.Texts(), std::vector<std::string>{refused});
 }
 
-// A count typed past the cell's list, whatever the list is at the time: the
-// message names the room and what the list offers, the cell keeps its count
-// and the totals stay those of the rooms as they were.
-TEST_F(SupplyFanStep, ACountAboveTheListIsRefusedAndTheTotalsStay)
+// A count typed past the cell's list, whatever the list is at the time, is
+// the room's: its airflow, the totals and "次へ" follow, and the list the
+// cell offers stays what the shortfall asks for. Past 99 the count is
+// refused naming the room, and the totals stay.
+TEST_F(SupplyFanStep, ACountAboveTheListIsTakenAndTheListStays)
 {
     struct Case {
         const char* Name;
         std::function<void()> Setup;
         int Row;
         std::vector<std::string> Offered;
-        std::string Typed, Allowed;
+        std::string Typed;
+        double Airflow, Designed;   // the row's and the total after the count
+        bool Next;
     };
     const Case cases[] = {
         // 12.5 short of 20 m³/h units.
-        {"one short", [] {}, 2, {"0", "1"}, "2", "0から1までの台数"},
+        {"one short", [] {}, 2, {"0", "1"}, "2", 60, 80, true},
         // リビング at 1 already covers the need.
-        {"need covered", [this] { EditCell(Fans(), 5, 2, "1"); }, 3, {"0"}, "1", "0"},
+        {"need covered", [this] { EditCell(Fans(), 5, 2, "1"); }, 3, {"0"}, "1", 40, 80, true},
         // No list beyond "0" until every room has its fan.
-        {"room without a fan", [this] { EditCell(Fans(), 3, 3, ""); }, 2, {"0"}, "1", "0"},
+        {"room without a fan", [this] { EditCell(Fans(), 3, 3, ""); }, 2, {"0"}, "1", 40, 40, false},
         // 寝室 weak (12): 20.5 short.
-        {"other room weak", [this] { EditCell(Fans(), 7, 3, "○"); }, 2, {"0", "1", "2"}, "3", "0から2までの台数"},
+        {"other room weak", [this] { EditCell(Fans(), 7, 3, "○"); }, 2, {"0", "1", "2"}, "3", 80, 92, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         DesignSmallHouse();
         c.Setup();
-        const std::string count = Cell(5, c.Row), airflow = Cell(9, c.Row), designed = Designed();
-        const double total = f.FDesignSupplyVolume, fans = f.FSupplyFanVolume;
-        const bool next = f.Button3->Enabled();
         ASSERT_EQ(OpenEditor(Fans(), 5, c.Row).Items, c.Offered);
         job.Boxes.Forget();
         const TEditResult r = EditCell(Fans(), 5, c.Row, c.Typed);
-        EXPECT_FALSE(r.Valid);
-        EXPECT_EQ(r.Text, count);
-        EXPECT_EQ(job.Boxes.Texts(),
-                  std::vector<std::string>{Cell(0, c.Row) + " " + Cell(1, c.Row) + "の追加には" + c.Allowed +
-                                           "を入力してください。"});
-        EXPECT_EQ(Cell(9, c.Row), airflow);
-        EXPECT_EQ(Designed(), designed);
-        EXPECT_DOUBLE_EQ(f.FDesignSupplyVolume, total);
-        EXPECT_DOUBLE_EQ(f.FSupplyFanVolume, fans);
-        EXPECT_EQ(f.Button3->Enabled(), next);
+        EXPECT_TRUE(r.Valid);
+        EXPECT_EQ(r.Text, c.Typed);
+        EXPECT_EQ(job.Boxes.Texts(), std::vector<std::string>{});
+        EXPECT_EQ(Cell(9, c.Row), FloatToStr(c.Airflow));
+        EXPECT_EQ(Designed(), FloatToStr(c.Designed) + " m3/h");
+        EXPECT_DOUBLE_EQ(f.FDesignSupplyVolume, c.Designed);
+        EXPECT_DOUBLE_EQ(f.FSupplyFanVolume, c.Designed);
+        EXPECT_EQ(f.Button3->Enabled(), c.Next);
+        EXPECT_EQ(OpenEditor(Fans(), 5, c.Row).Items, c.Offered);
+
+        // Past 99: refused, naming the room; the count and totals stay.
+        const TEditResult past = EditCell(Fans(), 5, c.Row, "99999999");
+        EXPECT_FALSE(past.Valid);
+        EXPECT_EQ(past.Text, c.Typed);
+        EXPECT_EQ(job.Boxes.Texts(), std::vector<std::string>{Cell(0, c.Row) + " " + Cell(1, c.Row) +
+                                                              "の追加には0から99までの台数を入力してください。"});
+        EXPECT_EQ(Cell(9, c.Row), FloatToStr(c.Airflow));
+        EXPECT_DOUBLE_EQ(f.FDesignSupplyVolume, c.Designed);
+        EXPECT_EQ(f.Button3->Enabled(), c.Next);
     }
 }
 
@@ -315,7 +337,37 @@ protected:
     SupplyFanZeroAirflow() : SupplyFanStep(Masters()) {}
 };
 
+// F1 with H1 gives 0.5 m³/h a unit: a list longer than a typed count may be.
+class SupplyFanTinyAirflow : public SupplyFanStep {
+protected:
+    static TMasterFixture Masters()
+    {
+        TMasterFixture m = SmallHouseMasters();
+        m.Airflows.Rows[0] = {{0, "F1"}, {3, "H1"}, {6, "0.5"}, {7, "0.5"}, {8, "0.5"}, {9, "0.5"}};
+        return m;
+    }
+    SupplyFanTinyAirflow() : SupplyFanStep(Masters()) {}
+};
+
 }  // namespace
+
+// Whatever the list offers is taken, also past 99; one more is refused
+// naming what the list offers.
+TEST_F(SupplyFanTinyAirflow, ACountTheListOffersIsTakenPast99)
+{
+    DesignSmallHouse();
+    const std::vector<std::string> offered = OpenEditor(Fans(), 5, 2).Items;
+    ASSERT_EQ(offered.size(), 104u);  // 0 to 103: 52.5 − 1 short, in 0.5 m³/h units
+    EXPECT_EQ(offered.back(), "103");
+    EXPECT_TRUE(EditCell(Fans(), 5, 2, "103").Valid);
+    EXPECT_EQ(Cell(9, 2), "52");
+    EXPECT_EQ(Designed(), "52.5 m3/h");
+    job.Boxes.Forget();
+    EXPECT_FALSE(EditCell(Fans(), 5, 2, "104").Valid);
+    EXPECT_EQ(job.Boxes.Texts(),
+              std::vector<std::string>{Cell(0, 2) + " " + Cell(1, 2) + "の追加には0から103までの台数を入力してください。"});
+    EXPECT_EQ(Cell(5, 2), "103");
+}
 
 TEST_F(SupplyFanZeroAirflow, UnitAirflowOfZeroOffersNoExtraUnits)
 {

@@ -31,9 +31,9 @@ TEditResult Choose(TRezUzevirOraz* Table, int Row, const std::string& Item)
 }
 
 // The small house with F1 + H1 (20 m³/h a unit) in リビング (row 2) and 寝室
-// (row 3) with the given additional units, chosen from the lists while the
-// rooms run weak (on continuous operation リビング's list offers 0 and 1),
-// then the removal step entered from the exhaust step.
+// (row 3) with the given additional units typed (on continuous operation
+// リビング's list offers 0 and 1), then the removal step entered from the
+// exhaust step.
 struct TRemoval {
     TJobDriver job{ExhaustHouseMasters()};
     TForm1& f = job.Form();
@@ -49,7 +49,7 @@ struct TRemoval {
             EditCell(supply, 3, r, "給気ファンA");
             EditCell(supply, 4, r, "フードA");
         }
-        EXPECT_TRUE(ChooseAddedUnitsOnWeak(f, {{2, std::stoi(Living)}, {3, std::stoi(Bedroom)}}));
+        EXPECT_TRUE(TypeAddedUnits(f, {{2, std::stoi(Living)}, {3, std::stoi(Bedroom)}}));
         Enter();
     }
     void Enter()
@@ -91,7 +91,7 @@ TEST(SupplyRemovalStep, ListsTheRoomsWithAdditionalUnits)
     EXPECT_EQ(editor.Items, (std::vector<std::string>{Circle, ""}));
 
     // A later reset lists the rooms anew.
-    ASSERT_TRUE(ChooseAddedUnitsOnWeak(d.f, {{3, 1}}));
+    ASSERT_TRUE(TypeAddedUnits(d.f, {{3, 1}}));
     d.Enter();
     ASSERT_EQ(d.removal->GetRowCountEx(), 3);
     EXPECT_EQ(d.removal->GetCellEx(1, 2), "寝室");
@@ -282,7 +282,7 @@ TEST(SupplyRemovalJob, TakenAndGivenBackByTheExhaustStep)
         EditCell(supply, 3, r, "給気ファンA");
         EditCell(supply, 4, r, "フードA");
     }
-    ASSERT_TRUE(ChooseAddedUnitsOnWeak(f, {{2, 3}}));  // S = 4 × 20 + 20
+    ASSERT_TRUE(TypeAddedUnits(f, {{2, 3}}));  // S = 4 × 20 + 20
     ASSERT_TRUE(f.Button3->Enabled());
     job.Boxes.Answer("ダクトの設計を行いますか?", IDNO);
     f.Button3->OnClick(f.Button3);
@@ -342,7 +342,7 @@ TEST(SupplyRemovalJob, TheUnitComesBackAfterTheChoiceWasCleared)
         EditCell(supply, 3, r, "給気ファンA");
         EditCell(supply, 4, r, "フードA");
     }
-    ASSERT_TRUE(ChooseAddedUnitsOnWeak(f, {{2, 3}}));
+    ASSERT_TRUE(TypeAddedUnits(f, {{2, 3}}));
     job.Boxes.Answer("ダクトの設計を行いますか?", IDNO);
     f.Button3->OnClick(f.Button3);
     f.TabSheet6Show(f.TabSheet6);

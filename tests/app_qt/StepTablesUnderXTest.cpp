@@ -30,6 +30,7 @@
 #include "QtStdPeers.h"
 #include "RezGrid.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
 #include "support/RealInput.h"
 
 namespace step_tables_under_x_test {
@@ -488,7 +489,8 @@ TEST_F(StepTablesUnderX, ARebuiltDuctTableShowsThePressureLossButtonDisabled) {
 // Values copied with their line end (a whole line of a text editor) and
 // pasted into the cells of the house and duct pages are their values; a
 // duct length or an additional unit count out of range is refused with the
-// page's message naming the room, and the cell keeps what it held.
+// page's message naming the room, and the cell keeps what it held. A count
+// typed past 追加's list is taken.
 TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
     TRezUzevirOraz* heights = f->RezUzevirOraz2;
     TRezUzevirOraz* rooms = f->RezUzevirOraz3;
@@ -528,17 +530,29 @@ TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
     f->ComboBox4->OnClick(f->ComboBox4);
     f->ComboBox4->OnExit(f->ComboBox4);
     ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
-    // 追加 typed past its list, which offers "0" alone: リビング's one unit covers the need.
+    // 追加 typed past its list, which offers "0" alone (リビング's one unit
+    // covers the need): the room takes the unit, and the total follows.
     TRezUzevirOraz* fans = f->RezUzevirOraz5;
     const double designed = f->FDesignSupplyVolume;
-    const std::string extra = fans->GetCellEx(5, 2);
+    const double unit = StrToFloat(fans->GetCellEx(8, 2));
+    boxes.Reset();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCombo(fans, fans->DisplColIndex(5), 2, "1"));
+    ASSERT_TRUE(Until([&] { return fans->GetCellEx(5, 2) == "1" || !boxes.Shown.empty(); }))
+        << "追加 still " << fans->GetCellEx(5, 2);
+    EXPECT_EQ(fans->GetCellEx(5, 2), "1") << ::testing::PrintToString(texts());
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    EXPECT_EQ(f->FDesignSupplyVolume, designed + unit);
+    SaveScreen("supply_extra_taken.png");
+    for (int i = 0; i < 2 && (fans->EditorMode() || QApplication::activePopupWidget()); ++i)
+        ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+    // Past 99: refused naming the room; the count and the total stay.
     boxes.Reset();
     ASSERT_NO_FATAL_FAILURE(TypeIntoCombo(fans, fans->DisplColIndex(5), 2, "99999999"));
     ASSERT_TRUE(Until([&] { return !boxes.Shown.empty(); })) << "no message";
     SaveScreen("supply_extra_refused.png");
-    EXPECT_EQ(texts(), std::vector<std::string>{"1階 リビングの追加には0を入力してください。"});
-    EXPECT_EQ(fans->GetCellEx(5, 2), extra);
-    EXPECT_EQ(f->FDesignSupplyVolume, designed);
+    EXPECT_EQ(texts(), std::vector<std::string>{"1階 リビングの追加には0から99までの台数を入力してください。"});
+    EXPECT_EQ(fans->GetCellEx(5, 2), "1");
+    EXPECT_EQ(f->FDesignSupplyVolume, designed + unit);
     for (int i = 0; i < 2 && (fans->EditorMode() || QApplication::activePopupWidget()); ++i)
         ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
     // The ducts: a length pasted with its line end, then a negative one.
