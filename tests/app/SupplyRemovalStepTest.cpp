@@ -7,6 +7,7 @@
 #include "ComCtrls.h"
 #include "ExhaustDriver.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
 
 namespace supply_removal_step_test {
 
@@ -183,6 +184,39 @@ TEST(SupplyRemovalStep, TakenAndGivenBackByNext)
     // The totals the exhaust step compares against are those before the removal.
     EXPECT_DOUBLE_EQ(d.f.FDesignSupplyVolume, 80);
     EXPECT_EQ(d.f.RezUzevirOraz4->GetCellEx(1, 1), "80 m3/h");
+}
+
+// A count typed on the supply page once a unit was removed: the redesign
+// question answered yes gives the unit back with the cut, and the row is
+// designed with the count typed, not one more.
+TEST(SupplyRemovalStep, ACountTypedAfterTheRemovalIsTheRowsCount)
+{
+    struct Case {
+        const char* Typed;
+        const char* Airflow;  // リビング's, 20 m³/h a unit
+        double Designed;      // with 寝室's 20
+    };
+    const Case cases[] = {{"0", "20", 40}, {"3", "80", 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TRemoval d("2", "0");
+        Choose(d.removal, 1, Circle);
+        d.Next();
+        ASSERT_EQ(d.supply->GetCellEx(5, 2), "1");
+        ASSERT_DOUBLE_EQ(d.f.FDesignSupplyVolume, 60);
+        ClickBar(d.f, "給気ファン設計");
+        d.job.Boxes.Answer("給気ファン設計から再設計", IDYES);
+        d.job.Boxes.Forget();
+        const TEditResult typed = EditCell(d.supply, 5, 2, c.Typed);
+        ASSERT_EQ(d.job.Boxes.Boxes.size(), 1u);
+        EXPECT_TRUE(typed.Valid);
+        EXPECT_EQ(d.f.FCurrentStep, 2);
+        EXPECT_FALSE(d.f.FSupplyFanDeleted);
+        EXPECT_EQ(d.supply->GetCellEx(5, 2), c.Typed);
+        EXPECT_EQ(d.supply->GetCellEx(9, 2), c.Airflow);
+        EXPECT_DOUBLE_EQ(d.f.FDesignSupplyVolume, c.Designed);
+        EXPECT_EQ(d.f.RezUzevirOraz4->GetCellEx(1, 1), FloatToStr(c.Designed) + " m3/h");
+    }
 }
 
 TEST(SupplyRemovalStep, WithoutDkRoomsTheLocalPartsQuestion)
