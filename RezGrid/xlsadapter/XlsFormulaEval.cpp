@@ -422,6 +422,21 @@ bool TEvaluator::ReferenceOfName(const std::string& Text, const TContext& C, TVa
     Integer index = names.Find(name, C.Sheet);
     if (index < 0) index = names.Find(name, -1);
     if (index < 0) return false;
+    // Only a name that is one reference: one defined by a formula is no
+    // reference to INDIRECT, whatever the formula gives.
+    const TRecordData& d = names.Items(index)->Data;
+    if (d.size() < 16) return false;
+    const size_t start = 15 + d[3] * ((d[14] & 1) ? 2 : 1);
+    if (start >= d.size()) return false;
+    size_t size = 0;
+    switch (BaseTokenId(d[start])) {
+    case ptg::Ref: case ptg::RefN: size = 5; break;
+    case ptg::Area: case ptg::AreaN: size = 9; break;
+    case ptg::Ref3d: size = 7; break;
+    case ptg::Area3d: size = 11; break;
+    default: return false;
+    }
+    if (GetWord(d, 4) != size || start + size > d.size()) return false;
     Out = EvalName(index + 1, C, FNameDepth);
     return Out.Kind == TValue::Ref;
 }

@@ -177,8 +177,9 @@ public:
     // "3:3", or with A1 false "R2C3" and "R[-1]C[2]" seen from C; false when it names none.
     bool ReferenceOfText(const std::string& Text, bool A1, const TContext& C, TArea& Out) const;
     // The reference a defined name's text stands for (INDIRECT("Rate")): the
-    // name local to C's sheet, else the book's, computed at C; false when no
-    // such name is a reference.
+    // name local to C's sheet, else the book's, computed at C; false when
+    // there is no such name or it is not defined as one reference (a name
+    // defined by a formula is none, whatever the formula gives).
     bool ReferenceOfName(const std::string& Text, const TContext& C, TValue& Out);
 
     // Functions met that the evaluator lacks, by name, each once.

@@ -429,6 +429,67 @@ TEST(FormulaAddIns, RelativeNamesAndNamesInIndirectReadFromTheCellThatUsesThem)
     for (const auto& c : cases) EXPECT_EQ(Shown(again.GetCellValue(c.Row, c.Col)), c.Edited) << c.What << ", saved";
 }
 
+// INDIRECT of a name's text: formula/lo_names_indirect.xls (lo_names_indirect.py).
+// S1 holds A1:A3 = 4, 2, 3 and B1 = 5; column D a formula per row.
+const char* const IndirectNamesBook = "../formula/lo_names_indirect.xls";
+
+// Column D as LibreOffice stored it, and after A1 and B1 changed to 40 and 7.
+// INDIRECT follows a name defined as a reference, absolute or relative, and
+// gives #REF! for a name defined as a formula, whatever the formula gives.
+// Where the peers differ, Follows names the one whose value is given.
+struct TIndirectName {
+    const char* What;
+    const char* Stored;
+    const char* Edited;
+    const char* Follows = nullptr;
+};
+const TIndirectName IndirectNames[] = {
+    {"D1 INDIRECT(\"IC_1\"): IC_1 is $A$1", "4", "40"},
+    {"D2 INDIRECT(\"IC_2\"): IC_2 is INDIRECT(\"IC_1\")", "#REF!", "#REF!"},
+    {"D3 INDIRECT(\"IC_3\")", "#REF!", "#REF!"},
+    {"D4 IC_2 itself", "4", "40"},
+    {"D5 IC_5 itself: INDIRECT(\"IC_4\")", "#REF!", "#REF!"},
+    {"D6 INDIRECT(\"RATE\"): RATE is $B$1", "5", "7"},
+    {"D7 SUM(INDIRECT(\"RNG\")): RNG is $A$1:$A$3", "9", "45"},
+    // LibreOffice, whose rows are longer, reads NR's seven rows up back as
+    // row 65530 and computes 0.
+    {"D8 INDIRECT(\"NR\"): NR is $A1 seven rows up", "4", "40", "gnumeric"},
+    // gnumeric follows these to A1: 40.
+    {"D9 INDIRECT(\"PN\"): PN is the name IC_1", "#REF!", "#REF!", "LibreOffice"},
+    {"D10 INDIRECT(\"PP\"): PP is ($A$1)", "#REF!", "#REF!", "LibreOffice"},
+    {"D11 INDIRECT(\"PO\"): PO is OFFSET($A$1,0,0)", "#REF!", "#REF!"},
+    {"D12 SUM(INDIRECT(\"PU\")): PU is $A$1 and $B$1", "#REF!", "#REF!"},
+    {"D13 PO itself", "4", "40"},
+};
+
+void ChangeIndirectNamesData(TXLSFile& F)
+{
+    F.SetActiveSheet(1);
+    F.SetCellValue(1, 1, Variant(40.0));
+    F.SetCellValue(1, 2, Variant(7.0));
+}
+
+TEST(FormulaAddIns, IndirectOfANameFollowsOnlyANameDefinedAsAReference)
+{
+    peer::TempDir dir;
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(Fixture(IndirectNamesBook));
+    file.SetActiveSheet(1);
+    ASSERT_EQ(file.MaxRow(), Integer(std::size(IndirectNames)));
+    for (Integer r = 1; r <= file.MaxRow(); r++)
+        EXPECT_EQ(Shown(file.GetCellValue(r, 4)), IndirectNames[r - 1].Stored) << IndirectNames[r - 1].What << ", stored";
+    xlseval::TEvaluator& e = file.Evaluator();
+    for (Integer r = 1; r <= file.MaxRow(); r++)
+        EXPECT_EQ(ValueText(e.CellValue(0, r - 1, 3)), IndirectNames[r - 1].Stored) << IndirectNames[r - 1].What << ", computed";
+    ChangeIndirectNamesData(file);
+    for (Integer r = 1; r <= file.MaxRow(); r++)
+        EXPECT_EQ(ValueText(e.CellValue(0, r - 1, 3)), IndirectNames[r - 1].Edited) << IndirectNames[r - 1].What << ", edited";
+    const std::vector<std::string> saved = SavedColumnD(file, dir.File("edited.xls"));
+    ASSERT_EQ(saved.size(), std::size(IndirectNames));
+    for (size_t i = 0; i < saved.size(); i++) EXPECT_EQ(saved[i], IndirectNames[i].Edited) << IndirectNames[i].What << ", saved";
+}
+
 // Column D of S1 holds MULTINOMIAL of relative names: D1:D3 of NR reading the
 // chain C, B, A of its row; D4 of NR (C4), D5 of NN (C5), D6 of TW (A6, B6).
 // The kept results go when the cells the names read from there change, and
@@ -508,6 +569,34 @@ TEST(FormulaAddInsPeer, OurResultsAreWhatThePeersCompute)
         const std::string lo = ColumnD(office[i], boolean), gn = ColumnD(gnumeric[i], boolean);
         if (!e.Follows || std::string(e.Follows) == "LibreOffice") EXPECT_TRUE(Same(lo, e.Value)) << "LibreOffice: " << lo;
         if (!e.Follows || std::string(e.Follows) == "gnumeric") EXPECT_TRUE(Same(gn, e.Value)) << "gnumeric: " << gn;
+    }
+}
+
+// Our save of lo_names_indirect.xls after A1 and B1 changed holds what the
+// peers compute from it.
+TEST(FormulaAddInsPeer, IndirectOfANameIsWhatThePeersCompute)
+{
+    if (!peer::HasLibreOffice() || !peer::HasGnumeric()) GTEST_SKIP() << "gnumeric or LibreOffice is not installed";
+    peer::TempDir dir;
+    const std::string saved = dir.File("edited.xls");
+    TXLSFile file(nullptr);
+    file.Connect();
+    file.OpenFile(Fixture(IndirectNamesBook));
+    ChangeIndirectNamesData(file);
+    const std::vector<std::string> ours = SavedColumnD(file, saved);
+    peer::TComputed computed = peer::Computed(saved);
+    const std::vector<std::string> office = Lines(computed.Office["S1"]), gnumeric = Lines(computed.Gnumeric["S1"]);
+    ASSERT_EQ(ours.size(), std::size(IndirectNames));
+    ASSERT_EQ(office.size(), std::size(IndirectNames));
+    ASSERT_EQ(gnumeric.size(), std::size(IndirectNames));
+    for (size_t i = 0; i < std::size(IndirectNames); i++) {
+        const TIndirectName& n = IndirectNames[i];
+        SCOPED_TRACE(n.What);
+        const std::string lo = ColumnD(office[i], false), gn = ColumnD(gnumeric[i], false);
+        if (!n.Follows || std::string(n.Follows) == "LibreOffice") EXPECT_EQ(ours[i], lo) << "LibreOffice";
+        else EXPECT_NE(lo, n.Edited) << "LibreOffice";
+        if (!n.Follows || std::string(n.Follows) == "gnumeric") EXPECT_EQ(ours[i], gn) << "gnumeric";
+        else EXPECT_NE(gn, n.Edited) << "gnumeric";
     }
 }
 

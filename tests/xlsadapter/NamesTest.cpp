@@ -395,10 +395,10 @@ TEST(Names, RecordsWhoseCountsRunPastTheirDataAreRefused)
     }
 }
 
-// INDIRECT of a name's text follows names as a Name token does: a name that
-// reads itself so is a cycle, and a chain of them is followed as deep as
-// nested names are, not until the stack runs out.
-TEST(Names, IndirectOfANameNeitherLoopsNorGoesDeeperThanNames)
+// INDIRECT of a name's text follows a name defined as a reference and no
+// other: a name that reads itself so, or a chain of them, is #REF! at once,
+// however long, while a name that is a reference is read.
+TEST(Names, IndirectOfANameFollowsNoNameDefinedAsAFormula)
 {
     TFormulaBook b;
     AddName(*b.File, "SELF", "=INDIRECT(\"SELF\")");
@@ -413,7 +413,8 @@ TEST(Names, IndirectOfANameNeitherLoopsNorGoesDeeperThanNames)
         const char* Value;
     } const cases[] = {
         {"SELF", 1, "#REF!"},
-        {"CH_2980, 20 deep", 1 + 2980, "6"},
+        {"CH_2999: INDIRECT of CH_3000, which is A1", 1 + 2999, "6"},
+        {"CH_2998: INDIRECT of CH_2999, a formula", 1 + 2998, "#REF!"},
         {"CH_1, 3000 deep", 1 + 1, "#REF!"},
     };
     for (Integer r = 0; r < Integer(std::size(cases)); r++) {
