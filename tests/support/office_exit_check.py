@@ -16,22 +16,28 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
+# The threads are read at the exit handlers' breakpoint alone. SIGPIPE goes
+# to the client without a stop: a bridge thread writing to a connection the
+# office cut takes it (Python ignores it), and a stop there is no exit.
 GDB_SCRIPT = """set pagination off
 set confirm off
 set breakpoint pending on
+handle SIGPIPE nostop noprint pass
 break __run_exit_handlers
-run
+commands
 echo THREADS-BEGIN\\n
 info threads
 echo THREADS-END\\n
 continue
+end
+run
 quit
 """
 
 # A client whose connection to the office ends under its bridge, as when
 # the office goes: the bridge leaves the list of bridges before its reader
 # thread has ended, a listener of the bridge keeping that thread at work a
-# while. Ends with 3.
+# while, and a write on the connection takes a SIGPIPE. Ends with 3.
 CONNECTION_ENDED = r"""
 import os, socket, sys, time
 sys.path.insert(0, %(here)r)
@@ -53,13 +59,21 @@ def sockets():
     return found
 
 before = sockets()
-office.connect()
+if office.connect() is None:
+    sys.exit("no office answered")
 local = uno.getComponentContext()
 bridges = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.BridgeFactory", local)
 for bridge in bridges.getExistingBridges():
     bridge.addEventListener(Holding())
 for fd in sockets() - before:
-    socket.socket(fileno=os.dup(fd)).shutdown(socket.SHUT_RDWR)
+    cut = socket.socket(fileno=os.dup(fd))
+    cut.shutdown(socket.SHUT_RDWR)
+    # A write on the cut connection takes a SIGPIPE, as the bridge's writer
+    # thread does now and then.
+    try:
+        cut.send(b"\0")
+    except BrokenPipeError:
+        pass
 while bridges.getExistingBridges():
     time.sleep(0.01)
 open(%(target)r, "w").close()
