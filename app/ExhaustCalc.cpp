@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "SupplyCalc.h"
+#include "SysUtils.h"
 
 namespace ExhaustCalc {
 
@@ -171,7 +172,7 @@ TPlaceResult PlaceUpFans(TTable& table, const TPlan& plan, int group)
     const std::string& model = group == 1 ? plan.LargeModel : plan.MediumModel;
     const int type = plan.PlanType;
     const bool planned = type == 0 || type == 1 || type == 2 || type == 4;
-    if (!planned || !(u > 0.0)) {
+    if (!planned || !(u > 0.0) || model.empty()) {
         result.Outcome = TPlaceOutcome::NotPlaced;
         return result;
     }
@@ -330,7 +331,7 @@ TRebalanceResult AutoCalcExhaustFans(TTable& table, const TPlan& plan, bool upFa
             A -= v;
             --last;
             while (below1()) {
-                if (!(a > 0.0) || added >= MaxUnits)
+                if (!(a > 0.0) || model.empty() || added >= MaxUnits)
                     return finish(TRebalanceOutcome::Label19);
                 AddGroupUnit(table, col, row + 1, model);
                 ++row;
@@ -375,7 +376,7 @@ TRebalanceResult AutoCalcExhaustFans(TTable& table, const TPlan& plan, bool upFa
                 if (!taken)
                     return finish(TRebalanceOutcome::Error);
             } else if (below2()) {
-                if (!(v > 0.0) || last - (FirstDataRow - 1) >= MaxUnits)
+                if (!(v > 0.0) || upModel.empty() || last - (FirstDataRow - 1) >= MaxUnits)
                     return finish(TRebalanceOutcome::Label19);
                 PlaceUnit(table, p, last + 1, upModel);
                 A += v;
@@ -408,7 +409,7 @@ TRebalanceResult AutoCalcExhaustFans(TTable& table, const TPlan& plan, bool upFa
         }
         int added = 0;
         while (need > A) {
-            if (!(v > 0.0) || added >= MaxUnits)
+            if (!(v > 0.0) || upModel.empty() || added >= MaxUnits)
                 return finish(TRebalanceOutcome::Label19);
             PlaceUnit(table, p, last, upModel);
             A += v;
@@ -419,19 +420,96 @@ TRebalanceResult AutoCalcExhaustFans(TTable& table, const TPlan& plan, bool upFa
     return finish(TRebalanceOutcome::Done);
 }
 
-// ---- Units entered before the plan ----
+// ---- The page's figures ----
 
-TUnitCell LastUnitBesideUpGroup(const TTable& table, const TPlan& plan)
+TFigures Figures(const TTable& table, const TPlan& plan, const TSensorAirflows& airflows)
 {
-    TUnitCell last;
+    TFigures figures;
     for (int r = FirstDataRow; r < table.RowCount(); ++r) {
-        if (!table.Cell(SensorModel, r).empty())
-            last = {SensorModel, r};
-        for (int select : {LargeSelect, MediumSelect, SmallSelect})
-            if (select != plan.UpSelect() && table.Selected(select, r))
-                last = {select, r};
+        const std::string& sensor = table.Cell(SensorModel, r);
+        if (!sensor.empty() && airflows) {
+            for (double airflow : airflows(sensor)) {
+                figures.E += airflow;
+                if (table.Cell(0, r).empty())
+                    figures.EveryUnitHasRoom = false;
+            }
+        }
+        for (int select : {LargeSelect, MediumSelect, SmallSelect}) {
+            if (!table.Selected(select, r))
+                continue;
+            if (airflows) {
+                const std::vector<double> unit = airflows(table.Cell(select + 1, r));
+                if (!unit.empty())
+                    figures.E += unit.back();
+            }
+            if (table.Cell(select - 1, r).empty())
+                figures.EveryUnitHasRoom = false;
+        }
     }
-    return last;
+    figures.InBand = InBand(plan, figures.E, figures.E);
+    return figures;
+}
+
+std::string DesignedAirflowText(double E)
+{
+    return FloatToStr(E) + " m3/h";
+}
+
+// ---- Units typed by hand ----
+
+std::vector<THandUnit> TakeUnitsOut(TTable& table, const TPlan& plan)
+{
+    std::vector<THandUnit> units;
+    const int p = plan.UpSelect();
+    for (int r = FirstDataRow; r < table.RowCount(); ++r) {
+        if (!table.Cell(SensorModel, r).empty()) {
+            units.push_back({SensorModel, r, table.Cell(SensorModel, r), table.Cell(0, r)});
+            table.ClearCells(0, SensorModel, r);
+        }
+        for (int select : {LargeSelect, MediumSelect, SmallSelect}) {
+            if (select == p) {
+                table.ClearCells(p, p + 1, r);
+            } else if (table.Selected(select, r)) {
+                units.push_back({select, r, table.Cell(select + 1, r), table.Cell(select - 1, r)});
+                table.ClearCells(select - 1, select + 1, r);
+            }
+        }
+    }
+    return units;
+}
+
+void DropRoomsWithoutUnit(TTable& table)
+{
+    for (int r = FirstDataRow; r < table.RowCount(); ++r) {
+        if (table.Cell(SensorModel, r).empty())
+            table.ClearCells(0, 0, r);
+        for (int select : {LargeSelect, MediumSelect, SmallSelect})
+            if (!table.Selected(select, r))
+                table.ClearCells(select - 1, select - 1, r);
+    }
+}
+
+double UpUnitsAirflow(const TTable& table, const TPlan& plan)
+{
+    int units = 0;
+    for (int r = FirstDataRow; r < table.RowCount(); ++r)
+        if (table.Selected(plan.UpSelect(), r))
+            ++units;
+    return plan.UpAirflow() * units;
+}
+
+bool SensorFanFits(const TPlan& plan, double E, double T, double d)
+{
+    if (d <= T)
+        return true;
+    const double after = E - T + d;
+    switch (plan.PlanType) {
+    case 0:
+    case 2: return after <= plan.S + BandWidth;
+    case 1: return after <= plan.S;
+    case 4: return after > plan.R;
+    default: return false;
+    }
 }
 
 // ---- Supply-fan removal test ----

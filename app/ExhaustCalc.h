@@ -125,16 +125,41 @@ TRebalanceResult AutoCalcExhaustFans(TTable& table, const TPlan& plan, bool upFa
                                      double& fanUnitAirflow, int col, int row,
                                      const TSensorAirflows& sensor);
 
-// ---- Units entered before the plan ----
-// A unit of the table: column 1 (a sensor fan) or its select column 3, 6, 9.
-struct TUnitCell {
-    int Col = 0;   // 0 when there is none
-    int Row = 0;
+// ---- The page's figures ----
+// What the page shows of its table after any change: the designed airflow
+// is the sum of the units the table holds, so no order of entry can leave
+// it at another figure.
+struct TFigures {
+    double E = 0;
+    bool EveryUnitHasRoom = true;
+    bool InBand = false;
 };
-// The last unit outside the up group, in table order (rows down, columns
-// across): the one a person entering those units after the plan enters last,
-// whose rebalancing takes them all in.
-TUnitCell LastUnitBesideUpGroup(const TTable& table, const TPlan& plan);
+// Sensor fans at every airflow row of their model, as the rebalancing sums
+// them; a "○" at the airflow of the model beside it. airflows gives a
+// model's airflows with the page's hood.
+TFigures Figures(const TTable& table, const TPlan& plan, const TSensorAirflows& airflows);
+// 設計換気量 as the page shows it, whoever computed it: "162 m3/h".
+std::string DesignedAirflowText(double E);
+
+// ---- Units typed by hand ----
+// A sensor fan (Col 1) or a "○" of a box beside the up group (Col 3, 6, 9).
+struct THandUnit {
+    int Col = 0;
+    int Row = 0;
+    std::string Model;
+    std::string Room;
+};
+// Takes the units typed by hand out of the table, in table order (rows down,
+// columns across), and the up group's units with them; the up group's rooms
+// stay for the units placed again.
+std::vector<THandUnit> TakeUnitsOut(TTable& table, const TPlan& plan);
+// Empties each room cell with no unit beside it.
+void DropRoomsWithoutUnit(TTable& table);
+// The airflow of the up units the table holds (T).
+double UpUnitsAirflow(const TTable& table, const TPlan& plan);
+// Whether a sensor fan that changes the design by d may be typed, the
+// design being E and the up units T.
+bool SensorFanFits(const TPlan& plan, double E, double T, double d);
 
 // ---- Supply-fan removal test ----
 struct TSupplyRow {

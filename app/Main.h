@@ -30,6 +30,10 @@ class TButton;
 class TLabel;
 class TImage;
 class Variant;
+namespace ExhaustCalc {
+class TTable;
+struct THandUnit;
+}
 
 class TForm1 : public TForm {
 public:
@@ -632,12 +636,24 @@ public:
     void RezUzevirOraz34GetAlignment(TObject* Sender, int ARow, int ACol, TAlignment& HAlign, TVAlignment& VAlign);
     void Button7Click(TObject* Sender);
     // The automatic design: source 7 hood, 9/10/14 the up-fan combo changed.
+    // Every box's airflow with the hood, then the page planned anew.
     void CalcUpFanCount(int source);
-    // group 1 large, 2 medium.
-    void PlaceUpFans(int group);
+    // With the hood and the up model chosen (or no band to design for): the
+    // table a fresh page gives when they are chosen first and the units
+    // typed by hand are typed after, with the same refusals.
+    void ReplanExhaust(int source);
+    // group 1 large, 2 medium, into the table; tell: the plan's warnings shown.
+    void PlaceUpFans(ExhaustCalc::TTable& table, int group, bool tell);
+    // A unit typed by hand typed again into its row, as the table's editor takes it.
+    void RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit);
+    // Whether the sensor fan now in column 1 of row may replace previous.
+    bool SensorFanAccepted(int row, const std::string& previous);
+    // The model of the select column's box; empty when no fan is chosen there.
+    std::string ExhaustGroupModel(int selectCol);
     // After a unit of column col (1, 3, 6, 9) was added or removed in row.
     void AutoCalcExhaustFans(int col, int row);
-    // Band and rooms: Label12, Label13 and Button7.
+    // The page's figures from its table after every change: 設計換気量, the
+    // band and rooms (Label12, Label13) and Button7.
     void CheckExhaustTotals();
     // The target band from the figures the plan and the quotation use, shown
     // as 必要換気量; true when there is a band to design for.

@@ -68,11 +68,6 @@ std::string CodeOf(TRezUzevirOraz* master, int col, const std::string& text)
     return std::string();
 }
 
-std::string AirflowText(double value)
-{
-    return FloatToStr(value) + " m3/h";
-}
-
 } // namespace
 
 std::vector<double> TForm1::ExhaustPairAirflows(const std::string& model)
@@ -109,77 +104,127 @@ double TForm1::LoadFanAirflows(int col, int row, bool previous)
 void TForm1::CalcUpFanCount(int source)
 {
     const bool hood = !CodeOf(RezUzevirOraz18, 3, ComboBox7->Text()).empty();
-    // True when the pair gives a positive airflow; an airflow of zero or less
-    // is no unit to plan with, like a missing pair.
+    // Every box's airflow before anything is placed: the units of the other
+    // boxes are counted at this hood's airflow when the plan makes room for
+    // them. A pair without a positive airflow gives its units none.
     auto lookup = [&](TComboBox* combo, double& member, const char* missing) {
-        if (!hood || CodeOf(RezUzevirOraz15, 2, combo->Text()).empty()) {
-            member = 0;
-            return false;
-        }
+        member = 0;
+        if (!hood || CodeOf(RezUzevirOraz15, 2, combo->Text()).empty())
+            return;
         const std::vector<double> airflows = ExhaustPairAirflows(combo->Text());
-        if (!airflows.empty() && airflows.back() > 0) {
+        if (!airflows.empty() && airflows.back() > 0)
             member = airflows.back();
-            return true;
-        }
-        if (!airflows.empty())
-            member = 0;
-        if (missing)
+        else if (missing)
             ShowMessage(missing);
-        return false;
     };
-    if (lookup(ComboBox9, FLargeFanAirflow,
-               "風量マスタにフードと大風量ファンの組み合わせが登録されていません。\n他の組み合わせを設定してください。") &&
-        FFanUpType == 1 && (source == 9 || source == 7))
-        PlaceUpFans(1);
-    if (lookup(ComboBox10, FMediumFanAirflow,
-               "風量マスタにフードと中風量ファンの組み合わせが登録されていません。\n他の組み合わせを設定してください。") &&
-        FFanUpType == 0 && (source == 10 || source == 7))
-        PlaceUpFans(2);
+    lookup(ComboBox9, FLargeFanAirflow,
+           "風量マスタにフードと大風量ファンの組み合わせが登録されていません。\n他の組み合わせを設定してください。");
+    lookup(ComboBox10, FMediumFanAirflow,
+           "風量マスタにフードと中風量ファンの組み合わせが登録されていません。\n他の組み合わせを設定してください。");
     lookup(ComboBox14, FSmallFanAirflow, nullptr);
+    ReplanExhaust(source);
 }
 
-void TForm1::PlaceUpFans(int group)
+void TForm1::ReplanExhaust(int source)
 {
+    const bool hood = !CodeOf(RezUzevirOraz18, 3, ComboBox7->Text()).empty();
+    TComboBox* up = FFanUpType == 1 ? ComboBox9 : ComboBox10;
+    // Until the hood and the up model are chosen the page only counts its
+    // units: the plan still to come makes room for them.
+    if (!hood || (FExhaustDesignable && up->ItemIndex() < 0))
+        return;
+
+    // The page as a fresh one whose hood and models were chosen first: the
+    // up units placed, then the units typed by hand typed again in table
+    // order, each taken or refused as it would be then.
     TTable table = ReadExhaustTable(RezUzevirOraz10);
     const ExhaustCalc::TPlan plan = PlanOf(*this);
-    const TPlaceResult result = ExhaustCalc::PlaceUpFans(table, plan, group);
+    const std::vector<THandUnit> units = TakeUnitsOut(table, plan);
+    FUpFanPlanFailed = FExhaustShortfall = false;
+    Label19->Hide();
+    if (FExhaustDesignable && (FFanUpType == 0 || FFanUpType == 1))
+        PlaceUpFans(table, FFanUpType == 1 ? 1 : 2, source == 7 || source == (FFanUpType == 1 ? 9 : 10));
+    DropRoomsWithoutUnit(table);
     WriteExhaustTable(RezUzevirOraz10, table);
-    // The design is every unit the table holds: a sensor fan or a unit of
-    // another box entered before the model counts as it does entered after.
-    const double designed = SumTable(table, plan, SensorAirflowsOf(*this)).A;
+    CheckExhaustTotals();
+    for (const THandUnit& unit : units)
+        RetypeExhaustUnit(unit);
+}
+
+void TForm1::PlaceUpFans(ExhaustCalc::TTable& table, int group, bool tell)
+{
+    const TPlaceResult result = ExhaustCalc::PlaceUpFans(table, PlanOf(*this), group);
     switch (result.Outcome) {
     case TPlaceOutcome::Refused:
-        Application->MessageBox("規定の風量を超えてしまうため排気ファンを設計する事ができません。\n"
-                                "次へをクリックして先へ進んで下さい。",
-                                "警告", MB_OK | MB_ICONINFORMATION);
-        Button7->SetEnabled(true);
-        Label12->Hide();
+        if (tell)
+            Application->MessageBox("規定の風量を超えてしまうため排気ファンを設計する事ができません。\n"
+                                    "次へをクリックして先へ進んで下さい。",
+                                    "警告", MB_OK | MB_ICONINFORMATION);
         FExhaustShortfall = true;
         break;
     case TPlaceOutcome::Failed:
-        Application->MessageBox("タッチアップファンだけでは規定風量を満たす事ができません。\n"
-                                "タッチアップファン以外を追加設計してください。",
-                                "警告", MB_OK | MB_ICONINFORMATION);
+        if (tell)
+            Application->MessageBox("タッチアップファンだけでは規定風量を満たす事ができません。\n"
+                                    "タッチアップファン以外を追加設計してください。",
+                                    "警告", MB_OK | MB_ICONINFORMATION);
         FUpFanPlanFailed = true;
-        FDesignExhaustVolume = designed;
-        RezUzevirOraz9->SetCellEx(1, 1, AirflowText(designed));
-        if (FPlanTypeFlag == 0) {
-            Label12->Show();
-            Button7->SetEnabled(false);
-        }
         break;
     case TPlaceOutcome::Placed:
-        FDesignExhaustVolume = designed;
-        RezUzevirOraz9->SetCellEx(1, 1, AirflowText(designed));
-        break;
     case TPlaceOutcome::NotPlaced:
         break;
     }
-    // Units entered before the plan are taken in as they are when entered
-    // after it, so the order of entry leaves the same table.
-    if (result.Outcome == TPlaceOutcome::Placed || result.Outcome == TPlaceOutcome::Failed)
-        if (const TUnitCell unit = LastUnitBesideUpGroup(table, plan); unit.Col != 0)
-            AutoCalcExhaustFans(unit.Col, unit.Row);
+}
+
+bool TForm1::SensorFanAccepted(int row, const std::string& previous)
+{
+    const TTable table = ReadExhaustTable(RezUzevirOraz10);
+    const ExhaustCalc::TPlan plan = PlanOf(*this);
+    double d = LoadFanAirflows(1, row, false);
+    if (!previous.empty()) {
+        const std::vector<double> airflows = ExhaustPairAirflows(previous);
+        d -= airflows.empty() ? 0 : airflows.back();
+    }
+    return SensorFanFits(plan, FDesignExhaustVolume, UpUnitsAirflow(table, plan), d);
+}
+
+void TForm1::RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit)
+{
+    TRezUzevirOraz* fans = RezUzevirOraz10;
+    const int c = unit.Col, r = unit.Row;
+    if (c == SensorModel) {
+        const std::string previous = fans->GetCellEx(c, r);
+        if (previous != unit.Model) {
+            fans->SetCellEx(c, r, unit.Model);
+            if (!SensorFanAccepted(r, previous)) {
+                fans->SetCellEx(c, r, previous);
+                Application->MessageBox("これ以上排気ファンを増設する事はできません。", "エラー", MB_OK | MB_ICONSTOP);
+                return;
+            }
+            fans->SetFontSizes(c, r, unit.Model.find("＋") != std::string::npos ? 6 : 9);
+            AutoCalcExhaustFans(c, r);
+        }
+    } else {
+        const std::string model = ExhaustGroupModel(c);
+        if (model.empty())
+            return;
+        if (fans->GetCellEx(c, r) != ExhaustCalc::Mark) {
+            fans->SetCellEx(c, r, ExhaustCalc::Mark);
+            fans->SetCellEx(c + 1, r, model);
+            AutoCalcExhaustFans(c, r);
+        }
+    }
+    // The room goes back with a unit the rebalancing kept.
+    const bool kept = c == SensorModel ? fans->GetCellEx(c, r) == unit.Model : fans->GetCellEx(c, r) == ExhaustCalc::Mark;
+    if (kept && !unit.Room.empty())
+        fans->SetCellEx(c - 1, r, unit.Room);
+    CheckExhaustTotals();
+}
+
+std::string TForm1::ExhaustGroupModel(int selectCol)
+{
+    TComboBox* combo = selectCol == LargeSelect ? ComboBox9 : selectCol == MediumSelect ? ComboBox10 : ComboBox14;
+    const std::string model = combo->Text();
+    return CodeOf(RezUzevirOraz15, 2, model).empty() ? std::string() : model;
 }
 
 void TForm1::AutoCalcExhaustFans(int col, int row)
@@ -191,21 +236,16 @@ void TForm1::AutoCalcExhaustFans(int col, int row)
     switch (result.Outcome) {
     case TRebalanceOutcome::Done:
         Label19->Hide();
-        FDesignExhaustVolume = result.A;
-        RezUzevirOraz9->SetCellEx(1, 1, FloatToStr(result.A));
         break;
     case TRebalanceOutcome::Label19:
         Label19->Show();
-        FDesignExhaustVolume = result.A;
-        RezUzevirOraz9->SetCellEx(1, 1, result.RoundedText
-                                            ? RoundNumberText(FloatToStr(result.A), 1, 1, 0, 'N') + " m3/h"
-                                            : FloatToStr(result.A));
         break;
     case TRebalanceOutcome::Error:
         Application->MessageBox("風量自動計算エラー。\n手動で排気ファンを設計して下さい。", "警告",
                                 MB_OK | MB_ICONSTOP);
         break;
     }
+    CheckExhaustTotals();
 }
 
 void TForm1::CheckExhaustTotals()
@@ -215,7 +255,19 @@ void TForm1::CheckExhaustTotals()
     const TSum sum = SumTable(table, plan, SensorAirflowsOf(*this));
     if (sum.SensorRead)
         FFanUnitAirflow = sum.LastSensor;
-    const TTotalsDisplay display = TotalsDisplay(InBand(plan, FDesignExhaustVolume, sum.A), sum.EveryUnitHasRoom);
+    // The one place the page's figures come from: its table as it stands.
+    const TFigures figures = Figures(table, plan, SensorAirflowsOf(*this));
+    FDesignExhaustVolume = figures.E;
+    RezUzevirOraz9->SetCellEx(1, 1, DesignedAirflowText(figures.E));
+    if (!FExhaustDesignable || FExhaustShortfall) {
+        // No band to design for, or no up unit fits it: the hood and colour
+        // (and a room for each unit typed) let the step go on.
+        Label12->Hide();
+        Label13->SetVisible(!figures.EveryUnitHasRoom);
+        Button7->SetEnabled(figures.EveryUnitHasRoom && (FExhaustShortfall || ComboBox8->ItemIndex() >= 0));
+        return;
+    }
+    const TTotalsDisplay display = TotalsDisplay(figures.InBand, figures.EveryUnitHasRoom);
     Label12->SetVisible(display.Label12);
     Label13->SetVisible(display.Label13);
     Button7->SetEnabled(display.Button7);

@@ -152,6 +152,9 @@ void TForm1::InitExhaustFanStep(bool fresh)
         FLargeFanColEditable = FMediumFanColEditable = FSmallFanColEditable = false;
         FUpFanPlanFailed = FExhaustShortfall = false;
         FDesignExhaustVolume = 0;
+        // Nothing of an earlier design is counted or placed on the new page.
+        FLargeFanAirflow = FMediumFanAirflow = FSmallFanAirflow = FFanUnitAirflow = 0;
+        FSelectedExhaustFan.clear();
         for (TComboBox* combo : {ComboBox7, ComboBox8, ComboBox9, ComboBox10, ComboBox14})
             combo->SetItemIndex(-1);
         RezUzevirOraz9->SetCellEx(1, 1, "");
@@ -262,9 +265,6 @@ void TForm1::FollowHoodColour()
     if (std::find(colours.begin(), colours.end(), kept) == colours.end())
         kept = colours == std::vector<std::string>{"-"} ? "-" : "";
     FillCombo(this, ComboBox8, colours, kept);
-    // Without a band to design for, the colour is what lets the step go on.
-    if (!FExhaustDesignable)
-        Button7->SetEnabled(ComboBox8->ItemIndex() >= 0);
 }
 
 // A hood or model the redesign question refused was put back before a
@@ -279,8 +279,8 @@ void TForm1::ComboBox7Change(TObject*)
     if (ExhaustChoiceRefused())
         return;
     FollowHoodColour();
-    if (!FExhaustDesignable)
-        return;
+    // Without a band to design for no up unit is placed, but the units typed
+    // before the hood are counted and checked at its airflow all the same.
     CalcUpFanCount(7);
     CheckExhaustTotals();
 }
@@ -288,8 +288,8 @@ void TForm1::ComboBox7Change(TObject*)
 void TForm1::ComboBox8Change(TObject*)
 {
     // Without a band to design for, a colour is all the step needs.
-    if (!FExhaustDesignable && ComboBox8->ItemIndex() >= 0)
-        Button7->SetEnabled(true);
+    if (!ExhaustChoiceRefused())
+        CheckExhaustTotals();
 }
 
 // ---- Up-fan models -----------------------------------------------------------------------
@@ -333,8 +333,7 @@ void TForm1::ComboBox9Change(TObject*)
         return;
     SizeModelColumn(RezUzevirOraz10, 4, ComboBox9->Text());
     CalcUpFanCount(9);
-    if (!FExhaustShortfall)
-        CheckExhaustTotals();
+    CheckExhaustTotals();
 }
 
 void TForm1::ComboBox10Change(TObject*)
@@ -343,8 +342,7 @@ void TForm1::ComboBox10Change(TObject*)
         return;
     SizeModelColumn(RezUzevirOraz10, 7, ComboBox10->Text());
     CalcUpFanCount(10);
-    if (!FExhaustShortfall)
-        CheckExhaustTotals();
+    CheckExhaustTotals();
 }
 
 void TForm1::ComboBox14Change(TObject*)
@@ -353,8 +351,7 @@ void TForm1::ComboBox14Change(TObject*)
         return;
     SizeModelColumn(RezUzevirOraz10, 10, ComboBox14->Text());
     CalcUpFanCount(14);
-    if (!FExhaustShortfall)
-        CheckExhaustTotals();
+    CheckExhaustTotals();
 }
 
 // ---- Redesign guard ----------------------------------------------------------------------
@@ -496,26 +493,7 @@ void TForm1::RezUzevirOraz10CellValidate(TObject*, int ACol, int ARow, std::stri
     if (ACol == 1) {
         if (Value.empty())
             fans->SetCellEx(0, ARow, "");
-        const int p = UpSelect(FFanUpType);
-        int upUnits = 0;
-        for (int r = ExhaustFirstRow; r < fans->GetRowCountEx(); ++r)
-            if (fans->GetCellEx(p, r) == ExhaustMark)
-                ++upUnits;
-        const double T = (FFanUpType == 1 ? FLargeFanAirflow : FMediumFanAirflow) * upUnits;
-        double d = LoadFanAirflows(1, ARow, false);
-        if (!FSelectedExhaustFan.empty())
-            d -= LoadFanAirflows(1, ARow, true);
-        const double after = FDesignExhaustVolume - T + d;
-        bool accepted = d <= T;
-        if (!accepted) {
-            if (FPlanTypeFlag == 0 || FPlanTypeFlag == 2)
-                accepted = after <= FDesignSupplyVolume + ExhaustCalc::BandWidth;
-            else if (FPlanTypeFlag == 1)
-                accepted = after <= FDesignSupplyVolume;
-            else if (FPlanTypeFlag == 4)
-                accepted = after > FRequiredVolume;
-        }
-        if (!accepted) {
+        if (!SensorFanAccepted(ARow, FSelectedExhaustFan)) {
             Application->MessageBox("これ以上排気ファンを増設する事はできません。", "エラー", MB_OK | MB_ICONSTOP);
             Valid = false;
             return;
@@ -526,13 +504,14 @@ void TForm1::RezUzevirOraz10CellValidate(TObject*, int ACol, int ARow, std::stri
         if (fans->GetCellEx(1, ARow).empty())
             Value.clear();
     } else if (ACol == 3 || ACol == 6 || ACol == 9) {
+        const std::string model = ExhaustGroupModel(ACol);
+        // The model goes in with the "○", so the unit is counted as its model.
+        if (Value == ExhaustMark)
+            fans->SetCellEx(ACol + 1, ARow, model);
         AutoCalcExhaustFans(ACol, ARow);
         if (fans->GetCellEx(ACol, ARow).empty())
             Value.clear();
-        if (Value == ExhaustMark) {
-            TComboBox* model = ACol == 3 ? ComboBox9 : ACol == 6 ? ComboBox10 : ComboBox14;
-            fans->SetCellEx(ACol + 1, ARow, model->Text());
-        } else {
+        if (Value != ExhaustMark) {
             fans->SetCellEx(ACol - 1, ARow, "");
             fans->SetCellEx(ACol + 1, ARow, "");
         }

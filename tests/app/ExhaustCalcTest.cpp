@@ -244,6 +244,119 @@ TEST(ExhaustCalc, SumsAndRooms)
     EXPECT_FALSE(SumTable(table, plan, sensors).EveryUnitHasRoom);
 }
 
+// The page's figures count each unit at the model beside it, whatever the
+// plan's airflows say: a "○" at its model's last airflow row, a sensor fan at
+// every row, a model without a row at nothing.
+TEST(ExhaustCalc, FiguresCountEachUnitAtItsModel)
+{
+    TPlan plan = Plan(0, 100);
+    plan.Medium = 99;   // an airflow of another hood
+    const TSensorAirflows airflows = Sensors({{"M1", {25}}, {"S1", {9, 10}}, {"SF", {12, 15}}});
+    TTable table;
+    PutUnits(table, MediumSelect, {3, 4}, "M1");
+    PutUnits(table, SmallSelect, {3}, "S1");
+    table.SetCell(0, 5, "1階トイレ");
+    table.SetCell(1, 5, "SF");
+    TFigures figures = Figures(table, plan, airflows);
+    EXPECT_DOUBLE_EQ(figures.E, 25 + 25 + 10 + 12 + 15);
+    EXPECT_TRUE(figures.EveryUnitHasRoom);
+    EXPECT_TRUE(figures.InBand);   // 87 in 130 ～ 70
+    PutUnits(table, LargeSelect, {6}, "L9");
+    table.SetCell(2, 6, "");
+    figures = Figures(table, plan, airflows);
+    EXPECT_DOUBLE_EQ(figures.E, 87);
+    EXPECT_FALSE(figures.EveryUnitHasRoom);
+    PutUnits(table, MediumSelect, {5, 6, 7}, "M1");   // 162: above the band
+    EXPECT_FALSE(Figures(table, plan, airflows).InBand);
+    EXPECT_EQ(DesignedAirflowText(162), "162 m3/h");
+    EXPECT_EQ(DesignedAirflowText(104.5), "104.5 m3/h");
+}
+
+// The units typed by hand come out of the table in table order with their
+// rooms; the up group's units go too, their rooms stay until no unit is
+// placed beside them.
+TEST(ExhaustCalc, UnitsTakenOutOfTheTable)
+{
+    const TPlan plan = Plan(0, 100);   // medium up
+    TTable table;
+    PutUnits(table, MediumSelect, {3, 4}, "M1");
+    PutUnits(table, LargeSelect, {3}, "L1");
+    table.SetCell(1, 4, "SF");
+    table.SetCell(0, 4, "1階浴室");
+    PutUnits(table, SmallSelect, {5}, "S1");
+    table.SetCell(8, 5, "");
+    const std::vector<THandUnit> units = TakeUnitsOut(table, plan);
+    ASSERT_EQ(units.size(), 3u);
+    const struct {
+        int Col, Row;
+        const char* Model;
+        const char* Room;
+    } expected[] = {{LargeSelect, 3, "L1", "1階トイレ"}, {SensorModel, 4, "SF", "1階浴室"}, {SmallSelect, 5, "S1", ""}};
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        EXPECT_EQ(units[i].Col, expected[i].Col) << i;
+        EXPECT_EQ(units[i].Row, expected[i].Row) << i;
+        EXPECT_EQ(units[i].Model, expected[i].Model) << i;
+        EXPECT_EQ(units[i].Room, expected[i].Room) << i;
+    }
+    for (int r = FirstDataRow; r < table.RowCount(); ++r)
+        for (int c = 0; c < ColCount; ++c)
+            EXPECT_EQ(table.Cell(c, r), c == MediumSelect - 1 && (r == 3 || r == 4) ? "1階トイレ" : "")
+                << "R" << r << "C" << c;
+    table.SetCell(MediumSelect, 3, Mark);
+    table.SetCell(0, 6, "1階浴室");    // a room beside no sensor fan
+    DropRoomsWithoutUnit(table);
+    EXPECT_EQ(table.Cell(MediumSelect - 1, 3), "1階トイレ");
+    EXPECT_EQ(table.Cell(MediumSelect - 1, 4), "");
+    EXPECT_EQ(table.Cell(0, 6), "");
+}
+
+// A sensor fan within the up units' airflow always fits; above it, the
+// design it leaves must stay under the type's limit (type 4: exceed R).
+TEST(ExhaustCalc, SensorFanFitsTheTypesLimit)
+{
+    const struct {
+        int Type;
+        double E, T, d;
+        bool Fits;
+    } cases[] = {
+        {0, 200, 50, 50, true},      // d ≤ T whatever E
+        {0, 80, 30, 80, true},       // 130 = S + 30
+        {0, 80, 30, 81, false},
+        {2, 80, 30, 80, true},
+        {1, 80, 30, 50, true},       // 100 = S
+        {1, 80, 30, 51, false},
+        {4, 40, 0, 13, true},        // 53 > R 52.5
+        {4, 40, 0, 12, false},
+        {3, 0, 0, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SensorFanFits(Plan(c.Type, 100, 52.5), c.E, c.T, c.d), c.Fits)
+            << "type " << c.Type << " E " << c.E << " T " << c.T << " d " << c.d;
+}
+
+// Without an up model (an empty box) the rebalancing places no "○": a unit
+// needs its model.
+TEST(ExhaustCalc, NoUnitIsPlacedWithoutItsModel)
+{
+    for (int col : {SensorModel, SmallSelect}) {
+        TPlan plan = Plan(0, 100);
+        plan.Medium = 25;     // a unit airflow left from another design
+        plan.MediumModel = "";
+        plan.Small = 10;
+        TTable table;
+        if (col == SensorModel)
+            table.SetCell(SensorModel, 3, "SF");
+        else
+            PutUnits(table, SmallSelect, {3}, "S1");
+        double unit = 0;
+        const TRebalanceResult result =
+            AutoCalcExhaustFans(table, plan, false, unit, col, 3, Sensors({{"SF", {45}}}));
+        EXPECT_EQ(result.Outcome, TRebalanceOutcome::Label19) << col;
+        EXPECT_EQ(MarkedRows(table, MediumSelect), std::vector<int>{}) << col;
+        EXPECT_EQ(PlaceUpFans(table, plan, 2).Outcome, TPlaceOutcome::NotPlaced) << col;
+    }
+}
+
 TEST(ExhaustCalc, BandTestsIncludeTheirEndsButTypeFourIsStrict)
 {
     struct Case {

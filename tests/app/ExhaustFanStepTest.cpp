@@ -213,7 +213,7 @@ TEST(ExhaustFanStep, SensorFanEdits)
         EXPECT_EQ(r.Text, "センサーファンA");
         EXPECT_EQ(Units(d.fans, 6), (std::vector<int>{3}));
         EXPECT_DOUBLE_EQ(d.f.FDesignExhaustVolume, 70);
-        EXPECT_EQ(d.f.RezUzevirOraz9->GetCellEx(1, 1), "70");
+        EXPECT_EQ(d.f.RezUzevirOraz9->GetCellEx(1, 1), "70 m3/h");
         // Removing the model empties its room and gives the up unit back.
         EditCell(d.fans, 0, 3, "1階トイレ");
         EXPECT_EQ(d.fans->GetCellEx(0, 3), "1階トイレ");

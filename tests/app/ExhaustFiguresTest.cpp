@@ -3,6 +3,7 @@
 // the required airflow of a house with a DK room among its private rooms.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ using namespace samplejob;
 namespace {
 
 const char* const Hood = "兼用深型フード100";   // up units of 34
+const char* const Square = "角型排気フード100";  // up units of 35
+const char* const Sensor = "センサー付排気ファン100";   // 58, 59 under the square hood
+const char* const SmallFan = "排気ファン100スイッチ兼用";  // 36, 37 under the square hood
+const std::string MoreFans = "これ以上排気ファンを増設する事はできません。";
+const char* const Redesign = "再設計を行ってもよろしいですか?";
 
 // A job of the sample house whose sensor fan is typed before the hood or
 // after the up model.
@@ -89,6 +95,79 @@ protected:
         ASSERT_NO_FATAL_FAILURE(On(Quote));
     }
 
+public:
+    // The sensor fan typed into the row of the exhaust table, as a person
+    // types it; false when the page refused it.
+    bool TypeSensorAt(int Row, const std::string& Model)
+    {
+        TRezUzevirOraz* fans = Form->RezUzevirOraz10;
+        fans->OnClickCell(fans, Row, 1);
+        const bool valid = EditCell(fans, 1, Row, Model).Valid;
+        ExpectExhaustFigures(*Form, Model + " typed in row " + std::to_string(Row));
+        return valid;
+    }
+
+    // A choice in a box of the exhaust page, and the page's figures after it.
+    void Choose(TComboBox* Combo, const std::string& Item)
+    {
+        ASSERT_TRUE(ChooseInCombo(Combo, Item)) << Item << " in " << ::testing::PrintToString(ComboItems(Combo));
+        ExpectExhaustFigures(*Form, Item + " chosen");
+    }
+
+    // The first model the small box offers.
+    std::string ChooseSmall()
+    {
+        TComboBox* small = Form->ComboBox14;
+        small->UserDropDown();
+        small->UserCloseUp();
+        const std::vector<std::string> offered = ComboItems(small);
+        if (offered.empty()) return std::string();
+        Choose(small, offered.front());
+        return offered.front();
+    }
+
+    // "○" typed in the select column of the row; false when refused.
+    bool TypeUnit(int Col, int Row)
+    {
+        const bool valid = EditCell(Form->RezUzevirOraz10, Col, Row, Circle).Valid;
+        ExpectExhaustFigures(*Form, "○ typed in R" + std::to_string(Row) + "C" + std::to_string(Col));
+        return valid;
+    }
+
+    // A room for every unit of the table, in the page's order, then "次へ"
+    // and the quotation the desktop got.
+    void RoomsAndOn(std::string& Quote)
+    {
+        TForm1& F = *Form;
+        const char* const rooms[] = {"1階トイレ", "1階洗面所", "1階浴室", "1階浴室", "1階浴室", "1階浴室"};
+        std::size_t next = 0;
+        TRezUzevirOraz* fans = F.RezUzevirOraz10;
+        for (int r = 3; r < fans->GetRowCountEx(); ++r) {
+            for (int c : {1, 3, 6, 9}) {
+                const bool unit = c == 1 ? !fans->GetCellEx(1, r).empty() : fans->GetCellEx(c, r) == Circle;
+                if (!unit) continue;
+                ASSERT_LT(next, std::size(rooms));
+                EditCell(fans, c - 1, r, rooms[next++]);
+            }
+        }
+        ExpectExhaustFigures(F, "the rooms given");
+        ASSERT_TRUE(F.Button7->Enabled()) << F.FDesignExhaustVolume << " band " << F.RezUzevirOraz9->GetCellEx(1, 0);
+        const std::size_t before = Launcher.Opened.size();
+        F.Button7->Click();
+        ASSERT_EQ(Launcher.Opened.size(), before + 1) << ::testing::PrintToString(Boxes.Texts());
+        Quote = Launcher.Opened.back();
+    }
+
+    // The refusals the page told of.
+    std::vector<std::string> Refusals() const
+    {
+        std::vector<std::string> out;
+        for (const auto& box : Boxes.Boxes)
+            if (box.Caption == "エラー") out.push_back(box.Text);
+        return out;
+    }
+
+protected:
     // The designed airflow's text and the exhaust table's data rows.
     std::vector<std::string> ExhaustPage() const
     {
@@ -152,6 +231,190 @@ TEST_F(ExhaustFigures, APrivateRoomMarkedDkKeepsTheRequiredAirflow)
     const std::string quote = Launcher.Opened.back();
     EXPECT_EQ(CellValue(quote, "見積シート", 53, 9), FloatToStr(required));
     EXPECT_EQ(CellValue(quote, "機材選定表", 62, 8), FloatToStr(required));
+}
+
+// A fresh exhaust page, re-entered through the supply page's "次へ" or the
+// next job's, counts nothing of the design before it: a sensor fan typed
+// before the hood and the up model places no up unit at the old unit
+// airflow and no "○" without a model, and the page shows what its table holds.
+TEST_F(ExhaustFigures, AFreshPageCountsNothingOfTheDesignBefore)
+{
+    const struct {
+        const char* Name;
+        int Frequency;
+        bool NextJob;
+        double Sensor;   // its airflow under the deep hood
+    } cases[] = {
+        {"re-entered", 0, false, 58},
+        {"re-entered at 60 Hz", 1, false, 63},
+        {"the next job", 0, true, 58},
+        {"the next job at 60 Hz", 1, true, 63},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartProgram();
+        TForm1& F = *Form;
+        Boxes.Answer(Redesign, IDYES);
+        ASSERT_NO_FATAL_FAILURE(Customer(0, false, 0, c.Frequency));
+        ASSERT_NO_FATAL_FAILURE(SupplyFans());
+        ASSERT_NO_FATAL_FAILURE(ExhaustFans(UpFan(false, 0)));
+        ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet1) << ::testing::PrintToString(Boxes.Texts());
+        if (c.NextJob) {
+            ASSERT_NO_FATAL_FAILURE(Customer(0, false, 0, c.Frequency));
+            ASSERT_NO_FATAL_FAILURE(SupplyFans());
+        } else {
+            ClickBar(F, "給気ファン設計");
+            F.Button3->Click();
+        }
+        ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet6) << ::testing::PrintToString(Boxes.Texts());
+        ASSERT_TRUE(TypeSensorAt(3, Sensor));
+        EXPECT_EQ(ExhaustPage().front(), "0 m3/h");
+        EXPECT_TRUE(F.Label19->Visible());
+        for (int r = 3; r < F.RezUzevirOraz10->GetRowCountEx(); ++r)
+            for (int col : {3, 6, 9})
+                EXPECT_EQ(F.RezUzevirOraz10->GetCellEx(col, r), "") << "R" << r << "C" << col;
+        // The hood and colour alone: the sensor fan at the hood's airflow, no up unit.
+        ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox7, Hood));
+        ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox8, "-"));
+        EXPECT_DOUBLE_EQ(F.FDesignExhaustVolume, c.Sensor);
+        EXPECT_EQ(ExhaustPage().front(), FloatToStr(c.Sensor) + " m3/h");
+    }
+}
+
+// A sensor fan typed before the hood on a third-class page whose duct covers
+// the need is refused when the hood comes, as a fresh page refuses it typed
+// after the hood, with the same message: the page, its figures and the
+// quotation are those of the fresh order.
+TEST_F(ExhaustFigures, ASensorFanTheHoodRefusesIsRefusedWhicheverCameFirst)
+{
+    std::string quotes[2];
+    std::vector<std::string> pages[2], refusals[2];
+    for (int sensorFirst : {0, 1}) {
+        SCOPED_TRACE(sensorFirst ? "the sensor fan before the hood" : "the hood first");
+        StartProgram();
+        TForm1& F = *Form;
+        // R 70.56 at the rate 0.7: the sensor fan's 59 does not exceed it.
+        ASSERT_NO_FATAL_FAILURE(Customer(4, false, 0, 0, House(), 0.7));
+        Boxes.Answer(DuctQuestion, IDYES);
+        ASSERT_NO_FATAL_FAILURE(SupplyInlets());
+        ASSERT_NO_FATAL_FAILURE(BathDuct(true, "排気ファン150ダクト用"));
+        Boxes.Answer(DuctQuestion, IDNO);
+        // The duct's 148 m³/h leave no band: R − D is −77.44.
+        ASSERT_EQ(F.RezUzevirOraz9->GetCellEx(1, 0), "-77.44 m3/h");
+        ASSERT_TRUE(F.Label58->Visible());
+        Boxes.Forget();
+        if (sensorFirst) ASSERT_TRUE(TypeSensorAt(3, Sensor));
+        ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox7, Square));
+        ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox8, "シルバー"));
+        if (!sensorFirst) EXPECT_FALSE(TypeSensorAt(3, Sensor));
+        refusals[sensorFirst] = Refusals();
+        pages[sensorFirst] = ExhaustPage();
+        ASSERT_TRUE(F.Button7->Enabled());
+        const std::size_t before = Launcher.Opened.size();
+        F.Button7->Click();
+        ASSERT_EQ(Launcher.Opened.size(), before + 1) << ::testing::PrintToString(Boxes.Texts());
+        quotes[sensorFirst] = Launcher.Opened.back();
+    }
+    EXPECT_EQ(refusals[0], std::vector<std::string>{MoreFans});
+    EXPECT_EQ(refusals[1], refusals[0]);
+    EXPECT_EQ(pages[1], pages[0]);
+    EXPECT_EQ(CellValue(quotes[1], "見積シート", 54, 9), CellValue(quotes[0], "見積シート", 54, 9));
+    EXPECT_EQ(CellValue(quotes[1], "機材選定表", 63, 8), CellValue(quotes[0], "機材選定表", 63, 8));
+    EXPECT_EQ(Missing(Cells(quotes[1]), Cells(quotes[0])), std::vector<std::string>{});
+    EXPECT_EQ(Missing(Cells(quotes[0]), Cells(quotes[1])), std::vector<std::string>{});
+}
+
+// Units of the small box and sensor fans typed before the hood or the up
+// model, or before the hood changes, are counted at the hood the page ends
+// with, take the up units' place and are refused as when typed after every
+// choice: the page, the messages and the quotation are the fresh order's.
+TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
+{
+    using TSteps = std::function<void(ExhaustFigures&, TForm1&)>;
+    const TSteps smallUnit = [](ExhaustFigures& T, TForm1&) {
+        ASSERT_EQ(T.ChooseSmall(), SmallFan);
+        ASSERT_TRUE(T.TypeUnit(9, 5));
+    };
+    const TSteps twoFans = [](ExhaustFigures& T, TForm1&) {
+        T.TypeSensorAt(3, "排気ファン100スイッチ無");
+        T.TypeSensorAt(4, Sensor);
+    };
+    const auto choices = [](const char* HoodName, const char* Colour) {
+        return TSteps([HoodName, Colour](ExhaustFigures& T, TForm1& F) {
+            ASSERT_NO_FATAL_FAILURE(T.Choose(F.ComboBox7, HoodName));
+            ASSERT_NO_FATAL_FAILURE(T.Choose(F.ComboBox8, Colour));
+        });
+    };
+    const TSteps medium = [](ExhaustFigures& T, TForm1& F) { ASSERT_NO_FATAL_FAILURE(T.Choose(F.ComboBox10, UpFan(false, 0))); };
+    const struct {
+        const char* Name;
+        int Type;
+        bool Duct;
+        int Added;               // リビング's supply fans beyond the first
+        std::vector<TSteps> Route, Fresh;
+        double E;
+    } cases[] = {
+        // Positive pressure, 108 supplied: three up units of 35 and the small
+        // unit of 37 are 142, above 108; one up unit gives way: 107.
+        {"the small unit before the medium model and the hood", 1, false, 2,
+         {smallUnit, medium, choices(Square, "シルバー")}, {choices(Square, "シルバー"), medium, smallUnit}, 107},
+        // The same units first planned under the deep hood (36 and 34).
+        {"the hood changed after the small unit", 1, false, 2,
+         {choices(Hood, "-"), medium, smallUnit, choices(Square, "シルバー")},
+         {choices(Square, "シルバー"), medium, smallUnit}, 107},
+        // First class with 浴室's duct: the fan of 53 takes one up unit's
+        // place (34 + 53) and the sensor fan of 58 is refused.
+        {"two fans before the hood and the medium model", 0, true, 2, {twoFans, choices(Hood, "-"), medium},
+         {choices(Hood, "-"), medium, twoFans}, 87},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string quotes[2];
+        std::vector<std::string> pages[2], refusals[2];
+        for (int fresh : {0, 1}) {
+            SCOPED_TRACE(fresh ? "the fresh order" : "the route");
+            StartProgram();
+            TForm1& F = *Form;
+            ASSERT_NO_FATAL_FAILURE(Customer(c.Type, false, 0, 0));
+            Boxes.Answer(DuctQuestion, c.Duct ? IDYES : IDNO);
+            ASSERT_NO_FATAL_FAILURE(SupplyFans(c.Added, "給気ファン100", "フィルター付給気フード100"));
+            if (c.Duct) ASSERT_NO_FATAL_FAILURE(BathDuct());
+            Boxes.Answer(DuctQuestion, IDNO);
+            Boxes.Forget();
+            for (const TSteps& step : fresh ? c.Fresh : c.Route) ASSERT_NO_FATAL_FAILURE(step(*this, F));
+            EXPECT_DOUBLE_EQ(F.FDesignExhaustVolume, c.E);
+            refusals[fresh] = Refusals();
+            pages[fresh] = ExhaustPage();
+            ASSERT_NO_FATAL_FAILURE(RoomsAndOn(quotes[fresh]));
+        }
+        EXPECT_EQ(refusals[0], refusals[1]);
+        EXPECT_EQ(pages[0], pages[1]);
+        EXPECT_EQ(CellValue(quotes[0], "見積シート", 54, 9), CellValue(quotes[1], "見積シート", 54, 9));
+        EXPECT_EQ(Missing(Cells(quotes[0]), Cells(quotes[1])), std::vector<std::string>{});
+        EXPECT_EQ(Missing(Cells(quotes[1]), Cells(quotes[0])), std::vector<std::string>{});
+    }
+}
+
+// 設計換気量 reads in one form whoever wrote it: the plan, a unit typed by
+// hand and taken in by the rebalancing, a hood changed under them.
+TEST_F(ExhaustFigures, TheDesignedAirflowReadsInOneForm)
+{
+    TForm1& F = *Form;
+    ASSERT_NO_FATAL_FAILURE(Customer(0, false, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(SupplyFans(2, "給気ファン100", "フィルター付給気フード100"));
+    const std::function<void()> steps[] = {
+        [&] { ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox7, Square)); },
+        [&] { ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox8, "シルバー")); },
+        [&] { ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox10, UpFan(false, 0))); },
+        [&] { ASSERT_TRUE(TypeSensorAt(6, SmallFan)); },
+        [&] { ASSERT_EQ(ChooseSmall(), SmallFan); },
+        [&] { ASSERT_TRUE(TypeUnit(9, 7)); },
+        [&] { ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox7, Hood)); },
+    };
+    for (const auto& step : steps) {
+        ASSERT_NO_FATAL_FAILURE(step());
+        EXPECT_EQ(F.RezUzevirOraz9->GetFormattedCell(1, 1), FloatToStr(F.FDesignExhaustVolume) + " m3/h");
+    }
 }
 
 }  // namespace exhaust_figures_test

@@ -112,6 +112,57 @@ inline std::vector<std::string> Missing(const std::vector<std::string>& A, const
     return out;
 }
 
+// The exhaust page's table counted from the masters, each unit at its
+// model's airflow with the page's hood and the job's frequency; Faults
+// names each "○" that has no model beside it.
+struct TExhaustCount {
+    double Sum = 0;
+    std::vector<std::string> Faults;
+};
+
+inline TExhaustCount CountExhaustTable(TForm1& F)
+{
+    auto codeOf = [](TRezUzevirOraz* master, int col, const std::string& text) {
+        for (int r = 0; r < master->RowCount(); ++r)
+            if (!text.empty() && master->GetCellEx(col, r) == text) return master->GetCellEx(0, r);
+        return std::string();
+    };
+    const std::string hood = codeOf(F.RezUzevirOraz18, 3, F.ComboBox7->Text());
+    auto airflow = [&](const std::string& model) -> double {
+        const std::string fan = codeOf(F.RezUzevirOraz15, 2, model);
+        TRezUzevirOraz* airflows = F.RezUzevirOraz19;
+        for (int r = 1; r < airflows->RowCount(); ++r)
+            if (!fan.empty() && airflows->GetCellEx(0, r) == fan && airflows->GetCellEx(3, r) == hood)
+                return StrToFloat(airflows->GetCellEx(F.FFrequencyFlag == 1 ? 7 : 6, r));
+        return 0.0;
+    };
+    TExhaustCount count;
+    TRezUzevirOraz* fans = F.RezUzevirOraz10;
+    for (int r = 3; r < fans->GetRowCountEx(); ++r) {
+        if (!fans->GetCellEx(1, r).empty()) count.Sum += airflow(fans->GetCellEx(1, r));
+        for (int c : {3, 6, 9}) {
+            if (fans->GetCellEx(c, r) != Circle) continue;
+            if (fans->GetCellEx(c + 1, r).empty())
+                count.Faults.push_back("R" + std::to_string(r) + "C" + std::to_string(c) + " ○ without a model");
+            count.Sum += airflow(fans->GetCellEx(c + 1, r));
+        }
+    }
+    return count;
+}
+
+// The exhaust page's 設計換気量, as shown and as the quotation takes it, is
+// its table's sum, and no "○" stands without its model.
+inline void ExpectExhaustFigures(TForm1& F, const std::string& After)
+{
+    const TExhaustCount count = CountExhaustTable(F);
+    const std::string shown = F.RezUzevirOraz9->GetFormattedCell(1, 1);
+    // Only the page as its step opened it shows nothing.
+    if (!(shown.empty() && count.Sum == 0))
+        EXPECT_EQ(shown, FloatToStr(count.Sum) + " m3/h") << "after " << After;
+    EXPECT_DOUBLE_EQ(F.FDesignExhaustVolume, count.Sum) << "after " << After;
+    EXPECT_EQ(count.Faults, std::vector<std::string>{}) << "after " << After;
+}
+
 // The sample program folder with a main window on it, and each step of a job
 // as the sample house is designed.
 class SampleJobSteps : public ::testing::Test {
@@ -156,13 +207,14 @@ protected:
         Form->FAutoPrintSaveFlag = false;
     }
 
-    void Customer(int Type, bool Switch, int UpType, int Frequency, const std::vector<TRoom>& Rooms = House())
+    void Customer(int Type, bool Switch, int UpType, int Frequency, const std::vector<TRoom>& Rooms = House(),
+                  double Rate = 0.5)
     {
         TForm1& F = *Form;
         F.Edit1->SetText("見本様邸");
         F.ComboBox1->SetItemIndex(Frequency);
-        F.ComboBox2->SetItemIndex(F.ComboBox2->Items()->IndexOf("0.5"));
-        ASSERT_GE(F.ComboBox2->ItemIndex(), 0) << "the sample settings offer the rate 0.5";
+        F.ComboBox2->SetItemIndex(F.ComboBox2->Items()->IndexOf(FloatToStr(Rate)));
+        ASSERT_GE(F.ComboBox2->ItemIndex(), 0) << "the sample settings offer the rate " << Rate;
         F.ComboBox3->SetItemIndex(Type);
         (Switch ? F.RadioButton2 : F.RadioButton1)->SetChecked(true);
         (UpType == 0 ? F.RadioButton3 : F.RadioButton4)->SetChecked(true);
@@ -172,7 +224,7 @@ protected:
         ASSERT_EQ(F.FFanSwitch, Switch);
         ASSERT_EQ(F.FFanUpType, UpType);
         ASSERT_EQ(F.FFrequencyFlag, Frequency);
-        SetRooms(F, Rooms, 0.5);
+        SetRooms(F, Rooms, Rate);
     }
 
     // リビング's supply fan and hood, with Added units more typed (more than
@@ -259,9 +311,9 @@ protected:
     }
 
     // 浴室's duct on the duct page: 8.5 m of 塩ビ管 with four elbows of r/D
-    // 1.0 and the duct fan, ticked unless told, then "次へ" (a page without a
+    // 1.0 and the duct fan (Fan), ticked unless told, then "次へ" (a page without a
     // ticked row asks whether to go on: the boxes' rule answers).
-    void BathDuct(bool Ticked = true)
+    void BathDuct(bool Ticked = true, const std::string& Fan = "排気ファン100スイッチ兼用")
     {
         TForm1& F = *Form;
         ASSERT_EQ(F.FCurrentStep, 4);
@@ -270,7 +322,7 @@ protected:
         while (row < duct->RowCount() && duct->GetCellEx(2, row) != "浴室") ++row;
         ASSERT_LT(row, duct->RowCount());
         const std::pair<int, std::string> cells[] = {
-            {3, "8.5"}, {4, "4"}, {5, "排気ファン100スイッチ兼用"}, {6, "1.0"}, {7, "塩ビ管"}};
+            {3, "8.5"}, {4, "4"}, {5, Fan}, {6, "1.0"}, {7, "塩ビ管"}};
         for (const auto& [c, text] : cells) ASSERT_TRUE(EditCell(duct, c, row, text).Valid) << c;
         ASSERT_NE(duct->GetCellEx(8, row), "");
         if (Ticked) {

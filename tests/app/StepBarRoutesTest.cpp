@@ -150,14 +150,18 @@ public:
     {
         TForm1& F = *Form;
         ASSERT_TRUE(ChooseInCombo(F.ComboBox7, J.ExhaustHood));
+        ExpectExhaustFigures(F, "the hood");
         if (!J.Colour.empty())
             ASSERT_TRUE(ChooseInCombo(F.ComboBox8, J.Colour)) << ::testing::PrintToString(ComboItems(F.ComboBox8));
         else
             ASSERT_TRUE(ChooseInCombo(F.ComboBox8, "ホワイト") || ChooseInCombo(F.ComboBox8, "-"));
+        ExpectExhaustFigures(F, "the colour");
         if (J.Sensor == 3) ASSERT_NO_FATAL_FAILURE(SensorFan());
         ASSERT_TRUE(ChooseInCombo(F.ComboBox10, UpFan(false, 0)));
+        ExpectExhaustFigures(F, "the medium model");
         if (J.Sensor == 1) ASSERT_NO_FATAL_FAILURE(SensorFan());
         if (!J.Large.empty()) ASSERT_TRUE(ChooseInCombo(F.ComboBox9, J.Large));
+        ExpectExhaustFigures(F, "the large model");
         if (J.Small) ASSERT_NO_FATAL_FAILURE(SmallModel());
         if (J.Sensor == 2) ASSERT_NO_FATAL_FAILURE(SensorFan());
     }
@@ -171,6 +175,7 @@ public:
         const std::vector<std::string> offered = ComboItems(small);
         ASSERT_FALSE(offered.empty());
         ASSERT_TRUE(ChooseInCombo(small, offered.front()));
+        ExpectExhaustFigures(*Form, "the small model");
     }
 
     // The first sensor fan the page offers typed into the first row, in トイレ.
@@ -180,8 +185,10 @@ public:
         const std::vector<std::string> offered = OpenEditor(fans, 1, 3).Items;
         ASSERT_FALSE(offered.empty());
         ASSERT_TRUE(EditCell(fans, 1, 3, offered.front()).Valid);
+        ExpectExhaustFigures(*Form, "the sensor fan");
         ASSERT_EQ(fans->GetCellEx(1, 3), offered.front());
         ASSERT_TRUE(EditCell(fans, 0, 3, "1階トイレ").Valid);
+        ExpectExhaustFigures(*Form, "the sensor fan's room");
     }
 
     // From the exhaust page with its hood and models chosen: rooms, "次へ",
@@ -199,11 +206,13 @@ public:
         std::vector<std::string> rooms = {"1階トイレ", "1階洗面所", "1階浴室", "1階浴室"};
         if (J.RoomLeft) rooms = {"1階浴室", "1階浴室", "1階浴室", "1階浴室"};
         if (!J.FirstRoom.empty()) rooms.front() = J.FirstRoom;
+        ExpectExhaustFigures(F, "the exhaust page's choices");
         // A sensor fan may leave no up unit to place.
         if (J.Sensor && FirstUnitRow(F) < 0)
             ASSERT_TRUE(F.Button7->Enabled()) << "design " << F.FDesignExhaustVolume;
         else
             ASSERT_NO_FATAL_FAILURE(ExhaustRooms(rooms));
+        ExpectExhaustFigures(F, "the rooms");
         Boxes.Answer(RoomQuestion, J.Exclude ? IDYES : IDNO);
         Boxes.Answer(AgainQuestion, IDNO);
         Boxes.Answer(RemovalQuestion, J.Removal ? IDYES : IDNO);
@@ -510,7 +519,9 @@ TRoute OnExhaustPage(TChange Change, TJob Ends)
 {
     return [Change, Ends](StepBarRoutes& T, TForm1& F, std::string& Quote) {
         ClickBar(F, "排気ファン設計");
+        ExpectExhaustFigures(F, "the page shown again");
         ASSERT_NO_FATAL_FAILURE(Change(T, F));
+        ExpectExhaustFigures(F, "the change");
         ASSERT_EQ(F.FCurrentStep, 5) << T.Asked();
         T.ExhaustOn(Ends, Quote);
     };
