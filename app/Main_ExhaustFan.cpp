@@ -473,7 +473,8 @@ void TForm1::RezUzevirOraz10GetEditorType(TObject*, int ACol, int ARow, TEditorT
             else if (FPlanTypeFlag == 1)
                 may = after <= FDesignSupplyVolume;
         }
-        if (may)
+        // A unit is a model: none chosen in the box, none to place.
+        if (may && !ExhaustGroupModel(ACol).empty())
             items.push_back(ExhaustMark);
         items.push_back("");
     } else {
@@ -505,6 +506,14 @@ void TForm1::RezUzevirOraz10CellValidate(TObject*, int ACol, int ARow, std::stri
             Value.clear();
     } else if (ACol == 3 || ACol == 6 || ACol == 9) {
         const std::string model = ExhaustGroupModel(ACol);
+        if (Value == ExhaustMark && model.empty()) {
+            const char* box = ACol == 3 ? "大風量タイプ" : ACol == 6 ? "中風量タイプ" : "小風量タイプ";
+            Application->MessageBox(std::string(box) + "のファン機種が選択されていません。\n先に" + box +
+                                        "のファン機種を選択してください。",
+                                    "エラー", MB_OK | MB_ICONSTOP);
+            Valid = false;
+            return;
+        }
         // The model goes in with the "○", so the unit is counted as its model.
         if (Value == ExhaustMark)
             fans->SetCellEx(ACol + 1, ARow, model);

@@ -395,6 +395,36 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
     }
 }
 
+// "○" typed in a box's column before its model is refused, naming the box;
+// typed after the model it takes the model, as a fresh page's does.
+TEST_F(ExhaustFigures, AUnitTypedBeforeItsModelIsRefused)
+{
+    TForm1& F = *Form;
+    ASSERT_NO_FATAL_FAILURE(Customer(0, false, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(SupplyFans(2, "給気ファン100", "フィルター付給気フード100"));
+    ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox7, Square));
+    ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox8, "シルバー"));
+    ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox10, UpFan(false, 0)));
+    // The large box opened and closed again: its column takes input.
+    F.ComboBox9->UserDropDown();
+    F.ComboBox9->UserCloseUp();
+    ASSERT_EQ(F.ComboBox9->Text(), "");
+    TRezUzevirOraz* fans = F.RezUzevirOraz10;
+    bool editable = false;
+    fans->OnCanEditCell(fans, 8, 3, editable);
+    ASSERT_TRUE(editable);
+    EXPECT_EQ(OpenEditor(fans, 3, 8).Items, std::vector<std::string>{""});
+    const std::vector<std::string> before = ExhaustPage();
+    Boxes.Forget();
+    EXPECT_FALSE(TypeUnit(3, 8));
+    EXPECT_EQ(Refusals(), std::vector<std::string>{"大風量タイプのファン機種が選択されていません。\n"
+                                                   "先に大風量タイプのファン機種を選択してください。"});
+    EXPECT_EQ(ExhaustPage(), before);
+    ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox9, "排気ファン100スイッチ無"));
+    EXPECT_TRUE(TypeUnit(3, 8));
+    EXPECT_EQ(fans->GetCellEx(4, 8), "排気ファン100スイッチ無");
+}
+
 // 設計換気量 reads in one form whoever wrote it: the plan, a unit typed by
 // hand and taken in by the rebalancing, a hood changed under them.
 TEST_F(ExhaustFigures, TheDesignedAirflowReadsInOneForm)
