@@ -41,6 +41,7 @@ struct TJob {
     int Sensor = 0;
     std::string Large;
     bool Small = false;           // the first small model offered, after the others
+    bool SmallUnit = false;       // with Small: its unit typed into a free row, in 浴室
     std::string FirstRoom;
     bool Exclude = false;         // はい to excluding the rooms left without a fan
 };
@@ -163,6 +164,7 @@ public:
         if (!J.Large.empty()) ASSERT_TRUE(ChooseInCombo(F.ComboBox9, J.Large));
         ExpectExhaustFigures(F, "the large model");
         if (J.Small) ASSERT_NO_FATAL_FAILURE(SmallModel());
+        if (J.SmallUnit) ASSERT_NO_FATAL_FAILURE(SmallUnit());
         if (J.Sensor == 2) ASSERT_NO_FATAL_FAILURE(SensorFan());
     }
 
@@ -176,6 +178,21 @@ public:
         ASSERT_FALSE(offered.empty());
         ASSERT_TRUE(ChooseInCombo(small, offered.front()));
         ExpectExhaustFigures(*Form, "the small model");
+    }
+
+    // ○ in the small column of the first row holding no unit, the unit in 浴室.
+    void SmallUnit()
+    {
+        TRezUzevirOraz* fans = Form->RezUzevirOraz10;
+        int row = 3;
+        while (row < fans->GetRowCountEx() && (!fans->GetCellEx(1, row).empty() || fans->GetCellEx(3, row) == Circle ||
+                                               fans->GetCellEx(6, row) == Circle))
+            ++row;
+        ASSERT_TRUE(EditCell(fans, 9, row, Circle).Valid) << Asked();
+        ASSERT_EQ(fans->GetCellEx(9, row), Circle);
+        ExpectExhaustFigures(*Form, "the small unit");
+        ASSERT_TRUE(EditCell(fans, 8, row, "1階浴室").Valid);
+        ExpectExhaustFigures(*Form, "the small unit's room");
     }
 
     // The first sensor fan the page offers typed into the first row, in トイレ.
@@ -207,8 +224,8 @@ public:
         if (J.RoomLeft) rooms = {"1階浴室", "1階浴室", "1階浴室", "1階浴室"};
         if (!J.FirstRoom.empty()) rooms.front() = J.FirstRoom;
         ExpectExhaustFigures(F, "the exhaust page's choices");
-        // A sensor fan may leave no up unit to place.
-        if (J.Sensor && FirstUnitRow(F) < 0)
+        // A sensor or small unit may leave no up unit to place.
+        if ((J.Sensor || J.SmallUnit) && FirstUnitRow(F) < 0)
             ASSERT_TRUE(F.Button7->Enabled()) << "design " << F.FDesignExhaustVolume;
         else
             ASSERT_NO_FATAL_FAILURE(ExhaustRooms(rooms));
@@ -584,6 +601,14 @@ std::vector<TChangedCase> RoutesFrom(const TStart& S)
         OnExhaustPage(Choose(&TForm1::ComboBox9, large), With(j, &TJob::Large, large)));
     add("Small", With(j, &TJob::Small, true),
         OnExhaustPage([](StepBarRoutes& T, TForm1&) { T.SmallModel(); }, With(j, &TJob::Small, true)));
+    // A price-excluded small unit noted before the hood the first "次へ" noted alone.
+    const TJob smallUnit = With(With(j, &TJob::Small, true), &TJob::SmallUnit, true);
+    add("SmallUnit", smallUnit, OnExhaustPage(
+                                    [](StepBarRoutes& T, TForm1&) {
+                                        T.SmallModel();
+                                        T.SmallUnit();
+                                    },
+                                    smallUnit));
     const std::string bath = "1階浴室";
     add("RoomCell", With(j, &TJob::FirstRoom, bath),
         OnExhaustPage(
