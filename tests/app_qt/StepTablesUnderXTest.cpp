@@ -133,6 +133,36 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
     }
 
+    // Text pasted over a letter typed into a combo cell made current by a
+    // click, as a person enters a sign the keyboard lacks, then Enter.
+    void PasteIntoCombo(TRezUzevirOraz* Table, int Col, int Row, const std::string& Text) {
+        const TRect cell = Table->CellRect(Col, Row);
+        ClickAt(Table, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        ASSERT_TRUE(Until([&] { return Table->Col() == Col && Table->Row() == Row; }))
+            << Table->Col() << "," << Table->Row();
+        for (int i = 0; i < 2 && Table->GridCombo()->Visible(); ++i)
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+        ASSERT_TRUE(Until([&] { return !Table->GridCombo()->Visible() && Table->Focused(); }));
+        ASSERT_NO_FATAL_FAILURE(Type("x"));
+        ASSERT_TRUE(Until([&] { return Table->GridCombo()->Visible() && Table->GridCombo()->Text() == "x"; }))
+            << Table->GridCombo()->Text();
+        QComboBox* native = qobject_cast<QComboBox*>(NativeWidgetOf(Table->GridCombo()));
+        ASSERT_NE(native, nullptr);
+        if (native->view()->isVisible()) {
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+            ASSERT_TRUE(Until([&] { return !native->view()->isVisible(); }));
+        }
+        QGuiApplication::clipboard()->setText(QString::fromStdString(Text));
+        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
+        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+v"}));
+        ASSERT_TRUE(Until([&] { return Table->GridCombo()->Text() == Text; })) << Table->GridCombo()->Text();
+        if (native->view()->isVisible()) {
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+            ASSERT_TRUE(Until([&] { return !native->view()->isVisible(); }));
+        }
+        ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+    }
+
     // A click on the middle of a button.
     void ClickButton(TWinControl* Button) {
         QWidget* w = ClientWidgetOf(Button);
@@ -402,6 +432,81 @@ TEST_F(StepTablesUnderX, ANewJobShowsTheStepTablesFromTheirFirstColumn) {
     Handled();
     EXPECT_EQ(parts->LeftCol(), first);
     SaveScreen("local_parts_new_job.png");
+}
+
+// On the exhaust page, whose large box was opened and closed again without a
+// choice, a person types "○" into the large column: the desktop's own error
+// box names the box whose model is missing, and the cell keeps no unit.
+// With the large model chosen, the same "○" takes it, and 設計換気量 counts it.
+TEST_F(StepTablesUnderX, AUnitTypedBeforeItsModelIsRefusedNamingTheBox) {
+    SetMessageBoxService(previousBoxes);   // the desktop's own boxes
+    At("排気ファン設計");
+    f->FPlanTypeFlag = 0;
+    f->FFanUpType = 0;
+    f->FFanSwitch = false;
+    f->FFrequencyFlag = 0;
+    f->FDesignSupplyVolume = 108;
+    f->FHoodSeriesCode = "S01";
+    f->InitExhaustFanStep(true);
+    Handled();
+    // The boxes' lists filled and an item chosen through their handlers: no
+    // list stays dropped over the table.
+    const auto choose = [](TComboBox* Combo, const std::string& Item) {
+        Combo->OnDropDown(Combo);
+        const int index = Combo->Items()->IndexOf(Item);
+        if (index < 0) return false;
+        Combo->SetItemIndex(index);
+        Combo->OnChange(Combo);
+        return true;
+    };
+    ASSERT_TRUE(choose(f->ComboBox7, "角型排気フード100"));
+    ASSERT_TRUE(choose(f->ComboBox8, "シルバー"));
+    ASSERT_TRUE(choose(f->ComboBox10, "排気ファン80スイッチ無"));
+    ASSERT_FALSE(choose(f->ComboBox9, ""));   // opened and closed: the large column takes input
+    Handled();
+    TRezUzevirOraz* fans = f->RezUzevirOraz10;
+    const int col = fans->DisplColIndex(3);
+    const std::string before = f->RezUzevirOraz9->GetCellEx(1, 1);
+    ASSERT_EQ(before, "105 m3/h");   // three up units of 35
+
+    std::string shown;
+    bool answered = false;
+    QTimer answer;
+    answer.setInterval(100);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QAbstractButton* ok = nullptr;
+        if (box)
+            for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                if (b->isVisible() && !ok) ok = b;
+        if (answered || !ok || !ok->isVisible()) return;
+        answered = true;
+        shown = box->text().toStdString();
+        SaveScreen("exhaust_unit_without_model_box.png");
+        const QPoint at = ok->mapToGlobal(ok->rect().center());
+        realinput::Click(at.x(), at.y());
+    });
+    answer.start();
+    ASSERT_NO_FATAL_FAILURE(PasteIntoCombo(fans, col, 8, "○"));
+    ASSERT_TRUE(Until([&] { return answered && !QApplication::activeModalWidget(); }))
+        << "no box answered; the cell holds " << fans->GetCellEx(3, 8);
+    answer.stop();
+    EXPECT_NE(shown.find("大風量タイプのファン機種が選択されていません。"), std::string::npos) << shown;
+    if (fans->EditorMode()) ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+    ASSERT_TRUE(Until([&] { return !fans->EditorMode(); }));
+    EXPECT_EQ(fans->GetCellEx(3, 8), "");
+    EXPECT_EQ(fans->GetCellEx(4, 8), "");
+    EXPECT_EQ(f->RezUzevirOraz9->GetCellEx(1, 1), before);
+
+    ASSERT_TRUE(choose(f->ComboBox9, "排気ファン100スイッチ無"));
+    Handled();
+    ASSERT_NO_FATAL_FAILURE(PasteIntoCombo(fans, col, 8, "○"));
+    ASSERT_TRUE(Until([&] { return fans->GetCellEx(4, 8) == "排気ファン100スイッチ無"; }))
+        << "row 8 holds " << fans->GetCellEx(3, 8) << " " << fans->GetCellEx(4, 8);
+    EXPECT_EQ(fans->GetCellEx(3, 8), "○");
+    // 105 + 54 is above 138: one up unit gives way.
+    EXPECT_EQ(f->RezUzevirOraz9->GetCellEx(1, 1), "124 m3/h");
+    SaveScreen("exhaust_unit_with_its_model.png");
 }
 
 // A person's job has a complete duct row, ticked with a click, and
