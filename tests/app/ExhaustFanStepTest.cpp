@@ -772,19 +772,27 @@ TEST(ExhaustFanStep, ARefusedModelChangeLeavesTheDesignAsItWas)
         int UpType;
         TComboBox* TForm1::*Box;
         std::string Model;
+        const char* LargeAirflow;  // L1's with the hood: "" as the masters have it
     } cases[] = {
-        // The large up plan of two units, one given way to a sensor fan.
-        {"the large model of a large-up job", 1, &TForm1::ComboBox9, "大風量ファンL1"},
+        // The large up plan of two units, one given way to a sensor fan; a
+        // second large model chosen.
+        {"the large model of a large-up job", 1, &TForm1::ComboBox9, "大風量ファンL2", ""},
+        // A large unit above the band: the plan refused with a box, which a
+        // refused change does not bring back.
+        {"the large model of a refused large-up plan", 1, &TForm1::ComboBox9, "大風量ファンL2", "150"},
         // The large model beside the medium up fan has no airflow with the hood.
-        {"the small model", 0, &TForm1::ComboBox14, "小風量ファンS1"},
+        {"the small model", 0, &TForm1::ComboBox14, "小風量ファンS1", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         TMasterFixture masters = ExhaustHouseMasters();
-        if (c.UpType == 0)
+        if (*c.LargeAirflow)
             for (auto& row : masters.Airflows.Rows)
                 if (row[0].second == "L1" && row[1].second == "HE")
-                    row[2].second = "0";
+                    row[2].second = c.LargeAirflow;
+        masters.Fans.Rows.push_back(
+            {{0, "L2"}, {2, "大風量ファンL2"}, {3, "FS2"}, {9, "○"}, {11, "○"}, {13, "0"}, {21, "○"}});
+        masters.Airflows.Rows.push_back({{0, "L2"}, {3, "HE"}, {6, "70"}, {7, "75"}});
         TJobDriver job(masters);
         TForm1& f = job.Form();
         f.FFanUpType = c.UpType;
@@ -792,7 +800,10 @@ TEST(ExhaustFanStep, ARefusedModelChangeLeavesTheDesignAsItWas)
         ASSERT_TRUE(ChooseInCombo(f.ComboBox7, "排気フードE"));
         ASSERT_TRUE(ChooseInCombo(f.ComboBox8, "ホワイト"));
         ASSERT_TRUE(ChooseInCombo(f.ComboBox9, "大風量ファンL1"));
-        if (c.UpType == 1) {
+        if (std::string(c.LargeAirflow) == "150") {
+            ASSERT_EQ(job.Boxes.Texts().size(), 1u);
+            EXPECT_NE(job.Boxes.Texts().back().find("規定の風量を超えてしまう"), std::string::npos);
+        } else if (c.UpType == 1) {
             ASSERT_TRUE(TypeSensorFan(f, 3, "センサーファンA"));
             ASSERT_EQ(Units(f.RezUzevirOraz10, 3), (std::vector<int>{3}));
         } else {
