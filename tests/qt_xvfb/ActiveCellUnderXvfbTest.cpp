@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 #include "Forms.h"
 #include "QtPeer.h"
@@ -44,16 +45,17 @@ QImage WaitForActiveRow(TRezUzevirOraz* Grid, int From, int To) {
     QTest::qWaitFor([&] {
         Shot = Screen();
         return RedShare(Shot, Grid, To) > 0.9 && RedShare(Shot, Grid, From) < 0.1;
-    }, 15000);
+    }, realinput::LongWait);
     return Shot;
 }
 
 }  // namespace
 
 TEST(ActiveCellUnderXvfb, TheRedFixedCellFollowsTheCurrentRowOnDownAndTheWheel) {
-    for (const char* Tool : {"openbox", "xdotool"}) ASSERT_TRUE(realinput::Have(Tool)) << Tool << " missing";
-    realinput::TChild Wm({"openbox", "--sm-disable"});
-    ASSERT_TRUE(Wm.Started());
+    ASSERT_EQ(realinput::Missing(), "");
+    // Ready before the form shows: openbox drops the windows mapped in its first moments.
+    realinput::TWindowManager Wm;
+    ASSERT_TRUE(Wm.Ready()) << "openbox did not start";
     TTableForm T = NewTableForm();
     TRezUzevirOraz* G = T.Grid;
     G->SetOptions(G->Options() >> goEditing);
@@ -62,29 +64,26 @@ TEST(ActiveCellUnderXvfb, TheRedFixedCellFollowsTheCurrentRowOnDownAndTheWheel) 
     G->SetActiveCellColor(clRed);
     G->SetActiveCellColorTo(clRed);
     G->SetActiveCellShow(true);
-    T.Form->Show();
-    QWidget* Window = WindowWidgetOf(T.Form.get());
-    ASSERT_NE(Window, nullptr);
-    Window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window, 30000));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window, 30000));
+    QWidget* Window = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowActive(T.Form.get(), Window));
     realinput::Pump() = [] { QApplication::processEvents(); };
-    // Framed by the window manager and settled where it put the window.
-    ASSERT_TRUE(realinput::WaitFor([&] { return Window->geometry().top() > Window->frameGeometry().top(); }, 30000));
-    QPoint Placed = Window->mapToGlobal(QPoint(0, 0));
-    ASSERT_TRUE(realinput::WaitFor([&] {
-        const QPoint Now = Window->mapToGlobal(QPoint(0, 0));
-        const bool Still = Now == Placed;
-        Placed = Now;
-        return Still;
-    }, 30000));
+    // Framed and standing still where the window manager put it: the clicks' places are taken from there.
+    ASSERT_TRUE(realinput::WaitUntilSteady(
+        [&] { return std::make_pair(Window->geometry(), Window->frameGeometry()); },
+        [](const auto& Now) { return Now.first.top() > Now.second.top(); }, realinput::LongWait))
+        << "the window was not framed and still within 20 s";
     // A click on row 2 gives the window the keyboard, as a person's does.
     const TRect First = G->CellRect(2, 2);
     const QPoint FirstAt = ClientWidgetOf(G)->mapToGlobal(QPoint(First.Left + 20, First.Top + 5));
     ASSERT_TRUE(realinput::Click(FirstAt.x(), FirstAt.y()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return G->Focused() && G->Row() == 2; }, 20000)) << G->Row();
+    ASSERT_TRUE(Synced(Window)) << "no answer to the ping after the click";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return G->Focused() && G->Row() == 2; }, realinput::LongWait))
+        << "waited 20 s for the clicked table to take the keyboard on row 2; focused " << G->Focused() << ", row "
+        << G->Row();
     G->Invalidate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RedShare(Screen(), G, 2) > 0.9; }, 20000));
+    double Share = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (Share = RedShare(Screen(), G, 2)) > 0.9; }, realinput::LongWait))
+        << "waited 20 s for the red cell on row 2; " << Share << " of it red";
 
     // Down from the keyboard, then a notch down and one up over the cells.
     const TRect Cell = G->CellRect(2, 4);
@@ -100,7 +99,9 @@ TEST(ActiveCellUnderXvfb, TheRedFixedCellFollowsTheCurrentRowOnDownAndTheWheel) 
             ASSERT_TRUE(realinput::Key("Down"));
         else
             ASSERT_TRUE(realinput::Click(At.x(), At.y(), Name == "wheel down" ? 5 : 4));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return G->Row() == M.To; }, 20000)) << G->Row();
+        ASSERT_TRUE(Synced(Window)) << "no answer to the ping after the " << Name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return G->Row() == M.To; }, realinput::LongWait))
+            << "waited 20 s for row " << M.To << "; the row is " << G->Row();
         const QImage Shot = WaitForActiveRow(G, M.From, M.To);
         EXPECT_FALSE(SavedShot(Shot, ("active_cell_" + std::to_string(M.To) + "_from_" + std::to_string(M.From) +
                                       ".png").c_str()).isEmpty());
