@@ -77,9 +77,10 @@ TForm3::TForm3(TComponent* AOwner)
         RezUzevirOraz1GetEditorType(Sender, ACol, ARow, AEditor);
     };
     // A whole line copied from an editor brings its line end along; what is
-    // left inside a name is for OK to refuse.
+    // left inside a name is for OK to refuse. A name of blanks stays as
+    // typed: emptied, it would pass OK as the end of the list.
     RezUzevirOraz1->OnCellValidate = [](TObject*, int ACol, int, std::string& Value, bool&) {
-        if (ACol == 0)
+        if (ACol == 0 && !IsBlankName(Value))
             Value = Trim(Value);
     };
 

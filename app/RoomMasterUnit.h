@@ -38,10 +38,14 @@ public:
     // "exported", "hidden", "replaced"), for a watcher that stops the program there.
     static inline std::function<void(const char* Step)> OnSaveStep;
 
-    // The first room name that no room can have (with tab or line break,
-    // blanks only, longer than a sheet cell shows, or another row's name in
-    // any letter case), as the message naming its row; empty when none.
+    // The first room name that no room can have (blanks only, with tab or
+    // line break, longer than a sheet cell shows, or another row's name in
+    // any letter case), as the message naming its row as the person counts
+    // the rooms; empty when none.
     std::string RoomNameProblem() const;
+    // Whether a name is not empty and holds blanks only (half-width,
+    // full-width, tabs, line ends or other spaces).
+    static bool IsBlankName(const std::string& Name);
     // Characters a sheet cell shows of its text.
     static constexpr std::size_t MaxRoomNameLength = 1024;
     // Rows the table keeps at least, so that rooms can be added below the loaded ones.

@@ -2,6 +2,7 @@
 // the room sheet into the master workbook.
 #include "RoomMasterUnit.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "CodePage.h"
@@ -33,25 +34,35 @@ void QuitExcelQuietly(const Variant& Excel)
 
 }  // namespace
 
+bool TForm3::IsBlankName(const std::string& Name)
+{
+    const std::u32string chars = Utf8ToUtf32(Name);
+    return !chars.empty() && std::all_of(chars.begin(), chars.end(), [](char32_t c) {
+        return c <= 0x20 || c == 0x7F || c == 0xA0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B) ||
+               c == 0x202F || c == 0x205F || c == 0xFEFF;
+    });
+}
+
 std::string TForm3::RoomNameProblem() const
 {
     TRezUzevirOraz* rooms = RezUzevirOraz1;
-    // Row numbers as the sheet counts them, the header being row 1.
-    const auto row = [](int R) { return IntToStr(R + 1) + "行目の室名"; };
+    // Rows numbered as the person counts the rooms in the table, below its header.
+    const auto row = [](int R) { return IntToStr(R) + "行目の室名"; };
     for (int r = 1; r < rooms->RowCount(); ++r) {
         const std::string name = rooms->Cells(0, r);
         if (name.empty())
             continue;
+        // Blanks alone read as no name at the loading, which ends the list there.
+        if (IsBlankName(name))
+            return row(r) + "が空白だけです。";
         if (name.find_first_of("\t\r\n") != std::string::npos)
             return row(r) + "にタブか改行が含まれています。";
-        if (TForm1::TypedValue(name).empty())
-            return row(r) + "が空白だけです。";
         if (Utf8Length(name) > MaxRoomNameLength)
             return row(r) + "が長すぎます(" + std::to_string(MaxRoomNameLength) + "文字まで)。";
         // The loading trims the names: blanks around one make no other room.
         for (int e = 1; e < r; ++e)
             if (AnsiSameText(Trim(rooms->Cells(0, e)), Trim(name)))
-                return row(r) + "「" + name + "」は" + IntToStr(e + 1) + "行目と同じです。";
+                return row(r) + "「" + name + "」は" + IntToStr(e) + "行目と同じです。";
     }
     return "";
 }

@@ -2,6 +2,7 @@
 // modally, and the restart notice only when the sheet was written.
 #include "MainWindowSupport.h"
 
+#include "JobDriver.h"
 #include "Menus.h"
 #include "ModalScript.h"
 #include "RoomMasterUnit.h"
@@ -125,6 +126,57 @@ TEST_F(RoomMasterMenu, WithoutAutomationTwoErrorsThenTheNotice)
         if (book.GetActiveSheetName() == "居室マスタ") {
             EXPECT_EQ(VarToStr(book.GetCellValue(2, 1)), "書斎");
         }
+    }
+}
+
+// A room's name typed over with blanks of any kind: OK refuses it naming the
+// row as the person counts the rooms, nothing reaches the master, and the
+// program started again still offers every room of the master.
+TEST_F(RoomMasterMenu, ANameOfBlanksIsRefusedAndTheNextStartOffersEveryRoom)
+{
+    std::vector<std::string> offered;
+    for (const auto& row : Source("居室マスタ"))
+        if (row.size() > 4 && row[4] == "○")
+            offered.push_back(row[0]);
+    ASSERT_EQ(offered.size(), 14u);
+    const auto names = [](const TStringList& List) {
+        std::vector<std::string> out;
+        for (int i = 0; i < List.Count(); ++i)
+            out.push_back(List.Strings(i));
+        return out;
+    };
+    const struct {
+        const char* What;
+        std::string Name;
+    } cases[] = {
+        {"half-width", "   "},
+        {"full-width", "\u3000\u3000"},
+        {"a tab", "\t"},
+        {"mixed, copied with a line end", " \u3000\t \r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Boxes.Shown.clear();
+        TModalScript script;
+        script.Then([&] {
+            ASSERT_NE(Form3, nullptr);
+            TRezUzevirOraz* rooms = Form3->RezUzevirOraz1;
+            ASSERT_EQ(rooms->Cells(0, 5), "寝室");
+            jobdriver::EditCell(rooms, 0, 5, c.Name);
+            Boxes.Script(IDYES);
+            Form3->Button1->Click();
+            EXPECT_EQ(Form3->ModalResult(), mrNone) << "the dialog stays";
+            Form3->Button2->Click();
+        });
+        Form->R1->Click();
+        EXPECT_TRUE(script.Finished());
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"変更を保存しますか?",
+                                                     "5行目の室名が空白だけです。\n室名を直してから「OK」を押してください。"}));
+        EXPECT_EQ(Bytes(Master), Original);
+
+        Create();   // the next start
+        Form->TabSheet2Show(Form->TabSheet2);
+        EXPECT_EQ(names(Form->FRoomNameList), offered);
     }
 }
 

@@ -287,16 +287,20 @@ TEST_F(RoomMaster, ANameNoRoomCanHaveIsRefusedNamingItsRowAndNothingReachesTheMa
         std::string Name;
         std::string Refusal;   // empty: saved
     } cases[] = {
-        {"a block pasted from Calc", 4, block, "5行目の室名にタブか改行が含まれています。"},
-        {"a tab", 2, "洋室\tA", "3行目の室名にタブか改行が含まれています。"},
-        {"a line break", 3, "洋室\nB", "4行目の室名にタブか改行が含まれています。"},
-        {"blanks only", 2, "   ", "3行目の室名が空白だけです。"},
-        {"full-width blanks only", 2, "\xE3\x80\x80\xE3\x80\x80", "3行目の室名が空白だけです。"},
-        {"a second name", 6, "リビング", "7行目の室名「リビング」は2行目と同じです。"},
-        {"in another letter case", 6, "wc", "7行目の室名「wc」は6行目と同じです。"},
-        {"with blanks around", 6, " 和室 ", "7行目の室名「 和室 」は3行目と同じです。"},
-        {"2,000 characters", 2, longest + longest.substr(0, 976 * 3), "3行目の室名が長すぎます(1024文字まで)。"},
+        {"a block pasted from Calc", 4, block, "4行目の室名にタブか改行が含まれています。"},
+        {"a tab", 2, "洋室\tA", "2行目の室名にタブか改行が含まれています。"},
+        {"a line break", 3, "洋室\nB", "3行目の室名にタブか改行が含まれています。"},
+        {"blanks only", 2, "   ", "2行目の室名が空白だけです。"},
+        {"full-width blanks only", 2, "\xE3\x80\x80\xE3\x80\x80", "2行目の室名が空白だけです。"},
+        {"a tab only", 5, "\t", "5行目の室名が空白だけです。"},
+        {"blanks of every kind with a line end", 3, " \xE3\x80\x80\t\xC2\xA0 \r\n", "3行目の室名が空白だけです。"},
+        {"a second name", 6, "リビング", "6行目の室名「リビング」は1行目と同じです。"},
+        {"in another letter case", 6, "wc", "6行目の室名「wc」は5行目と同じです。"},
+        {"with blanks around", 6, " 和室 ", "6行目の室名「 和室 」は2行目と同じです。"},
+        {"the sixteenth room", 16, "洋室a", "16行目の室名「洋室a」は3行目と同じです。"},
+        {"2,000 characters", 2, longest + longest.substr(0, 976 * 3), "2行目の室名が長すぎます(1024文字まで)。"},
         {"as long as a cell shows", 2, longest, ""},
+        {"blanks inside a name", 16, "洋室\u3000B", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -308,6 +312,7 @@ TEST_F(RoomMaster, ANameNoRoomCanHaveIsRefusedNamingItsRowAndNothingReachesTheMa
         t.ClearRect(0, 1, t.ColCount() - 1, t.RowCount() - 1);
         const char* rooms[] = {"リビング", "和室", "洋室A", "トイレ", "WC"};
         for (int r = 1; r <= 5; ++r) t.SetCells(0, r, rooms[r - 1]);
+        for (int r = 6; r <= 15; ++r) t.SetCells(0, r, "室" + std::to_string(r));
         t.SetCells(0, c.Row, c.Name);
         Boxes.Script(IDYES);
         Form->Button1Click(Form->Button1);
@@ -335,6 +340,12 @@ TEST_F(RoomMaster, ANameTypedWithItsLineEndIsStoredWithout)
     EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 1), "書斎");
     jobdriver::EditCell(Form->RezUzevirOraz1, 0, 2, " 納戸\t");
     EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 2), "納戸");
+    // Blanks alone stay as typed, for OK to refuse: emptied, the name would
+    // end the list at the next loading.
+    for (const std::string blanks : {"   ", " \t", "\xE3\x80\x80 \r\n"}) {
+        jobdriver::EditCell(Form->RezUzevirOraz1, 0, 3, blanks);
+        EXPECT_EQ(Form->RezUzevirOraz1->Cells(0, 3), blanks);
+    }
 }
 
 TEST_F(RoomMaster, ShownModallyItLoadsOncePerShowing)

@@ -475,9 +475,73 @@ TEST_F(TablesUnderX, ABlockPastedAsARoomNameIsRefusedAtOKAndTheMasterStays) {
     EXPECT_EQ(failed, "");
     ASSERT_EQ(boxes.Shown.size(), 2u);
     EXPECT_EQ(boxes.Shown[0].Request.Text, "変更を保存しますか?");
-    EXPECT_EQ(boxes.Shown[1].Request.Text, std::to_string(row + 1) +
+    EXPECT_EQ(boxes.Shown[1].Request.Text, std::to_string(row) +
                                                "行目の室名にタブか改行が含まれています。\n"
                                                "室名を直してから「OK」を押してください。");
+    EXPECT_EQ(bytes(master), original) << "nothing reached the master";
+}
+
+// A room's name typed over with blanks in 設定 → 居室マスタ設定 (寝室, the
+// fifth room): the cell keeps the blanks, OK refuses them naming the row as
+// the person counts the rooms, and the master workbook stays as it was.
+TEST_F(TablesUnderX, ANameTypedAsBlanksIsRefusedAtOKAndTheMasterStays) {
+    const auto bytes = [](const std::string& File) {
+        std::ifstream in(File, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string master = dir.File("MasterData/Wendolax_Master.xls");
+    const std::string original = bytes(master);
+    ASSERT_FALSE(original.empty());
+    const int row = 5;
+    std::string failed, seen;
+    const std::vector<TStep> steps = {
+        {"rooms loaded",
+         [&](QWidget*) {
+             TRezUzevirOraz* rooms = MasterRooms();
+             if (!rooms || rooms->Cells(0, row) != "寝室") return false;
+             const TRect r = rooms->CellRect(0, row);
+             SendClick(ClientWidgetOf(rooms)->mapToGlobal(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)));
+             return true;
+         }},
+        {"cell made current",
+         [&](QWidget*) {
+             if (MasterRooms()->Col() != 0 || MasterRooms()->Row() != row) return false;
+             Keys({"F2"});
+             return true;
+         }},
+        {"editor opened",
+         [&](QWidget*) {
+             QWidget* edit = MasterEditor() ? NativeWidgetOf(MasterEditor()) : nullptr;
+             if (!MasterRooms()->EditorMode() || !edit || !edit->isVisible() || !edit->hasFocus()) return false;
+             Keys({"ctrl+a", "space", "space", "space"});
+             return true;
+         }},
+        {"blanks typed",
+         [&](QWidget*) {
+             if (MasterEditor()->Text() != "   ") return false;
+             Keys({"Return"});
+             return true;
+         }},
+        {"blanks stored",
+         [&](QWidget* Dialog) {
+             seen = MasterRooms()->Cells(0, row);
+             if (seen != "   ") return false;
+             boxes.Reset();
+             boxes.Script(IDYES);
+             ClickButton(Dialog, "OK");
+             return true;
+         }},
+        {"OK refused",
+         [&](QWidget*) {
+             if (boxes.Shown.size() < 2) return false;
+             SaveScreen("room_master_blanks_refused.png");
+             return true;
+         }},
+    };
+    ASSERT_NO_FATAL_FAILURE(InRoomMaster(steps, "room_master_blanks_refused.png", failed));
+    EXPECT_EQ(failed, "") << "the name cell held \"" << seen << "\"";
+    ASSERT_EQ(boxes.Shown.size(), 2u);
+    EXPECT_EQ(boxes.Shown[1].Request.Text, "5行目の室名が空白だけです。\n室名を直してから「OK」を押してください。");
     EXPECT_EQ(bytes(master), original) << "nothing reached the master";
 }
 
