@@ -84,6 +84,12 @@ public:
     std::string FMasterPassword;     // administrator password
     int FElectricPrice = 0;          // yen per kWh
     std::array<double, 4> FNeedAirCount{};        // the rates offered on the customer step
+    // The most air changes an hour a rate may ask; beyond it no house is
+    // ventilated, and a job's figures would leave the range they are computed in.
+    static constexpr double MaxAirChangeRate = 100;
+    // Whether a rate read from a text is one a job can be designed with
+    // (finite, 0 to MaxAirChangeRate).
+    static bool IsUsableRate(double Rate);
     std::array<std::string, 5> FMasterMemo{};     // the main-screen text lines
 
     // ---- Step state ----

@@ -145,10 +145,19 @@ void TForm1::Button1Click(TObject*)
                                 MB_OK | MB_ICONWARNING);
         return;
     }
+    // A rate only a settings file of an earlier version can offer: the job's
+    // figures would overflow and show 0.
+    double rate = 0;
+    if (!TryStrToFloat(ComboBox2->Text(), rate) || !IsUsableRate(rate)) {
+        Application->MessageBox("必要換気回数「" + ComboBox2->Text() + "」では設計できません。\n管理者設定で必要換気回数を0より大きく" +
+                                    FloatToStr(MaxAirChangeRate) + "以下の数値(回/h)にしてください。",
+                                "エラー", MB_OK | MB_ICONSTOP);
+        return;
+    }
     ClearDesignTables();
     FPlanTypeFlag = ComboBox3->ItemIndex();
     FFrequencyFlag = ComboBox1->ItemIndex();
-    FVentilation = StrToFloat(ComboBox2->Text());
+    FVentilation = rate;
     KeepVentilationIndex();
     FFanSwitch = RadioButton2->Checked();
     if (RadioButton3->Checked())

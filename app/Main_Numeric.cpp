@@ -159,6 +159,11 @@ void TForm1::NoteExcludedPriceItem(int kind, const std::string& name)
         FPriceExcludedItems.Add(listed);
 }
 
+bool TForm1::IsUsableRate(double Rate)
+{
+    return std::isfinite(Rate) && Rate >= 0 && Rate <= MaxAirChangeRate;
+}
+
 std::string TForm1::TypedValue(const std::string& text)
 {
     return Trim(ToHalfWidth(text));

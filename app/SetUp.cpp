@@ -13,7 +13,7 @@ constexpr int Rates = 4;
 
 bool ReadRate(const std::string& Text, double& Rate)
 {
-    return TryStrToFloat(TForm1::TypedValue(Text), Rate) && Rate > 0;
+    return TryStrToFloat(TForm1::TypedValue(Text), Rate) && Rate > 0 && TForm1::IsUsableRate(Rate);
 }
 
 bool ReadPrice(const std::string& Text, int& Price)
@@ -183,7 +183,8 @@ void TForm2::Button1Click(TObject*)
     std::array<double, Rates> rates{};
     for (int i = 1; i <= Rates; ++i)
         if (!ReadRate(RezUzevirOraz1->Cells(1, i), rates[i - 1])) {
-            Refuse("必要換気回数の" + IntToStr(i) + "行目には0より大きい数値を入力してください。");
+            Refuse("必要換気回数の" + IntToStr(i) + "行目には0より大きく" + FloatToStr(TForm1::MaxAirChangeRate) +
+                   "以下の数値(回/h)を入力してください。");
             return;
         }
     int price = 0;

@@ -2,8 +2,12 @@
 // "次へ" and the redesign question of its combos and radio buttons.
 #include "MainWindowSupport.h"
 
+#include <cmath>
+
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "IniFiles.h"
+#include "LeadingNumber.h"
 #include "StdCtrls.h"
 
 namespace main_customer_test {
@@ -158,6 +162,61 @@ TEST_F(CustomerTest, NextStoresTheChoices)
         EXPECT_FALSE(f->TabSheet1->TabVisible());
         EXPECT_EQ(f->PageControl1->ActivePage(), f->TabSheet2);
     }
+}
+
+// Rates an earlier version's 管理者設定 stored (it took any number), offered
+// from the settings file: 次へ refuses each naming it and the bound, and no
+// job starts. The largest rate taken carries the largest house the house
+// page takes to a figure of its own, not to 0.
+TEST_F(CustomerTest, ARateBeyondTheBoundIsRefusedAndTheLargestRateGivesItsFigure)
+{
+    {
+        TIniFile ini(Ini);
+        ini.WriteString("SetUp", "NeedAirCount0", "1E308");
+        ini.WriteString("SetUp", "NeedAirCount1", "100");
+        ini.WriteString("SetUp", "NeedAirCount2", "-0.5");
+        ini.WriteString("SetUp", "NeedAirCount3", "100.5");
+    }
+    TForm1* f = Open();
+    const auto refusal = [](const std::string& Rate) {
+        return "必要換気回数「" + Rate +
+               "」では設計できません。\n管理者設定で必要換気回数を0より大きく100以下の数値(回/h)にしてください。";
+    };
+    for (int rate : {0, 2, 3}) {
+        const std::string text = f->ComboBox2->Items()->Strings(rate);
+        SCOPED_TRACE(text);
+        Boxes.Reset();
+        Choose(f, 0, rate, 0);
+        f->Button1Click(f->Button1);
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        EXPECT_EQ(Boxes.Shown[0].Request.Text, refusal(text));
+        EXPECT_EQ(Boxes.Shown[0].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
+        EXPECT_EQ(f->FCurrentStep, 0);
+        EXPECT_EQ(f->FStepHistory.Count(), 0);
+        EXPECT_EQ(f->PageControl1->ActivePage(), f->TabSheet1);
+    }
+
+    Boxes.Reset();
+    Choose(f, 0, 1, 0);
+    f->Button1Click(f->Button1);
+    EXPECT_TRUE(Boxes.Shown.empty());
+    ASSERT_EQ(f->FVentilation, 100);
+    // A room as large as the page computes a volume for (a single-precision product).
+    const std::string measure = "10000000000000000000";
+    TRezUzevirOraz* rooms = f->RezUzevirOraz3;
+    const std::string volume = TForm1::RoomVolumeText(measure, measure);
+    ASSERT_FALSE(volume.empty());
+    for (auto [col, text] : std::initializer_list<std::pair<int, std::string>>{
+             {0, "1階"}, {1, "リビング"}, {2, measure}, {3, measure}, {4, volume}, {5, "○"}, {6, "○"}})
+        rooms->SetCellEx(col, 1, text);
+    f->Button2Click(f->Button2);
+    ASSERT_EQ(f->PageControl1->ActivePage(), f->TabSheet3) << (Boxes.Shown.empty() ? "" : Boxes.Shown[0].Request.Text);
+    const double required = StrToFloat(volume) * 100;
+    EXPECT_GT(required, 1e39);
+    EXPECT_EQ(f->FRequiredVolume, required);
+    const std::string shown = f->RezUzevirOraz4->GetCellEx(1, 0);
+    EXPECT_TRUE(shown.ends_with(" m3/h")) << shown;
+    EXPECT_NEAR(LeadingNumber(shown) / required, 1, 1e-12) << shown;
 }
 
 TEST_F(CustomerTest, NextClearsTheDesignTablesButNotTheRooms)

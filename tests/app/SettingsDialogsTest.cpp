@@ -285,7 +285,9 @@ TEST_F(AdminSettings, DifferingNewPasswordsStoreNothingAtAll)
 TEST_F(AdminSettings, NumbersAreReadAsThePagesReadThemAndNonsenseIsRefusedNamingTheField)
 {
     const std::string price = "電気代目安単価には1以上の整数を入力してください。";
-    const auto rate = [](int Row) { return "必要換気回数の" + std::to_string(Row) + "行目には0より大きい数値を入力してください。"; };
+    const auto rate = [](int Row) {
+        return "必要換気回数の" + std::to_string(Row) + "行目には0より大きく100以下の数値(回/h)を入力してください。";
+    };
     struct Case {
         const char* Price;
         int Row;          // rate cell to change, 0 for none
@@ -312,6 +314,13 @@ TEST_F(AdminSettings, NumbersAreReadAsThePagesReadThemAndNonsenseIsRefusedNaming
         {"35", 4, "-0.5", rate(4), 0, 0},
         {"35", 3, "1e400", rate(3), 0, 0},
         {"35", 2, "2.4\t1.0", rate(2), 0, 0},
+        // Air changes an hour up to the bound the message states.
+        {"35", 2, "1e308", rate(2), 0, 0},
+        {"35", 3, "100.01", rate(3), 0, 0},
+        {"35", 4, "１０１", rate(4), 0, 0},
+        {"35", 4, "100", "", 35, 100},
+        {"35", 3, "1e2", "", 35, 100},
+        {"35", 2, "0.01", "", 35, 0.01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Price) + " / " + c.Rate);
