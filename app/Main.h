@@ -347,8 +347,13 @@ public:
     void ShowMasterMemo();
 
     // Fills the ten master tables from the workbook at FMasterDirectory; the
-    // first failure raises and leaves the later tables as they were.
-    void LoadMasterWorkbook();
+    // first failure raises and leaves the later tables as they were. Sheet
+    // names the sheet being read, the one that failed after a failure.
+    void LoadMasterWorkbook(std::string& Sheet);
+    // Why the master workbook could not be read while Sheet was, as the start
+    // message tells it after the file's name: the file is missing, cannot be
+    // opened, is no workbook, lacks the sheet, or the sheet itself failed.
+    std::string MasterLoadProblem(const std::string& Sheet);
     // One sheet through the staging table: A1 lands at (0, 0) of Table, and
     // Table ends with one row more than the sheet's, left empty.
     void ImportMasterSheet(const std::string& SheetName, TRezUzevirOraz* Table);

@@ -336,14 +336,13 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     ComboBox3->SetText("");
     RadioButton1->SetChecked(true);
     RadioButton3->SetChecked(true);
+    std::string sheet;
     try {
-        LoadMasterWorkbook();
-    } catch (const Exception& E) {
+        LoadMasterWorkbook(sheet);
+    } catch (const Exception&) {
         // The tables left stay empty; the window still opens, so that 一般設定
         // can name another master.
-        const std::string why =
-            FileExists(FMasterDirectory) ? "を読み込めません(" + E.Message() + ")。" : "が見つかりません。";
-        Application->MessageBox("マスタデータファイル「" + FMasterDirectory + "」" + why +
+        Application->MessageBox("マスタデータファイル「" + FMasterDirectory + "」" + MasterLoadProblem(sheet) +
                                     "\n一般設定でマスタデータファイルを指定し、ソフトを再起動してください。",
                                 Application->Title(), MB_OK | MB_ICONSTOP);
     }

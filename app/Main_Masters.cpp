@@ -1,25 +1,48 @@
 // The master workbook's ten sheets into the hidden master tables. The fan
 // and hood masters come through the table's sheet loading, the others
 // through the workbook import into the staging table and a copy.
+#include <fstream>
+
 #include "Main.h"
 
 #include "RezGridExcel.h"
 
-void TForm1::LoadMasterWorkbook()
+void TForm1::LoadMasterWorkbook(std::string& Sheet)
 {
     // No handler here: the first failure leaves this and every later table
     // as it was, and the caller shows the message.
+    const auto reading = [&Sheet](const char* Name) { return Sheet = Name; };
     RezGridExcelIO1->SetRezUzevirOraz(RezUzevirOraz35);
-    RezUzevirOraz15->LoadFromXLSSheet(FMasterDirectory, "ファンマスタ");
-    ImportMasterSheet("ファン種別マスタ", RezUzevirOraz16);
-    ImportMasterSheet("フードシリーズマスタ", RezUzevirOraz17);
-    RezUzevirOraz18->LoadFromXLSSheet(FMasterDirectory, "フードマスタ");
-    ImportMasterSheet("風量マスタ", RezUzevirOraz19);
-    ImportMasterSheet("居室マスタ", RezUzevirOraz20);
-    ImportMasterSheet("ダクトマスタ", RezUzevirOraz22);
-    ImportMasterSheet("色マスタ", RezUzevirOraz23);
-    ImportMasterSheet("ダクト用風量別ファン排気量50Hz", RezUzevirOraz25);
-    ImportMasterSheet("ダクト用風量別ファン排気量60Hz", RezUzevirOraz26);
+    RezUzevirOraz15->LoadFromXLSSheet(FMasterDirectory, reading("ファンマスタ"));
+    ImportMasterSheet(reading("ファン種別マスタ"), RezUzevirOraz16);
+    ImportMasterSheet(reading("フードシリーズマスタ"), RezUzevirOraz17);
+    RezUzevirOraz18->LoadFromXLSSheet(FMasterDirectory, reading("フードマスタ"));
+    ImportMasterSheet(reading("風量マスタ"), RezUzevirOraz19);
+    ImportMasterSheet(reading("居室マスタ"), RezUzevirOraz20);
+    ImportMasterSheet(reading("ダクトマスタ"), RezUzevirOraz22);
+    ImportMasterSheet(reading("色マスタ"), RezUzevirOraz23);
+    ImportMasterSheet(reading("ダクト用風量別ファン排気量50Hz"), RezUzevirOraz25);
+    ImportMasterSheet(reading("ダクト用風量別ファン排気量60Hz"), RezUzevirOraz26);
+}
+
+std::string TForm1::MasterLoadProblem(const std::string& Sheet)
+{
+    // The engine's reasons are its own English; the person is told which of
+    // these it was, found out again here.
+    const std::string& book = FMasterDirectory;
+    if (!FileExists(book))
+        return "が見つかりません。";
+    if (!std::ifstream(book, std::ios::binary))
+        return "を開けません(読み取りが許可されていません)。";
+    try {
+        RezGridExcelIO1->LoadSheetNames(book);
+    } catch (const std::exception&) {
+        return "を読み込めません(Excelのブック(.xls)として読めないファイルです)。";
+    }
+    for (int i = 0; i < RezGridExcelIO1->GetSheetNamesCount(); ++i)
+        if (RezGridExcelIO1->GetSheetNames(i) == Sheet)
+            return "の「" + Sheet + "」シートを読み込めません。";
+    return "に「" + Sheet + "」シートがありません。";
 }
 
 void TForm1::ImportMasterSheet(const std::string& SheetName, TRezUzevirOraz* Table)

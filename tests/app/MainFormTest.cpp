@@ -103,16 +103,24 @@ TEST_F(MainWindowTest, AMasterThatCannotBeReadIsToldInJapaneseAndTheWindowIsStil
 {
     const std::string missing = Folder.File("MasterData/無い.xls");
     const std::string damaged = Folder.File("MasterData/壊れた.xls");
+    const std::string locked = Folder.File("MasterData/読めない.xls");
     TempFolder::Write(damaged, "not a workbook at all");
+    fs::copy_file(Master, locked);
+    fs::permissions(locked, fs::perms::none);
+    // Permissions bind no superuser: the case runs where they do.
+    const bool lockable = !std::ifstream(locked);
     const std::string tail = "\n一般設定でマスタデータファイルを指定し、ソフトを再起動してください。";
     struct Case {
         std::string Path, Text;
     } cases[] = {
         {missing, "マスタデータファイル「" + missing + "」が見つかりません。" + tail},   // the whole text
-        {damaged, "マスタデータファイル「" + damaged + "」を読み込めません("},
+        {damaged, "マスタデータファイル「" + damaged + "」を読み込めません(Excelのブック(.xls)として読めないファイルです)。" + tail},
+        {locked, "マスタデータファイル「" + locked + "」を開けません(読み取りが許可されていません)。" + tail},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Path);
+        if (c.Path == locked && !lockable)
+            continue;
         WriteKey(Ini, "SetUp", "MasterDirectory", c.Path);
         Boxes.Shown.clear();
         TForm1* f = Create();

@@ -86,27 +86,36 @@ void RemoveSheet(const std::string& File, const std::string& Sheet)
     FAIL() << "no sheet " << Sheet;
 }
 
+// A sheet taken out of the master, read by the sheet loading or by the
+// workbook import: the message names it in Japanese, the tables before it
+// are loaded and the later ones stay empty.
 TEST_F(MainWindowTest, AMissingSheetStopsTheLoadThereAndTheWindowStillOpens)
 {
-    RemoveSheet(Master, "風量マスタ");
-    TForm1* f = Create();
-    ASSERT_EQ(Boxes.Shown.size(), 1u);
-    EXPECT_EQ(Boxes.Shown[0].Request.Text, "マスタデータファイル「" + Master +
-                                               "」を読み込めません(Invalid sheet name: \"風量マスタ\")。\n"
-                                               "一般設定でマスタデータファイルを指定し、ソフトを再起動してください。");
-    EXPECT_EQ(Boxes.Shown[0].Request.Caption, "ウェンドラ簡易設計見積システム");
-    EXPECT_EQ(Boxes.Shown[0].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
-    for (const TMasterSheet& m : MasterSheets()) {
-        SCOPED_TRACE(m.Sheet);
-        const bool before = std::string(m.Sheet) == "ファンマスタ" || std::string(m.Sheet) == "ファン種別マスタ" ||
-                            std::string(m.Sheet) == "フードシリーズマスタ" || std::string(m.Sheet) == "フードマスタ";
-        EXPECT_EQ(IsEmpty(f->*m.Table), !before);
+    for (const char* missing : {"ファンマスタ", "風量マスタ"}) {
+        SCOPED_TRACE(missing);
+        Boxes.Reset();
+        fs::copy_file(Sample("MasterData/Wendolax_Master.xls"), Master, fs::copy_options::overwrite_existing);
+        RemoveSheet(Master, missing);
+        TForm1* f = Create();
+        ASSERT_EQ(Boxes.Shown.size(), 1u);
+        EXPECT_EQ(Boxes.Shown[0].Request.Text, "マスタデータファイル「" + Master + "」に「" + missing +
+                                                   "」シートがありません。\n"
+                                                   "一般設定でマスタデータファイルを指定し、ソフトを再起動してください。");
+        EXPECT_EQ(Boxes.Shown[0].Request.Caption, "ウェンドラ簡易設計見積システム");
+        EXPECT_EQ(Boxes.Shown[0].Request.Flags, UINT(MB_OK | MB_ICONSTOP));
+        bool before = true;
+        for (const TMasterSheet& m : MasterSheets()) {
+            SCOPED_TRACE(m.Sheet);
+            before = before && std::string(m.Sheet) != missing;
+            EXPECT_EQ(IsEmpty(f->*m.Table), !before);
+        }
+        // Everything before the load was done, and the window opens.
+        EXPECT_EQ(f->PageControl1->VisibleTabCount(), 1);
+        f->Show();
+        EXPECT_TRUE(f->Visible());
+        EXPECT_EQ(Boxes.Shown.size(), 1u) << "shown once";
+        Form.reset();
     }
-    // Everything before the load was done, and the window opens.
-    EXPECT_EQ(f->PageControl1->VisibleTabCount(), 1);
-    f->Show();
-    EXPECT_TRUE(f->Visible());
-    EXPECT_EQ(Boxes.Shown.size(), 1u) << "shown once";
 }
 
 TEST_F(MainWindowTest, AMissingWorkbookOrNoAutomationLeavesEveryMasterEmpty)
@@ -119,7 +128,7 @@ TEST_F(MainWindowTest, AMissingWorkbookOrNoAutomationLeavesEveryMasterEmpty)
     };
     const std::string tail = "\n一般設定でマスタデータファイルを指定し、ソフトを再起動してください。";
     for (const Case& c : {Case{"missing workbook", true, false, "」が見つかりません。"},
-                          Case{"automation absent", false, true, "」を読み込めません(Excel OLE server not found)。"}}) {
+                          Case{"automation absent", false, true, "」の「ファンマスタ」シートを読み込めません。"}}) {
         SCOPED_TRACE(c.Name);
         Boxes.Reset();
         if (c.RemoveFile)
