@@ -322,11 +322,9 @@ void TForm1::RezUzevirOraz8CanEditCell(TObject*, int ARow, int ACol, bool& CanEd
 
 void TForm1::RezUzevirOraz8GetEditorType(TObject*, int ACol, int, TEditorType& AEditor)
 {
+    // The elbow count keeps the plain editor of the length beside it: the
+    // numeric one takes no paste, and the validation reads and refuses both alike.
     std::vector<std::string> items;
-    if (ACol == 4) {
-        AEditor = edNumeric;
-        return;
-    }
     if (ACol == 5) {
         TRezUzevirOraz* fans = RezUzevirOraz15;
         for (int r = 1; r < fans->RowCount(); r++) {

@@ -159,7 +159,8 @@ TEST_F(DuctStep, ListsTheNonHabitableVentilatedRoomsAndTheSeriesHoods)
 TEST_F(DuctStep, EditorsAndPermissions)
 {
     F.InitDuctStep(true);
-    EXPECT_EQ(OpenEditor(Duct(), 4, 1).Kind, edNumeric);
+    // The elbow count's editor is the length's, which takes a paste.
+    EXPECT_EQ(OpenEditor(Duct(), 4, 1).Kind, edNormal);
     const TEditorInfo fans = OpenEditor(Duct(), 5, 1);
     EXPECT_EQ(fans.Kind, edComboEdit);
     EXPECT_EQ(fans.Items, (std::vector<std::string>{"排気ファンA", "排気ファンB"}));

@@ -91,7 +91,8 @@ protected:
     // A text cell made current by a click, its editor opened with F2 and its
     // text selected, Clip pasted over it with ctrl+v and Enter pressed, as a
     // person pastes a copied value; Col is a display column.
-    void PasteOver(TRezUzevirOraz* Table, int Col, int Row, const std::string& Clip) {
+    void PasteOver(TRezUzevirOraz* Table, int Col, int Row, const std::string& Clip,
+                   const std::string& PasteKey = "ctrl+v") {
         // A list that an editor dropped on its own would take the click.
         for (int i = 0; i < 2 && QApplication::activePopupWidget(); ++i)
             ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
@@ -108,8 +109,9 @@ protected:
         ASSERT_TRUE(Until([&] { return edit() && edit()->isVisible() && edit()->hasFocus(); })) << "no editor";
         QGuiApplication::clipboard()->setText(QString::fromStdString(Clip));
         ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
-        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+v"}));
-        ASSERT_TRUE(Until([&] { return EditorText(Table) == Clip; })) << EditorText(Table);
+        ASSERT_NO_FATAL_FAILURE(Keys({PasteKey}));
+        ASSERT_TRUE(Until([&] { return EditorText(Table) == Clip; }))
+            << PasteKey << " left the editor with \"" << EditorText(Table) << "\"";
         ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
     }
     // Text typed into a combo cell made current by a click (its list that
@@ -674,6 +676,56 @@ TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
     SaveScreen("duct_length_refused.png");
     EXPECT_EQ(texts(), std::vector<std::string>{"1階 トイレのダクト長には0より大きく1000以下の数値(m)を入力してください。"});
     EXPECT_EQ(duct->GetCellEx(3, 1), "3");
+}
+
+// The duct page's length and elbow count, copied with a line end and pasted
+// with Ctrl+V or Shift+Insert, are taken alike as their numbers; an elbow
+// count beyond the table's is refused as a length is, naming the room.
+TEST_F(StepTablesUnderX, TheDuctLengthAndElbowCountTakeThePastesAlike) {
+    TRezUzevirOraz* duct = f->RezUzevirOraz8;
+    const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
+    ASSERT_TRUE(shows(f->TabSheet1));
+    ClickButton(f->Button1);
+    ASSERT_TRUE(shows(f->TabSheet2));
+    PutHouse({{"1階", "リビング", "2.5", "7", "○", "○"}, {"1階", "トイレ", "2.5", "2", "○", ""}});
+    ClickButton(f->Button2);
+    ASSERT_TRUE(shows(f->TabSheet3));
+    f->ComboBox4->OnDropDown(f->ComboBox4);
+    f->ComboBox4->SetItemIndex(f->ComboBox4->Items()->IndexOf("標準フードシリーズ"));
+    f->ComboBox4->OnClick(f->ComboBox4);
+    f->ComboBox4->OnExit(f->ComboBox4);
+    ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
+    boxes.Script(IDYES);   // the duct question
+    ClickButton(f->Button3);
+    ASSERT_TRUE(shows(f->TabSheet5));
+    ASSERT_EQ(duct->GetCellEx(2, 1), "トイレ");
+
+    const struct {
+        int Col;
+        const char* Key;
+        std::string Clip, Stored;
+    } pastes[] = {
+        {3, "ctrl+v", "3\r\n", "3"},      {4, "ctrl+v", "3\r\n", "3"},
+        {3, "shift+Insert", "4\n", "4"}, {4, "shift+Insert", "4\n", "4"},
+        {4, "ctrl+v", "\xEF\xBC\x92", "2"},   // a full-width digit
+    };
+    for (const auto& p : pastes) {
+        SCOPED_TRACE(std::string(p.Key) + " into column " + std::to_string(p.Col));
+        boxes.Reset();
+        // Each paste told apart: one the editor does not take leaves it open
+        // for the next click.
+        PasteOver(duct, p.Col, 1, p.Clip, p.Key);
+        EXPECT_TRUE(Until([&] { return duct->GetCellEx(p.Col, 1) == p.Stored; })) << duct->GetCellEx(p.Col, 1);
+        EXPECT_TRUE(boxes.Shown.empty()) << boxes.Shown[0].Request.Text;
+    }
+    SaveScreen("duct_pasted.png");
+
+    boxes.Reset();
+    ASSERT_NO_FATAL_FAILURE(PasteOver(duct, 4, 1, "100\n", "shift+Insert"));
+    ASSERT_TRUE(Until([&] { return !boxes.Shown.empty(); })) << "no message";
+    SaveScreen("duct_elbows_refused.png");
+    EXPECT_EQ(boxes.Shown[0].Request.Text, "1階 トイレのエルボ数には0から99までの整数を入力してください。");
+    EXPECT_EQ(duct->GetCellEx(4, 1), "2");
 }
 
 // A person types the first floor's ceiling height and presses Enter (the
