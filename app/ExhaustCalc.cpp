@@ -1,5 +1,6 @@
 #include "ExhaustCalc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -476,6 +477,18 @@ std::vector<THandUnit> TakeUnitsOut(TTable& table, const TPlan& plan)
         }
     }
     return units;
+}
+
+void OrderAsTyped(std::vector<THandUnit>& units, const std::vector<TUnitPlace>& typed)
+{
+    auto rank = [&](const THandUnit& unit) {
+        for (std::size_t i = 0; i < typed.size(); ++i)
+            if (typed[i] == TUnitPlace{unit.Col, unit.Row})
+                return i;
+        return typed.size();
+    };
+    std::stable_sort(units.begin(), units.end(),
+                     [&](const THandUnit& a, const THandUnit& b) { return rank(a) < rank(b); });
 }
 
 void DropRoomsWithoutUnit(TTable& table)

@@ -699,6 +699,10 @@ public:
     bool FExhaustShortfall = false;
     bool FSupplyFanDeletable = false;
     std::string FSelectedExhaustFan;  // the cell's text before an edit
+    // The cells (column, row) of the units typed by hand, in the order typed:
+    // a new plan types them again in that order.
+    std::vector<std::pair<int, int>> FExhaustTypedUnits;
+    void NoteTypedUnit(int col, int row, bool present);
     double FLargeFanAirflow = 0;
     double FMediumFanAirflow = 0;
     double FSmallFanAirflow = 0;

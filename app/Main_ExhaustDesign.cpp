@@ -139,7 +139,8 @@ void TForm1::ReplanExhaust(int source)
     // order, each taken or refused as it would be then.
     TTable table = ReadExhaustTable(RezUzevirOraz10);
     const ExhaustCalc::TPlan plan = PlanOf(*this);
-    const std::vector<THandUnit> units = TakeUnitsOut(table, plan);
+    std::vector<THandUnit> units = TakeUnitsOut(table, plan);
+    OrderAsTyped(units, FExhaustTypedUnits);
     FUpFanPlanFailed = FExhaustShortfall = false;
     Label19->Hide();
     if (FExhaustDesignable && (FFanUpType == 0 || FFanUpType == 1))
@@ -149,6 +150,22 @@ void TForm1::ReplanExhaust(int source)
     CheckExhaustTotals();
     for (const THandUnit& unit : units)
         RetypeExhaustUnit(unit);
+    // The units kept, in the order typed again.
+    std::vector<std::pair<int, int>> typed;
+    TRezUzevirOraz* fans = RezUzevirOraz10;
+    for (const THandUnit& unit : units) {
+        const std::string& cell = fans->GetCellEx(unit.Col, unit.Row);
+        if (unit.Col == SensorModel ? !cell.empty() : cell == ExhaustCalc::Mark)
+            typed.push_back({unit.Col, unit.Row});
+    }
+    FExhaustTypedUnits = typed;
+}
+
+void TForm1::NoteTypedUnit(int col, int row, bool present)
+{
+    std::erase(FExhaustTypedUnits, std::pair<int, int>(col, row));
+    if (present)
+        FExhaustTypedUnits.push_back({col, row});
 }
 
 void TForm1::PlaceUpFans(ExhaustCalc::TTable& table, int group, bool tell)

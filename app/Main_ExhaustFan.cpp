@@ -155,6 +155,7 @@ void TForm1::InitExhaustFanStep(bool fresh)
         // Nothing of an earlier design is counted or placed on the new page.
         FLargeFanAirflow = FMediumFanAirflow = FSmallFanAirflow = FFanUnitAirflow = 0;
         FSelectedExhaustFan.clear();
+        FExhaustTypedUnits.clear();
         for (TComboBox* combo : {ComboBox7, ComboBox8, ComboBox9, ComboBox10, ComboBox14})
             combo->SetItemIndex(-1);
         RezUzevirOraz9->SetCellEx(1, 1, "");
@@ -504,6 +505,7 @@ void TForm1::RezUzevirOraz10CellValidate(TObject*, int ACol, int ARow, std::stri
         // The rebalancing may take the new fan back; the table keeps that.
         if (fans->GetCellEx(1, ARow).empty())
             Value.clear();
+        NoteTypedUnit(1, ARow, !Value.empty());
     } else if (ACol == 3 || ACol == 6 || ACol == 9) {
         const std::string model = ExhaustGroupModel(ACol);
         if (Value == ExhaustMark && model.empty()) {
@@ -524,6 +526,7 @@ void TForm1::RezUzevirOraz10CellValidate(TObject*, int ACol, int ARow, std::stri
             fans->SetCellEx(ACol - 1, ARow, "");
             fans->SetCellEx(ACol + 1, ARow, "");
         }
+        NoteTypedUnit(ACol, ARow, Value == ExhaustMark);
     }
     CheckExhaustTotals();
 }

@@ -339,6 +339,10 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
         T.TypeSensorAt(3, "排気ファン100スイッチ無");
         T.TypeSensorAt(4, Sensor);
     };
+    const TSteps twoFansUpwards = [](ExhaustFigures& T, TForm1&) {
+        T.TypeSensorAt(4, Sensor);
+        T.TypeSensorAt(3, "排気ファン100スイッチ無");
+    };
     const auto choices = [](const char* HoodName, const char* Colour) {
         return TSteps([HoodName, Colour](ExhaustFigures& T, TForm1& F) {
             ASSERT_NO_FATAL_FAILURE(T.Choose(F.ComboBox7, HoodName));
@@ -366,6 +370,12 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
         // place (34 + 53) and the sensor fan of 58 is refused.
         {"two fans before the hood and the medium model", 0, true, 2, {twoFans, choices(Hood, "-"), medium},
          {choices(Hood, "-"), medium, twoFans}, 87},
+        // 72 supplied, two up units of 35: the sensor fan of 59 typed first
+        // into the lower row takes one up unit's place (94); the fan of 54
+        // typed after it into the row above is refused. Typed the other way
+        // round the 54 would stay (89).
+        {"two fans typed from the lower row up before the choices", 0, false, 1,
+         {twoFansUpwards, choices(Square, "シルバー"), medium}, {choices(Square, "シルバー"), medium, twoFansUpwards}, 94},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
