@@ -3,7 +3,7 @@
 // values up to the row (ranges), computed again from the tokens and stored
 // with the formulas; the same kind of sheet with 45,440 formulas; and sheets
 // whose every row holds =SUM(A:A)+VLOOKUP(k,A:B,1,FALSE) over whole columns,
-// at 4,000 and 16,000 rows (the cost per formula stays flat: it grows with the
+// at 1,000, 4,000 and 16,000 rows (the cost per formula stays flat: it grows with the
 // used rows, not with the sheet's 65,536). "per_formula" is the time of one
 // formula. The peer, in the same run: LibreOffice headless opening the same
 // sheet saved without results (so it must compute every formula) and writing
@@ -144,7 +144,7 @@ void BM_RecalcWholeColumnFormulas(benchmark::State& State)
     // Row 1 looks up 7919 % rows + 1.
     Measure(State, *file, rows, std::to_string(sum + 7919 % rows + 1));
 }
-BENCHMARK(BM_RecalcWholeColumnFormulas)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecalcWholeColumnFormulas)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One value at the end of the sheet changed: the workbook's own evaluator
 // computes again only the formulas that read it (the last running total and

@@ -32,13 +32,6 @@ constexpr Integer MaxCol = 255;
 
 std::string UpperText(const std::string& S) { return WideUpperCase98(S); }
 
-// An area as a key of its own: the bytes of its six bounds.
-std::string AreaName(const TArea& A)
-{
-    const Integer fields[] = {A.Sheet1, A.Sheet2, A.Row1, A.Row2, A.Col1, A.Col2};
-    return std::string(reinterpret_cast<const char*>(fields), sizeof fields);
-}
-
 // Visit(sheet, row, column) for each formula cell of the area, rows within
 // the sheets' used bounds; packed rows hold none.
 template <class TVisit>
@@ -1255,7 +1248,7 @@ void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
     std::unordered_map<std::uint64_t, bool> seen;
     // An area looked through once in this pass put every formula of it not
     // computed yet among the formulas to compute.
-    std::unordered_set<std::string> areasSeen;
+    std::unordered_set<TArea, TAreaHash, TAreaSame> areasSeen;
     std::vector<TFrame> stack;
     stack.push_back({Sheet, Row, Col, {}, 0, false});
     seen[Key(Sheet, Row, Col)] = true;
@@ -1277,11 +1270,12 @@ void TEvaluator::Order(Integer Sheet, Integer Row, Integer Col)
                 }
             }
             for (const TArea& a : areas) {
-                if (!a.Single() && !areasSeen.insert(AreaName(a)).second) continue;
-                // An area found with every formula computed is not looked through again.
+                // An area found with every formula computed is not looked
+                // through again, nor kept among this pass's areas.
                 std::uint64_t areaKey = 0;
                 const bool keyed = Shareable(a, areaKey);
                 if (keyed && FAreasDone.count(areaKey)) continue;
+                if (!a.Single() && !areasSeen.insert(a).second) continue;
                 bool pending = false;
                 EachFormulaCell(*this, a, [&](Integer s, Integer r, Integer col) {
                     FAreaCellsVisited++;
@@ -1326,8 +1320,9 @@ bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
     // cell is a member of its own between the formulas that read it and those
     // it holds, so that its cells are looked through once, however many read it.
     struct TOpen {
-        std::uint64_t Key = 0;
-        std::string Area;  // an area's name; empty for a formula cell
+        std::uint64_t Key = 0;  // a formula cell's
+        TArea Area;
+        bool IsArea = false;
     };
     struct TFrame {
         size_t Index = 0, Low = 0;         // its place in Open; the lowest place it reaches
@@ -1338,7 +1333,7 @@ bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
     };
     std::vector<TOpen> open;
     std::unordered_map<std::uint64_t, size_t> placeOf;
-    std::unordered_map<std::string, size_t> areaPlace;
+    TAreaMap<size_t> areaPlace;
     std::vector<TFrame> stack;
     const auto enter = [&](TOpen Node) -> TFrame& {
         TFrame f;
@@ -1361,7 +1356,7 @@ bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
     const auto look = [&](std::uint64_t K) {
         FUpstream[K] = TUpstream::Looking;
         placeOf[K] = open.size();
-        TFrame& f = enter({K, {}});
+        TFrame& f = enter({K, {}, false});
         const Integer s = static_cast<Integer>(K >> 32), r = static_cast<Integer>((K >> 16) & 0xFFFF),
                       c = static_cast<Integer>(K & 0xFFFF);
         TCellList* cells = Cells(s);
@@ -1386,10 +1381,10 @@ bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
             else f.Areas.push_back(a);
         }
     };
-    const auto lookArea = [&](const TArea& A, std::string Name) {
-        FAreaUpstream[Name] = TUpstream::Looking;
-        areaPlace[Name] = open.size();
-        formulasIn(A, enter({0, std::move(Name)}));
+    const auto lookArea = [&](const TArea& A) {
+        FAreaUpstream[A] = TUpstream::Looking;
+        areaPlace[A] = open.size();
+        formulasIn(A, enter({0, A, true}));
     };
     look(top);
     while (!stack.empty()) {
@@ -1404,10 +1399,9 @@ bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
         }
         if (!f.Changed && f.NextArea < f.Areas.size()) {
             const TArea a = f.Areas[f.NextArea++];
-            std::string name = AreaName(a);
-            const auto it = FAreaUpstream.find(name);
-            if (it == FAreaUpstream.end()) lookArea(a, std::move(name));  // f is not used after this
-            else if (it->second == TUpstream::Looking) f.Low = std::min(f.Low, areaPlace[name]);
+            const auto it = FAreaUpstream.find(a);
+            if (it == FAreaUpstream.end()) lookArea(a);  // f is not used after this
+            else if (it->second == TUpstream::Looking) f.Low = std::min(f.Low, areaPlace[a]);
             else if (it->second == TUpstream::Changed) f.Changed = true;
             continue;
         }
@@ -1421,7 +1415,7 @@ bool TEvaluator::UpstreamChanged(Integer Sheet, Integer Row, Integer Col)
         // Whatever the component reached, it reached through its first member.
         const TUpstream found = done.Changed ? TUpstream::Changed : TUpstream::Unchanged;
         for (size_t i = done.Index; i < open.size(); i++) {
-            if (open[i].Area.empty()) {
+            if (!open[i].IsArea) {
                 FUpstream[open[i].Key] = found;
                 placeOf.erase(open[i].Key);
             } else {
@@ -1535,7 +1529,7 @@ void TEvaluator::Register(std::uint64_t Formula, const std::vector<TArea>& Read)
             for (Integer s = a.Sheet1; s <= a.Sheet2; s++) FCellReaders[Key(s, a.Row1, a.Col1)].push_back(Formula);
             continue;
         }
-        auto [it, added] = FWatchedIndex.try_emplace(AreaName(a), static_cast<Integer>(FWatched.size()));
+        auto [it, added] = FWatchedIndex.try_emplace(a, static_cast<Integer>(FWatched.size()));
         if (added) {
             FWatched.push_back({a, {}});
             const Integer blocks = (a.Sheet2 - a.Sheet1 + 1) * (a.Col2 - a.Col1 + 1) * ((a.Row2 >> 6) - (a.Row1 >> 6) + 1);

@@ -39,6 +39,26 @@ struct TArea {
     bool Single() const { return Sheet1 == Sheet2 && Row1 == Row2 && Col1 == Col2; }
 };
 
+// Areas as keys of hashed containers, by their six bounds.
+struct TAreaHash {
+    size_t operator()(const TArea& A) const noexcept
+    {
+        // Rows fit in 16 bits and columns in 8: bits beyond only mix in.
+        return static_cast<size_t>(static_cast<std::uint64_t>(A.Row1) ^ (static_cast<std::uint64_t>(A.Row2) << 16) ^
+                                   (static_cast<std::uint64_t>(A.Col1) << 32) ^ (static_cast<std::uint64_t>(A.Col2) << 40) ^
+                                   (static_cast<std::uint64_t>(A.Sheet1) << 48) ^ (static_cast<std::uint64_t>(A.Sheet2) << 56));
+    }
+};
+struct TAreaSame {
+    bool operator()(const TArea& A, const TArea& B) const noexcept
+    {
+        return A.Sheet1 == B.Sheet1 && A.Sheet2 == B.Sheet2 && A.Row1 == B.Row1 && A.Row2 == B.Row2 &&
+               A.Col1 == B.Col1 && A.Col2 == B.Col2;
+    }
+};
+template <class T>
+using TAreaMap = std::unordered_map<TArea, T, TAreaHash, TAreaSame>;
+
 struct TValue {
     enum TKind { Empty, Number, Text, Boolean, Error, Ref, Matrix, Missing };
     TKind Kind = Empty;
@@ -317,16 +337,16 @@ private:
     std::vector<TComputing*> FComputing;  // the formulas being computed, innermost last
     std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> FCellReaders;  // cell -> formulas
     std::vector<TWatched> FWatched;                                                // areas read
-    std::unordered_map<std::string, Integer> FWatchedIndex;                        // area -> FWatched
+    TAreaMap<Integer> FWatchedIndex;                                               // area -> FWatched
     std::unordered_map<std::uint64_t, std::vector<Integer>> FBlocks;  // 64-row block of a column -> FWatched
     std::vector<Integer> FBigAreas;                                    // too large for blocks
     std::set<std::uint64_t> FVolatile;
     std::unordered_map<std::uint64_t, std::vector<TArea>> FReads;  // formula -> areas registered for it
-    // What UpstreamChanged found, by formula cell and by area (AreaName) read;
+    // What UpstreamChanged found, by formula cell and by area read;
     // dropped by any change.
     enum class TUpstream : char { Looking, Unchanged, Changed };
     std::unordered_map<std::uint64_t, TUpstream> FUpstream;
-    std::unordered_map<std::string, TUpstream> FAreaUpstream;
+    TAreaMap<TUpstream> FAreaUpstream;
     void ForgetUpstream()
     {
         if (FUpstream.empty()) return;
