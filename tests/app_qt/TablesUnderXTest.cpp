@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -37,6 +38,7 @@
 #include "GridEditors.h"
 #include "MainWindowOnScreen.h"
 #include "RoomMasterUnit.h"
+#include "SetUp.h"
 #include "support/RealInput.h"
 
 namespace tables_under_x_test {
@@ -543,6 +545,78 @@ TEST_F(TablesUnderX, ANameTypedAsBlanksIsRefusedAtOKAndTheMasterStays) {
     ASSERT_EQ(boxes.Shown.size(), 2u);
     EXPECT_EQ(boxes.Shown[1].Request.Text, "5行目の室名が空白だけです。\n室名を直してから「OK」を押してください。");
     EXPECT_EQ(bytes(master), original) << "nothing reached the master";
+}
+
+// 設定 → 管理者設定 with the password typed, 1e308 typed into the first
+// 必要換気回数 and OK clicked: the rate is refused naming the row and the
+// bound, and Cancel leaves the rates and the settings file as they were.
+TEST_F(TablesUnderX, AnAirChangeRateBeyondTheBoundIsRefusedInTheAdminSettings) {
+    const auto bytes = [](const std::string& File) {
+        std::ifstream in(File, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string ini = dir.File("Wendolax.ini");
+    const std::string original = bytes(ini);
+    const std::array<double, 4> rates = f->FNeedAirCount;
+    const std::vector<TStep> steps = {
+        {"password typed", [&](QWidget* Dialog) {
+             if (Dialog->windowTitle() != "管理者パスワード確認") return false;
+             Type(f->FMasterPassword);
+             ClickButton(Dialog, "OK");
+             return true;
+         }},
+        {"settings shown", [&](QWidget* Dialog) {
+             if (Dialog->windowTitle() != "管理者設定" || !Form2) return false;
+             TRezUzevirOraz* grid = Form2->RezUzevirOraz1;
+             const TRect r = grid->CellRect(1, 1);
+             SendClick(ClientWidgetOf(grid)->mapToGlobal(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2)));
+             return true;
+         }},
+        {"rate cell made current", [&](QWidget*) {
+             TRezUzevirOraz* grid = Form2->RezUzevirOraz1;
+             if (grid->Col() != 1 || grid->Row() != 1) return false;
+             Keys({"F2", "ctrl+a"});
+             Type("1e308");
+             Keys({"Return"});
+             return true;
+         }},
+        {"rate stored in its cell", [&](QWidget* Dialog) {
+             if (Form2->RezUzevirOraz1->Cells(1, 1) != "1e308") return false;
+             boxes.Reset();
+             boxes.Script(IDOK);   // 変更内容を保存しますか?
+             ClickButton(Dialog, "OK");
+             return true;
+         }},
+        {"OK refused", [&](QWidget*) {
+             if (boxes.Shown.size() < 2) return false;
+             SaveScreen("admin_rate_refused.png");
+             return true;
+         }},
+    };
+    std::size_t step = 0;
+    std::string failed;
+    QElapsedTimer since;
+    // Not stopped at a dialog that a taken rate closed: what it stored is told below.
+    ThroughMenu("設定", "管理者設定", [&](QWidget* dialog, bool& done) {
+        if (!since.isValid()) since.start();
+        if (steps[step].Done(dialog)) {
+            ++step;
+            since.restart();
+        } else if (since.elapsed() > realinput::LongWait) {
+            failed = std::string("never: ") + steps[step].What;
+            SaveScreen("admin_rate_refused.png");
+            step = steps.size();
+        }
+        if (step == steps.size()) {
+            done = true;
+            ClickButton(dialog, "Cancel");
+        }
+    });
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(f->FNeedAirCount, rates);
+    EXPECT_EQ(bytes(ini), original) << "nothing reached the settings file";
+    ASSERT_EQ(boxes.Shown.size(), 2u);
+    EXPECT_EQ(boxes.Shown[1].Request.Text, "必要換気回数の1行目には0より大きく100以下の数値(回/h)を入力してください。");
 }
 
 }  // namespace tables_under_x_test
