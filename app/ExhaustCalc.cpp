@@ -525,6 +525,19 @@ bool SensorFanFits(const TPlan& plan, double E, double T, double d)
     }
 }
 
+bool UnitFits(const TPlan& plan, double E, double T, double u)
+{
+    if (u <= T)
+        return true;
+    const double after = E - T + u;
+    switch (plan.PlanType) {
+    case 0:
+    case 2: return after <= plan.S + BandWidth;
+    case 1: return after <= plan.S;
+    default: return false;
+    }
+}
+
 // ---- Supply-fan removal test ----
 
 bool SumSupplyAirflow(const TPlan& plan, double E, const std::vector<TSupplyRow>& rows)

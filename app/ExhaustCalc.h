@@ -165,6 +165,8 @@ double UpUnitsAirflow(const TTable& table, const TPlan& plan);
 // Whether a sensor fan that changes the design by d may be typed, the
 // design being E and the up units T.
 bool SensorFanFits(const TPlan& plan, double E, double T, double d);
+// Whether a select column's list offers "○" for a unit of airflow u.
+bool UnitFits(const TPlan& plan, double E, double T, double u);
 
 // ---- Supply-fan removal test ----
 struct TSupplyRow {

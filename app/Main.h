@@ -659,6 +659,8 @@ public:
     void RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit);
     // Whether the sensor fan now in column 1 of row may replace previous.
     bool SensorFanAccepted(int row, const std::string& previous);
+    // Whether the select column's list offers "○" in the row.
+    bool ExhaustUnitOffered(int col, int row);
     // The model of the select column's box; empty when no fan is chosen there.
     std::string ExhaustGroupModel(int selectCol);
     // After a unit of column col (1, 3, 6, 9) was added or removed in row.

@@ -129,9 +129,11 @@ void TForm1::ReplanExhaust(int source)
 {
     const bool hood = !CodeOf(RezUzevirOraz18, 3, ComboBox7->Text()).empty();
     TComboBox* up = FFanUpType == 1 ? ComboBox9 : ComboBox10;
-    // Until the hood and the up model are chosen the page only counts its
-    // units: the plan still to come makes room for them.
-    if (!hood || (FExhaustDesignable && up->ItemIndex() < 0))
+    // Until the hood is chosen the page only counts its units. Third class
+    // lets in what its up units make room for: until its up model is chosen
+    // the plan still to come decides. The other types take a unit by the
+    // same limit with or without up units.
+    if (!hood || (FExhaustDesignable && FPlanTypeFlag == 4 && up->ItemIndex() < 0))
         return;
 
     // The page as a fresh one whose hood and models were chosen first: the
@@ -221,10 +223,11 @@ void TForm1::RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit)
             AutoCalcExhaustFans(c, r);
         }
     } else {
+        // A "○" the list would not offer is not entered, as on a fresh page.
         const std::string model = ExhaustGroupModel(c);
-        if (model.empty())
-            return;
         if (fans->GetCellEx(c, r) != ExhaustCalc::Mark) {
+            if (!ExhaustUnitOffered(c, r))
+                return;
             fans->SetCellEx(c, r, ExhaustCalc::Mark);
             fans->SetCellEx(c + 1, r, model);
             AutoCalcExhaustFans(c, r);
@@ -237,6 +240,15 @@ void TForm1::RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit)
     CheckExhaustTotals();
 }
 
+bool TForm1::ExhaustUnitOffered(int col, int row)
+{
+    if (ExhaustGroupModel(col).empty())
+        return false;
+    const TTable table = ReadExhaustTable(RezUzevirOraz10);
+    const ExhaustCalc::TPlan plan = PlanOf(*this);
+    return UnitFits(plan, FDesignExhaustVolume, UpUnitsAirflow(table, plan), LoadFanAirflows(col, row, false));
+}
+
 std::string TForm1::ExhaustGroupModel(int selectCol)
 {
     TComboBox* combo = selectCol == LargeSelect ? ComboBox9 : selectCol == MediumSelect ? ComboBox10 : ComboBox14;
@@ -246,6 +258,12 @@ std::string TForm1::ExhaustGroupModel(int selectCol)
 
 void TForm1::AutoCalcExhaustFans(int col, int row)
 {
+    // Without a hood no airflow is known: the unit stays as typed until the
+    // hood's plan takes it in.
+    if (CodeOf(RezUzevirOraz18, 3, ComboBox7->Text()).empty()) {
+        Label19->Show();
+        return;
+    }
     TTable table = ReadExhaustTable(RezUzevirOraz10);
     const TRebalanceResult result = ExhaustCalc::AutoCalcExhaustFans(
         table, PlanOf(*this), FUpFanPlanFailed, FFanUnitAirflow, col, row, SensorAirflowsOf(*this));

@@ -459,23 +459,8 @@ void TForm1::RezUzevirOraz10GetEditorType(TObject*, int ACol, int ARow, TEditorT
         if (items.empty())
             fans->SetCellEx(1, ARow, "該当無し");
     } else if (ACol == 3 || ACol == 6 || ACol == 9) {
-        const double u = LoadFanAirflows(ACol, ARow, false);
-        const int p = UpSelect(FFanUpType);
-        int upUnits = 0;
-        for (int r = ExhaustFirstRow; r < fans->GetRowCountEx(); ++r)
-            if (fans->GetCellEx(p, r) == ExhaustMark)
-                ++upUnits;
-        const double T = (FFanUpType == 1 ? FLargeFanAirflow : FMediumFanAirflow) * upUnits;
-        const double after = FDesignExhaustVolume - T + u;
-        bool may = u <= T;
-        if (!may) {
-            if (FPlanTypeFlag == 0 || FPlanTypeFlag == 2)
-                may = after <= FDesignSupplyVolume + ExhaustCalc::BandWidth;
-            else if (FPlanTypeFlag == 1)
-                may = after <= FDesignSupplyVolume;
-        }
         // A unit is a model: none chosen in the box, none to place.
-        if (may && !ExhaustGroupModel(ACol).empty())
+        if (ExhaustUnitOffered(ACol, ARow))
             items.push_back(ExhaustMark);
         items.push_back("");
     } else {

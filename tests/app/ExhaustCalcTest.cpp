@@ -348,6 +348,24 @@ TEST(ExhaustCalc, SensorFanFitsTheTypesLimit)
             << "type " << c.Type << " E " << c.E << " T " << c.T << " d " << c.d;
 }
 
+// A "○" the list offers: within the up units' airflow, or under the type's
+// limit; type 4 only within the up units.
+TEST(ExhaustCalc, UnitFitsTheTypesLimit)
+{
+    const struct {
+        int Type;
+        double E, T, u;
+        bool Fits;
+    } cases[] = {
+        {0, 92, 34, 34, true}, {0, 92, 34, 53, false}, {0, 72, 34, 53, true},
+        {1, 55, 30, 50, true}, {1, 55, 30, 51, false},   // S 75 the limit
+        {4, 35, 35, 35, true}, {4, 35, 35, 37, false}, {4, 0, 0, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnitFits(Plan(c.Type, 75, 52.5), c.E, c.T, c.u), c.Fits)
+            << "type " << c.Type << " E " << c.E << " T " << c.T << " u " << c.u;
+}
+
 // Without an up model (an empty box) the rebalancing places no "○": a unit
 // needs its model.
 TEST(ExhaustCalc, NoUnitIsPlacedWithoutItsModel)

@@ -126,6 +126,15 @@ public:
         return offered.front();
     }
 
+    // "○" picked from the select column's list of the row, when the list
+    // offers it; false when it does not or the page refused it.
+    bool PickUnit(int Col, int Row)
+    {
+        const std::vector<std::string> offered = OpenEditor(Form->RezUzevirOraz10, Col, Row).Items;
+        if (std::find(offered.begin(), offered.end(), Circle) == offered.end()) return false;
+        return TypeUnit(Col, Row);
+    }
+
     // "○" typed in the select column of the row; false when refused.
     bool TypeUnit(int Col, int Row)
     {
@@ -343,6 +352,12 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
         T.TypeSensorAt(4, Sensor);
         T.TypeSensorAt(3, "排気ファン100スイッチ無");
     };
+    // A sensor fan, then the large model and its unit in row 8.
+    const TSteps sensorAndLarge = [](ExhaustFigures& T, TForm1& F) {
+        T.TypeSensorAt(3, Sensor);
+        ASSERT_NO_FATAL_FAILURE(T.Choose(F.ComboBox9, "排気ファン100スイッチ無"));
+        T.PickUnit(3, 8);
+    };
     const auto choices = [](const char* HoodName, const char* Colour) {
         return TSteps([HoodName, Colour](ExhaustFigures& T, TForm1& F) {
             ASSERT_NO_FATAL_FAILURE(T.Choose(F.ComboBox7, HoodName));
@@ -357,6 +372,9 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
         int Added;               // リビング's supply fans beyond the first
         std::vector<TSteps> Route, Fresh;
         double E;
+        const char* SupplyFan = "給気ファン100";   // 36 m³/h with its hood
+        const char* DuctFan = "排気ファン100スイッチ兼用";
+        std::size_t Refused = 0;   // the fresh order's 「これ以上…」 boxes
     } cases[] = {
         // Positive pressure, 108 supplied: three up units of 35 and the small
         // unit of 37 are 142, above 108; one up unit gives way: 107.
@@ -369,13 +387,26 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
         // First class with 浴室's duct: the fan of 53 takes one up unit's
         // place (34 + 53) and the sensor fan of 58 is refused.
         {"two fans before the hood and the medium model", 0, true, 2, {twoFans, choices(Hood, "-"), medium},
-         {choices(Hood, "-"), medium, twoFans}, 87},
+         {choices(Hood, "-"), medium, twoFans}, 87, "給気ファン100", "排気ファン100スイッチ兼用", 1},
         // 72 supplied, two up units of 35: the sensor fan of 59 typed first
         // into the lower row takes one up unit's place (94); the fan of 54
         // typed after it into the row above is refused. Typed the other way
         // round the 54 would stay (89).
         {"two fans typed from the lower row up before the choices", 0, false, 1,
-         {twoFansUpwards, choices(Square, "シルバー"), medium}, {choices(Square, "シルバー"), medium, twoFansUpwards}, 94},
+         {twoFansUpwards, choices(Square, "シルバー"), medium}, {choices(Square, "シルバー"), medium, twoFansUpwards}, 94,
+         "給気ファン100", "排気ファン100スイッチ兼用", 1},
+        // 75 supplied: the sensor fan of 58 takes one of the two up units'
+        // place (92); the large unit of 53 would bring 111, above 105: a
+        // fresh page's list does not offer it, and it goes.
+        {"a sensor fan and a large unit before the hood", 0, false, 0,
+         {sensorAndLarge, choices(Hood, "-"), medium}, {choices(Hood, "-"), medium, sensorAndLarge}, 92,
+         "給気ファン150大風量"},
+        // The duct's 148 m³/h leave no band: the sensor fan typed before the
+        // hood is refused when it comes, with the fresh page's message.
+        {"a sensor fan before the hood on a page without a band", 0, true, 0,
+         {[](ExhaustFigures& T, TForm1&) { T.TypeSensorAt(3, Sensor); }, choices(Square, "シルバー")},
+         {choices(Square, "シルバー"), [](ExhaustFigures& T, TForm1&) { T.TypeSensorAt(3, Sensor); }}, 0,
+         "給気ファン150大風量", "排気ファン150ダクト用", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -387,8 +418,8 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
             TForm1& F = *Form;
             ASSERT_NO_FATAL_FAILURE(Customer(c.Type, false, 0, 0));
             Boxes.Answer(DuctQuestion, c.Duct ? IDYES : IDNO);
-            ASSERT_NO_FATAL_FAILURE(SupplyFans(c.Added, "給気ファン100", "フィルター付給気フード100"));
-            if (c.Duct) ASSERT_NO_FATAL_FAILURE(BathDuct());
+            ASSERT_NO_FATAL_FAILURE(SupplyFans(c.Added, c.SupplyFan, "フィルター付給気フード100"));
+            if (c.Duct) ASSERT_NO_FATAL_FAILURE(BathDuct(true, c.DuctFan));
             Boxes.Answer(DuctQuestion, IDNO);
             Boxes.Forget();
             for (const TSteps& step : fresh ? c.Fresh : c.Route) ASSERT_NO_FATAL_FAILURE(step(*this, F));
@@ -397,6 +428,7 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
             pages[fresh] = ExhaustPage();
             ASSERT_NO_FATAL_FAILURE(RoomsAndOn(quotes[fresh]));
         }
+        EXPECT_EQ(refusals[1], std::vector<std::string>(c.Refused, MoreFans));
         EXPECT_EQ(refusals[0], refusals[1]);
         EXPECT_EQ(pages[0], pages[1]);
         EXPECT_EQ(CellValue(quotes[0], "見積シート", 54, 9), CellValue(quotes[1], "見積シート", 54, 9));
