@@ -9,6 +9,7 @@
 #include "QuotationPlan.h"
 #include "RezGrid.h"
 #include "SysUtils.h"
+#include "XlsAutomation.h"
 
 using namespace quotation;
 
@@ -52,6 +53,35 @@ std::string VersionText()
         return AboutBox->Version->Caption();
     std::unique_ptr<TAboutBox> box(new TAboutBox(nullptr));
     return box->Version->Caption();
+}
+
+// The Save As's answer for a file of the program's own, which a quotation
+// saved over would spoil (wherever the settings put it); empty for any other.
+std::string OwnFileRefusal(const TForm1& Form, const std::string& File)
+{
+    struct TOwnFile {
+        std::string Path;
+        const char* What;
+        const char* Spoilt;
+    };
+    const TOwnFile own[] = {
+        {Form.FMasterDirectory, "このプログラムのマスタデータ", "次の起動から製品の表が読み込めなくなります。"},
+        {Form.QuotationTemplatePath(), "見積シートの雛形", "見積シートが作成できなくなります。"},
+        {Form.CalculatorFile(), "圧力損失計算表の雛形", "圧力損失計算表が作成できなくなります。"},
+        {TForm1::SettingsFilePath(), "このプログラムの設定ファイル", "次の起動から設定が読み込めなくなります。"},
+    };
+    const TOwnFile* hit = nullptr;
+    for (const TOwnFile& o : own)
+        if (!hit && SameFile(File, o.Path))
+            hit = &o;
+    // Every CSV file there is offered as a room list, in any letter case.
+    const TOwnFile roomList{TForm1::RoomListFolder(), "居室設計履歴の居室リスト", "居室リストとして読み込めなくなります。"};
+    if (!hit && SameText(ExtractFileExt(File), ".csv") && SameFile(ExtractFileDir(File), roomList.Path))
+        hit = &roomList;
+    if (!hit)
+        return std::string();
+    return "「" + ExtractFileName(File) + "」は" + hit->What + "です。\n" + File + "\n\nここに見積シートを保存すると、" +
+           hit->Spoilt + "\n別の名前を選んでください。";
 }
 
 }  // namespace
@@ -108,6 +138,10 @@ void TForm1::WriteQuotation()
         // Save As is asked before the desktop program's window could cover
         // it; that program then shows the one file the user ends with.
         if (FAutoPrintSaveFlag) {
+            SetXlsAutomationSaveAsGuard([this](const std::string& File) { return OwnFileRefusal(*this, File); });
+            struct TGuardEnd {
+                ~TGuardEnd() { SetXlsAutomationSaveAsGuard(nullptr); }
+            } guardEnd;
             bool chosen = false;
             try {
                 chosen = excel.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean();

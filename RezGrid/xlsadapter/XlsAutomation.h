@@ -18,6 +18,13 @@ void RegisterXlsAutomationServer();
 void SetXlsAutomationDocumentsFolder(const std::string& Folder);
 std::string XlsAutomationDocumentsFolder();
 
+// The files the Save As dialog never writes, a program's own: asked for the
+// file chosen, the message telling the person what that file is and why it
+// is refused; empty for a file that may be written. None unless set; setting
+// none restores that.
+using TXlsSaveAsGuard = std::function<std::string(const std::string& FileName)>;
+void SetXlsAutomationSaveAsGuard(TXlsSaveAsGuard Guard);
+
 // Computes the value of a formula cell read through the server. The file's
 // active sheet is the cell's sheet; Row and Col are 1-based; Cached is the
 // result stored with the formula. The engine's formula evaluator answers

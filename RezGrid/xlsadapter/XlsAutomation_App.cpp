@@ -22,6 +22,12 @@ std::string& DocumentsFolderSetting()
     return folder;
 }
 
+TXlsSaveAsGuard& SaveAsGuard()
+{
+    static TXlsSaveAsGuard guard;
+    return guard;
+}
+
 // The workbooks collection of one application.
 class TBooks : public TObject {
 public:
@@ -108,7 +114,7 @@ std::string SaveFailureReason(const std::exception& E)
     case EIO:
         return "ディスクの読み書きに失敗しました。";
     default:
-        return "書き込みに失敗しました（" + std::string(std::strerror(number)) + "）。";
+        return "ファイルの書き込み中にシステムのエラーが起きました（エラー番号 " + std::to_string(number) + "）。";
     }
 }
 
@@ -153,15 +159,30 @@ protected:
         for (;;) {
             if (!dialog.Execute() || dialog.FileName().empty()) return false;
             chosen = dialog.FileName();
-            // A window that shows the file would go on showing the old
-            // workbook under its name once it is replaced.
-            if (!FileExists(LockFileOf(chosen))) break;
-            Application->MessageBox("「" + ExtractFileName(chosen) + "」は他のプログラムで開かれています。\n" + chosen +
-                                        "\n\n上書きしても、そのウィンドウには前の内容が表示されたままになります。\n"
-                                        "別の名前を選ぶか、そのウィンドウを閉じてから保存してください。",
-                                    "確認", MB_OK | MB_ICONEXCLAMATION);
+            // Asked again, it comes at the name chosen.
             dialog.SetInitialDir(ExtractFileDir(chosen));
             dialog.SetFileName(ExtractFileName(chosen));
+            std::string refused = SaveAsGuard() ? SaveAsGuard()(chosen) : std::string();
+            if (refused.empty() && book->ReadOnly && SameFile(chosen, book->FullName))
+                refused = "「" + ExtractFileName(chosen) + "」は読み取り専用で開いたブックのファイルです。\n" + chosen +
+                          "\n\n別の名前を選んでください。";
+            if (!refused.empty()) {
+                Application->MessageBox(refused, "確認", MB_OK | MB_ICONEXCLAMATION);
+                continue;
+            }
+            if (!FileExists(LockFileOf(chosen))) break;
+            // A window that shows the file would go on showing the old
+            // workbook under its name once it is replaced; a lock left by a
+            // program that ended without its window closing has none.
+            if (Application->MessageBox(
+                    "「" + ExtractFileName(chosen) + "」は他のプログラムで開かれています。\n" + chosen +
+                        "\n\nこのまま上書きして保存しますか？\n"
+                        "そのウィンドウがまだあれば、そこには前の内容が表示されたままになり、"
+                        "そのウィンドウで保存すると見積シートが前の内容で上書きされます。\n"
+                        "ウィンドウが見当たらない場合（プログラムが異常終了した後など）は、このまま保存して構いません。\n\n"
+                        "はい: 上書きして保存します。\nいいえ: 別の名前を選びます。",
+                    "確認", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES)
+                break;
         }
         try {
             book->SaveAs(chosen);
@@ -356,6 +377,11 @@ void RegisterXlsAutomationServer()
 void SetXlsAutomationDocumentsFolder(const std::string& Folder)
 {
     xlsauto::DocumentsFolderSetting() = Folder;
+}
+
+void SetXlsAutomationSaveAsGuard(TXlsSaveAsGuard Guard)
+{
+    xlsauto::SaveAsGuard() = std::move(Guard);
 }
 
 std::string XlsAutomationDocumentsFolder()

@@ -174,7 +174,7 @@ void TBook::SaveAs(const std::string& FileName)
 {
     if (Trim(FileName).empty()) Refuse("SaveAs needs a file name");
     const std::string full = std::filesystem::absolute(FileName).string();
-    if (ReadOnly && full == FullName) Refuse("\"" + Name + "\" was opened read-only; save it under another name");
+    if (ReadOnly && SameFile(full, FullName)) Refuse("\"" + Name + "\" was opened read-only; save it under another name");
     WriteTo(full);
     FullName = full;
     Name = ExtractFileName(full);

@@ -261,6 +261,10 @@ std::string ExcludeTrailingPathDelimiter(const std::string& S);
 std::string ExpandFileName(const std::string& FileName);
 bool FileExists(const std::string& FileName);
 bool DirectoryExists(const std::string& Directory);
+// A and B name one file or folder as the file system has it: through links,
+// ".." and a letter case a folding file system ignores. Names not there yet
+// are the same name in the same folder; one there and one not are two.
+bool SameFile(const std::string& A, const std::string& B);
 bool ForceDirectories(const std::string& Dir);
 bool DeleteFile(const std::string& FileName);
 bool RenameFile(const std::string& OldName, const std::string& NewName);  // replaces NewName

@@ -115,6 +115,20 @@ bool DirectoryExists(const std::string& Directory)
     return !Directory.empty() && stat(Directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool SameFile(const std::string& A, const std::string& B)
+{
+    if (A.empty() || B.empty())
+        return false;
+    struct stat a, b;
+    const bool hasA = stat(A.c_str(), &a) == 0, hasB = stat(B.c_str(), &b) == 0;
+    if (hasA || hasB)
+        return hasA && hasB && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const std::string dirA = ExtractFileDir(A), dirB = ExtractFileDir(B);
+    if (ExtractFileName(A) != ExtractFileName(B) || dirA == A || dirB == B)
+        return false;
+    return SameFile(dirA.empty() ? "." : dirA, dirB.empty() ? "." : dirB);
+}
+
 bool ForceDirectories(const std::string& Dir)
 {
     if (Dir.empty())

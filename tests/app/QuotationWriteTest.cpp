@@ -392,6 +392,106 @@ TEST_F(QuotationWrite, AFailureAfterTheSaveAsNamesTheFileTheQuotationIsSavedIn)
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Excel転送エラー|確認"});
 }
 
+// The Save As never writes a quotation over the program's own files, wherever
+// the settings put them and however the person names them: the master, the
+// templates, the settings file and the room lists. The box names the file and
+// why, the dialog comes again at that name, and nothing there changes; the
+// quotation, cancelled then, goes to the documents copy. A file beside them
+// that is none of them is saved as any other.
+TEST_F(QuotationWrite, TheSaveAsRefusesTheProgramsOwnFilesAndAsksAgain)
+{
+    FillTotals(F.RezUzevirOraz27, {{"E1"}});
+    F.FAutoPrintSaveFlag = true;
+    const std::string program = Folder.File("program");
+    fs::create_directories(program + "/居室設計履歴");
+    fs::create_directories(Folder.File("会社/マスタ"));
+    fs::create_directories(Folder.File("links"));
+    TempFolder::Write(program + "/Wendolax.ini", "[SetUp]\r\nAutoPrintSaveFlag=1\r\n");
+    TempFolder::Write(program + "/居室設計履歴/サンプル.csv", "1F,リビング,2.4,20\r\n");
+    const std::string master = Folder.File("会社/マスタ/Company_Master.xls");
+    fs::copy_file(Folder.File("templates/ウェンドラ見積シート.xls"), master);
+    fs::copy_file(Folder.File("templates/ウェンドラ見積シート.xls"), Folder.File("templates/圧力損失計算表.xls"));
+    fs::create_symlink(master, Folder.File("links/master.xls"));
+    fs::create_directory_symlink(program + "/居室設計履歴", Folder.File("links/rooms"));
+    F.FMasterDirectory = master;
+    TForm1::SetProgramFolder(program);
+    struct TProgramFolderEnd {
+        ~TProgramFolderEnd() { TForm1::SetProgramFolder(""); }
+    } programFolderEnd;
+    const std::vector<std::string> own{master, Folder.File("templates/ウェンドラ見積シート.xls"),
+                                       Folder.File("templates/圧力損失計算表.xls"), program + "/Wendolax.ini",
+                                       program + "/居室設計履歴/サンプル.csv"};
+    std::vector<std::string> before;
+    for (const std::string& file : own) before.push_back(TempFolder::Read(file));
+
+    const std::string masterWhy = "このプログラムのマスタデータです。", masterSpoilt = "次の起動から製品の表が読み込めなくなります。";
+    const std::string roomsWhy = "居室設計履歴の居室リストです。", roomsSpoilt = "居室リストとして読み込めなくなります。";
+    struct Case {
+        const char* What;
+        std::string Chosen;
+        std::string Why, Spoilt;  // empty where the quotation is saved
+    };
+    const Case cases[] = {
+        {"the master where the settings put it", master, masterWhy, masterSpoilt},
+        {"the master through ..", Folder.File("会社/マスタ/../マスタ/Company_Master.xls"), masterWhy, masterSpoilt},
+        {"the master through a link", Folder.File("links/master.xls"), masterWhy, masterSpoilt},
+        {"the quotation's template", Folder.File("templates/ウェンドラ見積シート.xls"), "見積シートの雛形です。",
+         "見積シートが作成できなくなります。"},
+        {"the pressure-loss template", Folder.File("templates/圧力損失計算表.xls"), "圧力損失計算表の雛形です。",
+         "圧力損失計算表が作成できなくなります。"},
+        {"the settings file", program + "/Wendolax.ini", "このプログラムの設定ファイルです。",
+         "次の起動から設定が読み込めなくなります。"},
+        {"a saved room list", program + "/居室設計履歴/サンプル.csv", roomsWhy, roomsSpoilt},
+        {"a new room list in capitals", program + "/居室設計履歴/新規.CSV", roomsWhy, roomsSpoilt},
+        {"a room list through a linked folder", Folder.File("links/rooms/サンプル.csv"), roomsWhy, roomsSpoilt},
+        // A file system that keeps the letter case holds another file under it.
+        {"the master's name in other letters", Folder.File("会社/マスタ/company_master.xls"), "", ""},
+        {"a workbook in the room-list folder", program + "/居室設計履歴/見積.xls", "", ""},
+        {"a CSV file elsewhere", Folder.File("docs/見積.csv"), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Job.Boxes.Forget();
+        Launcher.Opened.clear();
+        Dialogs.Requests.clear();
+        const bool refused = !c.Why.empty();
+        const bool existed = fs::exists(c.Chosen);
+        Dialogs.Script(c.Chosen);
+        if (refused) Dialogs.Script("");  // cancelled when asked again
+        F.WriteQuotation();
+        if (!refused) {
+            EXPECT_EQ(Boxes(), std::vector<std::string>{});
+            EXPECT_EQ(Launcher.Opened, std::vector<std::string>{c.Chosen});
+            EXPECT_EQ(CellOf(c.Chosen, "見積シート", 4, 28), "山田様邸");
+            fs::remove(c.Chosen);
+            continue;
+        }
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"「" + ExtractFileName(c.Chosen) + "」は" + c.Why + "\n" + c.Chosen +
+                                                    "\n\nここに見積シートを保存すると、" + c.Spoilt +
+                                                    "\n別の名前を選んでください。|確認"});
+        if (!Job.Boxes.Boxes.empty())
+            EXPECT_EQ(Job.Boxes.Boxes[0].Style, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_EQ(Dialogs.Requests.size(), 2u) << "not asked again";
+        if (Dialogs.Requests.size() == 2u) {
+            EXPECT_EQ(Dialogs.Requests[1].InitialDir, ExtractFileDir(c.Chosen));
+            EXPECT_EQ(Dialogs.Requests[1].FileName, ExtractFileName(c.Chosen));
+        }
+        for (std::size_t i = 0; i < own.size(); ++i)
+            EXPECT_TRUE(TempFolder::Read(own[i]) == before[i]) << own[i] << " was written";
+        EXPECT_EQ(fs::exists(c.Chosen), existed);
+        EXPECT_TRUE(fs::is_symlink(Folder.File("links/master.xls")));
+        EXPECT_EQ(Launcher.Opened.size(), 1u);
+        if (Launcher.Opened.size() == 1u) {
+            EXPECT_EQ(ExtractFileDir(Launcher.Opened[0]), Folder.File("docs"));
+            EXPECT_EQ(CellOf(Launcher.Opened[0], "見積シート", 4, 28), "山田様邸");
+        }
+        // The next case starts from the files as they were.
+        for (std::size_t i = 0; i < own.size(); ++i)
+            if (TempFolder::Read(own[i]) != before[i]) TempFolder::Write(own[i], before[i]);
+        if (!existed) fs::remove(c.Chosen);
+    }
+}
+
 // The Save As of a person who may not write where they choose: once the
 // choice is made, this thread's file access is checked as another user's
 // (which stops root too) until the object goes. Where that cannot be,
@@ -451,15 +551,25 @@ TEST_F(QuotationWrite, ASaveAsThatCannotWriteSaysWhichFileAndWhy)
                                                fs::perms::others_exec);
     peer::TSmallDisk full(std::max<std::uintmax_t>(4096, copy / 2 / 4096 * 4096));
     ASSERT_TRUE(full.Ready()) << "no small file system of the test's own: " << full.Why();
+    // A folder that is a link to itself: the system refuses the file in it
+    // with a reason the program has no words of its own for.
+    fs::create_directories(Folder.File("looping"));
+    fs::create_directory_symlink("loop", Folder.File("looping/loop"));
+    const std::string otherReason =
+        "ファイルの書き込み中にシステムのエラーが起きました（エラー番号 " + std::to_string(ELOOP) + "）。";
     struct Case {
         const char* What;
         std::string Folder;
         bool WithoutRights;
-        const char* Reason;
+        std::string Reason;
+        std::string Around;  // the folder that holds only what it held before
     };
     const Case cases[] = {
-        {"a folder the program may not write", Folder.File("closed"), true, "このフォルダに書き込む権限がありません。"},
-        {"a disk with less room than one copy", full.Path(), false, "ディスクの空き容量が足りません。"},
+        {"a folder the program may not write", Folder.File("closed"), true, "このフォルダに書き込む権限がありません。",
+         ""},
+        {"a disk with less room than one copy", full.Path(), false, "ディスクの空き容量が足りません。", ""},
+        {"a reason outside the program's words", Folder.File("looping/loop"), false, otherReason,
+         Folder.File("looping")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -478,7 +588,10 @@ TEST_F(QuotationWrite, ASaveAsThatCannotWriteSaysWhichFileAndWhy)
                                                     "\n" + c.Reason + "|確認"});
         EXPECT_EQ(Calls.back(), "call Quit");
         EXPECT_TRUE(Launcher.Opened.empty());
-        EXPECT_TRUE(fs::is_empty(c.Folder)) << "a file was left";
+        if (c.Around.empty())
+            EXPECT_TRUE(fs::is_empty(c.Folder)) << "a file was left";
+        else
+            EXPECT_EQ(std::distance(fs::directory_iterator(c.Around), fs::directory_iterator()), 1) << "a file was left";
     }
 }
 

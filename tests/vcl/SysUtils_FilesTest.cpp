@@ -82,4 +82,49 @@ TEST(Files, ExecutableDirHoldsTheTestProgram)
     EXPECT_TRUE(FileExists(dir + "test_vcl"));
 }
 
+// One file however it is named: through a link to it or to its folder, a
+// hard link, "." and ".."; a name in another letter case is another file on
+// a file system that keeps the case. Names not there yet are one when they
+// are the same name in one folder.
+TEST(Files, SameFileAsTheFileSystemHasIt)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/sysutils-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    fs::create_directories(dir + "/data/sub");
+    std::ofstream(dir + "/data/Master.xls") << "master";
+    std::ofstream(dir + "/data/other.xls") << "other";
+    fs::create_symlink(dir + "/data/Master.xls", dir + "/link.xls");
+    fs::create_directory_symlink("data", dir + "/folder");
+    fs::create_hard_link(dir + "/data/Master.xls", dir + "/hard.xls");
+    const std::string master = dir + "/data/Master.xls";
+    struct Case {
+        const char* What;
+        std::string A, B;
+        bool Same;
+    };
+    const Case cases[] = {
+        {"itself", master, master, true},
+        {"a link to it", dir + "/link.xls", master, true},
+        {"through a linked folder", dir + "/folder/Master.xls", master, true},
+        {"a hard link", dir + "/hard.xls", master, true},
+        {"through . and ..", dir + "/data/sub/.././Master.xls", master, true},
+        {"another case", dir + "/data/master.xls", master, false},
+        {"another file", dir + "/data/other.xls", master, false},
+        {"not there and there", dir + "/data/new.xls", master, false},
+        {"not there, one folder two ways", dir + "/folder/new.xls", dir + "/data/sub/../new.xls", true},
+        {"not there, two names", dir + "/data/new.xls", dir + "/data/new2.xls", false},
+        {"not there, two folders", dir + "/data/new.xls", dir + "/data/sub/new.xls", false},
+        {"not there, in a folder not there either", dir + "/none/x/new.xls", dir + "/folder/../none/x/new.xls", true},
+        {"a folder through its link", dir + "/folder", dir + "/data", true},
+        {"an empty name", "", master, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SameFile(c.A, c.B), c.Same) << c.What;
+        EXPECT_EQ(SameFile(c.B, c.A), c.Same) << c.What << " (the other way round)";
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace sys_utils_files_test

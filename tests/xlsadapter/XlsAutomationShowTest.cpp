@@ -46,8 +46,8 @@ std::vector<std::string> FilesIn(const std::string& Folder)
     return names;
 }
 
-// Boxes recorded as "text|caption", answered OK; Then runs as the person
-// reads one.
+// Boxes recorded as "text|caption" with their styles, answered Answer; Then
+// runs as the person reads one.
 class TReadBoxes : public TMessageBoxService {
 public:
     TReadBoxes() : FOld(SetMessageBoxService(this)) {}
@@ -55,10 +55,13 @@ public:
     int Show(const TMessageBoxRequest& Request) override
     {
         Shown.push_back(Request.Text + "|" + Request.Caption);
+        Styles.push_back(Request.Flags);
         if (Then) Then();
-        return IDOK;
+        return Answer;
     }
     std::vector<std::string> Shown;
+    std::vector<UINT> Styles;
+    int Answer = IDOK;
     std::function<void()> Then;
 
 private:
@@ -219,28 +222,34 @@ TEST_F(XlsServer, AChosenFileReplacedEmptiedOrDeletedAfterItsSaveAsIsWrittenAgai
     }
 }
 
-// A chosen file another program shows (its lock file beside it) is not
-// written over: the person is told in a box and the dialog comes again, for
-// another name, for the same one once that window is closed, or to cancel.
-TEST_F(XlsServer, TheSaveAsWritesNothingOverAFileAnotherProgramShows)
+// A chosen file another program shows (its lock file beside it): the box
+// says what saving over it does and asks. はい saves over it (a lock left by
+// a program that ended has no window behind it); いいえ brings the dialog
+// again, for another name, for the same one once that window is closed, or
+// to cancel. The lock file is the other program's and stays.
+TEST_F(XlsServer, AFileAnotherProgramShowsIsWrittenOverOnlyWhenThePersonSaysSo)
 {
     struct Case {
         const char* What;
-        std::string Second;  // the second answer to the dialog ("" cancels)
+        int Answer;          // to the box
+        std::string Second;  // the second answer to the dialog ("" cancels; none after はい)
         bool CloseTheWindow;
         std::string Saved;   // FullName after it ("" when nothing was saved)
     };
     const peer::TempDir folder;
     const std::string chosen = folder.File("見積結果.xls"), lock = folder.File(".~lock.見積結果.xls#");
     const Case cases[] = {
-        {"another name chosen", folder.File("見積結果2.xls"), false, folder.File("見積結果2.xls")},
-        {"cancelled", "", false, ""},
-        {"the window closed first", chosen, true, chosen},
+        {"another name chosen", IDNO, folder.File("見積結果2.xls"), false, folder.File("見積結果2.xls")},
+        {"cancelled", IDNO, "", false, ""},
+        {"the window closed first", IDNO, chosen, true, chosen},
+        {"saved anyway", IDYES, "", false, chosen},
+        {"the box closed", IDCANCEL, "", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         Restart();
         Dialogs.Requests.clear();
+        fs::remove_all(Dir.File("Documents/Wendolax"));
         Variant earlier = NewBook();
         earlier.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "前の見積");
         earlier.OleProcedure("SaveAs", chosen);
@@ -248,23 +257,36 @@ TEST_F(XlsServer, TheSaveAsWritesNothingOverAFileAnotherProgramShows)
         const std::string before = Read(chosen);
         std::ofstream(lock) << ",someone,host,15.12.2026 08:00,file:///home/someone/.config/libreoffice/4;";
         TReadBoxes boxes;
+        boxes.Answer = c.Answer;
         if (c.CloseTheWindow) boxes.Then = [&] { fs::remove(lock); };
 
         Variant book = NewBook();
         book.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "見積");
         Dialogs.Script(chosen);
-        Dialogs.Script(c.Second);
+        if (c.Answer != IDYES) Dialogs.Script(c.Second);
         EXPECT_EQ(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean(), !c.Saved.empty());
-        EXPECT_EQ(boxes.Shown, std::vector<std::string>{"「見積結果.xls」は他のプログラムで開かれています。\n" + chosen +
-                                                        "\n\n上書きしても、そのウィンドウには前の内容が表示された"
-                                                        "ままになります。\n別の名前を選ぶか、そのウィンドウを閉じて"
-                                                        "から保存してください。|確認"});
-        // Asked again at the name chosen.
-        ASSERT_EQ(Dialogs.Requests.size(), 2u);
-        EXPECT_EQ(Dialogs.Requests[1].InitialDir, folder.Path());
-        EXPECT_EQ(Dialogs.Requests[1].FileName, "見積結果.xls");
-        if (!c.CloseTheWindow) EXPECT_EQ(Read(chosen), before) << "written over while shown elsewhere";
-        EXPECT_EQ(A1(chosen), c.CloseTheWindow ? "見積" : "前の見積");
+        EXPECT_EQ(boxes.Shown, std::vector<std::string>{
+                                   "「見積結果.xls」は他のプログラムで開かれています。\n" + chosen +
+                                   "\n\nこのまま上書きして保存しますか？\n"
+                                   "そのウィンドウがまだあれば、そこには前の内容が表示されたままになり、"
+                                   "そのウィンドウで保存すると見積シートが前の内容で上書きされます。\n"
+                                   "ウィンドウが見当たらない場合（プログラムが異常終了した後など）は、"
+                                   "このまま保存して構いません。\n\n"
+                                   "はい: 上書きして保存します。\nいいえ: 別の名前を選びます。|確認"});
+        // いいえ is what Return answers.
+        EXPECT_EQ(boxes.Styles, std::vector<UINT>{MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2});
+        if (c.Answer == IDYES) {
+            EXPECT_EQ(Dialogs.Requests.size(), 1u) << "asked again after はい";
+        } else {
+            // Asked again at the name chosen.
+            ASSERT_EQ(Dialogs.Requests.size(), 2u);
+            EXPECT_EQ(Dialogs.Requests[1].InitialDir, folder.Path());
+            EXPECT_EQ(Dialogs.Requests[1].FileName, "見積結果.xls");
+        }
+        const bool overChosen = c.Saved == chosen;
+        if (!overChosen) EXPECT_EQ(Read(chosen), before) << "written over while shown elsewhere";
+        EXPECT_EQ(A1(chosen), overChosen ? "見積" : "前の見積");
+        EXPECT_EQ(fs::exists(lock), !c.CloseTheWindow) << "the other program's lock file";
         if (!c.Saved.empty()) {
             EXPECT_EQ(VarToStr(book.OlePropertyGet("FullName")), c.Saved);
             EXPECT_EQ(A1(c.Saved), "見積");
@@ -273,8 +295,83 @@ TEST_F(XlsServer, TheSaveAsWritesNothingOverAFileAnotherProgramShows)
         App.OlePropertySet("Visible", true);
         ASSERT_EQ(Launcher.Opened.size(), 1u);
         EXPECT_EQ(Launcher.Opened[0], c.Saved.empty() ? Dir.File("Documents/Wendolax/Book2.xls") : c.Saved);
+        EXPECT_EQ(A1(Launcher.Opened[0]), "見積");
         fs::remove(lock);
+        fs::remove(folder.File("見積結果2.xls"));
     }
+}
+
+// A file the guard refuses is never written: the person reads the guard's
+// message and the dialog comes again at the name chosen. A workbook opened
+// read-only is never saved over its own file, however that file is named;
+// the person is told in Japanese.
+TEST_F(XlsServer, TheSaveAsWritesNothingItsGuardOrAReadOnlyBookRefuses)
+{
+    const peer::TempDir folder;
+    const std::string own = folder.File("own.xls"), opened = folder.File("opened.xls");
+    for (const std::string& file : {own, opened}) {
+        Variant b = NewBook();
+        b.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "元のまま");
+        b.OleProcedure("SaveAs", file);
+        b.OleProcedure("Close");
+    }
+    fs::create_directories(folder.File("links"));
+    fs::create_symlink(own, folder.File("links/own-link.xls"));
+    fs::create_symlink(opened, folder.File("links/opened-link.xls"));
+    const std::string ownBefore = Read(own), openedBefore = Read(opened);
+    std::vector<std::string> asked;
+    SetXlsAutomationSaveAsGuard([&](const std::string& File) {
+        asked.push_back(File);
+        return SameFile(File, own) ? "「" + ExtractFileName(File) + "」は守られたファイルです。" : std::string();
+    });
+    struct TGuardEnd {
+        ~TGuardEnd() { SetXlsAutomationSaveAsGuard(nullptr); }
+    } guardEnd;
+    struct Case {
+        const char* What;
+        std::string Chosen;
+        std::string Told;
+    };
+    const Case cases[] = {
+        {"the guard's file", own, "「own.xls」は守られたファイルです。"},
+        {"the guard's file through a link", folder.File("links/own-link.xls"), "「own-link.xls」は守られたファイルです。"},
+        {"the read-only book's own file", opened,
+         "「opened.xls」は読み取り専用で開いたブックのファイルです。\n" + opened + "\n\n別の名前を選んでください。"},
+        {"the read-only book's own file through a link", folder.File("links/opened-link.xls"),
+         "「opened-link.xls」は読み取り専用で開いたブックのファイルです。\n" + folder.File("links/opened-link.xls") +
+             "\n\n別の名前を選んでください。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Restart();
+        Dialogs.Requests.clear();
+        asked.clear();
+        Variant book = App.OlePropertyGet("Workbooks").OleFunction("Open", opened, 0, true);
+        book.OlePropertyGet("Sheets", 1).OlePropertySet("Range", "A1", "見積");
+        TReadBoxes boxes;
+        const std::string other = folder.File("見積結果.xls");
+        Dialogs.Script(c.Chosen);
+        Dialogs.Script(other);
+        EXPECT_TRUE(App.OlePropertyGet("Dialogs", 5).OleFunction("Show").AsBoolean());
+        EXPECT_EQ(boxes.Shown, std::vector<std::string>{c.Told + "|確認"});
+        EXPECT_EQ(boxes.Styles, std::vector<UINT>{MB_OK | MB_ICONEXCLAMATION});
+        EXPECT_EQ(asked, (std::vector<std::string>{c.Chosen, other}));
+        ASSERT_EQ(Dialogs.Requests.size(), 2u);
+        EXPECT_EQ(Dialogs.Requests[1].InitialDir, ExtractFileDir(c.Chosen));
+        EXPECT_EQ(Dialogs.Requests[1].FileName, ExtractFileName(c.Chosen));
+        EXPECT_TRUE(Read(own) == ownBefore) << "the guard's file was written";
+        EXPECT_TRUE(Read(opened) == openedBefore) << "the read-only book's file was written";
+        EXPECT_TRUE(fs::is_symlink(folder.File("links/own-link.xls")));
+        EXPECT_TRUE(fs::is_symlink(folder.File("links/opened-link.xls")));
+        EXPECT_EQ(VarToStr(book.OlePropertyGet("FullName")), other);
+        EXPECT_EQ(A1(other), "見積");
+        fs::remove(other);
+    }
+    // Nor through the workbook's own SaveAs by a link to that file.
+    Restart();
+    Variant book = App.OlePropertyGet("Workbooks").OleFunction("Open", opened, 0, true);
+    EXPECT_THROW(book.OleProcedure("SaveAs", folder.File("links/opened-link.xls")), EOleException);
+    EXPECT_TRUE(Read(opened) == openedBefore);
 }
 
 // A name in the documents folder whose lock file is left (the file deleted
