@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -150,17 +151,36 @@ inline TExhaustCount CountExhaustTable(TForm1& F)
     return count;
 }
 
-// The exhaust page's 設計換気量, as shown and as the quotation takes it, is
-// its table's sum, and no "○" stands without its model.
-inline void ExpectExhaustFigures(TForm1& F, const std::string& After)
+// What is wrong with the exhaust page's figures, empty when nothing: its
+// 設計換気量, as shown and as the quotation takes it, must be its table's
+// sum, and no "○" may stand without its model.
+inline std::string ExhaustFiguresFault(TForm1& F)
 {
     const TExhaustCount count = CountExhaustTable(F);
     const std::string shown = F.RezUzevirOraz9->GetFormattedCell(1, 1);
+    std::string fault;
     // Only the page as its step opened it shows nothing.
-    if (!(shown.empty() && count.Sum == 0))
-        EXPECT_EQ(shown, FloatToStr(count.Sum) + " m3/h") << "after " << After;
-    EXPECT_DOUBLE_EQ(F.FDesignExhaustVolume, count.Sum) << "after " << After;
-    EXPECT_EQ(count.Faults, std::vector<std::string>{}) << "after " << After;
+    if (!(shown.empty() && count.Sum == 0) && shown != FloatToStr(count.Sum) + " m3/h")
+        fault += "設計換気量 shows \"" + shown + "\" where the table's units give " + FloatToStr(count.Sum) + "; ";
+    if (std::abs(F.FDesignExhaustVolume - count.Sum) > 1e-9)
+        fault += "it keeps " + FloatToStr(F.FDesignExhaustVolume) + " where the table's units give " +
+                 FloatToStr(count.Sum) + "; ";
+    for (const std::string& model : count.Faults) fault += model + "; ";
+    return fault;
+}
+
+inline void ExpectExhaustFigures(TForm1& F, const std::string& After)
+{
+    EXPECT_EQ(ExhaustFiguresFault(F), "") << "after " << After;
+}
+
+// The quotation sheet's total (AS10) among a workbook's cells.
+inline std::string Total(const std::vector<std::string>& Cells)
+{
+    const std::string at = "見積シート!R10C45 ";
+    for (const std::string& cell : Cells)
+        if (cell.compare(0, at.size(), at) == 0) return cell.substr(at.size());
+    return "none";
 }
 
 // The sample program folder with a main window on it, and each step of a job

@@ -295,15 +295,6 @@ public:
             << "only after the route; total " << Total(b) << " against " << Total(a);
         EXPECT_EQ(Missing(a, b), std::vector<std::string>{}) << "only in the job's own";
     }
-
-    // The quotation sheet's total (AS10) among a workbook's cells.
-    static std::string Total(const std::vector<std::string>& Cells)
-    {
-        const std::string at = "見積シート!R10C45 ";
-        for (const std::string& cell : Cells)
-            if (cell.compare(0, at.size(), at) == 0) return cell.substr(at.size());
-        return "none";
-    }
 };
 
 // ---- A page looked at, a change refused, a "次へ" that stays -------------------------

@@ -1,0 +1,453 @@
+// The exhaust page entered in every order: the same hood, colour, up model
+// and units typed by hand, in any order and with a hood change after them,
+// on a fresh page, on a page made anew by the duct or supply page's "次へ" of
+// a finished job, and on the second job of a run. After every action the
+// page's 設計換気量 is the sum of the units its table holds and no row holds
+// ○ without a model; the quotation is the one the fresh order writes (hood,
+// colour and models first, units after), cell for cell, and a unit that
+// order refuses is refused with its message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SampleJobSteps.h"
+
+namespace exhaust_entry_order_test {
+
+using namespace samplejob;
+
+namespace {
+
+const char* const Square = "角型排気フード100";   // comes in colours
+const char* const Deep = "兼用深型フード100";     // without colours: "-"
+const char* const SmallModel = "排気ファン100スイッチ兼用";
+const char* const Refusal = "これ以上排気ファンを増設する事はできません。";
+const std::string RoomsToGive[] = {"1階トイレ", "1階浴室", "1階洗面所"};
+
+// A unit typed by hand: 'S' a sensor fan model typed into the sensor column,
+// 's' ○ in the small column after its model, 'L' ○ in the large column after
+// its model, 'l' ○ in the large column with its box opened and closed but no
+// model chosen, then the model and ○ again.
+struct TUnit {
+    char Kind;
+    const char* Model = nullptr;  // the sensor fan's
+};
+
+const char* const DuctFan = "排気ファン100スイッチ兼用";
+// 浴室's duct with this fan exhausts more than the house needs: the page has
+// no band to design for and its model boxes are disabled.
+const char* const CoveringDuctFan = "排気ファン150ダクト用";
+
+// The entries a route ends with.
+struct TEntries {
+    const char* Name;
+    const char* Hood;
+    const char* Colour;  // "-" for a hood without colours: no colour step
+    std::vector<TUnit> Units;
+    // Chosen first, then changed to Hood after the units (step X).
+    const char* FirstHood = nullptr;
+    const char* FirstColour = "-";
+    // 浴室's duct fan of the jobs these entries are made on: no up model step.
+    const char* Covering = nullptr;
+};
+
+// Sets typed on every way to the page (Again) or on a fresh page only.
+// Hoods with colours add a colour step, so sets of two units use the hood
+// without colours, except where the hood changes.
+struct TEntrySet {
+    TEntries Entries;
+    bool Again;
+};
+
+const TEntrySet Entries[] = {
+    {{"Sensor", Square, "シルバー", {{'S', "センサー付排気ファン100"}}}, true},
+    {{"Small", Square, "シルバー", {{'s'}}}, true},
+    {{"LargeBeforeItsModel", Square, "シルバー", {{'l'}}}, true},
+    {{"TwoSensors", Deep, "-", {{'S', "排気ファン100スイッチ無"}, {'S', "センサー付排気ファン100"}}}, true},
+    {{"SmallThenSquare", Square, "シルバー", {{'s'}}, Deep}, true},
+    {{"SensorThenDeep", Deep, "-", {{'S', SmallModel}}, Square, "ホワイト"}, true},
+    {{"SmallSensor", Deep, "-", {{'s'}, {'S', "センサー付排気ファン100"}}}, false},
+    {{"SensorLargeBeforeItsModel", Deep, "-", {{'S', "センサー付排気ファン100"}, {'l'}}}, false},
+    {{"SmallSensorThenSquare", Square, "シルバー", {{'s'}, {'S', "センサー付排気ファン100"}}, Deep}, false},
+    {{"SensorBesideACoveringDuct", Square, "シルバー", {{'S', "センサー付排気ファン100"}}, nullptr, "-", CoveringDuctFan},
+     true},
+};
+
+// How the exhaust page is reached.
+enum class TPage {
+    Fresh,       // a new job's supply (or inlet) page "次へ"
+    FreshDuct,   // a new job's duct page "次へ"
+    DuctNext,    // a finished job with a duct: the duct page's "次へ"
+    SupplyNext,  // a finished job with a duct: the supply page's "次へ", いいえ to the duct
+    SecondJob,   // a job after a finished one at the other frequency in the same run
+};
+
+const char* PageName(TPage Page)
+{
+    switch (Page) {
+    case TPage::Fresh: return "Fresh";
+    case TPage::FreshDuct: return "FreshDuct";
+    case TPage::DuctNext: return "DuctNext";
+    case TPage::SupplyNext: return "SupplyNext";
+    default: return "SecondJob";
+    }
+}
+
+// One route: the job, how its exhaust page is reached, the entries and their
+// order: H hood (the first hood where it changes), C its colour, M the up
+// model, a and b the units, X the hood change with its colour.
+struct TCase {
+    int Type;
+    int Frequency;
+    TPage Page;
+    const TEntries* Entries;
+    std::string Order;
+    std::string Name;
+};
+
+void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+// The order a fresh job is designed in: hood, colour, model, the units.
+std::string FreshOrder(const TEntries& E)
+{
+    std::string order = std::string("H") + (std::string(E.Colour) == "-" ? "" : "C") + (E.Covering ? "" : "M");
+    for (std::size_t u = 0; u < E.Units.size(); ++u) order += char('a' + u);
+    return order;
+}
+
+// Every order of the steps in which the colour follows its hood; the hood
+// change last. Again: only those that type a unit before the hood or the
+// model, whose figures the page's earlier state could change, and the fresh
+// order.
+std::vector<std::string> Orders(const TEntries& E, bool Again)
+{
+    const char* colour = E.FirstHood ? E.FirstColour : E.Colour;
+    std::string steps = std::string("H") + (std::string(colour) == "-" ? "" : "C") + (E.Covering ? "" : "M");
+    for (std::size_t u = 0; u < E.Units.size(); ++u) steps += char('a' + u);
+    std::sort(steps.begin(), steps.end());
+    std::vector<std::string> out;
+    do {
+        if (steps.find('C') < steps.find('H')) continue;
+        const std::size_t first = std::min(steps.find('a'), steps.find('b'));
+        const bool early = first < steps.find('H') || (!E.Covering && first < steps.find('M'));
+        if (Again && !early && steps != FreshOrder(E)) continue;
+        out.push_back(steps + (E.FirstHood ? "X" : ""));
+    } while (std::next_permutation(steps.begin(), steps.end()));
+    return out;
+}
+
+// What a route ended with: the quotation's cells and the page as "次へ" found it.
+struct TOutcome {
+    std::vector<std::string> Cells;
+    std::string Page;
+    bool Refused = false;  // the refusal was shown
+};
+
+// The fresh orders' outcomes, by job and entries, made once a process.
+std::map<std::string, TOutcome>& FreshOutcomes()
+{
+    static std::map<std::string, TOutcome> outcomes;
+    return outcomes;
+}
+
+}  // namespace
+
+class ExhaustEntryOrder : public SampleJobSteps, public ::testing::WithParamInterface<TCase> {
+protected:
+    void SetUp() override
+    {
+        SampleJobSteps::SetUp();
+        quotation::QuoteClock = [] { return 46000.0; };  // one day for every quotation
+        Boxes.Answer(CustomerRedesign, IDYES);
+    }
+
+    // The supply (or inlet) page, and 浴室's duct with the fan when one is given.
+    void Supply(int Type, const char* Fan)
+    {
+        Boxes.Answer(DuctQuestion, Fan ? IDYES : IDNO);
+        if (Type == 4) ASSERT_NO_FATAL_FAILURE(SupplyInlets());
+        else ASSERT_NO_FATAL_FAILURE(SupplyFans());
+        if (Fan) ASSERT_NO_FATAL_FAILURE(BathDuct(true, Fan));
+        ASSERT_EQ(Form->PageControl1->ActivePage(), Form->TabSheet6) << Asked();
+    }
+
+    // A finished job with 浴室's duct whose exhaust page chose the other
+    // hood, the up model and the large and small models, so that every unit
+    // airflow of the page is another than the route's (a page without a band
+    // only its hood and colour).
+    void FinishedJob(int Type, int Frequency, const char* Hood, const char* Fan)
+    {
+        TForm1& F = *Form;
+        ASSERT_NO_FATAL_FAILURE(Customer(Type, false, 0, Frequency));
+        ASSERT_NO_FATAL_FAILURE(Supply(Type, Fan));
+        const char* other = std::string(Hood) == Square ? Deep : Square;
+        ASSERT_TRUE(ChooseInCombo(F.ComboBox7, other));
+        ASSERT_TRUE(ChooseInCombo(F.ComboBox8, "ホワイト") || ChooseInCombo(F.ComboBox8, "-"));
+        if (F.FExhaustDesignable) {
+            ASSERT_TRUE(ChooseInCombo(F.ComboBox9, UpFan(false, 1)));
+            ASSERT_TRUE(ChooseInCombo(F.ComboBox14, SmallModel));
+            ASSERT_TRUE(ChooseInCombo(F.ComboBox10, UpFan(false, 0)));
+            ASSERT_NO_FATAL_FAILURE(ExhaustRooms());
+        }
+        const std::size_t before = Launcher.Opened.size();
+        F.Button7->Click();
+        ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet1) << Asked();
+        ASSERT_EQ(Launcher.Opened.size(), before + 1) << Asked();
+    }
+
+    // The exhaust page of the case's job, reached as the case says.
+    void Reach(const TCase& C)
+    {
+        TForm1& F = *Form;
+        const char* hood = C.Entries->FirstHood ? C.Entries->FirstHood : C.Entries->Hood;
+        const char* fan = C.Entries->Covering ? C.Entries->Covering : DuctFan;
+        switch (C.Page) {
+        case TPage::Fresh:
+        case TPage::FreshDuct:
+            ASSERT_NO_FATAL_FAILURE(Customer(C.Type, false, 0, C.Frequency));
+            ASSERT_NO_FATAL_FAILURE(Supply(C.Type, C.Page == TPage::FreshDuct ? fan : nullptr));
+            break;
+        case TPage::DuctNext:
+            ASSERT_NO_FATAL_FAILURE(FinishedJob(C.Type, C.Frequency, hood, fan));
+            ClickBar(F, "ダクト設計");
+            F.Button6->Click();
+            break;
+        case TPage::SupplyNext:
+            ASSERT_NO_FATAL_FAILURE(FinishedJob(C.Type, C.Frequency, hood, fan));
+            ClickBar(F, C.Type == 4 ? "給気口設計" : "給気ファン設計");
+            Boxes.Answer(DuctQuestion, IDNO);
+            (C.Type == 4 ? F.Button4 : F.Button3)->Click();
+            break;
+        case TPage::SecondJob:
+            ASSERT_NO_FATAL_FAILURE(FinishedJob(C.Type, 1 - C.Frequency, hood, fan));
+            ASSERT_NO_FATAL_FAILURE(Customer(C.Type, false, 0, C.Frequency));
+            ASSERT_NO_FATAL_FAILURE(Supply(C.Type, nullptr));
+            break;
+        }
+        ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet6) << Asked();
+    }
+
+    // ○ typed into the select column as a person does: the cell clicked, its
+    // list opened, ○ chosen when the list offers it.
+    void Mark(int Col, int Row, const std::string& Action)
+    {
+        TRezUzevirOraz* fans = Form->RezUzevirOraz10;
+        fans->OnClickCell(fans, Row, Col);
+        const std::vector<std::string> offered = OpenEditor(fans, Col, Row).Items;
+        if (std::find(offered.begin(), offered.end(), Circle) == offered.end()) {
+            Log += Action + " not offered; ";
+            return;
+        }
+        if (!EditCell(fans, Col, Row, Circle).Valid) Log += Action + " refused; ";
+    }
+
+    void Check(const std::string& Action)
+    {
+        const std::string faults = ExhaustFiguresFault(*Form);
+        if (!faults.empty() && Faults.size() < 6) Faults.push_back("after " + Action + ": " + faults);
+    }
+
+    // One step of an order; each action in it is checked.
+    void Step(const TEntries& E, char S, int& Sensors, int& Smalls, int& Larges)
+    {
+        TForm1& F = *Form;
+        TRezUzevirOraz* fans = F.RezUzevirOraz10;
+        auto choose = [&](TComboBox* Combo, const std::string& Item, const std::string& Action) {
+            ASSERT_TRUE(ChooseInCombo(Combo, Item)) << Item << " in " << ::testing::PrintToString(ComboItems(Combo));
+            Check(Action);
+        };
+        switch (S) {
+        case 'H': return choose(F.ComboBox7, E.FirstHood ? E.FirstHood : E.Hood, "the hood");
+        case 'C': return choose(F.ComboBox8, E.FirstHood ? E.FirstColour : E.Colour, "the colour");
+        case 'M': return choose(F.ComboBox10, UpFan(false, 0), "the up model");
+        case 'X':
+            ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox7, E.Hood, "the hood change"));
+            if (std::string(E.Colour) != "-") ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox8, E.Colour, "its colour"));
+            return;
+        default: break;
+        }
+        const TUnit& unit = E.Units.at(S - 'a');
+        const std::string name = std::string("unit ") + S;
+        switch (unit.Kind) {
+        case 'S': {
+            const int row = 3 + Sensors++;
+            fans->OnClickCell(fans, row, 1);
+            const std::vector<std::string> offered = OpenEditor(fans, 1, row).Items;
+            ASSERT_NE(std::find(offered.begin(), offered.end(), unit.Model), offered.end())
+                << unit.Model << " in " << ::testing::PrintToString(offered);
+            if (!EditCell(fans, 1, row, unit.Model).Valid) Log += name + " refused; ";
+            return Check(name + " (" + unit.Model + " in row " + std::to_string(row) + ")");
+        }
+        case 's': {
+            const int row = 5 + Smalls++;
+            ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox14, SmallModel, name + "'s small model"));
+            Mark(9, row, name);
+            return Check(name + " (○ small, row " + std::to_string(row) + ")");
+        }
+        default: {
+            const int row = 8 + Larges++;
+            const std::string at = " (○ large, row " + std::to_string(row) + ")";
+            if (unit.Kind == 'l') {
+                F.ComboBox9->UserDropDown();
+                F.ComboBox9->UserCloseUp();
+                Mark(3, row, name + " before its model");
+                Check(name + at + " before its model");
+            }
+            ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox9, UpFan(false, 1), name + "'s large model"));
+            if (fans->GetCellEx(3, row) != Circle) Mark(3, row, name);
+            return Check(name + at);
+        }
+        }
+    }
+
+    // The entries in the order, then a room for every unit, "次へ" and the
+    // quotation it writes. False when "次へ" stays disabled.
+    void Route(const TEntries& E, const std::string& Order, TOutcome& Out, bool& Next)
+    {
+        TForm1& F = *Form;
+        Boxes.Forget();
+        Faults.clear();
+        Log.clear();
+        Check("reaching the page");
+        int sensors = 0, smalls = 0, larges = 0;
+        for (char s : Order) ASSERT_NO_FATAL_FAILURE(Step(E, s, sensors, smalls, larges));
+        const std::vector<std::string> shown = Boxes.Texts();
+        Out.Refused = std::any_of(shown.begin(), shown.end(),
+                                  [](const std::string& t) { return t.find(Refusal) != std::string::npos; });
+        // A room for every unit, in table order.
+        TRezUzevirOraz* fans = F.RezUzevirOraz10;
+        std::size_t given = 0;
+        for (int r = 3; r < fans->GetRowCountEx(); ++r)
+            for (int unit : {1, 3, 6, 9}) {
+                const bool held = unit == 1 ? !fans->GetCellEx(1, r).empty() : fans->GetCellEx(unit, r) == Circle;
+                if (!held) continue;
+                const std::string room = RoomsToGive[given++ % std::size(RoomsToGive)];
+                if (fans->GetCellEx(unit - 1, r) != room) EditCell(fans, unit - 1, r, room);
+                Check("the room of row " + std::to_string(r) + " column " + std::to_string(unit));
+            }
+        Out.Page = Describe();
+        Next = F.Button7->Enabled();
+        if (!Next) return;
+        const std::size_t before = Launcher.Opened.size();
+        F.Button7->Click();
+        ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet1) << Asked();
+        ASSERT_EQ(Launcher.Opened.size(), before + 1) << Asked();
+        Out.Cells = Cells(Launcher.Opened.back());
+    }
+
+    // The table's units and the page's figure, in a line.
+    std::string Describe()
+    {
+        TRezUzevirOraz* fans = Form->RezUzevirOraz10;
+        std::string out;
+        for (int r = 3; r < fans->GetRowCountEx(); ++r) {
+            if (!fans->GetCellEx(1, r).empty()) out += "sensor " + fans->GetCellEx(1, r) + " r" + std::to_string(r) + ", ";
+            const std::pair<int, const char*> groups[] = {{3, "large"}, {6, "medium"}, {9, "small"}};
+            for (const auto& [select, group] : groups)
+                if (fans->GetCellEx(select, r) == Circle)
+                    out += std::string(group) + " " + fans->GetCellEx(select + 1, r) + " r" + std::to_string(r) + ", ";
+        }
+        return out + "設計換気量 " + Form->RezUzevirOraz9->GetCellEx(1, 1) + ", band " +
+               Form->RezUzevirOraz9->GetCellEx(1, 0) + (Log.empty() ? "" : "; " + Log);
+    }
+
+    // The fresh order's outcome on the job the case's quotation must equal.
+    void Fresh(const TCase& C, const TOutcome*& Out)
+    {
+        const bool duct = C.Page == TPage::DuctNext || C.Page == TPage::FreshDuct;
+        const char* fan = !duct ? nullptr : C.Entries->Covering ? C.Entries->Covering : DuctFan;
+        const std::string key = std::to_string(C.Type) + "/" + std::to_string(C.Frequency) + "/" +
+                                (fan ? fan : "") + "/" + C.Entries->Name;
+        auto found = FreshOutcomes().find(key);
+        if (found == FreshOutcomes().end()) {
+            StartProgram();
+            ASSERT_NO_FATAL_FAILURE(Customer(C.Type, false, 0, C.Frequency));
+            ASSERT_NO_FATAL_FAILURE(Supply(C.Type, fan));
+            TEntries plain = *C.Entries;
+            plain.FirstHood = nullptr;
+            for (TUnit& unit : plain.Units)
+                if (unit.Kind == 'l') unit.Kind = 'L';
+            TOutcome outcome;
+            bool next = false;
+            ASSERT_NO_FATAL_FAILURE(Route(plain, FreshOrder(plain), outcome, next));
+            ASSERT_TRUE(next) << "the fresh order leaves 次へ disabled: " << outcome.Page;
+            EXPECT_TRUE(Faults.empty()) << "in the fresh order: " << Joined(Faults);
+            found = FreshOutcomes().emplace(key, outcome).first;
+            StartProgram();
+        }
+        Out = &found->second;
+    }
+
+    std::string Asked() const { return ::testing::PrintToString(Boxes.Texts()); }
+
+    static std::string Joined(const std::vector<std::string>& Lines)
+    {
+        std::string out;
+        for (const std::string& line : Lines) out += "\n  " + line;
+        return out;
+    }
+
+    std::vector<std::string> Faults;  // of the page's figures, after each action
+    std::string Log;                  // the units not offered or refused
+};
+
+TEST_P(ExhaustEntryOrder, EndsAsTheFreshOrder)
+{
+    const TCase& c = GetParam();
+    const TOutcome* fresh = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Fresh(c, fresh));
+    ASSERT_NO_FATAL_FAILURE(Reach(c));
+    TOutcome route;
+    bool next = false;
+    ASSERT_NO_FATAL_FAILURE(Route(*c.Entries, c.Order, route, next));
+    EXPECT_TRUE(Faults.empty()) << Joined(Faults);
+    ASSERT_TRUE(next) << "次へ stays disabled: " << route.Page << "\nfresh order: " << fresh->Page;
+    if (fresh->Refused) EXPECT_TRUE(route.Refused) << "the fresh order refuses a unit with 「" << Refusal << "」";
+    const std::vector<std::string> routes = Missing(route.Cells, fresh->Cells, 8), freshs = Missing(fresh->Cells, route.Cells, 8);
+    EXPECT_TRUE(routes.empty() && freshs.empty())
+        << "the quotation differs: total " << Total(route.Cells) << " against " << Total(fresh->Cells)
+        << "\nroute: " << route.Page << "\nfresh order: " << fresh->Page << "\nonly in the route's:" << Joined(routes)
+        << "\nonly in the fresh order's:" << Joined(freshs);
+}
+
+namespace {
+
+// Every order of every entry set, for the job of the type and frequency:
+// on a fresh page, or on the pages made anew after a finished job (Again).
+std::vector<TCase> Cases(int Type, int Frequency, bool Again)
+{
+    std::vector<TCase> out;
+    for (const TEntrySet& set : Entries) {
+        const TEntries& e = set.Entries;
+        std::vector<TPage> pages = {e.Covering ? TPage::FreshDuct : TPage::Fresh};
+        if (Again && !set.Again) continue;
+        if (Again && e.Covering) pages = {TPage::DuctNext};
+        if (Again && !e.Covering) pages = {TPage::DuctNext, TPage::SupplyNext, TPage::SecondJob};
+        for (TPage page : pages)
+            for (const std::string& order : Orders(e, Again))
+                out.push_back({Type, Frequency, page, &e, order,
+                               std::string(PageName(page)) + "_" + e.Name + "_" + order});
+    }
+    return out;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TCase>& Info) { return Info.param.Name; }
+
+}  // namespace
+
+// A suite for each system type and frequency, fresh and again, so that they run side by side.
+#define WENDOLAX_ENTRY_ORDERS(Name, Type)                                                                         \
+    INSTANTIATE_TEST_SUITE_P(Name##50Hz, ExhaustEntryOrder, ::testing::ValuesIn(Cases(Type, 0, false)), CaseName);  \
+    INSTANTIATE_TEST_SUITE_P(Name##60Hz, ExhaustEntryOrder, ::testing::ValuesIn(Cases(Type, 1, false)), CaseName);  \
+    INSTANTIATE_TEST_SUITE_P(Name##50HzAgain, ExhaustEntryOrder, ::testing::ValuesIn(Cases(Type, 0, true)), CaseName); \
+    INSTANTIATE_TEST_SUITE_P(Name##60HzAgain, ExhaustEntryOrder, ::testing::ValuesIn(Cases(Type, 1, true)), CaseName)
+WENDOLAX_ENTRY_ORDERS(FirstClass, 0);
+WENDOLAX_ENTRY_ORDERS(PositivePressure, 1);
+WENDOLAX_ENTRY_ORDERS(BothAbove, 2);
+WENDOLAX_ENTRY_ORDERS(ThirdClass, 4);
+#undef WENDOLAX_ENTRY_ORDERS
+
+}  // namespace exhaust_entry_order_test
