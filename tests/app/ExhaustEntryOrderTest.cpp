@@ -25,6 +25,7 @@ const char* const Square = "角型排気フード100";   // comes in colours
 const char* const Deep = "兼用深型フード100";     // without colours: "-"
 const char* const SmallModel = "排気ファン100スイッチ兼用";
 const char* const Refusal = "これ以上排気ファンを増設する事はできません。";
+const char* const AgainQuestion = "もう一度排気ファンの設計をおこないますか?";
 const std::string RoomsToGive[] = {"1階トイレ", "1階浴室", "1階洗面所"};
 
 // A unit typed by hand: 'S' a sensor fan model typed into the sensor column,
@@ -130,7 +131,8 @@ std::vector<std::string> Orders(const TEntries& E, bool Again)
     std::sort(steps.begin(), steps.end());
     std::vector<std::string> out;
     do {
-        if (steps.find('C') < steps.find('H')) continue;
+        // The units keep their order: the later one gives way where both do not fit.
+        if (steps.find('C') < steps.find('H') || steps.find('b') < steps.find('a')) continue;
         const std::size_t first = std::min(steps.find('a'), steps.find('b'));
         const bool early = first < steps.find('H') || (!E.Covering && first < steps.find('M'));
         if (Again && !early && steps != FreshOrder(E)) continue;
@@ -143,6 +145,8 @@ std::vector<std::string> Orders(const TEntries& E, bool Again)
 struct TOutcome {
     std::vector<std::string> Cells;
     std::string Page;
+    std::string Log;       // the units refused when typed
+    bool Next = false;     // "次へ" enabled, the quotation written
     bool Refused = false;  // the refusal was shown
 };
 
@@ -190,10 +194,15 @@ protected:
             ASSERT_TRUE(ChooseInCombo(F.ComboBox9, UpFan(false, 1)));
             ASSERT_TRUE(ChooseInCombo(F.ComboBox14, SmallModel));
             ASSERT_TRUE(ChooseInCombo(F.ComboBox10, UpFan(false, 0)));
-            ASSERT_NO_FATAL_FAILURE(ExhaustRooms());
+            // Above the band a single unit is not placed, and the page lets the job go on.
+            if (F.RezUzevirOraz10->GetCellEx(6, 3) == Circle) ASSERT_NO_FATAL_FAILURE(ExhaustRooms());
         }
+        // The rooms left without a fan stay in the job: the route's page plans with the house's airflow.
+        Boxes.Answer(RoomQuestion, IDNO);
+        Boxes.Answer(AgainQuestion, IDNO);
         const std::size_t before = Launcher.Opened.size();
         F.Button7->Click();
+        Boxes.Answer(RoomQuestion, IDYES);
         ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet1) << Asked();
         ASSERT_EQ(Launcher.Opened.size(), before + 1) << Asked();
     }
@@ -232,16 +241,19 @@ protected:
 
     // ○ typed into the select column as a person does: the cell clicked, its
     // list opened, ○ chosen when the list offers it.
-    void Mark(int Col, int Row, const std::string& Action)
+    // False when it is not offered or refused.
+    bool Mark(int Col, int Row, const std::string& Action)
     {
         TRezUzevirOraz* fans = Form->RezUzevirOraz10;
         fans->OnClickCell(fans, Row, Col);
         const std::vector<std::string> offered = OpenEditor(fans, Col, Row).Items;
         if (std::find(offered.begin(), offered.end(), Circle) == offered.end()) {
             Log += Action + " not offered; ";
-            return;
+            return false;
         }
-        if (!EditCell(fans, Col, Row, Circle).Valid) Log += Action + " refused; ";
+        if (EditCell(fans, Col, Row, Circle).Valid) return true;
+        Log += Action + " refused; ";
+        return false;
     }
 
     void Check(const std::string& Action)
@@ -251,10 +263,9 @@ protected:
     }
 
     // One step of an order; each action in it is checked.
-    void Step(const TEntries& E, char S, int& Sensors, int& Smalls, int& Larges)
+    void Step(const TEntries& E, char S)
     {
         TForm1& F = *Form;
-        TRezUzevirOraz* fans = F.RezUzevirOraz10;
         auto choose = [&](TComboBox* Combo, const std::string& Item, const std::string& Action) {
             ASSERT_TRUE(ChooseInCombo(Combo, Item)) << Item << " in " << ::testing::PrintToString(ComboItems(Combo));
             Check(Action);
@@ -267,53 +278,76 @@ protected:
             ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox7, E.Hood, "the hood change"));
             if (std::string(E.Colour) != "-") ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox8, E.Colour, "its colour"));
             return;
-        default: break;
+        default: return Unit(E, S - 'a', false);
         }
-        const TUnit& unit = E.Units.at(S - 'a');
-        const std::string name = std::string("unit ") + S;
-        switch (unit.Kind) {
-        case 'S': {
-            const int row = 3 + Sensors++;
+    }
+
+    // The row a unit is typed into: sensor fans from row 3, small units from
+    // row 5, large ones from row 8, each below the one typed before it.
+    static int UnitRow(const TEntries& E, int Index)
+    {
+        auto group = [](char Kind) { return Kind == 'l' ? 'L' : Kind; };
+        int row = group(E.Units.at(Index).Kind) == 'S' ? 3 : group(E.Units.at(Index).Kind) == 's' ? 5 : 8;
+        for (int u = 0; u < Index; ++u) row += group(E.Units.at(u).Kind) == group(E.Units.at(Index).Kind);
+        return row;
+    }
+
+    // A unit typed, with its model chosen first for ○; Again: typed once more
+    // after it was refused, the model already chosen.
+    void Unit(const TEntries& E, int Index, bool Again)
+    {
+        TForm1& F = *Form;
+        TRezUzevirOraz* fans = F.RezUzevirOraz10;
+        const TUnit& unit = E.Units.at(Index);
+        const int row = UnitRow(E, Index);
+        const std::string name = std::string("unit ") + char('a' + Index) + (Again ? " again" : "");
+        if (unit.Kind == 'S') {
             fans->OnClickCell(fans, row, 1);
             const std::vector<std::string> offered = OpenEditor(fans, 1, row).Items;
             ASSERT_NE(std::find(offered.begin(), offered.end(), unit.Model), offered.end())
                 << unit.Model << " in " << ::testing::PrintToString(offered);
-            if (!EditCell(fans, 1, row, unit.Model).Valid) Log += name + " refused; ";
+            Left[Index] = !EditCell(fans, 1, row, unit.Model).Valid;
+            if (Left[Index]) Log += name + " refused; ";
             return Check(name + " (" + unit.Model + " in row " + std::to_string(row) + ")");
         }
-        case 's': {
-            const int row = 5 + Smalls++;
-            ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox14, SmallModel, name + "'s small model"));
-            Mark(9, row, name);
-            return Check(name + " (○ small, row " + std::to_string(row) + ")");
+        const bool small = unit.Kind == 's';
+        const int col = small ? 9 : 3;
+        const std::string at = name + (small ? " (○ small, row " : " (○ large, row ") + std::to_string(row) + ")";
+        if (!Again && unit.Kind == 'l') {
+            F.ComboBox9->UserDropDown();
+            F.ComboBox9->UserCloseUp();
+            Mark(col, row, name + " before its model");
+            Check(at + " before its model");
         }
-        default: {
-            const int row = 8 + Larges++;
-            const std::string at = " (○ large, row " + std::to_string(row) + ")";
-            if (unit.Kind == 'l') {
-                F.ComboBox9->UserDropDown();
-                F.ComboBox9->UserCloseUp();
-                Mark(3, row, name + " before its model");
-                Check(name + at + " before its model");
-            }
-            ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox9, UpFan(false, 1), name + "'s large model"));
-            if (fans->GetCellEx(3, row) != Circle) Mark(3, row, name);
-            return Check(name + at);
+        if (!Again) {
+            ASSERT_TRUE(ChooseInCombo(small ? F.ComboBox14 : F.ComboBox9, small ? SmallModel : UpFan(false, 1)));
+            Check(name + (small ? "'s small model" : "'s large model"));
         }
-        }
+        Left[Index] = fans->GetCellEx(col, row) != Circle && !Mark(col, row, name);
+        Check(at);
     }
 
     // The entries in the order, then a room for every unit, "次へ" and the
-    // quotation it writes. False when "次へ" stays disabled.
-    void Route(const TEntries& E, const std::string& Order, TOutcome& Out, bool& Next)
+    // quotation it writes, unless "次へ" stays disabled.
+    void Route(const TEntries& E, const std::string& Order, TOutcome& Out)
     {
         TForm1& F = *Form;
         Boxes.Forget();
         Faults.clear();
         Log.clear();
+        Left.assign(E.Units.size(), false);
         Check("reaching the page");
-        int sensors = 0, smalls = 0, larges = 0;
-        for (char s : Order) ASSERT_NO_FATAL_FAILURE(Step(E, s, sensors, smalls, larges));
+        // A person refused a unit before the page could take it types it
+        // again after each later choice of hood, colour or model, and at the end.
+        auto again = [&] {
+            for (std::size_t u = 0; u < E.Units.size(); ++u)
+                if (Left[u]) ASSERT_NO_FATAL_FAILURE(Unit(E, int(u), true));
+        };
+        for (char s : Order) {
+            ASSERT_NO_FATAL_FAILURE(Step(E, s));
+            if (s < 'a') ASSERT_NO_FATAL_FAILURE(again());
+        }
+        ASSERT_NO_FATAL_FAILURE(again());
         const std::vector<std::string> shown = Boxes.Texts();
         Out.Refused = std::any_of(shown.begin(), shown.end(),
                                   [](const std::string& t) { return t.find(Refusal) != std::string::npos; });
@@ -329,8 +363,9 @@ protected:
                 Check("the room of row " + std::to_string(r) + " column " + std::to_string(unit));
             }
         Out.Page = Describe();
-        Next = F.Button7->Enabled();
-        if (!Next) return;
+        Out.Log = Log;
+        Out.Next = F.Button7->Enabled();
+        if (!Out.Next) return;
         const std::size_t before = Launcher.Opened.size();
         F.Button7->Click();
         ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet1) << Asked();
@@ -351,7 +386,7 @@ protected:
                     out += std::string(group) + " " + fans->GetCellEx(select + 1, r) + " r" + std::to_string(r) + ", ";
         }
         return out + "設計換気量 " + Form->RezUzevirOraz9->GetCellEx(1, 1) + ", band " +
-               Form->RezUzevirOraz9->GetCellEx(1, 0) + (Log.empty() ? "" : "; " + Log);
+               Form->RezUzevirOraz9->GetCellEx(1, 0);
     }
 
     // The fresh order's outcome on the job the case's quotation must equal.
@@ -371,9 +406,7 @@ protected:
             for (TUnit& unit : plain.Units)
                 if (unit.Kind == 'l') unit.Kind = 'L';
             TOutcome outcome;
-            bool next = false;
-            ASSERT_NO_FATAL_FAILURE(Route(plain, FreshOrder(plain), outcome, next));
-            ASSERT_TRUE(next) << "the fresh order leaves 次へ disabled: " << outcome.Page;
+            ASSERT_NO_FATAL_FAILURE(Route(plain, FreshOrder(plain), outcome));
             EXPECT_TRUE(Faults.empty()) << "in the fresh order: " << Joined(Faults);
             found = FreshOutcomes().emplace(key, outcome).first;
             StartProgram();
@@ -392,6 +425,7 @@ protected:
 
     std::vector<std::string> Faults;  // of the page's figures, after each action
     std::string Log;                  // the units not offered or refused
+    std::vector<bool> Left;           // by unit: refused when last typed
 };
 
 TEST_P(ExhaustEntryOrder, EndsAsTheFreshOrder)
@@ -401,35 +435,41 @@ TEST_P(ExhaustEntryOrder, EndsAsTheFreshOrder)
     ASSERT_NO_FATAL_FAILURE(Fresh(c, fresh));
     ASSERT_NO_FATAL_FAILURE(Reach(c));
     TOutcome route;
-    bool next = false;
-    ASSERT_NO_FATAL_FAILURE(Route(*c.Entries, c.Order, route, next));
+    ASSERT_NO_FATAL_FAILURE(Route(*c.Entries, c.Order, route));
     EXPECT_TRUE(Faults.empty()) << Joined(Faults);
-    ASSERT_TRUE(next) << "次へ stays disabled: " << route.Page << "\nfresh order: " << fresh->Page;
-    if (fresh->Refused) EXPECT_TRUE(route.Refused) << "the fresh order refuses a unit with 「" << Refusal << "」";
+    const std::string pages = "\nroute: " + route.Page + "; " + route.Log + "\nfresh order: " + fresh->Page + "; " + fresh->Log;
+    if (fresh->Refused) EXPECT_TRUE(route.Refused) << "the fresh order refuses a unit with 「" << Refusal << "」" << pages;
+    // Entries a fresh job cannot go on with leave the page as the fresh order does.
+    if (!fresh->Next) {
+        EXPECT_FALSE(route.Next) << "次へ is enabled where the fresh order leaves it disabled" << pages;
+        EXPECT_EQ(route.Page, fresh->Page);
+        return;
+    }
+    ASSERT_TRUE(route.Next) << "次へ stays disabled" << pages;
     const std::vector<std::string> routes = Missing(route.Cells, fresh->Cells, 8), freshs = Missing(fresh->Cells, route.Cells, 8);
     EXPECT_TRUE(routes.empty() && freshs.empty())
-        << "the quotation differs: total " << Total(route.Cells) << " against " << Total(fresh->Cells)
-        << "\nroute: " << route.Page << "\nfresh order: " << fresh->Page << "\nonly in the route's:" << Joined(routes)
-        << "\nonly in the fresh order's:" << Joined(freshs);
+        << "the quotation differs: total " << Total(route.Cells) << " against " << Total(fresh->Cells) << pages
+        << "\nonly in the route's:" << Joined(routes) << "\nonly in the fresh order's:" << Joined(freshs);
 }
 
 namespace {
 
-// Every order of every entry set, for the job of the type and frequency:
-// on a fresh page, or on the pages made anew after a finished job (Again).
-std::vector<TCase> Cases(int Type, int Frequency, bool Again)
+// Every order of every entry set on the way to the page, for the job of the
+// type and frequency. A page made anew after a finished job (Again) takes
+// the sets marked so, a fresh page every set.
+std::vector<TCase> Cases(int Type, int Frequency, TPage Page)
 {
+    const bool again = Page != TPage::Fresh;
     std::vector<TCase> out;
     for (const TEntrySet& set : Entries) {
         const TEntries& e = set.Entries;
-        std::vector<TPage> pages = {e.Covering ? TPage::FreshDuct : TPage::Fresh};
-        if (Again && !set.Again) continue;
-        if (Again && e.Covering) pages = {TPage::DuctNext};
-        if (Again && !e.Covering) pages = {TPage::DuctNext, TPage::SupplyNext, TPage::SecondJob};
-        for (TPage page : pages)
-            for (const std::string& order : Orders(e, Again))
-                out.push_back({Type, Frequency, page, &e, order,
-                               std::string(PageName(page)) + "_" + e.Name + "_" + order});
+        if (again && !set.Again) continue;
+        // A duct covering the need is made on the duct page: fresh or again.
+        TPage page = Page;
+        if (e.Covering && Page == TPage::Fresh) page = TPage::FreshDuct;
+        if (e.Covering && page != TPage::FreshDuct && page != TPage::DuctNext) continue;
+        for (const std::string& order : Orders(e, again))
+            out.push_back({Type, Frequency, page, &e, order, std::string(PageName(page)) + "_" + e.Name + "_" + order});
     }
     return out;
 }
@@ -438,16 +478,24 @@ std::string CaseName(const ::testing::TestParamInfo<TCase>& Info) { return Info.
 
 }  // namespace
 
-// A suite for each system type and frequency, fresh and again, so that they run side by side.
-#define WENDOLAX_ENTRY_ORDERS(Name, Type)                                                                         \
-    INSTANTIATE_TEST_SUITE_P(Name##50Hz, ExhaustEntryOrder, ::testing::ValuesIn(Cases(Type, 0, false)), CaseName);  \
-    INSTANTIATE_TEST_SUITE_P(Name##60Hz, ExhaustEntryOrder, ::testing::ValuesIn(Cases(Type, 1, false)), CaseName);  \
-    INSTANTIATE_TEST_SUITE_P(Name##50HzAgain, ExhaustEntryOrder, ::testing::ValuesIn(Cases(Type, 0, true)), CaseName); \
-    INSTANTIATE_TEST_SUITE_P(Name##60HzAgain, ExhaustEntryOrder, ::testing::ValuesIn(Cases(Type, 1, true)), CaseName)
-WENDOLAX_ENTRY_ORDERS(FirstClass, 0);
-WENDOLAX_ENTRY_ORDERS(PositivePressure, 1);
-WENDOLAX_ENTRY_ORDERS(BothAbove, 2);
-WENDOLAX_ENTRY_ORDERS(ThirdClass, 4);
+// A suite for each system type, frequency and way to the page, so that they run side by side.
+#define WENDOLAX_ENTRY_ORDERS(Name, Type, Hz, Frequency)                                                           \
+    INSTANTIATE_TEST_SUITE_P(Name##Hz, ExhaustEntryOrder, ::testing::ValuesIn(Cases(Type, Frequency, TPage::Fresh)),   \
+                             CaseName);                                                                            \
+    INSTANTIATE_TEST_SUITE_P(Name##Hz##DuctNext, ExhaustEntryOrder,                                                \
+                             ::testing::ValuesIn(Cases(Type, Frequency, TPage::DuctNext)), CaseName);              \
+    INSTANTIATE_TEST_SUITE_P(Name##Hz##SupplyNext, ExhaustEntryOrder,                                              \
+                             ::testing::ValuesIn(Cases(Type, Frequency, TPage::SupplyNext)), CaseName);            \
+    INSTANTIATE_TEST_SUITE_P(Name##Hz##SecondJob, ExhaustEntryOrder,                                               \
+                             ::testing::ValuesIn(Cases(Type, Frequency, TPage::SecondJob)), CaseName)
+WENDOLAX_ENTRY_ORDERS(FirstClass, 0, 50Hz, 0);
+WENDOLAX_ENTRY_ORDERS(FirstClass, 0, 60Hz, 1);
+WENDOLAX_ENTRY_ORDERS(PositivePressure, 1, 50Hz, 0);
+WENDOLAX_ENTRY_ORDERS(PositivePressure, 1, 60Hz, 1);
+WENDOLAX_ENTRY_ORDERS(BothAbove, 2, 50Hz, 0);
+WENDOLAX_ENTRY_ORDERS(BothAbove, 2, 60Hz, 1);
+WENDOLAX_ENTRY_ORDERS(ThirdClass, 4, 50Hz, 0);
+WENDOLAX_ENTRY_ORDERS(ThirdClass, 4, 60Hz, 1);
 #undef WENDOLAX_ENTRY_ORDERS
 
 }  // namespace exhaust_entry_order_test
