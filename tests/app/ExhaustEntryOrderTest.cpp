@@ -111,12 +111,13 @@ struct TCase {
 
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-// The order a fresh job is designed in: hood, colour, model, the units.
-std::string FreshOrder(const TEntries& E)
+// The order a fresh job is designed in: hood, colour, model, the units (in
+// their own order unless told).
+std::string FreshOrder(const TEntries& E, std::string Units = "")
 {
-    std::string order = std::string("H") + (std::string(E.Colour) == "-" ? "" : "C") + (E.Covering ? "" : "M");
-    for (std::size_t u = 0; u < E.Units.size(); ++u) order += char('a' + u);
-    return order;
+    if (Units.empty())
+        for (std::size_t u = 0; u < E.Units.size(); ++u) Units += char('a' + u);
+    return std::string("H") + (std::string(E.Colour) == "-" ? "" : "C") + (E.Covering ? "" : "M") + Units;
 }
 
 // Every order of the steps in which the colour follows its hood; the hood
@@ -146,6 +147,7 @@ struct TOutcome {
     std::vector<std::string> Cells;
     std::string Page;
     std::string Log;       // the units refused when typed
+    std::string Units;     // the units by their last typing, a person's order of them
     bool Next = false;     // "次へ" enabled, the quotation written
     bool Refused = false;  // the refusal was shown
 };
@@ -301,6 +303,7 @@ protected:
         const TUnit& unit = E.Units.at(Index);
         const int row = UnitRow(E, Index);
         const std::string name = std::string("unit ") + char('a' + Index) + (Again ? " again" : "");
+        Typed += char('a' + Index);
         if (unit.Kind == 'S') {
             fans->OnClickCell(fans, row, 1);
             const std::vector<std::string> offered = OpenEditor(fans, 1, row).Items;
@@ -335,6 +338,7 @@ protected:
         Boxes.Forget();
         Faults.clear();
         Log.clear();
+        Typed.clear();
         Left.assign(E.Units.size(), false);
         Check("reaching the page");
         // A person refused a unit before the page could take it types it
@@ -364,6 +368,9 @@ protected:
             }
         Out.Page = Describe();
         Out.Log = Log;
+        Out.Units.clear();
+        for (std::size_t t = 0; t < Typed.size(); ++t)
+            if (Typed.find(Typed[t], t + 1) == std::string::npos) Out.Units += Typed[t];
         Out.Next = F.Button7->Enabled();
         if (!Out.Next) return;
         const std::size_t before = Launcher.Opened.size();
@@ -390,12 +397,13 @@ protected:
     }
 
     // The fresh order's outcome on the job the case's quotation must equal.
-    void Fresh(const TCase& C, const TOutcome*& Out)
+    // A unit typed again after another one comes after it, as in a fresh order of Units.
+    void Fresh(const TCase& C, const std::string& Units, const TOutcome*& Out)
     {
         const bool duct = C.Page == TPage::DuctNext || C.Page == TPage::FreshDuct;
         const char* fan = !duct ? nullptr : C.Entries->Covering ? C.Entries->Covering : DuctFan;
         const std::string key = std::to_string(C.Type) + "/" + std::to_string(C.Frequency) + "/" +
-                                (fan ? fan : "") + "/" + C.Entries->Name;
+                                (fan ? fan : "") + "/" + C.Entries->Name + "/" + Units;
         auto found = FreshOutcomes().find(key);
         if (found == FreshOutcomes().end()) {
             StartProgram();
@@ -406,10 +414,9 @@ protected:
             for (TUnit& unit : plain.Units)
                 if (unit.Kind == 'l') unit.Kind = 'L';
             TOutcome outcome;
-            ASSERT_NO_FATAL_FAILURE(Route(plain, FreshOrder(plain), outcome));
+            ASSERT_NO_FATAL_FAILURE(Route(plain, FreshOrder(plain, Units), outcome));
             EXPECT_TRUE(Faults.empty()) << "in the fresh order: " << Joined(Faults);
             found = FreshOutcomes().emplace(key, outcome).first;
-            StartProgram();
         }
         Out = &found->second;
     }
@@ -426,17 +433,18 @@ protected:
     std::vector<std::string> Faults;  // of the page's figures, after each action
     std::string Log;                  // the units not offered or refused
     std::vector<bool> Left;           // by unit: refused when last typed
+    std::string Typed;                // the units in the order typed, again included
 };
 
 TEST_P(ExhaustEntryOrder, EndsAsTheFreshOrder)
 {
     const TCase& c = GetParam();
-    const TOutcome* fresh = nullptr;
-    ASSERT_NO_FATAL_FAILURE(Fresh(c, fresh));
     ASSERT_NO_FATAL_FAILURE(Reach(c));
     TOutcome route;
     ASSERT_NO_FATAL_FAILURE(Route(*c.Entries, c.Order, route));
     EXPECT_TRUE(Faults.empty()) << Joined(Faults);
+    const TOutcome* fresh = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Fresh(c, route.Units, fresh));
     const std::string pages = "\nroute: " + route.Page + "; " + route.Log + "\nfresh order: " + fresh->Page + "; " + fresh->Log;
     if (fresh->Refused) EXPECT_TRUE(route.Refused) << "the fresh order refuses a unit with 「" << Refusal << "」" << pages;
     // Entries a fresh job cannot go on with leave the page as the fresh order does.
