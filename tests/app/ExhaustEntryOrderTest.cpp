@@ -464,14 +464,15 @@ namespace {
 
 // Every order of every entry set on the way to the page, for the job of the
 // type and frequency. A page made anew after a finished job (Again) takes
-// the sets marked so, a fresh page every set.
-std::vector<TCase> Cases(int Type, int Frequency, TPage Page)
+// the sets marked so, a fresh page every set of the number of units.
+std::vector<TCase> Cases(int Type, int Frequency, TPage Page, std::size_t Units = 0)
 {
     const bool again = Page != TPage::Fresh;
     std::vector<TCase> out;
     for (const TEntrySet& set : Entries) {
         const TEntries& e = set.Entries;
         if (again && !set.Again) continue;
+        if (Units && e.Units.size() != Units) continue;
         // A duct covering the need is made on the duct page: fresh or again.
         TPage page = Page;
         if (e.Covering && Page == TPage::Fresh) page = TPage::FreshDuct;
@@ -488,8 +489,10 @@ std::string CaseName(const ::testing::TestParamInfo<TCase>& Info) { return Info.
 
 // A suite for each system type, frequency and way to the page, so that they run side by side.
 #define WENDOLAX_ENTRY_ORDERS(Name, Type, Hz, Frequency)                                                           \
-    INSTANTIATE_TEST_SUITE_P(Name##Hz, ExhaustEntryOrder, ::testing::ValuesIn(Cases(Type, Frequency, TPage::Fresh)),   \
-                             CaseName);                                                                            \
+    INSTANTIATE_TEST_SUITE_P(Name##Hz##OneUnit, ExhaustEntryOrder,                                                 \
+                             ::testing::ValuesIn(Cases(Type, Frequency, TPage::Fresh, 1)), CaseName);              \
+    INSTANTIATE_TEST_SUITE_P(Name##Hz##TwoUnits, ExhaustEntryOrder,                                                \
+                             ::testing::ValuesIn(Cases(Type, Frequency, TPage::Fresh, 2)), CaseName);              \
     INSTANTIATE_TEST_SUITE_P(Name##Hz##DuctNext, ExhaustEntryOrder,                                                \
                              ::testing::ValuesIn(Cases(Type, Frequency, TPage::DuctNext)), CaseName);              \
     INSTANTIATE_TEST_SUITE_P(Name##Hz##SupplyNext, ExhaustEntryOrder,                                              \
