@@ -93,6 +93,12 @@ void TRezUzevirOraz::ReopenRefused(int ARow, bool Replaced) {
     ShowInplaceEdit();
     if (!Replaced && FValidateCol != Col()) InvalidateEditor();
     FShowSelection = FValidateSavedFlag;
+    // Refused as the focus left for another control (a click there): the
+    // keys stay here, where the value is mended.
+    TWinControl* Focus = FindControl(GetFocus());
+    bool Here = false;
+    for (TWinControl* W = Focus; W && !Here; W = W->Parent()) Here = W == this;
+    if (Focus && !Here && CanFocus()) SetFocus();
 }
 
 bool TRezUzevirOraz::ValidateCell(const std::string& Value) {

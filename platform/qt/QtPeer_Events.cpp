@@ -106,7 +106,7 @@ public:
             SendGuarded(FWnd, CM_MOUSELEAVE);
             return false;
         case QEvent::FocusIn:
-            FocusIn();
+            FocusIn(static_cast<QFocusEvent*>(Event));
             return false;
         case QEvent::FocusOut:
             FocusOut(static_cast<QFocusEvent*>(Event));
@@ -312,7 +312,7 @@ private:
         return true;
     }
 
-    void FocusIn()
+    void FocusIn(QFocusEvent* Event)
     {
         TWinControl* control = ControlOf(FWnd);
         if (control->Focused())
@@ -323,6 +323,19 @@ private:
             SetFocusWindow(FWnd);
             SendGuarded(FWnd, WM_SETFOCUS, 0);
             return;
+        }
+        // The window coming back (a box it opened closed) gives the keys to
+        // the control the program has focused in it, as the window system
+        // gives them back to the window it took them from: the widget Qt
+        // focused last may be one the program left while the box showed.
+        if (Event->reason() == Qt::ActiveWindowFocusReason) {
+            TWinControl* focused = FindControl(GetFocus());
+            QWidget* widget = focused ? ClientWidgetOf(focused) : nullptr;
+            if (focused && focused != control && focused->Peer() && focused->CanFocus() && widget &&
+                widget->window() == FWidget->window()) {
+                focused->Peer()->SetFocus();
+                return;
+            }
         }
         RunGuarded(FWnd, [&] {
             if (control->CanFocus())
