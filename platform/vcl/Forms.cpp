@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "Menus.h"
+#include "StdCtrls.h"
 
 #include <algorithm>
 #include <exception>
@@ -437,6 +438,25 @@ void CollectTabOrder(TWinControl* Parent, std::vector<TWinControl*>& List)
         CollectTabOrder(c, List);
     }
 }
+
+// Tab enters a group of radio buttons (those of one parent) at its checked
+// button, as the desktop does: while one is checked, the others are no stop
+// of their own, so moving through a page raises no unchecked button's enter.
+bool StopsTab(TWinControl* Control)
+{
+    if (!Control->TabStop())
+        return false;
+    auto* radio = dynamic_cast<TRadioButton*>(Control);
+    TWinControl* group = radio ? radio->Parent() : nullptr;
+    if (!group || radio->Checked())
+        return true;
+    for (int i = 0; i < group->ControlCount(); ++i) {
+        auto* other = dynamic_cast<TRadioButton*>(group->Controls(i));
+        if (other && other != radio && other->Checked() && other->TabStop() && other->CanFocus())
+            return false;
+    }
+    return true;
+}
 }  // namespace
 
 void TCustomForm::SelectNext(TWinControl* CurControl, bool GoForward)
@@ -461,7 +481,7 @@ void TCustomForm::SelectNext(TWinControl* CurControl, bool GoForward)
     for (int step = 1; step <= n; ++step) {
         const int i = ((start + (GoForward ? step : -step)) % n + n) % n;
         TWinControl* c = list[i];
-        if (c != CurControl && c->TabStop() && c->Enabled() && c->Showing() && c->CanFocus()) {
+        if (c != CurControl && StopsTab(c) && c->Enabled() && c->Showing() && c->CanFocus()) {
             c->SetFocus();
             return;
         }

@@ -2,7 +2,7 @@
 // with the mouse and with the keyboard on an X server under a window
 // manager (xdotool), and the redesign question answered いいえ on the
 // desktop's own box with a real click or key: asked once, and the page
-// shows the job's setting again.
+// shows the job's setting again. Tab walks the page without asking.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,8 +87,8 @@ struct TCase {
 TEST_F(CustomerRedesignUnderX, NoPutsTheRadioButtonBackAndTheQuestionDoesNotReturn)
 {
     const TCase cases[] = {
-        {"switch_off", &TForm1::RadioButton1, &TForm1::RadioButton2, &TForm1::RadioButton2, "shift+Tab"},
-        {"large_up_type", &TForm1::RadioButton4, &TForm1::RadioButton3, &TForm1::RadioButton3, "Tab"},
+        {"switch_off", &TForm1::RadioButton1, &TForm1::RadioButton2, &TForm1::RadioButton2, "Up"},
+        {"large_up_type", &TForm1::RadioButton4, &TForm1::RadioButton3, &TForm1::RadioButton3, "Down"},
     };
     ASSERT_NO_FATAL_FAILURE(DesignedJobBackOnTheCustomerPage());
     TCountedBoxes counted(previousBoxes);   // the desktop's own boxes
@@ -182,6 +184,76 @@ TEST_F(CustomerRedesignUnderX, NoPutsTheRadioButtonBackAndTheQuestionDoesNotRetu
         }
     }
     answer.stop();
+}
+
+// Tab and Shift+Tab from 工務店様名 through the page of a designed job stop on
+// each group's checked radio button and pass over the other, so nothing
+// asks and the job keeps its setting; an arrow still reaches the other
+// button, which asks (the test above).
+TEST_F(CustomerRedesignUnderX, TabEntersEachRadioGroupAtItsCheckedButtonAndAsksNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(DesignedJobBackOnTheCustomerPage());
+    TCountedBoxes counted(previousBoxes);   // the desktop's own boxes
+    SetMessageBoxService(&counted);
+    struct TScriptedAgain {
+        TMessageBoxService* Boxes;
+        ~TScriptedAgain() { SetMessageBoxService(Boxes); }
+    } again{&boxes};
+    // A box that comes all the same is answered いいえ, which keeps the job.
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->isActiveWindow())
+            return;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QString::fromUtf8("いいえ"))
+                b->click();
+    });
+    answer.start();
+
+    TRadioButton* const radios[] = {f->RadioButton1, f->RadioButton2, f->RadioButton3, f->RadioButton4};
+    const std::vector<std::string> fields = {"Edit1", "Edit2", "Edit3", "ComboBox1", "ComboBox2", "ComboBox3"};
+    // The controls Tab stops on from 工務店様名 while it stays among the
+    // page's fields and radio buttons, the first one past them last; then
+    // those Shift+Tab stops on from there back to 工務店様名.
+    const auto walk = [&](const char* Key) {
+        std::vector<std::string> stops;
+        for (int i = 0; i < 12 && !(i > 0 && f->Edit3->Focused()); ++i) {
+            TWinControl* before = FindControl(GetFocus());
+            ASSERT_TRUE(realinput::Key(Key));
+            Until([&] { return FindControl(GetFocus()) != before || QApplication::activeModalWidget(); });
+            Handled();
+            TWinControl* now = FindControl(GetFocus());
+            stops.push_back(now ? now->Name() : "none");
+            const bool radio = std::find(std::begin(radios), std::end(radios), now) != std::end(radios);
+            if (!radio && std::find(fields.begin(), fields.end(), stops.back()) == fields.end())
+                break;
+        }
+        std::vector<std::string> radioStops;
+        for (const std::string& s : stops)
+            if (s.rfind("RadioButton", 0) == 0)
+                radioStops.push_back(s);
+        const bool forward = std::string(Key) == "Tab";
+        EXPECT_EQ(radioStops, forward ? (std::vector<std::string>{"RadioButton2", "RadioButton3"})
+                                      : (std::vector<std::string>{"RadioButton3", "RadioButton2"}))
+            << Key << " stops: " << ::testing::PrintToString(stops);
+    };
+    ASSERT_NO_FATAL_FAILURE(Click(Middle(f->Edit3)));
+    ASSERT_TRUE(Until([&] { return f->Edit3->Focused(); }));
+    ASSERT_NO_FATAL_FAILURE(walk("Tab"));
+    SaveScreen("customer_tab_walk.png");
+    ASSERT_NO_FATAL_FAILURE(walk("shift+Tab"));
+    answer.stop();
+
+    EXPECT_TRUE(counted.Asked.empty()) << counted.Asked.size() << " asked: " << counted.Asked.front();
+    EXPECT_EQ(f->FCurrentStep, 1);
+    EXPECT_TRUE(f->FFanSwitch);
+    EXPECT_EQ(f->FFanUpType, 0);
+    EXPECT_TRUE(f->RadioButton2->Checked());
+    EXPECT_TRUE(f->RadioButton3->Checked());
+    EXPECT_FALSE(f->RadioButton1->Checked());
+    EXPECT_FALSE(f->RadioButton4->Checked());
 }
 
 }  // namespace customer_redesign_under_x_test

@@ -1,8 +1,11 @@
 #include "Forms.h"
+#include "StdCtrls.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace forms_test {
 
@@ -154,6 +157,64 @@ TEST(Forms, TabMovesTheFocusInTabOrderPassingOverWhatCannotTakeIt)
     EXPECT_TRUE(third->Focused());
     // Other dialog keys are not the form's.
     EXPECT_EQ(form.Perform(CM_DIALOGKEY, VK_RETURN, 0), 0);
+}
+
+// Radio buttons of one parent are one group: Tab stops on its checked button
+// and passes over the others, both ways; a group with none checked, or whose
+// checked button cannot take the focus, has every button for a stop.
+TEST(Forms, TabEntersARadioGroupAtItsCheckedButton)
+{
+    TForm form(nullptr);
+    TFocusable* first = new TFocusable(&form, 0);
+    struct TGroup {
+        const char* Checked;   // the button checked, "" for none
+        bool CheckedEnabled;
+    };
+    const TGroup groups[] = {{"a2", true}, {"b1", true}, {"", true}, {"d1", false}};
+    std::vector<TRadioButton*> buttons;
+    int order = 1;
+    for (const TGroup& g : groups) {
+        TFocusable* box = new TFocusable(&form, order++);
+        box->SetTabStop(false);
+        const std::string group(1, char('a' + (&g - groups)));
+        for (int i = 1; i <= 2; ++i) {
+            auto* b = new TRadioButton(&form);
+            b->SetName(group + std::to_string(i));
+            b->SetParent(box);
+            b->SetTabOrder(i - 1);
+            buttons.push_back(b);
+        }
+    }
+    TFocusable* last = new TFocusable(&form, order);
+    last->SetName("last");
+    first->SetName("first");
+    for (TRadioButton* b : buttons) {
+        for (const TGroup& g : groups)
+            if (b->Name() == g.Checked) {
+                b->SetChecked(true);
+                b->SetEnabled(g.CheckedEnabled);
+            }
+    }
+    form.Show();
+    first->SetFocus();
+    const auto tabs = [&](bool Back) {
+        std::vector<std::string> stops;
+        for (int i = 0; i < 8; ++i) {
+            SetKeyPressed(VK_SHIFT, Back);
+            form.Perform(CM_DIALOGKEY, VK_TAB, 0);
+            SetKeyPressed(VK_SHIFT, false);
+            TWinControl* focused = FindControl(GetFocus());
+            stops.push_back(focused ? focused->Name() : "none");
+            if (focused == first)
+                break;
+        }
+        return stops;
+    };
+    EXPECT_EQ(tabs(false), (std::vector<std::string>{"a2", "b1", "c1", "c2", "d2", "last", "first"}));
+    EXPECT_EQ(tabs(true), (std::vector<std::string>{"last", "d2", "c2", "c1", "b1", "a2", "first"}));
+    // The stop moves with the check.
+    buttons[0]->SetChecked(true);
+    EXPECT_EQ(tabs(false).front(), "a1");
 }
 
 TEST(Forms, ShowModalWithoutAWindowHostEndsWhenThePostedMessagesDo)
