@@ -2217,7 +2217,7 @@ protected:
     int FControlCol = -1, FControlRow = -1;
     std::string FControlID, FControlType;
     bool FControlEditing = false;
-    unsigned char FEditStartChar = 0;
+    wchar_t FEditStartChar = 0;
     TEditorType FEditorType = edNormal;
     TPoint FEditorTypeCell{-1, -1};   // the cell whose owner gave FEditorType
     std::vector<unsigned char> FRowSelect, FColSelect;

@@ -365,7 +365,7 @@ void TRezUzevirOraz::WMChar(TMessage& Message) {
     if (FMouseActions->RangeSelectAndEdit() && !HasStaticEdit(RC, R) && IsEditable(Col(), R) && Ch != 9 &&
         Ch != 27 && !Ctrl) {
         if (OnKeyPress) OnKeyPress(this, Ch);
-        FEditStartChar = static_cast<unsigned char>(Ch);
+        FEditStartChar = Ch;
         SetOptions(Options() << goEditing);
         const int C = Col();
         const bool InView = C >= LeftCol() && C < LeftCol() + VisibleColCount() && R >= TopRow() &&
@@ -390,7 +390,7 @@ void TRezUzevirOraz::WMChar(TMessage& Message) {
         if (OnKeyPress) OnKeyPress(this, Ch);
         // A handler that cleared the key has taken it: no editor for NUL.
         if (Ch == 0) return;
-        FEditStartChar = static_cast<unsigned char>(Ch);
+        FEditStartChar = Ch;
         if (!HasStaticEdit(RC, R)) ShowEditorChar(Ch);
         return;
     }

@@ -619,4 +619,28 @@ TEST_F(Combo, UnicodeComboTypesAheadAndStoresWideText) {
     EXPECT_EQ(G->GetWideCells(2, 2), u"洋室2");
 }
 
+
+// A character typed on a combo cell opens its editor with that character,
+// also one beyond a byte (kana typed or committed by an input method).
+TEST_F(Combo, TheCharacterThatOpensTheEditorArrivesWhole) {
+    struct Case {
+        wchar_t Typed;
+        const char* Shown;
+    };
+    const Case cases[] = {{L'x', "x"}, {L'フ', "フ"}, {L'洗', "洗"}};
+    for (const Case& C : cases) {
+        SCOPED_TRACE(C.Shown);
+        Items = {"alpha", "フィルター", "洗面所", "和室"};
+        Kind = edComboEdit;
+        G->SetCells(2, 3, "");
+        G->FocusCell(2, 3);
+        G->Perform(WM_CHAR, WPARAM(C.Typed), 0);
+        Flush();
+        ASSERT_TRUE(Box()->Visible());
+        // Type-ahead may complete the character to an item.
+        EXPECT_EQ(Box()->Text().substr(0, std::string(C.Shown).size()), C.Shown) << Box()->Text();
+        G->HideInplaceEdit();
+    }
+}
+
 }  // namespace rez_grid_combo_edit_test
