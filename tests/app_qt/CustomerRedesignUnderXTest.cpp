@@ -2,7 +2,8 @@
 // with the mouse and with the keyboard on an X server under a window
 // manager (xdotool), and the redesign question answered いいえ on the
 // desktop's own box with a real click or key: asked once, and the page
-// shows the job's setting again. Tab walks the page without asking.
+// shows the job's setting again; はい clicked takes the button clicked and
+// leaves the keys on it. Tab walks the page without asking.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BoxAnswer.h"
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -254,6 +256,62 @@ TEST_F(CustomerRedesignUnderX, TabEntersEachRadioGroupAtItsCheckedButtonAndAsksN
     EXPECT_TRUE(f->RadioButton3->Checked());
     EXPECT_FALSE(f->RadioButton1->Checked());
     EXPECT_FALSE(f->RadioButton4->Checked());
+}
+
+// The other button of a group clicked on the page of a designed job and
+// the question answered はい with a real click: the job goes back to the
+// customer step with the button clicked, and the keys are on it (an arrow
+// and Space then work its group, asking nothing more).
+TEST_F(CustomerRedesignUnderX, YesTakesTheClickedRadioButtonAndLeavesTheKeysOnIt)
+{
+    struct TYesCase {
+        const char* Name;
+        TRadioButton* TForm1::*Clicked;
+        TRadioButton* TForm1::*Other;
+        const char* Arrow;   // from Clicked to Other
+    };
+    const TYesCase cases[] = {
+        {"switch_off", &TForm1::RadioButton1, &TForm1::RadioButton2, "Down"},
+        {"large_up_type", &TForm1::RadioButton4, &TForm1::RadioButton3, "Up"},
+    };
+    struct TScriptedAgain {
+        TMessageBoxService* Boxes;
+        ~TScriptedAgain() { SetMessageBoxService(Boxes); }
+    } again{&boxes};
+    for (const TYesCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetMessageBoxService(&boxes);
+        ASSERT_NO_FATAL_FAILURE(DesignedJobBackOnTheCustomerPage());
+        SetMessageBoxService(previousBoxes);   // the desktop's own boxes
+        TRadioButton* clicked = f->*c.Clicked;
+        TRadioButton* other = f->*c.Other;
+        box_answer::TBoxAnswer yes("はい");
+        ASSERT_NO_FATAL_FAILURE(SendClick(Middle(clicked)));
+        ASSERT_TRUE(Until([&] { return yes.Answered() && QApplication::activeWindow() == window; }))
+            << yes.Texts.size() << " boxes answered";
+        Handled();
+        ASSERT_TRUE(Until([&] { return clicked->Focused() && QApplication::focusWidget() == Shown(clicked); }))
+            << "keys at " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        SaveScreen(std::string("customer_redesign_") + c.Name + "_yes.png");
+        ASSERT_EQ(yes.Texts.size(), 1u);
+        EXPECT_NE(yes.Texts.front().find("顧客情報から再設計"), std::string::npos) << yes.Texts.front();
+        EXPECT_EQ(f->FCurrentStep, 0);
+        EXPECT_TRUE(clicked->Checked());
+        EXPECT_TRUE(Shown(clicked)->isChecked());
+        EXPECT_FALSE(Shown(other)->isChecked());
+
+        // The keys work the group: the arrow to the other button, Space checks it.
+        ASSERT_TRUE(realinput::Key(c.Arrow));
+        ASSERT_TRUE(Until([&] { return other->Focused(); })) << c.Arrow << " from the button clicked";
+        ASSERT_TRUE(realinput::Key("space"));
+        EXPECT_TRUE(Until([&] { return other->Checked() && !clicked->Checked(); }))
+            << "checked " << clicked->Checked() << "/" << other->Checked();
+        Handled();
+        EXPECT_EQ(yes.Texts.size(), 1u) << "asked again: " << yes.Texts.back();
+        EXPECT_EQ(f->FCurrentStep, 0);
+        if (HasFailure())
+            return;
+    }
 }
 
 }  // namespace customer_redesign_under_x_test

@@ -4,19 +4,17 @@
 // follow the click, いいえ refuses it and the keys stay where they were.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QMessageBox>
 #include <QRadioButton>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "BoxAnswer.h"
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -27,43 +25,12 @@
 #include "QtStdPeers.h"
 #include "RezGrid.h"
 #include "StdCtrls.h"
+#include "app/JobDriver.h"
 #include "support/RealInput.h"
 
 namespace redesign_focus_under_x_test {
 
-// Answers each box of the desktop with a real click on the button captioned
-// Answer, once the box shows and has the keyboard; keeps the boxes' texts.
-class TBoxAnswer {
-public:
-    explicit TBoxAnswer(const char* Answer) : FAnswer(QString::fromUtf8(Answer))
-    {
-        FTimer.setInterval(50);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { Look(); });
-        FTimer.start();
-    }
-    std::vector<std::string> Texts;
-
-private:
-    void Look()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == FAnswering || !box->isVisible() || !box->isActiveWindow())
-            return;
-        QAbstractButton* button = nullptr;
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == FAnswer && b->isVisible())
-                button = b;
-        if (!button)
-            return;
-        FAnswering = box;
-        Texts.push_back(box->text().toStdString());
-        const QPoint at = button->mapToGlobal(button->rect().center());
-        realinput::Click(at.x(), at.y());
-    }
-    QString FAnswer;
-    QTimer FTimer;
-    QMessageBox* FAnswering = nullptr;
-};
+using box_answer::TBoxAnswer;
 
 class RedesignFocusUnderX : public main_window_on_screen::TMainWindowUnderWm {
 protected:
@@ -93,10 +60,24 @@ protected:
         const TRect cell = Table->CellRect(Col, Row);
         return ClientWidgetOf(Table)->mapToGlobal(QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
     }
+    // The text of the cell's open editor: its text field or its list's.
     static std::string EditorText(TRezUzevirOraz* Table)
     {
+        if (Table->GridCombo() && Table->GridCombo()->Visible())
+            return Table->GridCombo()->Text();
         TInplaceEdit* editor = Table->InplaceEditor();
         return editor && Table->EditorMode() ? editor->Text() : std::string();
+    }
+    static bool Editing(TRezUzevirOraz* Table)
+    {
+        return Table->EditorMode() || (Table->GridCombo() && Table->GridCombo()->Visible());
+    }
+    // The dropped list of a combo cell closed; the cell's text stays as typed.
+    void ListClosed()
+    {
+        for (int i = 0; i < 2 && QApplication::activePopupWidget(); ++i)
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+        ASSERT_TRUE(Until([] { return !QApplication::activePopupWidget(); })) << "a list stays dropped";
     }
     // The keyboard in Table, its editor or its combo's list.
     static bool KeysIn(TRezUzevirOraz* Table)
@@ -124,6 +105,18 @@ protected:
         };
         look(f);
         return name;
+    }
+
+    // The bar's button of the step, clicked; the page shown.
+    void BackThroughTheBar(const std::string& Step, TTabSheet* Page)
+    {
+        TButton* button = nullptr;
+        for (int p = 0; p < 8 && !button; ++p)
+            if (f->StepButton(p)->Visible() && f->StepButton(p)->Caption() == Step)
+                button = f->StepButton(p);
+        ASSERT_NE(button, nullptr) << "the bar offers no " << Step;
+        ASSERT_NO_FATAL_FAILURE(ClickButton(button));
+        ASSERT_TRUE(Shows(Page)) << Step;
     }
 
     // A job taken from the customer page through the house to the supply
@@ -155,6 +148,165 @@ protected:
         ASSERT_TRUE(Shows(f->TabSheet2));
         ASSERT_EQ(rooms->GetCellEx(3, 1), "7");
     }
+
+    // A job of the sample house of the system type (supply fans, or inlets
+    // for type 4) designed through its exhaust fans into the local parts,
+    // each step by its handlers; a change on an earlier page then asks.
+    void JobAtTheLocalParts(int Type)
+    {
+        using namespace jobdriver;
+        TJobMessageBoxes answers;
+        answers.Answer("ダクトの設計を行いますか?", IDNO);
+        answers.Answer("局所換気部材の設計を行いますか?", IDYES);
+        SetMessageBoxService(&answers);
+        struct TScriptedAgain {
+            TScriptedMessageBoxes* Boxes;
+            ~TScriptedAgain() { SetMessageBoxService(Boxes); }
+        } again{&boxes};
+
+        f->ComboBox1->SetItemIndex(0);
+        f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
+        f->ComboBox3->SetItemIndex(Type);
+        f->RadioButton1->SetChecked(true);   // no switch
+        f->RadioButton3->SetChecked(true);   // the medium up type
+        f->Button1->Click();
+        ASSERT_EQ(f->FCurrentStep, 1);
+        SetRooms(*f,
+                 {{"1階", "リビング", 2.4, 34, true, true},
+                  {"1階", "トイレ", 2.4, 2, true, false},
+                  {"1階", "浴室", 2.4, 3, true, false},
+                  {"1階", "洗面所", 2.4, 3, true, false}},
+                 0.5);
+        if (Type == 4) {
+            EnterSupplyInletStep(*f);
+            ASSERT_TRUE(ChooseInCombo(f->ComboBox5, "標準フードシリーズ"));
+            ASSERT_TRUE(EditCell(f->RezUzevirOraz6, 4, 1, "給気口100").Valid);
+            ASSERT_TRUE(EditCell(f->RezUzevirOraz6, 3, 1, "丸型給気フード100").Valid);
+            f->Button4->Click();
+        } else {
+            EnterSupplyFanStep(*f);
+            ASSERT_TRUE(ChooseInCombo(f->ComboBox4, "標準フードシリーズ"));
+            ASSERT_TRUE(EditCell(f->RezUzevirOraz5, 3, 2, "給気ファン150大風量").Valid);
+            ASSERT_TRUE(EditCell(f->RezUzevirOraz5, 4, 2, "丸型給気フード100").Valid);
+            f->Button3->Click();
+        }
+        ASSERT_EQ(f->FCurrentStep, 5) << ::testing::PrintToString(answers.Texts());
+        ASSERT_TRUE(ChooseInCombo(f->ComboBox7, "角型排気フード100"));
+        ASSERT_TRUE(ChooseInCombo(f->ComboBox8, "ホワイト"));
+        ASSERT_TRUE(ChooseInCombo(f->ComboBox10, "排気ファン80スイッチ無"));
+        // Each medium unit placed gets a room of its own.
+        const std::vector<std::string> rooms = {"1階トイレ", "1階浴室", "1階洗面所"};
+        TRezUzevirOraz* fans = f->RezUzevirOraz10;
+        std::size_t placed = 0;
+        for (int r = 3; r < fans->GetRowCountEx(); ++r)
+            if (fans->GetCellEx(6, r) == "○") {
+                ASSERT_LT(placed, rooms.size());
+                EditCell(fans, 5, r, rooms[placed++]);
+            }
+        ASSERT_EQ(fans->GetCellEx(5, 3), "1階トイレ");
+        ASSERT_TRUE(f->Button7->Enabled());
+        f->Button7->Click();
+        ASSERT_EQ(f->FStepHistory.Strings(f->FStepHistory.Count() - 1), "局所換気部材")
+            << ::testing::PrintToString(answers.Texts());
+        ASSERT_EQ(f->FCurrentStep, 8);
+    }
+
+    // Text typed over the cell as a person types it, its editor left open:
+    // a click makes the cell current (or opens it; a list it dropped is
+    // closed and the text selected), and typing opens the editor with it.
+    void TypedAndLeftOpen(TRezUzevirOraz* Table, int Col, int Row, const std::string& Text)
+    {
+        Click(CellPoint(Table, Col, Row));
+        ASSERT_TRUE(Until([&] { return Table->Col() == Col && Table->Row() == Row && KeysIn(Table); }))
+            << Table->Col() << "," << Table->Row() << " keys at " << KeysAt();
+        ASSERT_NO_FATAL_FAILURE(ListClosed());
+        if (Editing(Table))
+            ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
+        ASSERT_NO_FATAL_FAILURE(Type(Text));
+        ASSERT_NO_FATAL_FAILURE(ListClosed());
+        ASSERT_TRUE(Until([&] { return EditorText(Table) == Text; })) << "the editor holds " << EditorText(Table);
+    }
+    // A cell of Other clicked with an editor open elsewhere; the question
+    // the click raised, about Step, answered by a real click on Answer.
+    void OtherClickedAndAnswered(TRezUzevirOraz* Other, int Col, int Row, const char* Answer, const std::string& Step)
+    {
+        TBoxAnswer answer(Answer);
+        ASSERT_NO_FATAL_FAILURE(SendClick(CellPoint(Other, Col, Row)));
+        ASSERT_TRUE(Until([&] { return answer.Answered() && QApplication::activeWindow() == window; }))
+            << answer.Texts.size() << " boxes answered";
+        Handled();
+        ASSERT_EQ(answer.Texts.size(), 1u);
+        EXPECT_NE(answer.Texts.front().find(Step + "から再設計"), std::string::npos) << answer.Texts.front();
+    }
+
+    // A design page with a table of entries beside a table of figures.
+    struct TPage {
+        int Type;   // the job's system type
+        const char* Step;
+        int StepIndex;
+        TTabSheet* TForm1::*Page;
+        TRezUzevirOraz* TForm1::*Entries;
+        int Col, Row;
+        const char* Typed;
+        TRezUzevirOraz* TForm1::*Figures;
+        int FiguresCol, FiguresRow;
+    };
+    // The job designed into its local parts and the page shown again from
+    // the bar; a cell of the entries typed over and left open, then a cell
+    // of the figures clicked. いいえ keeps the cell and the keys in the
+    // entries, where what is typed next lands; はい stores the change, takes
+    // the job back to the page's step, and the keys are the figures'.
+    void KeysAfterTheQuestion(const TPage& P, const std::string& Shot)
+    {
+        ASSERT_NO_FATAL_FAILURE(JobAtTheLocalParts(P.Type));
+        ASSERT_NO_FATAL_FAILURE(BackThroughTheBar(P.Step, f->*P.Page));
+        SetMessageBoxService(previousBoxes);   // the desktop's own boxes
+        TRezUzevirOraz* entries = f->*P.Entries;
+        TRezUzevirOraz* figures = f->*P.Figures;
+        const std::string before = entries->GetCellEx(P.Col, P.Row);
+        ASSERT_NE(before, P.Typed);
+        {
+            SCOPED_TRACE("いいえ");
+            ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(entries, P.Col, P.Row, P.Typed));
+            ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(figures, P.FiguresCol, P.FiguresRow, "いいえ", P.Step));
+            Until([&] { return KeysIn(entries); });
+            SaveScreen(Shot + "_no.png");
+            EXPECT_TRUE(KeysIn(entries)) << "keys at " << KeysAt();
+            EXPECT_EQ(entries->Col(), P.Col);
+            EXPECT_EQ(entries->Row(), P.Row);
+            EXPECT_EQ(entries->GetCellEx(P.Col, P.Row), before);
+            EXPECT_EQ(f->FCurrentStep, 8);
+            // What is typed now goes into the cell's editor; Esc leaves the cell as it was.
+            ASSERT_NO_FATAL_FAILURE(Type("2"));
+            EXPECT_TRUE(Until([&] { return EditorText(entries).find('2') != std::string::npos; }))
+                << "the editor holds \"" << EditorText(entries) << "\"; keys at " << KeysAt();
+            ASSERT_NO_FATAL_FAILURE(ListClosed());
+            for (int i = 0; i < 2 && Editing(entries); ++i)
+                ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+            ASSERT_TRUE(Until([&] { return !Editing(entries); })) << "the editor stays open";
+            EXPECT_EQ(entries->GetCellEx(P.Col, P.Row), before);
+            EXPECT_EQ(f->FCurrentStep, 8);
+            if (HasFailure())
+                return;
+        }
+        {
+            SCOPED_TRACE("はい");
+            ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(entries, P.Col, P.Row, P.Typed));
+            ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(figures, P.FiguresCol, P.FiguresRow, "はい", P.Step));
+            Until([&] { return KeysIn(figures); });
+            SaveScreen(Shot + "_yes.png");
+            EXPECT_TRUE(KeysIn(figures)) << "keys at " << KeysAt();
+            EXPECT_EQ(figures->Col(), P.FiguresCol);
+            EXPECT_EQ(figures->Row(), P.FiguresRow);
+            EXPECT_EQ(f->FCurrentStep, P.StepIndex);
+            EXPECT_EQ(entries->GetCellEx(P.Col, P.Row), P.Typed);
+            // A key typed now reaches no editor of the entries.
+            ASSERT_NO_FATAL_FAILURE(Type("2"));
+            EXPECT_FALSE(Editing(entries)) << "the entries took the key: \"" << EditorText(entries) << "\"";
+            EXPECT_EQ(entries->GetCellEx(P.Col, P.Row), P.Typed);
+            EXPECT_TRUE(KeysIn(figures)) << "keys at " << KeysAt();
+        }
+    }
 };
 
 // The 床面積 of リビング (2.5 m, 7 m²) typed over with 9 and left open, then a
@@ -168,33 +320,10 @@ TEST_F(RedesignFocusUnderX, OnTheHousePageTheKeysFollowTheClickAfterYesAndStayAf
     TRezUzevirOraz* rooms = f->RezUzevirOraz3;
     TRezUzevirOraz* heights = f->RezUzevirOraz2;
     const std::string height = heights->GetCellEx(1, 1);
-
-    const auto typedArea = [&] {
-        Click(CellPoint(rooms, 3, 1));
-        ASSERT_TRUE(Until([&] { return rooms->Col() == 3 && rooms->Row() == 1 && KeysIn(rooms); }))
-            << rooms->Col() << "," << rooms->Row() << " keys at " << KeysAt();
-        if (rooms->EditorMode())
-            ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
-        ASSERT_NO_FATAL_FAILURE(Type("9"));
-        ASSERT_TRUE(Until([&] { return EditorText(rooms) == "9"; })) << EditorText(rooms);
-    };
-    // The heights' cell clicked with the area open; the box answered.
-    const auto clickedHeight = [&](TBoxAnswer& Answer) {
-        ASSERT_NO_FATAL_FAILURE(SendClick(CellPoint(heights, 1, 1)));
-        ASSERT_TRUE(Until([&] {
-            return !Answer.Texts.empty() && !QApplication::activeModalWidget() &&
-                   QApplication::activeWindow() == window;
-        })) << Answer.Texts.size() << " boxes answered";
-        Handled();
-        ASSERT_EQ(Answer.Texts.size(), 1u);
-        EXPECT_NE(Answer.Texts.front().find("住宅情報から再設計"), std::string::npos) << Answer.Texts.front();
-    };
-
     {
         SCOPED_TRACE("いいえ");
-        ASSERT_NO_FATAL_FAILURE(typedArea());
-        TBoxAnswer no("いいえ");
-        ASSERT_NO_FATAL_FAILURE(clickedHeight(no));
+        ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(rooms, 3, 1, "9"));
+        ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(heights, 1, 1, "いいえ", "住宅情報"));
         Until([&] { return KeysIn(rooms); });
         SaveScreen("redesign_focus_house_no.png");
         EXPECT_TRUE(KeysIn(rooms)) << "keys at " << KeysAt();
@@ -210,15 +339,13 @@ TEST_F(RedesignFocusUnderX, OnTheHousePageTheKeysFollowTheClickAfterYesAndStayAf
         ASSERT_TRUE(Until([&] { return !rooms->EditorMode(); }));
         EXPECT_EQ(rooms->GetCellEx(3, 1), "7");
         EXPECT_EQ(heights->GetCellEx(1, 1), height);
-        EXPECT_EQ(no.Texts.size(), 1u) << "asked again";
         if (HasFailure())
             return;
     }
     {
         SCOPED_TRACE("はい");
-        ASSERT_NO_FATAL_FAILURE(typedArea());
-        TBoxAnswer yes("はい");
-        ASSERT_NO_FATAL_FAILURE(clickedHeight(yes));
+        ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(rooms, 3, 1, "9"));
+        ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(heights, 1, 1, "はい", "住宅情報"));
         Until([&] { return KeysIn(heights) && heights->Col() == 1 && heights->Row() == 1; });
         SaveScreen("redesign_focus_house_yes.png");
         EXPECT_TRUE(KeysIn(heights)) << "keys at " << KeysAt();
@@ -231,8 +358,31 @@ TEST_F(RedesignFocusUnderX, OnTheHousePageTheKeysFollowTheClickAfterYesAndStayAf
         EXPECT_EQ(heights->GetCellEx(1, 1), "3");
         EXPECT_EQ(rooms->GetCellEx(3, 1), "9");
         EXPECT_EQ(rooms->GetCellEx(4, 1), "22.5");
-        EXPECT_EQ(yes.Texts.size(), 1u) << "asked again";
     }
+}
+
+// 追加 of リビング typed over; the figures' 設計給気量 clicked.
+TEST_F(RedesignFocusUnderX, OnTheSupplyFanPageTheKeysFollowTheClickAfterYesAndStayAfterNo)
+{
+    KeysAfterTheQuestion({0, "給気ファン設計", 2, &TForm1::TabSheet3, &TForm1::RezUzevirOraz5, 5, 2, "1",
+                          &TForm1::RezUzevirOraz4, 1, 1},
+                         "redesign_focus_supply_fans");
+}
+
+// リビング's hood typed over; the figures' one row, 必要換気量, clicked.
+TEST_F(RedesignFocusUnderX, OnTheInletPageTheKeysFollowTheClickAfterYesAndStayAfterNo)
+{
+    KeysAfterTheQuestion({4, "給気口設計", 3, &TForm1::TabSheet4, &TForm1::RezUzevirOraz6, 3, 1,
+                          "フィルター付給気フード100", &TForm1::RezUzevirOraz7, 1, 0},
+                         "redesign_focus_supply_inlets");
+}
+
+// The first unit's room typed over; the figures' 設計換気量 clicked.
+TEST_F(RedesignFocusUnderX, OnTheExhaustFanPageTheKeysFollowTheClickAfterYesAndStayAfterNo)
+{
+    KeysAfterTheQuestion({0, "排気ファン設計", 5, &TForm1::TabSheet6, &TForm1::RezUzevirOraz10, 5, 3, "1階洗面所",
+                          &TForm1::RezUzevirOraz9, 1, 1},
+                         "redesign_focus_exhaust_fans");
 }
 
 }  // namespace redesign_focus_under_x_test

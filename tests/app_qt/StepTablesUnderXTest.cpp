@@ -6,12 +6,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BoxAnswer.h"
 #include "ComCtrls.h"
 #include "Forms.h"
 #include "GridEditors.h"
@@ -295,31 +293,13 @@ TEST_F(StepTablesUnderX, ARefusedRoomNameKeepsItsCellAndTheKeyboard) {
         ASSERT_TRUE(WaitFor([&] { return !native->view()->isVisible(); }, 10000));
     }
     ASSERT_EQ(rooms->GridCombo()->Text(), "zzz");
-    // The box runs its own loop: a timer in it clicks OK once the box shows.
-    std::string shown;
-    bool answered = false;
-    QTimer answer;
-    answer.setInterval(100);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QAbstractButton* ok = nullptr;   // the box's one button
-        if (box)
-            for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-                if (b->isVisible() && !ok) ok = b;
-        if (answered || !ok || !ok->isVisible()) return;
-        answered = true;
-        shown = box->text().toStdString();
-        SaveScreen("house_room_name_refused_box.png");
-        const QPoint at = ok->mapToGlobal(ok->rect().center());
-        realinput::Click(at.x(), at.y());
-    });
-    answer.start();
+    box_answer::TBoxAnswer ok("", [&] { SaveScreen("house_room_name_refused_box.png"); });
     ASSERT_TRUE(realinput::Key("Return"));
-    ASSERT_TRUE(WaitFor([&] { return answered && !QApplication::activeModalWidget(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return ok.Answered(); }, 20000))
         << rooms->GetCellEx(1, 1) << " at " << rooms->Col() << "," << rooms->Row() << " combo "
         << rooms->GridCombo()->Visible() << " " << rooms->GridCombo()->Text();
-    answer.stop();
-    EXPECT_NE(shown.find("マスタに登録されていない"), std::string::npos) << shown;
+    ASSERT_EQ(ok.Texts.size(), 1u);
+    EXPECT_NE(ok.Texts.front().find("マスタに登録されていない"), std::string::npos) << ok.Texts.front();
 
     QWidget* table = ClientWidgetOf(rooms);
     const auto inTable = [&] {
@@ -471,29 +451,12 @@ TEST_F(StepTablesUnderX, AUnitTypedBeforeItsModelIsRefusedNamingTheBox) {
     const std::string before = f->RezUzevirOraz9->GetCellEx(1, 1);
     ASSERT_EQ(before, "105 m3/h");   // three up units of 35
 
-    std::string shown;
-    bool answered = false;
-    QTimer answer;
-    answer.setInterval(100);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QAbstractButton* ok = nullptr;
-        if (box)
-            for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-                if (b->isVisible() && !ok) ok = b;
-        if (answered || !ok || !ok->isVisible()) return;
-        answered = true;
-        shown = box->text().toStdString();
-        SaveScreen("exhaust_unit_without_model_box.png");
-        const QPoint at = ok->mapToGlobal(ok->rect().center());
-        realinput::Click(at.x(), at.y());
-    });
-    answer.start();
+    box_answer::TBoxAnswer ok("", [&] { SaveScreen("exhaust_unit_without_model_box.png"); });
     ASSERT_NO_FATAL_FAILURE(PasteIntoCombo(fans, col, 8, "○"));
-    ASSERT_TRUE(Until([&] { return answered && !QApplication::activeModalWidget(); }))
-        << "no box answered; the cell holds " << fans->GetCellEx(3, 8);
-    answer.stop();
-    EXPECT_NE(shown.find("大風量タイプのファン機種が選択されていません。"), std::string::npos) << shown;
+    ASSERT_TRUE(Until([&] { return ok.Answered(); })) << "no box answered; the cell holds " << fans->GetCellEx(3, 8);
+    ASSERT_EQ(ok.Texts.size(), 1u);
+    EXPECT_NE(ok.Texts.front().find("大風量タイプのファン機種が選択されていません。"), std::string::npos)
+        << ok.Texts.front();
     if (fans->EditorMode()) ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
     ASSERT_TRUE(Until([&] { return !fans->EditorMode(); }));
     EXPECT_EQ(fans->GetCellEx(3, 8), "");

@@ -133,7 +133,7 @@ inline std::string Missing()
 {
     std::string missing;
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) missing += " DISPLAY (run under xvfb-run -a)";
+    if (!display || !*display) missing += " DISPLAY (run under tests/support/x_server.py, as ctest does)";
     for (const char* p : {"xdotool", "openbox", "import"})
         if (!Have(p)) missing += std::string(" ") + p;
     return missing.empty() ? missing : "missing:" + missing;
