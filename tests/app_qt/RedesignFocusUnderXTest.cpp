@@ -201,7 +201,7 @@ protected:
         for (int r = 3; r < fans->GetRowCountEx(); ++r)
             if (fans->GetCellEx(6, r) == "○") {
                 ASSERT_LT(placed, rooms.size());
-                EditCell(fans, 5, r, rooms[placed++]);
+                ASSERT_TRUE(EditCell(fans, 5, r, rooms[placed++]).Valid);
             }
         ASSERT_EQ(fans->GetCellEx(5, 3), "1階トイレ");
         ASSERT_TRUE(f->Button7->Enabled());
@@ -227,16 +227,16 @@ protected:
         ASSERT_TRUE(Until([&] { return EditorText(Table) == Text; })) << "the editor holds " << EditorText(Table);
     }
     // A cell of Other clicked with an editor open elsewhere; the question
-    // the click raised, about Step, answered by a real click on Answer.
-    void OtherClickedAndAnswered(TRezUzevirOraz* Other, int Col, int Row, const char* Answer, const std::string& Step)
+    // the click raised, about Step, answered by Answer's real click (which
+    // the caller keeps, to see that nothing asks again).
+    void OtherClickedAndAnswered(TRezUzevirOraz* Other, int Col, int Row, TBoxAnswer& Answer, const std::string& Step)
     {
-        TBoxAnswer answer(Answer);
         ASSERT_NO_FATAL_FAILURE(SendClick(CellPoint(Other, Col, Row)));
-        ASSERT_TRUE(Until([&] { return answer.Answered() && QApplication::activeWindow() == window; }))
-            << answer.Texts.size() << " boxes answered";
+        ASSERT_TRUE(Until([&] { return Answer.Answered() && QApplication::activeWindow() == window; }))
+            << Answer.Texts.size() << " boxes answered";
         Handled();
-        ASSERT_EQ(answer.Texts.size(), 1u);
-        EXPECT_NE(answer.Texts.front().find(Step + "から再設計"), std::string::npos) << answer.Texts.front();
+        ASSERT_EQ(Answer.Texts.size(), 1u);
+        EXPECT_NE(Answer.Texts.front().find(Step + "から再設計"), std::string::npos) << Answer.Texts.front();
     }
 
     // A design page with a table of entries beside a table of figures.
@@ -268,7 +268,8 @@ protected:
         {
             SCOPED_TRACE("いいえ");
             ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(entries, P.Col, P.Row, P.Typed));
-            ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(figures, P.FiguresCol, P.FiguresRow, "いいえ", P.Step));
+            TBoxAnswer no("いいえ");
+            ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(figures, P.FiguresCol, P.FiguresRow, no, P.Step));
             Until([&] { return KeysIn(entries); });
             SaveScreen(Shot + "_no.png");
             EXPECT_TRUE(KeysIn(entries)) << "keys at " << KeysAt();
@@ -286,13 +287,15 @@ protected:
             ASSERT_TRUE(Until([&] { return !Editing(entries); })) << "the editor stays open";
             EXPECT_EQ(entries->GetCellEx(P.Col, P.Row), before);
             EXPECT_EQ(f->FCurrentStep, 8);
+            EXPECT_EQ(no.Texts.size(), 1u) << "asked again";
             if (HasFailure())
                 return;
         }
         {
             SCOPED_TRACE("はい");
             ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(entries, P.Col, P.Row, P.Typed));
-            ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(figures, P.FiguresCol, P.FiguresRow, "はい", P.Step));
+            TBoxAnswer yes("はい");
+            ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(figures, P.FiguresCol, P.FiguresRow, yes, P.Step));
             Until([&] { return KeysIn(figures); });
             SaveScreen(Shot + "_yes.png");
             EXPECT_TRUE(KeysIn(figures)) << "keys at " << KeysAt();
@@ -305,6 +308,7 @@ protected:
             EXPECT_FALSE(Editing(entries)) << "the entries took the key: \"" << EditorText(entries) << "\"";
             EXPECT_EQ(entries->GetCellEx(P.Col, P.Row), P.Typed);
             EXPECT_TRUE(KeysIn(figures)) << "keys at " << KeysAt();
+            EXPECT_EQ(yes.Texts.size(), 1u) << "asked again";
         }
     }
 };
@@ -323,7 +327,8 @@ TEST_F(RedesignFocusUnderX, OnTheHousePageTheKeysFollowTheClickAfterYesAndStayAf
     {
         SCOPED_TRACE("いいえ");
         ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(rooms, 3, 1, "9"));
-        ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(heights, 1, 1, "いいえ", "住宅情報"));
+        TBoxAnswer no("いいえ");
+        ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(heights, 1, 1, no, "住宅情報"));
         Until([&] { return KeysIn(rooms); });
         SaveScreen("redesign_focus_house_no.png");
         EXPECT_TRUE(KeysIn(rooms)) << "keys at " << KeysAt();
@@ -339,13 +344,15 @@ TEST_F(RedesignFocusUnderX, OnTheHousePageTheKeysFollowTheClickAfterYesAndStayAf
         ASSERT_TRUE(Until([&] { return !rooms->EditorMode(); }));
         EXPECT_EQ(rooms->GetCellEx(3, 1), "7");
         EXPECT_EQ(heights->GetCellEx(1, 1), height);
+        EXPECT_EQ(no.Texts.size(), 1u) << "asked again";
         if (HasFailure())
             return;
     }
     {
         SCOPED_TRACE("はい");
         ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(rooms, 3, 1, "9"));
-        ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(heights, 1, 1, "はい", "住宅情報"));
+        TBoxAnswer yes("はい");
+        ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(heights, 1, 1, yes, "住宅情報"));
         Until([&] { return KeysIn(heights) && heights->Col() == 1 && heights->Row() == 1; });
         SaveScreen("redesign_focus_house_yes.png");
         EXPECT_TRUE(KeysIn(heights)) << "keys at " << KeysAt();
@@ -358,6 +365,7 @@ TEST_F(RedesignFocusUnderX, OnTheHousePageTheKeysFollowTheClickAfterYesAndStayAf
         EXPECT_EQ(heights->GetCellEx(1, 1), "3");
         EXPECT_EQ(rooms->GetCellEx(3, 1), "9");
         EXPECT_EQ(rooms->GetCellEx(4, 1), "22.5");
+        EXPECT_EQ(yes.Texts.size(), 1u) << "asked again";
     }
 }
 
