@@ -511,20 +511,6 @@ double UpUnitsAirflow(const TTable& table, const TPlan& plan)
     return plan.UpAirflow() * units;
 }
 
-bool SensorFanFits(const TPlan& plan, double E, double T, double d)
-{
-    if (d <= T)
-        return true;
-    const double after = E - T + d;
-    switch (plan.PlanType) {
-    case 0:
-    case 2: return after <= plan.S + BandWidth;
-    case 1: return after <= plan.S;
-    case 4: return after > plan.R;
-    default: return false;
-    }
-}
-
 bool UnitFits(const TPlan& plan, double E, double T, double u)
 {
     if (u <= T)
@@ -536,6 +522,14 @@ bool UnitFits(const TPlan& plan, double E, double T, double u)
     case 1: return after <= plan.S;
     default: return false;
     }
+}
+
+bool SensorFanFits(const TPlan& plan, double E, double T, double d)
+{
+    // The fourth type takes a sensor fan only while the total stays above R.
+    if (plan.PlanType == 4)
+        return d <= T || E - T + d > plan.R;
+    return UnitFits(plan, E, T, d);
 }
 
 // ---- Supply-fan removal test ----
