@@ -95,11 +95,6 @@ TEST_F(CustomerRedesignUnderX, NoPutsTheRadioButtonBackAndTheQuestionDoesNotRetu
     ASSERT_NO_FATAL_FAILURE(DesignedJobBackOnTheCustomerPage());
     TCountedBoxes counted(previousBoxes);   // the desktop's own boxes
     SetMessageBoxService(&counted);
-    // The scripted boxes again however the test ends, before the window goes.
-    struct TScriptedAgain {
-        TMessageBoxService* Boxes;
-        ~TScriptedAgain() { SetMessageBoxService(Boxes); }
-    } again{&boxes};
 
     // Every box the page shows is answered いいえ with a real click on the
     // button, or with Tab and Space; from the third on はい ends a loop.
@@ -197,10 +192,6 @@ TEST_F(CustomerRedesignUnderX, TabEntersEachRadioGroupAtItsCheckedButtonAndAsksN
     ASSERT_NO_FATAL_FAILURE(DesignedJobBackOnTheCustomerPage());
     TCountedBoxes counted(previousBoxes);   // the desktop's own boxes
     SetMessageBoxService(&counted);
-    struct TScriptedAgain {
-        TMessageBoxService* Boxes;
-        ~TScriptedAgain() { SetMessageBoxService(Boxes); }
-    } again{&boxes};
     // A box that comes all the same is answered いいえ, which keeps the job.
     QTimer answer;
     answer.setInterval(50);
@@ -274,10 +265,6 @@ TEST_F(CustomerRedesignUnderX, YesTakesTheClickedRadioButtonAndLeavesTheKeysOnIt
         {"switch_off", &TForm1::RadioButton1, &TForm1::RadioButton2, "Down"},
         {"large_up_type", &TForm1::RadioButton4, &TForm1::RadioButton3, "Up"},
     };
-    struct TScriptedAgain {
-        TMessageBoxService* Boxes;
-        ~TScriptedAgain() { SetMessageBoxService(Boxes); }
-    } again{&boxes};
     for (const TYesCase& c : cases) {
         SCOPED_TRACE(c.Name);
         SetMessageBoxService(&boxes);

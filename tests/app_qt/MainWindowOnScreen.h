@@ -68,6 +68,9 @@ protected:
         realinput::Pump() = nullptr;
         if (!previousBoxes)   // skipped before anything was set up
             return;
+        // The window goes with the scripted boxes, whatever the test put in
+        // their place (the desktop's, or a service of its own now gone).
+        SetMessageBoxService(&boxes);
         form.reset();
         TForm1::SetProgramFolder("");
         SetMessageBoxService(previousBoxes);

@@ -35,6 +35,7 @@
 #include "PrivateDesktop.h"
 #include "QtStdPeers.h"
 #include "support/RealInput.h"
+#include "vcl/TempFolder.h"
 
 namespace quotation_save_as_under_xvfb_test {
 
@@ -80,12 +81,6 @@ std::string LockText(const std::string& File)
            "そのウィンドウで保存すると見積シートが前の内容で上書きされます。\n"
            "ウィンドウが見当たらない場合（プログラムが異常終了した後など）は、このまま保存して構いません。\n\n"
            "はい: 上書きして保存します。\nいいえ: 別の名前を選びます。";
-}
-
-std::string Bytes(const std::string& File)
-{
-    std::ifstream in(File, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The title of the window manager's active window, for a failure's message.
@@ -394,7 +389,7 @@ TEST_F(QuotationSaveAsUnderXvfb, TheMasterIsRefusedAndTheDialogComesAgain)
 {
     const std::string master = dir.File("MasterData/Wendolax_Master.xls");
     ASSERT_TRUE(SameFile(f->FMasterDirectory, master)) << f->FMasterDirectory;
-    const std::string before = Bytes(master);
+    const std::string before = TempFolder::Read(master);
     TAtTheDialog first, second;
     std::string question, told, dialogFolder, dialogName;
     const std::string other = Answer({
@@ -429,7 +424,7 @@ TEST_F(QuotationSaveAsUnderXvfb, TheMasterIsRefusedAndTheDialogComesAgain)
                                << " was";
     EXPECT_EQ(dialogFolder, dir.File("MasterData"));
     EXPECT_EQ(dialogName, "Wendolax_Master.xls");
-    EXPECT_TRUE(Bytes(master) == before) << "the master was written";
+    EXPECT_TRUE(TempFolder::Read(master) == before) << "the master was written";
     ASSERT_NO_FATAL_FAILURE(ExpectOneViewerWindowFor(dir.File("Documents/Wendolax/ウェンドラ見積シート.xls")));
     EXPECT_EQ(Documents(), std::vector<std::string>{"ウェンドラ見積シート.xls"});
 }
@@ -446,7 +441,7 @@ TEST_F(QuotationSaveAsUnderXvfb, ALockFileWithNoWindowBehindItIsSavedOverWhenThe
     fs::create_directories(docs);
     fs::copy_file(dir.File("templates/ウェンドラ見積シート.xls"), earlier);
     std::ofstream(lock) << ",someone,host,15.12.2026 08:00,file:///home/someone/.config/libreoffice/4;";
-    const std::string before = Bytes(earlier);
+    const std::string before = TempFolder::Read(earlier);
     TAtTheDialog seen;
     std::string question, told;
     const std::string other = Answer({
@@ -465,7 +460,7 @@ TEST_F(QuotationSaveAsUnderXvfb, ALockFileWithNoWindowBehindItIsSavedOverWhenThe
     EXPECT_EQ(seen.Dialogs, 1);
     EXPECT_NE(question.find("見積結果.xls"), std::string::npos) << question;
     EXPECT_EQ(told, LockText(earlier));
-    EXPECT_FALSE(Bytes(earlier) == before) << "the earlier quotation was not saved over";
+    EXPECT_FALSE(TempFolder::Read(earlier) == before) << "the earlier quotation was not saved over";
     ASSERT_NO_FATAL_FAILURE(ExpectOneViewerWindowFor(earlier));
     std::vector<std::string> files = Documents();
     std::sort(files.begin(), files.end());
@@ -485,7 +480,7 @@ TEST_F(QuotationSaveAsUnderXvfb, AQuotationCalcShowsIsNotWrittenOverAndThePerson
     const std::string earlier = docs + "/見積結果.xls", lock = docs + "/.~lock.見積結果.xls#";
     fs::create_directories(docs);
     fs::copy_file(dir.File("templates/ウェンドラ見積シート.xls"), earlier);
-    const std::string before = Bytes(earlier);
+    const std::string before = TempFolder::Read(earlier);
 
     // Calc with a profile of its own that shows no tip at its start; its
     // process group is ended with the test.
@@ -512,7 +507,8 @@ TEST_F(QuotationSaveAsUnderXvfb, AQuotationCalcShowsIsNotWrittenOverAndThePerson
     } end{calc.Pid()};
     // A cold start on a loaded machine takes long.
     const realinput::TWindow shown = realinput::WaitForWindow("見積結果.xls - LibreOffice Calc", 150000);
-    ASSERT_NE(shown, 0u) << "Calc shows no window for the file; its log:\n" << Bytes(dir.File("calc.log"));
+    ASSERT_NE(shown, 0u) << "Calc shows no window for the file; its log:\n"
+                         << TempFolder::Read(dir.File("calc.log"));
     ASSERT_TRUE(fs::exists(lock)) << "Calc keeps no lock file beside the file it shows";
     ASSERT_TRUE(realinput::Activate(realinput::TWindow(window->winId())));
 
@@ -556,7 +552,7 @@ TEST_F(QuotationSaveAsUnderXvfb, AQuotationCalcShowsIsNotWrittenOverAndThePerson
     EXPECT_EQ(dialogFolder, docs);
     EXPECT_EQ(dialogName, "見積結果.xls");
     // The file Calc shows holds the earlier quotation still, and Calc shows it.
-    EXPECT_TRUE(Bytes(earlier) == before) << "the file Calc shows was written over";
+    EXPECT_TRUE(TempFolder::Read(earlier) == before) << "the file Calc shows was written over";
     EXPECT_TRUE(fs::exists(lock));
     EXPECT_TRUE(realinput::Visible(shown));
     // The new quotation went to the documents copy, the one file handed over.

@@ -155,14 +155,9 @@ protected:
     void JobAtTheLocalParts(int Type)
     {
         using namespace jobdriver;
-        TJobMessageBoxes answers;
         answers.Answer("ダクトの設計を行いますか?", IDNO);
         answers.Answer("局所換気部材の設計を行いますか?", IDYES);
         SetMessageBoxService(&answers);
-        struct TScriptedAgain {
-            TScriptedMessageBoxes* Boxes;
-            ~TScriptedAgain() { SetMessageBoxService(Boxes); }
-        } again{&boxes};
 
         f->ComboBox1->SetItemIndex(0);
         f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
@@ -209,7 +204,10 @@ protected:
         ASSERT_EQ(f->FStepHistory.Strings(f->FStepHistory.Count() - 1), "局所換気部材")
             << ::testing::PrintToString(answers.Texts());
         ASSERT_EQ(f->FCurrentStep, 8);
+        SetMessageBoxService(&boxes);
     }
+    // The answers of the job's questions while it is taken to the local parts.
+    jobdriver::TJobMessageBoxes answers;
 
     // Text typed over the cell as a person types it, its editor left open:
     // a click makes the cell current (or opens it; a list it dropped is

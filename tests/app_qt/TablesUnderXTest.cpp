@@ -40,6 +40,7 @@
 #include "RoomMasterUnit.h"
 #include "SetUp.h"
 #include "support/RealInput.h"
+#include "vcl/TempFolder.h"
 
 namespace tables_under_x_test {
 
@@ -447,12 +448,8 @@ TEST_F(TablesUnderX, ALongRoomNamePastedIntoTheRoomMasterShowsInItsEditor) {
 TEST_F(TablesUnderX, ABlockPastedAsARoomNameIsRefusedAtOKAndTheMasterStays) {
     const std::string block = "洋室\t○\t○\n和室\t○\t○\n納戸\t \t \n";
     const std::string stored = "洋室\t○\t○\n和室\t○\t○\n納戸";
-    const auto bytes = [](const std::string& File) {
-        std::ifstream in(File, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     const std::string master = dir.File("MasterData/Wendolax_Master.xls");
-    const std::string original = bytes(master);
+    const std::string original = TempFolder::Read(master);
     ASSERT_FALSE(original.empty());
     std::string failed;
     int row = -1;
@@ -480,19 +477,15 @@ TEST_F(TablesUnderX, ABlockPastedAsARoomNameIsRefusedAtOKAndTheMasterStays) {
     EXPECT_EQ(boxes.Shown[1].Request.Text, std::to_string(row) +
                                                "行目の室名にタブか改行が含まれています。\n"
                                                "室名を直してから「OK」を押してください。");
-    EXPECT_EQ(bytes(master), original) << "nothing reached the master";
+    EXPECT_EQ(TempFolder::Read(master), original) << "nothing reached the master";
 }
 
 // A room's name typed over with blanks in 設定 → 居室マスタ設定 (寝室, the
 // fifth room): the cell keeps the blanks, OK refuses them naming the row as
 // the person counts the rooms, and the master workbook stays as it was.
 TEST_F(TablesUnderX, ANameTypedAsBlanksIsRefusedAtOKAndTheMasterStays) {
-    const auto bytes = [](const std::string& File) {
-        std::ifstream in(File, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     const std::string master = dir.File("MasterData/Wendolax_Master.xls");
-    const std::string original = bytes(master);
+    const std::string original = TempFolder::Read(master);
     ASSERT_FALSE(original.empty());
     const int row = 5;
     std::string failed, seen;
@@ -544,19 +537,15 @@ TEST_F(TablesUnderX, ANameTypedAsBlanksIsRefusedAtOKAndTheMasterStays) {
     EXPECT_EQ(failed, "") << "the name cell held \"" << seen << "\"";
     ASSERT_EQ(boxes.Shown.size(), 2u);
     EXPECT_EQ(boxes.Shown[1].Request.Text, "5行目の室名が空白だけです。\n室名を直してから「OK」を押してください。");
-    EXPECT_EQ(bytes(master), original) << "nothing reached the master";
+    EXPECT_EQ(TempFolder::Read(master), original) << "nothing reached the master";
 }
 
 // 設定 → 管理者設定 with the password typed, 1e308 typed into the first
 // 必要換気回数 and OK clicked: the rate is refused naming the row and the
 // bound, and Cancel leaves the rates and the settings file as they were.
 TEST_F(TablesUnderX, AnAirChangeRateBeyondTheBoundIsRefusedInTheAdminSettings) {
-    const auto bytes = [](const std::string& File) {
-        std::ifstream in(File, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     const std::string ini = dir.File("Wendolax.ini");
-    const std::string original = bytes(ini);
+    const std::string original = TempFolder::Read(ini);
     const std::array<double, 4> rates = f->FNeedAirCount;
     const std::vector<TStep> steps = {
         {"password typed", [&](QWidget* Dialog) {
@@ -614,7 +603,7 @@ TEST_F(TablesUnderX, AnAirChangeRateBeyondTheBoundIsRefusedInTheAdminSettings) {
     });
     EXPECT_EQ(failed, "");
     EXPECT_EQ(f->FNeedAirCount, rates);
-    EXPECT_EQ(bytes(ini), original) << "nothing reached the settings file";
+    EXPECT_EQ(TempFolder::Read(ini), original) << "nothing reached the settings file";
     ASSERT_EQ(boxes.Shown.size(), 2u);
     EXPECT_EQ(boxes.Shown[1].Request.Text, "必要換気回数の1行目には0より大きく100以下の数値(回/h)を入力してください。");
 }
