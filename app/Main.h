@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,46 @@ public:
     TRezUzevirOraz* RezUzevirOraz34;  // duct rows chosen for design
     TRezUzevirOraz* RezUzevirOraz37;  // cleared by the DK search
 
+    // ---- List cells of the step tables ----
+    // A list cell of a step table: the items its editor offers now, and the
+    // column as its messages name it. A page builds it once for its editor
+    // and for the check of what the cell takes, so the two never disagree.
+    struct TCellList {
+        std::string Column;
+        std::vector<std::string> Items;
+        // Why the list leaves out what was typed, where the page knows it.
+        std::function<std::string(const std::string& Item)> WhyNot;
+    };
+    // What a list cell takes, however the text came (chosen, typed, pasted,
+    // dropped, an input method's word): an item, also as typed with
+    // full-width digits or a copied line end, or nothing (the cell emptied).
+    // The item is then Value and the cell's text. Anything else is refused
+    // before anything on the page changes: a message naming Place (the
+    // room or row) and the column, and Valid false.
+    bool TakeListItem(TRezUzevirOraz* Table, int ACol, int ARow, const TCellList& List, const std::string& Place,
+                      std::string& Value, bool& Valid);
+    // Made at the start of a validation: a value refused after it was read
+    // as an item (a question answered No, a later check) leaves the cell as
+    // it was, where the table would keep a value the handler replaced.
+    class TRefusalKeepsCell {
+    public:
+        TRefusalKeepsCell(std::string& Value, const bool& Valid) : FValue(Value), FValid(Valid), FTyped(Value) {}
+        ~TRefusalKeepsCell()
+        {
+            if (!FValid)
+                FValue = FTyped;
+        }
+        TRefusalKeepsCell(const TRefusalKeepsCell&) = delete;
+        TRefusalKeepsCell& operator=(const TRefusalKeepsCell&) = delete;
+
+    private:
+        std::string& FValue;
+        const bool& FValid;
+        std::string FTyped;
+    };
+    // "1階 トイレ": the floor and room of a row, as messages name them.
+    static std::string RoomPlace(TRezUzevirOraz* Table, int FloorCol, int ARow);
+
     // ---- House step and room-list files ----
     // Volume totals of the room table by the house step's rules.
     struct THouseTotals {
@@ -259,6 +301,8 @@ public:
     void RezUzevirOraz5ComboCloseUp(TObject* Sender, int ARow, int ACol);
     void RezUzevirOraz5SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
     void RezUzevirOraz5CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
+    // The list of a cell of the supply-fan table; none for a column without one.
+    std::optional<TCellList> SupplyFanCellList(int ACol, int ARow);
     // The most additional units the 追加 list of a data row offers.
     int AdditionalUnitsListBound(int row);
     // A new value of column col of data row row: empties or recomputes the row.
@@ -317,6 +361,8 @@ public:
     void RezUzevirOraz6ComboCloseUp(TObject* Sender, int ARow, int ACol);
     void RezUzevirOraz6SetEditText(TObject* Sender, int ACol, int ARow, const std::string& Value);
     void RezUzevirOraz6CellChanging(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
+    // The list of a cell of the inlet table; none for a column without one.
+    std::optional<TCellList> InletCellList(int ACol, int ARow);
     // Checks every row, fills the hood of inlets that take none, writes the
     // counts and sets "次へ" and the warnings; the arguments are not used.
     void UpdateSupplyInletCounts(int col, int row, const std::string& value);
@@ -631,6 +677,29 @@ public:
     void ComboBox9Click(TObject* Sender);
     void ComboBox10Click(TObject* Sender);
     void ComboBox14Click(TObject* Sender);
+    // The page's refusal of a unit over the limit.
+    static constexpr const char* ExhaustRefusal = "これ以上排気ファンを増設する事はできません。";
+    // The list of a cell of the exhaust table; none for a column without one
+    // (a room column beside no unit).
+    std::optional<TCellList> ExhaustCellList(int ACol, int ARow);
+    // "センサー付きファン", "大風量タイプ"...: the group of a unit column (1, 3, 6, 9).
+    static std::string ExhaustGroupName(int unitCol);
+    // "1行目": a data row as the person counts them.
+    static std::string ExhaustRowName(int row);
+    // Why a select column's list offers no "○": no model chosen, or over the limit.
+    std::string ExhaustUnitRefusal(int selectCol);
+    // Tells of a unit typed before that a new plan of the page left out: its
+    // row, group, model and room, and why.
+    void TellExhaustUnitLeftOut(const ExhaustCalc::THandUnit& unit, const std::string& why);
+    bool ExhaustHoodChosen();
+    // The cell whose editor opened last and its text then: a sensor fan
+    // typed over another one is told from one typed into an empty cell.
+    struct TExhaustEditStart {
+        int Col = -1;
+        int Row = -1;
+        std::string Text;
+    };
+    TExhaustEditStart FExhaustEditStart;
     // True while a later step is current: the combos' Click refused the choice.
     bool ExhaustChoiceRefused() const;
     // The colour box refilled for the hood chosen: the colour kept where the
@@ -728,6 +797,8 @@ public:
     void Button5Click(TObject* Sender);
     void Button6Click(TObject* Sender);
     void RezUzevirOraz8CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    // The list of a column of the duct table; none for a column without one.
+    std::optional<TCellList> DuctCellList(int ACol);
     void RezUzevirOraz8GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
     void RezUzevirOraz8CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
     void RezUzevirOraz8CheckBoxClick(TObject* Sender, int ACol, int ARow, bool State);
@@ -775,6 +846,8 @@ public:
     void BuildSupplyRemovalPage();
     void Button8Click(TObject* Sender);
     void RezUzevirOraz11CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    // The list of a cell of the removal table; none for a column without one.
+    std::optional<TCellList> RemovalCellList(int ACol, int ARow);
     void RezUzevirOraz11GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
     void RezUzevirOraz11GetFloatFormat(TObject* Sender, int ACol, int ARow, bool& IsFloat, std::string& FloatFormat);
     void RezUzevirOraz11CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
@@ -810,6 +883,9 @@ public:
     void ComboBox11Exit(TObject* Sender);
     void ComboBox12DropDown(TObject* Sender);
     void ComboBox12Exit(TObject* Sender);
+    // The list of a cell of a parts table (1 150φ, 2 100φ); none for a column without one.
+    std::optional<TCellList> LocalPartCellList(int Table, int ACol, int ARow);
+    void LocalPartsEditorType(int Table, int ACol, int ARow, TEditorType& AEditor);
     void RezUzevirOraz13GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
     void RezUzevirOraz14GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
     void RezUzevirOraz13CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
@@ -838,6 +914,8 @@ public:
     void BuildDkFanPage();
     void TabSheet8Show(TObject* Sender);
     void RezUzevirOraz12CanEditCell(TObject* Sender, int ARow, int ACol, bool& CanEdit);
+    // The list of a cell of the DK table; none for a column without one.
+    std::optional<TCellList> DkCellList(int ACol, int ARow);
     void RezUzevirOraz12GetEditorType(TObject* Sender, int ACol, int ARow, TEditorType& AEditor);
     void RezUzevirOraz12CellValidate(TObject* Sender, int ACol, int ARow, std::string& Value, bool& Valid);
     void RezUzevirOraz12EditCellDone(TObject* Sender, int ACol, int ARow);

@@ -107,13 +107,15 @@ void TForm1::RezUzevirOraz12CanEditCell(TObject*, int ARow, int ACol, bool& CanE
     CanEdit = ARow != 0 && (ACol == 2 || ACol == 3 || ACol == 4);
 }
 
-void TForm1::RezUzevirOraz12GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
+std::optional<TForm1::TCellList> TForm1::DkCellList(int ACol, int ARow)
 {
     TRezUzevirOraz* fans = RezUzevirOraz15;
     TRezUzevirOraz* kinds = RezUzevirOraz16;
-    std::vector<std::string> items;
+    TCellList list;
+    std::vector<std::string>& items = list.Items;
     switch (ACol) {
     case 2:
+        list.Column = "使用するファン";
         // A kind is offered when some active fan is of it.
         for (int k = 0; k < kinds->GetRowCountEx(); ++k) {
             if (kinds->GetCellEx(2, k) != LargeCircle)
@@ -127,6 +129,7 @@ void TForm1::RezUzevirOraz12GetEditorType(TObject*, int ACol, int ARow, TEditorT
         }
         break;
     case 3: {
+        list.Column = "使用するDKファン専用フード";
         TRezUzevirOraz* series = RezUzevirOraz17;
         TRezUzevirOraz* hoods = RezUzevirOraz18;
         for (int s = 1; s < series->GetRowCountEx(); ++s) {
@@ -140,6 +143,7 @@ void TForm1::RezUzevirOraz12GetEditorType(TObject*, int ACol, int ARow, TEditorT
         break;
     }
     case 4: {
+        list.Column = "色";
         const int kind = FindInColumn(kinds, 1, RezUzevirOraz12->GetCellEx(2, ARow));
         if (kind < 0)
             break;
@@ -158,14 +162,25 @@ void TForm1::RezUzevirOraz12GetEditorType(TObject*, int ACol, int ARow, TEditorT
         break;
     }
     default:
-        return;
+        return std::nullopt;
     }
-    AEditor = edComboEdit;
-    PrepareCellCombo(RezUzevirOraz12, ACol, items);
+    return list;
+}
+
+void TForm1::RezUzevirOraz12GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
+{
+    if (const std::optional<TCellList> list = DkCellList(ACol, ARow)) {
+        AEditor = edComboEdit;
+        PrepareCellCombo(RezUzevirOraz12, ACol, list->Items);
+    }
 }
 
 void TForm1::RezUzevirOraz12CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
+    const TRefusalKeepsCell keep(Value, Valid);
+    if (const std::optional<TCellList> list = DkCellList(ACol, ARow))
+        if (!TakeListItem(RezUzevirOraz12, ACol, ARow, *list, RoomPlace(RezUzevirOraz12, 0, ARow), Value, Valid))
+            return;
     if (FCurrentStep != 7 && !ConfirmRedesign(rrDkFan)) {
         Valid = false;
         return;

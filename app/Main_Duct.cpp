@@ -320,50 +320,62 @@ void TForm1::RezUzevirOraz8CanEditCell(TObject*, int ARow, int ACol, bool& CanEd
     CanEdit = ARow != 0 && ACol != 1 && ACol != 2;
 }
 
-void TForm1::RezUzevirOraz8GetEditorType(TObject*, int ACol, int, TEditorType& AEditor)
+std::optional<TForm1::TCellList> TForm1::DuctCellList(int ACol)
 {
-    // The elbow count keeps the plain editor of the length beside it: the
-    // numeric one takes no paste, and the validation reads and refuses both alike.
-    std::vector<std::string> items;
+    TCellList list;
     if (ACol == 5) {
+        list.Column = "排気ファン機種";
         TRezUzevirOraz* fans = RezUzevirOraz15;
         for (int r = 1; r < fans->RowCount(); r++) {
             const std::string kind = fans->GetCellEx(3, r);
             if (fans->GetCellEx(11, r) == DuctMark && (kind == "FS2" || kind == "FS6"))
-                items.push_back(fans->GetCellEx(2, r));
+                list.Items.push_back(fans->GetCellEx(2, r));
         }
     } else if (ACol == 6) {
-        items = {"0.5", "0.75", "1.0", "1.5", "2.1"};
+        list.Column = "円管の曲管(r/D)";
+        list.Items = {"0.5", "0.75", "1.0", "1.5", "2.1"};
     } else if (ACol == 7) {
+        list.Column = "ダクト内壁";
         TRezUzevirOraz* ducts = RezUzevirOraz22;
         for (int r = 1; r < ducts->RowCount(); r++)
             if (ducts->GetCellEx(3, r) == DuctMark)
-                items.push_back(ducts->GetCellEx(1, r));
+                list.Items.push_back(ducts->GetCellEx(1, r));
     } else {
-        return;
+        return std::nullopt;
     }
-    AEditor = edComboEdit;
-    PrepareCellCombo(RezUzevirOraz8, ACol, items, FDuctComboWidth, FDuctComboDroppedWidth);
+    return list;
+}
+
+void TForm1::RezUzevirOraz8GetEditorType(TObject*, int ACol, int, TEditorType& AEditor)
+{
+    // The elbow count keeps the plain editor of the length beside it: the
+    // numeric one takes no paste, and the validation reads and refuses both alike.
+    if (const std::optional<TCellList> list = DuctCellList(ACol)) {
+        AEditor = edComboEdit;
+        PrepareCellCombo(RezUzevirOraz8, ACol, list->Items, FDuctComboWidth, FDuctComboDroppedWidth);
+    }
 }
 
 void TForm1::RezUzevirOraz8CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
+    const TRefusalKeepsCell keep(Value, Valid);
     TRezUzevirOraz* duct = RezUzevirOraz8;
-    const std::string room = duct->GetCellEx(1, ARow) + " " + duct->GetCellEx(2, ARow) + "の";
+    const std::string place = RoomPlace(duct, 1, ARow);
     const auto refuse = [&](const std::string& Why) {
-        Application->MessageBox(room + Why, "エラー", MB_OK | MB_ICONSTOP);
+        Application->MessageBox(place + "の" + Why, "エラー", MB_OK | MB_ICONSTOP);
         Valid = false;
     };
     // Texts the calculation cannot take are refused before anything changes;
     // the cell keeps its value.
+    if (const std::optional<TCellList> list = DuctCellList(ACol))
+        if (!TakeListItem(duct, ACol, ARow, *list, place, Value, Valid))
+            return;
     std::string text = Value;
     if (ACol == 3 || ACol == 4)
         text = TypedValue(Value);
     const std::string problem = ACol == 3   ? ductcalc::LengthProblem(text)
                                 : ACol == 4 ? ductcalc::ElbowsProblem(text)
-                                : ACol == 6 && !text.empty() && !ductcalc::BendCoefficient(text)
-                                    ? std::string("円管の曲管(r/D)は一覧から選択してください。")
-                                    : std::string();
+                                            : std::string();
     if (!problem.empty())
         return refuse(problem);
     if (!ConfirmRedesign(rrDuct)) {
@@ -372,7 +384,6 @@ void TForm1::RezUzevirOraz8CellValidate(TObject*, int ACol, int ARow, std::strin
     }
     const std::string old = duct->GetCellEx(ACol, ARow);
     const std::string oldAirflow = duct->GetCellEx(8, ARow);
-    const std::string typed = Value;
     Value = text;
     duct->SetCellEx(ACol, ARow, Value);
     if (!DuctRowComplete(ARow)) {
@@ -386,7 +397,6 @@ void TForm1::RezUzevirOraz8CellValidate(TObject*, int ACol, int ARow, std::strin
     if (!airflow.empty() && !(LeadingNumber(airflow) > 0)) {
         duct->SetCellEx(ACol, ARow, old);
         duct->SetCellEx(8, ARow, oldAirflow);
-        Value = typed;   // the cell keeps the old value, not the refused one
         return refuse("ダクトは圧力損失が大きすぎて、排気ファンの換気量が得られません。\n"
                       "ダクト長・エルボ数・機種などを見直してください。");
     }

@@ -40,7 +40,9 @@ ExhaustCalc::TPlan PlanOf(const TForm1& form)
     ExhaustCalc::TPlan plan;
     plan.PlanType = form.FPlanTypeFlag;
     plan.FanUpType = form.FFanUpType;
-    plan.S = form.FDesignSupplyVolume;
+    // A unit the removal step took out comes back with any change of this
+    // step: the page plans, and offers its lists, with the supply it had.
+    plan.S = form.FSupplyFanDeleted ? form.FRemovedSupplyFan.DesignSupplyVolume : form.FDesignSupplyVolume;
     plan.R = form.FRequiredVolume;
     plan.D = form.FDuctExhaustVolume;
     plan.Large = form.FLargeFanAirflow;
@@ -101,9 +103,14 @@ double TForm1::LoadFanAirflows(int col, int row, bool previous)
     }
 }
 
+bool TForm1::ExhaustHoodChosen()
+{
+    return !CodeOf(RezUzevirOraz18, 3, ComboBox7->Text()).empty();
+}
+
 void TForm1::CalcUpFanCount(int source)
 {
-    const bool hood = !CodeOf(RezUzevirOraz18, 3, ComboBox7->Text()).empty();
+    const bool hood = ExhaustHoodChosen();
     // Every box's airflow before anything is placed: the units of the other
     // boxes are counted at this hood's airflow when the plan makes room for
     // them. A pair without a positive airflow gives its units none.
@@ -127,13 +134,10 @@ void TForm1::CalcUpFanCount(int source)
 
 void TForm1::ReplanExhaust(int source)
 {
-    const bool hood = !CodeOf(RezUzevirOraz18, 3, ComboBox7->Text()).empty();
-    TComboBox* up = FFanUpType == 1 ? ComboBox9 : ComboBox10;
-    // Until the hood is chosen the page only counts its units. Third class
-    // lets in what its up units make room for: until its up model is chosen
-    // the plan still to come decides. The other types take a unit by the
-    // same limit with or without up units.
-    if (!hood || (FExhaustDesignable && FPlanTypeFlag == 4 && up->ItemIndex() < 0))
+    // Until the hood is chosen the page only counts its units. With the hood
+    // a unit is taken or refused as on a fresh page of the choices made so
+    // far, up model or none: a later choice plans the page again.
+    if (!ExhaustHoodChosen())
         return;
 
     // The page as a fresh one whose hood and models were chosen first: the
@@ -216,7 +220,7 @@ void TForm1::RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit)
             fans->SetCellEx(c, r, unit.Model);
             if (!SensorFanAccepted(r, previous)) {
                 fans->SetCellEx(c, r, previous);
-                Application->MessageBox("これ以上排気ファンを増設する事はできません。", "エラー", MB_OK | MB_ICONSTOP);
+                TellExhaustUnitLeftOut(unit, ExhaustRefusal);
                 return;
             }
             fans->SetFontSizes(c, r, unit.Model.find("＋") != std::string::npos ? 6 : 9);
@@ -226,8 +230,10 @@ void TForm1::RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit)
         // A "○" the list would not offer is not entered, as on a fresh page.
         const std::string model = ExhaustGroupModel(c);
         if (fans->GetCellEx(c, r) != ExhaustCalc::Mark) {
-            if (!ExhaustUnitOffered(c, r))
+            if (!ExhaustUnitOffered(c, r)) {
+                TellExhaustUnitLeftOut(unit, ExhaustUnitRefusal(c));
                 return;
+            }
             fans->SetCellEx(c, r, ExhaustCalc::Mark);
             fans->SetCellEx(c + 1, r, model);
             AutoCalcExhaustFans(c, r);
@@ -238,6 +244,22 @@ void TForm1::RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit)
     if (kept && !unit.Room.empty())
         fans->SetCellEx(c - 1, r, unit.Room);
     CheckExhaustTotals();
+}
+
+void TForm1::TellExhaustUnitLeftOut(const ExhaustCalc::THandUnit& unit, const std::string& why)
+{
+    std::string text = ExhaustRowName(unit.Row) + "の" + ExhaustGroupName(unit.Col) + "「" + unit.Model + "」";
+    if (!unit.Room.empty())
+        text += "（" + unit.Room + "）";
+    Application->MessageBox(text + "を外しました。\n" + why, "エラー", MB_OK | MB_ICONSTOP);
+}
+
+std::string TForm1::ExhaustUnitRefusal(int selectCol)
+{
+    if (!ExhaustGroupModel(selectCol).empty())
+        return ExhaustRefusal;
+    const std::string box = ExhaustGroupName(selectCol);
+    return box + "のファン機種が選択されていません。\n先に" + box + "のファン機種を選択してください。";
 }
 
 bool TForm1::ExhaustUnitOffered(int col, int row)
@@ -260,7 +282,7 @@ void TForm1::AutoCalcExhaustFans(int col, int row)
 {
     // Without a hood no airflow is known: the unit stays as typed until the
     // hood's plan takes it in.
-    if (CodeOf(RezUzevirOraz18, 3, ComboBox7->Text()).empty()) {
+    if (!ExhaustHoodChosen()) {
         Label19->Show();
         return;
     }

@@ -435,84 +435,133 @@ void TForm1::RezUzevirOraz10CanEditCell(TObject*, int ARow, int ACol, bool& CanE
         CanEdit = false;
 }
 
-void TForm1::RezUzevirOraz10GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
+std::string TForm1::ExhaustGroupName(int unitCol)
+{
+    switch (unitCol) {
+    case ExhaustCalc::SensorModel: return "センサー付きファン";
+    case ExhaustCalc::LargeSelect: return "大風量タイプ";
+    case ExhaustCalc::MediumSelect: return "中風量タイプ";
+    default: return "小風量タイプ";
+    }
+}
+
+std::string TForm1::ExhaustRowName(int row)
+{
+    return IntToStr(row - ExhaustFirstRow + 1) + "行目";
+}
+
+std::optional<TForm1::TCellList> TForm1::ExhaustCellList(int ACol, int ARow)
 {
     TRezUzevirOraz* fans = RezUzevirOraz10;
-    std::vector<std::string> items;
+    TCellList list;
     if (ACol == 0 || ACol == 2 || ACol == 5 || ACol == 8) {
         if (fans->GetCellEx(ACol + 1, ARow).empty())
-            return;
+            return std::nullopt;
+        list.Column = ExhaustGroupName(ACol + 1) + "の室名";
         TRezUzevirOraz* house = RezUzevirOraz3;
         for (int r = 1; r < house->GetRowCountEx(); ++r)
             if (!house->GetCellEx(1, r).empty() && house->GetCellEx(7, r).empty() &&
                 house->GetCellEx(5, r) == ExhaustMark && house->GetCellEx(6, r) != ExhaustMark)
-                items.push_back(house->GetCellEx(0, r) + house->GetCellEx(1, r));
+                list.Items.push_back(house->GetCellEx(0, r) + house->GetCellEx(1, r));
     } else if (ACol == 1) {
+        list.Column = "センサー付きファン機種";
         TRezUzevirOraz* master = RezUzevirOraz15;
         for (int r = 1; r < master->GetRowCountEx(); ++r) {
             const std::string category = master->GetCellEx(3, r);
             if (master->GetCellEx(11, r) == ExhaustMark && master->GetCellEx(17, r) == ExhaustMark &&
                 (category == "FS2" || category == "FS6") && SwitchFits(FFanSwitch, master->GetCellEx(13, r)))
-                items.push_back(master->GetCellEx(2, r));
+                list.Items.push_back(master->GetCellEx(2, r));
         }
-        FExhaustModelColEditable = !items.empty();
-        if (items.empty())
-            fans->SetCellEx(1, ARow, "該当無し");
     } else if (ACol == 3 || ACol == 6 || ACol == 9) {
+        list.Column = ExhaustGroupName(ACol) + "の選択";
         // A unit is a model: none chosen in the box, none to place.
         if (ExhaustUnitOffered(ACol, ARow))
-            items.push_back(ExhaustMark);
-        items.push_back("");
+            list.Items.push_back(ExhaustMark);
+        list.Items.push_back("");
+        list.WhyNot = [this, ACol](const std::string& Typed) {
+            return Typed == ExhaustMark ? ExhaustUnitRefusal(ACol) : std::string();
+        };
     } else {
-        return;
+        return std::nullopt;
     }
+    return list;
+}
+
+void TForm1::RezUzevirOraz10GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
+{
+    TRezUzevirOraz* fans = RezUzevirOraz10;
+    std::optional<TCellList> list = ExhaustCellList(ACol, ARow);
+    if (!list)
+        return;
+    if (ACol == 1) {
+        FExhaustModelColEditable = !list->Items.empty();
+        if (list->Items.empty())
+            fans->SetCellEx(1, ARow, "該当無し");
+    }
+    FExhaustEditStart = {ACol, ARow, fans->GetCellEx(ACol, ARow)};
     AEditor = edComboEdit;
-    PrepareCellCombo(fans, ACol, items);
+    PrepareCellCombo(fans, ACol, list->Items);
 }
 
 void TForm1::RezUzevirOraz10CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
+    const TRefusalKeepsCell keep(Value, Valid);
+    TRezUzevirOraz* fans = RezUzevirOraz10;
+    const bool unitCol = ACol == 1 || ACol == 3 || ACol == 6 || ACol == 9;
+    if (const std::optional<TCellList> list = ExhaustCellList(ACol, ARow)) {
+        std::string place = ExhaustRowName(ARow);
+        if (unitCol && !fans->GetCellEx(ACol - 1, ARow).empty())
+            place += "（" + fans->GetCellEx(ACol - 1, ARow) + "）";
+        if (!TakeListItem(fans, ACol, ARow, *list, place, Value, Valid))
+            return;
+    }
+    // Refused before the question, as an item its list does not offer: a
+    // refused entry leaves the later steps as they were.
+    if (ACol == 1 && !SensorFanAccepted(ARow, FSelectedExhaustFan)) {
+        Application->MessageBox(ExhaustRefusal, "エラー", MB_OK | MB_ICONSTOP);
+        Valid = false;
+        return;
+    }
     if (FCurrentStep != 5 && !ConfirmRedesign(rrExhaustTable)) {
         Valid = false;
         return;
     }
-    TRezUzevirOraz* fans = RezUzevirOraz10;
+    if (!unitCol) {
+        CheckExhaustTotals();
+        return;
+    }
+    const bool present = ACol == 1 ? !Value.empty() : Value == ExhaustMark;
     if (ACol == 1) {
-        if (Value.empty())
+        if (!present)
             fans->SetCellEx(0, ARow, "");
-        if (!SensorFanAccepted(ARow, FSelectedExhaustFan)) {
-            Application->MessageBox("これ以上排気ファンを増設する事はできません。", "エラー", MB_OK | MB_ICONSTOP);
-            Valid = false;
-            return;
-        }
         fans->SetFontSizes(1, ARow, Value.find("＋") != std::string::npos ? 6 : 9);
-        AutoCalcExhaustFans(1, ARow);
-        // The rebalancing may take the new fan back; the table keeps that.
-        if (fans->GetCellEx(1, ARow).empty())
-            Value.clear();
-        NoteTypedUnit(1, ARow, !Value.empty());
-    } else if (ACol == 3 || ACol == 6 || ACol == 9) {
-        const std::string model = ExhaustGroupModel(ACol);
-        if (Value == ExhaustMark && model.empty()) {
-            const char* box = ACol == 3 ? "大風量タイプ" : ACol == 6 ? "中風量タイプ" : "小風量タイプ";
-            Application->MessageBox(std::string(box) + "のファン機種が選択されていません。\n先に" + box +
-                                        "のファン機種を選択してください。",
-                                    "エラー", MB_OK | MB_ICONSTOP);
-            Valid = false;
-            return;
-        }
+    } else if (present) {
         // The model goes in with the "○", so the unit is counted as its model.
-        if (Value == ExhaustMark)
-            fans->SetCellEx(ACol + 1, ARow, model);
+        fans->SetCellEx(ACol + 1, ARow, ExhaustGroupModel(ACol));
+    } else {
+        fans->SetCellEx(ACol - 1, ARow, "");
+        fans->SetCellEx(ACol + 1, ARow, "");
+    }
+    NoteTypedUnit(ACol, ARow, present);
+    // A unit taken out, or a sensor fan changed, gives back what its typing
+    // took: the page is planned anew as a fresh one of the units left.
+    const bool hadUnit = FExhaustEditStart.Col != ACol || FExhaustEditStart.Row != ARow ||
+                         !FExhaustEditStart.Text.empty();
+    if (ExhaustHoodChosen() && (!present || (ACol == 1 && hadUnit)))
+        ReplanExhaust(0);
+    else
         AutoCalcExhaustFans(ACol, ARow);
-        if (fans->GetCellEx(ACol, ARow).empty())
-            Value.clear();
-        if (Value != ExhaustMark) {
+    // The plan may take the new unit back; the table keeps that.
+    Value = fans->GetCellEx(ACol, ARow);
+    if (ACol == 1 ? Value.empty() : Value != ExhaustMark) {
+        NoteTypedUnit(ACol, ARow, false);
+        if (ACol != 1) {
             fans->SetCellEx(ACol - 1, ARow, "");
             fans->SetCellEx(ACol + 1, ARow, "");
         }
-        NoteTypedUnit(ACol, ARow, Value == ExhaustMark);
     }
+    // The editor may stay on the cell for another value.
+    FExhaustEditStart = {ACol, ARow, Value};
     CheckExhaustTotals();
 }
 

@@ -59,25 +59,11 @@ std::string SeriesCode(TForm1& Form, TComboBox* Combo)
     return row >= 0 ? series->GetCellEx(0, row) : std::string();
 }
 
-// The editors of both tables; Table 1 is 150φ, 2 100φ.
-void PartsEditorType(TForm1& Form, int Table, int ACol, int ARow, TEditorType& AEditor)
+// "局所① 屋外側": a row of a parts table as messages name it.
+std::string PartPlace(TRezUzevirOraz* Parts, int ARow)
 {
-    TRezUzevirOraz* parts = PartsTable(Form, Table);
-    if (ACol == 3 && (LocalParts::IsOutdoorRow(ARow) || LocalParts::IsIndoorRow(ARow))) {
-        std::vector<std::string> items;
-        if (LocalParts::IsOutdoorRow(ARow))
-            items = LocalParts::HoodNames(*Form.RezUzevirOraz18,
-                                          Table == 1 ? Form.FHoodSeries150Code : Form.FHoodSeries100Code);
-        else
-            items = LocalParts::IndoorNames(*Form.RezUzevirOraz15, Table == 1 ? 19 : 18);
-        AEditor = edComboEdit;
-        Form.PrepareCellCombo(parts, ACol, items);
-    } else if (ACol == 4) {
-        AEditor = edComboList;
-        parts->ClearComboString();
-        for (const std::string& item : LocalParts::ColourItems(MastersOf(Form), parts->GetCellEx(3, ARow)))
-            parts->AddComboString(item);
-    }
+    const bool outdoor = LocalParts::IsOutdoorRow(ARow);
+    return Parts->GetCellEx(0, outdoor ? ARow : ARow - 1) + (outdoor ? " 屋外側" : " 屋内側");
 }
 
 void PartsCanEdit(int ARow, int ACol, bool& CanEdit)
@@ -86,9 +72,12 @@ void PartsCanEdit(int ARow, int ACol, bool& CanEdit)
     CanEdit = place && (ACol == 1 || ACol == 3 || (ACol == 4 && LocalParts::IsOutdoorRow(ARow)));
 }
 
-void PartsValidate(TForm1& Form, int Table, int ACol, int ARow, std::string& Value)
+void PartsValidate(TForm1& Form, int Table, int ACol, int ARow, std::string& Value, bool& Valid)
 {
     TRezUzevirOraz* parts = PartsTable(Form, Table);
+    if (const std::optional<TForm1::TCellList> list = Form.LocalPartCellList(Table, ACol, ARow))
+        if (!Form.TakeListItem(parts, ACol, ARow, *list, PartPlace(parts, ARow), Value, Valid))
+            return;
     if (ACol == 3) {
         if (Value.empty()) {
             for (int c = 4; c <= 6; ++c)
@@ -215,27 +204,63 @@ void TForm1::ComboBox12Exit(TObject*) { FHoodSeries100Code = SeriesCode(*this, C
 
 // ---- The two tables --------------------------------------------------------------------
 
+std::optional<TForm1::TCellList> TForm1::LocalPartCellList(int Table, int ACol, int ARow)
+{
+    TCellList list;
+    if (ACol == 3 && (LocalParts::IsOutdoorRow(ARow) || LocalParts::IsIndoorRow(ARow))) {
+        list.Column = "品名";
+        if (LocalParts::IsOutdoorRow(ARow))
+            list.Items = LocalParts::HoodNames(*RezUzevirOraz18, Table == 1 ? FHoodSeries150Code : FHoodSeries100Code);
+        else
+            list.Items = LocalParts::IndoorNames(*RezUzevirOraz15, Table == 1 ? 19 : 18);
+    } else if (ACol == 4) {
+        list.Column = "カラー";
+        list.Items = LocalParts::ColourItems(MastersOf(*this), PartsTable(*this, Table)->GetCellEx(3, ARow));
+    } else {
+        return std::nullopt;
+    }
+    return list;
+}
+
+// The editors of both tables; Table 1 is 150φ, 2 100φ.
+void TForm1::LocalPartsEditorType(int Table, int ACol, int ARow, TEditorType& AEditor)
+{
+    const std::optional<TCellList> list = LocalPartCellList(Table, ACol, ARow);
+    if (!list)
+        return;
+    TRezUzevirOraz* parts = PartsTable(*this, Table);
+    if (ACol == 3) {
+        AEditor = edComboEdit;
+        PrepareCellCombo(parts, ACol, list->Items);
+    } else {
+        AEditor = edComboList;
+        parts->ClearComboString();
+        for (const std::string& item : list->Items)
+            parts->AddComboString(item);
+    }
+}
+
 void TForm1::RezUzevirOraz13GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
 {
-    PartsEditorType(*this, 1, ACol, ARow, AEditor);
+    LocalPartsEditorType(1, ACol, ARow, AEditor);
 }
 
 void TForm1::RezUzevirOraz14GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
 {
-    PartsEditorType(*this, 2, ACol, ARow, AEditor);
+    LocalPartsEditorType(2, ACol, ARow, AEditor);
 }
 
 void TForm1::RezUzevirOraz13CanEditCell(TObject*, int ARow, int ACol, bool& CanEdit) { PartsCanEdit(ARow, ACol, CanEdit); }
 void TForm1::RezUzevirOraz14CanEditCell(TObject*, int ARow, int ACol, bool& CanEdit) { PartsCanEdit(ARow, ACol, CanEdit); }
 
-void TForm1::RezUzevirOraz13CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool&)
+void TForm1::RezUzevirOraz13CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    PartsValidate(*this, 1, ACol, ARow, Value);
+    PartsValidate(*this, 1, ACol, ARow, Value, Valid);
 }
 
-void TForm1::RezUzevirOraz14CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool&)
+void TForm1::RezUzevirOraz14CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
-    PartsValidate(*this, 2, ACol, ARow, Value);
+    PartsValidate(*this, 2, ACol, ARow, Value, Valid);
 }
 
 void TForm1::RezUzevirOraz13GetFloatFormat(TObject*, int ACol, int, bool&, std::string& FloatFormat)

@@ -67,24 +67,6 @@ std::vector<std::string> TForm1::SupplyHoodNames() const
     return names;
 }
 
-void TForm1::PrepareCellCombo(TRezUzevirOraz* Table, int ACol, const std::vector<std::string>& Items, int& Width,
-                              int& ListWidth)
-{
-    Table->ClearComboString();
-    TBitmapCanvas canvas(1, 1);
-    canvas.Font()->Assign(*Font());
-    int widest = 0;
-    for (const std::string& item : Items) {
-        Table->AddComboString(item);
-        widest = std::max(widest, canvas.TextWidth(item));
-    }
-    // Hidden columns before ACol do not shift whose width it takes.
-    Width = Table->GetAllColWidths(ACol);
-    ListWidth = widest + 6;
-    Table->GridCombo()->SetWidth(Width);
-    Table->GridCombo()->Perform(CB_SETDROPPEDWIDTH, WPARAM(ListWidth), 0);
-}
-
 // ---- The page ----------------------------------------------------------------------------
 
 void TForm1::BuildSupplyFanPage()
@@ -244,35 +226,45 @@ void TForm1::ComboBox4Click(TObject*)
 
 // ---- The supply-fan table -------------------------------------------------------------
 
-void TForm1::RezUzevirOraz5GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
+std::optional<TForm1::TCellList> TForm1::SupplyFanCellList(int ACol, int ARow)
 {
-    TRezUzevirOraz* fans = RezUzevirOraz5;
-    std::vector<std::string> items;
+    TCellList list;
     switch (ACol) {
     case 3: {
+        list.Column = "使用する給気ファン";
         TRezUzevirOraz* master = RezUzevirOraz15;
         for (int m = 1; m < master->GetRowCountEx(); ++m) {
             const std::string category = master->GetCellEx(3, m);
             if ((category == "FS1" || category == "FS5") && master->GetCellEx(11, m) == SupplyMark)
-                items.push_back(master->GetCellEx(2, m));
+                list.Items.push_back(master->GetCellEx(2, m));
         }
         break;
     }
     case 4:
-        items = SupplyHoodNames();
+        list.Column = "使用するフード";
+        list.Items = SupplyHoodNames();
         break;
     case 5:
-        items = SupplyCalc::AdditionalUnitsItems(AdditionalUnitsListBound(ARow));
+        list.Column = "追加";
+        list.Items = SupplyCalc::AdditionalUnitsItems(AdditionalUnitsListBound(ARow));
         break;
     case 6:
     case 7:
-        items = {SupplyMark, " "};
+        list.Column = ACol == 6 ? "常時換気" : "弱";
+        list.Items = {SupplyMark, " "};
         break;
     default:
-        return;
+        return std::nullopt;
     }
-    AEditor = edComboEdit;
-    PrepareCellCombo(fans, ACol, items);
+    return list;
+}
+
+void TForm1::RezUzevirOraz5GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
+{
+    if (const std::optional<TCellList> list = SupplyFanCellList(ACol, ARow)) {
+        AEditor = edComboEdit;
+        PrepareCellCombo(RezUzevirOraz5, ACol, list->Items);
+    }
 }
 
 int TForm1::AdditionalUnitsListBound(int row)
@@ -294,6 +286,7 @@ void TForm1::RezUzevirOraz5CanEditCell(TObject*, int, int ACol, bool& CanEdit)
 
 void TForm1::RezUzevirOraz5CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
+    const TRefusalKeepsCell keep(Value, Valid);
     // A count of extra units is a whole number from 0; anything else typed
     // would design the room with fewer than one unit or none. The list only
     // suggests what the shortfall needs: a designer may give a room more
@@ -304,8 +297,7 @@ void TForm1::RezUzevirOraz5CellValidate(TObject*, int ACol, int ARow, std::strin
         const std::string count = TypedValue(Value);
         const int most = std::max(SupplyCalc::MaxTypedAdditionalUnits, AdditionalUnitsListBound(ARow));
         if (!SupplyCalc::IsAdditionalUnitsText(count) || SupplyCalc::AdditionalUnits(count) > most) {
-            TRezUzevirOraz* fans = RezUzevirOraz5;
-            Application->MessageBox(fans->GetCellEx(0, ARow) + " " + fans->GetCellEx(1, ARow) + "の追加には0から" +
+            Application->MessageBox(RoomPlace(RezUzevirOraz5, 0, ARow) + "の追加には0から" +
                                         IntToStr(most) + "までの台数を入力してください。",
                                     "エラー", MB_OK | MB_ICONSTOP);
             Valid = false;
@@ -316,6 +308,9 @@ void TForm1::RezUzevirOraz5CellValidate(TObject*, int ACol, int ARow, std::strin
             Value = count;
             RezUzevirOraz5->SetCellEx(ACol, ARow, Value);
         }
+    } else if (const std::optional<TCellList> list = SupplyFanCellList(ACol, ARow)) {
+        if (!TakeListItem(RezUzevirOraz5, ACol, ARow, *list, RoomPlace(RezUzevirOraz5, 0, ARow), Value, Valid))
+            return;
     }
     if (FCurrentStep != 2) {
         if (!ConfirmRedesign(rrSupplyFanTable)) {

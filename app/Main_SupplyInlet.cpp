@@ -175,25 +175,33 @@ bool IsSingleInlet(TRezUzevirOraz* Fans, const std::string& Name)
 
 }  // namespace
 
-void TForm1::RezUzevirOraz6GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
+std::optional<TForm1::TCellList> TForm1::InletCellList(int ACol, int ARow)
 {
-    TRezUzevirOraz* inlets = RezUzevirOraz6;
-    std::vector<std::string> items;
+    TCellList list;
     if (ACol == 3) {
-        if (IsSingleInlet(RezUzevirOraz15, inlets->GetCellEx(4, ARow)))
-            items = {NoHood};
+        list.Column = "使用するフード";
+        if (IsSingleInlet(RezUzevirOraz15, RezUzevirOraz6->GetCellEx(4, ARow)))
+            list.Items = {NoHood};
         else
-            items = SupplyHoodNames();
+            list.Items = SupplyHoodNames();
     } else if (ACol == 4) {
+        list.Column = "使用する給気口";
         TRezUzevirOraz* master = RezUzevirOraz15;
         for (int m = 1; m < master->GetRowCountEx(); ++m)
             if (master->GetCellEx(3, m) == "FS9" && master->GetCellEx(11, m) == InletMark)
-                items.push_back(master->GetCellEx(2, m));
+                list.Items.push_back(master->GetCellEx(2, m));
     } else {
-        return;
+        return std::nullopt;
     }
-    AEditor = edComboEdit;
-    PrepareCellCombo(inlets, ACol, items);
+    return list;
+}
+
+void TForm1::RezUzevirOraz6GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
+{
+    if (const std::optional<TCellList> list = InletCellList(ACol, ARow)) {
+        AEditor = edComboEdit;
+        PrepareCellCombo(RezUzevirOraz6, ACol, list->Items);
+    }
 }
 
 void TForm1::RezUzevirOraz6CanEditCell(TObject*, int, int ACol, bool& CanEdit)
@@ -203,6 +211,10 @@ void TForm1::RezUzevirOraz6CanEditCell(TObject*, int, int ACol, bool& CanEdit)
 
 void TForm1::RezUzevirOraz6CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
+    const TRefusalKeepsCell keep(Value, Valid);
+    if (const std::optional<TCellList> list = InletCellList(ACol, ARow))
+        if (!TakeListItem(RezUzevirOraz6, ACol, ARow, *list, RoomPlace(RezUzevirOraz6, 0, ARow), Value, Valid))
+            return;
     if (FCurrentStep != 3 && !ConfirmRedesign(rrSupplyInlet)) {
         Valid = false;
         return;

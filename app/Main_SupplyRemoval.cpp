@@ -139,15 +139,22 @@ void TForm1::RezUzevirOraz11CanEditCell(TObject*, int ARow, int ACol, bool& CanE
     CanEdit = ARow >= 1 && ACol == ChoiceCol;
 }
 
-void TForm1::RezUzevirOraz11GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
+std::optional<TForm1::TCellList> TForm1::RemovalCellList(int ACol, int ARow)
 {
     if (ARow < 1 || ACol != ChoiceCol)
-        return;
-    AEditor = edComboEdit;
-    TRezUzevirOraz* removal = RezUzevirOraz11;
-    removal->ClearComboString();
-    removal->AddComboString(RemovalMark);
-    removal->AddComboString("");
+        return std::nullopt;
+    return TCellList{"選択", {RemovalMark, ""}, {}};
+}
+
+void TForm1::RezUzevirOraz11GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
+{
+    if (const std::optional<TCellList> list = RemovalCellList(ACol, ARow)) {
+        AEditor = edComboEdit;
+        TRezUzevirOraz* removal = RezUzevirOraz11;
+        removal->ClearComboString();
+        for (const std::string& item : list->Items)
+            removal->AddComboString(item);
+    }
 }
 
 void TForm1::RezUzevirOraz11GetFloatFormat(TObject*, int ACol, int, bool&, std::string& FloatFormat)
@@ -156,8 +163,12 @@ void TForm1::RezUzevirOraz11GetFloatFormat(TObject*, int ACol, int, bool&, std::
         FloatFormat = "%02f";
 }
 
-void TForm1::RezUzevirOraz11CellValidate(TObject*, int, int ARow, std::string& Value, bool& Valid)
+void TForm1::RezUzevirOraz11CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)
 {
+    const TRefusalKeepsCell keep(Value, Valid);
+    if (const std::optional<TCellList> list = RemovalCellList(ACol, ARow))
+        if (!TakeListItem(RezUzevirOraz11, ACol, ARow, *list, RoomPlace(RezUzevirOraz11, 0, ARow), Value, Valid))
+            return;
     if (FCurrentStep != 6 && !ConfirmRedesign(rrSupplyFanDelete)) {
         Valid = false;
         return;

@@ -191,10 +191,13 @@ TEST(DkFanStep, TheKindSetsTheColourAndTheHoodStartsTheSearch)
     EXPECT_EQ(d.dk->GetCellEx(5, 1), "");   // no hood, no search
     EditCell(d.dk, 2, 1, Kind2);
     EXPECT_EQ(d.dk->GetCellEx(4, 1), "-");
-    EditCell(d.dk, 2, 1, "なにか");
-    EXPECT_EQ(d.dk->GetCellEx(2, 1), "なにか");
-    EXPECT_EQ(d.dk->GetCellEx(4, 1), "-");
     EXPECT_TRUE(d.job.Boxes.Boxes.empty());
+    // A kind the list does not offer is refused, the row as it was.
+    EXPECT_FALSE(EditCell(d.dk, 2, 1, "なにか").Valid);
+    EXPECT_EQ(d.dk->GetCellEx(2, 1), Kind2);
+    EXPECT_EQ(d.dk->GetCellEx(4, 1), "-");
+    EXPECT_EQ(d.job.Boxes.Texts(), std::vector<std::string>{"1階 キッチンの使用するファンは一覧から選択してください。"});
+    d.job.Boxes.Forget();
 
     EditCell(d.dk, 2, 1, Kind1);
     EditCell(d.dk, 3, 1, Hood1);
@@ -247,7 +250,6 @@ TEST(DkFanStep, AFailedSearchEmptiesTheEditedCellAndLeavesTheRow)
         std::string Text;
         TMessageBoxKind Box;
     } cases[] = {
-        {"hood not in the master", Kind1, "ないフード", "", "10", 3, "フードCDの読み込みに失敗しました", mkMessageDialog},
         {"kind not in the master", "ない種別", Hood2, "", "10", 3, "ファン種別CDの読み込みに失敗しました",
          mkMessageDialog},
         {"a pair listed twice", Kind1, Hood2, "", "10", 3, Mismatch, mkMessageBox},
@@ -281,6 +283,17 @@ TEST(DkFanStep, AFailedSearchEmptiesTheEditedCellAndLeavesTheRow)
         EXPECT_FALSE(d.f.FDkDesignComplete);
         EXPECT_FALSE(d.f.Button9->Enabled());
     }
+    // A hood the master lacks is no item of the hood list: refused before
+    // any search, the finished row as it was.
+    TDk d;
+    d.Choose(1, Kind1, Hood1);
+    d.job.Boxes.Forget();
+    EXPECT_FALSE(EditCell(d.dk, 3, 1, "ないフード").Valid);
+    EXPECT_EQ(d.dk->GetCellEx(3, 1), Hood1);
+    EXPECT_EQ(d.Result(1), (TCells{"30", "1", "D1:1,D2:0,"}));
+    EXPECT_TRUE(d.f.Button9->Enabled());
+    EXPECT_EQ(d.job.Boxes.Texts(),
+              std::vector<std::string>{"1階 キッチンの使用するDKファン専用フードは一覧から選択してください。"});
 }
 
 TEST(DkFanStep, CompleteWhenEveryRowIsChosen)

@@ -349,7 +349,11 @@ protected:
         };
         for (char s : Order) {
             ASSERT_NO_FATAL_FAILURE(Step(E, s));
-            if (s < 'a') ASSERT_NO_FATAL_FAILURE(again());
+            if (s < 'a') {
+                // A unit the page was told to leave out is typed again too.
+                NoteLeftOut(E);
+                ASSERT_NO_FATAL_FAILURE(again());
+            }
         }
         ASSERT_NO_FATAL_FAILURE(again());
         const std::vector<std::string> shown = Boxes.Texts();
@@ -378,6 +382,23 @@ protected:
         ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet1) << Asked();
         ASSERT_EQ(Launcher.Opened.size(), before + 1) << Asked();
         Out.Cells = Cells(Launcher.Opened.back());
+    }
+
+    // Marks the units typed so far that the page no longer holds.
+    void NoteLeftOut(const TEntries& E)
+    {
+        TRezUzevirOraz* fans = Form->RezUzevirOraz10;
+        for (std::size_t u = 0; u < E.Units.size(); ++u) {
+            if (Left[u] || Typed.find(char('a' + u)) == std::string::npos) continue;
+            const TUnit& unit = E.Units[u];
+            const int row = UnitRow(E, int(u));
+            const bool held = unit.Kind == 'S' ? fans->GetCellEx(1, row) == unit.Model
+                                               : fans->GetCellEx(unit.Kind == 's' ? 9 : 3, row) == Circle;
+            if (!held) {
+                Left[u] = true;
+                Log += std::string("unit ") + char('a' + u) + " left out; ";
+            }
+        }
     }
 
     // The table's units and the page's figure, in a line.

@@ -690,8 +690,6 @@ TEST(ExhaustFanStep, UnitsEnteredBeforeTheUpModelCount)
         // 75 + 100 is above the band: two up units give way.
         {"a sensor fan above the band", 0, BeforeModel, sensor("センサーファンB"), {3}, 125},
         {"a small unit by hand", 0, BeforeModel, smallUnit, {3, 4, 5}, 85},
-        // Type 4, R 52.5: 75 + 45, and the up units give way while above R.
-        {"type 4: a sensor fan", 4, BeforeHood, sensor("センサーファンA"), {3}, 70},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -724,6 +722,45 @@ TEST(ExhaustFanStep, UnitsEnteredBeforeTheUpModelCount)
         ASSERT_NO_FATAL_FAILURE(route(AfterModel, after));
         EXPECT_EQ(before, after);
     }
+}
+
+// Type 4, R 52.5: the sensor fan's 45 does not exceed R without up units.
+// Typed before the hood it is refused when the hood comes, as typed between
+// hood and model, with its row named; typed after the model it takes the
+// place of two up units (75 + 45 give way to 70).
+TEST(ExhaustFanStep, AThirdClassSensorFanTheHoodAloneRefusesGoesWhenTheHoodComes)
+{
+    enum TWhen { BeforeHood, BeforeModel, AfterModel };
+    const auto route = [](TWhen when, std::vector<std::string>& page, std::vector<std::string>& told) {
+        TJobDriver job(ExhaustHouseMasters());
+        TForm1& f = job.Form();
+        EnterExhaustFanStep(f, 4, 0);
+        TRezUzevirOraz* fans = f.RezUzevirOraz10;
+        if (when == BeforeHood) {
+            ASSERT_TRUE(EditCell(fans, 1, 3, "センサーファンA").Valid);
+            ASSERT_TRUE(EditCell(fans, 0, 3, "1階トイレ").Valid);
+        }
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox7, "排気フードE"));
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox8, "ホワイト"));
+        if (when == BeforeModel)
+            EXPECT_FALSE(EditCell(fans, 1, 3, "センサーファンA").Valid);
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox10, "中風量ファンM1"));
+        if (when == AfterModel)
+            ASSERT_TRUE(EditCell(fans, 1, 3, "センサーファンA").Valid);
+        page = DataCells(fans);
+        page.push_back("E " + FloatToStr(f.FDesignExhaustVolume) + " " + (f.Button7->Enabled() ? "next" : "no next"));
+        told = job.Boxes.Texts();
+    };
+    std::vector<std::string> page[3], told[3];
+    for (TWhen when : {BeforeHood, BeforeModel, AfterModel})
+        ASSERT_NO_FATAL_FAILURE(route(when, page[when], told[when]));
+    EXPECT_EQ(told[BeforeHood], std::vector<std::string>{"1行目のセンサー付きファン「センサーファンA」（1階トイレ）を外しました。\n"
+                                                         "これ以上排気ファンを増設する事はできません。"});
+    EXPECT_EQ(told[BeforeModel], std::vector<std::string>{"これ以上排気ファンを増設する事はできません。"});
+    EXPECT_TRUE(told[AfterModel].empty()) << ::testing::PrintToString(told[AfterModel]);
+    EXPECT_EQ(page[BeforeHood], page[BeforeModel]);
+    EXPECT_EQ(page[BeforeHood].back(), "E 75 no next");  // the up units still need their rooms
+    EXPECT_EQ(page[AfterModel].back(), "E 70 no next");
 }
 
 // Back from a later step, a change asks first; No keeps everything.

@@ -20,6 +20,11 @@ const char* const Square = "角型排気フード100";  // up units of 35
 const char* const Sensor = "センサー付排気ファン100";   // 58, 59 under the square hood
 const char* const SmallFan = "排気ファン100スイッチ兼用";  // 36, 37 under the square hood
 const std::string MoreFans = "これ以上排気ファンを増設する事はできません。";
+// A unit typed before a choice that the page's new plan leaves out, named.
+std::string LeftOut(const std::string& Unit)
+{
+    return Unit + "を外しました。\n" + MoreFans;
+}
 const char* const Redesign = "再設計を行ってもよろしいですか?";
 
 // A job of the sample house whose sensor fan is typed before the hood or
@@ -325,7 +330,7 @@ TEST_F(ExhaustFigures, ASensorFanTheHoodRefusesIsRefusedWhicheverCameFirst)
         quotes[sensorFirst] = Launcher.Opened.back();
     }
     EXPECT_EQ(refusals[0], std::vector<std::string>{MoreFans});
-    EXPECT_EQ(refusals[1], refusals[0]);
+    EXPECT_EQ(refusals[1], std::vector<std::string>{LeftOut(std::string("1行目のセンサー付きファン「") + Sensor + "」")});
     EXPECT_EQ(pages[1], pages[0]);
     EXPECT_EQ(CellValue(quotes[1], "見積シート", 54, 9), CellValue(quotes[0], "見積シート", 54, 9));
     EXPECT_EQ(CellValue(quotes[1], "機材選定表", 63, 8), CellValue(quotes[0], "機材選定表", 63, 8));
@@ -375,6 +380,7 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
         const char* SupplyFan = "給気ファン100";   // 36 m³/h with its hood
         const char* DuctFan = "排気ファン100スイッチ兼用";
         std::size_t Refused = 0;   // the fresh order's 「これ以上…」 boxes
+        std::vector<std::string> Told = {};   // the route's, naming the units left out
     } cases[] = {
         // Positive pressure, 108 supplied: three up units of 35 and the small
         // unit of 37 are 142, above 108; one up unit gives way: 107.
@@ -387,26 +393,27 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
         // First class with 浴室's duct: the fan of 53 takes one up unit's
         // place (34 + 53) and the sensor fan of 58 is refused.
         {"two fans before the hood and the medium model", 0, true, 2, {twoFans, choices(Hood, "-"), medium},
-         {choices(Hood, "-"), medium, twoFans}, 87, "給気ファン100", "排気ファン100スイッチ兼用", 1},
+         {choices(Hood, "-"), medium, twoFans}, 87, "給気ファン100", "排気ファン100スイッチ兼用", 1,
+         {LeftOut(std::string("2行目のセンサー付きファン「") + Sensor + "」")}},
         // 72 supplied, two up units of 35: the sensor fan of 59 typed first
         // into the lower row takes one up unit's place (94); the fan of 54
         // typed after it into the row above is refused. Typed the other way
         // round the 54 would stay (89).
         {"two fans typed from the lower row up before the choices", 0, false, 1,
          {twoFansUpwards, choices(Square, "シルバー"), medium}, {choices(Square, "シルバー"), medium, twoFansUpwards}, 94,
-         "給気ファン100", "排気ファン100スイッチ兼用", 1},
+         "給気ファン100", "排気ファン100スイッチ兼用", 1, {LeftOut("1行目のセンサー付きファン「排気ファン100スイッチ無」")}},
         // 75 supplied: the sensor fan of 58 takes one of the two up units'
         // place (92); the large unit of 53 would bring 111, above 105: a
         // fresh page's list does not offer it, and it goes.
         {"a sensor fan and a large unit before the hood", 0, false, 0,
          {sensorAndLarge, choices(Hood, "-"), medium}, {choices(Hood, "-"), medium, sensorAndLarge}, 92,
-         "給気ファン150大風量"},
+         "給気ファン150大風量", "排気ファン100スイッチ兼用", 0, {LeftOut("6行目の大風量タイプ「排気ファン100スイッチ無」")}},
         // The duct's 148 m³/h leave no band: the sensor fan typed before the
         // hood is refused when it comes, with the fresh page's message.
         {"a sensor fan before the hood on a page without a band", 0, true, 0,
          {[](ExhaustFigures& T, TForm1&) { T.TypeSensorAt(3, Sensor); }, choices(Square, "シルバー")},
          {choices(Square, "シルバー"), [](ExhaustFigures& T, TForm1&) { T.TypeSensorAt(3, Sensor); }}, 0,
-         "給気ファン150大風量", "排気ファン150ダクト用", 1},
+         "給気ファン150大風量", "排気ファン150ダクト用", 1, {LeftOut(std::string("1行目のセンサー付きファン「") + Sensor + "」")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -429,7 +436,7 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
             ASSERT_NO_FATAL_FAILURE(RoomsAndOn(quotes[fresh]));
         }
         EXPECT_EQ(refusals[1], std::vector<std::string>(c.Refused, MoreFans));
-        EXPECT_EQ(refusals[0], refusals[1]);
+        EXPECT_EQ(refusals[0], c.Told);
         EXPECT_EQ(pages[0], pages[1]);
         EXPECT_EQ(CellValue(quotes[0], "見積シート", 54, 9), CellValue(quotes[1], "見積シート", 54, 9));
         EXPECT_EQ(Missing(Cells(quotes[0]), Cells(quotes[1])), std::vector<std::string>{});
@@ -459,7 +466,8 @@ TEST_F(ExhaustFigures, AUnitTypedBeforeItsModelIsRefused)
     const std::vector<std::string> before = ExhaustPage();
     Boxes.Forget();
     EXPECT_FALSE(TypeUnit(3, 8));
-    EXPECT_EQ(Refusals(), std::vector<std::string>{"大風量タイプのファン機種が選択されていません。\n"
+    EXPECT_EQ(Refusals(), std::vector<std::string>{"6行目の大風量タイプの選択に「○」は入力できません。\n"
+                                                   "大風量タイプのファン機種が選択されていません。\n"
                                                    "先に大風量タイプのファン機種を選択してください。"});
     EXPECT_EQ(ExhaustPage(), before);
     ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox9, "排気ファン100スイッチ無"));

@@ -378,11 +378,12 @@ TEST(LocalPartsStep, IndoorRows)
     EXPECT_EQ(d.t150->GetCellEx(4, 2), "－");
     EXPECT_EQ(d.t150->GetCellEx(5, 2), "PF-150");
     EXPECT_EQ(d.t150->GetCellEx(6, 2), "8000");
-    // A hood's name typed on the indoor side is no indoor part and takes no colour.
-    EditCell(d.t150, 3, 2, "丸型フード");
+    // A hood's name typed on the indoor side is no indoor part: refused, the row as it was.
+    EXPECT_FALSE(EditCell(d.t150, 3, 2, "丸型フード").Valid);
+    EXPECT_EQ(d.t150->GetCellEx(3, 2), "パイプファン150");
     EXPECT_EQ(d.t150->GetCellEx(4, 2), "－");
-    EXPECT_EQ(d.t150->GetCellEx(5, 2), "");
-    EXPECT_EQ(d.t150->GetCellEx(6, 2), "");
+    EXPECT_EQ(d.t150->GetCellEx(5, 2), "PF-150");
+    EXPECT_EQ(d.t150->GetCellEx(6, 2), "8000");
     // Emptying the item empties the mark too, until the page is shown again.
     EditCell(d.t150, 3, 2, "");
     EXPECT_EQ(d.t150->GetCellEx(4, 2), "");

@@ -32,6 +32,7 @@ const std::string o = "○";
 TMasterFixture JobMasters()
 {
     TMasterFixture m = ExhaustHouseMasters();
+    m.HoodSeries.Rows[0].push_back({6, o});  // シリーズ1 also outside for 150φ outlets
     m.Fans.Rows.push_back({{0, "DK1"}, {1, "DKP-1"}, {2, "DKファンA"}, {3, "FK1"}, {5, "30"}, {7, "32"}, {8, "40000"}, {11, o}});
     m.Fans.Rows.push_back({{0, "DK2"}, {1, "DKP-2"}, {2, "DKファンB"}, {3, "FK1"}, {5, "20"}, {7, "21"}, {8, "30000"}, {11, o}});
     m.Hoods.Rows.push_back({{0, "DH"}, {1, "S3"}, {2, "DKH-1"}, {3, "DKフードA"}, {5, "4000"}});
@@ -192,6 +193,7 @@ protected:
             ASSERT_EQ(F.FCurrentStep, 8);
             F.TabSheet9Show(F.TabSheet9);
             Edit(F.RezUzevirOraz13, 1, 1, "台所");
+            ASSERT_TRUE(ChooseInCombo(F.ComboBox11, "シリーズ1"));
             Edit(F.RezUzevirOraz13, 3, 1, "フードA");
             ASSERT_EQ(F.RezUzevirOraz13->GetCellEx(5, 1), "SH-1");
             F.Button17->OnClick(F.Button17);

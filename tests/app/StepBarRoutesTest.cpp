@@ -188,6 +188,15 @@ public:
         while (row < fans->GetRowCountEx() && (!fans->GetCellEx(1, row).empty() || fans->GetCellEx(3, row) == Circle ||
                                                fans->GetCellEx(6, row) == Circle))
             ++row;
+        const std::vector<std::string> offered = OpenEditor(fans, 9, row).Items;
+        if (std::find(offered.begin(), offered.end(), Circle) == offered.end()) {
+            // Where its list offers none (third class), ○ typed is refused and nothing changes.
+            const std::vector<std::string> before = PageState(*Form);
+            ASSERT_FALSE(EditCell(fans, 9, row, Circle).Valid);
+            ASSERT_EQ(PageState(*Form), before);
+            ExpectExhaustFigures(*Form, "the small unit refused");
+            return;
+        }
         ASSERT_TRUE(EditCell(fans, 9, row, Circle).Valid) << Asked();
         ASSERT_EQ(fans->GetCellEx(9, row), Circle);
         ExpectExhaustFigures(*Form, "the small unit");

@@ -134,6 +134,7 @@ TEST_F(SupplyFanStep, WeakOperationAndFrequencyChooseTheAirflowColumn)
     for (const Case& c : cases) {
         f.FFrequencyFlag = c.frequency;
         EnterSupplyFanStep(f);
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox4, "シリーズ1"));
         Design(2, "給気ファンA", "フードA");
         if (*c.weak)
             EditCell(Fans(), 7, 2, c.weak);

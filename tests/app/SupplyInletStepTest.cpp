@@ -119,10 +119,14 @@ TEST_F(SupplyInletStep, CountRules)
 TEST_F(SupplyInletStep, NoSeriesKeepsTheWarningAndNextDisabled)
 {
     EnterSupplyInletStep(f);
-    Design(1, "フードA", "給気口A");
-    Design(2, "フードA", "給気口A");
+    // Without a series no hood is offered: one typed is refused.
+    for (int row : {1, 2}) {
+        ASSERT_TRUE(EditCell(Inlets(), 4, row, "給気口A").Valid);
+        EXPECT_FALSE(EditCell(Inlets(), 3, row, "フードA").Valid);
+        EXPECT_EQ(Cell(3, row), "");
+    }
     EXPECT_TRUE(f.Label57->Visible());
-    EXPECT_FALSE(f.Label46->Visible());
+    EXPECT_TRUE(f.Label46->Visible());
     EXPECT_FALSE(f.Button4->Enabled());
     EXPECT_EQ(Cell(5, 1), "");
 }

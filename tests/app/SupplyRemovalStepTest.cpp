@@ -327,7 +327,7 @@ TEST(SupplyRemovalJob, TakenAndGivenBackByTheExhaustStep)
     TRezUzevirOraz* exhaust = f.RezUzevirOraz10;
     EditCell(exhaust, 5, 3, "1階トイレ");
     EditCell(exhaust, 5, 4, "1階浴室");
-    EditCell(exhaust, 5, 5, "1階リビング");
+    EditCell(exhaust, 5, 5, "1階トイレ");
     ASSERT_TRUE(f.Button7->Enabled());
 
     job.Boxes.Answer(RemovalQuestion, IDYES);
@@ -384,7 +384,7 @@ TEST(SupplyRemovalJob, TheUnitComesBackAfterTheChoiceWasCleared)
     TRezUzevirOraz* exhaust = f.RezUzevirOraz10;
     EditCell(exhaust, 5, 3, "1階トイレ");
     EditCell(exhaust, 5, 4, "1階浴室");
-    EditCell(exhaust, 5, 5, "1階リビング");
+    EditCell(exhaust, 5, 5, "1階トイレ");
     job.Boxes.Answer(RemovalQuestion, IDYES);
     f.Button7->OnClick(f.Button7);
     ASSERT_EQ(f.FCurrentStep, 6);
@@ -394,7 +394,7 @@ TEST(SupplyRemovalJob, TheUnitComesBackAfterTheChoiceWasCleared)
 
     ClickBar(f, "排気ファン設計");
     job.Boxes.Answer("設計済みのデータを変更する場合、排気ファン設計から", IDYES);
-    EXPECT_TRUE(EditCell(exhaust, 5, 5, "2階寝室").Valid);
+    EXPECT_TRUE(EditCell(exhaust, 5, 5, "1階浴室").Valid);
     ASSERT_EQ(f.FCurrentStep, 5);
     EXPECT_EQ(f.RezUzevirOraz11->GetCellEx(6, 1), "");  // the choice is gone
     job.Boxes.Answer(RemovalQuestion, IDNO);

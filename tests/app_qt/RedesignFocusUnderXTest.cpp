@@ -386,7 +386,7 @@ TEST_F(RedesignFocusUnderX, OnTheInletPageTheKeysFollowTheClickAfterYesAndStayAf
 // The first unit's room typed over; the figures' 設計換気量 clicked.
 TEST_F(RedesignFocusUnderX, OnTheExhaustFanPageTheKeysFollowTheClickAfterYesAndStayAfterNo)
 {
-    KeysAfterTheQuestion({0, "排気ファン設計", 5, &TForm1::TabSheet6, &TForm1::RezUzevirOraz10, 5, 3, "1階洗面所",
+    KeysAfterTheQuestion({0, "排気ファン設計", 5, &TForm1::TabSheet6, &TForm1::RezUzevirOraz10, 5, 3, "1階浴室",
                           &TForm1::RezUzevirOraz9, 1, 1},
                          "redesign_focus_exhaust_fans");
 }

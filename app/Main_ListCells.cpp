@@ -1,0 +1,67 @@
+// The list cells of the step tables: the in-place combo each opens with, and
+// the one check of what such a cell takes.
+#include "Main.h"
+
+#include <algorithm>
+
+#include "ComCtrls.h"
+#include "Graphics.h"
+#include "StdCtrls.h"
+
+void TForm1::PrepareCellCombo(TRezUzevirOraz* Table, int ACol, const std::vector<std::string>& Items, int& Width,
+                              int& ListWidth)
+{
+    Table->ClearComboString();
+    TBitmapCanvas canvas(1, 1);
+    canvas.Font()->Assign(*Font());
+    int widest = 0;
+    for (const std::string& item : Items) {
+        Table->AddComboString(item);
+        widest = std::max(widest, canvas.TextWidth(item));
+    }
+    // Hidden columns before ACol do not shift whose width it takes.
+    Width = Table->GetAllColWidths(ACol);
+    ListWidth = widest + 6;
+    Table->GridCombo()->SetWidth(Width);
+    Table->GridCombo()->Perform(CB_SETDROPPEDWIDTH, WPARAM(ListWidth), 0);
+}
+
+bool TForm1::TakeListItem(TRezUzevirOraz* Table, int ACol, int ARow, const TCellList& List, const std::string& Place,
+                          std::string& Value, bool& Valid)
+{
+    const std::vector<std::string>& items = List.Items;
+    std::string taken;
+    bool found = std::find(items.begin(), items.end(), Value) != items.end();
+    if (found) {
+        taken = Value;
+    } else {
+        // Read as the pages read every typed value.
+        const std::string typed = TypedValue(Value);
+        const auto item = std::find_if(items.begin(), items.end(),
+                                       [&](const std::string& i) { return TypedValue(i) == typed; });
+        found = item != items.end() || typed.empty();
+        if (item != items.end())
+            taken = *item;
+    }
+    if (!found) {
+        const std::string typed = TypedValue(Value);
+        const std::string why = List.WhyNot ? List.WhyNot(typed) : std::string();
+        const std::string where = Place + "の" + List.Column;
+        Application->MessageBox(why.empty() ? where + "は一覧から選択してください。"
+                                            : where + "に「" + typed + "」は入力できません。\n" + why,
+                                "エラー", MB_OK | MB_ICONSTOP);
+        Valid = false;
+        return false;
+    }
+    if (taken != Value) {
+        // The page's rules read the cell while the value is validated.
+        Value = taken;
+        Table->SetCellEx(ACol, ARow, Value);
+    }
+    return true;
+}
+
+std::string TForm1::RoomPlace(TRezUzevirOraz* Table, int FloorCol, int ARow)
+{
+    return Table->GetCellEx(FloorCol, ARow) + " " + Table->GetCellEx(FloorCol + 1, ARow);
+}
