@@ -75,6 +75,9 @@ const TEntrySet Entries[] = {
     {{"SmallSensorThenSquare", Square, "シルバー", {{'s'}, {'S', "センサー付排気ファン100"}}, Deep}, false},
     {{"SensorBesideACoveringDuct", Square, "シルバー", {{'S', "センサー付排気ファン100"}}, nullptr, "-", CoveringDuctFan},
      true},
+    // 浴室's duct and no up model ever chosen: the sensor fan is judged when
+    // the hood comes, whatever the page waits for.
+    {{"SensorWithoutAnUpModel", Square, "ホワイト", {{'S', "排気ファン80スイッチ無"}}, nullptr, "-", DuctFan}, true},
 };
 
 // How the exhaust page is reached.

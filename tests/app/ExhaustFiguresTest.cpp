@@ -444,6 +444,45 @@ TEST_F(ExhaustFigures, UnitsTypedBeforeTheChoicesEndAsTypedAfterThem)
     }
 }
 
+// Rooms given with the units before the hood and model: a unit the hood's
+// plan keeps keeps its room, one it leaves out goes with its room and is
+// named, and a unit without a room keeps "次へ" disabled.
+TEST_F(ExhaustFigures, RoomsGivenBeforeTheChoicesFollowTheirUnits)
+{
+    TForm1& F = *Form;
+    ASSERT_NO_FATAL_FAILURE(Customer(0, false, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(SupplyFans(0, "給気ファン150大風量", "フィルター付給気フード100"));
+    TRezUzevirOraz* fans = F.RezUzevirOraz10;
+    ASSERT_TRUE(TypeSensorAt(3, Sensor));
+    ASSERT_TRUE(EditCell(fans, 0, 3, "1階トイレ").Valid);
+    ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox9, "排気ファン100スイッチ無"));
+    ASSERT_TRUE(PickUnit(3, 8));
+    ASSERT_TRUE(EditCell(fans, 2, 8, "1階浴室").Valid);
+    Boxes.Forget();
+    // 75 supplied: the sensor fan's 58 stays, the large unit's 53 would pass 105.
+    ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox7, Hood));
+    ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox8, "-"));
+    EXPECT_EQ(Refusals(), std::vector<std::string>{LeftOut("6行目の大風量タイプ「排気ファン100スイッチ無」（1階浴室）")});
+    EXPECT_EQ(fans->GetCellEx(1, 3), Sensor);
+    EXPECT_EQ(fans->GetCellEx(0, 3), "1階トイレ");
+    for (int c : {2, 3, 4}) EXPECT_EQ(fans->GetCellEx(c, 8), "") << c;
+    EXPECT_FALSE(F.Label13->Visible());
+    // The up unit the model places needs its room first.
+    ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox10, UpFan(false, 0)));
+    EXPECT_EQ(fans->GetCellEx(0, 3), "1階トイレ");
+    EXPECT_DOUBLE_EQ(F.FDesignExhaustVolume, 92);
+    EXPECT_TRUE(F.Label13->Visible());
+    EXPECT_FALSE(F.Button7->Enabled());
+    ASSERT_NO_FATAL_FAILURE(ExhaustRooms({"1階洗面所"}));
+    EXPECT_FALSE(F.Label13->Visible());
+    // The sensor fan without its room: "次へ" waits for it.
+    ASSERT_TRUE(EditCell(fans, 0, 3, "").Valid);
+    EXPECT_TRUE(F.Label13->Visible());
+    EXPECT_FALSE(F.Button7->Enabled());
+    ASSERT_TRUE(EditCell(fans, 0, 3, "1階浴室").Valid);
+    EXPECT_TRUE(F.Button7->Enabled());
+}
+
 // "○" typed in a box's column before its model is refused, naming the box;
 // typed after the model it takes the model, as a fresh page's does.
 TEST_F(ExhaustFigures, AUnitTypedBeforeItsModelIsRefused)

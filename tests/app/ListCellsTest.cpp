@@ -173,6 +173,28 @@ TEST_P(ListCells, TakeOnlyWhatTheirListOffers)
     EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
 }
 
+// A value read as an item (or a count) and then refused by the redesign
+// question leaves the cell as it was, not holding what it was read as.
+TEST_F(ListCells, AValueReadAsAnItemAndRefusedByTheQuestionLeavesTheCell)
+{
+    TForm1& F = *Form;
+    std::string quote;
+    ASSERT_NO_FATAL_FAILURE(WholeJob(0, quote));
+    ClickBar(F, "給気ファン設計");
+    Boxes.Answer("再設計を行ってもよろしいですか?", IDNO);
+    TRezUzevirOraz* fans = F.RezUzevirOraz5;
+    const std::pair<int, std::string> typed[] = {{3, "給気ファン１００\r\n"}, {4, "フィルター付給気フード１００"}, {5, "１"}};
+    for (const auto& [col, text] : typed) {
+        SCOPED_TRACE(text);
+        const std::vector<std::string> before = PageState(F);
+        Boxes.Forget();
+        EXPECT_FALSE(EditInEditor(fans, col, 2, text).Valid);
+        ASSERT_EQ(Boxes.Texts().size(), 1u);
+        EXPECT_NE(Boxes.Texts()[0].find("給気ファン設計から再設計"), std::string::npos);
+        EXPECT_EQ(PageState(F), before);
+    }
+}
+
 namespace {
 
 using TReach = std::function<void(ListCells&, TForm1&)>;

@@ -39,6 +39,8 @@ struct TJob {
     // large model, the first up unit's room.
     std::string Colour;
     int Sensor = 0;
+    std::string SensorModel;      // the sensor fan, the first offered when empty
+    int SensorRow = 3;            // its row
     std::string Large;
     bool Small = false;           // the first small model offered, after the others
     bool SmallUnit = false;       // with Small: its unit typed into a free row, in 浴室
@@ -157,15 +159,15 @@ public:
         else
             ASSERT_TRUE(ChooseInCombo(F.ComboBox8, "ホワイト") || ChooseInCombo(F.ComboBox8, "-"));
         ExpectExhaustFigures(F, "the colour");
-        if (J.Sensor == 3) ASSERT_NO_FATAL_FAILURE(SensorFan());
+        if (J.Sensor == 3) ASSERT_NO_FATAL_FAILURE(SensorFan(J));
         ASSERT_TRUE(ChooseInCombo(F.ComboBox10, UpFan(false, 0)));
         ExpectExhaustFigures(F, "the medium model");
-        if (J.Sensor == 1) ASSERT_NO_FATAL_FAILURE(SensorFan());
+        if (J.Sensor == 1) ASSERT_NO_FATAL_FAILURE(SensorFan(J));
         if (!J.Large.empty()) ASSERT_TRUE(ChooseInCombo(F.ComboBox9, J.Large));
         ExpectExhaustFigures(F, "the large model");
         if (J.Small) ASSERT_NO_FATAL_FAILURE(SmallModel());
         if (J.SmallUnit) ASSERT_NO_FATAL_FAILURE(SmallUnit());
-        if (J.Sensor == 2) ASSERT_NO_FATAL_FAILURE(SensorFan());
+        if (J.Sensor == 2) ASSERT_NO_FATAL_FAILURE(SensorFan(J));
     }
 
     // The first small model the page offers.
@@ -204,16 +206,19 @@ public:
         ExpectExhaustFigures(*Form, "the small unit's room");
     }
 
-    // The first sensor fan the page offers typed into the first row, in トイレ.
-    void SensorFan()
+    // The job's sensor fan (the first the page offers unless told) typed
+    // into its row, in トイレ.
+    void SensorFan(const TJob& J)
     {
         TRezUzevirOraz* fans = Form->RezUzevirOraz10;
-        const std::vector<std::string> offered = OpenEditor(fans, 1, 3).Items;
+        const int row = J.SensorRow;
+        const std::vector<std::string> offered = OpenEditor(fans, 1, row).Items;
         ASSERT_FALSE(offered.empty());
-        ASSERT_TRUE(EditCell(fans, 1, 3, offered.front()).Valid);
+        const std::string model = J.SensorModel.empty() ? offered.front() : J.SensorModel;
+        ASSERT_TRUE(EditCell(fans, 1, row, model).Valid) << Asked();
         ExpectExhaustFigures(*Form, "the sensor fan");
-        ASSERT_EQ(fans->GetCellEx(1, 3), offered.front());
-        ASSERT_TRUE(EditCell(fans, 0, 3, "1階トイレ").Valid);
+        ASSERT_EQ(fans->GetCellEx(1, row), model);
+        ASSERT_TRUE(EditCell(fans, 0, row, "1階トイレ").Valid);
         ExpectExhaustFigures(*Form, "the sensor fan's room");
     }
 
@@ -493,6 +498,63 @@ const TChangedCase Changed[] = {
          T.ExhaustOn(Plain, Quote);
      }},
 };
+// The sensor fan and large model of the job's exhaust page typed in after the
+// finished job; a "○" then typed where the large list offers none (the
+// sensor fan took the room) is refused before it moves an up unit.
+TJob SensorThenLarge()
+{
+    TJob j = Full;
+    j.Sensor = 1;
+    j.SensorModel = "センサー付排気ファン100";
+    j.SensorRow = 5;
+    j.Large = "排気ファン100スイッチ無";
+    return j;
+}
+
+// The one sensor fan the route ends with, typed after the models.
+TJob SensorOfRowFour()
+{
+    TJob j = Full;
+    j.Sensor = 2;
+    j.SensorModel = "排気ファン100スイッチ無";
+    j.SensorRow = 4;
+    return j;
+}
+
+const TChangedCase Exhaust[] = {
+    {"ARefusedUnitMovesNoUpUnit", Full, SensorThenLarge(),
+     [](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+         ClickBar(F, "排気ファン設計");
+         TRezUzevirOraz* fans = F.RezUzevirOraz10;
+         ASSERT_TRUE(EditCell(fans, 1, 5, "センサー付排気ファン100").Valid) << T.Asked();
+         ASSERT_EQ(F.FCurrentStep, 5);
+         ASSERT_TRUE(EditCell(fans, 0, 5, "1階トイレ").Valid);
+         ASSERT_TRUE(ChooseInCombo(F.ComboBox9, "排気ファン100スイッチ無"));
+         ASSERT_EQ(OpenEditor(fans, 3, 8).Items, std::vector<std::string>{""});
+         const std::vector<std::string> before = PageState(F);
+         EXPECT_FALSE(EditCell(fans, 3, 8, Circle).Valid);
+         EXPECT_EQ(PageState(F), before);
+         T.ExhaustOn(SensorThenLarge(), Quote);
+     }},
+    // A unit typed over an up unit's room and taken out again gives the up
+    // unit its typing took back: the page is the one sensor fan's.
+    {"ATypedUnitTakenOutGivesBackItsUpUnit", Full, SensorOfRowFour(),
+     [](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+         ClickBar(F, "排気ファン設計");
+         TRezUzevirOraz* fans = F.RezUzevirOraz10;
+         ASSERT_TRUE(EditCell(fans, 1, 4, "排気ファン100スイッチ無").Valid) << T.Asked();
+         ASSERT_EQ(F.FCurrentStep, 5);
+         ASSERT_TRUE(EditCell(fans, 0, 4, "1階トイレ").Valid);
+         const std::string oneFan = F.RezUzevirOraz9->GetCellEx(1, 1);
+         ASSERT_TRUE(EditCell(fans, 1, 3, "排気ファン80スイッチ無").Valid) << T.Asked();
+         ASSERT_TRUE(EditCell(fans, 1, 3, "").Valid);
+         EXPECT_EQ(F.RezUzevirOraz9->GetCellEx(1, 1), oneFan);
+         T.ExhaustOn(SensorOfRowFour(), Quote);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Exhaust, ChangedRoute, ::testing::ValuesIn(Exhaust),
+                         [](const ::testing::TestParamInfo<TChangedCase>& Info) { return Info.param.Name; });
+
 INSTANTIATE_TEST_SUITE_P(Changed, ChangedRoute, ::testing::ValuesIn(Changed),
                          [](const ::testing::TestParamInfo<TChangedCase>& Info) { return Info.param.Name; });
 
@@ -619,18 +681,18 @@ std::vector<TChangedCase> RoutesFrom(const TStart& S)
             },
             With(j, &TJob::FirstRoom, bath)));
     add("SensorAfterTheModel", With(j, &TJob::Sensor, 2),
-        OnExhaustPage([](StepBarRoutes& T, TForm1&) { T.SensorFan(); }, With(j, &TJob::Sensor, 2)));
+        OnExhaustPage([j](StepBarRoutes& T, TForm1&) { T.SensorFan(j); }, With(j, &TJob::Sensor, 2)));
     add("SensorBeforeTheModel", With(With(j, &TJob::Sensor, 1), &TJob::Large, large),
         OnExhaustPage(
-            [](StepBarRoutes& T, TForm1& F) {
-                ASSERT_NO_FATAL_FAILURE(T.SensorFan());
+            [j](StepBarRoutes& T, TForm1& F) {
+                ASSERT_NO_FATAL_FAILURE(T.SensorFan(j));
                 ASSERT_TRUE(ChooseInCombo(F.ComboBox9, UpFan(false, 1)));
             },
             With(With(j, &TJob::Sensor, 1), &TJob::Large, large)));
     add("SensorBeforeTheMediumModel", With(j, &TJob::Sensor, 3),
         OnExhaustPage(
-            [](StepBarRoutes& T, TForm1& F) {
-                ASSERT_NO_FATAL_FAILURE(T.SensorFan());
+            [j](StepBarRoutes& T, TForm1& F) {
+                ASSERT_NO_FATAL_FAILURE(T.SensorFan(j));
                 ASSERT_TRUE(ChooseInCombo(F.ComboBox10, UpFan(false, 0)));
             },
             With(j, &TJob::Sensor, 3)));
