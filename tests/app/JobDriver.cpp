@@ -271,6 +271,36 @@ TEditResult EditInEditor(TRezUzevirOraz* Table, int ACol, int ARow, const std::s
     return result;
 }
 
+std::vector<std::string> PageState(TForm1& F)
+{
+    std::vector<std::string> out;
+    for (TRezUzevirOraz* table : {F.RezUzevirOraz3, F.RezUzevirOraz4, F.RezUzevirOraz5, F.RezUzevirOraz6,
+                                  F.RezUzevirOraz7, F.RezUzevirOraz8, F.RezUzevirOraz9, F.RezUzevirOraz10,
+                                  F.RezUzevirOraz11, F.RezUzevirOraz12, F.RezUzevirOraz13, F.RezUzevirOraz14,
+                                  F.RezUzevirOraz34}) {
+        out.push_back(table->Name() + " " + std::to_string(table->GetRowCountEx()) + " rows");
+        for (int r = 0; r < table->GetRowCountEx(); ++r)
+            for (int c = 0; c < table->GetColCountEx(); ++c)
+                if (!table->GetCellEx(c, r).empty())
+                    out.push_back(table->Name() + " R" + std::to_string(r) + "C" + std::to_string(c) + " " +
+                                  table->GetCellEx(c, r));
+    }
+    for (int i = 0; i < F.ComponentCount(); ++i) {
+        if (auto* label = dynamic_cast<TLabel*>(F.Components(i)))
+            out.push_back(label->Name() + " " + label->Caption() + (label->Visible() ? " shown" : " hidden"));
+        else if (auto* button = dynamic_cast<TButton*>(F.Components(i)))
+            out.push_back(button->Name() + " " + button->Caption() + (button->Visible() ? " shown" : " hidden") +
+                          (button->Enabled() ? " enabled" : " disabled"));
+        else if (auto* combo = dynamic_cast<TComboBox*>(F.Components(i)))
+            out.push_back(combo->Name() + " " + combo->Text() + (combo->Enabled() ? " enabled" : " disabled"));
+    }
+    for (int i = 0; i < F.FStepHistory.Count(); ++i) out.push_back("step " + F.FStepHistory.Strings(i));
+    out.push_back("current " + std::to_string(F.FCurrentStep) + " supply " + FloatToStr(F.FDesignSupplyVolume) +
+                  " exhaust " + FloatToStr(F.FDesignExhaustVolume) + " required " + FloatToStr(F.FRequiredVolume) +
+                  " removed " + std::to_string(F.FSupplyFanDeleted));
+    return out;
+}
+
 // ---- Combo boxes --------------------------------------------------------------
 
 std::vector<std::string> ComboItems(TComboBox* Combo)

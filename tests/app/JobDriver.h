@@ -130,6 +130,12 @@ TEditResult EditCell(TRezUzevirOraz* Table, int ACol, int ARow, const std::strin
 // A combo-list without the item leaves the cell as it was (Valid false).
 TEditResult EditInEditor(TRezUzevirOraz* Table, int ACol, int ARow, const std::string& Text);
 
+// What a person sees of the job and the main window holds of it: every cell
+// of the room, step and summary tables (hidden columns too), each label's
+// text and visibility, each button's and box's state, the step bar, the step and the
+// figures the steps keep. Equal before and after an entry the page refused.
+std::vector<std::string> PageState(TForm1& F);
+
 // ---- Combo boxes --------------------------------------------------------------
 
 // A user's choice in a drop-down: OnDropDown, the item chosen (OnClick, then

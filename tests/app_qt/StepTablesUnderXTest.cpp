@@ -29,6 +29,7 @@
 #include "RezGrid.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "app/JobDriver.h"
 #include "support/RealInput.h"
 
 namespace step_tables_under_x_test {
@@ -161,6 +162,18 @@ protected:
             ASSERT_TRUE(Until([&] { return !native->view()->isVisible(); }));
         }
         ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+    }
+
+    // A box's events as a choice raises them, the list left closed: a list
+    // dropped on the screen would take the next click.
+    static void ChooseWithListClosed(TComboBox* Combo, const std::string& Item) {
+        if (Combo->OnDropDown) Combo->OnDropDown(Combo);
+        const int index = Combo->Items()->IndexOf(Item);
+        ASSERT_GE(index, 0) << Item;
+        Combo->SetItemIndex(index);
+        if (Combo->OnClick) Combo->OnClick(Combo);
+        if (Combo->OnChange) Combo->OnChange(Combo);
+        if (Combo->OnExit) Combo->OnExit(Combo);
     }
 
     // A click on the middle of a button.
@@ -488,11 +501,7 @@ TEST_F(StepTablesUnderX, ARebuiltDuctTableShowsThePressureLossButtonDisabled) {
         ASSERT_TRUE(shows(f->TabSheet2));
         ClickButton(f->Button2);
         ASSERT_TRUE(shows(f->TabSheet3)) << lastBox();
-        // The series' events as a choice raises them, the list left closed.
-        f->ComboBox4->OnDropDown(f->ComboBox4);
-        f->ComboBox4->SetItemIndex(f->ComboBox4->Items()->IndexOf("標準フードシリーズ"));
-        f->ComboBox4->OnClick(f->ComboBox4);
-        f->ComboBox4->OnExit(f->ComboBox4);
+        ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ");
         ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); }));
     };
     // The supply fans' "次へ", はい to the duct question.
@@ -595,10 +604,7 @@ TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
     // Through the supply fans to the ducts.
     ClickButton(f->Button2);
     ASSERT_TRUE(shows(f->TabSheet3));
-    f->ComboBox4->OnDropDown(f->ComboBox4);
-    f->ComboBox4->SetItemIndex(f->ComboBox4->Items()->IndexOf("標準フードシリーズ"));
-    f->ComboBox4->OnClick(f->ComboBox4);
-    f->ComboBox4->OnExit(f->ComboBox4);
+    ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ");
     ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
     // 追加 typed past its list, which offers "0" alone (リビング's one unit
     // covers the need): the room takes the unit, and the total follows.
@@ -653,10 +659,7 @@ TEST_F(StepTablesUnderX, TheDuctLengthAndElbowCountTakeThePastesAlike) {
     PutHouse({{"1階", "リビング", "2.5", "7", "○", "○"}, {"1階", "トイレ", "2.5", "2", "○", ""}});
     ClickButton(f->Button2);
     ASSERT_TRUE(shows(f->TabSheet3));
-    f->ComboBox4->OnDropDown(f->ComboBox4);
-    f->ComboBox4->SetItemIndex(f->ComboBox4->Items()->IndexOf("標準フードシリーズ"));
-    f->ComboBox4->OnClick(f->ComboBox4);
-    f->ComboBox4->OnExit(f->ComboBox4);
+    ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ");
     ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
     boxes.Script(IDYES);   // the duct question
     ClickButton(f->Button3);
@@ -761,6 +764,71 @@ TEST_F(StepTablesUnderX, ARoomCellClickedAfterAnEnteredHeightTakesTheKeyboard) {
         << "the floor cell's list; keys at " << focusName();
     SaveScreen("house_floor_clicked_after_height.png");
     EXPECT_EQ(boxes.Shown.size(), 0u);
+}
+
+// A text no list offers, pasted into a list cell and confirmed with Enter,
+// is refused with the desktop's own box, which OK closes; the page stays as
+// it was: a number over リビング's supply fan, and over a sensor fan's cell,
+// on a job with body switches, the fan the master keeps for ducts.
+TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
+    using namespace jobdriver;
+    const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
+    ASSERT_TRUE(shows(f->TabSheet1));
+    f->ComboBox1->SetItemIndex(0);
+    f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
+    f->ComboBox3->SetItemIndex(0);
+    f->RadioButton2->SetChecked(true);   // body switches
+    f->RadioButton3->SetChecked(true);   // the medium up type
+    ClickButton(f->Button1);
+    ASSERT_TRUE(shows(f->TabSheet2));
+    SetRooms(*f,
+             {{"1階", "リビング", 2.4, 34, true, true},
+              {"1階", "トイレ", 2.4, 2, true, false},
+              {"1階", "浴室", 2.4, 3, true, false},
+              {"1階", "洗面所", 2.4, 3, true, false}},
+             0.5);
+    EnterSupplyFanStep(*f);
+    ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
+    TRezUzevirOraz* fans = f->RezUzevirOraz5;
+    ASSERT_TRUE(EditCell(fans, 3, 2, "給気ファン150大風量").Valid);
+    ASSERT_TRUE(EditCell(fans, 4, 2, "丸型給気フード100").Valid);
+    ASSERT_TRUE(f->Button3->Enabled());
+    Handled();
+
+    // The text pasted and confirmed; the box answered with a real click and
+    // the editor left; the page as it was.
+    const auto refused = [&](TRezUzevirOraz* Table, int Col, int Row, const std::string& Text,
+                             const std::string& Message, const std::string& Shot) {
+        const std::vector<std::string> before = PageState(*f);
+        SetMessageBoxService(previousBoxes);
+        box_answer::TBoxAnswer ok("", [&] { SaveScreen(Shot); });
+        ASSERT_NO_FATAL_FAILURE(PasteIntoCombo(Table, Table->DisplColIndex(Col), Row, Text));
+        ASSERT_TRUE(Until([&] { return ok.Answered(); })) << "no box refused " << Text;
+        SetMessageBoxService(&boxes);
+        EXPECT_EQ(ok.Texts, std::vector<std::string>{Message});
+        for (int i = 0; i < 2 && (Table->GridCombo()->Visible() || QApplication::activePopupWidget()); ++i)
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+        ASSERT_TRUE(Until([&] { return !Table->GridCombo()->Visible(); }));
+        EXPECT_EQ(PageState(*f), before);
+        EXPECT_EQ(ok.Texts.size(), 1u) << "asked again";
+    };
+    ASSERT_NO_FATAL_FAILURE(refused(fans, 3, 2, "100", "1階 リビングの使用する給気ファンは一覧から選択してください。",
+                                    "list_cell_refused_supply_fan.png"));
+    EXPECT_EQ(fans->GetCellEx(3, 2), "給気ファン150大風量");
+
+    boxes.Script(IDNO);   // no duct
+    f->Button3->Click();
+    ASSERT_TRUE(shows(f->TabSheet6));
+    ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox7, "角型排気フード100"));
+    ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox8, "ホワイト"));
+    ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox10, "排気ファン100スイッチ付"));
+    TRezUzevirOraz* exhaust = f->RezUzevirOraz10;
+    ASSERT_EQ(exhaust->GetCellEx(6, 3), "○");
+    Handled();
+    ASSERT_NO_FATAL_FAILURE(refused(exhaust, 1, 3, "排気ファン150ダクト用",
+                                    "1行目のセンサー付きファン機種は一覧から選択してください。",
+                                    "list_cell_refused_sensor_fan.png"));
+    EXPECT_EQ(exhaust->GetCellEx(1, 3), "");
 }
 
 }  // namespace step_tables_under_x_test
