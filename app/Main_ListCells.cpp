@@ -30,21 +30,13 @@ bool TForm1::TakeListItem(TRezUzevirOraz* Table, int ACol, int ARow, const TCell
                           std::string& Value, bool& Valid)
 {
     const std::vector<std::string>& items = List.Items;
-    std::string taken;
-    bool found = std::find(items.begin(), items.end(), Value) != items.end();
-    if (found) {
-        taken = Value;
-    } else {
-        // Read as the pages read every typed value.
-        const std::string typed = TypedValue(Value);
-        const auto item = std::find_if(items.begin(), items.end(),
-                                       [&](const std::string& i) { return TypedValue(i) == typed; });
-        found = item != items.end() || typed.empty();
-        if (item != items.end())
-            taken = *item;
-    }
-    if (!found) {
-        const std::string typed = TypedValue(Value);
+    // An item as it stands; blanks alone empty the cell; else the text as the
+    // pages read every typed value.
+    const std::string typed = TypedValue(Value);
+    auto item = std::find(items.begin(), items.end(), Value);
+    if (item == items.end() && !typed.empty())
+        item = std::find_if(items.begin(), items.end(), [&](const std::string& i) { return TypedValue(i) == typed; });
+    if (item == items.end() && !typed.empty()) {
         const std::string why = List.WhyNot ? List.WhyNot(typed) : std::string();
         const std::string where = Place + "の" + List.Column;
         Application->MessageBox(why.empty() ? where + "は一覧から選択してください。"
@@ -53,6 +45,7 @@ bool TForm1::TakeListItem(TRezUzevirOraz* Table, int ACol, int ARow, const TCell
         Valid = false;
         return false;
     }
+    const std::string taken = item != items.end() ? *item : std::string();
     if (taken != Value) {
         // The page's rules read the cell while the value is validated.
         Value = taken;
