@@ -187,6 +187,8 @@ public:
         // Why the list leaves out what was typed, where the page knows it.
         std::function<std::string(const std::string& Item)> WhyNot;
     };
+    // The combo editor a list cell opens with, when there is a list.
+    void OfferList(TRezUzevirOraz* Table, int ACol, const std::optional<TCellList>& List, TEditorType& AEditor);
     // What a list cell takes, however the text came (chosen, typed, pasted,
     // dropped, an input method's word): an item, also as typed with
     // full-width digits or a copied line end, or nothing (the cell emptied).

@@ -169,10 +169,7 @@ std::optional<TForm1::TCellList> TForm1::DkCellList(int ACol, int ARow)
 
 void TForm1::RezUzevirOraz12GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
 {
-    if (const std::optional<TCellList> list = DkCellList(ACol, ARow)) {
-        AEditor = edComboEdit;
-        PrepareCellCombo(RezUzevirOraz12, ACol, list->Items);
-    }
+    OfferList(RezUzevirOraz12, ACol, DkCellList(ACol, ARow), AEditor);
 }
 
 void TForm1::RezUzevirOraz12CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)

@@ -499,8 +499,7 @@ void TForm1::RezUzevirOraz10GetEditorType(TObject*, int ACol, int ARow, TEditorT
             fans->SetCellEx(1, ARow, "該当無し");
     }
     FExhaustEditStart = {ACol, ARow, fans->GetCellEx(ACol, ARow)};
-    AEditor = edComboEdit;
-    PrepareCellCombo(fans, ACol, list->Items);
+    OfferList(fans, ACol, list, AEditor);
 }
 
 void TForm1::RezUzevirOraz10CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)

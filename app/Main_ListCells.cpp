@@ -26,6 +26,14 @@ void TForm1::PrepareCellCombo(TRezUzevirOraz* Table, int ACol, const std::vector
     Table->GridCombo()->Perform(CB_SETDROPPEDWIDTH, WPARAM(ListWidth), 0);
 }
 
+void TForm1::OfferList(TRezUzevirOraz* Table, int ACol, const std::optional<TCellList>& List, TEditorType& AEditor)
+{
+    if (!List)
+        return;
+    AEditor = edComboEdit;
+    PrepareCellCombo(Table, ACol, List->Items);
+}
+
 bool TForm1::TakeListItem(TRezUzevirOraz* Table, int ACol, int ARow, const TCellList& List, const std::string& Place,
                           std::string& Value, bool& Valid)
 {

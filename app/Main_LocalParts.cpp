@@ -230,8 +230,7 @@ void TForm1::LocalPartsEditorType(int Table, int ACol, int ARow, TEditorType& AE
         return;
     TRezUzevirOraz* parts = PartsTable(*this, Table);
     if (ACol == 3) {
-        AEditor = edComboEdit;
-        PrepareCellCombo(parts, ACol, list->Items);
+        OfferList(parts, ACol, list, AEditor);
     } else {
         AEditor = edComboList;
         parts->ClearComboString();

@@ -261,10 +261,7 @@ std::optional<TForm1::TCellList> TForm1::SupplyFanCellList(int ACol, int ARow)
 
 void TForm1::RezUzevirOraz5GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
 {
-    if (const std::optional<TCellList> list = SupplyFanCellList(ACol, ARow)) {
-        AEditor = edComboEdit;
-        PrepareCellCombo(RezUzevirOraz5, ACol, list->Items);
-    }
+    OfferList(RezUzevirOraz5, ACol, SupplyFanCellList(ACol, ARow), AEditor);
 }
 
 int TForm1::AdditionalUnitsListBound(int row)

@@ -198,10 +198,7 @@ std::optional<TForm1::TCellList> TForm1::InletCellList(int ACol, int ARow)
 
 void TForm1::RezUzevirOraz6GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
 {
-    if (const std::optional<TCellList> list = InletCellList(ACol, ARow)) {
-        AEditor = edComboEdit;
-        PrepareCellCombo(RezUzevirOraz6, ACol, list->Items);
-    }
+    OfferList(RezUzevirOraz6, ACol, InletCellList(ACol, ARow), AEditor);
 }
 
 void TForm1::RezUzevirOraz6CanEditCell(TObject*, int, int ACol, bool& CanEdit)

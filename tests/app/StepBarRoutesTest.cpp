@@ -536,8 +536,8 @@ const TChangedCase Exhaust[] = {
          EXPECT_EQ(PageState(F), before);
          T.ExhaustOn(SensorThenLarge(), Quote);
      }},
-    // A unit typed over an up unit's room and taken out again gives the up
-    // unit its typing took back: the page is the one sensor fan's.
+    // A second sensor fan typed and taken out again gives back the up unit
+    // its typing took: the page is the one sensor fan's.
     {"ATypedUnitTakenOutGivesBackItsUpUnit", Full, SensorOfRowFour(),
      [](StepBarRoutes& T, TForm1& F, std::string& Quote) {
          ClickBar(F, "排気ファン設計");
