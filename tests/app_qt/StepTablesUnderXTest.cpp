@@ -136,7 +136,8 @@ protected:
 
     // Text pasted over a letter typed into a combo cell made current by a
     // click, as a person enters a sign the keyboard lacks, then Enter.
-    void PasteIntoCombo(TRezUzevirOraz* Table, int Col, int Row, const std::string& Text) {
+    void PasteIntoCombo(TRezUzevirOraz* Table, int Col, int Row, const std::string& Text,
+                        const std::string& PasteKey = "ctrl+v") {
         const TRect cell = Table->CellRect(Col, Row);
         ClickAt(Table, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
         ASSERT_TRUE(Until([&] { return Table->Col() == Col && Table->Row() == Row; }))
@@ -155,8 +156,9 @@ protected:
         }
         QGuiApplication::clipboard()->setText(QString::fromStdString(Text));
         ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
-        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+v"}));
-        ASSERT_TRUE(Until([&] { return Table->GridCombo()->Text() == Text; })) << Table->GridCombo()->Text();
+        ASSERT_NO_FATAL_FAILURE(Keys({PasteKey}));
+        ASSERT_TRUE(Until([&] { return Table->GridCombo()->Text() == Text; }))
+            << PasteKey << " left " << Table->GridCombo()->Text();
         if (native->view()->isVisible()) {
             ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
             ASSERT_TRUE(Until([&] { return !native->view()->isVisible(); }));
@@ -766,7 +768,7 @@ TEST_F(StepTablesUnderX, ARoomCellClickedAfterAnEnteredHeightTakesTheKeyboard) {
     EXPECT_EQ(boxes.Shown.size(), 0u);
 }
 
-// A text no list offers, pasted into a list cell and confirmed with Enter,
+// A text no list offers, pasted into a list cell (Shift+Insert, Ctrl+V) and confirmed with Enter,
 // is refused with the desktop's own box, which OK closes; the page stays as
 // it was: a number over リビング's supply fan, and over a sensor fan's cell,
 // on a job with body switches, the fan the master keeps for ducts.
@@ -797,12 +799,12 @@ TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
 
     // The text pasted and confirmed; the box answered with a real click and
     // the editor left; the page as it was.
-    const auto refused = [&](TRezUzevirOraz* Table, int Col, int Row, const std::string& Text,
+    const auto refused = [&](TRezUzevirOraz* Table, int Col, int Row, const std::string& Text, const std::string& PasteKey,
                              const std::string& Message, const std::string& Shot) {
         const std::vector<std::string> before = PageState(*f);
         SetMessageBoxService(previousBoxes);
         box_answer::TBoxAnswer ok("", [&] { SaveScreen(Shot); });
-        ASSERT_NO_FATAL_FAILURE(PasteIntoCombo(Table, Table->DisplColIndex(Col), Row, Text));
+        ASSERT_NO_FATAL_FAILURE(PasteIntoCombo(Table, Table->DisplColIndex(Col), Row, Text, PasteKey));
         ASSERT_TRUE(Until([&] { return ok.Answered(); })) << "no box refused " << Text;
         SetMessageBoxService(&boxes);
         EXPECT_EQ(ok.Texts, std::vector<std::string>{Message});
@@ -812,7 +814,7 @@ TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
         EXPECT_EQ(PageState(*f), before);
         EXPECT_EQ(ok.Texts.size(), 1u) << "asked again";
     };
-    ASSERT_NO_FATAL_FAILURE(refused(fans, 3, 2, "100", "1階 リビングの使用する給気ファンは一覧から選択してください。",
+    ASSERT_NO_FATAL_FAILURE(refused(fans, 3, 2, "100", "shift+Insert", "1階 リビングの使用する給気ファンは一覧から選択してください。",
                                     "list_cell_refused_supply_fan.png"));
     EXPECT_EQ(fans->GetCellEx(3, 2), "給気ファン150大風量");
 
@@ -825,7 +827,7 @@ TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
     TRezUzevirOraz* exhaust = f->RezUzevirOraz10;
     ASSERT_EQ(exhaust->GetCellEx(6, 3), "○");
     Handled();
-    ASSERT_NO_FATAL_FAILURE(refused(exhaust, 1, 3, "排気ファン150ダクト用",
+    ASSERT_NO_FATAL_FAILURE(refused(exhaust, 1, 3, "排気ファン150ダクト用", "ctrl+v",
                                     "1行目のセンサー付きファン機種は一覧から選択してください。",
                                     "list_cell_refused_sensor_fan.png"));
     EXPECT_EQ(exhaust->GetCellEx(1, 3), "");
