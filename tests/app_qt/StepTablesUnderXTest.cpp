@@ -768,10 +768,11 @@ TEST_F(StepTablesUnderX, ARoomCellClickedAfterAnEnteredHeightTakesTheKeyboard) {
     EXPECT_EQ(boxes.Shown.size(), 0u);
 }
 
-// A text no list offers, pasted into a list cell (Shift+Insert, Ctrl+V) and confirmed with Enter,
-// is refused with the desktop's own box, which OK closes; the page stays as
-// it was: a number over リビング's supply fan, and over a sensor fan's cell,
-// on a job with body switches, the fan the master keeps for ducts.
+// A text no list offers, pasted into a list cell (Shift+Insert, Ctrl+V) and
+// confirmed with Enter, is refused with the desktop's own box, which OK
+// closes; the page stays as it was: a number over リビング's supply fan, and
+// over a sensor fan's cell, on a job with body switches, the fan the master
+// keeps for ducts.
 TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
     using namespace jobdriver;
     const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
