@@ -605,7 +605,8 @@ void TComboBox::Dispatch(TMessage& Message)
         // itself; a character posted without a key behind it (no key data),
         // or a key replaced for a native widget, is typed here.
         if (key != 0 && (Message.LParam == 0 || (NativeView() && key != typed))) {
-            TypeChar(key);
+            for (const char32_t c : FTypedHalves.Take(char16_t(key)))
+                TypeChar(wchar_t(c));
             Message.Result = 1;
         }
         return;

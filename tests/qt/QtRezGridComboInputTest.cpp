@@ -1,9 +1,12 @@
-// A table's combo cells typed into on real widgets: Enter and Tab in the
-// list that dropped with the editor take what the person typed or the item
-// the list shows chosen.
+// A table's combo cells typed into on real widgets: an input method's commit
+// of a word on a selected cell reaches the editor whole, as it reaches a
+// text cell; Enter and Tab in the list that dropped with the editor take
+// what the person typed or the item the list shows chosen.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -18,7 +21,7 @@ namespace qt_rez_grid_combo_input_test {
 namespace {
 
 // A table whose column 1 holds combo cells, their list dropping with the
-// editor when Dropped (as the step pages have it).
+// editor when Dropped (as the step pages have it), and column 2 text cells.
 struct TComboTable {
     explicit TComboTable(bool Dropped)
     {
@@ -41,13 +44,68 @@ struct TComboTable {
                 Grid->AddComboString(Item);
         };
     }
+    // What the cell's open editor holds, as the control and as its widget show it.
+    std::string EditorText(int Col) const
+    {
+        if (Col == 1)
+            return Grid->GridCombo()->Visible() ? Grid->GridCombo()->Text() : "(no editor)";
+        TInplaceEdit* Editor = Grid->InplaceEditor();
+        return Editor && Grid->EditorMode() ? Editor->Text() : "(no editor)";
+    }
+    std::string WidgetText(int Col) const
+    {
+        if (Col == 1) {
+            auto* Native = qobject_cast<QComboBox*>(NativeWidgetOf(Grid->GridCombo()));
+            return Native && Native->lineEdit() ? Native->lineEdit()->text().toStdString() : "(no widget)";
+        }
+        auto* Line = qobject_cast<QLineEdit*>(NativeWidgetOf(Grid->InplaceEditor()));
+        return Line ? Line->text().toStdString() : "(no widget)";
+    }
+
     std::unique_ptr<TForm> Form;
     TRezUzevirOraz* Grid = nullptr;
 };
 
+// The commit as the host gets it from an input method: one event, the whole word.
+void Commit(QWidget* To, const char* Text)
+{
+    QInputMethodEvent Event;
+    Event.setCommitString(QString::fromUtf8(Text));
+    QApplication::sendEvent(To, &Event);
+}
+
 }  // namespace
 
 class QtRezGridComboInput : public QtHostTest {};
+
+// A word committed on a selected cell, its editor not yet open: the
+// editor opens with every character in order, a character beyond 16 bits
+// whole; a combo cell as a text cell, with its list dropped or not. One
+// character alone opens the editor as before.
+TEST_F(QtRezGridComboInput, AWordCommittedOnASelectedCellReachesItsEditorWhole)
+{
+    const char* const Words[] = {"洗面所", "和室", "ab", "\xF0\xA0\xAE\xB7野" /* 𠮷野 */, "フ", "x"};
+    for (const bool Dropped : {false, true}) {
+        TComboTable T(Dropped);
+        ShowActive(T.Form.get());
+        for (const int Col : {1, 2}) {
+            int Row = 1;
+            for (const char* Word : Words) {
+                SCOPED_TRACE(std::string(Col == 1 ? "combo" : "text") + (Dropped ? " dropped " : " ") + Word);
+                T.Grid->SetFocus();
+                T.Grid->FocusCell(Col, Row);
+                ASSERT_TRUE(WaitFor([&] { return T.Grid->Focused() && !T.Grid->GridCombo()->Visible(); }));
+                Commit(ClientOf(T.Grid), Word);
+                EXPECT_TRUE(WaitFor([&] { return T.EditorText(Col) == Word && T.WidgetText(Col) == Word; }))
+                    << "the editor holds \"" << T.EditorText(Col) << "\", its widget shows \"" << T.WidgetText(Col)
+                    << "\"";
+                T.Grid->HideInplaceEdit();
+                EXPECT_EQ(T.Grid->GetCellEx(Col, Row), Word);
+                ++Row;
+            }
+        }
+    }
+}
 
 // The list dropped with the editor and text typed into it, then Enter or
 // Tab to whichever widget has the keyboard, as a person presses them. Typed
