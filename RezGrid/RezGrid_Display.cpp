@@ -362,6 +362,14 @@ void TRezUzevirOraz::WMChar(TMessage& Message) {
         Message.WParam = 0;   // copy, paste and cut are the grid's own
         return;
     }
+    // An input method commits a word at once, and its characters all come
+    // here: the first opened a control editor (a combo), the rest follow it
+    // there, behind the first.
+    if (Ch >= 32 && FEditControlShown && !IsTextKind(FEditorType) && FEditControl && FEditControl->Visible() &&
+        FEditControl->HandleAllocated()) {
+        PostMessage(FEditControl->WindowHandle(), WM_CHAR, WPARAM(Ch), 0);
+        return;
+    }
     if (FMouseActions->RangeSelectAndEdit() && !HasStaticEdit(RC, R) && IsEditable(Col(), R) && Ch != 9 &&
         Ch != 27 && !Ctrl) {
         if (OnKeyPress) OnKeyPress(this, Ch);

@@ -326,6 +326,16 @@ protected:
     }
 };
 
+// An item of a combo's open list taken as the list takes a click on it:
+// closed first, then the choice.
+void TakeListItem(QComboBox* Combo, int Row)
+{
+    Combo->hidePopup();
+    Combo->setCurrentIndex(Row);
+    emit Combo->activated(Row);
+    emit Combo->textActivated(Combo->itemText(Row));
+}
+
 // The release of the press that dropped a list. Near the press, a table's
 // editor (opened by a click in the cell) keeps it from the list: the window
 // system's list drops on the press and stays open after the click, where
@@ -377,12 +387,7 @@ protected:
         const QModelIndex item = view->indexAt(view->viewport()->mapFromGlobal(at));
         if (!item.isValid() || !(item.flags() & Qt::ItemIsEnabled) || !(item.flags() & Qt::ItemIsSelectable))
             return false;
-        // As the list takes a click on an item: closed first, then the choice.
-        const int row = item.row();
-        FCombo->hidePopup();
-        FCombo->setCurrentIndex(row);
-        emit FCombo->activated(row);
-        emit FCombo->textActivated(FCombo->itemText(row));
+        TakeListItem(FCombo, item.row());
         return true;
     }
 
@@ -428,21 +433,41 @@ public:
 protected:
     // While the list of a drop-down is open, typing and the caret keys go
     // on to its edit, as the window system's combo keeps the keyboard there;
-    // the list keeps Up, Down, Page Up and Down, Enter and Esc.
+    // the list keeps Up, Down, Page Up and Down and Esc. Enter takes the item
+    // the list shows chosen (moved onto, or shown for what was typed); with
+    // none, it closes the list and goes to the edit, whose text it confirms.
+    // Tab does the same, then goes on from the edit.
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
+        const QEvent::Type type = Event->type();
         if (Watched == view() && isEditable() && lineEdit() &&
-            (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease)) {
+            (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)) {
             const auto* key = static_cast<QKeyEvent*>(Event);
+            const int code = key->key();
             const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
             const bool text = !key->text().isEmpty() && key->text().at(0).isPrint();
-            const bool caret = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
-                               key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-                               key->key() == Qt::Key_Home || key->key() == Qt::Key_End;
-            if (plain && (text || caret)) {
-                QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                               ushort(key->count()));
-                QApplication::sendEvent(lineEdit(), &copy);
+            const bool caret = code == Qt::Key_Backspace || code == Qt::Key_Delete || code == Qt::Key_Left ||
+                               code == Qt::Key_Right || code == Qt::Key_Home || code == Qt::Key_End;
+            const bool enter = code == Qt::Key_Return || code == Qt::Key_Enter;
+            const bool tab = code == Qt::Key_Tab || code == Qt::Key_Backtab;
+            if (plain && (text || caret) && type != QEvent::ShortcutOverride) {
+                ToEdit(key);
+                return true;
+            }
+            // An item the list holds current but does not show chosen (Qt makes
+            // the first one current as the list takes the keyboard) is none.
+            const QModelIndex item = view()->currentIndex();
+            const bool chosen = item.isValid() && (item.flags() & Qt::ItemIsEnabled) &&
+                                view()->selectionModel()->isSelected(item);
+            if (plain && (tab || (enter && !chosen))) {
+                // The list would take its current item on the override.
+                if (type != QEvent::KeyPress)
+                    return true;
+                if (chosen)
+                    TakeListItem(this, item.row());
+                else
+                    hidePopup();
+                ToEdit(key);
                 return true;
             }
         }
@@ -450,6 +475,13 @@ protected:
     }
 
 private:
+    // The key as the edit's own, as if the list had never had it.
+    void ToEdit(const QKeyEvent* Key)
+    {
+        QKeyEvent copy(Key->type(), Key->key(), Key->modifiers(), Key->text(), Key->isAutoRepeat(),
+                       ushort(Key->count()));
+        QApplication::sendEvent(lineEdit(), &copy);
+    }
     TDropReleaseKeeper* FKeeper;   // owned as a child
 };
 
@@ -556,7 +588,7 @@ protected:
 
 private:
     // The open list of a drop-down shows the first item that starts with
-    // the edit's text, as the user types it.
+    // the edit's text, as the user types it; none when no item does.
     void ShowTypedInList()
     {
         if (!FWidget->isEditable() || !FWidget->view()->isVisible())
@@ -567,6 +599,7 @@ private:
                 FWidget->view()->setCurrentIndex(FWidget->model()->index(i, 0));
                 return;
             }
+        FWidget->view()->selectionModel()->clear();
     }
     void CloseUp()
     {

@@ -542,6 +542,21 @@ std::string Utf16ToUtf8(std::u16string_view Utf16) {
     return out;
 }
 
+std::u32string TUtf16Joiner::Take(char16_t Unit) {
+    const bool high = Unit >= 0xD800 && Unit <= 0xDBFF;
+    const bool low = Unit >= 0xDC00 && Unit <= 0xDFFF;
+    std::u32string out;
+    if (FHigh && low) {
+        out += char32_t(0x10000 + ((FHigh - 0xD800) << 10) + (Unit - 0xDC00));
+        FHigh = 0;
+        return out;
+    }
+    if (FHigh) out += kReplacement;
+    FHigh = high ? Unit : 0;
+    if (!high) out += low ? kReplacement : char32_t(Unit);
+    return out;
+}
+
 // ---- Latin-1 ------------------------------------------------------------------
 
 std::string Latin1ToUtf8(std::string_view Latin1) {

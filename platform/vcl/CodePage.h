@@ -41,6 +41,18 @@ void Utf8ToUtf16Into(std::string_view Utf8, std::u16string& Out);
 // Never raises: a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view Utf16);
 
+// Joins the two halves of a character beyond U+FFFF that arrive one UTF-16
+// unit at a time (one character message each, as the window system sends
+// them). Take gives the characters a unit completes: none for a first half,
+// which waits for its second; a half without its partner is U+FFFD.
+class TUtf16Joiner {
+public:
+    std::u32string Take(char16_t Unit);
+
+private:
+    char16_t FHigh = 0;   // a first half waiting, or 0
+};
+
 // ---- Latin-1 --------------------------------------------------------------
 
 std::string Latin1ToUtf8(std::string_view Latin1);

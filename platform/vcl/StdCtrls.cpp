@@ -605,11 +605,19 @@ void TComboBox::Dispatch(TMessage& Message)
         // itself; a character posted without a key behind it (no key data),
         // or a key replaced for a native widget, is typed here.
         if (key != 0 && (Message.LParam == 0 || (NativeView() && key != typed))) {
-            TypeChar(key);
+            for (const char32_t c : FTypedHalves.Take(char16_t(key)))
+                TypeChar(wchar_t(c));
             Message.Result = 1;
         }
         return;
     }
+    case CM_WANTSPECIALKEY:
+        // Enter and Esc close a dropped list: no dialog key of the form.
+        if (FDroppedDown && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE)) {
+            Message.Result = 1;
+            return;
+        }
+        break;
     case CB_GETCOUNT: case CB_GETCURSEL: case CB_SETCURSEL: case CB_GETLBTEXTLEN: case CB_GETLBTEXT:
     case CB_FINDSTRINGEXACT: case CB_SETITEMHEIGHT: case CB_GETITEMHEIGHT: case CB_SETEDITSEL:
     case CB_GETEDITSEL: case CB_SHOWDROPDOWN: case CB_GETDROPPEDSTATE: case CB_LIMITTEXT:

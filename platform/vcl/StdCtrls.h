@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "CodePage.h"
 #include "Controls.h"
 
 // The native widget showing a standard control: told whenever a property it
@@ -192,6 +193,7 @@ private:
     TAlignment FAlignment = taLeftJustify;
     bool FRectSet = false;
     TRect FRect;
+    TUtf16Joiner FTypedHalves;   // a character posted as two halves
 };
 
 class TEdit : public TCustomEdit {
@@ -351,6 +353,7 @@ private:
     int FSelLength = 0;
     unsigned FItemsVersion = 0;
     bool FHoldsDropRelease = false;
+    TUtf16Joiner FTypedHalves;   // a character posted as two halves
 };
 
 // Item Index of the combo of window Combo, read as a caller of the window

@@ -568,7 +568,8 @@ void TCustomEdit::Dispatch(TMessage& Message)
         const bool multiLineEnter = key == 13 && (WindowStyle() & ES_MULTILINE);
         const bool fromKey = Message.LParam != 0;
         if (!FView || !fromKey || key != typed || multiLineEnter || !TypesNatively()) {
-            TypeChar(key);
+            for (const char32_t c : FTypedHalves.Take(char16_t(key)))
+                TypeChar(wchar_t(c));
             Message.Result = 1;
         }
         return;

@@ -1,7 +1,13 @@
 // The desktop's message boxes answered as a person answers them: a real
 // click through the X server on a button, once the box shows and has the
 // keyboard. A box runs a loop of its own, so a timer in that loop looks.
+// A box still showing realinput::LongWait after it came (one without the
+// button, one that never took the keyboard, one the click missed) would
+// hold the test in that loop past any wait of its own: it fails the test,
+// naming the box, and is closed.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,25 +45,42 @@ private:
     void Look()
     {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == FAnswering || !box->isVisible() || !box->isActiveWindow())
+        if (!box)
             return;
+        if (box != FShowing) {
+            FShowing = box;
+            FShownAt = realinput::TClock::now();
+        }
+        const bool ready = box != FAnswering && box->isVisible() && box->isActiveWindow();
         QAbstractButton* button = nullptr;
         for (QAbstractButton* b : box->buttons())
             if (b->isVisible() && (FAnswer.isEmpty() ? !button : b->text() == FAnswer))
                 button = b;
-        if (!button)
+        if (ready && button) {
+            FAnswering = box;
+            Texts.push_back(box->text().toStdString());
+            if (FSeen)
+                FSeen();
+            const QPoint at = button->mapToGlobal(button->rect().center());
+            realinput::Click(at.x(), at.y());
             return;
-        FAnswering = box;
-        Texts.push_back(box->text().toStdString());
-        if (FSeen)
-            FSeen();
-        const QPoint at = button->mapToGlobal(button->rect().center());
-        realinput::Click(at.x(), at.y());
+        }
+        if (realinput::TClock::now() - FShownAt < std::chrono::milliseconds(realinput::LongWait))
+            return;
+        const char* why = box == FAnswering ? "the click on it did not close it"
+                          : !button         ? "it has no such button"
+                                            : "it never took the keyboard";
+        ADD_FAILURE() << "a box waited " << realinput::LongWait << " ms for the answer \""
+                      << (FAnswer.isEmpty() ? "its only button" : FAnswer.toStdString()) << "\" (" << why
+                      << "): \"" << box->windowTitle().toStdString() << "\" " << box->text().toStdString();
+        box->reject();
     }
     QString FAnswer;
     std::function<void()> FSeen;
     QTimer FTimer;
     QPointer<QMessageBox> FAnswering;
+    QPointer<QMessageBox> FShowing;   // the box Look last saw, since FShownAt
+    realinput::TClock::time_point FShownAt;
 };
 
 }  // namespace box_answer

@@ -265,8 +265,10 @@ protected:
         ASSERT_NE(before, P.Typed);
         {
             SCOPED_TRACE("いいえ");
-            ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(entries, P.Col, P.Row, P.Typed));
+            // Made before the typing: a box the case then brings is answered,
+            // or fails the case in time.
             TBoxAnswer no("いいえ");
+            ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(entries, P.Col, P.Row, P.Typed));
             ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(figures, P.FiguresCol, P.FiguresRow, no, P.Step));
             Until([&] { return KeysIn(entries); });
             SaveScreen(Shot + "_no.png");
@@ -291,8 +293,8 @@ protected:
         }
         {
             SCOPED_TRACE("はい");
-            ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(entries, P.Col, P.Row, P.Typed));
             TBoxAnswer yes("はい");
+            ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(entries, P.Col, P.Row, P.Typed));
             ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(figures, P.FiguresCol, P.FiguresRow, yes, P.Step));
             Until([&] { return KeysIn(figures); });
             SaveScreen(Shot + "_yes.png");
@@ -324,8 +326,8 @@ TEST_F(RedesignFocusUnderX, OnTheHousePageTheKeysFollowTheClickAfterYesAndStayAf
     const std::string height = heights->GetCellEx(1, 1);
     {
         SCOPED_TRACE("いいえ");
-        ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(rooms, 3, 1, "9"));
         TBoxAnswer no("いいえ");
+        ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(rooms, 3, 1, "9"));
         ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(heights, 1, 1, no, "住宅情報"));
         Until([&] { return KeysIn(rooms); });
         SaveScreen("redesign_focus_house_no.png");
@@ -348,8 +350,8 @@ TEST_F(RedesignFocusUnderX, OnTheHousePageTheKeysFollowTheClickAfterYesAndStayAf
     }
     {
         SCOPED_TRACE("はい");
-        ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(rooms, 3, 1, "9"));
         TBoxAnswer yes("はい");
+        ASSERT_NO_FATAL_FAILURE(TypedAndLeftOpen(rooms, 3, 1, "9"));
         ASSERT_NO_FATAL_FAILURE(OtherClickedAndAnswered(heights, 1, 1, yes, "住宅情報"));
         Until([&] { return KeysIn(heights) && heights->Col() == 1 && heights->Row() == 1; });
         SaveScreen("redesign_focus_house_yes.png");

@@ -177,6 +177,11 @@ protected:
         if (Combo->OnChange) Combo->OnChange(Combo);
         if (Combo->OnExit) Combo->OnExit(Combo);
     }
+    // The supply-fan page's hood series chosen so: the page designs its fans.
+    void ChooseSupplyHoodSeries() {
+        ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
+        ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
+    }
 
     // A click on the middle of a button.
     void ClickButton(TWinControl* Button) {
@@ -503,8 +508,7 @@ TEST_F(StepTablesUnderX, ARebuiltDuctTableShowsThePressureLossButtonDisabled) {
         ASSERT_TRUE(shows(f->TabSheet2));
         ClickButton(f->Button2);
         ASSERT_TRUE(shows(f->TabSheet3)) << lastBox();
-        ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ");
-        ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); }));
+        ASSERT_NO_FATAL_FAILURE(ChooseSupplyHoodSeries());
     };
     // The supply fans' "次へ", はい to the duct question.
     const auto toDucts = [&] {
@@ -606,8 +610,7 @@ TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
     // Through the supply fans to the ducts.
     ClickButton(f->Button2);
     ASSERT_TRUE(shows(f->TabSheet3));
-    ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ");
-    ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
+    ASSERT_NO_FATAL_FAILURE(ChooseSupplyHoodSeries());
     // 追加 typed past its list, which offers "0" alone (リビング's one unit
     // covers the need): the room takes the unit, and the total follows.
     TRezUzevirOraz* fans = f->RezUzevirOraz5;
@@ -649,6 +652,78 @@ TEST_F(StepTablesUnderX, PastedLineEndsAreDroppedAndOutOfRangeNumbersRefused) {
     EXPECT_EQ(duct->GetCellEx(3, 1), "3");
 }
 
+// 追加 of リビング, whose list offers "0" alone, clicked and typed into as a
+// person gives the room more units: the list the typing dropped stays open
+// under the count typed, and Enter confirms the count at once, as Tab does;
+// the room takes it and 設計換気量 follows, with no second click, or the
+// page refuses it with its message. Moved onto the list's item with the
+// arrow key instead, Enter and Tab take the item.
+TEST_F(StepTablesUnderX, ACountTypedPastTheOpenListIsTakenOnEnterAndOnTab) {
+    ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet1; }));
+    ClickButton(f->Button1);
+    ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet2; }));
+    PutHouse({{"1階", "リビング", "2.5", "7", "○", "○"}, {"1階", "トイレ", "2.5", "2", "○", ""}});
+    ClickButton(f->Button2);
+    ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet3; }));
+    ASSERT_NO_FATAL_FAILURE(ChooseSupplyHoodSeries());
+    TRezUzevirOraz* fans = f->RezUzevirOraz5;
+    ASSERT_EQ(fans->GetCellEx(1, 2), "リビング");
+    const int col = fans->DisplColIndex(5);
+    const double designed = f->FDesignSupplyVolume;
+    const double unit = StrToFloat(fans->GetCellEx(8, 2));
+    // The editor's own list (its window comes with the editor).
+    const auto listOpen = [&] {
+        auto* native = qobject_cast<QComboBox*>(NativeWidgetOf(fans->GridCombo()));
+        return native && native->view()->isVisible();
+    };
+    const struct {
+        const char* Name;
+        const char* Typed;
+        std::vector<std::string> Keys;   // one at a time, each handled
+        const char* Stored;
+        int Units;
+        const char* Message;
+    } cases[] = {
+        {"typed, Enter", "1", {"Return"}, "1", 1, ""},
+        {"typed, Tab", "2", {"Tab"}, "2", 2, ""},
+        {"typed past 99, Enter", "100", {"Return"}, "2", 2, "1階 リビングの追加には0から99までの台数を入力してください。"},
+        {"arrowed, Enter twice", "5", {"Down", "Return", "Return"}, "0", 0, ""},
+        {"arrowed, Tab", "7", {"Down", "Tab"}, "0", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int i = 0; i < 2 && (fans->EditorMode() || QApplication::activePopupWidget()); ++i)
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+        boxes.Reset();
+        const TRect cell = fans->CellRect(col, 2);
+        ClickAt(fans, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        ASSERT_TRUE(Until([&] { return fans->Col() == col && fans->Row() == 2; })) << fans->Col() << "," << fans->Row();
+        ASSERT_NO_FATAL_FAILURE(Type(c.Typed));
+        ASSERT_TRUE(Until([&] { return fans->GridCombo()->Visible() && fans->GridCombo()->Text() == c.Typed; }))
+            << "the editor holds \"" << fans->GridCombo()->Text() << "\"";
+        ASSERT_TRUE(Until(listOpen)) << "no list dropped";
+        ASSERT_EQ(fans->GridCombo()->Items()->IndexOf(c.Typed), -1) << "the list offers the count";
+
+        for (const std::string& key : c.Keys) ASSERT_NO_FATAL_FAILURE(Keys({key}));
+        const bool refused = *c.Message;
+        EXPECT_TRUE(Until([&] {
+            return fans->GetCellEx(5, 2) == c.Stored && !listOpen() && boxes.Shown.empty() != refused;
+        }))
+            << "追加 holds " << fans->GetCellEx(5, 2) << ", the editor \"" << fans->GridCombo()->Text()
+            << "\", the list " << (listOpen() ? "open" : "closed") << ", " << boxes.Shown.size() << " boxes";
+        EXPECT_EQ(fans->GetCellEx(5, 2), c.Stored);
+        std::vector<std::string> texts;
+        for (const auto& b : boxes.Shown) texts.push_back(b.Request.Text);
+        EXPECT_EQ(texts, refused ? std::vector<std::string>{c.Message} : std::vector<std::string>{});
+        EXPECT_EQ(f->FDesignSupplyVolume, designed + c.Units * unit);
+        EXPECT_EQ(f->RezUzevirOraz4->GetCellEx(1, 1), FloatToStr(designed + c.Units * unit) + " m3/h");
+        if (HasFailure()) {
+            SaveScreen("supply_extra_on_the_open_list.png");
+            return;
+        }
+    }
+}
+
 // The duct page's length and elbow count, copied with a line end and pasted
 // with Ctrl+V or Shift+Insert, are taken alike as their numbers; an elbow
 // count beyond the table's is refused as a length is, naming the room.
@@ -661,8 +736,7 @@ TEST_F(StepTablesUnderX, TheDuctLengthAndElbowCountTakeThePastesAlike) {
     PutHouse({{"1階", "リビング", "2.5", "7", "○", "○"}, {"1階", "トイレ", "2.5", "2", "○", ""}});
     ClickButton(f->Button2);
     ASSERT_TRUE(shows(f->TabSheet3));
-    ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ");
-    ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
+    ASSERT_NO_FATAL_FAILURE(ChooseSupplyHoodSeries());
     boxes.Script(IDYES);   // the duct question
     ClickButton(f->Button3);
     ASSERT_TRUE(shows(f->TabSheet5));

@@ -132,6 +132,31 @@ TEST_F(QtStdCtrls, AUsersComboChoiceFiresOnClickThenOnChange)
     EXPECT_TRUE(g.Log.empty());
 }
 
+// An editable combo of a form with a default button, its list dropped and
+// text typed that no item starts with: Enter closes the list and keeps the
+// text; the form's default button is not pressed.
+TEST_F(QtStdCtrls, EnterOnTheOpenListOfAnEditableComboClosesItAndKeepsTheText)
+{
+    TGallery g;
+    g.Combo->SetStyle(csDropDown);
+    ShowActive(g.Form);
+    auto* combo = Native<QComboBox>(g.Combo);
+    ASSERT_NE(combo, nullptr);
+    g.Combo->SetFocus();
+    g.Combo->SetDroppedDown(true);
+    ASSERT_TRUE(WaitFor([&] { return combo->view()->isVisible() && QApplication::focusWidget(); }));
+    QTest::keyClicks(QApplication::focusWidget(), "zz");
+    ASSERT_TRUE(WaitFor([&] { return g.Combo->Text() == "zz"; })) << g.Combo->Text();
+    g.Take();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return !combo->view()->isVisible() && !g.Combo->DroppedDown(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(g.Combo->Text(), "zz");
+    EXPECT_EQ(combo->lineEdit()->text().toStdString(), "zz");
+    EXPECT_EQ(g.Take(), TLog{});
+}
+
 TEST_F(QtStdCtrls, GalleryTypedChosenClickedAndSaved)
 {
     TGallery g;

@@ -141,6 +141,27 @@ TEST(CodePage, Utf16) {
     EXPECT_EQ(Utf16ToUtf8(lone), "x\xEF\xBF\xBDy\xEF\xBF\xBD");
 }
 
+// Units fed one at a time, as character messages bring them: a pair joins
+// into its character, a half without its partner is U+FFFD, and the units
+// after it are not lost.
+TEST(CodePage, Utf16HalvesArrivingOneByOneJoin) {
+    struct Case { std::u16string units; std::u32string typed; };
+    const Case cases[] = {
+        {u"\U00020BB7\u91CE", U"\U00020BB7\u91CE"},                   // 𠮷野
+        {u"a\U0001F600b", U"a\U0001F600b"},
+        {{char16_t(0xD842), u'x'}, U"\uFFFDx"},                          // a first half alone
+        {{char16_t(0xDFB7), u'x'}, U"\uFFFDx"},                          // a second half alone
+        {{char16_t(0xD842), char16_t(0xD842), char16_t(0xDFB7)}, U"\uFFFD\U00020BB7"},
+        {{char16_t(0xD842)}, U""},                                      // waits for its second half
+    };
+    for (const Case& c : cases) {
+        TUtf16Joiner joiner;
+        std::u32string typed;
+        for (char16_t unit : c.units) typed += joiner.Take(unit);
+        EXPECT_EQ(typed, c.typed) << Utf32ToUtf8(c.typed);
+    }
+}
+
 TEST(CodePage, Latin1) {
     EXPECT_EQ(Utf8ToLatin1("caf\xC3\xA9 \xC2\xA0"), "caf\xE9 \xA0");
     EXPECT_EQ(Latin1ToUtf8("caf\xE9\xFF"), "caf\xC3\xA9\xC3\xBF");
