@@ -227,7 +227,7 @@ TEST_F(ExhaustFigures, ASensorFanTypedBeforeTheModelCountsAsOneTypedAfter)
 TEST_F(ExhaustFigures, APrivateRoomMarkedDkKeepsTheRequiredAirflow)
 {
     TForm1& F = *Form;
-    std::vector<TRoom> rooms = House();
+    std::vector<TRoom> rooms = SampleHouseRooms();
     rooms[1].Dk = true;   // トイレ
     ASSERT_NO_FATAL_FAILURE(Customer(0, false, 0, 0, rooms));
     const double required = F.FRequiredVolume;
@@ -308,7 +308,7 @@ TEST_F(ExhaustFigures, ASensorFanTheHoodRefusesIsRefusedWhicheverCameFirst)
         StartProgram();
         TForm1& F = *Form;
         // R 70.56 at the rate 0.7: the sensor fan's 59 does not exceed it.
-        ASSERT_NO_FATAL_FAILURE(Customer(4, false, 0, 0, House(), 0.7));
+        ASSERT_NO_FATAL_FAILURE(Customer(4, false, 0, 0, SampleHouseRooms(), 0.7));
         Boxes.Answer(DuctQuestion, IDYES);
         ASSERT_NO_FATAL_FAILURE(SupplyInlets());
         ASSERT_NO_FATAL_FAILURE(BathDuct(true, "排気ファン150ダクト用"));

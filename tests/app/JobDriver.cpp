@@ -159,6 +159,14 @@ std::vector<TRoom> SmallHouseRooms()
     };
 }
 
+std::vector<TRoom> SampleHouseRooms()
+{
+    return {{"1階", "リビング", 2.4, 34, true, true},
+            {"1階", "トイレ", 2.4, 2, true, false},
+            {"1階", "浴室", 2.4, 3, true, false},
+            {"1階", "洗面所", 2.4, 3, true, false}};
+}
+
 // ---- Table events ------------------------------------------------------------
 
 TEditorInfo OpenEditor(TRezUzevirOraz* Table, int ACol, int ARow)

@@ -162,6 +162,12 @@ struct TRoom {
 // 浴室 4 m², 寝室 16 m² on 2階, 納戸 4 m² not ventilated.
 std::vector<TRoom> SmallHouseRooms();
 
+// The sample house the sample master is tried with: one storey, リビング
+// 34 m² habitable for the supply side, トイレ, 浴室 and 洗面所 for the exhaust
+// fans; heights 2.4, every room ventilated, none DK (at the rate 0.5, R
+// is 50.4 m³/h).
+std::vector<TRoom> SampleHouseRooms();
+
 // The customer step's air-change rate: the item of ComboBox2 (added when the
 // settings do not offer it) and FVentilation.
 void ChooseRate(TForm1& Form, double Rate);

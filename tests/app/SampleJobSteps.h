@@ -37,16 +37,6 @@ inline const char* const RemovalQuestion = "給気ファンを削除しますか
 inline const char* const LocalQuestion = "局所換気部材の設計を行いますか?";
 inline const char* const CustomerRedesign = "顧客情報から再設計する必要があります";
 
-// One storey, one habitable room for the supply side, three rooms for the
-// exhaust fans; R 50.4 m³/h, one supply fan of 75 (80) m³/h.
-inline std::vector<TRoom> House()
-{
-    return {{"1階", "リビング", 2.4, 34, true, true},
-            {"1階", "トイレ", 2.4, 2, true, false},
-            {"1階", "浴室", 2.4, 3, true, false},
-            {"1階", "洗面所", 2.4, 3, true, false}};
-}
-
 // The up fan the sample offers for a switch choice and an up type.
 inline std::string UpFan(bool Switch, int UpType)
 {
@@ -227,7 +217,7 @@ protected:
         Form->FAutoPrintSaveFlag = false;
     }
 
-    void Customer(int Type, bool Switch, int UpType, int Frequency, const std::vector<TRoom>& Rooms = House(),
+    void Customer(int Type, bool Switch, int UpType, int Frequency, const std::vector<TRoom>& Rooms = SampleHouseRooms(),
                   double Rate = 0.5)
     {
         TForm1& F = *Form;

@@ -194,7 +194,7 @@ class DkQuotationAfterTwoUnits : public SampleJobSteps, public ::testing::WithPa
 protected:
     void DkJob(double LivingArea, const std::string& Kind, std::string& Quote)
     {
-        std::vector<TRoom> rooms = House();
+        std::vector<TRoom> rooms = SampleHouseRooms();
         rooms[0].Area = LivingArea;
         const std::size_t before = Launcher.Opened.size();
         ASSERT_NO_FATAL_FAILURE(Customer(3, false, 0, 0, rooms));

@@ -77,7 +77,7 @@ TJob With(TJob J, T TJob::*Field, T Value)
 
 std::vector<TRoom> Rooms()
 {
-    std::vector<TRoom> rooms = House();
+    std::vector<TRoom> rooms = SampleHouseRooms();
     rooms.push_back({"1階", "キッチン", 2.4, 8, true, false, true});
     return rooms;
 }

@@ -166,12 +166,7 @@ protected:
         f->RadioButton3->SetChecked(true);   // the medium up type
         f->Button1->Click();
         ASSERT_EQ(f->FCurrentStep, 1);
-        SetRooms(*f,
-                 {{"1階", "リビング", 2.4, 34, true, true},
-                  {"1階", "トイレ", 2.4, 2, true, false},
-                  {"1階", "浴室", 2.4, 3, true, false},
-                  {"1階", "洗面所", 2.4, 3, true, false}},
-                 0.5);
+        SetRooms(*f, SampleHouseRooms(), 0.5);
         if (Type == 4) {
             EnterSupplyInletStep(*f);
             ASSERT_TRUE(ChooseInCombo(f->ComboBox5, "標準フードシリーズ"));

@@ -858,12 +858,7 @@ TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
     f->RadioButton3->SetChecked(true);   // the medium up type
     ClickButton(f->Button1);
     ASSERT_TRUE(shows(f->TabSheet2));
-    SetRooms(*f,
-             {{"1階", "リビング", 2.4, 34, true, true},
-              {"1階", "トイレ", 2.4, 2, true, false},
-              {"1階", "浴室", 2.4, 3, true, false},
-              {"1階", "洗面所", 2.4, 3, true, false}},
-             0.5);
+    SetRooms(*f, SampleHouseRooms(), 0.5);
     EnterSupplyFanStep(*f);
     ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
     TRezUzevirOraz* fans = f->RezUzevirOraz5;
