@@ -479,16 +479,14 @@ std::vector<THandUnit> TakeUnitsOut(TTable& table, const TPlan& plan)
     return units;
 }
 
-void OrderAsTyped(std::vector<THandUnit>& units, const std::vector<TUnitPlace>& typed)
+void KeepTypedUnits(std::vector<THandUnit>& units, const std::vector<TUnitPlace>& typed)
 {
-    auto rank = [&](const THandUnit& unit) {
-        for (std::size_t i = 0; i < typed.size(); ++i)
-            if (typed[i] == TUnitPlace{unit.Col, unit.Row})
-                return i;
-        return typed.size();
-    };
-    std::stable_sort(units.begin(), units.end(),
-                     [&](const THandUnit& a, const THandUnit& b) { return rank(a) < rank(b); });
+    std::vector<THandUnit> kept;
+    for (const TUnitPlace& place : typed)
+        for (const THandUnit& unit : units)
+            if (TUnitPlace{unit.Col, unit.Row} == place)
+                kept.push_back(unit);
+    units = std::move(kept);
 }
 
 void DropRoomsWithoutUnit(TTable& table)

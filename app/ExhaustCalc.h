@@ -155,9 +155,9 @@ struct THandUnit {
 std::vector<THandUnit> TakeUnitsOut(TTable& table, const TPlan& plan);
 // A unit's cell: column 1 for a sensor fan, the select column for a "○".
 using TUnitPlace = std::pair<int, int>;   // column, row
-// The units in the order they were typed (Typed, earliest first); units
-// never typed by hand (the rebalancing's) follow in table order.
-void OrderAsTyped(std::vector<THandUnit>& units, const std::vector<TUnitPlace>& typed);
+// The units typed by hand, in the order they were typed (Typed, earliest
+// first); the units the rebalancing placed are left out.
+void KeepTypedUnits(std::vector<THandUnit>& units, const std::vector<TUnitPlace>& typed);
 // Empties each room cell with no unit beside it.
 void DropRoomsWithoutUnit(TTable& table);
 // The airflow of the up units the table holds (T).

@@ -702,6 +702,9 @@ public:
         std::string Text;
     };
     TExhaustEditStart FExhaustEditStart;
+    // The text the cell held when its editor opened; none when the editor
+    // opened last on another cell.
+    std::optional<std::string> ExhaustCellBefore(int ACol, int ARow) const;
     // True while a later step is current: the combos' Click refused the choice.
     bool ExhaustChoiceRefused() const;
     // The colour box refilled for the hood chosen: the colour kept where the
@@ -726,12 +729,14 @@ public:
     void ReplanExhaust(int source);
     // group 1 large, 2 medium, into the table; tell: the plan's warnings shown.
     void PlaceUpFans(ExhaustCalc::TTable& table, int group, bool tell);
-    // A unit typed by hand typed again into its row, as the table's editor takes it.
-    void RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit);
+    // A unit typed by hand typed again into its row, as the table's editor
+    // takes it; false when it is left out or the rebalancing took it back.
+    bool RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit);
     // Whether the sensor fan now in column 1 of row may replace previous.
     bool SensorFanAccepted(int row, const std::string& previous);
-    // Whether the select column's list offers "○" in the row.
-    bool ExhaustUnitOffered(int col, int row);
+    // Whether the select column's list offers "○" in the row; held: the
+    // cell holds its unit.
+    bool ExhaustUnitOffered(int col, int row, bool held = false);
     // The model of the select column's box; empty when no fan is chosen there.
     std::string ExhaustGroupModel(int selectCol);
     // After a unit of column col (1, 3, 6, 9) was added or removed in row.
@@ -776,6 +781,8 @@ public:
     // a new plan types them again in that order.
     std::vector<std::pair<int, int>> FExhaustTypedUnits;
     void NoteTypedUnit(int col, int row, bool present);
+    // The typed units the table no longer holds are forgotten.
+    void KeepTypedUnitsHeld();
     double FLargeFanAirflow = 0;
     double FMediumFanAirflow = 0;
     double FSmallFanAirflow = 0;

@@ -146,7 +146,8 @@ void TForm1::ReplanExhaust(int source)
     TTable table = ReadExhaustTable(RezUzevirOraz10);
     const ExhaustCalc::TPlan plan = PlanOf(*this);
     std::vector<THandUnit> units = TakeUnitsOut(table, plan);
-    OrderAsTyped(units, FExhaustTypedUnits);
+    // The units the page placed come again only as the new plan places them.
+    KeepTypedUnits(units, FExhaustTypedUnits);
     FUpFanPlanFailed = FExhaustShortfall = false;
     Label19->Hide();
     if (FExhaustDesignable && (FFanUpType == 0 || FFanUpType == 1))
@@ -154,17 +155,12 @@ void TForm1::ReplanExhaust(int source)
     DropRoomsWithoutUnit(table);
     WriteExhaustTable(RezUzevirOraz10, table);
     CheckExhaustTotals();
-    for (const THandUnit& unit : units)
-        RetypeExhaustUnit(unit);
-    // The units kept, in the order typed again.
-    std::vector<std::pair<int, int>> typed;
-    TRezUzevirOraz* fans = RezUzevirOraz10;
+    FExhaustTypedUnits.clear();
     for (const THandUnit& unit : units) {
-        const std::string& cell = fans->GetCellEx(unit.Col, unit.Row);
-        if (unit.Col == SensorModel ? !cell.empty() : cell == ExhaustCalc::Mark)
-            typed.push_back({unit.Col, unit.Row});
+        if (RetypeExhaustUnit(unit))
+            FExhaustTypedUnits.push_back({unit.Col, unit.Row});
     }
-    FExhaustTypedUnits = typed;
+    KeepTypedUnitsHeld();
 }
 
 void TForm1::NoteTypedUnit(int col, int row, bool present)
@@ -172,6 +168,15 @@ void TForm1::NoteTypedUnit(int col, int row, bool present)
     std::erase(FExhaustTypedUnits, std::pair<int, int>(col, row));
     if (present)
         FExhaustTypedUnits.push_back({col, row});
+}
+
+void TForm1::KeepTypedUnitsHeld()
+{
+    TRezUzevirOraz* fans = RezUzevirOraz10;
+    std::erase_if(FExhaustTypedUnits, [fans](const std::pair<int, int>& unit) {
+        const std::string& cell = fans->GetCellEx(unit.first, unit.second);
+        return unit.first == SensorModel ? cell.empty() : cell != ExhaustCalc::Mark;
+    });
 }
 
 void TForm1::PlaceUpFans(ExhaustCalc::TTable& table, int group, bool tell)
@@ -210,7 +215,7 @@ bool TForm1::SensorFanAccepted(int row, const std::string& previous)
     return SensorFanFits(plan, FDesignExhaustVolume, UpUnitsAirflow(table, plan), d);
 }
 
-void TForm1::RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit)
+bool TForm1::RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit)
 {
     TRezUzevirOraz* fans = RezUzevirOraz10;
     const int c = unit.Col, r = unit.Row;
@@ -221,7 +226,7 @@ void TForm1::RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit)
             if (!SensorFanAccepted(r, previous)) {
                 fans->SetCellEx(c, r, previous);
                 TellExhaustUnitLeftOut(unit, ExhaustRefusal);
-                return;
+                return false;
             }
             fans->SetFontSizes(c, r, unit.Model.find("＋") != std::string::npos ? 6 : 9);
             AutoCalcExhaustFans(c, r);
@@ -232,7 +237,7 @@ void TForm1::RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit)
         if (fans->GetCellEx(c, r) != ExhaustCalc::Mark) {
             if (!ExhaustUnitOffered(c, r)) {
                 TellExhaustUnitLeftOut(unit, ExhaustUnitRefusal(c));
-                return;
+                return false;
             }
             fans->SetCellEx(c, r, ExhaustCalc::Mark);
             fans->SetCellEx(c + 1, r, model);
@@ -244,6 +249,7 @@ void TForm1::RetypeExhaustUnit(const ExhaustCalc::THandUnit& unit)
     if (kept && !unit.Room.empty())
         fans->SetCellEx(c - 1, r, unit.Room);
     CheckExhaustTotals();
+    return kept;
 }
 
 void TForm1::TellExhaustUnitLeftOut(const ExhaustCalc::THandUnit& unit, const std::string& why)
@@ -262,10 +268,13 @@ std::string TForm1::ExhaustUnitRefusal(int selectCol)
     return box + "のファン機種が選択されていません。\n先に" + box + "のファン機種を選択してください。";
 }
 
-bool TForm1::ExhaustUnitOffered(int col, int row)
+bool TForm1::ExhaustUnitOffered(int col, int row, bool held)
 {
     if (ExhaustGroupModel(col).empty())
         return false;
+    // Its own unit is counted in the design already.
+    if (held)
+        return true;
     const TTable table = ReadExhaustTable(RezUzevirOraz10);
     const ExhaustCalc::TPlan plan = PlanOf(*this);
     return UnitFits(plan, FDesignExhaustVolume, UpUnitsAirflow(table, plan), LoadFanAirflows(col, row, false));

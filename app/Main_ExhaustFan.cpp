@@ -450,6 +450,13 @@ std::string TForm1::ExhaustRowName(int row)
     return IntToStr(row - ExhaustFirstRow + 1) + "行目";
 }
 
+std::optional<std::string> TForm1::ExhaustCellBefore(int ACol, int ARow) const
+{
+    if (FExhaustEditStart.Col != ACol || FExhaustEditStart.Row != ARow)
+        return std::nullopt;
+    return FExhaustEditStart.Text;
+}
+
 std::optional<TForm1::TCellList> TForm1::ExhaustCellList(int ACol, int ARow)
 {
     TRezUzevirOraz* fans = RezUzevirOraz10;
@@ -474,8 +481,9 @@ std::optional<TForm1::TCellList> TForm1::ExhaustCellList(int ACol, int ARow)
         }
     } else if (ACol == 3 || ACol == 6 || ACol == 9) {
         list.Column = ExhaustGroupName(ACol) + "の選択";
-        // A unit is a model: none chosen in the box, none to place.
-        if (ExhaustUnitOffered(ACol, ARow))
+        // A unit is a model: none chosen in the box, none to place. The
+        // cell's own unit is no unit more.
+        if (ExhaustUnitOffered(ACol, ARow, ExhaustCellBefore(ACol, ARow) == ExhaustMark))
             list.Items.push_back(ExhaustMark);
         list.Items.push_back("");
         list.WhyNot = [this, ACol](const std::string& Typed) {
@@ -490,15 +498,19 @@ std::optional<TForm1::TCellList> TForm1::ExhaustCellList(int ACol, int ARow)
 void TForm1::RezUzevirOraz10GetEditorType(TObject*, int ACol, int ARow, TEditorType& AEditor)
 {
     TRezUzevirOraz* fans = RezUzevirOraz10;
+    // However the cell was reached, its editor opens here: what it holds
+    // now is what an entry into it replaces.
+    FExhaustEditStart = {ACol, ARow, fans->GetCellEx(ACol, ARow)};
     std::optional<TCellList> list = ExhaustCellList(ACol, ARow);
     if (!list)
         return;
     if (ACol == 1) {
         FExhaustModelColEditable = !list->Items.empty();
-        if (list->Items.empty())
+        if (list->Items.empty()) {
             fans->SetCellEx(1, ARow, "該当無し");
+            FExhaustEditStart.Text = "該当無し";
+        }
     }
-    FExhaustEditStart = {ACol, ARow, fans->GetCellEx(ACol, ARow)};
     OfferList(fans, ACol, list, AEditor);
 }
 
@@ -514,9 +526,13 @@ void TForm1::RezUzevirOraz10CellValidate(TObject*, int ACol, int ARow, std::stri
         if (!TakeListItem(fans, ACol, ARow, *list, place, Value, Valid))
             return;
     }
+    const std::optional<std::string> before = ExhaustCellBefore(ACol, ARow);
+    // What the cell holds, entered again, is no change to ask about.
+    if (before && Value == *before)
+        return;
     // Refused before the question, as an item its list does not offer: a
     // refused entry leaves the later steps as they were.
-    if (ACol == 1 && !SensorFanAccepted(ARow, FSelectedExhaustFan)) {
+    if (ACol == 1 && !SensorFanAccepted(ARow, before.value_or(""))) {
         Application->MessageBox(ExhaustRefusal, "エラー", MB_OK | MB_ICONSTOP);
         Valid = false;
         return;
@@ -544,20 +560,18 @@ void TForm1::RezUzevirOraz10CellValidate(TObject*, int ACol, int ARow, std::stri
     NoteTypedUnit(ACol, ARow, present);
     // A unit taken out, or a sensor fan changed, gives back what its typing
     // took: the page is planned anew as a fresh one of the units left.
-    const bool hadUnit = FExhaustEditStart.Col != ACol || FExhaustEditStart.Row != ARow ||
-                         !FExhaustEditStart.Text.empty();
+    const bool hadUnit = !before || !before->empty();
     if (ExhaustHoodChosen() && (!present || (ACol == 1 && hadUnit)))
         ReplanExhaust(0);
     else
         AutoCalcExhaustFans(ACol, ARow);
-    // The plan may take the new unit back; the table keeps that.
+    // The plan may take the new unit back, or another one typed before;
+    // the table keeps that.
+    KeepTypedUnitsHeld();
     Value = fans->GetCellEx(ACol, ARow);
-    if (ACol == 1 ? Value.empty() : Value != ExhaustMark) {
-        NoteTypedUnit(ACol, ARow, false);
-        if (ACol != 1) {
-            fans->SetCellEx(ACol - 1, ARow, "");
-            fans->SetCellEx(ACol + 1, ARow, "");
-        }
+    if (ACol != 1 && Value != ExhaustMark) {
+        fans->SetCellEx(ACol - 1, ARow, "");
+        fans->SetCellEx(ACol + 1, ARow, "");
     }
     // The editor may stay on the cell for another value.
     FExhaustEditStart = {ACol, ARow, Value};

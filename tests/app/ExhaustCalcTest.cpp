@@ -311,17 +311,16 @@ TEST(ExhaustCalc, UnitsTakenOutOfTheTable)
 }
 
 // A new plan types the units again in the order a person typed them; the
-// rebalancing's own units, never typed, follow in table order.
+// rebalancing's own units, never typed, are left to the new plan.
 TEST(ExhaustCalc, UnitsAreTypedAgainInTheirOrder)
 {
     std::vector<THandUnit> units = {{SensorModel, 3, "A", ""}, {SensorModel, 4, "B", ""}, {SmallSelect, 4, "S1", ""},
-                                    {SensorModel, 5, "A", ""}};
-    OrderAsTyped(units, {{SmallSelect, 4}, {SensorModel, 4}, {SensorModel, 3}, {LargeSelect, 9}});
+                                    {SensorModel, 5, "A", ""}, {SmallSelect, 5, "S1", ""}};
+    KeepTypedUnits(units, {{SmallSelect, 4}, {SensorModel, 4}, {SensorModel, 3}, {LargeSelect, 9}});
     std::vector<std::pair<int, int>> order;
     for (const THandUnit& unit : units)
         order.push_back({unit.Col, unit.Row});
-    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{
-                         {SmallSelect, 4}, {SensorModel, 4}, {SensorModel, 3}, {SensorModel, 5}}));
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{SmallSelect, 4}, {SensorModel, 4}, {SensorModel, 3}}));
 }
 
 // A sensor fan within the up units' airflow always fits; above it, the

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct TEntries {
     const char* FirstColour = "-";
     // 浴室's duct fan of the jobs these entries are made on: no up model step.
     const char* Covering = nullptr;
+    int UpType = 0;      // 1: the large model places the up units
+    int TakenOut = -1;   // the unit taken out again after every entry
 };
 
 // Sets typed on every way to the page (Again) or on a fresh page only.
@@ -78,6 +81,11 @@ const TEntrySet Entries[] = {
     // 浴室's duct and no up model ever chosen: the sensor fan is judged when
     // the hood comes, whatever the page waits for.
     {{"SensorWithoutAnUpModel", Square, "ホワイト", {{'S', "排気ファン80スイッチ無"}}, nullptr, "-", DuctFan}, true},
+    // One large up unit of 53: a unit of 36 takes its place in the narrow
+    // band of positive pressure, and the page places a second one below it.
+    // Taken out, the unit goes with the one its typing placed.
+    {{"SensorTakenOut", Deep, "-", {{'S', SmallModel}}, nullptr, "-", nullptr, 1, 0}, false},
+    {{"SmallTakenOut", Deep, "-", {{'s'}}, nullptr, "-", nullptr, 1, 0}, false},
 };
 
 // How the exhaust page is reached.
@@ -116,11 +124,13 @@ void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 // The order a fresh job is designed in: hood, colour, model, the units (in
 // their own order unless told).
-std::string FreshOrder(const TEntries& E, std::string Units = "")
+std::string FreshOrder(const TEntries& E, std::optional<std::string> Units = std::nullopt)
 {
-    if (Units.empty())
-        for (std::size_t u = 0; u < E.Units.size(); ++u) Units += char('a' + u);
-    return std::string("H") + (std::string(E.Colour) == "-" ? "" : "C") + (E.Covering ? "" : "M") + Units;
+    if (!Units) {
+        Units.emplace();
+        for (std::size_t u = 0; u < E.Units.size(); ++u) *Units += char('a' + u);
+    }
+    return std::string("H") + (std::string(E.Colour) == "-" ? "" : "C") + (E.Covering ? "" : "M") + *Units;
 }
 
 // Every order of the steps in which the colour follows its hood; the hood
@@ -221,7 +231,7 @@ protected:
         switch (C.Page) {
         case TPage::Fresh:
         case TPage::FreshDuct:
-            ASSERT_NO_FATAL_FAILURE(Customer(C.Type, false, 0, C.Frequency));
+            ASSERT_NO_FATAL_FAILURE(Customer(C.Type, false, C.Entries->UpType, C.Frequency));
             ASSERT_NO_FATAL_FAILURE(Supply(C.Type, C.Page == TPage::FreshDuct ? fan : nullptr));
             break;
         case TPage::DuctNext:
@@ -278,7 +288,7 @@ protected:
         switch (S) {
         case 'H': return choose(F.ComboBox7, E.FirstHood ? E.FirstHood : E.Hood, "the hood");
         case 'C': return choose(F.ComboBox8, E.FirstHood ? E.FirstColour : E.Colour, "the colour");
-        case 'M': return choose(F.ComboBox10, UpFan(false, 0), "the up model");
+        case 'M': return choose(E.UpType ? F.ComboBox9 : F.ComboBox10, UpFan(false, E.UpType), "the up model");
         case 'X':
             ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox7, E.Hood, "the hood change"));
             if (std::string(E.Colour) != "-") ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox8, E.Colour, "its colour"));
@@ -359,6 +369,7 @@ protected:
             }
         }
         ASSERT_NO_FATAL_FAILURE(again());
+        if (E.TakenOut >= 0) ASSERT_NO_FATAL_FAILURE(TakeOut(E, E.TakenOut));
         const std::vector<std::string> shown = Boxes.Texts();
         Out.Refused = std::any_of(shown.begin(), shown.end(),
                                   [](const std::string& t) { return t.find(Refusal) != std::string::npos; });
@@ -385,6 +396,22 @@ protected:
         ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet1) << Asked();
         ASSERT_EQ(Launcher.Opened.size(), before + 1) << Asked();
         Out.Cells = Cells(Launcher.Opened.back());
+    }
+
+    // The unit's cell emptied, where the page holds it; it is no longer one
+    // of the person's units.
+    void TakeOut(const TEntries& E, int Index)
+    {
+        TRezUzevirOraz* fans = Form->RezUzevirOraz10;
+        const int col = E.Units.at(Index).Kind == 'S' ? 1 : E.Units.at(Index).Kind == 's' ? 9 : 3;
+        const int row = UnitRow(E, Index);
+        if (!fans->GetCellEx(col, row).empty()) {
+            fans->OnClickCell(fans, row, col);
+            EXPECT_TRUE(EditCell(fans, col, row, "").Valid);
+        }
+        std::erase(Typed, char('a' + Index));
+        Left[Index] = false;
+        Check(std::string("unit ") + char('a' + Index) + " taken out");
     }
 
     // Marks the units typed so far that the page no longer holds.
@@ -431,10 +458,11 @@ protected:
         auto found = FreshOutcomes().find(key);
         if (found == FreshOutcomes().end()) {
             StartProgram();
-            ASSERT_NO_FATAL_FAILURE(Customer(C.Type, false, 0, C.Frequency));
+            ASSERT_NO_FATAL_FAILURE(Customer(C.Type, false, C.Entries->UpType, C.Frequency));
             ASSERT_NO_FATAL_FAILURE(Supply(C.Type, fan));
             TEntries plain = *C.Entries;
             plain.FirstHood = nullptr;
+            plain.TakenOut = -1;
             for (TUnit& unit : plain.Units)
                 if (unit.Kind == 'l') unit.Kind = 'L';
             TOutcome outcome;

@@ -866,6 +866,45 @@ TEST(ExhaustFanStep, ARefusedModelChangeLeavesTheDesignAsItWas)
     }
 }
 
+// A new plan that places fewer up units than the table held (another hood)
+// empties the rooms of the rows it leaves without a unit; the units it keeps
+// keep theirs.
+TEST(ExhaustFanStep, APlanOfFewerUpUnitsEmptiesTheRoomsItLeaves)
+{
+    const struct {
+        const char* What;
+        const char* Airflow;    // M1's under 排気フードF
+        std::vector<int> Units;
+        double E;
+    } cases[] = {
+        {"one unit of 50", "50", {3}, 50},
+        {"no unit, one above the band", "100", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TMasterFixture masters = ExhaustHouseMasters();
+        for (auto& row : masters.Airflows.Rows)
+            if (row[0].second == "M1" && row[1].second == "HF")
+                row[2].second = c.Airflow;
+        TJobDriver job(masters);
+        TForm1& f = job.Form();
+        EnterExhaustFanStep(f, 0, 60);
+        ChooseExhaustFans(f);
+        TRezUzevirOraz* fans = f.RezUzevirOraz10;
+        ASSERT_EQ(Units(fans, 6), (std::vector<int>{3, 4}));
+        const std::string rooms[] = {"1階トイレ", "1階浴室"};
+        ASSERT_TRUE(EditCell(fans, 5, 3, rooms[0]).Valid);
+        ASSERT_TRUE(EditCell(fans, 5, 4, rooms[1]).Valid);
+        ASSERT_TRUE(ChooseInCombo(f.ComboBox7, "排気フードF"));
+        EXPECT_EQ(Units(fans, 6), c.Units);
+        for (int r : {3, 4}) {
+            const bool kept = std::find(c.Units.begin(), c.Units.end(), r) != c.Units.end();
+            EXPECT_EQ(fans->GetCellEx(5, r), kept ? rooms[r - 3] : "") << "row " << r;
+        }
+        EXPECT_DOUBLE_EQ(f.FDesignExhaustVolume, c.E);
+    }
+}
+
 TEST(ExhaustFanStep, SensorFanList)
 {
     TDesigned d;

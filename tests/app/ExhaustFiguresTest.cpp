@@ -150,10 +150,11 @@ public:
 
     // A room for every unit of the table, in the page's order, then "次へ"
     // and the quotation the desktop got.
-    void RoomsAndOn(std::string& Quote)
+    void RoomsAndOn(std::string& Quote, const std::vector<std::string>& Rooms = {"1階トイレ", "1階洗面所", "1階浴室",
+                                                                                "1階浴室", "1階浴室", "1階浴室"})
     {
         TForm1& F = *Form;
-        const char* const rooms[] = {"1階トイレ", "1階洗面所", "1階浴室", "1階浴室", "1階浴室", "1階浴室"};
+        const std::vector<std::string>& rooms = Rooms;
         std::size_t next = 0;
         TRezUzevirOraz* fans = F.RezUzevirOraz10;
         for (int r = 3; r < fans->GetRowCountEx(); ++r) {
@@ -533,6 +534,196 @@ TEST_F(ExhaustFigures, TheDesignedAirflowReadsInOneForm)
     for (const auto& step : steps) {
         ASSERT_NO_FATAL_FAILURE(step());
         EXPECT_EQ(F.RezUzevirOraz9->GetFormattedCell(1, 1), FloatToStr(F.FDesignExhaustVolume) + " m3/h");
+    }
+}
+
+// ---- The cell an entry is judged by -------------------------------------------------
+
+class ExhaustCellEntries : public ExhaustFigures {
+protected:
+    // 第1種 without switches, リビング's 給気ファン150大風量 under フィルター付給気フード100
+    // (band 101 ～ 41), the deep hood and two up units of 34; a sensor fan of
+    // 58 typed into row 3 leaves one up unit: 92 m3/h.
+    void SensorBesideOneUpUnit(bool Typed = true)
+    {
+        TForm1& F = *Form;
+        ASSERT_NO_FATAL_FAILURE(Customer(0, false, 0, 0));
+        ASSERT_NO_FATAL_FAILURE(SupplyFans(0, "給気ファン150大風量", "フィルター付給気フード100"));
+        ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox7, Hood));
+        ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox8, "-"));
+        ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox10, UpFan(false, 0)));
+        ASSERT_EQ(F.RezUzevirOraz9->GetCellEx(1, 1), "68 m3/h");
+        if (!Typed) return;
+        ASSERT_TRUE(TypeSensorAt(3, Sensor));
+        ASSERT_EQ(F.RezUzevirOraz9->GetCellEx(1, 1), "92 m3/h");
+    }
+
+    // 60 Hz, 第1種(正圧) at 0.7 with body switches: six supply fans, 2階キッチン's
+    // duct alone, the deep hood and the up model 排気ファン100スイッチ付, one unit
+    // of 58 in the band 83 ～ 53.
+    void PositivePressureJob(const std::string& SmallModel)
+    {
+        TForm1& F = *Form;
+        const std::vector<TRoom> rooms = {
+            {"1階", "子供室", 2.46, 28.7, true, true},   {"1階", "和室", 2.46, 27.4, true, true},
+            {"1階", "ダイニング", 2.46, 13.5, true, true}, {"1階", "浴室", 2.46, 13.1, true, false},
+            {"2階", "寝室", 2.39, 21.2, true, true},     {"2階", "子供室", 2.39, 4.3, true, true},
+            {"2階", "洋室1", 2.39, 19.9, true, true},    {"2階", "キッチン", 2.39, 13.8, true, false},
+            {"2階", "納戸", 2.39, 13.2, false, true}};
+        ASSERT_NO_FATAL_FAILURE(Customer(1, true, 0, 1, rooms, 0.7));
+        Boxes.Answer(DuctQuestion, IDYES);
+        EnterSupplyFanStep(F);
+        ASSERT_TRUE(ChooseInCombo(F.ComboBox4, "標準フードシリーズ"));
+        const struct {
+            const char *Floor, *Room, *Fan, *Hood;
+            bool Weak;
+        } supply[] = {
+            {"1階", "子供室", "給気ファン100フィルター付", "丸型給気フード100", false},
+            {"1階", "和室", "給気ファン100", "兼用深型フード100", true},
+            {"1階", "ダイニング", "給気ファン100", "フィルター付給気フード100", false},
+            {"2階", "寝室", "給気ファン100", "丸型給気フード100", true},
+            {"2階", "子供室", "給気ファン100フィルター付", "フィルター付給気フード100", true},
+            {"2階", "洋室1", "給気ファン100", "丸型給気フード100", false},
+        };
+        TRezUzevirOraz* fans = F.RezUzevirOraz5;
+        int first = -1;
+        for (const auto& room : supply) {
+            int row = 2;
+            while (row < fans->GetRowCountEx() && (fans->GetCellEx(0, row) != room.Floor || fans->GetCellEx(1, row) != room.Room))
+                ++row;
+            ASSERT_LT(row, fans->GetRowCountEx()) << room.Floor << room.Room;
+            if (first < 0) first = row;
+            ASSERT_TRUE(EditCell(fans, 3, row, room.Fan).Valid) << room.Room;
+            ASSERT_TRUE(EditCell(fans, 4, row, room.Hood).Valid) << room.Room;
+            if (room.Weak) ASSERT_TRUE(EditCell(fans, 7, row, Circle).Valid) << room.Room;
+        }
+        ASSERT_TRUE(TypeAddedUnits(F, {{first, 1}}));
+        ASSERT_TRUE(F.Button3->Enabled()) << F.FDesignSupplyVolume << " for " << F.FRequiredVolume;
+        F.Button3->Click();
+        ASSERT_EQ(F.FCurrentStep, 4);
+        TRezUzevirOraz* duct = F.RezUzevirOraz8;
+        int row = 1;
+        while (row < duct->RowCount() && duct->GetCellEx(2, row) != "キッチン") ++row;
+        ASSERT_LT(row, duct->RowCount());
+        const std::pair<int, std::string> cells[] = {
+            {3, "1.9"}, {4, "5"}, {5, "排気ファン150ダクト用"}, {6, "0.75"}, {7, "塩ビ管"}};
+        for (const auto& [c, text] : cells) ASSERT_TRUE(EditCell(duct, c, row, text).Valid) << c;
+        duct->SetCheckBoxState(0, row, true);
+        duct->OnCheckBoxClick(duct, 0, row, true);
+        F.Button6->Click();
+        ASSERT_EQ(F.FCurrentStep, 5);
+        ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox7, Hood));
+        ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox8, "-"));
+        ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox10, "排気ファン100スイッチ付"));
+        if (!SmallModel.empty()) ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox14, SmallModel));
+        ASSERT_EQ(F.RezUzevirOraz9->GetCellEx(1, 0), "83.00 m3/h ～ 53.00 m3/h");
+        ASSERT_EQ(F.RezUzevirOraz9->GetCellEx(1, 1), "58 m3/h");
+    }
+};
+
+// A sensor fan is judged against the model its own cell held, however the
+// cell was reached: after a click on another cell, a fan too many for the
+// band is refused as the click on its own cell refuses it, and a smaller
+// fan over the one the cell holds is taken. The quotation is the one of the
+// fresh job of the entries the page kept.
+TEST_F(ExhaustCellEntries, ASensorFanIsJudgedAgainstItsOwnCellHoweverReached)
+{
+    const struct {
+        const char* Name;
+        int FromRow, FromCol;   // the cell clicked last
+        int Row;
+        const char* Model;
+        bool Taken;             // else refused: 92 − 34 + 53 = 111 > 101
+        const char* Designed;
+    } cases[] = {
+        {"the row below, after the sensor fan's cell", 3, 1, 4, "排気ファン100スイッチ無", false, "92 m3/h"},
+        {"the sensor fan's cell, after its empty room cell", 3, 0, 3, "排気ファン100スイッチ無", true, "87 m3/h"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartProgram();
+        TForm1& F = *Form;
+        ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit());
+        TRezUzevirOraz* fans = F.RezUzevirOraz10;
+        const std::vector<std::string> before = PageState(F);
+        Boxes.Forget();
+        fans->OnClickCell(fans, c.FromRow, c.FromCol);
+        EXPECT_EQ(EditCell(fans, 1, c.Row, c.Model).Valid, c.Taken);
+        ExpectExhaustFigures(F, std::string(c.Model) + " typed");
+        EXPECT_EQ(Refusals(), c.Taken ? std::vector<std::string>{} : std::vector<std::string>{MoreFans});
+        EXPECT_EQ(F.RezUzevirOraz9->GetCellEx(1, 1), c.Designed);
+        if (!c.Taken) EXPECT_EQ(PageState(F), before);
+        std::string route, fresh;
+        ASSERT_NO_FATAL_FAILURE(RoomsAndOn(route));
+
+        StartProgram();
+        ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit(!c.Taken));
+        if (c.Taken) ASSERT_TRUE(TypeSensorAt(3, c.Model));
+        EXPECT_EQ(Form->RezUzevirOraz9->GetCellEx(1, 1), c.Designed);
+        ASSERT_NO_FATAL_FAILURE(RoomsAndOn(fresh));
+        ExpectSameQuotation(route, fresh);
+    }
+}
+
+// A unit typed into row 3 of the positive-pressure job takes the up unit's
+// place, and the page places a second unit of its kind below it (82 m3/h).
+// Taken out again, the unit goes with the one its typing placed: the page
+// and the quotation are the fresh job's, one up unit of 58.
+TEST_F(ExhaustCellEntries, AUnitTakenOutTakesTheUnitsItsTypingPlaced)
+{
+    const struct {
+        const char* Name;
+        int Col;
+        const char* SmallModel;
+    } cases[] = {
+        {"a sensor fan", 1, ""},
+        {"a small unit", 9, SmallFan},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartProgram();
+        TForm1& F = *Form;
+        ASSERT_NO_FATAL_FAILURE(PositivePressureJob(c.SmallModel));
+        TRezUzevirOraz* fans = F.RezUzevirOraz10;
+        fans->OnClickCell(fans, 3, c.Col);
+        ASSERT_TRUE(EditCell(fans, c.Col, 3, c.Col == 1 ? SmallFan : Circle).Valid) << ::testing::PrintToString(Boxes.Texts());
+        ExpectExhaustFigures(F, "the unit typed");
+        ASSERT_EQ(F.RezUzevirOraz9->GetCellEx(1, 1), "82 m3/h");
+        ASSERT_EQ(fans->GetCellEx(c.Col, 4), c.Col == 1 ? SmallFan : Circle) << "no second unit placed";
+        fans->OnClickCell(fans, 3, c.Col);
+        ASSERT_TRUE(EditCell(fans, c.Col, 3, "").Valid);
+        ExpectExhaustFigures(F, "the unit taken out");
+        const std::vector<std::string> routePage = ExhaustPage();
+        std::string route, fresh;
+        ASSERT_NO_FATAL_FAILURE(RoomsAndOn(route, {"1階浴室", "1階浴室", "1階浴室"}));
+
+        StartProgram();
+        ASSERT_NO_FATAL_FAILURE(PositivePressureJob(c.SmallModel));
+        EXPECT_EQ(routePage, ExhaustPage());
+        ASSERT_NO_FATAL_FAILURE(RoomsAndOn(fresh, {"1階浴室"}));
+        ExpectSameQuotation(route, fresh);
+    }
+}
+
+// The unit a cell holds does not count against it: the large list of the
+// row holding ○ offers ○, and ○ entered again with a blank or a line end
+// changes nothing and asks nothing.
+TEST_F(ExhaustCellEntries, TheUnitACellHoldsIsOfferedAndEnteredAgainUnchanged)
+{
+    TForm1& F = *Form;
+    ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit(false));
+    ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox9, "排気ファン100スイッチ無"));
+    TRezUzevirOraz* fans = F.RezUzevirOraz10;
+    ASSERT_TRUE(PickUnit(3, 8));
+    ASSERT_EQ(F.RezUzevirOraz9->GetCellEx(1, 1), "87 m3/h");   // 68 + 53, one up unit given way
+    EXPECT_EQ(OpenEditor(fans, 3, 8).Items, (std::vector<std::string>{Circle, ""}));
+    for (const std::string typed : {Circle + " ", Circle + "\n", Circle + "\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(typed));
+        const std::vector<std::string> before = PageState(F);
+        Boxes.Forget();
+        EXPECT_TRUE(EditCell(fans, 3, 8, typed).Valid);
+        EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
+        EXPECT_EQ(PageState(F), before);
     }
 }
 

@@ -173,6 +173,16 @@ inline std::string Total(const std::vector<std::string>& Cells)
     return "none";
 }
 
+// The quotation a route wrote is the job's own, cell for cell.
+inline void ExpectSameQuotation(const std::string& Route, const std::string& Job)
+{
+    const std::vector<std::string> a = Cells(Job), b = Cells(Route);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(Missing(b, a), std::vector<std::string>{})
+        << "only after the route; total " << Total(b) << " against " << Total(a);
+    EXPECT_EQ(Missing(a, b), std::vector<std::string>{}) << "only in the job's own";
+}
+
 // The sample program folder with a main window on it, and each step of a job
 // as the sample house is designed.
 class SampleJobSteps : public ::testing::Test {

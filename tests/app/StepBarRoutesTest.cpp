@@ -293,6 +293,7 @@ public:
     }
 
     using SampleJobSteps::BathDuct;
+    using SampleJobSteps::Boxes;
     std::size_t Quotes() const { return Launcher.Opened.size(); }
 
     bool RemovalOffered = false;  // by the last "次へ" of the exhaust page
@@ -301,15 +302,40 @@ public:
     void Answer(const char* Question, int Button) { Boxes.Answer(Question, Button); }
     std::string Asked() const { return ::testing::PrintToString(Boxes.Texts()); }
 
-    void ExpectSameQuotation(const std::string& Route, const std::string& Job)
-    {
-        const std::vector<std::string> a = Cells(Job), b = Cells(Route);
-        ASSERT_FALSE(a.empty());
-        EXPECT_EQ(Missing(b, a), std::vector<std::string>{})
-            << "only after the route; total " << Total(b) << " against " << Total(a);
-        EXPECT_EQ(Missing(a, b), std::vector<std::string>{}) << "only in the job's own";
-    }
 };
+
+// The sensor fan and large model of the job's exhaust page typed in after the
+// finished job; a "○" then typed where the large list offers none (the
+// sensor fan took the room) is refused before it moves an up unit.
+TJob SensorThenLarge()
+{
+    TJob j = Full;
+    j.Sensor = 1;
+    j.SensorModel = "センサー付排気ファン100";
+    j.SensorRow = 5;
+    j.Large = "排気ファン100スイッチ無";
+    return j;
+}
+
+// The one sensor fan the route ends with, typed after the models.
+TJob SensorOfRowFour()
+{
+    TJob j = Full;
+    j.Sensor = 2;
+    j.SensorModel = "排気ファン100スイッチ無";
+    j.SensorRow = 4;
+    return j;
+}
+
+// The sensor fan of 58 in row 4 leaves one up unit of the two: 92 m3/h.
+TJob SensorBesideOneUpUnit()
+{
+    TJob j = SensorOfRowFour();
+    j.SensorModel = "センサー付排気ファン100";
+    return j;
+}
+
+const char* const MoreFans = "これ以上排気ファンを増設する事はできません。";
 
 // ---- A page looked at, a change refused, a "次へ" that stays -------------------------
 
@@ -380,6 +406,17 @@ const TKeptCase Refused[] = {
     {"SameUpModel", Plain, Refuse("排気ファン設計", &TForm1::ComboBox10, "排気ファン80スイッチ無")},
     {"LargeModel", Plain, Refuse("排気ファン設計", &TForm1::ComboBox9, "排気ファン100スイッチ無")},
     {"HoodColour", Square, Refuse("排気ファン設計", &TForm1::ComboBox8, "シルバー")},
+    // A sensor fan over the limit is refused before the redesign question:
+    // none is asked, and はい could not discard the later steps.
+    {"SensorFanOverTheLimit", SensorBesideOneUpUnit(),
+     [](StepBarRoutes& T, TForm1& F) {
+         ClickBar(F, "排気ファン設計");
+         const int step = F.FCurrentStep;
+         T.Answer(Redesign, IDYES);
+         EXPECT_FALSE(EditCell(F.RezUzevirOraz10, 1, 5, "排気ファン100スイッチ無").Valid);
+         EXPECT_EQ(T.Boxes.Texts(), std::vector<std::string>{MoreFans});
+         EXPECT_EQ(F.FCurrentStep, step);
+     }},
     {"DkKind", Full,
      [](StepBarRoutes&, TForm1& F) {
          ClickBar(F, "DKファン設計");
@@ -498,30 +535,27 @@ const TChangedCase Changed[] = {
          T.ExhaustOn(Plain, Quote);
      }},
 };
-// The sensor fan and large model of the job's exhaust page typed in after the
-// finished job; a "○" then typed where the large list offers none (the
-// sensor fan took the room) is refused before it moves an up unit.
-TJob SensorThenLarge()
-{
-    TJob j = Full;
-    j.Sensor = 1;
-    j.SensorModel = "センサー付排気ファン100";
-    j.SensorRow = 5;
-    j.Large = "排気ファン100スイッチ無";
-    return j;
-}
-
-// The one sensor fan the route ends with, typed after the models.
-TJob SensorOfRowFour()
-{
-    TJob j = Full;
-    j.Sensor = 2;
-    j.SensorModel = "排気ファン100スイッチ無";
-    j.SensorRow = 4;
-    return j;
-}
-
 const TChangedCase Exhaust[] = {
+    // A fan typed into row 5 after a click on row 4's sensor cell is judged
+    // against the empty cell it goes into: 92 − 34 + 53 is above 101, and
+    // the fan is refused as a fresh job refuses it, the page as it was.
+    {"ASensorFanIsJudgedAgainstItsOwnCell", Full, SensorBesideOneUpUnit(),
+     [](StepBarRoutes& T, TForm1& F, std::string& Quote) {
+         ClickBar(F, "排気ファン設計");
+         TRezUzevirOraz* fans = F.RezUzevirOraz10;
+         fans->OnClickCell(fans, 4, 1);
+         ASSERT_TRUE(EditCell(fans, 1, 4, "センサー付排気ファン100").Valid) << T.Asked();
+         ASSERT_EQ(F.FCurrentStep, 5);
+         ASSERT_EQ(F.RezUzevirOraz9->GetCellEx(1, 1), "92 m3/h");
+         fans->OnClickCell(fans, 4, 1);
+         const std::vector<std::string> before = PageState(F);
+         T.Boxes.Forget();
+         EXPECT_FALSE(EditCell(fans, 1, 5, "排気ファン100スイッチ無").Valid);
+         EXPECT_EQ(T.Boxes.Texts(), std::vector<std::string>{MoreFans});
+         EXPECT_EQ(PageState(F), before);
+         ASSERT_TRUE(EditCell(fans, 0, 4, "1階トイレ").Valid);
+         T.ExhaustOn(SensorBesideOneUpUnit(), Quote);
+     }},
     {"ARefusedUnitMovesNoUpUnit", Full, SensorThenLarge(),
      [](StepBarRoutes& T, TForm1& F, std::string& Quote) {
          ClickBar(F, "排気ファン設計");
