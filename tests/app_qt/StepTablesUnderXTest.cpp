@@ -903,4 +903,167 @@ TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
     EXPECT_EQ(exhaust->GetCellEx(1, 3), "");
 }
 
+// ---- The exhaust page's cells reached with the keys ---------------------------------
+
+class ExhaustCellsUnderX : public StepTablesUnderX {
+protected:
+    // The sample house's job to the exhaust page, 第1種 without switches:
+    // リビング's 給気ファン150大風量 under フィルター付給気フード100 (band 101 ～ 41),
+    // the deep hood and two up units of 34; センサー付排気ファン100 typed into
+    // row 3 leaves one of them: 92 m3/h.
+    void SensorBesideOneUpUnit() {
+        using namespace jobdriver;
+        const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
+        ASSERT_TRUE(shows(f->TabSheet1));
+        f->ComboBox1->SetItemIndex(0);
+        f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
+        f->ComboBox3->SetItemIndex(0);
+        f->RadioButton1->SetChecked(true);   // no body switch
+        f->RadioButton3->SetChecked(true);   // the medium up type
+        ClickButton(f->Button1);
+        ASSERT_TRUE(shows(f->TabSheet2));
+        SetRooms(*f, SampleHouseRooms(), 0.5);
+        EnterSupplyFanStep(*f);
+        ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
+        TRezUzevirOraz* supply = f->RezUzevirOraz5;
+        ASSERT_TRUE(EditCell(supply, 3, 2, "給気ファン150大風量").Valid);
+        ASSERT_TRUE(EditCell(supply, 4, 2, "フィルター付給気フード100").Valid);
+        boxes.Script(IDNO);   // no duct
+        f->Button3->Click();
+        ASSERT_TRUE(shows(f->TabSheet6));
+        ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox7, "兼用深型フード100"));
+        ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox8, "-"));
+        ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox10, "排気ファン80スイッチ無"));
+        ASSERT_EQ(f->RezUzevirOraz9->GetCellEx(1, 1), "68 m3/h");
+        ASSERT_TRUE(EditCell(f->RezUzevirOraz10, 1, 3, "センサー付排気ファン100").Valid);
+        ASSERT_EQ(f->RezUzevirOraz9->GetCellEx(1, 1), "92 m3/h");
+        Handled();
+    }
+
+    // A click on the cell, its list and editor closed again: the cell is
+    // current and the table has the keyboard.
+    void ClickAndClose(int Col, int Row) {
+        TRezUzevirOraz* fans = f->RezUzevirOraz10;
+        const TRect cell = fans->CellRect(Col, Row);
+        ClickAt(fans, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        ASSERT_TRUE(Until([&] { return fans->Col() == Col && fans->Row() == Row; })) << fans->Col() << "," << fans->Row();
+        for (int i = 0; i < 3 && (fans->GridCombo()->Visible() || QApplication::activePopupWidget()); ++i)
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+        ASSERT_TRUE(Until([&] { return !fans->GridCombo()->Visible() && fans->Focused(); }));
+    }
+
+    // The page left for a later step with a room for each unit, and shown
+    // again from the step bar.
+    void BackFromALaterStep() {
+        TRezUzevirOraz* fans = f->RezUzevirOraz10;
+        ASSERT_TRUE(jobdriver::EditCell(fans, 0, 3, "1階トイレ").Valid);
+        int up = 3;
+        while (up < fans->GetRowCountEx() && fans->GetCellEx(6, up) != "○") ++up;
+        ASSERT_TRUE(jobdriver::EditCell(fans, 5, up, "1階浴室").Valid);
+        ASSERT_TRUE(f->Button7->Enabled());
+        f->Button7->Click();   // the boxes' default answers: on to the local parts
+        ASSERT_NE(f->FCurrentStep, 5);
+        jobdriver::ClickBar(*f, "排気ファン設計");
+        ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet6; }));
+        Handled();
+    }
+
+    // The sensor cell at Row reached from the cell clicked last (FromCol,
+    // FromRow) with the arrow key, the model typed into it, its list closed
+    // and the entry confirmed with Enter; with Tab: the keyboard taken out
+    // of the table after the arrow, brought back into it with Tab round the
+    // page's controls, and the entry confirmed with Tab.
+    void TypeSensorReached(int FromCol, int FromRow, const std::string& Arrow, int Row, const std::string& Model,
+                           bool WithTab) {
+        TRezUzevirOraz* fans = f->RezUzevirOraz10;
+        ASSERT_NO_FATAL_FAILURE(ClickAndClose(fans->DisplColIndex(FromCol), FromRow));
+        ASSERT_NO_FATAL_FAILURE(Keys({Arrow}));
+        const int col = fans->DisplColIndex(1);
+        ASSERT_TRUE(Until([&] { return fans->Col() == col && fans->Row() == Row; })) << fans->Col() << "," << fans->Row();
+        if (WithTab) {
+            ASSERT_NO_FATAL_FAILURE(Keys({"Tab"}));
+            ASSERT_TRUE(Until([&] { return !fans->Focused(); }));
+            for (int i = 0; i < 30 && !fans->Focused(); ++i) ASSERT_NO_FATAL_FAILURE(Keys({"Tab"}));
+            ASSERT_TRUE(fans->Focused()) << "Tab does not come back to the table";
+            ASSERT_TRUE(fans->Col() == col && fans->Row() == Row) << fans->Col() << "," << fans->Row();
+        }
+        ASSERT_NO_FATAL_FAILURE(Type(Model));
+        ASSERT_TRUE(Until([&] { return fans->GridCombo()->Visible() && fans->GridCombo()->Text() == Model; }))
+            << fans->GridCombo()->Text();
+        QComboBox* native = qobject_cast<QComboBox*>(NativeWidgetOf(fans->GridCombo()));
+        ASSERT_NE(native, nullptr);
+        if (native->view()->isVisible()) {
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+            ASSERT_TRUE(Until([&] { return !native->view()->isVisible(); }));
+        }
+        ASSERT_NO_FATAL_FAILURE(Keys({WithTab ? "Tab" : "Return"}));
+    }
+
+    // The entry of a fan too many for the band into row 4, reached from row
+    // 3's sensor cell (clicked): refused with the page's message and nothing
+    // else, the page as it was (92 − 34 + 53 is above 101).
+    void RowBelowRefused(bool WithTab) {
+        const std::vector<std::string> before = jobdriver::PageState(*f);
+        const int step = f->FCurrentStep;
+        boxes.Shown.clear();
+        ASSERT_NO_FATAL_FAILURE(TypeSensorReached(1, 3, "Down", 4, "排気ファン100スイッチ無", WithTab));
+        ASSERT_TRUE(Until([&] { return !boxes.Shown.empty(); }))
+            << "taken without a word: " << f->RezUzevirOraz9->GetCellEx(1, 1);
+        TRezUzevirOraz* fans = f->RezUzevirOraz10;
+        for (int i = 0; i < 2 && fans->EditorMode(); ++i) ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+        ASSERT_TRUE(Until([&] { return !fans->EditorMode(); }));
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_EQ(boxes.Shown[0].Request.Text, "これ以上排気ファンを増設する事はできません。");
+        EXPECT_EQ(fans->GetCellEx(1, 4), "");
+        EXPECT_EQ(f->RezUzevirOraz9->GetCellEx(1, 1), "92 m3/h");
+        EXPECT_EQ(f->FCurrentStep, step);
+        EXPECT_EQ(jobdriver::PageState(*f), before);
+    }
+
+    // Row 3's sensor fan changed to the smaller 排気ファン100スイッチ無, its cell
+    // reached from the empty room cell beside it (clicked): taken, 87 m3/h.
+    void SmallerFanTaken(bool WithTab) {
+        boxes.Shown.clear();
+        ASSERT_NO_FATAL_FAILURE(TypeSensorReached(0, 3, "Right", 3, "排気ファン100スイッチ無", WithTab));
+        TRezUzevirOraz* fans = f->RezUzevirOraz10;
+        ASSERT_TRUE(Until([&] { return !boxes.Shown.empty() || f->RezUzevirOraz9->GetCellEx(1, 1) == "87 m3/h"; }));
+        EXPECT_TRUE(boxes.Shown.empty()) << boxes.Shown[0].Request.Text;
+        EXPECT_EQ(fans->GetCellEx(1, 3), "排気ファン100スイッチ無");
+        EXPECT_EQ(f->RezUzevirOraz9->GetCellEx(1, 1), "87 m3/h");
+    }
+};
+
+// A sensor fan typed into a cell reached with the keys is judged against
+// what that cell held, not the cell clicked last: into the empty row below
+// a sensor fan's cell a fan too many for the band is refused as a click on
+// its own cell refuses it, on a fresh page and on one shown again from the
+// step bar (refused before the redesign question); a smaller fan over the
+// sensor fan, its cell reached from the empty room cell, is taken.
+TEST_F(ExhaustCellsUnderX, ARowBelowReachedWithTheArrowIsJudgedByItsOwnCell) {
+    ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit());
+    ASSERT_NO_FATAL_FAILURE(RowBelowRefused(false));
+}
+
+TEST_F(ExhaustCellsUnderX, ARowBelowReachedWithTabIsJudgedByItsOwnCell) {
+    ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit());
+    ASSERT_NO_FATAL_FAILURE(RowBelowRefused(true));
+}
+
+TEST_F(ExhaustCellsUnderX, ARowBelowOnAPageShownAgainFromTheStepBarIsJudgedByItsOwnCell) {
+    ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit());
+    ASSERT_NO_FATAL_FAILURE(BackFromALaterStep());
+    ASSERT_NO_FATAL_FAILURE(RowBelowRefused(false));
+    ASSERT_NO_FATAL_FAILURE(RowBelowRefused(true));
+}
+
+TEST_F(ExhaustCellsUnderX, ASmallerFanReachedFromTheRoomCellWithTheArrowIsTaken) {
+    ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit());
+    ASSERT_NO_FATAL_FAILURE(SmallerFanTaken(false));
+}
+
+TEST_F(ExhaustCellsUnderX, ASmallerFanReachedFromTheRoomCellWithTabIsTaken) {
+    ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit());
+    ASSERT_NO_FATAL_FAILURE(SmallerFanTaken(true));
+}
+
 }  // namespace step_tables_under_x_test
