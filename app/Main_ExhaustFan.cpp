@@ -482,7 +482,7 @@ std::optional<TForm1::TCellList> TForm1::ExhaustCellList(int ACol, int ARow)
     } else if (ACol == 3 || ACol == 6 || ACol == 9) {
         list.Column = ExhaustGroupName(ACol) + "の選択";
         // A unit is a model: none chosen in the box, none to place. The
-        // cell's own unit is no unit more.
+        // unit the cell holds is not one more.
         if (ExhaustUnitOffered(ACol, ARow, ExhaustCellBefore(ACol, ARow) == ExhaustMark))
             list.Items.push_back(ExhaustMark);
         list.Items.push_back("");

@@ -600,18 +600,7 @@ protected:
         ASSERT_TRUE(TypeAddedUnits(F, {{first, 1}}));
         ASSERT_TRUE(F.Button3->Enabled()) << F.FDesignSupplyVolume << " for " << F.FRequiredVolume;
         F.Button3->Click();
-        ASSERT_EQ(F.FCurrentStep, 4);
-        TRezUzevirOraz* duct = F.RezUzevirOraz8;
-        int row = 1;
-        while (row < duct->RowCount() && duct->GetCellEx(2, row) != "キッチン") ++row;
-        ASSERT_LT(row, duct->RowCount());
-        const std::pair<int, std::string> cells[] = {
-            {3, "1.9"}, {4, "5"}, {5, "排気ファン150ダクト用"}, {6, "0.75"}, {7, "塩ビ管"}};
-        for (const auto& [c, text] : cells) ASSERT_TRUE(EditCell(duct, c, row, text).Valid) << c;
-        duct->SetCheckBoxState(0, row, true);
-        duct->OnCheckBoxClick(duct, 0, row, true);
-        F.Button6->Click();
-        ASSERT_EQ(F.FCurrentStep, 5);
+        ASSERT_NO_FATAL_FAILURE(DuctRow("キッチン", "1.9", "5", "排気ファン150ダクト用", "0.75"));
         ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox7, Hood));
         ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox8, "-"));
         ASSERT_NO_FATAL_FAILURE(Choose(F.ComboBox10, "排気ファン100スイッチ付"));

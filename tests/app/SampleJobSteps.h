@@ -335,14 +335,22 @@ protected:
     // ticked row asks whether to go on: the boxes' rule answers).
     void BathDuct(bool Ticked = true, const std::string& Fan = "排気ファン100スイッチ兼用")
     {
+        ASSERT_NO_FATAL_FAILURE(DuctRow("浴室", "8.5", "4", Fan, "1.0", Ticked));
+    }
+
+    // The room's duct on the duct page: its length, elbows, fan and bend
+    // (r/D), of 塩ビ管, ticked unless told, then "次へ".
+    void DuctRow(const std::string& Room, const std::string& Length, const std::string& Elbows,
+                 const std::string& Fan, const std::string& Bend, bool Ticked = true)
+    {
         TForm1& F = *Form;
         ASSERT_EQ(F.FCurrentStep, 4);
         TRezUzevirOraz* duct = F.RezUzevirOraz8;
         int row = 1;
-        while (row < duct->RowCount() && duct->GetCellEx(2, row) != "浴室") ++row;
+        while (row < duct->RowCount() && duct->GetCellEx(2, row) != Room) ++row;
         ASSERT_LT(row, duct->RowCount());
         const std::pair<int, std::string> cells[] = {
-            {3, "8.5"}, {4, "4"}, {5, Fan}, {6, "1.0"}, {7, "塩ビ管"}};
+            {3, Length}, {4, Elbows}, {5, Fan}, {6, Bend}, {7, "塩ビ管"}};
         for (const auto& [c, text] : cells) ASSERT_TRUE(EditCell(duct, c, row, text).Valid) << c;
         ASSERT_NE(duct->GetCellEx(8, row), "");
         if (Ticked) {

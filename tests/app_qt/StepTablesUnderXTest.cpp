@@ -1039,13 +1039,9 @@ protected:
 // its own cell refuses it, on a fresh page and on one shown again from the
 // step bar (refused before the redesign question); a smaller fan over the
 // sensor fan, its cell reached from the empty room cell, is taken.
-TEST_F(ExhaustCellsUnderX, ARowBelowReachedWithTheArrowIsJudgedByItsOwnCell) {
+TEST_F(ExhaustCellsUnderX, ARowBelowReachedWithTheKeysIsJudgedByItsOwnCell) {
     ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit());
     ASSERT_NO_FATAL_FAILURE(RowBelowRefused(false));
-}
-
-TEST_F(ExhaustCellsUnderX, ARowBelowReachedWithTabIsJudgedByItsOwnCell) {
-    ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit());
     ASSERT_NO_FATAL_FAILURE(RowBelowRefused(true));
 }
 
@@ -1056,13 +1052,15 @@ TEST_F(ExhaustCellsUnderX, ARowBelowOnAPageShownAgainFromTheStepBarIsJudgedByIts
     ASSERT_NO_FATAL_FAILURE(RowBelowRefused(true));
 }
 
-TEST_F(ExhaustCellsUnderX, ASmallerFanReachedFromTheRoomCellWithTheArrowIsTaken) {
+// Between the two, センサー付排気ファン100 typed back over it with a click on
+// its cell: the page of that fan again, 92 m3/h.
+TEST_F(ExhaustCellsUnderX, ASmallerFanReachedFromTheRoomCellWithTheKeysIsTaken) {
     ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit());
     ASSERT_NO_FATAL_FAILURE(SmallerFanTaken(false));
-}
-
-TEST_F(ExhaustCellsUnderX, ASmallerFanReachedFromTheRoomCellWithTabIsTaken) {
-    ASSERT_NO_FATAL_FAILURE(SensorBesideOneUpUnit());
+    TRezUzevirOraz* fans = f->RezUzevirOraz10;
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCombo(fans, fans->DisplColIndex(1), 3, "センサー付排気ファン100"));
+    ASSERT_TRUE(Until([&] { return f->RezUzevirOraz9->GetCellEx(1, 1) == "92 m3/h"; }))
+        << f->RezUzevirOraz9->GetCellEx(1, 1);
     ASSERT_NO_FATAL_FAILURE(SmallerFanTaken(true));
 }
 
