@@ -189,6 +189,28 @@ protected:
         ASSERT_NE(w, nullptr);
         Click(w->mapToGlobal(w->rect().center()));
     }
+    // The sample house's 第1種 job of the medium up type at 50 Hz, with body
+    // switches or without, from the customer page to the supply fans:
+    // リビング's 給気ファン150大風量 under Hood.
+    void SampleSupplyFans(bool Switches, const std::string& Hood) {
+        using namespace jobdriver;
+        const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
+        ASSERT_TRUE(shows(f->TabSheet1));
+        f->ComboBox1->SetItemIndex(0);
+        f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
+        f->ComboBox3->SetItemIndex(0);
+        (Switches ? f->RadioButton2 : f->RadioButton1)->SetChecked(true);
+        f->RadioButton3->SetChecked(true);   // the medium up type
+        ClickButton(f->Button1);
+        ASSERT_TRUE(shows(f->TabSheet2));
+        SetRooms(*f, SampleHouseRooms(), 0.5);
+        EnterSupplyFanStep(*f);
+        ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
+        TRezUzevirOraz* fans = f->RezUzevirOraz5;
+        ASSERT_TRUE(EditCell(fans, 3, 2, "給気ファン150大風量").Valid);
+        ASSERT_TRUE(EditCell(fans, 4, 2, Hood).Valid);
+        ASSERT_TRUE(f->Button3->Enabled());
+    }
 
     // The text of the program's hint window as the X server shows it now;
     // empty when none is viewable.
@@ -850,21 +872,8 @@ TEST_F(StepTablesUnderX, ARoomCellClickedAfterAnEnteredHeightTakesTheKeyboard) {
 TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
     using namespace jobdriver;
     const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
-    ASSERT_TRUE(shows(f->TabSheet1));
-    f->ComboBox1->SetItemIndex(0);
-    f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
-    f->ComboBox3->SetItemIndex(0);
-    f->RadioButton2->SetChecked(true);   // body switches
-    f->RadioButton3->SetChecked(true);   // the medium up type
-    ClickButton(f->Button1);
-    ASSERT_TRUE(shows(f->TabSheet2));
-    SetRooms(*f, SampleHouseRooms(), 0.5);
-    EnterSupplyFanStep(*f);
-    ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
+    ASSERT_NO_FATAL_FAILURE(SampleSupplyFans(true, "丸型給気フード100"));
     TRezUzevirOraz* fans = f->RezUzevirOraz5;
-    ASSERT_TRUE(EditCell(fans, 3, 2, "給気ファン150大風量").Valid);
-    ASSERT_TRUE(EditCell(fans, 4, 2, "丸型給気フード100").Valid);
-    ASSERT_TRUE(f->Button3->Enabled());
     Handled();
 
     // The text pasted and confirmed; the box answered with a real click and
@@ -913,24 +922,10 @@ protected:
     // row 3 leaves one of them: 92 m3/h.
     void SensorBesideOneUpUnit() {
         using namespace jobdriver;
-        const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
-        ASSERT_TRUE(shows(f->TabSheet1));
-        f->ComboBox1->SetItemIndex(0);
-        f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
-        f->ComboBox3->SetItemIndex(0);
-        f->RadioButton1->SetChecked(true);   // no body switch
-        f->RadioButton3->SetChecked(true);   // the medium up type
-        ClickButton(f->Button1);
-        ASSERT_TRUE(shows(f->TabSheet2));
-        SetRooms(*f, SampleHouseRooms(), 0.5);
-        EnterSupplyFanStep(*f);
-        ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
-        TRezUzevirOraz* supply = f->RezUzevirOraz5;
-        ASSERT_TRUE(EditCell(supply, 3, 2, "給気ファン150大風量").Valid);
-        ASSERT_TRUE(EditCell(supply, 4, 2, "フィルター付給気フード100").Valid);
+        ASSERT_NO_FATAL_FAILURE(SampleSupplyFans(false, "フィルター付給気フード100"));
         boxes.Script(IDNO);   // no duct
         f->Button3->Click();
-        ASSERT_TRUE(shows(f->TabSheet6));
+        ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet6; }));
         ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox7, "兼用深型フード100"));
         ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox8, "-"));
         ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox10, "排気ファン80スイッチ無"));
