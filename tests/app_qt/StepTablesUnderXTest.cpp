@@ -116,12 +116,23 @@ protected:
     // Text typed into a combo cell made current by a click (its list that
     // the click or the typing dropped closed), then Enter.
     void TypeIntoCombo(TRezUzevirOraz* Table, int Col, int Row, const std::string& Text) {
+        ASSERT_NO_FATAL_FAILURE(ClickAndClose(Table, Col, Row));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCurrentCombo(Table, Text));
+    }
+    // A click on the cell, the list and editor it opened closed again: the
+    // cell is current and the table has the keyboard.
+    void ClickAndClose(TRezUzevirOraz* Table, int Col, int Row) {
         const TRect cell = Table->CellRect(Col, Row);
         ClickAt(Table, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-        ASSERT_TRUE(Until([&] { return Table->Col() == Col && Table->Row() == Row; }));
+        ASSERT_TRUE(Until([&] { return Table->Col() == Col && Table->Row() == Row; }))
+            << Table->Col() << "," << Table->Row();
         for (int i = 0; i < 2 && Table->GridCombo()->Visible(); ++i)
             ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
         ASSERT_TRUE(Until([&] { return !Table->GridCombo()->Visible() && Table->Focused(); }));
+    }
+    // Text typed into the current combo cell of a table with the keyboard,
+    // the list the typing dropped closed, then the entry confirmed with Key.
+    void TypeIntoCurrentCombo(TRezUzevirOraz* Table, const std::string& Text, const std::string& Key = "Return") {
         ASSERT_NO_FATAL_FAILURE(Type(Text));
         ASSERT_TRUE(Until([&] { return Table->GridCombo()->Visible() && Table->GridCombo()->Text() == Text; }))
             << Table->GridCombo()->Text();
@@ -131,7 +142,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
             ASSERT_TRUE(Until([&] { return !native->view()->isVisible(); }));
         }
-        ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+        ASSERT_NO_FATAL_FAILURE(Keys({Key}));
     }
 
     // Text pasted over a letter typed into a combo cell made current by a
@@ -935,18 +946,6 @@ protected:
         Handled();
     }
 
-    // A click on the cell, its list and editor closed again: the cell is
-    // current and the table has the keyboard.
-    void ClickAndClose(int Col, int Row) {
-        TRezUzevirOraz* fans = f->RezUzevirOraz10;
-        const TRect cell = fans->CellRect(Col, Row);
-        ClickAt(fans, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-        ASSERT_TRUE(Until([&] { return fans->Col() == Col && fans->Row() == Row; })) << fans->Col() << "," << fans->Row();
-        for (int i = 0; i < 3 && (fans->GridCombo()->Visible() || QApplication::activePopupWidget()); ++i)
-            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
-        ASSERT_TRUE(Until([&] { return !fans->GridCombo()->Visible() && fans->Focused(); }));
-    }
-
     // The page left for a later step with a room for each unit, and shown
     // again from the step bar.
     void BackFromALaterStep() {
@@ -971,7 +970,7 @@ protected:
     void TypeSensorReached(int FromCol, int FromRow, const std::string& Arrow, int Row, const std::string& Model,
                            bool WithTab) {
         TRezUzevirOraz* fans = f->RezUzevirOraz10;
-        ASSERT_NO_FATAL_FAILURE(ClickAndClose(fans->DisplColIndex(FromCol), FromRow));
+        ASSERT_NO_FATAL_FAILURE(ClickAndClose(fans, fans->DisplColIndex(FromCol), FromRow));
         ASSERT_NO_FATAL_FAILURE(Keys({Arrow}));
         const int col = fans->DisplColIndex(1);
         ASSERT_TRUE(Until([&] { return fans->Col() == col && fans->Row() == Row; })) << fans->Col() << "," << fans->Row();
@@ -982,16 +981,7 @@ protected:
             ASSERT_TRUE(fans->Focused()) << "Tab does not come back to the table";
             ASSERT_TRUE(fans->Col() == col && fans->Row() == Row) << fans->Col() << "," << fans->Row();
         }
-        ASSERT_NO_FATAL_FAILURE(Type(Model));
-        ASSERT_TRUE(Until([&] { return fans->GridCombo()->Visible() && fans->GridCombo()->Text() == Model; }))
-            << fans->GridCombo()->Text();
-        QComboBox* native = qobject_cast<QComboBox*>(NativeWidgetOf(fans->GridCombo()));
-        ASSERT_NE(native, nullptr);
-        if (native->view()->isVisible()) {
-            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
-            ASSERT_TRUE(Until([&] { return !native->view()->isVisible(); }));
-        }
-        ASSERT_NO_FATAL_FAILURE(Keys({WithTab ? "Tab" : "Return"}));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCurrentCombo(fans, Model, WithTab ? "Tab" : "Return"));
     }
 
     // The entry of a fan too many for the band into row 4, reached from row
