@@ -301,7 +301,6 @@ public:
 
     void Answer(const char* Question, int Button) { Boxes.Answer(Question, Button); }
     std::string Asked() const { return ::testing::PrintToString(Boxes.Texts()); }
-
 };
 
 // The sensor fan and large model of the job's exhaust page typed in after the
