@@ -378,6 +378,10 @@ void TForm1::RezUzevirOraz8CellValidate(TObject*, int ACol, int ARow, std::strin
                                             : std::string();
     if (!problem.empty())
         return refuse(problem);
+    if (HeldBeforeEdit(duct, ACol, ARow, text)) {
+        Value = text;
+        return;
+    }
     if (!ConfirmRedesign(rrDuct)) {
         Valid = false;
         return;
