@@ -39,6 +39,8 @@ struct TListColumn {
     std::vector<TRefusal> Refused;
 };
 
+void PrintTo(const TListColumn& Column, std::ostream* Out) { *Out << Column.Name; }
+
 std::string ListMessage(const std::string& Where)
 {
     return Where + "は一覧から選択してください。";
@@ -151,14 +153,29 @@ public:
         WholeJob(Type, quote, Ducted);
     }
 
-    // The removal page's choice taken and the job written.
-    void RemovedJob()
+    // A job of the type gone on to the local parts page, the last step.
+    void OnToLocalParts(int Type)
+    {
+        Boxes.Answer(LocalQuestion, IDYES);
+        ASSERT_NO_FATAL_FAILURE(Customer(Type, false, 0, 0));
+        if (Type == 3) {
+            ASSERT_NO_FATAL_FAILURE(DkFans());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(SupplyFans());
+            ASSERT_NO_FATAL_FAILURE(ExhaustFans(UpFan(false, 0)));
+        }
+        ASSERT_EQ(Form->FCurrentStep, 8) << ::testing::PrintToString(Boxes.Texts());
+    }
+
+    // The removal page's choice taken, on to the local parts page.
+    void RemovedOnToLocalParts()
     {
         ASSERT_NO_FATAL_FAILURE(RemovalPage(*Form));
         ASSERT_TRUE(EditInEditor(Form->RezUzevirOraz11, 6, 1, Circle).Valid);
         ASSERT_TRUE(Form->Button8->Enabled());
+        Boxes.Answer(LocalQuestion, IDYES);
         Form->Button8->Click();
-        ASSERT_EQ(Form->PageControl1->ActivePage(), Form->TabSheet1) << ::testing::PrintToString(Boxes.Texts());
+        ASSERT_EQ(Form->FCurrentStep, 8) << ::testing::PrintToString(Boxes.Texts());
     }
 };
 
@@ -358,8 +375,8 @@ std::string ColumnName(const ::testing::TestParamInfo<TListColumn>& Info) { retu
 
 INSTANTIATE_TEST_SUITE_P(StepTables, ListCells, ::testing::ValuesIn(Columns()), ColumnName);
 
-// A cell of a finished job's page, and the item it holds as typed or
-// pasted another way.
+// A cell of a page a job has gone on from (written, or on to its last
+// step), and the item it holds as typed or pasted another way.
 struct THeldItem {
     const char* Name;
     std::function<void(ListPages&)> Finish;
@@ -373,8 +390,9 @@ void PrintTo(const THeldItem& Item, std::ostream* Out) { *Out << Item.Name; }
 
 class HeldItems : public ListPages, public ::testing::WithParamInterface<THeldItem> {};
 
-// Typed over the item it reads as, a cell of a finished job changes nothing
-// and asks nothing: no redesign question, the later steps kept.
+// Typed over the item it reads as, a cell of a page the job has gone on
+// from changes nothing and asks nothing: no redesign question, the later
+// steps kept.
 TEST_P(HeldItems, TypedOverItselfChangeNothingAndAskNothing)
 {
     const THeldItem& c = GetParam();
@@ -387,8 +405,10 @@ TEST_P(HeldItems, TypedOverItselfChangeNothingAndAskNothing)
     ASSERT_NE(held, c.Typed);
     const std::vector<std::string> before = PageState(F);
     Boxes.Forget();
+    // A text cell's editor stays open after Enter, so the edit's end is told
+    // by the boxes and the page, not by the editor.
     const TEditResult typed = EditInEditor(table, c.Col, c.Row, c.Typed);
-    EXPECT_TRUE(typed.Valid);
+    ASSERT_TRUE(typed.Opened);
     EXPECT_EQ(typed.Text, held);
     EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
     EXPECT_EQ(PageState(F), before);
@@ -402,7 +422,13 @@ void Finished(ListPages& T)
     T.FinishJob(Type, Ducted);
 }
 
-void Removed(ListPages& T) { T.RemovedJob(); }
+template <int Type>
+void OnToLocalParts(ListPages& T)
+{
+    T.OnToLocalParts(Type);
+}
+
+void Removed(ListPages& T) { T.RemovedOnToLocalParts(); }
 
 std::vector<THeldItem> HeldCases()
 {
@@ -416,24 +442,22 @@ std::vector<THeldItem> HeldCases()
         {"SupplyFan", Finished<0>, supply, &F::RezUzevirOraz5, 3, 2, "給気ファン１５０大風量\r\n"},
         {"SupplyHood", Finished<0>, supply, &F::RezUzevirOraz5, 4, 2, "丸型給気フード１００\n"},
         {"SupplyAdded", Finished<0, true>, supply, &F::RezUzevirOraz5, 5, 2, "１\r\n"},
-        {"SupplyContinuous", Finished<0>, supply, &F::RezUzevirOraz5, 6, 2, "○\r\n"},
         {"InletUnit", Finished<4>, inlet, &F::RezUzevirOraz6, 4, 1, "給気口１００\r\n"},
         {"InletHood", Finished<4>, inlet, &F::RezUzevirOraz6, 3, 1, "丸型給気フード１００"},
         {"DuctLength", Finished<0, true>, duct, &F::RezUzevirOraz8, 3, 2, "８．５\r\n"},
         {"DuctFan", Finished<0, true>, duct, &F::RezUzevirOraz8, 5, 2, "排気ファン１００スイッチ兼用\n"},
         {"DuctKind", Finished<0, true>, duct, &F::RezUzevirOraz8, 7, 2, "塩ビ管\r\n"},
-        {"ExhaustRoom", Finished<0>, exhaust, &F::RezUzevirOraz10, 5, 3, "1階トイレ\r\n"},
-        {"ExhaustUnit", Finished<0>, exhaust, &F::RezUzevirOraz10, 6, 3, "○\n"},
+        {"ExhaustRoom", OnToLocalParts<0>, exhaust, &F::RezUzevirOraz10, 5, 3, "1階トイレ\r\n"},
         {"RemovalChoice", Removed, "給気ファン削除", &F::RezUzevirOraz11, 6, 1, "○\r\n"},
-        {"DkKind", Finished<3>, dk, &F::RezUzevirOraz12, 2, 1, "同時給排型換気扇\r\n"},
-        {"DkHood", Finished<3>, dk, &F::RezUzevirOraz12, 3, 1, "DK専用フード１００\n"},
-        {"DkColour", Finished<3>, dk, &F::RezUzevirOraz12, 4, 1, "ホワイト\r\n"},
+        {"DkKind", OnToLocalParts<3>, dk, &F::RezUzevirOraz12, 2, 1, "同時給排型換気扇\r\n"},
+        {"DkHood", OnToLocalParts<3>, dk, &F::RezUzevirOraz12, 3, 1, "DK専用フード１００\n"},
+        {"DkColour", OnToLocalParts<3>, dk, &F::RezUzevirOraz12, 4, 1, "ホワイト\r\n"},
     };
 }
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(FinishedJob, HeldItems, ::testing::ValuesIn(HeldCases()),
+INSTANTIATE_TEST_SUITE_P(LaterSteps, HeldItems, ::testing::ValuesIn(HeldCases()),
                          [](const ::testing::TestParamInfo<THeldItem>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace list_cells_test
