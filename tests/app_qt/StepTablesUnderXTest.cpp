@@ -183,6 +183,27 @@ protected:
         ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
     }
 
+    bool Shows(TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); }
+    // The sample house's job of the first system type and the medium up
+    // type, with body switches or without, on the supply page: the hood
+    // series chosen and リビング given Fan under 丸型給気フード100.
+    void SupplyPageWith(bool Switches, const std::string& Fan) {
+        using namespace jobdriver;
+        ASSERT_TRUE(Shows(f->TabSheet1));
+        f->ComboBox1->SetItemIndex(0);
+        f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
+        f->ComboBox3->SetItemIndex(0);
+        (Switches ? f->RadioButton2 : f->RadioButton1)->SetChecked(true);
+        f->RadioButton3->SetChecked(true);
+        ClickButton(f->Button1);
+        ASSERT_TRUE(Shows(f->TabSheet2));
+        SetRooms(*f, SampleHouseRooms(), 0.5);
+        EnterSupplyFanStep(*f);
+        ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
+        ASSERT_TRUE(EditCell(f->RezUzevirOraz5, 3, 2, Fan).Valid);
+        ASSERT_TRUE(EditCell(f->RezUzevirOraz5, 4, 2, "丸型給気フード100").Valid);
+    }
+
     // A click on the middle of a button.
     void ClickButton(TWinControl* Button) {
         QWidget* w = ClientWidgetOf(Button);
@@ -849,21 +870,8 @@ TEST_F(StepTablesUnderX, ARoomCellClickedAfterAnEnteredHeightTakesTheKeyboard) {
 // keeps for ducts.
 TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
     using namespace jobdriver;
-    const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
-    ASSERT_TRUE(shows(f->TabSheet1));
-    f->ComboBox1->SetItemIndex(0);
-    f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
-    f->ComboBox3->SetItemIndex(0);
-    f->RadioButton2->SetChecked(true);   // body switches
-    f->RadioButton3->SetChecked(true);   // the medium up type
-    ClickButton(f->Button1);
-    ASSERT_TRUE(shows(f->TabSheet2));
-    SetRooms(*f, SampleHouseRooms(), 0.5);
-    EnterSupplyFanStep(*f);
-    ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
+    ASSERT_NO_FATAL_FAILURE(SupplyPageWith(true, "給気ファン150大風量"));
     TRezUzevirOraz* fans = f->RezUzevirOraz5;
-    ASSERT_TRUE(EditCell(fans, 3, 2, "給気ファン150大風量").Valid);
-    ASSERT_TRUE(EditCell(fans, 4, 2, "丸型給気フード100").Valid);
     ASSERT_TRUE(f->Button3->Enabled());
     Handled();
 
@@ -890,7 +898,7 @@ TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
 
     boxes.Script(IDNO);   // no duct
     f->Button3->Click();
-    ASSERT_TRUE(shows(f->TabSheet6));
+    ASSERT_TRUE(Shows(f->TabSheet6));
     ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox7, "角型排気フード100"));
     ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox8, "ホワイト"));
     ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox10, "排気ファン100スイッチ付"));
@@ -914,24 +922,11 @@ TEST_F(StepTablesUnderX, AnItemPastedWithItsLineEndActsAsTheItemChosen) {
     answers.Answer("ダクトの設計を行いますか?", IDNO);
     answers.Answer("給気ファンを削除しますか?", IDYES);
     SetMessageBoxService(&answers);
-    const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
-    ASSERT_TRUE(shows(f->TabSheet1));
-    f->ComboBox1->SetItemIndex(0);
-    f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
-    f->ComboBox3->SetItemIndex(0);
-    f->RadioButton1->SetChecked(true);   // no body switch
-    f->RadioButton3->SetChecked(true);   // the medium up type
-    ClickButton(f->Button1);
-    ASSERT_TRUE(shows(f->TabSheet2));
-    SetRooms(*f, SampleHouseRooms(), 0.5);
-    EnterSupplyFanStep(*f);
-    ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
+    ASSERT_NO_FATAL_FAILURE(SupplyPageWith(false, "給気ファン100"));
     TRezUzevirOraz* fans = f->RezUzevirOraz5;
-    ASSERT_TRUE(EditCell(fans, 3, 2, "給気ファン100").Valid);
-    ASSERT_TRUE(EditCell(fans, 4, 2, "丸型給気フード100").Valid);
     ASSERT_TRUE(TypeAddedUnits(*f, {{2, 2}}));
     f->Button3->Click();
-    ASSERT_TRUE(shows(f->TabSheet6));
+    ASSERT_TRUE(Shows(f->TabSheet6));
     ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox7, "角型排気フード100"));
     ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox8, "ホワイト"));
     ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox10, "排気ファン80スイッチ無"));
@@ -942,7 +937,7 @@ TEST_F(StepTablesUnderX, AnItemPastedWithItsLineEndActsAsTheItemChosen) {
             ASSERT_TRUE(EditCell(exhaust, 5, r, rooms[placed++ % 3]).Valid) << r;
     ASSERT_TRUE(f->Button7->Enabled());
     f->Button7->Click();
-    ASSERT_TRUE(shows(f->TabSheet7)) << ::testing::PrintToString(answers.Texts());
+    ASSERT_TRUE(Shows(f->TabSheet7)) << ::testing::PrintToString(answers.Texts());
     TRezUzevirOraz* removal = f->RezUzevirOraz11;
     ASSERT_EQ(removal->GetCellEx(1, 1), "リビング");
     ASSERT_FALSE(f->Button8->Enabled());
@@ -961,7 +956,7 @@ TEST_F(StepTablesUnderX, AnItemPastedWithItsLineEndActsAsTheItemChosen) {
         if (f->StepButton(p)->Visible() && f->StepButton(p)->Caption() == "給気ファン設計") supplyStep = f->StepButton(p);
     ASSERT_NE(supplyStep, nullptr);
     ClickButton(supplyStep);
-    ASSERT_TRUE(shows(f->TabSheet3));
+    ASSERT_TRUE(Shows(f->TabSheet3));
     const std::vector<std::string> before = PageState(*f);
     ASSERT_NO_FATAL_FAILURE(PasteIntoCombo(fans, fans->DisplColIndex(3), 2, "給気ファン100\n"));
     ASSERT_TRUE(Until([&] { return fans->GridCombo()->Text() == "給気ファン100"; })) << fans->GridCombo()->Text();
