@@ -393,7 +393,7 @@ class HeldItems : public ListPages, public ::testing::WithParamInterface<THeldIt
 // Typed over the item it reads as, a cell of a page the job has gone on
 // from changes nothing and asks nothing: no redesign question, the later
 // steps kept.
-TEST_P(HeldItems, TypedOverItselfChangeNothingAndAskNothing)
+TEST_P(HeldItems, TypedOverItselfChangesNothingAndAsksNothing)
 {
     const THeldItem& c = GetParam();
     TForm1& F = *Form;
