@@ -2604,6 +2604,9 @@ public:
     // the editor on that cell.
     virtual bool ValidateCell(const std::string& Value);
     virtual bool ValidateCellWide(const std::u16string& Value);
+    // While the owner validates the cell (ACol a data column): true, and
+    // Text the cell held before the edit.
+    bool TextBeforeEdit(int ACol, int ARow, std::string& Text) const;
     // The footer of column ACol follows a changed cell (ARow is not used).
     virtual void UpdateCell(int ACol, int ARow);
     // From (ACol, ARow), display column, to the next editable cell in the
@@ -2668,6 +2671,11 @@ protected:
     // then, and the value last offered and finally validated.
     int FValidateCol = 0, FValidateRow = 0;
     std::string FValidateOldText, FValidateNewText;
+    // The cell being validated, data column, and its text before the edit.
+    struct TBeforeEdit {
+        int Col = -1, Row = -1;
+        std::string Text;
+    } FBeforeEdit;
     std::u16string FValidateOldWideText;
     bool FValidateSavedFlag = true;
     bool FValidateAlways = false;

@@ -116,6 +116,7 @@ bool TRezUzevirOraz::ValidateCell(const std::string& Value) {
         std::string V = Value;
         {
             TAdvanceOnEnterOff NoAdvance(FNavigation.get());
+            TValidatePutBack<TBeforeEdit> Before(FBeforeEdit, TBeforeEdit{ACol, ARow, Old});
             if (FCellChecker && FCellChecker->AutoCorrect()) V = FCellChecker->Correct(ACol, ARow, V);
             if (OnCellValidate) OnCellValidate(this, ACol, ARow, V, Valid);
         }
@@ -146,6 +147,12 @@ bool TRezUzevirOraz::ValidateCell(const std::string& Value) {
     }
     InitValidate(Col(), Row());
     return Valid;
+}
+
+bool TRezUzevirOraz::TextBeforeEdit(int ACol, int ARow, std::string& Text) const {
+    if (FBeforeEdit.Col != ACol || FBeforeEdit.Row != ARow) return false;
+    Text = FBeforeEdit.Text;
+    return true;
 }
 
 bool TRezUzevirOraz::ValidateCellWide(const std::u16string& Value) {

@@ -192,11 +192,17 @@ public:
     // What a list cell takes, however the text came (chosen, typed, pasted,
     // dropped, an input method's word): an item, also as typed with
     // full-width digits or a copied line end, or nothing (the cell emptied).
-    // The item is then Value and the cell's text. Anything else is refused
-    // before anything on the page changes: a message naming Place (the
-    // room or row) and the column, and Valid false.
+    // The item is then Value and the cell's text, and an item read from
+    // other text raises the table's combo change as the list's choice does.
+    // Anything else is refused before anything on the page changes: a
+    // message naming Place (the room or row) and the column, and Valid false.
+    // False also, Valid kept, when the item is what the cell held before the
+    // edit: the page has nothing to act on.
     bool TakeListItem(TRezUzevirOraz* Table, int ACol, int ARow, const TCellList& List, const std::string& Place,
                       std::string& Value, bool& Valid);
+    // Value, as the page reads what was typed, is the text the cell held
+    // before the edit now being validated.
+    static bool HeldBeforeEdit(TRezUzevirOraz* Table, int ACol, int ARow, const std::string& Value);
     // Made at the start of a validation: a value refused after it was read
     // as an item (a question answered No, a later check) leaves the cell as
     // it was, where the table would keep a value the handler replaced.
@@ -237,6 +243,9 @@ public:
     // as general float text ("2.4" × "10.5" → "25.2000007629395"). Empty when
     // either text is empty or no measure, or when the product overflows.
     static std::string RoomVolumeText(const std::string& Height, const std::string& Area);
+    // A room volume as the tables show it: to the six digits a single holds,
+    // as the person writes it ("25.2", not the stored product's 25.200001).
+    static constexpr const char* VolumeFormat = "%.6g";
     // The message that stops "次へ", or empty when the rooms can be designed.
     // PlanType 3 takes the habitable-room column as the DK mark.
     static std::string CheckRoomRows(TRezUzevirOraz& Rooms, int PlanType);

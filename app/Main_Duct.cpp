@@ -378,6 +378,12 @@ void TForm1::RezUzevirOraz8CellValidate(TObject*, int ACol, int ARow, std::strin
                                             : std::string();
     if (!problem.empty())
         return refuse(problem);
+    if (HeldBeforeEdit(duct, ACol, ARow, text)) {
+        // The open editor shows the value as the cell keeps it.
+        Value = text;
+        duct->SetCellEx(ACol, ARow, Value);
+        return;
+    }
     if (!ConfirmRedesign(rrDuct)) {
         Valid = false;
         return;

@@ -198,7 +198,7 @@ void TForm1::RezUzevirOraz3CanEditCell(TObject*, int ARow, int ACol, bool& CanEd
 
 void TForm1::RezUzevirOraz3GetFloatFormat(TObject*, int ACol, int, bool&, std::string& FloatFormat)
 {
-    FloatFormat = ACol == 4 ? "%02f" : "%.2f";
+    FloatFormat = ACol == 4 ? VolumeFormat : "%.2f";
 }
 
 void TForm1::RezUzevirOraz3KeyPress(TObject*, wchar_t& Key)

@@ -54,12 +54,26 @@ bool TForm1::TakeListItem(TRezUzevirOraz* Table, int ACol, int ARow, const TCell
         return false;
     }
     const std::string taken = item != items.end() ? *item : std::string();
-    if (taken != Value) {
+    const bool read = taken != Value;
+    if (read) {
         // The page's rules read the cell while the value is validated.
         Value = taken;
         Table->SetCellEx(ACol, ARow, Value);
     }
+    // The item the cell held already: nothing to redesign or recompute.
+    if (HeldBeforeEdit(Table, ACol, ARow, taken))
+        return false;
+    // Read from other text, the item does what choosing it in the list does.
+    const auto offered = std::find(items.begin(), items.end(), taken);
+    if (read && offered != items.end() && Table->OnComboChange)
+        Table->OnComboChange(Table, ACol, ARow, static_cast<int>(offered - items.begin()), taken);
     return true;
+}
+
+bool TForm1::HeldBeforeEdit(TRezUzevirOraz* Table, int ACol, int ARow, const std::string& Value)
+{
+    std::string before;
+    return Table->TextBeforeEdit(ACol, ARow, before) && before == Value;
 }
 
 std::string TForm1::RoomPlace(TRezUzevirOraz* Table, int FloorCol, int ARow)

@@ -251,6 +251,8 @@ void TForm1::ClearDesignFigures()
 {
     FDesignExhaustVolume = 0;
     FDuctExhaustVolume = 0;
+    FDesignSupplyVolume = 0;
+    FSupplyFanVolume = 0;
     // The hoods and colour the totals and the equipment sheet read.
     for (TComboBox* combo : {ComboBox6, ComboBox7, ComboBox8})
         combo->SetItemIndex(-1);

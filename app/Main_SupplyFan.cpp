@@ -138,6 +138,10 @@ void TForm1::InitSupplyFanStep(bool fresh)
         ClearTableFrom(fans, 0, SupplyFanFirstRow);
         FHoodSeriesCode.clear();
         FAllRoomsHaveSupplyFan = false;
+        // Neither the last job's total nor its warnings' state.
+        RezUzevirOraz4->SetCellEx(1, 1, "");
+        for (TLabel* warning : {Label43, Label44, Label45})
+            warning->Show();
         fans->SetRowCountEx(3);
 
         TRezUzevirOraz* rooms = RezUzevirOraz3;
@@ -305,6 +309,8 @@ void TForm1::RezUzevirOraz5CellValidate(TObject*, int ACol, int ARow, std::strin
             Value = count;
             RezUzevirOraz5->SetCellEx(ACol, ARow, Value);
         }
+        if (HeldBeforeEdit(RezUzevirOraz5, ACol, ARow, Value))
+            return;
     } else if (const std::optional<TCellList> list = SupplyFanCellList(ACol, ARow)) {
         if (!TakeListItem(RezUzevirOraz5, ACol, ARow, *list, RoomPlace(RezUzevirOraz5, 0, ARow), Value, Valid))
             return;
@@ -324,7 +330,7 @@ void TForm1::RezUzevirOraz5CellValidate(TObject*, int ACol, int ARow, std::strin
 void TForm1::RezUzevirOraz5GetFloatFormat(TObject*, int ACol, int, bool&, std::string& FloatFormat)
 {
     if (ACol == 2)
-        FloatFormat = "%02f";
+        FloatFormat = VolumeFormat;
     else if (ACol == 5)
         FloatFormat = "%d";
 }

@@ -222,7 +222,7 @@ void TForm1::RezUzevirOraz6CellValidate(TObject*, int ACol, int ARow, std::strin
 void TForm1::RezUzevirOraz6GetFloatFormat(TObject*, int ACol, int, bool&, std::string& FloatFormat)
 {
     if (ACol == 2)
-        FloatFormat = "%02f";
+        FloatFormat = VolumeFormat;
 }
 
 void TForm1::RezUzevirOraz7GetFloatFormat(TObject*, int ACol, int, bool&, std::string& FloatFormat)

@@ -160,7 +160,7 @@ void TForm1::RezUzevirOraz11GetEditorType(TObject*, int ACol, int ARow, TEditorT
 void TForm1::RezUzevirOraz11GetFloatFormat(TObject*, int ACol, int, bool&, std::string& FloatFormat)
 {
     if (ACol == 2)
-        FloatFormat = "%02f";
+        FloatFormat = VolumeFormat;
 }
 
 void TForm1::RezUzevirOraz11CellValidate(TObject*, int ACol, int ARow, std::string& Value, bool& Valid)

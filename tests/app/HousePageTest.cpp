@@ -361,14 +361,40 @@ TEST_F(HousePage, FloorsNamesAndMeasures)
             EXPECT_EQ(Boxes.Shown[0].Request.Flags, UINT(MB_OK | MB_ICONSTOP)) << c.What;
         }
     }
-    // The volume shows with six decimals.
+    // The measures show with two decimals.
     std::string format;
     bool isFloat = true;
-    Rooms->OnGetFloatFormat(Rooms, 4, 1, isFloat, format);
-    EXPECT_EQ(format, "%02f");
-    EXPECT_EQ(Format(format, {StrToFloat("25.2000007629395")}), "25.200001");
     Rooms->OnGetFloatFormat(Rooms, 3, 1, isFloat, format);
     EXPECT_EQ(format, "%.2f");
+}
+
+// A volume is kept as the single-precision product the totals and the
+// quotation read, and shown as the person writes height × area, on the
+// house page and on the pages that list the rooms' volumes.
+TEST_F(HousePage, AVolumeShowsAsThePersonWritesIt)
+{
+    F->TabSheet2Show(F->TabSheet2);
+    const struct {
+        std::string Height, Area, Stored, Shown;
+    } cases[] = {
+        {"2.4", "10.5", "25.2000007629395", "25.2"},   {"2.7", "36", "97.2000045776367", "97.2"},
+        {"2.4", "0.85", "2.04000020027161", "2.04"},   {"2.45", "12.34", "30.2330017089844", "30.233"},
+        {"2.4", "34", "81.6000061035156", "81.6"},     {"3", "1234.5", "3703.5", "3703.5"},
+        {"2.5", "10", "25", "25"},
+    };
+    TRezUzevirOraz* const listing[] = {F->RezUzevirOraz5, F->RezUzevirOraz6, F->RezUzevirOraz11};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Height + " x " + c.Area);
+        Put(1, {"1階", "リビング"});
+        ASSERT_TRUE(EditCell(Rooms, 2, 1, c.Height).Valid);
+        ASSERT_TRUE(EditCell(Rooms, 3, 1, c.Area).Valid);
+        EXPECT_EQ(Rooms->GetCellEx(4, 1), c.Stored);
+        EXPECT_EQ(Rooms->GetFormattedCell(4, 1), c.Shown);
+        for (TRezUzevirOraz* table : listing) {
+            table->SetCellEx(2, 2, Rooms->GetCellEx(4, 1));
+            EXPECT_EQ(table->GetFormattedCell(2, 2), c.Shown) << table->Name();
+        }
+    }
 }
 
 TEST_F(HousePage, ANameInRowThreeTakesTheFloorAndHeightOfRowTwo)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct TListColumn {
     std::vector<TRefusal> Refused;
 };
 
+void PrintTo(const TListColumn& Column, std::ostream* Out) { *Out << Column.Name; }
+
 std::string ListMessage(const std::string& Where)
 {
     return Where + "は一覧から選択してください。";
@@ -47,7 +50,8 @@ const char* const MoreFans = "これ以上排気ファンを増設する事は�
 
 }  // namespace
 
-class ListCells : public SampleJobSteps, public ::testing::WithParamInterface<TListColumn> {
+// The step pages as the tables here reach them.
+class ListPages : public SampleJobSteps {
 public:
     void SupplyPage(TForm1& F)
     {
@@ -142,7 +146,40 @@ public:
         if (OpenEditor(Table, Col, Row).Kind == edComboList) return EditCell(Table, Col, Row, Text);
         return EditInEditor(Table, Col, Row, Text);
     }
+
+    void FinishJob(int Type, bool Ducted)
+    {
+        std::string quote;
+        WholeJob(Type, quote, Ducted);
+    }
+
+    // A job of the type gone on to the local parts page, the last step.
+    void OnToLocalParts(int Type)
+    {
+        Boxes.Answer(LocalQuestion, IDYES);
+        ASSERT_NO_FATAL_FAILURE(Customer(Type, false, 0, 0));
+        if (Type == 3) {
+            ASSERT_NO_FATAL_FAILURE(DkFans());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(SupplyFans());
+            ASSERT_NO_FATAL_FAILURE(ExhaustFans(UpFan(false, 0)));
+        }
+        ASSERT_EQ(Form->FCurrentStep, 8) << ::testing::PrintToString(Boxes.Texts());
+    }
+
+    // The removal page's choice taken, on to the local parts page.
+    void RemovedOnToLocalParts()
+    {
+        ASSERT_NO_FATAL_FAILURE(RemovalPage(*Form));
+        ASSERT_TRUE(EditInEditor(Form->RezUzevirOraz11, 6, 1, Circle).Valid);
+        ASSERT_TRUE(Form->Button8->Enabled());
+        Boxes.Answer(LocalQuestion, IDYES);
+        Form->Button8->Click();
+        ASSERT_EQ(Form->FCurrentStep, 8) << ::testing::PrintToString(Boxes.Texts());
+    }
 };
+
+class ListCells : public ListPages, public ::testing::WithParamInterface<TListColumn> {};
 
 TEST_P(ListCells, TakeOnlyWhatTheirListOffers)
 {
@@ -171,6 +208,36 @@ TEST_P(ListCells, TakeOnlyWhatTheirListOffers)
     EXPECT_EQ(taken.Text, c.Item);
     EXPECT_EQ(table->GetCellEx(c.Col, c.Row), c.Item);
     EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
+    // Blanks alone, half- and full-width, empty the cell.
+    Boxes.Forget();
+    const TEditResult blanks = Enter(table, c.Col, c.Row, " \xE3\x80\x80 ");
+    EXPECT_TRUE(blanks.Valid);
+    EXPECT_EQ(blanks.Text, "");
+    EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
+}
+
+// An item read from what was typed does on the page what the same item
+// chosen from its list does: the same cells, figures, labels, buttons and
+// step bar.
+TEST_P(ListCells, ActOnAnItemAsTypedAsOnTheItemChosen)
+{
+    const TListColumn& c = GetParam();
+    if (c.Item.empty()) return;
+    ASSERT_NO_FATAL_FAILURE(c.Reach(*this, *Form));
+    const TEditResult chosen = EditInEditor((*Form).*c.Table, c.Col, c.Row, c.Item);
+    ASSERT_TRUE(chosen.Valid);
+    ASSERT_EQ(chosen.Text, c.Item);
+    std::vector<std::string> asChosen = PageState(*Form);
+    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(c.Reach(*this, *Form));
+    Boxes.Forget();
+    EXPECT_EQ(Enter((*Form).*c.Table, c.Col, c.Row, c.AsTyped).Text, c.Item);
+    EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
+    std::vector<std::string> asTyped = PageState(*Form);
+    std::sort(asChosen.begin(), asChosen.end());
+    std::sort(asTyped.begin(), asTyped.end());
+    EXPECT_EQ(Missing(asChosen, asTyped), std::vector<std::string>{}) << "only as chosen";
+    EXPECT_EQ(Missing(asTyped, asChosen), std::vector<std::string>{}) << "only as typed";
 }
 
 // A value read as an item (or a count) and then refused by the redesign
@@ -199,14 +266,14 @@ namespace {
 
 using TReach = std::function<void(ListCells&, TForm1&)>;
 
-template <void (ListCells::*Page)(TForm1&)>
+template <void (ListPages::*Page)(TForm1&)>
 TReach On()
 {
     return [](ListCells& T, TForm1& F) { (T.*Page)(F); };
 }
 
 // The page, then something more before the column is tried.
-template <void (ListCells::*Page)(TForm1&)>
+template <void (ListPages::*Page)(TForm1&)>
 TReach On(std::function<void(TForm1&)> Then)
 {
     return [Then](ListCells& T, TForm1& F) {
@@ -307,5 +374,90 @@ std::string ColumnName(const ::testing::TestParamInfo<TListColumn>& Info) { retu
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(StepTables, ListCells, ::testing::ValuesIn(Columns()), ColumnName);
+
+// A cell of a page a job has gone on from (written, or on to its last
+// step), and the item it holds as typed or pasted another way.
+struct THeldItem {
+    const char* Name;
+    std::function<void(ListPages&)> Finish;
+    const char* Step;
+    TRezUzevirOraz* TForm1::*Table;
+    int Col, Row;
+    std::string Typed;
+};
+
+void PrintTo(const THeldItem& Item, std::ostream* Out) { *Out << Item.Name; }
+
+class HeldItems : public ListPages, public ::testing::WithParamInterface<THeldItem> {};
+
+// Typed over the item it reads as, a cell of a page the job has gone on
+// from changes nothing and asks nothing: no redesign question, the later
+// steps kept.
+TEST_P(HeldItems, TypedOverItselfChangesNothingAndAsksNothing)
+{
+    const THeldItem& c = GetParam();
+    TForm1& F = *Form;
+    ASSERT_NO_FATAL_FAILURE(c.Finish(*this));
+    ClickBar(F, c.Step);
+    TRezUzevirOraz* table = F.*c.Table;
+    const std::string held = table->GetCellEx(c.Col, c.Row);
+    ASSERT_FALSE(held.empty());
+    ASSERT_NE(held, c.Typed);
+    const std::vector<std::string> before = PageState(F);
+    Boxes.Forget();
+    // A text cell's editor stays open after Enter, so the edit's end is told
+    // by the boxes and the page, not by the editor.
+    const TEditResult typed = EditInEditor(table, c.Col, c.Row, c.Typed);
+    ASSERT_TRUE(typed.Opened);
+    EXPECT_EQ(typed.Text, held);
+    EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(PageState(F), before);
+}
+
+namespace {
+
+template <int Type, bool Ducted = false>
+void Finished(ListPages& T)
+{
+    T.FinishJob(Type, Ducted);
+}
+
+template <int Type>
+void OnToLocalParts(ListPages& T)
+{
+    T.OnToLocalParts(Type);
+}
+
+void Removed(ListPages& T) { T.RemovedOnToLocalParts(); }
+
+std::vector<THeldItem> HeldCases()
+{
+    using F = TForm1;
+    const char* const supply = "給気ファン設計";
+    const char* const exhaust = "排気ファン設計";
+    const char* const inlet = "給気口設計";
+    const char* const dk = "DKファン設計";
+    const char* const duct = "ダクト設計";
+    return {
+        {"SupplyFan", Finished<0>, supply, &F::RezUzevirOraz5, 3, 2, "給気ファン１５０大風量\r\n"},
+        {"SupplyHood", Finished<0>, supply, &F::RezUzevirOraz5, 4, 2, "丸型給気フード１００\n"},
+        {"SupplyAdded", Finished<0, true>, supply, &F::RezUzevirOraz5, 5, 2, "１\r\n"},
+        {"InletUnit", Finished<4>, inlet, &F::RezUzevirOraz6, 4, 1, "給気口１００\r\n"},
+        {"InletHood", Finished<4>, inlet, &F::RezUzevirOraz6, 3, 1, "丸型給気フード１００"},
+        {"DuctLength", Finished<0, true>, duct, &F::RezUzevirOraz8, 3, 2, "８．５\r\n"},
+        {"DuctFan", Finished<0, true>, duct, &F::RezUzevirOraz8, 5, 2, "排気ファン１００スイッチ兼用\n"},
+        {"DuctKind", Finished<0, true>, duct, &F::RezUzevirOraz8, 7, 2, "塩ビ管\r\n"},
+        {"ExhaustRoom", OnToLocalParts<0>, exhaust, &F::RezUzevirOraz10, 5, 3, "1階トイレ\r\n"},
+        {"RemovalChoice", Removed, "給気ファン削除", &F::RezUzevirOraz11, 6, 1, "○\r\n"},
+        {"DkKind", OnToLocalParts<3>, dk, &F::RezUzevirOraz12, 2, 1, "同時給排型換気扇\r\n"},
+        {"DkHood", OnToLocalParts<3>, dk, &F::RezUzevirOraz12, 3, 1, "DK専用フード１００\n"},
+        {"DkColour", OnToLocalParts<3>, dk, &F::RezUzevirOraz12, 4, 1, "ホワイト\r\n"},
+    };
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(LaterSteps, HeldItems, ::testing::ValuesIn(HeldCases()),
+                         [](const ::testing::TestParamInfo<THeldItem>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace list_cells_test

@@ -254,7 +254,9 @@ protected:
     {
         TForm1& F = *Form;
         EnterSupplyFanStep(F);
+        Seen();
         ASSERT_TRUE(ChooseInCombo(F.ComboBox4, "標準フードシリーズ"));
+        Seen();
         TRezUzevirOraz* fans = F.RezUzevirOraz5;
         ASSERT_EQ(fans->GetCellEx(1, 2), "リビング");
         ASSERT_TRUE(EditCell(fans, 3, 2, Fan).Valid);
@@ -269,7 +271,9 @@ protected:
     {
         TForm1& F = *Form;
         EnterSupplyInletStep(F);
+        Seen();
         ASSERT_TRUE(ChooseInCombo(F.ComboBox5, "標準フードシリーズ"));
+        Seen();
         TRezUzevirOraz* inlets = F.RezUzevirOraz6;
         ASSERT_EQ(inlets->GetCellEx(1, 1), "リビング");
         ASSERT_TRUE(EditCell(inlets, 4, 1, "給気口100").Valid);
@@ -283,6 +287,7 @@ protected:
     void ExhaustFans(const std::string& Model, const std::string& Hood = "角型排気フード100")
     {
         TForm1& F = *Form;
+        Seen();
         ASSERT_TRUE(ChooseInCombo(F.ComboBox7, Hood));
         ASSERT_TRUE(ChooseInCombo(F.ComboBox8, "ホワイト"));
         TComboBox* up = F.FFanUpType == 0 ? F.ComboBox10 : F.ComboBox9;
@@ -312,6 +317,7 @@ protected:
     void DkFans()
     {
         EnterDkFanStep(*Form);
+        Seen();
         ASSERT_NO_FATAL_FAILURE(DkRoom("リビング"));
     }
 
@@ -345,6 +351,7 @@ protected:
     {
         TForm1& F = *Form;
         ASSERT_EQ(F.FCurrentStep, 4);
+        Seen();
         TRezUzevirOraz* duct = F.RezUzevirOraz8;
         int row = 1;
         while (row < duct->RowCount() && duct->GetCellEx(2, row) != Room) ++row;
@@ -399,12 +406,19 @@ protected:
         EXPECT_EQ(F.FCurrentStep, 0);
     }
 
+    // Told as each design page shows, and once its hood series is chosen.
+    std::function<void()> OnSeen;
+
     TempFolder Program;
     TJobMessageBoxes Boxes;
     TRecordingLauncher Launcher;
     std::unique_ptr<TForm1> Form;
 
 private:
+    void Seen()
+    {
+        if (OnSeen) OnSeen();
+    }
     TMessageBoxService* FPreviousBoxes = nullptr;
     TDesktopLauncher* FPreviousLauncher = nullptr;
 };

@@ -99,12 +99,67 @@ TEST_P(JobAfterAnother, GivesTheQuotationOfAFreshStart)
     EXPECT_EQ(Missing(a, b), std::vector<std::string>{}) << "only on a fresh start";
 }
 
+// What the page shown holds: its tables' cells, labels, buttons and boxes,
+// sorted; and the figures the steps keep.
+std::vector<std::string> ShownPage(TForm1& F)
+{
+    TTabSheet* page = F.PageControl1->ActivePage();
+    const auto onPage = [&](TControl* C) {
+        for (TWinControl* p = C->Parent(); p; p = p->Parent())
+            if (p == page) return true;
+        return false;
+    };
+    std::vector<std::string> out{std::string("page ") + page->Caption()};
+    const std::vector<std::string> all = PageState(F);
+    for (int i = 0; i < F.ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(F.Components(i));
+        if (!control || !onPage(control)) continue;
+        // PageState's lines of the control: they start with its name.
+        const std::string name = control->Name() + " ";
+        for (const std::string& line : all)
+            if (line.compare(0, name.size(), name) == 0) out.push_back(line);
+    }
+    for (const std::string& line : all)
+        if (line.compare(0, 8, "current ") == 0) out.push_back(line);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Each page of the job after another shows what it shows on a fresh start,
+// as it opens and once its hood series is chosen: none of the job before's
+// figures.
+TEST_P(JobAfterAnother, ShowsEachPageAsOnAFreshStart)
+{
+    const TAfterCase& c = GetParam();
+    std::vector<std::vector<std::string>> fresh, after;
+    std::vector<std::vector<std::string>>* shots = nullptr;
+    OnSeen = [&] {
+        if (shots) shots->push_back(ShownPage(*Form));
+    };
+    std::string quote;
+    shots = &fresh;
+    ASSERT_NO_FATAL_FAILURE(WholeJob(c.Type, quote));
+    StartProgram();
+    shots = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WholeJob(c.Before, quote, c.Ducted));
+    ASSERT_NO_FATAL_FAILURE(SwitchType(c.Type));
+    shots = &after;
+    ASSERT_NO_FATAL_FAILURE(WholeJob(c.Type, quote));
+    ASSERT_EQ(after.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        SCOPED_TRACE("page shown " + std::to_string(i));
+        EXPECT_EQ(Missing(after[i], fresh[i]), std::vector<std::string>{}) << "only after the other job";
+        EXPECT_EQ(Missing(fresh[i], after[i]), std::vector<std::string>{}) << "only on a fresh start";
+    }
+}
+
 const TAfterCase AfterCases[] = {
     {"DkOnlyAfterFirstClass", 0, 3, true},
     {"FirstClassAfterDkOnly", 3, 0, false},
     {"PositivePressureAfterThirdClass", 4, 1, true},
     {"BothAboveRequiredAfterDkOnly", 3, 2, false},
     {"ThirdClassAfterBothAboveRequired", 2, 4, false},
+    {"BothAboveRequiredAfterFirstClass", 0, 2, false},
 };
 INSTANTIATE_TEST_SUITE_P(Types, JobAfterAnother, ::testing::ValuesIn(AfterCases),
                          [](const ::testing::TestParamInfo<TAfterCase>& Info) { return std::string(Info.param.Name); });

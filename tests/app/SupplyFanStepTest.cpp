@@ -168,8 +168,8 @@ TEST_F(SupplyFanStep, EditorListsAndPermissions)
     bool isFloat = true;
     f.RezUzevirOraz5GetFloatFormat(Fans(), 5, 2, isFloat, format);
     EXPECT_EQ(format, "%d");
-    f.RezUzevirOraz5GetFloatFormat(Fans(), 2, 2, isFloat, format);
-    EXPECT_EQ(format, "%02f");
+    // The volume as the person writes it, not 50.000000.
+    EXPECT_EQ(Fans()->GetFormattedCell(2, 2), "50");
 }
 
 TEST_F(SupplyFanStep, AutomaticInputGivesTheFirstSupplyFanAndTheFirstSupplyHood)

@@ -194,35 +194,33 @@ protected:
         ASSERT_TRUE(Until([&] { return f->Button3->Enabled(); })) << "no supply fan designed";
     }
 
+    bool Shows(TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); }
+    // The sample house's job of the first system type and the medium up
+    // type at 50 Hz, with body switches or without, on the supply page: the
+    // hood series chosen and リビング given Fan under Hood.
+    void SupplyPageWith(bool Switches, const std::string& Fan, const std::string& Hood = "丸型給気フード100") {
+        using namespace jobdriver;
+        ASSERT_TRUE(Shows(f->TabSheet1));
+        f->ComboBox1->SetItemIndex(0);
+        f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
+        f->ComboBox3->SetItemIndex(0);
+        (Switches ? f->RadioButton2 : f->RadioButton1)->SetChecked(true);
+        f->RadioButton3->SetChecked(true);
+        ClickButton(f->Button1);
+        ASSERT_TRUE(Shows(f->TabSheet2));
+        SetRooms(*f, SampleHouseRooms(), 0.5);
+        EnterSupplyFanStep(*f);
+        ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
+        ASSERT_TRUE(EditCell(f->RezUzevirOraz5, 3, 2, Fan).Valid);
+        ASSERT_TRUE(EditCell(f->RezUzevirOraz5, 4, 2, Hood).Valid);
+    }
+
     // A click on the middle of a button.
     void ClickButton(TWinControl* Button) {
         QWidget* w = ClientWidgetOf(Button);
         ASSERT_NE(w, nullptr);
         Click(w->mapToGlobal(w->rect().center()));
     }
-    // The sample house's 第1種 job of the medium up type at 50 Hz, with body
-    // switches or without, from the customer page to the supply fans:
-    // リビング's 給気ファン150大風量 under Hood.
-    void SampleSupplyFans(bool Switches, const std::string& Hood) {
-        using namespace jobdriver;
-        const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
-        ASSERT_TRUE(shows(f->TabSheet1));
-        f->ComboBox1->SetItemIndex(0);
-        f->ComboBox2->SetItemIndex(f->ComboBox2->Items()->IndexOf("0.5"));
-        f->ComboBox3->SetItemIndex(0);
-        (Switches ? f->RadioButton2 : f->RadioButton1)->SetChecked(true);
-        f->RadioButton3->SetChecked(true);   // the medium up type
-        ClickButton(f->Button1);
-        ASSERT_TRUE(shows(f->TabSheet2));
-        SetRooms(*f, SampleHouseRooms(), 0.5);
-        EnterSupplyFanStep(*f);
-        ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));
-        TRezUzevirOraz* fans = f->RezUzevirOraz5;
-        ASSERT_TRUE(EditCell(fans, 3, 2, "給気ファン150大風量").Valid);
-        ASSERT_TRUE(EditCell(fans, 4, 2, Hood).Valid);
-        ASSERT_TRUE(f->Button3->Enabled());
-    }
-
     // The text of the program's hint window as the X server shows it now;
     // empty when none is viewable.
     static std::string ShownHint() {
@@ -882,9 +880,9 @@ TEST_F(StepTablesUnderX, ARoomCellClickedAfterAnEnteredHeightTakesTheKeyboard) {
 // keeps for ducts.
 TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
     using namespace jobdriver;
-    const auto shows = [&](TTabSheet* Page) { return Until([&] { return f->PageControl1->ActivePage() == Page; }); };
-    ASSERT_NO_FATAL_FAILURE(SampleSupplyFans(true, "丸型給気フード100"));
+    ASSERT_NO_FATAL_FAILURE(SupplyPageWith(true, "給気ファン150大風量"));
     TRezUzevirOraz* fans = f->RezUzevirOraz5;
+    ASSERT_TRUE(f->Button3->Enabled());
     Handled();
 
     // The text pasted and confirmed; the box answered with a real click and
@@ -910,7 +908,7 @@ TEST_F(StepTablesUnderX, APasteNoListOffersIsRefusedWithTheDesktopsBox) {
 
     boxes.Script(IDNO);   // no duct
     f->Button3->Click();
-    ASSERT_TRUE(shows(f->TabSheet6));
+    ASSERT_TRUE(Shows(f->TabSheet6));
     ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox7, "角型排気フード100"));
     ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox8, "ホワイト"));
     ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox10, "排気ファン100スイッチ付"));
@@ -933,7 +931,7 @@ protected:
     // row 3 leaves one of them: 92 m3/h.
     void SensorBesideOneUpUnit() {
         using namespace jobdriver;
-        ASSERT_NO_FATAL_FAILURE(SampleSupplyFans(false, "フィルター付給気フード100"));
+        ASSERT_NO_FATAL_FAILURE(SupplyPageWith(false, "給気ファン150大風量", "フィルター付給気フード100"));
         boxes.Script(IDNO);   // no duct
         f->Button3->Click();
         ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet6; }));
@@ -1047,6 +1045,60 @@ TEST_F(ExhaustCellsUnderX, ASmallerFanReachedFromTheRoomCellWithTheKeysIsTaken) 
     ASSERT_TRUE(Until([&] { return f->RezUzevirOraz9->GetCellEx(1, 1) == "92 m3/h"; }))
         << f->RezUzevirOraz9->GetCellEx(1, 1);
     ASSERT_NO_FATAL_FAILURE(SmallerFanTaken(true));
+}
+
+// An item pasted with its line end (Ctrl+V) into a list cell does what the
+// item chosen from its list does: "○" pasted into リビング's 選択 on
+// 給気ファン削除 makes 次へ usable. Pasted over the item a cell holds, it
+// asks nothing and keeps the later steps: 「給気ファン100」 over リビング's
+// fan, back on 給気ファン設計.
+TEST_F(StepTablesUnderX, AnItemPastedWithItsLineEndActsAsTheItemChosen) {
+    using namespace jobdriver;
+    TJobMessageBoxes answers;
+    answers.Answer("ダクトの設計を行いますか?", IDNO);
+    answers.Answer("給気ファンを削除しますか?", IDYES);
+    SetMessageBoxService(&answers);
+    ASSERT_NO_FATAL_FAILURE(SupplyPageWith(false, "給気ファン100"));
+    TRezUzevirOraz* fans = f->RezUzevirOraz5;
+    ASSERT_TRUE(TypeAddedUnits(*f, {{2, 2}}));
+    f->Button3->Click();
+    ASSERT_TRUE(Shows(f->TabSheet6));
+    ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox7, "角型排気フード100"));
+    ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox8, "ホワイト"));
+    ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox10, "排気ファン80スイッチ無"));
+    TRezUzevirOraz* exhaust = f->RezUzevirOraz10;
+    const char* const rooms[] = {"1階トイレ", "1階浴室", "1階洗面所"};
+    for (int r = 3, placed = 0; r < exhaust->GetRowCountEx(); ++r)
+        if (exhaust->GetCellEx(6, r) == "○")
+            ASSERT_TRUE(EditCell(exhaust, 5, r, rooms[placed++ % 3]).Valid) << r;
+    ASSERT_TRUE(f->Button7->Enabled());
+    f->Button7->Click();
+    ASSERT_TRUE(Shows(f->TabSheet7)) << ::testing::PrintToString(answers.Texts());
+    TRezUzevirOraz* removal = f->RezUzevirOraz11;
+    ASSERT_EQ(removal->GetCellEx(1, 1), "リビング");
+    ASSERT_FALSE(f->Button8->Enabled());
+    Handled();
+
+    answers.Forget();
+    ASSERT_NO_FATAL_FAILURE(PasteIntoCombo(removal, removal->DisplColIndex(6), 1, "○\n"));
+    ASSERT_TRUE(Until([&] { return removal->GridCombo()->Text() == "○"; })) << removal->GridCombo()->Text();
+    EXPECT_EQ(removal->GetCellEx(6, 1), "○");
+    EXPECT_TRUE(Until([&] { return f->Button8->Enabled(); })) << "次へ stays grey";
+    EXPECT_EQ(answers.Texts(), std::vector<std::string>{});
+
+    // Back on the supply page of the job gone on to removal.
+    TButton* supplyStep = nullptr;
+    for (int p = 0; p < 8; ++p)
+        if (f->StepButton(p)->Visible() && f->StepButton(p)->Caption() == "給気ファン設計") supplyStep = f->StepButton(p);
+    ASSERT_NE(supplyStep, nullptr);
+    ClickButton(supplyStep);
+    ASSERT_TRUE(Shows(f->TabSheet3));
+    const std::vector<std::string> before = PageState(*f);
+    ASSERT_NO_FATAL_FAILURE(PasteIntoCombo(fans, fans->DisplColIndex(3), 2, "給気ファン100\n"));
+    ASSERT_TRUE(Until([&] { return fans->GridCombo()->Text() == "給気ファン100"; })) << fans->GridCombo()->Text();
+    EXPECT_EQ(answers.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(PageState(*f), before);
+    SetMessageBoxService(&boxes);
 }
 
 }  // namespace step_tables_under_x_test
