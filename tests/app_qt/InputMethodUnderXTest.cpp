@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
