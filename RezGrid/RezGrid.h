@@ -2187,6 +2187,7 @@ protected:
     // characters while goTabs is on.
     void SubclassProc(const TWndMethod& SavedProc, TMessage& Message);
     void WMChar(TMessage& Message);
+    void WMImeStartComposition(TMessage& Message);
     // The key map (RezGrid_Keys.cpp): the table's keys before, instead of
     // or around the class library's; key-up goes straight on.
     void WMKeyDown(TWMKey& Msg);
@@ -2218,6 +2219,7 @@ protected:
     std::string FControlID, FControlType;
     bool FControlEditing = false;
     wchar_t FEditStartChar = 0;
+    bool FWordBegins = false;   // the editor opens for an input method's word
     TEditorType FEditorType = edNormal;
     TPoint FEditorTypeCell{-1, -1};   // the cell whose owner gave FEditorType
     std::vector<unsigned char> FRowSelect, FColSelect;

@@ -258,6 +258,9 @@ void TRezUzevirOraz::Dispatch(TMessage& Message) {
     case WM_CHAR:
         WMChar(Message);
         return;
+    case WM_IME_STARTCOMPOSITION:
+        WMImeStartComposition(Message);
+        return;
     case WM_KEYDOWN: {
         TWMKey Key(Message);
         WMKeyDown(Key);
@@ -403,6 +406,31 @@ void TRezUzevirOraz::WMChar(TMessage& Message) {
         return;
     }
     TBaseGrid::Dispatch(Message);
+}
+
+// An input method begins a word on the current cell, its editor closed: the
+// editor opens as for a typed character, nothing typed yet, so that the word
+// shows and is finished where the person types. Only an editor with a text
+// field takes it. Result 1 when the editor opened with the keyboard.
+void TRezUzevirOraz::WMImeStartComposition(TMessage& Message) {
+    Message.Result = 0;
+    const int R = Row(), RC = RemapCol(Col());
+    if (FMouseActions->EditOnDblClickOnly()) {
+        bool Editable = true;
+        GetCellReadOnly(RC, R, Editable);
+        if (Editable) SetOptions(Options() << goEditing);
+    }
+    if (!Options().Contains(goEditing) || HasStaticEdit(RC, R) || !IsEditable(Col(), R)) return;
+    const TPoint B = BaseCell(RC, R);
+    TEditorType Kind = FDefaultEditor;
+    GetCellEditor(B.X, B.Y, Kind);
+    if (!IsTextKind(Kind) && Kind != edComboEdit) return;
+    FEditStartChar = 0;
+    FWordBegins = true;
+    ShowEditor();
+    FWordBegins = false;
+    TWinControl* Editor = IsTextKind(FEditorType) ? InplaceEditor() : FEditControl;
+    Message.Result = Editor && Editor->Visible() && Editor->Focused() ? 1 : 0;
 }
 
 void TRezUzevirOraz::SubclassProc(const TWndMethod& SavedProc, TMessage& Message) {

@@ -173,7 +173,9 @@ void TRezUzevirOraz::ShowEditControl(int ACol, int ARow) {
         C->SetEnabled(true);   // a change of style made a new window
         ComboLook(C);
         C->SetFocus();
-        if (FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) C->SetDroppedDown(true);
+        // Not for a word of an input method: the list would take its keys.
+        if ((FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) && !FWordBegins)
+            C->SetDroppedDown(true);
         if (List && C->FirstChosen() && C->Items()->Count() > 0) {
             const std::string First = C->Items()->Strings(0);
             if (OnComboChange) OnComboChange(this, RC, ARow, 0, First);

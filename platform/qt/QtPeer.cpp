@@ -717,10 +717,30 @@ void TQtWindowPeer::SetVisible(bool Visible)
     FWindow->setVisible(Visible);
 }
 
+namespace {
+int WordKeepingFocusMoves = 0;
+}
+
+TWordKeepingFocus::TWordKeepingFocus()
+{
+    ++WordKeepingFocusMoves;
+}
+
+TWordKeepingFocus::~TWordKeepingFocus()
+{
+    --WordKeepingFocusMoves;
+}
+
+bool TWordKeepingFocus::Active()
+{
+    return WordKeepingFocusMoves > 0;
+}
+
 void TQtWindowPeer::SetFocus()
 {
+    // Qt ends the input method's word on any move but a popup's.
     if (FWindow && !FClient->hasFocus())
-        FClient->setFocus(Qt::OtherFocusReason);
+        FClient->setFocus(TWordKeepingFocus::Active() ? Qt::PopupFocusReason : Qt::OtherFocusReason);
 }
 
 void TQtWindowPeer::SetCursor(TCursor Cursor)

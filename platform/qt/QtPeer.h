@@ -47,6 +47,18 @@ LRESULT SendGuarded(HWND Wnd, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
 void ExecHandlerWait(QEventLoop& Loop);
 bool HandlerWaitRunning();
 
+// While one lives, a focus the program moves leaves the input method's word
+// going: Qt would commit the word so far to the widget the focus leaves and
+// restart the input method, which then loses the keys typed meanwhile.
+class TWordKeepingFocus {
+public:
+    TWordKeepingFocus();
+    ~TWordKeepingFocus();
+    TWordKeepingFocus(const TWordKeepingFocus&) = delete;
+    TWordKeepingFocus& operator=(const TWordKeepingFocus&) = delete;
+    static bool Active();
+};
+
 // Client area: paints the back buffer, turns Qt's events into messages.
 class TClientWidget : public QWidget {
 public:

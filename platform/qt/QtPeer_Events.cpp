@@ -203,8 +203,15 @@ private:
     bool InputMethod(QInputMethodEvent* Event)
     {
         const QString text = Event->commitString();
+        const bool begins = !FComposing && !Event->preeditString().isEmpty() && text.isEmpty();
+        FComposing = !Event->preeditString().isEmpty();
+        if (begins)
+            return WordBegins(Event);
         if (text.isEmpty())
             return false;
+        // The characters of a word go in as typed ones; the editor the
+        // first opens takes the keyboard without ending the word.
+        TWordKeepingFocus keep;
         bool handled = false;
         for (QChar c : text) {
             if (!ControlOf(FWnd))
@@ -212,6 +219,30 @@ private:
             handled = SendKey(FWnd, WM_CHAR, c.unicode(), 1) || handled;
         }
         return handled;
+    }
+
+    // The first pre-edit of a word: a control that opens an editor for it
+    // (a table on its current cell) has the word shown and finished there.
+    bool WordBegins(QInputMethodEvent* Event)
+    {
+        TWordKeepingFocus keep;
+        if (!SendGuarded(FWnd, WM_IME_STARTCOMPOSITION))
+            return false;
+        // An editor made just now: Qt shows its widget on its next turn,
+        // and only a shown widget takes the keyboard.
+        TWinControl* focused = FindControl(GetFocus());
+        if (QWidget* client = focused ? ClientWidgetOf(focused) : nullptr) {
+            if (QWidget* widget = client->focusProxy(); widget && widget->isHidden())
+                QCoreApplication::sendPostedEvents(widget, QEvent::MetaCall);
+            focused->Peer()->SetFocus();
+        }
+        QWidget* editor = QApplication::focusWidget();
+        if (!editor || editor == FWidget)
+            return false;
+        FComposing = false;
+        QInputMethodEvent moved(Event->preeditString(), Event->attributes());
+        QApplication::sendEvent(editor, &moved);
+        return true;
     }
 
     // Client coordinates of Target for a point of this widget.
@@ -439,6 +470,7 @@ private:
     HWND FWnd;
     bool FPassMouse = false;
     bool FLostOutside = false;
+    bool FComposing = false;   // the input method's word shows here
 };
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "Main.h"
 #include "QtHost.h"
 #include "QtPeer.h"
+#include "StdCtrls.h"
 #include "Windows.h"
 #include "XlsAutomation.h"
 #include "support/PeerTools.h"
@@ -184,6 +185,18 @@ protected:
     void Type(const std::string& Text) {
         ASSERT_TRUE(realinput::Type(Text)) << Text;
         Handled();
+    }
+
+    // A box's events as a choice raises them, the list left closed: a list
+    // dropped on the screen would take the next click.
+    static void ChooseWithListClosed(TComboBox* Combo, const std::string& Item) {
+        if (Combo->OnDropDown) Combo->OnDropDown(Combo);
+        const int index = Combo->Items()->IndexOf(Item);
+        ASSERT_GE(index, 0) << Item;
+        Combo->SetItemIndex(index);
+        if (Combo->OnClick) Combo->OnClick(Combo);
+        if (Combo->OnChange) Combo->OnChange(Combo);
+        if (Combo->OnExit) Combo->OnExit(Combo);
     }
 
     QElapsedTimer lastClick;

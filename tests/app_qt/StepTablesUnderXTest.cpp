@@ -177,17 +177,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
     }
 
-    // A box's events as a choice raises them, the list left closed: a list
-    // dropped on the screen would take the next click.
-    static void ChooseWithListClosed(TComboBox* Combo, const std::string& Item) {
-        if (Combo->OnDropDown) Combo->OnDropDown(Combo);
-        const int index = Combo->Items()->IndexOf(Item);
-        ASSERT_GE(index, 0) << Item;
-        Combo->SetItemIndex(index);
-        if (Combo->OnClick) Combo->OnClick(Combo);
-        if (Combo->OnChange) Combo->OnChange(Combo);
-        if (Combo->OnExit) Combo->OnExit(Combo);
-    }
     // The supply-fan page's hood series chosen so: the page designs its fans.
     void ChooseSupplyHoodSeries() {
         ASSERT_NO_FATAL_FAILURE(ChooseWithListClosed(f->ComboBox4, "標準フードシリーズ"));

@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QtStdPeers.h"
 #include "QtTestUtil.h"
@@ -74,9 +76,62 @@ void Commit(QWidget* To, const char* Text)
     QApplication::sendEvent(To, &Event);
 }
 
+// A word as an input method writes it: its pre-edit growing key by key,
+// then the commit, each to the object that has the keyboard at that moment.
+void Compose(const std::vector<const char*>& Preedits, const char* Word, const std::function<void()>& AfterFirst)
+{
+    for (const char* Preedit : Preedits) {
+        QInputMethodEvent Event(QString::fromUtf8(Preedit), {});
+        QApplication::sendEvent(QApplication::focusObject(), &Event);
+        if (Preedit == Preedits.front()) AfterFirst();
+    }
+    QInputMethodEvent Event;
+    Event.setCommitString(QString::fromUtf8(Word));
+    QApplication::sendEvent(QApplication::focusObject(), &Event);
+}
+
 }  // namespace
 
 class QtRezGridComboInput : public QtHostTest {};
+
+// An input method's word begun on a selected cell, its editor closed: the
+// first pre-edit opens the editor, which takes the keyboard (the pre-edit
+// and the rest of the word go there) with the cell's text replaced and its
+// list closed, and the commit leaves the word whole in it. Then the same on
+// the next row: the table takes the next word the same way.
+TEST_F(QtRezGridComboInput, AWordComposedOnASelectedCellShowsAndArrivesInItsEditor)
+{
+    const std::vector<const char*> Preedits = {"s", "せ", "せn", "せんm", "せんめ", "せんめn", "せんめんj", "せんめんじょ",
+                                               "洗面所"};
+    for (const bool Dropped : {false, true}) {
+        TComboTable T(Dropped);
+        ShowActive(T.Form.get());
+        for (const int Col : {1, 2}) {
+            for (const int Row : {1, 2}) {
+                SCOPED_TRACE(std::string(Col == 1 ? "combo" : "text") + (Dropped ? " dropped" : "") + " row " +
+                             std::to_string(Row));
+                T.Grid->SetCells(Col, Row, "old");
+                T.Grid->SetFocus();
+                T.Grid->FocusCell(Col, Row);
+                ASSERT_TRUE(WaitFor([&] { return T.Grid->Focused() && !T.Grid->GridCombo()->Visible(); }));
+                Compose(Preedits, "洗面所", [&] {
+                    auto* Combo = qobject_cast<QComboBox*>(NativeWidgetOf(T.Grid->GridCombo()));
+                    QWidget* Edit = Col == 1 ? Combo : NativeWidgetOf(T.Grid->InplaceEditor());
+                    EXPECT_TRUE(Edit && Edit->isVisible() && QApplication::focusObject() == Edit)
+                        << "the keyboard is at "
+                        << (QApplication::focusObject() ? QApplication::focusObject()->metaObject()->className() : "none");
+                    EXPECT_EQ(T.WidgetText(Col), "") << "the cell's text stays before the word";
+                    EXPECT_FALSE(Combo && Combo->view()->isVisible()) << "the list dropped under the word";
+                });
+                EXPECT_TRUE(WaitFor([&] { return T.EditorText(Col) == "洗面所" && T.WidgetText(Col) == "洗面所"; }))
+                    << "the editor holds \"" << T.EditorText(Col) << "\", its widget shows \"" << T.WidgetText(Col)
+                    << "\"";
+                T.Grid->HideInplaceEdit();
+                EXPECT_EQ(T.Grid->GetCellEx(Col, Row), "洗面所");
+            }
+        }
+    }
+}
 
 // A word committed on a selected cell, its editor not yet open: the
 // editor opens with every character in order, a character beyond 16 bits
