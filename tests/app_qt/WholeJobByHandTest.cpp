@@ -257,12 +257,15 @@ public:
     // A table's combo cell: a click on it selects it (a click on the cell
     // that is current already opens its editor with the list dropped), F2
     // opens its editor with the list dropped; the item typed into the list,
-    // Return takes it and closes the list, and Return ends the edit.
+    // Return takes it and closes the list, and Return ends the edit. The
+    // window manager holds a click until it has focused the window, so the
+    // program may read a key sent after it first: F2 waits for the click.
     void Pick(TRezUzevirOraz* Table, int Col, int Row, const std::string& Item)
     {
         SCOPED_TRACE(Item);
         const realinput::TArea cell = CellArea(Table, Col, Row);
-        Click(cell);
+        ASSERT_NO_FATAL_FAILURE(ClickAndSee(cell));
+        EXPECT_TRUE(Sync());
         realinput::TWindow list = DroppedList(cell);
         if (!list) {
             Keys({"F2"});
