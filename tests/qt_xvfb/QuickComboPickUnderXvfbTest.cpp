@@ -180,9 +180,9 @@ TEST_F(QuickComboPickUnderXvfb, AFormsComboTakesAQuickDragAndStaysOpenOnAClick) 
 }
 
 // A person on a slow machine: Return picks the second item of the form's
-// open list and a click follows before the program has read either, the
-// keys after it typed at once too. The click lands where it was made, and
-// the keys go where it put the focus, not to the combo.
+// open list and a click follows before the program has read either. The
+// click lands where it was made, a table's cell or a text field, and the
+// keys that follow go where it put the focus, not to the combo.
 TEST_F(QuickComboPickUnderXvfb, AClickAtOnceAfterReturnClosedAListSelectsTheCellItLandsOn) {
     ASSERT_NO_FATAL_FAILURE(ReturnAndClickAtOnce(At(1, 3)));
     EXPECT_TRUE(ri::WaitFor([&] { return Grid->Row() == 3 && Grid->Col() == 1; }, 10000))
