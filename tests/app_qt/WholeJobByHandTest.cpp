@@ -371,7 +371,12 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
     ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox1, "50Hz"));
     ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox2, "0.5"));
     ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox3, "第1種(圧力設定なし)"));
-    p.Click(layout.At(f.RadioButton1, 8, f.RadioButton1->Height() / 2));
+    // No body switch: its mark shows the click before the pointer moves on
+    // (the window manager may hold a click, and its release then lands where
+    // the pointer went). The medium up type is the install's own already.
+    realinput::TArea noSwitch = p.Area(f.RadioButton1);
+    noSwitch.Width = 16;
+    ASSERT_NO_FATAL_FAILURE(p.ClickAndSee(noSwitch));
     p.Click(layout.At(f.RadioButton3, 8, f.RadioButton3->Height() / 2));
     p.Shot("customer");
     realinput::TPixels tabs = p.TabRow();
