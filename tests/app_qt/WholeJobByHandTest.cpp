@@ -176,12 +176,13 @@ public:
     }
     // The characters a step types get their keys at once: the keyboard has
     // too few spare keys for the whole job's, and every change of the map
-    // is read again by the program.
+    // is read again by the program before the typing.
     void WillType(const std::vector<std::string>& Texts)
     {
         std::string all;
         for (const std::string& t : Texts) all += t;
         EXPECT_TRUE(realinput::MapCharacters(all));
+        EXPECT_TRUE(Sync());
     }
 
     // The list a combo of the program dropped from Under: a window of the
