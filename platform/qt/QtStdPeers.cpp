@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 #include <optional>
@@ -405,19 +407,67 @@ private:
     bool FArmed = false;
 };
 
+// A click made at once after a key closed a list: X took it while the list
+// still held the pointer and reports it to the list's window, which the
+// program reads only after the key closed it. It goes to the window under
+// the pointer, as it would have without the list, and so do the moves and
+// the release that follow it there; else the click is lost and the keys
+// stay on the combo.
+class TClosedListMouse : public QObject {
+public:
+    using QObject::QObject;
+    void Watch(QWindow* List)
+    {
+        if (!List || List == FList)
+            return;
+        if (FList)
+            FList->removeEventFilter(this);
+        FList = List;
+        List->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        const QEvent::Type type = Event->type();
+        if (Watched != FList || FList->isVisible() ||
+            (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+             type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove))
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        const QPointF global = mouse->globalPosition();
+        QWidget* top = QApplication::topLevelAt(global.toPoint());
+        QWindow* target = top ? top->windowHandle() : nullptr;
+        if (!target || target == FList)
+            return false;
+        QMouseEvent copy(type, target->mapFromGlobal(global), global, mouse->button(), mouse->buttons(),
+                         mouse->modifiers(), mouse->pointingDevice());
+        copy.setTimestamp(mouse->timestamp());
+        QCoreApplication::sendEvent(target, &copy);
+        return true;
+    }
+
+private:
+    QPointer<QWindow> FList;
+};
+
 // Tells the control when its list drops down and closes up.
 class TQtCombo : public QComboBox {
 public:
     std::function<void()> DroppingDown;
     std::function<void()> ClosingUp;
     bool HoldDropRelease = false;   // a table's editor
-    TQtCombo() : FKeeper(new TDropReleaseKeeper(this)) { view()->installEventFilter(this); }
+    TQtCombo() : FKeeper(new TDropReleaseKeeper(this)), FLateMouse(new TClosedListMouse(this))
+    {
+        view()->installEventFilter(this);
+    }
     void showPopup() override
     {
         if (DroppingDown)
             DroppingDown();
         QComboBox::showPopup();
         FKeeper->Arm(HoldDropRelease);
+        FLateMouse->Watch(view()->window()->windowHandle());
         // The edit's text is selected while its list is open, as the window
         // system's combo selects it: typing replaces it.
         if (isEditable() && lineEdit())
@@ -483,6 +533,7 @@ private:
         QApplication::sendEvent(lineEdit(), &copy);
     }
     TDropReleaseKeeper* FKeeper;   // owned as a child
+    TClosedListMouse* FLateMouse;  // likewise
 };
 
 class TComboPeer : public TNativePeer<TComboBox, TQtCombo> {

@@ -176,12 +176,13 @@ public:
     }
     // The characters a step types get their keys at once: the keyboard has
     // too few spare keys for the whole job's, and every change of the map
-    // is read again by the program.
+    // is read again by the program before the typing.
     void WillType(const std::vector<std::string>& Texts)
     {
         std::string all;
         for (const std::string& t : Texts) all += t;
         EXPECT_TRUE(realinput::MapCharacters(all));
+        EXPECT_TRUE(Sync());
     }
 
     // The list a combo of the program dropped from Under: a window of the
@@ -257,12 +258,15 @@ public:
     // A table's combo cell: a click on it selects it (a click on the cell
     // that is current already opens its editor with the list dropped), F2
     // opens its editor with the list dropped; the item typed into the list,
-    // Return takes it and closes the list, and Return ends the edit.
+    // Return takes it and closes the list, and Return ends the edit. The
+    // window manager holds a click until it has focused the window, so the
+    // program may read a key sent after it first: F2 waits for the click.
     void Pick(TRezUzevirOraz* Table, int Col, int Row, const std::string& Item)
     {
         SCOPED_TRACE(Item);
         const realinput::TArea cell = CellArea(Table, Col, Row);
-        Click(cell);
+        ASSERT_NO_FATAL_FAILURE(ClickAndSee(cell));
+        EXPECT_TRUE(Sync());
         realinput::TWindow list = DroppedList(cell);
         if (!list) {
             Keys({"F2"});
@@ -368,7 +372,12 @@ TEST(WholeJobByHand, TheSmallHouseFromTheCustomerToTheQuotationWithTheMouseAndKe
     ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox1, "50Hz"));
     ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox2, "0.5"));
     ASSERT_NO_FATAL_FAILURE(p.Choose(f.ComboBox3, "第1種(圧力設定なし)"));
-    p.Click(layout.At(f.RadioButton1, 8, f.RadioButton1->Height() / 2));
+    // No body switch: its mark shows the click before the pointer moves on
+    // (the window manager may hold a click, and its release then lands where
+    // the pointer went). The medium up type is the install's own already.
+    realinput::TArea noSwitch = p.Area(f.RadioButton1);
+    noSwitch.Width = 16;
+    ASSERT_NO_FATAL_FAILURE(p.ClickAndSee(noSwitch));
     p.Click(layout.At(f.RadioButton3, 8, f.RadioButton3->Height() / 2));
     p.Shot("customer");
     realinput::TPixels tabs = p.TabRow();

@@ -1,6 +1,7 @@
 // A quick pick through the X server under openbox: a press, a drag onto an
 // item of the list that press dropped and a release within 200 ms take the
-// item, in a table's combo cell and in a form's own combo alike.
+// item, in a table's combo cell and in a form's own combo alike; a click made
+// at once after Return closed a list lands where it was made.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -108,6 +109,26 @@ protected:
         return Ok;
     }
 
+    // The form's combo clicked open and its second item moved onto; then
+    // Return and a click at Point reach the X server while the list still
+    // holds the pointer, nothing of ours running until both are there.
+    void ReturnAndClickAtOnce(const QPoint& Point) {
+        QComboBox* Native = NativeOf(Box);
+        ASSERT_NE(Native, nullptr);
+        ASSERT_TRUE(Click(Native->mapToGlobal(Native->rect().center())));
+        ASSERT_TRUE(ri::WaitFor([&] { return ListOpen(Native); }, 10000)) << "a click left no list open";
+        ASSERT_TRUE(ri::Key("Down"));
+        ASSERT_TRUE(ri::WaitFor([&] { return Native->view()->currentIndex().row() == 1; }, 10000));
+        const std::function<void()> Pump = ri::Pump();
+        ri::Pump() = nullptr;
+        const bool Sent =
+            ri::Run({"xdotool", "key", "Return", "mousemove", N(Point.x()), N(Point.y()), "click", "1"}).Code == 0;
+        ri::Pump() = Pump;
+        ASSERT_TRUE(Sent);
+        EXPECT_TRUE(ri::WaitFor([&] { return !ListOpen(Native) && Box->ItemIndex() == 1; }, 10000))
+            << "Return took no item: list open " << ListOpen(Native) << ", item " << Box->ItemIndex();
+    }
+
     const std::vector<std::string> Items{"1階", "2階", "3階", "ロフト"};
     std::unique_ptr<TForm> Form;
     TRezUzevirOraz* Grid = nullptr;
@@ -156,6 +177,34 @@ TEST_F(QuickComboPickUnderXvfb, AFormsComboTakesAQuickDragAndStaysOpenOnAClick) 
     ASSERT_TRUE(Drag(On, Second));
     EXPECT_TRUE(ri::WaitFor([&] { return !ListOpen(Native) && Box->ItemIndex() == 1; }, 10000))
         << "list open: " << ListOpen(Native) << ", item: " << Box->ItemIndex();
+}
+
+// A person on a slow machine: Return picks the second item of the form's
+// open list and a click follows before the program has read either. The
+// click lands where it was made, a table's cell or a text field, and the
+// keys that follow go where it put the focus, not to the combo.
+TEST_F(QuickComboPickUnderXvfb, AClickAtOnceAfterReturnClosedAListSelectsTheCellItLandsOn) {
+    ASSERT_NO_FATAL_FAILURE(ReturnAndClickAtOnce(At(1, 3)));
+    EXPECT_TRUE(ri::WaitFor([&] { return Grid->Row() == 3 && Grid->Col() == 1; }, 10000))
+        << "cell " << Grid->Col() << "," << Grid->Row();
+    ASSERT_TRUE(ri::Key("Down"));
+    EXPECT_TRUE(ri::WaitFor([&] { return Grid->Row() == 4; }, 10000))
+        << "row " << Grid->Row() << ", combo item " << Box->ItemIndex();
+    EXPECT_EQ(Box->ItemIndex(), 1);
+}
+
+TEST_F(QuickComboPickUnderXvfb, AClickAtOnceAfterReturnClosedAListTakesTheTextFieldsTyping) {
+    auto* Edit = new TEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(200, 300, 120, 24);
+    QWidget* Native = NativeWidgetOf(Edit);
+    ASSERT_NE(Native, nullptr);
+    ASSERT_TRUE(ri::WaitFor([&] { return Native->isVisible(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(ReturnAndClickAtOnce(Native->mapToGlobal(Native->rect().center())));
+    ASSERT_TRUE(ri::Type("ab"));
+    EXPECT_TRUE(ri::WaitFor([&] { return Edit->Text() == "ab"; }, 10000))
+        << "text \"" << Edit->Text() << "\", combo item " << Box->ItemIndex();
+    EXPECT_EQ(Box->ItemIndex(), 1);
 }
 
 }  // namespace quick_combo_pick_under_xvfb_test

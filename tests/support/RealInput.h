@@ -539,9 +539,10 @@ inline bool MapCharacters(const std::string& Text)
     }
     std::remove(file.c_str());
     // The program with the keyboard has read the new map before the keys
-    // that follow it.
+    // that follow it. A box that just closed may still be named active by a
+    // busy window manager: it has no program left to ask.
     const TWindow active = ActiveWindow();
-    return ok && (active == 0 || Sync(active));
+    return ok && (active == 0 || !Visible(active) || Sync(active));
 }
 
 // Text typed character by character into the window that has the keyboard,
