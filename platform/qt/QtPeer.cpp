@@ -739,8 +739,18 @@ bool TWordKeepingFocus::Active()
 void TQtWindowPeer::SetFocus()
 {
     // Qt ends the input method's word on any move but a popup's.
-    if (FWindow && !FClient->hasFocus())
-        FClient->setFocus(TWordKeepingFocus::Active() ? Qt::PopupFocusReason : Qt::OtherFocusReason);
+    if (!FWindow || FClient->hasFocus())
+        return;
+    if (!TWordKeepingFocus::Active()) {
+        FClient->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A widget made just now shows on Qt's next turn, and would then take
+    // the focus given it meanwhile as any move: shown first, it takes it
+    // as a popup's.
+    if (QWidget* proxy = FClient->focusProxy(); proxy && proxy->isHidden())
+        QCoreApplication::sendPostedEvents(proxy, QEvent::MetaCall);
+    FClient->setFocus(Qt::PopupFocusReason);
 }
 
 void TQtWindowPeer::SetCursor(TCursor Cursor)

@@ -137,7 +137,9 @@ protected:
         const QString text = QtText(FCtl->Text());
         // Qt cuts the text to the limit; the control keeps text set in code.
         const int limit = FCtl->MaxLength() > 0 ? std::max<int>(FCtl->MaxLength(), text.size()) : 32767;
-        FWidget->setMaxLength(limit);
+        // Set only when it changes: Qt ends the input method's word on any set.
+        if (FWidget->maxLength() != limit)
+            FWidget->setMaxLength(limit);
         if (FWidget->text() != text)
             FWidget->setText(text);
         FWidget->setReadOnly(FCtl->ReadOnly());
