@@ -2188,6 +2188,9 @@ protected:
     void SubclassProc(const TWndMethod& SavedProc, TMessage& Message);
     void WMChar(TMessage& Message);
     void WMImeStartComposition(TMessage& Message);
+    void WMImeComposition(TMessage& Message);
+    void WMImeEndComposition(TMessage& Message);
+    bool WordCellKind(TEditorType& Kind);
     // The key map (RezGrid_Keys.cpp): the table's keys before, instead of
     // or around the class library's; key-up goes straight on.
     void WMKeyDown(TWMKey& Msg);

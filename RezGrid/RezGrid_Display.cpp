@@ -261,6 +261,12 @@ void TRezUzevirOraz::Dispatch(TMessage& Message) {
     case WM_IME_STARTCOMPOSITION:
         WMImeStartComposition(Message);
         return;
+    case WM_IME_COMPOSITION:
+        WMImeComposition(Message);
+        return;
+    case WM_IME_ENDCOMPOSITION:
+        WMImeEndComposition(Message);
+        return;
     case WM_KEYDOWN: {
         TWMKey Key(Message);
         WMKeyDown(Key);
@@ -408,29 +414,64 @@ void TRezUzevirOraz::WMChar(TMessage& Message) {
     TBaseGrid::Dispatch(Message);
 }
 
-// An input method begins a word on the current cell, its editor closed: the
-// editor opens as for a typed character, nothing typed yet, so that the word
-// shows and is finished where the person types. Only an editor with a text
-// field takes it. Result 1 when the editor opened with the keyboard.
-void TRezUzevirOraz::WMImeStartComposition(TMessage& Message) {
-    Message.Result = 0;
+// The kind of editor the current cell opens for an input method's word;
+// false for a cell that takes no typing.
+bool TRezUzevirOraz::WordCellKind(TEditorType& Kind) {
     const int R = Row(), RC = RemapCol(Col());
     if (FMouseActions->EditOnDblClickOnly()) {
         bool Editable = true;
         GetCellReadOnly(RC, R, Editable);
         if (Editable) SetOptions(Options() << goEditing);
     }
-    if (!Options().Contains(goEditing) || HasStaticEdit(RC, R) || !IsEditable(Col(), R)) return;
+    if (!Options().Contains(goEditing) || HasStaticEdit(RC, R) || !IsEditable(Col(), R)) return false;
     const TPoint B = BaseCell(RC, R);
-    TEditorType Kind = FDefaultEditor;
+    Kind = FDefaultEditor;
     GetCellEditor(B.X, B.Y, Kind);
-    if (!IsTextKind(Kind) && Kind != edComboEdit) return;
+    return true;
+}
+
+// An input method begins a word on the current cell, its editor closed: the
+// editor opens as for a typed character, nothing typed yet, so that the word
+// shows and is finished where the person types. Only an editor with a text
+// field takes it. Result 1 when the editor opened with the keyboard.
+void TRezUzevirOraz::WMImeStartComposition(TMessage& Message) {
+    Message.Result = 0;
+    TEditorType Kind = FDefaultEditor;
+    if (!WordCellKind(Kind) || (!IsTextKind(Kind) && Kind != edComboEdit)) return;
     FEditStartChar = 0;
     FWordBegins = true;
     ShowEditor();
     FWordBegins = false;
     TWinControl* Editor = IsTextKind(FEditorType) ? InplaceEditor() : FEditControl;
     Message.Result = Editor && Editor->Visible() && Editor->Focused() ? 1 : 0;
+}
+
+// A word committed on the current cell, its editor closed. A fixed list
+// takes the item the word names, as typed at once, its editor open on it
+// for the person to confirm; a word naming no item leaves the cell as it
+// was. Other cells take the word's characters as typed (Result 0).
+void TRezUzevirOraz::WMImeComposition(TMessage& Message) {
+    Message.Result = 0;
+    TEditorType Kind = FDefaultEditor;
+    if (!(Message.LParam & GCS_RESULTSTR) || !Message.WParam || !WordCellKind(Kind) || Kind != edComboList) return;
+    Message.Result = 1;
+    const std::string& Word = *reinterpret_cast<const std::string*>(Message.WParam);
+    if (TypedItemIndex(*FComboItems, Word) == -1) {
+        MessageBeep(0);
+        return;
+    }
+    FEditStartChar = 0;
+    FWordBegins = true;
+    ShowEditor();
+    FWordBegins = false;
+    if (FEditControl == FGridCombo && FGridCombo->Visible()) FGridCombo->UserTypedWord(Word);
+}
+
+// A word that opened the cell's editor was cancelled before anything was
+// committed: the editor closes as Esc closes it, the cell as it was.
+void TRezUzevirOraz::WMImeEndComposition(TMessage&) {
+    TWinControl* Editor = IsTextKind(FEditorType) ? InplaceEditor() : FEditControl;
+    if (FEditControlShown && Editor && Editor->Visible()) Editor->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 void TRezUzevirOraz::SubclassProc(const TWndMethod& SavedProc, TMessage& Message) {

@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -204,14 +205,32 @@ private:
     {
         const QString text = Event->commitString();
         const bool begins = !FComposing && !Event->preeditString().isEmpty() && text.isEmpty();
+        const bool cancelled = FComposing && Event->preeditString().isEmpty() && text.isEmpty();
         FComposing = !Event->preeditString().isEmpty();
         if (begins)
             return WordBegins(Event);
+        TWordEditor& opened = WordEditor();
+        if (cancelled && opened.Editor == FWidget) {
+            // Once the widget has taken the end of the word, unless a commit
+            // came meanwhile after all.
+            QMetaObject::invokeMethod(FWidget, [Widget = FWidget] {
+                if (WordEditor().Editor != Widget)
+                    return;
+                const HWND opener = std::exchange(WordEditor(), TWordEditor()).Opener;
+                SendGuarded(opener, WM_IME_ENDCOMPOSITION);
+            }, Qt::QueuedConnection);
+        }
         if (text.isEmpty())
             return false;
-        // The characters of a word go in as typed ones; the editor the
-        // first opens takes the keyboard without ending the word.
+        if (opened.Editor == FWidget)
+            opened = TWordEditor();
+        // An editor the word opens takes the keyboard without Qt ending
+        // the word, which would commit it a second time.
         TWordKeepingFocus keep;
+        const std::string word = text.toStdString();
+        if (SendGuarded(FWnd, WM_IME_COMPOSITION, WPARAM(&word), GCS_RESULTSTR) != 0 || !ControlOf(FWnd))
+            return true;
+        // Else the characters of the word go in as typed ones.
         bool handled = false;
         for (QChar c : text) {
             if (!ControlOf(FWnd))
@@ -240,9 +259,22 @@ private:
         if (!editor || editor == FWidget)
             return false;
         FComposing = false;
+        WordEditor() = {editor, FWnd};
         QInputMethodEvent moved(Event->preeditString(), Event->attributes());
         QApplication::sendEvent(editor, &moved);
         return true;
+    }
+
+    // The editor the word being typed opened, until something is committed
+    // there, and the window that opened it.
+    struct TWordEditor {
+        QPointer<QWidget> Editor;
+        HWND Opener = nullptr;
+    };
+    static TWordEditor& WordEditor()
+    {
+        static TWordEditor opened;
+        return opened;
     }
 
     // Client coordinates of Target for a point of this widget.

@@ -354,6 +354,31 @@ void TComboBox::UserSelect(int Index)
     NotifyParent(CBN_SELCHANGE);
 }
 
+int TypedItemIndex(const TStrings& Items, const std::string& Word)
+{
+    if (Word.empty())
+        return -1;
+    const std::string typed = AnsiUpperCase(Word);
+    int begun = -1;
+    for (int i = 0; i < Items.Count(); ++i) {
+        const std::string item = AnsiUpperCase(Items.Strings(i));
+        if (item == typed)
+            return i;
+        if (begun == -1 && item.rfind(typed, 0) == 0)
+            begun = i;
+    }
+    return begun;
+}
+
+bool TComboBox::UserTypedWord(const std::string& Word)
+{
+    const int index = TypedItemIndex(*FItems, Word);
+    if (index == -1)
+        return false;
+    UserSelect(index);
+    return true;
+}
+
 void TComboBox::UserEdited(const std::string& NewText)
 {
     if (FStyle == csDropDownList)

@@ -261,6 +261,10 @@ public:
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
+// The item of a list that a word typed at once names: the one equal to it,
+// or else the first that it begins (letters in either case); -1 for none.
+int TypedItemIndex(const TStrings& Items, const std::string& Word);
+
 // A combo box. What the user does reaches the parent as WM_COMMAND with the
 // CBN_* code (CBN_SELCHANGE, CBN_EDITCHANGE, CBN_DROPDOWN, CBN_CLOSEUP) and
 // comes back to the combo as CN_COMMAND, which fires the events. The CB_*
@@ -320,6 +324,10 @@ public:
     void UserSelect(int Index);
     // Typed into a drop-down's edit: CBN_EDITCHANGE (OnChange).
     void UserEdited(const std::string& NewText);
+    // A word an input method committed on a drop-down list: the item it
+    // names (TypedItemIndex) chosen as from the list; false, and nothing
+    // chosen, when it names none.
+    bool UserTypedWord(const std::string& Word);
     void UserSelected(int Start, int Length);
 
     TNotifyEvent OnChange;

@@ -58,6 +58,14 @@ constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
 // An input method begins a word on the focused window (Result: it opened an editor for it).
 constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
+// A word that opened an editor (WM_IME_STARTCOMPOSITION answered 1) ended
+// with nothing committed there: sent to the window that opened it.
+constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
+// A word committed on the focused window, LParam GCS_RESULTSTR and WParam a
+// const std::string* of its UTF-8 text, before its characters come as
+// WM_CHAR; Result 1: the window took the word whole, and no character follows.
+constexpr UINT WM_IME_COMPOSITION = 0x010F;
+constexpr LPARAM GCS_RESULTSTR = 0x0800;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
