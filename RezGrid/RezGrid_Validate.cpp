@@ -93,12 +93,13 @@ void TRezUzevirOraz::ReopenRefused(int ARow, bool Replaced) {
     ShowInplaceEdit();
     if (!Replaced && FValidateCol != Col()) InvalidateEditor();
     FShowSelection = FValidateSavedFlag;
-    // Refused as the focus left for another control (a click there): the
-    // keys stay here, where the value is mended.
+    // Refused as the focus left for another control (a click there), or
+    // with the keyboard in a box of the refusal, closed or still closing:
+    // the keys stay here, where the value is mended.
     TWinControl* Focus = FindControl(GetFocus());
     bool Here = false;
     for (TWinControl* W = Focus; W && !Here; W = W->Parent()) Here = W == this;
-    if (Focus && !Here && CanFocus()) SetFocus();
+    if (!Here && CanFocus()) SetFocus();
 }
 
 bool TRezUzevirOraz::ValidateCell(const std::string& Value) {

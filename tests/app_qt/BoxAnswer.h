@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/RealInput.h"
@@ -28,8 +29,10 @@ class TBoxAnswer {
 public:
     // Answer: the caption of the button clicked; empty for a box's only
     // button. Seen runs as each box shows, before the click (a screenshot).
-    explicit TBoxAnswer(const char* Answer = "", std::function<void()> Seen = {})
-        : FAnswer(QString::fromUtf8(Answer)), FSeen(std::move(Seen))
+    // Key: the box answered by this key through the X server ("Return" on
+    // the button the box gives the keyboard) instead of a click.
+    explicit TBoxAnswer(const char* Answer = "", std::function<void()> Seen = {}, const char* Key = "")
+        : FAnswer(QString::fromUtf8(Answer)), FKey(Key), FSeen(std::move(Seen))
     {
         FTimer.setInterval(50);
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Look(); });
@@ -61,6 +64,15 @@ private:
             Texts.push_back(box->text().toStdString());
             if (FSeen)
                 FSeen();
+            if (!FKey.empty()) {
+                // Without turning the box's loop meanwhile, as a person's
+                // key reaches a box: the loop ends on it before the window
+                // manager activates the window below.
+                const std::function<void()> pump = std::exchange(realinput::Pump(), nullptr);
+                realinput::Key(FKey.c_str());
+                realinput::Pump() = pump;
+                return;
+            }
             const QPoint at = button->mapToGlobal(button->rect().center());
             realinput::Click(at.x(), at.y());
             return;
@@ -76,6 +88,7 @@ private:
         box->reject();
     }
     QString FAnswer;
+    std::string FKey;   // answered by this key, not by a click
     std::function<void()> FSeen;
     QTimer FTimer;
     QPointer<QMessageBox> FAnswering;
