@@ -500,6 +500,30 @@ void DropRoomsWithoutUnit(TTable& table)
     }
 }
 
+std::vector<THandUnit> UnitsWithRooms(const TTable& table)
+{
+    std::vector<THandUnit> units;
+    for (int r = FirstDataRow; r < table.RowCount(); ++r) {
+        if (!table.Cell(SensorModel, r).empty() && !table.Cell(0, r).empty())
+            units.push_back({SensorModel, r, table.Cell(SensorModel, r), table.Cell(0, r)});
+        for (int select : {LargeSelect, MediumSelect, SmallSelect})
+            if (table.Selected(select, r) && !table.Cell(select - 1, r).empty())
+                units.push_back({select, r, table.Cell(select + 1, r), table.Cell(select - 1, r)});
+    }
+    return units;
+}
+
+void GiveRoomsBack(TTable& table, const std::vector<THandUnit>& units)
+{
+    for (const THandUnit& unit : units) {
+        const int c = unit.Col, r = unit.Row;
+        const bool held = c == SensorModel ? table.Cell(c, r) == unit.Model
+                                           : table.Selected(c, r) && table.Cell(c + 1, r) == unit.Model;
+        if (held && table.Cell(c - 1, r).empty())
+            table.SetCell(c - 1, r, unit.Room);
+    }
+}
+
 double UpUnitsAirflow(const TTable& table, const TPlan& plan)
 {
     int units = 0;

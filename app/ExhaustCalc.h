@@ -160,6 +160,12 @@ using TUnitPlace = std::pair<int, int>;   // column, row
 void KeepTypedUnits(std::vector<THandUnit>& units, const std::vector<TUnitPlace>& typed);
 // Empties each room cell with no unit beside it.
 void DropRoomsWithoutUnit(TTable& table);
+// Every unit the table holds with a room beside it, the up group's and the
+// rebalancing's included, in table order.
+std::vector<THandUnit> UnitsWithRooms(const TTable& table);
+// Each unit's room beside the unit of the same model the table holds again
+// in the same cell, where that cell's room is empty.
+void GiveRoomsBack(TTable& table, const std::vector<THandUnit>& units);
 // The airflow of the up units the table holds (T).
 double UpUnitsAirflow(const TTable& table, const TPlan& plan);
 // Whether a sensor fan that changes the design by d may be typed, the

@@ -145,6 +145,8 @@ void TForm1::ReplanExhaust(int source)
     // order, each taken or refused as it would be then.
     TTable table = ReadExhaustTable(RezUzevirOraz10);
     const ExhaustCalc::TPlan plan = PlanOf(*this);
+    // A room is the person's entry, whoever placed the unit beside it.
+    const std::vector<THandUnit> rooms = UnitsWithRooms(table);
     std::vector<THandUnit> units = TakeUnitsOut(table, plan);
     // The units the page placed come again only as the new plan places them.
     KeepTypedUnits(units, FExhaustTypedUnits);
@@ -160,6 +162,12 @@ void TForm1::ReplanExhaust(int source)
         if (RetypeExhaustUnit(unit))
             FExhaustTypedUnits.push_back({unit.Col, unit.Row});
     }
+    // A unit the new plan places again in its cell keeps its room; the
+    // rooms of the units it no longer places stay empty.
+    table = ReadExhaustTable(RezUzevirOraz10);
+    GiveRoomsBack(table, rooms);
+    WriteExhaustTable(RezUzevirOraz10, table);
+    CheckExhaustTotals();
     KeepTypedUnitsHeld();
 }
 

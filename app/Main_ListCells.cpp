@@ -41,6 +41,15 @@ bool TForm1::TakeListItem(TRezUzevirOraz* Table, int ACol, int ARow, const TCell
     // An item as it stands; blanks alone empty the cell; else the text as the
     // pages read every typed value.
     const std::string typed = TypedValue(Value);
+    // Blanks over a blank cell, in whatever form, are the blank item it
+    // holds: nothing to take, ask or recompute.
+    std::string before;
+    if (typed.empty() && Table->TextBeforeEdit(ACol, ARow, before) && TypedValue(before).empty()) {
+        Value = before;
+        if (Table->GetCellEx(ACol, ARow) != before)
+            Table->SetCellEx(ACol, ARow, before);
+        return false;
+    }
     auto item = std::find(items.begin(), items.end(), Value);
     if (item == items.end() && !typed.empty())
         item = std::find_if(items.begin(), items.end(), [&](const std::string& i) { return TypedValue(i) == typed; });

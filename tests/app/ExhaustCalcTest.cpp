@@ -310,6 +310,50 @@ TEST(ExhaustCalc, UnitsTakenOutOfTheTable)
     EXPECT_EQ(table.Cell(0, 6), "");
 }
 
+// The rooms a person gave go back beside the units a new plan places again
+// in the same cell with the same model, whoever placed them; a cell that
+// now holds another model, or none, gets none.
+TEST(ExhaustCalc, RoomsGoBackOnlyToTheSameUnitInTheSameCell)
+{
+    TTable before;
+    before.SetCell(1, 3, "SF");
+    before.SetCell(0, 3, "2階洗面所");
+    before.SetCell(1, 4, "SF");
+    before.SetCell(0, 4, "2階玄関");
+    before.SetCell(1, 5, "SF");   // no room given
+    PutUnits(before, MediumSelect, {3, 6}, "M1");
+    PutUnits(before, SmallSelect, {7}, "S1");
+    const std::vector<THandUnit> rooms = UnitsWithRooms(before);
+    ASSERT_EQ(rooms.size(), 5u);
+    EXPECT_EQ(rooms[0].Room, "2階洗面所");
+    EXPECT_EQ(rooms[1].Col, MediumSelect);
+
+    TTable after;
+    after.SetCell(1, 3, "SF");
+    after.SetCell(1, 4, "SG");
+    after.SetCell(1, 5, "SF");
+    PutUnits(after, MediumSelect, {3, 6}, "M2");
+    after.SetCell(MediumSelect + 1, 6, "M1");
+    for (int r : {3, 6})
+        after.SetCell(MediumSelect - 1, r, "");
+    PutUnits(after, SmallSelect, {7}, "S1");
+    after.SetCell(SmallSelect - 1, 7, "1階浴室");
+    GiveRoomsBack(after, rooms);
+    const struct {
+        int Col, Row;
+        const char* Room;
+    } expected[] = {
+        {0, 3, "2階洗面所"},                 // the same sensor fan again
+        {0, 4, ""},                          // another model in its cell
+        {0, 5, ""},                          // it had none
+        {MediumSelect - 1, 3, ""},           // another model in the box
+        {MediumSelect - 1, 6, "1階トイレ"},  // the same unit again
+        {SmallSelect - 1, 7, "1階浴室"},     // a room given since stays
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(after.Cell(e.Col, e.Row), e.Room) << "R" << e.Row << "C" << e.Col;
+}
+
 // A new plan types the units again in the order a person typed them; the
 // rebalancing's own units, never typed, are left to the new plan.
 TEST(ExhaustCalc, UnitsAreTypedAgainInTheirOrder)

@@ -56,6 +56,11 @@ struct TEntries {
     const char* Covering = nullptr;
     int UpType = 0;      // 1: the large model places the up units
     int TakenOut = -1;   // the unit taken out again after every entry
+    int Added = 0;       // リビング's supply units more: a page of more units
+    // The one order of the route, where the rooms are given (R) before a
+    // later entry: a unit, or B, the model of the box that places no up
+    // unit. The fresh order is the same without R, its rooms at the end.
+    const char* Order = nullptr;
 };
 
 // Sets typed on every way to the page (Again) or on a fresh page only.
@@ -86,6 +91,19 @@ const TEntrySet Entries[] = {
     // Taken out, the unit goes with the one its typing placed.
     {{"SensorTakenOut", Deep, "-", {{'S', SmallModel}}, nullptr, "-", nullptr, 1, 0}, false},
     {{"SmallTakenOut", Deep, "-", {{'s'}}, nullptr, "-", nullptr, 1, 0}, false},
+    // Positive pressure at 50 Hz with two supply units more: a sensor fan of
+    // 34 typed beside the large up units of 53, and the page places two more
+    // below it. The rooms given to them stay through a new plan that places
+    // them again: the other box's model, a unit typed and taken out again,
+    // or another sensor fan typed over the first one the page placed.
+    {{"RoomsThenTheOtherBox", Deep, "-", {{'S', "排気ファン80スイッチ無"}}, nullptr, "-", nullptr, 1, -1, 2, "HMaRB"},
+     false},
+    {{"RoomsThenASmallUnitTakenOut", Deep, "-", {{'S', "排気ファン80スイッチ無"}, {'s'}}, nullptr, "-", nullptr, 1, 1, 2,
+      "HMabR"},
+     false},
+    {{"RoomsThenAPlacedUnitTypedOver", Deep, "-", {{'S', "排気ファン80スイッチ無"}, {'S', SmallModel}}, nullptr, "-",
+      nullptr, 1, -1, 2, "HMaRb"},
+     false},
 };
 
 // How the exhaust page is reached.
@@ -123,9 +141,16 @@ struct TCase {
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 // The order a fresh job is designed in: hood, colour, model, the units (in
-// their own order unless told).
+// their own order unless told); a route of one order less its rooms and the
+// units not told.
 std::string FreshOrder(const TEntries& E, std::optional<std::string> Units = std::nullopt)
 {
+    if (E.Order) {
+        std::string order;
+        for (char s : std::string(E.Order))
+            if (s != 'R' && (s < 'a' || !Units || Units->find(s) != std::string::npos)) order += s;
+        return order;
+    }
     if (!Units) {
         Units.emplace();
         for (std::size_t u = 0; u < E.Units.size(); ++u) *Units += char('a' + u);
@@ -139,6 +164,7 @@ std::string FreshOrder(const TEntries& E, std::optional<std::string> Units = std
 // order.
 std::vector<std::string> Orders(const TEntries& E, bool Again)
 {
+    if (E.Order) return {E.Order};
     const char* colour = E.FirstHood ? E.FirstColour : E.Colour;
     std::string steps = std::string("H") + (std::string(colour) == "-" ? "" : "C") + (E.Covering ? "" : "M");
     for (std::size_t u = 0; u < E.Units.size(); ++u) steps += char('a' + u);
@@ -184,11 +210,11 @@ protected:
     }
 
     // The supply (or inlet) page, and 浴室's duct with the fan when one is given.
-    void Supply(int Type, const char* Fan)
+    void Supply(int Type, const char* Fan, int Added = 0)
     {
         Boxes.Answer(DuctQuestion, Fan ? IDYES : IDNO);
         if (Type == 4) ASSERT_NO_FATAL_FAILURE(SupplyInlets());
-        else ASSERT_NO_FATAL_FAILURE(SupplyFans());
+        else ASSERT_NO_FATAL_FAILURE(SupplyFans(Added));
         if (Fan) ASSERT_NO_FATAL_FAILURE(BathDuct(true, Fan));
         ASSERT_EQ(Form->PageControl1->ActivePage(), Form->TabSheet6) << Asked();
     }
@@ -232,7 +258,7 @@ protected:
         case TPage::Fresh:
         case TPage::FreshDuct:
             ASSERT_NO_FATAL_FAILURE(Customer(C.Type, false, C.Entries->UpType, C.Frequency));
-            ASSERT_NO_FATAL_FAILURE(Supply(C.Type, C.Page == TPage::FreshDuct ? fan : nullptr));
+            ASSERT_NO_FATAL_FAILURE(Supply(C.Type, C.Page == TPage::FreshDuct ? fan : nullptr, C.Entries->Added));
             break;
         case TPage::DuctNext:
             ASSERT_NO_FATAL_FAILURE(FinishedJob(C.Type, C.Frequency, hood, fan));
@@ -289,6 +315,9 @@ protected:
         case 'H': return choose(F.ComboBox7, E.FirstHood ? E.FirstHood : E.Hood, "the hood");
         case 'C': return choose(F.ComboBox8, E.FirstHood ? E.FirstColour : E.Colour, "the colour");
         case 'M': return choose(E.UpType ? F.ComboBox9 : F.ComboBox10, UpFan(false, E.UpType), "the up model");
+        case 'B':
+            return choose(E.UpType ? F.ComboBox10 : F.ComboBox9, UpFan(false, 1 - E.UpType), "the other box's model");
+        case 'R': return Rooms(false);
         case 'X':
             ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox7, E.Hood, "the hood change"));
             if (std::string(E.Colour) != "-") ASSERT_NO_FATAL_FAILURE(choose(F.ComboBox8, E.Colour, "its colour"));
@@ -352,6 +381,7 @@ protected:
         Faults.clear();
         Log.clear();
         Typed.clear();
+        Given.clear();
         Left.assign(E.Units.size(), false);
         Check("reaching the page");
         // A person refused a unit before the page could take it types it
@@ -373,17 +403,7 @@ protected:
         const std::vector<std::string> shown = Boxes.Texts();
         Out.Refused = std::any_of(shown.begin(), shown.end(),
                                   [](const std::string& t) { return t.find(Refusal) != std::string::npos; });
-        // A room for every unit, in table order.
-        TRezUzevirOraz* fans = F.RezUzevirOraz10;
-        std::size_t given = 0;
-        for (int r = 3; r < fans->GetRowCountEx(); ++r)
-            for (int unit : {1, 3, 6, 9}) {
-                const bool held = unit == 1 ? !fans->GetCellEx(1, r).empty() : fans->GetCellEx(unit, r) == Circle;
-                if (!held) continue;
-                const std::string room = RoomsToGive[given++ % std::size(RoomsToGive)];
-                if (fans->GetCellEx(unit - 1, r) != room) EditCell(fans, unit - 1, r, room);
-                Check("the room of row " + std::to_string(r) + " column " + std::to_string(unit));
-            }
+        Rooms(true);
         Out.Page = Describe();
         Out.Log = Log;
         Out.Units.clear();
@@ -396,6 +416,27 @@ protected:
         ASSERT_EQ(F.PageControl1->ActivePage(), F.TabSheet1) << Asked();
         ASSERT_EQ(Launcher.Opened.size(), before + 1) << Asked();
         Out.Cells = Cells(Launcher.Opened.back());
+    }
+
+    // A room for every unit, in table order, chosen by the unit's cell: the
+    // room given early and the one the fresh order gives at the end are the
+    // same. At the end, a unit given its room earlier is not given it again:
+    // the page keeps it beside the same model in the same cell.
+    void Rooms(bool AtTheEnd)
+    {
+        TRezUzevirOraz* fans = Form->RezUzevirOraz10;
+        for (int r = 3; r < fans->GetRowCountEx(); ++r)
+            for (int unit : {1, 3, 6, 9}) {
+                const bool held = unit == 1 ? !fans->GetCellEx(1, r).empty() : fans->GetCellEx(unit, r) == Circle;
+                if (!held) continue;
+                const std::string room = RoomsToGive[(r + unit) % std::size(RoomsToGive)];
+                const std::string model = fans->GetCellEx(unit == 1 ? 1 : unit + 1, r);
+                const auto earlier = Given.find({unit, r});
+                if (AtTheEnd && earlier != Given.end() && earlier->second == model) continue;
+                if (fans->GetCellEx(unit - 1, r) != room) EditCell(fans, unit - 1, r, room);
+                if (!AtTheEnd) Given[{unit, r}] = model;
+                Check("the room of row " + std::to_string(r) + " column " + std::to_string(unit));
+            }
     }
 
     // The unit's cell emptied, where the page holds it; it is no longer one
@@ -459,7 +500,7 @@ protected:
         if (found == FreshOutcomes().end()) {
             StartProgram();
             ASSERT_NO_FATAL_FAILURE(Customer(C.Type, false, C.Entries->UpType, C.Frequency));
-            ASSERT_NO_FATAL_FAILURE(Supply(C.Type, fan));
+            ASSERT_NO_FATAL_FAILURE(Supply(C.Type, fan, C.Entries->Added));
             TEntries plain = *C.Entries;
             plain.FirstHood = nullptr;
             plain.TakenOut = -1;
@@ -486,6 +527,7 @@ protected:
     std::string Log;                  // the units not offered or refused
     std::vector<bool> Left;           // by unit: refused when last typed
     std::string Typed;                // the units in the order typed, again included
+    std::map<std::pair<int, int>, std::string> Given;  // by unit cell: the model given its room early
 };
 
 TEST_P(ExhaustEntryOrder, EndsAsTheFreshOrder)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,6 +48,14 @@ std::string ListMessage(const std::string& Where)
 }
 
 const char* const MoreFans = "これ以上排気ファンを増設する事はできません。";
+
+// The blank item of a list ("" or " ") as a person may enter it: emptied,
+// chosen, with a copied line end or a tab, in full width.
+const struct {
+    const char* Name;
+    std::string Text;
+} BlankForms[] = {{"Emptied", ""},   {"Space", " "},       {"SpaceLineEnd", " \r\n"},
+                  {"LineEnd", "\r\n"}, {"SpaceTab", " \t"}, {"FullWidthSpace", "\xE3\x80\x80"}};
 
 }  // namespace
 
@@ -153,6 +162,21 @@ public:
         WholeJob(Type, quote, Ducted);
     }
 
+    // The finished job whose リビング was set to weak operation and back to
+    // the blank item " " on the supply page.
+    void FinishJobWeakBlank(int Type, bool Ducted)
+    {
+        OnSeen = [this] {
+            TRezUzevirOraz* fans = Form->RezUzevirOraz5;
+            if (Form->FCurrentStep != 2 || Form->ComboBox4->ItemIndex() < 0) return;
+            ASSERT_TRUE(EditInEditor(fans, 7, 2, Circle).Valid);
+            ASSERT_TRUE(EditInEditor(fans, 7, 2, " ").Valid);
+            ASSERT_EQ(fans->GetCellEx(7, 2), " ");
+        };
+        FinishJob(Type, Ducted);
+        OnSeen = nullptr;
+    }
+
     // A job of the type gone on to the local parts page, the last step.
     void OnToLocalParts(int Type)
     {
@@ -165,6 +189,14 @@ public:
             ASSERT_NO_FATAL_FAILURE(ExhaustFans(UpFan(false, 0)));
         }
         ASSERT_EQ(Form->FCurrentStep, 8) << ::testing::PrintToString(Boxes.Texts());
+    }
+
+    // The exhaust page's small box opened and closed without a model: its
+    // column takes input.
+    void LookAtSmallBox()
+    {
+        Form->ComboBox14->UserDropDown();
+        Form->ComboBox14->UserCloseUp();
     }
 
     // The removal page's choice taken, on to the local parts page.
@@ -202,18 +234,30 @@ TEST_P(ListCells, TakeOnlyWhatTheirListOffers)
         EXPECT_EQ(Boxes.Boxes[0].Caption, "エラー");
         EXPECT_EQ(PageState(F), before);
     }
-    if (c.Item.empty()) return;
-    Boxes.Forget();
-    const TEditResult taken = Enter(table, c.Col, c.Row, c.AsTyped);
-    EXPECT_EQ(taken.Text, c.Item);
-    EXPECT_EQ(table->GetCellEx(c.Col, c.Row), c.Item);
-    EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
-    // Blanks alone, half- and full-width, empty the cell.
-    Boxes.Forget();
-    const TEditResult blanks = Enter(table, c.Col, c.Row, " \xE3\x80\x80 ");
-    EXPECT_TRUE(blanks.Valid);
-    EXPECT_EQ(blanks.Text, "");
-    EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
+    if (!c.Item.empty()) {
+        Boxes.Forget();
+        const TEditResult taken = Enter(table, c.Col, c.Row, c.AsTyped);
+        EXPECT_EQ(taken.Text, c.Item);
+        EXPECT_EQ(table->GetCellEx(c.Col, c.Row), c.Item);
+        EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
+        // Blanks alone, half- and full-width, empty the cell.
+        Boxes.Forget();
+        const TEditResult blanks = Enter(table, c.Col, c.Row, " \xE3\x80\x80 ");
+        EXPECT_TRUE(blanks.Valid);
+        EXPECT_EQ(blanks.Text, "");
+        EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
+    }
+    // Blanks over the blank cell, in any form, are what it holds: nothing
+    // asked, nothing changed.
+    ASSERT_EQ(TForm1::TypedValue(table->GetCellEx(c.Col, c.Row)), "");
+    for (const auto& blank : BlankForms) {
+        SCOPED_TRACE(blank.Name);
+        const std::vector<std::string> before = PageState(F);
+        Boxes.Forget();
+        EXPECT_TRUE(Enter(table, c.Col, c.Row, blank.Text).Valid);
+        EXPECT_EQ(Boxes.Texts(), std::vector<std::string>{});
+        EXPECT_EQ(PageState(F), before);
+    }
 }
 
 // An item read from what was typed does on the page what the same item
@@ -378,12 +422,14 @@ INSTANTIATE_TEST_SUITE_P(StepTables, ListCells, ::testing::ValuesIn(Columns()), 
 // A cell of a page a job has gone on from (written, or on to its last
 // step), and the item it holds as typed or pasted another way.
 struct THeldItem {
-    const char* Name;
+    std::string Name;
     std::function<void(ListPages&)> Finish;
     const char* Step;
     TRezUzevirOraz* TForm1::*Table;
     int Col, Row;
     std::string Typed;
+    // The blank item the cell holds; none: the cell holds some text.
+    std::optional<std::string> Blank = std::nullopt;
 };
 
 void PrintTo(const THeldItem& Item, std::ostream* Out) { *Out << Item.Name; }
@@ -401,7 +447,8 @@ TEST_P(HeldItems, TypedOverItselfChangesNothingAndAsksNothing)
     ClickBar(F, c.Step);
     TRezUzevirOraz* table = F.*c.Table;
     const std::string held = table->GetCellEx(c.Col, c.Row);
-    ASSERT_FALSE(held.empty());
+    if (c.Blank) ASSERT_EQ(held, *c.Blank);
+    else ASSERT_FALSE(held.empty());
     ASSERT_NE(held, c.Typed);
     const std::vector<std::string> before = PageState(F);
     Boxes.Forget();
@@ -430,6 +477,14 @@ void OnToLocalParts(ListPages& T)
 
 void Removed(ListPages& T) { T.RemovedOnToLocalParts(); }
 
+void WeakBlank(ListPages& T) { T.FinishJobWeakBlank(0, true); }
+
+void SmallBoxLooked(ListPages& T)
+{
+    ASSERT_NO_FATAL_FAILURE(T.OnToLocalParts(0));
+    T.LookAtSmallBox();
+}
+
 std::vector<THeldItem> HeldCases()
 {
     using F = TForm1;
@@ -438,7 +493,7 @@ std::vector<THeldItem> HeldCases()
     const char* const inlet = "給気口設計";
     const char* const dk = "DKファン設計";
     const char* const duct = "ダクト設計";
-    return {
+    std::vector<THeldItem> cases = {
         {"SupplyFan", Finished<0>, supply, &F::RezUzevirOraz5, 3, 2, "給気ファン１５０大風量\r\n"},
         {"SupplyHood", Finished<0>, supply, &F::RezUzevirOraz5, 4, 2, "丸型給気フード１００\n"},
         {"SupplyAdded", Finished<0, true>, supply, &F::RezUzevirOraz5, 5, 2, "１\r\n"},
@@ -453,11 +508,28 @@ std::vector<THeldItem> HeldCases()
         {"DkHood", OnToLocalParts<3>, dk, &F::RezUzevirOraz12, 3, 1, "DK専用フード１００\n"},
         {"DkColour", OnToLocalParts<3>, dk, &F::RezUzevirOraz12, 4, 1, "ホワイト\r\n"},
     };
+    // Every other blank form of the blank item a cell holds: 弱 of the list's
+    // " " and as the page first writes it, and an exhaust box's "" below its
+    // units, where its list offers nothing else.
+    const THeldItem blanks[] = {
+        {"WeakBlank", WeakBlank, supply, &F::RezUzevirOraz5, 7, 2, "", " "},
+        {"WeakEmpty", Finished<0, true>, supply, &F::RezUzevirOraz5, 7, 2, "", ""},
+        {"ExhaustSmallEmpty", SmallBoxLooked, exhaust, &F::RezUzevirOraz10, 9, 8, "", ""},
+    };
+    for (const THeldItem& blank : blanks)
+        for (const auto& typed : BlankForms) {
+            if (typed.Text == *blank.Blank) continue;
+            THeldItem form = blank;
+            form.Name += typed.Name;
+            form.Typed = typed.Text;
+            cases.push_back(form);
+        }
+    return cases;
 }
 
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(LaterSteps, HeldItems, ::testing::ValuesIn(HeldCases()),
-                         [](const ::testing::TestParamInfo<THeldItem>& Info) { return std::string(Info.param.Name); });
+                         [](const ::testing::TestParamInfo<THeldItem>& Info) { return Info.param.Name; });
 
 }  // namespace list_cells_test
