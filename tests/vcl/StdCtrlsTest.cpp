@@ -291,6 +291,49 @@ TEST(StdCtrls, ACharacterPostedToAComboIsTypedOrChoosesAnItem)
     EXPECT_EQ(log, (std::vector<std::string>{"2階", "2階半", "2階", "xy-150"}));
 }
 
+// A word an input method commits at once on a drop-down list names the
+// item equal to it, else the first it begins; letters in either case,
+// full-width ones too. Chosen, it is picked as from the list.
+TEST(StdCtrls, AWordNamesTheItemEqualToItOrElseTheFirstItBegins)
+{
+    TStringList items;
+    for (const char* s : {"ホワイト", "ブラック", "ブラウン", "ブラ", "SUSヘアライン", "Ｓｕｓ３０４", "Sus"})
+        items.Add(s);
+    struct TCase {
+        const char* Word;
+        int Index;
+    };
+    const TCase cases[] = {
+        {"", -1},              // every item begins with it
+        {"ブ", 1},
+        {"ブラウ", 2},
+        {"ブラ", 3},           // equal, after items it begins
+        {"ブラックス", -1},    // longer than the item it begins with
+        {"紫", -1},
+        {"susヘ", 4},
+        {"SUS", 6},            // equal in another case, after one it begins
+        {"ｓＵｓ３", 5},       // full-width
+        {"ヘアライン", -1},    // inside an item, not at its start
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TypedItemIndex(items, c.Word), c.Index) << c.Word;
+    EXPECT_EQ(TypedItemIndex(TStringList(), "ブラ"), -1);
+
+    TComboBox combo(nullptr);
+    combo.SetStyle(csDropDownList);
+    combo.Items()->Assign(&items);
+    combo.SetItemIndex(0);
+    std::vector<std::string> log;
+    combo.OnClick = [&](TObject*) { log.push_back("click " + combo.Text()); };
+    combo.OnChange = [&](TObject*) { log.push_back("change " + combo.Text()); };
+    EXPECT_FALSE(combo.UserTypedWord("紫"));
+    EXPECT_EQ(combo.ItemIndex(), 0);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(combo.UserTypedWord("ブラ"));
+    EXPECT_EQ(combo.ItemIndex(), 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"click ブラ", "change ブラ"}));
+}
+
 TEST(StdCtrls, OnCloseQueryCanRefuseAModalEndAndAClose)
 {
     TForm form(nullptr);
