@@ -408,6 +408,10 @@ private:
 
     void FocusOut(QFocusEvent* Event)
     {
+        // An editor a word opened and left unfinished is the person's like
+        // any other once the keyboard leaves it.
+        if (WordEditor().Editor == FWidget && Event->reason() != Qt::PopupFocusReason)
+            WordEditor() = TWordEditor();
         TWinControl* control = ControlOf(FWnd);
         if (!control->Focused())
             return;

@@ -110,6 +110,20 @@ protected:
     QWidget* window = nullptr;
 };
 
+// A box's events as a choice of Item raises them, the list left closed: a
+// list dropped on the screen would take the next click. False when the box
+// offers no such item.
+inline bool ChooseListClosed(TComboBox* Combo, const std::string& Item) {
+    if (Combo->OnDropDown) Combo->OnDropDown(Combo);
+    const int index = Combo->Items()->IndexOf(Item);
+    if (index < 0) return false;
+    Combo->SetItemIndex(index);
+    if (Combo->OnClick) Combo->OnClick(Combo);
+    if (Combo->OnChange) Combo->OnChange(Combo);
+    if (Combo->OnExit) Combo->OnExit(Combo);
+    return true;
+}
+
 // One openbox for the test program, started with its first test and
 // ended with the program.
 inline bool WindowManagerReady() {
@@ -187,16 +201,8 @@ protected:
         Handled();
     }
 
-    // A box's events as a choice raises them, the list left closed: a list
-    // dropped on the screen would take the next click.
     static void ChooseWithListClosed(TComboBox* Combo, const std::string& Item) {
-        if (Combo->OnDropDown) Combo->OnDropDown(Combo);
-        const int index = Combo->Items()->IndexOf(Item);
-        ASSERT_GE(index, 0) << Item;
-        Combo->SetItemIndex(index);
-        if (Combo->OnClick) Combo->OnClick(Combo);
-        if (Combo->OnChange) Combo->OnChange(Combo);
-        if (Combo->OnExit) Combo->OnExit(Combo);
+        ASSERT_TRUE(ChooseListClosed(Combo, Item)) << Item;
     }
 
     QElapsedTimer lastClick;

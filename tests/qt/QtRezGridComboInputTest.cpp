@@ -298,10 +298,12 @@ TEST_F(QtRezGridComboInput, TheEditorAWordOpensTakesTheKeyboardWithoutEndingTheW
 // A word begun and cancelled, nothing committed. In the editor the word
 // opened the cancel closes it as Esc does, the cell as it was, and the
 // table takes the next word as before. Once something was committed there
-// it cancels that word alone; nor does it close an editor opened first.
+// it cancels that word alone; nor does it close an editor opened first,
+// also in the widget of an editor an earlier word opened and left
+// unfinished.
 TEST_F(QtRezGridComboInput, AWordCancelledClosesOnlyTheEditorItOpened)
 {
-    enum TBefore { Nothing, AWordCommitted, F2, ShownInCode };
+    enum TBefore { Nothing, AWordCommitted, F2, ShownInCode, AWordLeftThenF2 };
     struct TCase {
         const char* Name;
         int Col;
@@ -322,6 +324,8 @@ TEST_F(QtRezGridComboInput, AWordCancelledClosesOnlyTheEditorItOpened)
         {"combo cell opened with F2, list dropping", 1, true, F2, "old", "old"},
         {"text cell opened in code", 2, false, ShownInCode, "old", "old"},
         {"combo cell opened in code", 1, false, ShownInCode, "old", "old"},
+        {"text cell opened with F2 after a word left unfinished", 2, false, AWordLeftThenF2, "old", "old"},
+        {"combo cell opened with F2 after a word left unfinished", 1, false, AWordLeftThenF2, "old", "old"},
     };
     const std::vector<const char*> Cancelled = {"w", "わ", "わs", "わし"};
     for (const TCase& C : Cases) {
@@ -334,6 +338,14 @@ TEST_F(QtRezGridComboInput, AWordCancelledClosesOnlyTheEditorItOpened)
             Compose({"s", "せ", "洗面所"}, "洗面所", [] {});
         } else if (C.Before == F2) {
             QTest::keyClick(ClientOf(T.Grid), Qt::Key_F2);
+        } else if (C.Before == AWordLeftThenF2) {
+            // On the row above, the same editor's widget.
+            ASSERT_TRUE(T.Select(C.Col, 1));
+            Preedit("w");
+            ASSERT_NE(T.EditorText(C.Col), "(no editor)") << "the word opened no editor";
+            T.Grid->HideInplaceEdit();
+            ASSERT_TRUE(T.Select(C.Col, 2));
+            QTest::keyClick(ClientOf(T.Grid), Qt::Key_F2);
         } else if (C.Before == ShownInCode) {
             T.Grid->ShowInplaceEdit();
         }
@@ -342,7 +354,7 @@ TEST_F(QtRezGridComboInput, AWordCancelledClosesOnlyTheEditorItOpened)
                 QWidget* Editor = T.EditorWidget(C.Col);
                 return Editor && Editor->isVisible() && QApplication::focusObject() == Editor;
             })) << "no editor has the keyboard";
-        if (C.Before == F2 || C.Before == ShownInCode) {
+        if (C.Before == F2 || C.Before == ShownInCode || C.Before == AWordLeftThenF2) {
             // Nothing selected: a pre-edit replaces selected text.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
             ASSERT_EQ(T.EditorText(C.Col), C.Editor);
