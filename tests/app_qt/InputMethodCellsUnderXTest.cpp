@@ -28,6 +28,9 @@ const char* const LocalQuestion = "局所換気部材の設計を行いますか
 // How the cell is made current: a click on it, or an arrow key or Enter on
 // the cell before it; its editor closed either way.
 enum TReach { ByClick, ByArrow, ByEnter };
+// How the word ends: committed and the cell's editor entered, taken back
+// with Esc, or committed on a fixed list that has no such item.
+enum TEnd { Entered, Cancelled, NamesNoItem };
 
 // One cell of a page and a word typed on it.
 struct TCellCase {
@@ -41,7 +44,8 @@ struct TCellCase {
     const char* Romaji;
     bool Convert;             // Space converts the reading
     const char* Word;         // the pre-edit committed or cancelled
-    const char* Stored;       // the cell once the word is committed and entered; none: cancelled
+    TEnd End;
+    const char* Stored;       // the cell once the word is entered
 };
 
 void PrintTo(const TCellCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -141,30 +145,32 @@ using F = TForm1;
 const TCellCase Cases[] = {
     // 住宅情報: the room name a list, the height and the area numbers; the
     // first key of a number typed on a selected cell was lost (12 became 2).
-    {"HouseRoomNameClick", HousePage, &F::RezUzevirOraz3, 1, 2, ByClick, 0, 0, "", "toire", true, "トイレ", "トイレ"},
-    {"HouseRoomNameArrowCancelled", HousePage, &F::RezUzevirOraz3, 1, 2, ByArrow, 1, 1, "Down", "wasitu", true, "和室", nullptr},
-    {"HouseHeightClick", HousePage, &F::RezUzevirOraz3, 2, 1, ByClick, 0, 0, "", "12", false, "１２", "12"},
-    {"HouseHeightClickCancelled", HousePage, &F::RezUzevirOraz3, 2, 1, ByClick, 0, 0, "", "senmenjo", false, "せんめんじょ", nullptr},
-    {"HouseAreaArrow", HousePage, &F::RezUzevirOraz3, 3, 2, ByArrow, 2, 2, "Right", "12", true, "12", "12"},
-    {"HouseAreaEnter", HousePage, &F::RezUzevirOraz3, 3, 2, ByEnter, 3, 1, "", "12", false, "１２", "12"},
-    {"HouseAreaEnterCancelled", HousePage, &F::RezUzevirOraz3, 3, 2, ByEnter, 3, 1, "", "12", false, "１２", nullptr},
-    {"FloorHeightClick", HousePage, &F::RezUzevirOraz2, 1, 1, ByClick, 0, 0, "", "3", false, "３", "3"},
+    {"HouseRoomNameClick", HousePage, &F::RezUzevirOraz3, 1, 2, ByClick, 0, 0, "", "toire", true, "トイレ", Entered, "トイレ"},
+    {"HouseRoomNameArrowCancelled", HousePage, &F::RezUzevirOraz3, 1, 2, ByArrow, 1, 1, "Down", "wasitu", true, "和室", Cancelled, nullptr},
+    {"HouseHeightClick", HousePage, &F::RezUzevirOraz3, 2, 1, ByClick, 0, 0, "", "12", false, "１２", Entered, "12"},
+    {"HouseHeightClickCancelled", HousePage, &F::RezUzevirOraz3, 2, 1, ByClick, 0, 0, "", "senmenjo", false, "せんめんじょ", Cancelled, nullptr},
+    {"HouseAreaArrow", HousePage, &F::RezUzevirOraz3, 3, 2, ByArrow, 2, 2, "Right", "12", true, "12", Entered, "12"},
+    {"HouseAreaEnter", HousePage, &F::RezUzevirOraz3, 3, 2, ByEnter, 3, 1, "", "12", false, "１２", Entered, "12"},
+    {"HouseAreaEnterCancelled", HousePage, &F::RezUzevirOraz3, 3, 2, ByEnter, 3, 1, "", "12", false, "１２", Cancelled, nullptr},
+    {"FloorHeightClick", HousePage, &F::RezUzevirOraz2, 1, 1, ByClick, 0, 0, "", "3", false, "３", Entered, "3"},
     // 給気ファン設計: a count read from its full-width digit, a fan cancelled.
-    {"SupplyAddedClick", SupplyPage, &F::RezUzevirOraz5, 5, 2, ByClick, 0, 0, "", "1", false, "１", "1"},
-    {"SupplyFanArrowCancelled", SupplyPage, &F::RezUzevirOraz5, 3, 2, ByArrow, 2, 2, "Right", "kyuuki", false, "きゅうき", nullptr},
-    {"SupplyWeakClickCancelled", SupplyPage, &F::RezUzevirOraz5, 7, 2, ByClick, 0, 0, "", "maru", false, "まる", nullptr},
+    {"SupplyAddedClick", SupplyPage, &F::RezUzevirOraz5, 5, 2, ByClick, 0, 0, "", "1", false, "１", Entered, "1"},
+    {"SupplyFanArrowCancelled", SupplyPage, &F::RezUzevirOraz5, 3, 2, ByArrow, 2, 2, "Right", "kyuuki", false, "きゅうき", Cancelled, nullptr},
+    {"SupplyWeakClickCancelled", SupplyPage, &F::RezUzevirOraz5, 7, 2, ByClick, 0, 0, "", "maru", false, "まる", Cancelled, nullptr},
     // ダクト設計: the page's first entry lost its first key.
-    {"DuctLengthClick", DuctPage, &F::RezUzevirOraz8, 3, 3, ByClick, 0, 0, "", "12", false, "１２", "12"},
-    {"DuctElbowsArrow", DuctPage, &F::RezUzevirOraz8, 4, 3, ByArrow, 3, 3, "Right", "4", false, "４", "4"},
-    {"DuctLengthClickCancelled", DuctPage, &F::RezUzevirOraz8, 3, 3, ByClick, 0, 0, "", "12", false, "１２", nullptr},
+    {"DuctLengthClick", DuctPage, &F::RezUzevirOraz8, 3, 3, ByClick, 0, 0, "", "12", false, "１２", Entered, "12"},
+    {"DuctElbowsArrow", DuctPage, &F::RezUzevirOraz8, 4, 3, ByArrow, 3, 3, "Right", "4", false, "４", Entered, "4"},
+    {"DuctLengthClickCancelled", DuctPage, &F::RezUzevirOraz8, 3, 3, ByClick, 0, 0, "", "12", false, "１２", Cancelled, nullptr},
     // 排気ファン設計: a sensor fan cancelled stays, and so do the plan's units.
-    {"ExhaustSensorFanClickCancelled", ExhaustPage, &F::RezUzevirOraz10, 1, 3, ByClick, 0, 0, "", "sensa", false, "せんさ", nullptr},
+    {"ExhaustSensorFanClickCancelled", ExhaustPage, &F::RezUzevirOraz10, 1, 3, ByClick, 0, 0, "", "sensa", false, "せんさ", Cancelled, nullptr},
     // DKファン設計: a colour of the list.
-    {"DkColourClick", DkPage, &F::RezUzevirOraz12, 4, 1, ByClick, 0, 0, "", "burakku", true, "ブラック", "ブラック"},
+    {"DkColourClick", DkPage, &F::RezUzevirOraz12, 4, 1, ByClick, 0, 0, "", "burakku", true, "ブラック", Entered, "ブラック"},
     // 局所換気部材: the place a text, the colour a fixed list.
-    {"LocalPlaceClick", LocalPage, &F::RezUzevirOraz13, 1, 1, ByClick, 0, 0, "", "senmenjo", true, "洗面所", "洗面所"},
-    {"LocalColourClick", LocalPage, &F::RezUzevirOraz13, 4, 1, ByClick, 0, 0, "", "buraun", true, "ブラウン", "ブラウン"},
-    {"LocalColourArrowCancelled", LocalPage, &F::RezUzevirOraz13, 4, 1, ByArrow, 3, 1, "Right", "buraun", true, "ブラウン", nullptr},
+    {"LocalPlaceClick", LocalPage, &F::RezUzevirOraz13, 1, 1, ByClick, 0, 0, "", "senmenjo", true, "洗面所", Entered, "洗面所"},
+    {"LocalColourClick", LocalPage, &F::RezUzevirOraz13, 4, 1, ByClick, 0, 0, "", "buraun", true, "ブラウン", Entered, "ブラウン"},
+    {"LocalColourNoSuchColourClick", LocalPage, &F::RezUzevirOraz13, 4, 1, ByClick, 0, 0, "", "murasaki", true, "紫", NamesNoItem, nullptr},
+    {"LocalColourReadingClick", LocalPage, &F::RezUzevirOraz13, 4, 1, ByClick, 0, 0, "", "buraunn", false, "ぶらうん", NamesNoItem, nullptr},
+    {"LocalColourArrowCancelled", LocalPage, &F::RezUzevirOraz13, 4, 1, ByArrow, 3, 1, "Right", "buraun", true, "ブラウン", Cancelled, nullptr},
 };
 
 // The step pages with the input method on, and their cells reached.
@@ -242,7 +248,23 @@ TEST_P(InputMethodCells, AWordCommittedLandsWholeAndACancelledOneChangesNothing)
     EXPECT_TRUE(Until([&] { return log->LastPreedit() == C.Word; }))
         << "the editor holds \"" << EditorText(table) << "\"; the input method's events:" << log->Text();
 
-    if (!C.Stored) {
+    if (C.End == Entered) {
+        ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+        EXPECT_TRUE(Until([&] { return EditorText(table) == C.Word; }))
+            << "the editor holds \"" << EditorText(table) << "\"; the input method's events:" << log->Text();
+        // A list the word dropped is closed, the word kept.
+        if (QComboBox* combo = Combo(table); combo && combo->view()->isVisible()) {
+            ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
+            ASSERT_TRUE(Until([&] { return !combo->view()->isVisible(); }));
+        }
+        ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
+        EXPECT_TRUE(Until([&] { return table->GetCellEx(C.Col, C.Row) == C.Stored || !boxes.Shown.empty(); }));
+        EXPECT_EQ(table->GetCellEx(C.Col, C.Row), C.Stored);
+        EXPECT_TRUE(boxes.Shown.empty()) << boxes.Shown.front().Request.Text;
+        SaveScreen(std::string("input_method_") + C.Name + ".png");
+        return;
+    }
+    if (C.End == Cancelled) {
         // Esc takes the word back, a conversion first to its reading, and
         // the editor the word opened with it.
         for (int i = 0; i < 2 && !log->LastPreedit().empty(); ++i) {
@@ -250,29 +272,17 @@ TEST_P(InputMethodCells, AWordCommittedLandsWholeAndACancelledOneChangesNothing)
             ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
             ASSERT_TRUE(Until([&] { return log->LastPreedit() != shown; })) << log->Text();
         }
-        EXPECT_TRUE(Until([&] { return log->LastPreedit().empty() && !EditorOpen(table) && table->Focused(); }))
-            << "the editor holds \"" << EditorText(table) << "\"";
-        EXPECT_EQ(table->GetCellEx(C.Col, C.Row), held);
-        EXPECT_EQ(PageState(*f), before);
-        // Nothing left to store.
+    } else {
         ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
-        EXPECT_EQ(table->GetCellEx(C.Col, C.Row), held);
-        EXPECT_EQ(PageState(*f), before);
-        EXPECT_TRUE(boxes.Shown.empty()) << boxes.Shown.front().Request.Text;
-        SaveScreen(std::string("input_method_") + C.Name + ".png");
-        return;
     }
+    EXPECT_TRUE(Until([&] { return log->LastPreedit().empty() && !EditorOpen(table) && table->Focused(); }))
+        << "the editor holds \"" << EditorText(table) << "\"";
+    EXPECT_EQ(table->GetCellEx(C.Col, C.Row), held);
+    EXPECT_EQ(PageState(*f), before);
+    // Nothing left to store.
     ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
-    EXPECT_TRUE(Until([&] { return EditorText(table) == C.Word; }))
-        << "the editor holds \"" << EditorText(table) << "\"; the input method's events:" << log->Text();
-    // A list the word dropped is closed, the word kept.
-    if (QComboBox* combo = Combo(table); combo && combo->view()->isVisible()) {
-        ASSERT_NO_FATAL_FAILURE(Keys({"Escape"}));
-        ASSERT_TRUE(Until([&] { return !combo->view()->isVisible(); }));
-    }
-    ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
-    EXPECT_TRUE(Until([&] { return table->GetCellEx(C.Col, C.Row) == C.Stored || !boxes.Shown.empty(); }));
-    EXPECT_EQ(table->GetCellEx(C.Col, C.Row), C.Stored);
+    EXPECT_EQ(table->GetCellEx(C.Col, C.Row), held);
+    EXPECT_EQ(PageState(*f), before);
     EXPECT_TRUE(boxes.Shown.empty()) << boxes.Shown.front().Request.Text;
     SaveScreen(std::string("input_method_") + C.Name + ".png");
 }
