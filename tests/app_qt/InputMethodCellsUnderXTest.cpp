@@ -176,10 +176,13 @@ const TCellCase Cases[] = {
 // The step pages with the input method on, and their cells reached.
 class StepPagesWithInputMethod : public input_method_under_x::InputMethodUnderX {
 protected:
-    // The page reached in the program, its questions answered: a duct, no
-    // local parts unless on the way to them.
+    // Hiragana switched on, as a person leaves it, and the page reached in
+    // the program, its questions answered: a duct, no local parts unless on
+    // the way to them.
     void ToPage(void (*Page)(TForm1&))
     {
+        ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet1; }));
+        ASSERT_NO_FATAL_FAILURE(Hiragana(f->Edit1));
         TJobMessageBoxes setUp;
         setUp.Answer(DuctQuestion, Page == DuctPage ? IDYES : IDNO);
         setUp.Answer(LocalQuestion, Page == LocalPage ? IDYES : IDNO);
@@ -231,8 +234,6 @@ class InputMethodCells : public StepPagesWithInputMethod, public ::testing::With
 TEST_P(InputMethodCells, AWordCommittedLandsWholeAndACancelledOneChangesNothing)
 {
     const TCellCase& C = GetParam();
-    ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet1; }));
-    ASSERT_NO_FATAL_FAILURE(Hiragana(f->Edit1));
     ASSERT_NO_FATAL_FAILURE(ToPage(C.Page));
     TRezUzevirOraz* table = f->*C.Table;
     ASSERT_NO_FATAL_FAILURE(Reach(table, C));
@@ -319,8 +320,6 @@ class InputMethodRefusals : public StepPagesWithInputMethod, public ::testing::W
 TEST_P(InputMethodRefusals, TheKeysGoBackToTheRefusedCell)
 {
     const TRefusedCase& C = GetParam();
-    ASSERT_TRUE(Until([&] { return f->PageControl1->ActivePage() == f->TabSheet1; }));
-    ASSERT_NO_FATAL_FAILURE(Hiragana(f->Edit1));
     ASSERT_NO_FATAL_FAILURE(ToPage(C.Page));
     TRezUzevirOraz* table = f->*C.Table;
     const std::string held = table->GetCellEx(C.Col, C.Row);
