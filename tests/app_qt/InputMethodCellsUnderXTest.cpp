@@ -92,17 +92,23 @@ void DuctPage(TForm1& F)
     ASSERT_EQ(F.RezUzevirOraz8->GetCellEx(2, 3), "洗面所");
 }
 
-// A job with body switches: the hood, its colour and the medium up fan
-// chosen, センサー付排気ファン100 in row 3.
-void ExhaustPage(TForm1& F)
+// On from the supply page, no duct: the exhaust page's hood, its colour
+// and the medium up fan chosen.
+void ExhaustChoices(TForm1& F, const char* UpFan)
 {
-    ASSERT_NO_FATAL_FAILURE(Customer(F, 0, true));
-    ASSERT_NO_FATAL_FAILURE(SupplyFans(F));
     F.Button3->Click();
     ASSERT_EQ(F.FCurrentStep, 5);
     ASSERT_TRUE(ChooseListClosed(F.ComboBox7, "角型排気フード100"));
     ASSERT_TRUE(ChooseListClosed(F.ComboBox8, "ホワイト"));
-    ASSERT_TRUE(ChooseListClosed(F.ComboBox10, "排気ファン100スイッチ付"));
+    ASSERT_TRUE(ChooseListClosed(F.ComboBox10, UpFan));
+}
+
+// A job with body switches, センサー付排気ファン100 in row 3.
+void ExhaustPage(TForm1& F)
+{
+    ASSERT_NO_FATAL_FAILURE(Customer(F, 0, true));
+    ASSERT_NO_FATAL_FAILURE(SupplyFans(F));
+    ASSERT_NO_FATAL_FAILURE(ExhaustChoices(F, "排気ファン100スイッチ付"));
     ASSERT_TRUE(EditCell(F.RezUzevirOraz10, 1, 3, "センサー付排気ファン100").Valid);
 }
 
@@ -120,11 +126,7 @@ void DkPage(TForm1& F)
 void LocalPage(TForm1& F)
 {
     ASSERT_NO_FATAL_FAILURE(SupplyPage(F));
-    F.Button3->Click();
-    ASSERT_EQ(F.FCurrentStep, 5);
-    ASSERT_TRUE(ChooseListClosed(F.ComboBox7, "角型排気フード100"));
-    ASSERT_TRUE(ChooseListClosed(F.ComboBox8, "ホワイト"));
-    ASSERT_TRUE(ChooseListClosed(F.ComboBox10, "排気ファン80スイッチ無"));
+    ASSERT_NO_FATAL_FAILURE(ExhaustChoices(F, "排気ファン80スイッチ無"));
     const char* const rooms[] = {"1階トイレ", "1階浴室", "1階洗面所"};
     int placed = 0;
     for (int r = 3; r < F.RezUzevirOraz10->GetRowCountEx() && placed < 3; ++r)
