@@ -296,9 +296,10 @@ INSTANTIATE_TEST_SUITE_P(Tables, InputMethodCells, ::testing::ValuesIn(Cases),
 // ---- After a refusal ---------------------------------------------------------------------
 
 // A number cell given the input method's 「２。４」 (。 is no decimal point)
-// and the desktop's own box answered with Return: the keys are back on the
-// refused cell, where the next word typed is entered. The window is active
-// again only after the box has gone, as a person's Return leaves it.
+// and the desktop's own box answered with Return or a click on OK: the keys
+// are back on the refused cell, where the next word typed is entered. After
+// Return the window is active again only once the box has gone, as a
+// person's Return leaves it.
 struct TRefusedCase {
     const char* Name;
     void (*Page)(TForm1&);
@@ -306,15 +307,18 @@ struct TRefusedCase {
     int Col, Row;
     const char* Again;    // typed after the box, in full-width digits
     const char* Stored;
+    const char* Answer;   // the key that answers the box; empty: a click on OK
 };
 
 void PrintTo(const TRefusedCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 const TRefusedCase RefusedCases[] = {
-    {"HouseHeight", HousePage, &F::RezUzevirOraz3, 2, 1, "3", "3"},
-    {"HouseArea", HousePage, &F::RezUzevirOraz3, 3, 2, "12", "12"},
-    {"FloorHeight", HousePage, &F::RezUzevirOraz2, 1, 1, "3", "3"},
-    {"DuctLength", DuctPage, &F::RezUzevirOraz8, 3, 3, "12", "12"},
+    {"HouseHeight", HousePage, &F::RezUzevirOraz3, 2, 1, "3", "3", "Return"},
+    {"HouseArea", HousePage, &F::RezUzevirOraz3, 3, 2, "12", "12", "Return"},
+    {"FloorHeight", HousePage, &F::RezUzevirOraz2, 1, 1, "3", "3", "Return"},
+    {"DuctLength", DuctPage, &F::RezUzevirOraz8, 3, 3, "12", "12", "Return"},
+    {"HouseHeightClickedOK", HousePage, &F::RezUzevirOraz3, 2, 1, "3", "3", ""},
+    {"DuctLengthClickedOK", DuctPage, &F::RezUzevirOraz8, 3, 3, "12", "12", ""},
 };
 
 class InputMethodRefusals : public StepPagesWithInputMethod, public ::testing::WithParamInterface<TRefusedCase> {};
@@ -329,7 +333,7 @@ TEST_P(InputMethodRefusals, TheKeysGoBackToTheRefusedCell)
     ASSERT_NO_FATAL_FAILURE(CloseEditor(table));
 
     SetMessageBoxService(previousBoxes);
-    box_answer::TBoxAnswer ok("", {}, "Return");
+    box_answer::TBoxAnswer ok("", {}, C.Answer);
     ASSERT_NO_FATAL_FAILURE(Type("2.4"));
     ASSERT_TRUE(Until([&] { return log->LastPreedit() == "２。４"; })) << log->Text();
     ASSERT_NO_FATAL_FAILURE(Keys({"Return"}));
